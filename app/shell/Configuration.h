@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+// Set by the debug dialog once a debug bundle is unpacked; never cleared.
+// While it is set Save writes nothing and load reads the bundle's file.
+extern int gDebugMode;
+
+// Every persistent setting of the device, one process-wide instance.
+//
+// Settings are public members named by their key in "qmzelto.conf"; whoever
+// changes one calls Save() right after. The engine never reads this object:
+// the verifier bridge copies what it needs before each verification.
+class Configuration
+{
+public:
+    static Configuration &getInstance();
+
+    Configuration(const Configuration &) = delete;
+    Configuration &operator=(const Configuration &) = delete;
+
+    // Writes the whole file atomically (temporary file, then rename, mode
+    // 0600). True when written, and true without writing in debug mode.
+    bool Save();
+    // Reads the file; keys the file lacks keep their current value. False
+    // only when the file cannot be opened.
+    bool load();
+
+    // The configuration as Save writes it, with the Wi-Fi key and the
+    // password left empty: the copy stored with a result or in a bundle.
+    QByteArray settingsCopyText() const;
+    // The same removal applied to a configuration file's text.
+    static QByteArray removeSecrets(const QByteArray &configurationText);
+
+    QString getConfigPath() const;
+    QString getXmlReportPath() const;
+    QString getLogFilePath() const;
+
+    // Option setters: a valid index is stored unchanged, any other value
+    // becomes the option's fallback.
+    void setI25Itf14Option(int index);
+    void setQrDecodeOption(int index);
+    void setApplicationStandardsOption(int index);
+    void setUpcSupplementalOption(int index);
+    void setImageMode1dOption(int index);
+    void setGs1StdOption(int index);
+    void setMil130StdOption(int index);
+    void setPassGradeOption(int index);
+    void setXDimenMinOption(int index);
+    void setXDimenMaxOption(int index);
+
+    // Advanced-settings password. Only a salted hash is ever held or stored.
+    // setAdvancedPassword takes the password itself; empty or null keeps the
+    // current one.
+    void setAdvancedPassword(const QString &password);
+    // True when the entry is the password. A value left by an older
+    // configuration (cipher text) is accepted once, then replaced by a hash
+    // and saved.
+    bool checkAdvancedPassword(const QString &entry);
+
+    bool setLastTime(unsigned int secondsSinceEpoch);
+
+    // Unit identity and debug configuration (UnitIdentity.cpp).
+    bool setZeltoSerialNumber(const QString &serial);
+    bool setZeltoAssemblyNumber(const QString &assembly);
+    bool writeSerialNumber();
+    bool LoadDebugConfig();
+
+    // Engine block and option keys back to their factory values; no Save.
+    void ResetQuilmarkDefaults();
+
+    // Section General
+    QString ConfigFile;
+    QString ConfigDir;
+    QString DbFile;
+    QString DbDir;
+    QString XmlReportFile;
+    QString XmlReportDir;
+    QString GadgetFsFile;
+    QString GadgetFsDir;
+    QString WorkingDir;
+    QString UtilsDir;
+    qint32 BatteryLoopInt = 0;
+    qint32 CameraLoopInt = 0;
+    qint32 CameraLoopTimeout = 0;
+    bool CameraTimeoutEnabled = false;
+    bool CameraFlippedVertical = false;
+    qint32 DimLcdLevel = 0;
+    qint32 DimLcdTimeout = 0;
+    qint32 PowerOffTimeout = 0;
+    bool DimLcdEnabled = false;
+    bool PoweroffEnabled = false;
+    bool AutoSuspendEnabled = false;
+    bool AutoLogoutEnabled = false;
+    bool LoginEnabled = false;
+    qint32 SuspendTimeout = 0;
+    qint32 LoginTimeout = 0;
+    bool DebugMode = false;
+    QString LastCalibrationDate;
+    qint32 CalibrationRemindMeDays = 0;
+    quint32 LastTime = 0;
+    bool VoltageLoggingEnabled = false;
+    qint32 MinBatteryVoltage = 0;
+    qint32 MinCameraBatteryVoltage = 0;
+    qint32 ResultsListNumRows = 0;
+    bool ResultsListHideExported = false;
+    bool ResultsListHidePrinted = false;
+    qint32 ResultsListColumnDisplayMask = 0;
+    qint32 GeneralReportOptsMask = 0;
+    qint32 Iso15415ReportOptsMask = 0;
+    qint32 Iso15416ReportOptsMask = 0;
+    qint32 As9132ReportOptsMask = 0;
+    qint32 AimIssReportOptsMask = 0;
+    qint32 AimDpmReportOptsMask = 0;
+    bool AutoPrint = false;
+    qint32 ReportSize = 0;
+    bool ShowImage = false;
+    bool EccDetails = false;
+    bool Codewords = false;
+    bool CodeWordYield = false;
+    bool EncodationAnalysis = false;
+    bool ElementWidths = false;
+    bool AdvancedCalibrationEnabled = false;
+    bool Gs1FormatCheckEnabled = false;
+    bool InvertImageEnabled = false;
+    bool DotPeenEnabled = false;
+    bool Mil130Enabled = false;
+    bool UidFormatCheckEnabled = false;
+    bool LinearEnabled = false;
+    bool UseSelectedArea = false;
+    enum SelectedAreaSide { AreaTop = 0, AreaBottom = 1, AreaLeft = 2, AreaRight = 3 };
+    std::array<quint32, 4> SelectedArea{};
+    qint32 I25Itf14Opt = 0;
+    qint32 QrDecodeOpt = 0;
+    qint32 ApplicationStandardsOpt = 0;
+    qint32 UpcSupplementalOpt = 0;
+    qint32 ImageMode1dOpt = 0;
+    qint32 Gs1StdOpt = 0;
+    qint32 Mil130StdOpt = 0;
+    qint32 PassGradeOpt = 0;
+    qint32 XDimenMinOpt = 0;
+    qint32 XDimenMaxOpt = 0;
+    qint32 PrinterType = 0;
+
+    // Section Quilmark: the engine block
+    qint32 ImageAperature = 0;
+    qint8 Camera = 0;
+    qint32 V0 = 0;
+    qint32 V1 = 0;
+    quint8 ElementNoiseThresh = 0;
+    quint32 MilFactor = 0;
+    qint32 PixelMil = 0;
+    qint8 RSSEnabled = 0;
+    qint8 PdfEnter = 0;
+    qint8 UPdfEnter = 0;
+    quint8 LinearAutoDetect = 0;
+    qint8 DmxEnabled = 0;
+    qint32 DMXImageAperature = 0;
+    qint8 QrEnabled = 0;
+    qint32 QRImageAperature = 0;
+    qint8 AztecEnabled = 0;
+    qint32 AztecImageAperature = 0;
+    qint8 MaxiEnabled = 0;
+    qint32 MaxiImageAperature = 0;
+    qint8 DoBlur = 0;
+    qint32 TruncateCheckDigit = 0;
+    bool MsiEnabled = false;
+    qint8 MsiMode = 0;
+    qint8 PharmaEnabled = 0;
+    qint32 WhiteRef = 0;
+    qint32 BlackRef = 0;
+    qint32 NumSteps = 0;
+    qint32 BlackLevel = 0;
+    qint32 Wavelength = 0;
+    bool UseFastBlur = false;
+    qint32 PrintReportGrid = 0;
+    qint32 MaxVerificationTime = 0;
+    bool LimitVerify = false;
+
+    // Section Camera
+    double ShutterSpeed = 0.0;
+    double CalibratedShutterSpeed = 0.0;
+    qint32 FrameRate = 0;
+    double DPMCalibratedShutterSpeed = 0.0;
+    qint32 DPMCalibratedLightMean = 0;
+
+    // Section Wireless
+    QString WifiEssid;
+    QString WifiKey;
+    bool WifiEnabled = false;
+
+    // Not stored in the file
+    QString softwareVersion;
+    QString debugDir;
+    QString mountDir;
+    QString updateFile;
+    QString logFile;
+    QString batteryDir;
+    QString serialNumber;
+    QString assemblyNumber;
+
+private:
+    Configuration();
+    ~Configuration() = default;
+
+    void setDefaults();
+    // Takes the password element of a configuration file: a hash or an older
+    // cipher text is kept as it stands, anything else is a password written
+    // by hand and is hashed at once.
+    void setStoredAdvancedPassword(const QString &stored);
+    QByteArray toXml(bool withSecrets) const;
+    // Serial and assembly numbers from the EEPROM (UnitIdentity.cpp).
+    void readUnitIdentity();
+
+    // Salted hash of the password, or an older configuration's cipher text
+    // until the first successful check replaces it.
+    QString advancedPassword;
+};
