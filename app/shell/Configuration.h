@@ -6,7 +6,8 @@
 
 #include <array>
 
-// Set by the debug dialog once a debug bundle is unpacked; never cleared.
+// Set by the debug dialog once a debug bundle is unpacked; never cleared
+// (defined with the unit identity).
 // While it is set Save writes nothing and load reads the bundle's file.
 extern int gDebugMode;
 

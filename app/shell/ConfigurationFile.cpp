@@ -1,0 +1,426 @@
+// Reading and writing "qmzelto.conf": one XML document, root Configuration
+// with the software version, four sections in a fixed order, one element per
+// setting whose text is the value.
+
+#include "app/shell/Configuration.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QXmlStreamWriter>
+
+#include <iostream>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Member = std::variant<std::monostate, QString Configuration::*, qint32 Configuration::*,
+                            quint32 Configuration::*, qint8 Configuration::*,
+                            quint8 Configuration::*, bool Configuration::*,
+                            double Configuration::*>;
+using OptionSetter = void (Configuration::*)(int);
+
+enum class Rule {
+    Plain,
+    Path,          // names a file or folder: never taken from a debug bundle
+    Option,        // index through its setter
+    FrameRate,     // a libdc1394 frame-rate code, 32 to 35
+    MsiMode,       // gains bit value 4 while TruncateCheckDigit is set
+    SelectedArea,  // "top,bottom,left,right"
+    Password,      // stored form of the advanced-settings password
+    Secret,        // plain text that never leaves the device's own file
+    Fixed          // written for older readers, never read
+};
+
+struct Key {
+    const char *name;
+    Rule rule;
+    Member member;
+    OptionSetter setter = nullptr;
+    const char *fixedText = nullptr;
+};
+
+struct Section {
+    const char *name;
+    const char *id;
+    std::vector<Key> keys;
+};
+
+Key plain(const char *name, Member member) { return {name, Rule::Plain, member}; }
+Key path(const char *name, QString Configuration::*member) { return {name, Rule::Path, member}; }
+Key option(const char *name, qint32 Configuration::*member, OptionSetter setter)
+{
+    return {name, Rule::Option, member, setter};
+}
+Key special(const char *name, Rule rule, Member member = std::monostate()) { return {name, rule, member}; }
+Key fixed(const char *name, const char *text)
+{
+    return {name, Rule::Fixed, std::monostate(), nullptr, text};
+}
+
+using C = Configuration;
+
+const std::vector<Section> &sections()
+{
+    static const std::vector<Section> table = {
+        {"General", "1", {
+            path("ConfigFile", &C::ConfigFile),
+            path("ConfigDir", &C::ConfigDir),
+            path("DbFile", &C::DbFile),
+            path("DbDir", &C::DbDir),
+            path("XmlReportFile", &C::XmlReportFile),
+            path("XmlReportDir", &C::XmlReportDir),
+            path("GadgetFsFile", &C::GadgetFsFile),
+            path("GadgetFsDir", &C::GadgetFsDir),
+            path("WorkingDir", &C::WorkingDir),
+            path("UtilsDir", &C::UtilsDir),
+            plain("BatteryLoopInt", &C::BatteryLoopInt),
+            plain("CameraLoopInt", &C::CameraLoopInt),
+            plain("CameraLoopTimeout", &C::CameraLoopTimeout),
+            plain("CameraTimeoutEnabled", &C::CameraTimeoutEnabled),
+            plain("CameraFlippedVertical", &C::CameraFlippedVertical),
+            plain("DimLcdLevel", &C::DimLcdLevel),
+            plain("DimLcdTimeout", &C::DimLcdTimeout),
+            plain("PowerOffTimeout", &C::PowerOffTimeout),
+            plain("DimLcdEnabled", &C::DimLcdEnabled),
+            plain("PoweroffEnabled", &C::PoweroffEnabled),
+            plain("AutoSuspendEnabled", &C::AutoSuspendEnabled),
+            plain("AutoLogoutEnabled", &C::AutoLogoutEnabled),
+            plain("LoginEnabled", &C::LoginEnabled),
+            plain("SuspendTimeout", &C::SuspendTimeout),
+            plain("LoginTimeout", &C::LoginTimeout),
+            plain("DebugMode", &C::DebugMode),
+            plain("LastCalibrationDate", &C::LastCalibrationDate),
+            plain("CalibrationRemindMeDays", &C::CalibrationRemindMeDays),
+            plain("LastTime", &C::LastTime),
+            plain("VoltageLoggingEnabled", &C::VoltageLoggingEnabled),
+            plain("MinBatteryVoltage", &C::MinBatteryVoltage),
+            plain("MinCameraBatteryVoltage", &C::MinCameraBatteryVoltage),
+            plain("ResultsListNumRows", &C::ResultsListNumRows),
+            plain("ResultsListHideExported", &C::ResultsListHideExported),
+            plain("ResultsListHidePrinted", &C::ResultsListHidePrinted),
+            plain("ResultsListColumnDisplayMask", &C::ResultsListColumnDisplayMask),
+            plain("GeneralReportOptsMask", &C::GeneralReportOptsMask),
+            plain("Iso15415ReportOptsMask", &C::Iso15415ReportOptsMask),
+            plain("Iso15416ReportOptsMask", &C::Iso15416ReportOptsMask),
+            plain("As9132ReportOptsMask", &C::As9132ReportOptsMask),
+            plain("AimIssReportOptsMask", &C::AimIssReportOptsMask),
+            plain("AimDpmReportOptsMask", &C::AimDpmReportOptsMask),
+            plain("AutoPrint", &C::AutoPrint),
+            plain("ReportSize", &C::ReportSize),
+            plain("ShowImage", &C::ShowImage),
+            plain("EccDetails", &C::EccDetails),
+            plain("Codewords", &C::Codewords),
+            plain("CodeWordYield", &C::CodeWordYield),
+            plain("EncodationAnalysis", &C::EncodationAnalysis),
+            plain("ElementWidths", &C::ElementWidths),
+            plain("AdvancedCalibrationEnabled", &C::AdvancedCalibrationEnabled),
+            plain("Gs1FormatCheckEnabled", &C::Gs1FormatCheckEnabled),
+            plain("InvertImageEnabled", &C::InvertImageEnabled),
+            plain("DotPeenEnabled", &C::DotPeenEnabled),
+            plain("Mil130Enabled", &C::Mil130Enabled),
+            plain("UidFormatCheckEnabled", &C::UidFormatCheckEnabled),
+            plain("LinearEnabled", &C::LinearEnabled),
+            plain("UseSelectedArea", &C::UseSelectedArea),
+            special("SelectedArea", Rule::SelectedArea),
+            option("I25Itf14Opt", &C::I25Itf14Opt, &C::setI25Itf14Option),
+            option("QrDecodeOpt", &C::QrDecodeOpt, &C::setQrDecodeOption),
+            option("ApplicationStandardsOpt", &C::ApplicationStandardsOpt,
+                   &C::setApplicationStandardsOption),
+            option("UpcSupplementalOpt", &C::UpcSupplementalOpt, &C::setUpcSupplementalOption),
+            option("ImageMode1dOpt", &C::ImageMode1dOpt, &C::setImageMode1dOption),
+            option("Gs1StdOpt", &C::Gs1StdOpt, &C::setGs1StdOption),
+            option("Mil130StdOpt", &C::Mil130StdOpt, &C::setMil130StdOption),
+            option("PassGradeOpt", &C::PassGradeOpt, &C::setPassGradeOption),
+            option("XDimenMinOpt", &C::XDimenMinOpt, &C::setXDimenMinOption),
+            option("XDimenMaxOpt", &C::XDimenMaxOpt, &C::setXDimenMaxOption),
+            special("advancedPassword", Rule::Password),
+            plain("PrinterType", &C::PrinterType),
+        }},
+        {"Quilmark", "2", {
+            plain("ImageAperature", &C::ImageAperature),
+            plain("Camera", &C::Camera),
+            plain("V0", &C::V0),
+            plain("V1", &C::V1),
+            plain("ElementNoiseThresh", &C::ElementNoiseThresh),
+            plain("MilFactor", &C::MilFactor),
+            plain("PixelMil", &C::PixelMil),
+            plain("RSSEnabled", &C::RSSEnabled),
+            plain("PdfEnter", &C::PdfEnter),
+            plain("UPdfEnter", &C::UPdfEnter),
+            plain("LinearAutoDetect", &C::LinearAutoDetect),
+            plain("DmxEnabled", &C::DmxEnabled),
+            plain("DMXImageAperature", &C::DMXImageAperature),
+            plain("QrEnabled", &C::QrEnabled),
+            plain("QRImageAperature", &C::QRImageAperature),
+            plain("AztecEnabled", &C::AztecEnabled),
+            plain("AztecImageAperature", &C::AztecImageAperature),
+            plain("MaxiEnabled", &C::MaxiEnabled),
+            plain("MaxiImageAperature", &C::MaxiImageAperature),
+            plain("DoBlur", &C::DoBlur),
+            plain("TruncateCheckDigit", &C::TruncateCheckDigit),
+            plain("MsiEnabled", &C::MsiEnabled),
+            special("MsiMode", Rule::MsiMode, &C::MsiMode),
+            plain("PharmaEnabled", &C::PharmaEnabled),
+            plain("WhiteRef", &C::WhiteRef),
+            plain("BlackRef", &C::BlackRef),
+            plain("NumSteps", &C::NumSteps),
+            plain("BlackLevel", &C::BlackLevel),
+            plain("Wavelength", &C::Wavelength),
+            plain("UseFastBlur", &C::UseFastBlur),
+            plain("PrintReportGrid", &C::PrintReportGrid),
+            plain("MaxVerificationTime", &C::MaxVerificationTime),
+            plain("LimitVerify", &C::LimitVerify),
+        }},
+        {"Camera", "3", {
+            fixed("Driver", "dc1394"),
+            fixed("Model", "Chameleon"),
+            plain("ShutterSpeed", &C::ShutterSpeed),
+            plain("CalibratedShutterSpeed", &C::CalibratedShutterSpeed),
+            special("FrameRate", Rule::FrameRate, &C::FrameRate),
+            plain("DPMCalibratedShutterSpeed", &C::DPMCalibratedShutterSpeed),
+            plain("DPMCalibratedLightMean", &C::DPMCalibratedLightMean),
+        }},
+        {"Wireless", "4", {
+            plain("WifiEssid", &C::WifiEssid),
+            special("WifiKey", Rule::Secret, &C::WifiKey),
+            plain("WifiEnabled", &C::WifiEnabled),
+        }},
+    };
+    return table;
+}
+
+QString valueText(const Configuration &config, const Member &member)
+{
+    return std::visit(
+        [&config](auto pointer) -> QString {
+            if constexpr (std::is_same_v<decltype(pointer), std::monostate>) {
+                return QString();
+            } else {
+            const auto &value = config.*pointer;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return value;
+            else if constexpr (std::is_same_v<T, bool>)
+                return value ? QStringLiteral("1") : QStringLiteral("0");
+            else if constexpr (std::is_same_v<T, double>)
+                return QString::number(value, 'g', 6);
+            else
+                return QString::number(static_cast<qint64>(value));
+            }
+        },
+        member);
+}
+
+// Decimal numbers as the file holds them; text that is not a number reads
+// as 0. Unsigned keys are read as unsigned, so their whole range survives.
+void setValue(Configuration &config, const Member &member, const QString &text)
+{
+    std::visit(
+        [&config, &text](auto pointer) {
+            if constexpr (!std::is_same_v<decltype(pointer), std::monostate>) {
+            auto &value = config.*pointer;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                value = text;
+            else if constexpr (std::is_same_v<T, bool>)
+                value = text.toInt() != 0;
+            else if constexpr (std::is_same_v<T, double>)
+                value = text.toDouble();
+            else if constexpr (std::is_same_v<T, quint32>)
+                value = text.toUInt();
+            else if constexpr (std::is_same_v<T, quint8>)
+                value = static_cast<quint8>(text.toUInt() & 0xFF);
+            else if constexpr (std::is_same_v<T, qint8>)
+                value = static_cast<qint8>(static_cast<quint8>(text.toInt() & 0xFF));
+            else
+                value = static_cast<T>(text.toInt());
+            }
+        },
+        member);
+}
+
+QString selectedAreaText(const std::array<quint32, 4> &area)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(area[0]).arg(area[1]).arg(area[2]).arg(area[3]);
+}
+
+// Sides beyond the parts present keep their value.
+void readSelectedArea(std::array<quint32, 4> &area, const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (int i = 0; i < parts.size() && i < 4; ++i)
+        area[static_cast<size_t>(i)] = parts.at(i).toUInt();
+}
+
+bool isSecret(Rule rule)
+{
+    return rule == Rule::Password || rule == Rule::Secret;
+}
+
+}  // namespace
+
+QByteArray Configuration::toXml(bool withSecrets) const
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeComment(QStringLiteral("Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)"));
+    writer.writeStartElement(QStringLiteral("Configuration"));
+    writer.writeAttribute(QStringLiteral("Version"), softwareVersion);
+    for (const Section &section : sections()) {
+        writer.writeStartElement(QLatin1String(section.name));
+        writer.writeAttribute(QStringLiteral("SectionID"), QLatin1String(section.id));
+        for (const Key &key : section.keys) {
+            QString text;
+            if (key.rule == Rule::Fixed)
+                text = QLatin1String(key.fixedText);
+            else if (key.rule == Rule::SelectedArea)
+                text = selectedAreaText(SelectedArea);
+            else if (key.rule == Rule::Password)
+                text = advancedPassword;
+            else
+                text = valueText(*this, key.member);
+            if (isSecret(key.rule) && !withSecrets)
+                text.clear();
+            writer.writeTextElement(QLatin1String(key.name), text);
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Configuration::settingsCopyText() const
+{
+    return toXml(false);
+}
+
+QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
+{
+    QDomDocument document;
+    if (!document.setContent(configurationText))
+        return QByteArray();
+    for (const Section &section : sections()) {
+        for (const Key &key : section.keys) {
+            if (!isSecret(key.rule))
+                continue;
+            const QDomNodeList found = document.elementsByTagName(QLatin1String(key.name));
+            for (int i = 0; i < found.size(); ++i) {
+                QDomNode element = found.at(i);
+                while (element.hasChildNodes())
+                    element.removeChild(element.firstChild());
+            }
+        }
+    }
+    return document.toByteArray(4);
+}
+
+bool Configuration::Save()
+{
+    if (gDebugMode)
+        return true;
+
+    QSaveFile file(getConfigPath());
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::cerr << "Warning: Configuration::Save: Cannot open config file"
+                  << ConfigFile.toStdString() << std::endl;
+        return false;
+    }
+    // The file holds the Wi-Fi key: readable by its owner only, from the
+    // moment it exists under its final name.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(toXml(true));
+    if (!file.commit()) {
+        std::cerr << "Warning: Configuration::Save: Cannot write config file"
+                  << ConfigFile.toStdString() << ": " << file.errorString().toStdString()
+                  << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool Configuration::load()
+{
+    if (gDebugMode)
+        ConfigDir = debugDir + QStringLiteral("/info");
+
+    QFile file(getConfigPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "Warning: Configuration::load: Cannot open config file "
+                  << getConfigPath().toStdString() << ", using defaults." << std::endl;
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(content, &error, &line, &column)) {
+        std::cerr << "Warning: Configuration::load: Cannot parse config file "
+                  << getConfigPath().toStdString() << " (line " << line << ", column " << column
+                  << ": " << error.toStdString() << "), keeping the settings in force."
+                  << std::endl;
+        return true;
+    }
+
+    const QDomNodeList roots = document.elementsByTagName(QStringLiteral("Configuration"));
+    QDomElement sectionElement;
+    for (const Section &section : sections()) {
+        if (sectionElement.isNull())
+            sectionElement = roots.isEmpty()
+                ? QDomElement()
+                : roots.at(0).firstChildElement(QLatin1String(section.name));
+        else
+            sectionElement = sectionElement.nextSiblingElement(QLatin1String(section.name));
+        if (sectionElement.isNull())
+            break;
+
+        for (const Key &key : section.keys) {
+            const QDomElement element = sectionElement.firstChildElement(QLatin1String(key.name));
+            if (element.isNull() || key.rule == Rule::Fixed)
+                continue;
+            // A debug bundle comes from outside: it may not move files or
+            // set the password.
+            if (gDebugMode && (key.rule == Rule::Path || key.rule == Rule::Password))
+                continue;
+            const QString text = element.text();
+            switch (key.rule) {
+            case Rule::Option:
+                (this->*key.setter)(text.toInt());
+                break;
+            case Rule::FrameRate: {
+                const int code = text.toInt();
+                FrameRate = (code >= 32 && code <= 35) ? code : 34;
+                break;
+            }
+            case Rule::MsiMode:
+                setValue(*this, key.member, text);
+                if (TruncateCheckDigit != 0)
+                    MsiMode = static_cast<qint8>(MsiMode | 4);
+                break;
+            case Rule::SelectedArea:
+                readSelectedArea(SelectedArea, text);
+                break;
+            case Rule::Password:
+                setStoredAdvancedPassword(text);
+                break;
+            default:
+                setValue(*this, key.member, text);
+                break;
+            }
+        }
+    }
+
+    if (LinearEnabled) {
+        Iso15415ReportOptsMask &= ~1;
+        AimDpmReportOptsMask |= 1;
+    }
+    return true;
+}
