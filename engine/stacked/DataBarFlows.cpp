@@ -1,0 +1,3 @@
+#include "engine/stacked/DataBarFlows.h"
+
+RssItem rssItems[RSS_ITEMS_LEN];
