@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+// Register shadows and line setters of the analog I/O board of the older
+// instruments. The ports do not exist on this device: output goes nowhere and
+// every input line reads 0, but the shadows are kept so the start-up and
+// pre-scan sequences run unchanged.
+
+// The board record, allocated by Quilmark_Init. working_value holds the
+// current analog adjustments (D/A channels 0 and 1 as last sent by set_da,
+// then the calibrations' gain x 1000 and measured maximum); board_value the
+// active setup's PotSettings0..3.
+struct Qmboard {
+    int32_t working_value[4];
+    int32_t base_value;
+    uint8_t test_register;   // port 13
+    uint8_t port8;           // bits 0-3 clock divider, 5 camera clock, 6 camera data, 7 test probe
+    uint8_t port9;           // detector handshake and serial D/A lines
+    uint8_t port10;          // character-display lines
+    uint8_t spare_register;
+    uint8_t port12;          // bits 0-2 LEDs, 4 output enable (low), 5 motor direction, 6-7 mux and scanner enables
+    int32_t board_value[4];
+};
+static_assert(sizeof(Qmboard) == 44, "the board record is 44 bytes");
+
+// Always 1 on this device: the setters keep their shadows and "write" them.
+extern const int hardware;
+extern Qmboard *the_board;
+extern int board_rev;
+extern int two_scanner_system;
+extern int no_laser;
+extern int scanner_status;
+extern int io_rd_a_image;
+extern char scanner_indicator[3];
+
+// Port access: output returns its value and writes nothing; input reads 0.
+int io_out(int port, int value);
+int io_in(int port);
+
+void init_board(Qmboard *board, int value, int divider);
+int determine_divider(int revision, int divider);
+int get_board_rev();
+int setup_current_scanner(int v);
+void set_mem_base(int base);
+
+void set_leds(int mask, int on);
+void set_led(int bit, int on);
+void set_OUT1(int on);
+void awo(int on);
+void set_dir(int direction);
+void set_mux(int m);
+void mux_transient_delay();
+void scanner_enable(int on);
+void set_camera_enable(int on);
+void set_divider(int divider);
+
+// Detector handshake and serial D/A lines (port 9).
+void set_clr_rdy(int on);
+void set_res_err(int on);
+void set_holdoff(int on);
+void set_s_cl(int on);
+void set_s_da(int on);
+void set_s_cs_ld(int on);
+void clear_ready();
+// Clocks two 12-bit values to the D/A converter; a 0 entry sends the value
+// remembered for its channel, a non-zero one is remembered.
+void set_da(const int values[2]);
+
+void set_camera_data_line(int on);
+void set_camera_clk_line(int on);
+// Clocks the camera lighting word out; lights -1 takes the light bits from
+// the active setup. Returns the word sent.
+int setShutterLights(int flags, int lights);
+
+// The laser detector is absent on this device: both report it at once
+// ("No Laser Remote") instead of waiting for a ready line that never rises.
+int check_laser();
+int init_detector(int n);
