@@ -1,0 +1,4 @@
+#include "QuilmarkCore/LegacyDrivers.h"
+
+// pending: the serial report of the decoded symbology.
+void SendResults() {}

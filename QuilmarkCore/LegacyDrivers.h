@@ -1,0 +1,4 @@
+#pragma once
+
+// Sends the legacy serial report of the decoded symbology.
+void SendResults();

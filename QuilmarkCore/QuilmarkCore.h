@@ -1,0 +1,230 @@
+#pragma once
+
+// The engine facade: the one object through which the application drives the
+// engine. It owns the settings objects, the report phrase table, the report
+// identity texts, the symbol decode list, the scan reflectance profile store
+// and the white-balance gains; it starts the engine once and prepares and
+// closes each verification. One instance per process.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/QuilmarkSettings.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/xmlreport/XmlReportFrame.h"
+
+class SRPMgr;
+struct SymbolDecodeInfo;
+
+// Identity texts hold 31 characters and the terminator.
+constexpr int IDENTITY_TEXT_SIZE = 32;
+// One white-balance gain per pixel of the largest camera frame.
+constexpr int WB_GAIN_COUNT = 4977600;
+
+// A settings field as the facade's accessors hand it out: widened with the
+// field's signedness.
+template <typename T>
+using SettingValue = std::conditional_t<std::is_floating_point<T>::value, T,
+                                        std::conditional_t<std::is_signed<T>::value, int32_t, uint32_t>>;
+
+#define QM_SETTING_ACCESSOR_PAIR(GETTER, SETTER, FIELD)                                             \
+    static SettingValue<Settings::FIELD##_type> GETTER() { return currentSystemSetup->FIELD(); }    \
+    static void SETTER(SettingValue<Settings::FIELD##_type> value)                                  \
+    {                                                                                               \
+        currentSystemSetup->Set##FIELD(static_cast<Settings::FIELD##_type>(value));                 \
+    }
+// A flag whose getter answers 1 for any non-zero byte.
+#define QM_SETTING_FLAG_PAIR(GETTER, SETTER, FIELD)                                                 \
+    static uint32_t GETTER() { return currentSystemSetup->FIELD() != 0 ? 1u : 0u; }                 \
+    static void SETTER(SettingValue<Settings::FIELD##_type> value)                                  \
+    {                                                                                               \
+        currentSystemSetup->Set##FIELD(static_cast<Settings::FIELD##_type>(value));                 \
+    }
+#define QM_SETTING_ACCESSOR(WORD, FIELD) QM_SETTING_ACCESSOR_PAIR(GetSetting##WORD, SetSetting##WORD, FIELD)
+
+// X(word, field): the pair GetSetting<word> / SetSetting<word> of the active
+// record's field.
+#define QM_FACADE_SETTING_ACCESSORS(X)                                                              \
+    X(Version, Version) X(S_size, S_Size) X(MidZone, Mid_Zone) X(NoiseThresh, NoiseThresh)          \
+    X(ElementNoiseThresh, ElementNoiseThresh) X(Center, Center) X(ComPort, ComPort)                 \
+    X(RotateScan, RotateScan) X(TraverseRamp, TraverseRamp) X(TraverseAccel, TraverseAccel)         \
+    X(ReverseTraverse, ReverseTraverse) X(TraverseLength, TraverseLength)                           \
+    X(ZeroDirection, ZeroDirection) X(ZeroAccel, ZeroAccel) X(ZeroRamp, ZeroRamp)                   \
+    X(ZeroStopRamp, ZeroStopRamp) X(ForwardSos, ForwardSos) X(WhiteRef, WhiteRef)                   \
+    X(BlackRef, BlackRef) X(IncludeNd, IncludeNd) X(PrintReportSrp, PrintReportSrp)                 \
+    X(MilFactor, MilFactor) X(AutoPrint, AutoPrint) X(PrintReportGrid, PrintReportGrid)             \
+    X(NegativeMode, NegativeMode) X(LockOut, LockOut) X(I25Alg, I25Alg)                             \
+    X(SaveWidMode, SaveWidMode) X(DontWait, DontWait) X(FactorPosition, FactorPosition)             \
+    X(FactorSampleLen, FactorSampleLen) X(PrintElements, PrintElements) X(PrintTrad, PrintTrad)     \
+    X(V0, V0) X(V1, V1) X(PotSettings0, PotSettings0) X(PotSettings1, PotSettings1)                 \
+    X(PotSettings2, PotSettings2) X(PotSettings3, PotSettings3) X(LedMode, LedMode)                 \
+    X(MagFactor, MagFactor) X(PrintAve, PrintAve) X(EnablePharma, EnablePharma)                     \
+    X(StartDelay, StartDelay) X(AutoSend, AutoSend) X(PrintCodewords, PrintCodewords)               \
+    X(PrintSecurity, PrintSecurity) X(RapDecodability, RapDecodability)                             \
+    X(PrintCompanyInfo, PrintCompanyInfo) X(DoMatch, DoMatch) X(ReverseCenter, ReverseCenter)       \
+    X(MuxSystem, MuxSystem) X(InvertLaserEnable, InvertLaserEnable) X(SendBinary, SendBinary)       \
+    X(Diag, Diag) X(SpotSize, SpotSize) X(Wavelength, Wavelength) X(ForwardSosLen, ForwardSosLen)   \
+    X(ReverseSosLen, ReverseSosLen) X(EnableScanlets, EnableScanlets) X(PdfEnter, PdfEnter)         \
+    X(UPdfEnter, UpdfEnter) X(RSSEnabled, RssEnabled) X(CheckHIBC, CheckHIBC) X(UpcSupp, UpcSupp)   \
+    X(WrapLen, WrapLen) X(PrintPass, PrintPass) X(ExpandChar, ExpandChar)                           \
+    X(AggressiveDigitizing, AggressiveDigitizing) X(GradeInMatrix, GradeInMatrix)                   \
+    X(SpecialUecCuttoff, SpecialUecCuttoff) X(TestValue, TestValue)                                 \
+    X(CountryCharSet, CountryCharSet) X(CheckUCC, CheckUCC) X(PrintWoContrast, PrintWoContrast)     \
+    X(Camera, Camera) X(LForcenter, Lfcenter) X(LRevcenter, Lrcenter) X(LmagFactor, LmagFactor)     \
+    X(RevMilFactor, RevMilFactor) X(RevMagFactor, RevMagFactor) X(RevLMagFactor, RevLMagFactor)     \
+    X(Baud, Baud) X(OnLine, OnLine) X(ImageAperature, ImageAperture) X(DoBlur, DoBlur)              \
+    X(PixelMil, PixelMil) X(CorrFact, CorrFact) X(QuiMaster, QuiMaster)                             \
+    X(QuimasterSampleIterval, QuimasterSampleIterval) X(CameraPort, CameraPort)                     \
+    X(SpecularMode, SpecularMode) X(WhichDisplayImage, WhichDisplayImage) X(HideGrid, HideGrid)     \
+    X(UseSaturatedImage, UseSaturatedImage) X(PLACE_HOLDER, PLACE_HOLDER)                           \
+    X(UseDecodeAngles, UseDecodeAngles) X(ShowScans, ShowScans) X(DotPeen, DotPeen)                 \
+    X(DisplayInfo, DisplayInfo) X(MsiEnable, MsiEnable) X(LiveOn, LiveOn)                           \
+    X(UseModCenters, UseModCenters) X(LightMax, LightMax) X(NewGrade, NewGrade)                     \
+    X(PrintCertif, PrintCertif) X(PrintAim, PrintAim) X(PrintAIQG, PrintAiqg)                       \
+    X(StickMin, StickMin) X(StickMax, StickMax) X(StickSize, StickSize)                             \
+    X(UseSerialPort, UseSerialPort) X(DmxEnabled, DmxEnabled) X(QrEnabled, QrEnabled)               \
+    X(PrintMil, PrintMil) X(GrMil130m, GrMil130m) X(DrawHalfModCircles, DrawHalfModCircles)         \
+    X(D_Dist, Ddist) X(Secure, Secure) X(MetricSystem, MetricSystem) X(InvertImage, InvertImage)    \
+    X(ShiftJis, ShiftJis) X(Fast, Fast) X(North, North) X(South, South) X(East, East)               \
+    X(West, West) X(DpmCamera, DpmCamera) X(LedOnDelay, LedOnDelay)                                 \
+    X(PrintSaveDefaults, PrintSaveDefaults) X(UccMode, UccMode) X(CBarCaps, CBarCaps)               \
+    X(RemoteId, RemoteId) X(Show2dMenu, Show2dMenu) X(AztecEnabled, AztecEnabled)                   \
+    X(TassimoSupport, TassimoSupport) X(TassimoC128, TassimoC128)                                   \
+    X(Mil130PassGrade, Mil130PassGrade) X(Mil130ExceptPassGrade, Mil130ExceptPassGrade)             \
+    X(Cdev, Cdev) X(Spin, Spin) X(Left, OptLeft) X(X_Dim, Xdim) X(Orientation, Orientation)         \
+    X(LinearAutoDetect, LinearAutoDetect) X(PrintAscii, PrintAscii) X(PointerRow, PointerRow)       \
+    X(PointerCol, PointerCol) X(ImageMaxXDim, XDimMax) X(ImageMinXDim, XDimMin)                     \
+    X(LaserSpotWidth, LaserSpotWidth) X(MaxiEnabled, MaxiEnabled)                                   \
+    X(QRReducedQZMode, QrReducedQZMode) X(DataMatrixStabilityMode, DataMatrixStabilityMode)         \
+    X(DMXImageAperature, DmxAperture) X(QRImageAperature, QrAperture)                               \
+    X(AztecImageAperature, AztecAperture) X(MaxiImageAperature, MaxiAperture)                       \
+    X(PnEnabled, PnEnabled) X(UseFastBlur, UseFastBlur)
+
+class QuilmarkCore {
+public:
+    QuilmarkCore();
+    ~QuilmarkCore();
+    QuilmarkCore(const QuilmarkCore&) = delete;
+    QuilmarkCore& operator=(const QuilmarkCore&) = delete;
+
+    // Engine start, once per process: sets the image size, runs the engine
+    // start-up and sets the three views. Returns the start-up's result.
+    int InitQuilmark(unsigned rows, unsigned columns);
+    void IsHardwarePresent(bool present);
+
+    // Identity texts for the reports. Each is copied up to its buffer's size
+    // (31 characters) and always terminated; a null text counts as empty.
+    void SetVerifyDateTime(const char* date, const char* time);
+    void SetUnitSerial(const char* text);
+    void SetSoftwareVersion(const char* text);
+    // Keeps the text up to its second colon ("2015-06-01 10:20:30" gives
+    // "2015-06-01 10:20"); the caller's text is left as it is.
+    void SetLastCalibrationDate(const char* text);
+    // User texts of the report header (255 characters each). A non-empty user
+    // name is also printed as the operator.
+    void SetUserData(const char* userName, const char* companyName, const char* companyLogoUrl,
+                     const char* batchNumber, const char* jobNumber, const char* productName);
+    void SetUserName(const char* name);
+
+    // Per verification.
+    void CloseReportFiles();
+    // Arms the engine and opens the report files: "print.txt" is appended to
+    // when appendA or appendB is non-zero, else emptied; "tsp.dat" is emptied.
+    void PreScan(unsigned char lights, int appendA, int appendB);
+    // Empties "serial.txt" unless appendA or appendB is non-zero.
+    void InitReportFiles(int appendA, int appendB);
+    // Copies a frame into the camera plane. Returns 1, or 0 (nothing copied)
+    // for a null frame, an engine not started, or a frame of another size than
+    // the engine was started with.
+    int PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns);
+    void SetSourceImageFromHardware(const unsigned char* frame);
+    void InitializeReport();
+    void AddVerificationResultsToReport();
+    void FinalizeReport();
+    void InitSrp(int unused, int areas);
+    int Decoded1D();
+    int Decoded2D();
+    void AbortVerification();
+
+    // Fills the report phrase table.
+    void SetReportStrings();
+
+    // Callback hook setters.
+    void CaptureImage(CaptureVideoImageFn fn);
+    void SetClearGridFunc(ClearGridFn fn);
+    void Draw_LineFunc(DrawLineFn fn);
+    void SetCodeAreaFunc(SetCodeAreaFn fn);
+    void DrawACircleFunc(DrawACircleFn fn);
+    void PixelOnScreenFunc(PixelOnScreenFn fn);
+    void SetCameraLightsFunc(SetCameraLightsFn fn);
+    void DrawSegmentLineFunc(DrawSegmentLineFn fn);
+    void SetExposureVideo(SetVideoExposureFn fn);
+    void SetCaptureShadeCorrectedImage(CaptureShadeCorrectedImageFn fn);
+    void SaveDebugInfoFunc(SaveDebugInfoFn fn);
+    void StoreImageUsedToDecodeFunc(StoreImageUsedToDecodeFn fn);
+    void ProcessASCIICharsFunc(ProcessCharactersFn fn);
+    void ProcessKanjiCharsFunc(ProcessCharactersFn fn);
+
+    // Copies the system settings and context 2 (for 2) or context 1 (any
+    // other value) into the active record.
+    void SetQuilmarkSettings(unsigned char context);
+    // Number of steps of the engine record's current scan area.
+    void SetNumSteps(int steps);
+    void ResetSymbolDecodeInfoList(int slots);
+
+    // Accessors of the active record.
+    QM_FACADE_SETTING_ACCESSORS(QM_SETTING_ACCESSOR)
+    QM_SETTING_ACCESSOR_PAIR(GetLaserSimulationMode, SetLaserSimulationMode, LaserSimulationMode)
+    QM_SETTING_ACCESSOR_PAIR(GetAllowEmulatedAperture, SetAllowEmulatedAperture, AllowEmulatedAperture)
+    QM_SETTING_ACCESSOR_PAIR(GetLegacyRSSLguardBarChecking, SetLegacyRSSLguardBarChecking,
+                             LegacyRSSLguardBarChecking)
+    QM_SETTING_ACCESSOR_PAIR(GetAllowLaserEmulation, SetAllowLaserEmulation, AllowLaserEmulation)
+    QM_SETTING_FLAG_PAIR(GetSettingMirrorMode, SetSettingMirrorMode, MirrorMode)
+    QM_SETTING_FLAG_PAIR(GetSettingSuppressFocusWarning, SetSettingSuppressFocusWarning, SuppressFocusWarning)
+    QM_SETTING_FLAG_PAIR(GetEnableECCfailGrid, SetEnableECCfailGrid, EnableECCfailGrid)
+    static int32_t GetSettingWhiteRefMeasured() { return currentSystemSetup->WhiteRefMeasured(); }
+    static int32_t GetSettingBlackRefMeasured() { return currentSystemSetup->BlackRefMeasured(); }
+    static void SetSettingUseContinuousGrade(uint32_t on)
+    {
+        currentSystemSetup->SetUseContinuousGrading(static_cast<uint8_t>(on));
+    }
+    static int32_t GetSettingPrinterType() { return currentSystemSetup->PrinterType(); }
+    // Also kept in op_settings1, where the report output reads it.
+    static void SetSettingPrinterType(int32_t type);
+    // The letter pass grade (0 F .. 4 A) and the numeric one always describe
+    // the same pass grade: each setter also sets the other field.
+    static void SetSettingPassGrade(char grade);
+    static void SetSettingNumericPassGrade(float grade);
+    static int32_t GetSettingPassGrade() { return currentSystemSetup->PassGrade(); }
+    static float GetSettingNumericPassGrade() { return currentSystemSetup->NumericPassGrade(); }
+    static Settings* GetCurrentSettings() { return currentSystemSetup; }
+
+    unsigned char** thresholdView;
+    unsigned char** processedView;
+    unsigned char** cameraView;
+    QuilmarkSettings* settingsHolder;
+
+private:
+    friend struct QuilmarkCoreInspector;
+
+    // Sets the three views from the active record.
+    void SetImageViews();
+    // Frees every record of the symbol decode list and its slot table.
+    void FreeSymbolDecodeInfoList();
+
+    UserInformation userInfo;
+    char verifyTime[IDENTITY_TEXT_SIZE];
+    char verifyDate[IDENTITY_TEXT_SIZE];
+    char unitSerial[IDENTITY_TEXT_SIZE];
+    char softwareVersion[IDENTITY_TEXT_SIZE];
+    char lastCalibrationDate[IDENTITY_TEXT_SIZE];
+    int symbolCount;
+    int symbolCapacity;
+    SRPMgr* srpManager;
+    SymbolDecodeInfo** symbolList;
+    uint16_t wbBlackLevel;
+    uint16_t wbGains[WB_GAIN_COUNT];
+    uint8_t wbLoaded;
+    uint8_t decoded2D;
+};

@@ -1,0 +1,7 @@
+#include "SRP_Files/SRPMgr.h"
+
+// pending: the areas with their profiles, grades and modulation grid.
+SRPMgr::SRPMgr(int) {}
+
+// pending: releasing the areas.
+SRPMgr::~SRPMgr() {}
