@@ -1,0 +1,147 @@
+#include "QuilmarkCore/MemoryBank.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MemoryBankTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(AllocMemoryBank(), 1); }
+    void TearDown() override { CleanUpMemoryBank(); }
+
+    static unsigned char *global(uint32_t n)
+    {
+        return static_cast<unsigned char *>(AllocFromMemoryBank(n, GLOBAL_MEMORY_POOL));
+    }
+    static unsigned char *process(uint32_t n)
+    {
+        return static_cast<unsigned char *>(AllocFromMemoryBank(n, PROCESS_MEMORY_POOL));
+    }
+};
+
+TEST_F(MemoryBankTest, StartsEmptyWithSamplesPerScanSet)
+{
+    EXPECT_EQ(samplesPerScan, 11000);
+    ASSERT_NE(memManager, nullptr);
+    EXPECT_EQ(memManager->allocation_count, 0);
+    EXPECT_EQ(memManager->allocated_bytes, 0);
+    EXPECT_TRUE(memManager->global_blocks.empty());
+    EXPECT_TRUE(memManager->process_blocks.empty());
+}
+
+TEST_F(MemoryBankTest, SizesRoundUpToFourBytesInOneBlock)
+{
+    unsigned char *a = global(5);
+    unsigned char *b = global(5);
+    unsigned char *c = global(4);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(b - a, 8);
+    EXPECT_EQ(c - b, 8);
+    ASSERT_EQ(memManager->global_blocks.size(), 1u);
+    const MemoryBlock *block = memManager->global_blocks[0];
+    EXPECT_EQ(a, block->memory);
+    EXPECT_EQ(block->free_bytes, MEMORY_BLOCK_SIZE - 20);
+    EXPECT_EQ(memManager->allocation_count, 3);
+    EXPECT_EQ(memManager->allocated_bytes, 14);  // requested, not rounded
+}
+
+TEST_F(MemoryBankTest, UnservableRequestsReturnNullWithoutAddingABlock)
+{
+    const struct {
+        uint32_t size;
+        int pool;
+    } cases[] = {
+        {0, GLOBAL_MEMORY_POOL},
+        {MEMORY_BLOCK_SIZE + 1, GLOBAL_MEMORY_POOL},
+        {0xFFFFFFFFu, GLOBAL_MEMORY_POOL},
+        {0, PROCESS_MEMORY_POOL},
+        {MEMORY_BLOCK_SIZE + 1, PROCESS_MEMORY_POOL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " pool " << c.pool);
+        EXPECT_EQ(AllocFromMemoryBank(c.size, c.pool), nullptr);
+        EXPECT_TRUE(memManager->global_blocks.empty());
+        EXPECT_TRUE(memManager->process_blocks.empty());
+        EXPECT_EQ(memManager->allocation_count, 0);
+        EXPECT_EQ(memManager->process_allocation_count, 0);
+    }
+}
+
+TEST_F(MemoryBankTest, WholeBlockRequestGetsANewBlock)
+{
+    unsigned char *small = global(8);
+    unsigned char *whole = global(MEMORY_BLOCK_SIZE);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(memManager->global_blocks.size(), 2u);
+    EXPECT_EQ(whole, memManager->global_blocks[1]->memory);
+    EXPECT_EQ(memManager->global_blocks[1]->free_bytes, 0u);
+}
+
+TEST_F(MemoryBankTest, FirstFitServesSmallRequestsFromEarlierBlocks)
+{
+    unsigned char *a = global(80000);  // block 0: 520 bytes left
+    unsigned char *b = global(1000);   // does not fit: block 1
+    unsigned char *c = global(500);    // fits block 0 again
+    unsigned char *d = global(100);    // block 0 has 20 left: block 1
+    ASSERT_EQ(memManager->global_blocks.size(), 2u);
+    MemoryBlock *first = memManager->global_blocks[0];
+    MemoryBlock *second = memManager->global_blocks[1];
+    EXPECT_EQ(a, first->memory);
+    EXPECT_EQ(b, second->memory);
+    EXPECT_EQ(c, first->memory + 80000);
+    EXPECT_EQ(d, second->memory + 1000);
+    EXPECT_EQ(first->free_bytes, 20u);
+}
+
+TEST_F(MemoryBankTest, ProcessResetReusesBlocksAndLeavesGlobalPoolAlone)
+{
+    unsigned char *g = global(16);
+    for (int i = 0; i < 16; ++i)
+        g[i] = static_cast<unsigned char>(i + 1);
+
+    unsigned char *p1 = process(60000);
+    unsigned char *p2 = process(60000);  // second process block
+    ASSERT_NE(p1, nullptr);
+    ASSERT_NE(p2, nullptr);
+    ASSERT_EQ(memManager->process_blocks.size(), 2u);
+    EXPECT_EQ(memManager->process_allocation_count, 2);
+    EXPECT_EQ(memManager->process_allocated_bytes, 120000);
+    EXPECT_EQ(memManager->allocation_count, 3);
+
+    ResetProcessMemory();
+    EXPECT_EQ(memManager->process_allocation_count, 0);
+    EXPECT_EQ(memManager->process_allocated_bytes, 0);
+    EXPECT_EQ(memManager->allocation_count, 3);  // counts since creation stay
+    ASSERT_EQ(memManager->process_blocks.size(), 2u);
+    for (const MemoryBlock *block : memManager->process_blocks)
+        EXPECT_EQ(block->free_bytes, block->size);
+
+    EXPECT_EQ(process(4), p1);
+    EXPECT_EQ(memManager->process_blocks.size(), 2u);
+    ASSERT_EQ(memManager->global_blocks.size(), 1u);
+    EXPECT_EQ(global(4), g + 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(g[i], i + 1);
+}
+
+TEST(MemoryBankLifecycle, NoBankServesNothingAndCleanUpClearsTheManager)
+{
+    EXPECT_EQ(AllocFromMemoryBank(16, GLOBAL_MEMORY_POOL), nullptr);
+    ResetProcessMemory();
+    ASSERT_EQ(AllocMemoryBank(), 1);
+    EXPECT_NE(AllocFromMemoryBank(16, PROCESS_MEMORY_POOL), nullptr);
+    CleanUpMemoryBank();
+    EXPECT_EQ(memManager, nullptr);
+    EXPECT_EQ(AllocFromMemoryBank(16, GLOBAL_MEMORY_POOL), nullptr);
+}
+
+TEST(MemoryBlockTest, FailedRegionServesNothing)
+{
+    MemoryBlock block(0);
+    EXPECT_EQ(block.size, 0u);
+    EXPECT_EQ(block.free_bytes, 0u);
+    EXPECT_EQ(block.AllocateFromBlock(4), nullptr);
+}
+
+}  // namespace
