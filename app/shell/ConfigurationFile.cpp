@@ -334,7 +334,12 @@ bool Configuration::Save()
     // The file holds the Wi-Fi key: readable by its owner only, from the
     // moment it exists under its final name.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(toXml(true));
+    const QByteArray bytes = toXml(true);
+    // A short write (full disk, size limit) must not be committed: the old
+    // file stays until a complete new one replaces it. The explicit flush
+    // matters: commit() does not look at errors of the final buffered write.
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        file.cancelWriting();
     if (!file.commit()) {
         std::cerr << "Warning: Configuration::Save: Cannot write config file"
                   << ConfigFile.toStdString() << ": " << file.errorString().toStdString()

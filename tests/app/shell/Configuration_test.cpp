@@ -1,0 +1,658 @@
+// The configuration singleton is built once per process: ctest runs every
+// case in a process of its own, and each case lays out its working directory
+// before the first getInstance().
+
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+#include "app/shell/PasswordHash.h"
+#include "app/shell/SimpleCrypt.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+class ConfigurationTest : public ::testing::Test
+{
+protected:
+    ConfigurationTest() { DeviceRoot::setRoot(QString::fromStdString(dir.path())); }
+
+    static Configuration &config() { return Configuration::getInstance(); }
+
+    std::string fileText() const { return qmtest::readFile(dir.file("qmzelto.conf")); }
+
+    void writeConfig(const std::string &sections) const
+    {
+        qmtest::writeFile(dir.file("qmzelto.conf"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<Configuration Version=\"0.9.0.1\">\n" + sections + "</Configuration>\n");
+    }
+
+    // The text of the first element of that name in the saved file.
+    QString savedValue(const QString &key) const
+    {
+        QDomDocument doc;
+        if (!doc.setContent(QByteArray::fromStdString(fileText())))
+            return QStringLiteral("<unparsable>");
+        return doc.elementsByTagName(key).at(0).toElement().text();
+    }
+
+    static mode_t fileMode(const std::string &path)
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return 0;
+        return st.st_mode & 07777;
+    }
+
+    qmtest::TempDir dir;
+};
+
+// One value per key, none of them a default; doubles within six significant
+// digits, unsigned values beyond the signed range.
+#define QM_STORED_KEYS(X)                                              \
+    X(DbFile, QStringLiteral("results.db"))                            \
+    X(DbDir, QStringLiteral("/data/db"))                               \
+    X(XmlReportFile, QStringLiteral("r.xml"))                          \
+    X(XmlReportDir, QStringLiteral("./xml"))                           \
+    X(GadgetFsFile, QStringLiteral("bf"))                              \
+    X(GadgetFsDir, QStringLiteral("./g"))                              \
+    X(WorkingDir, QStringLiteral("./work <&> \"dir\""))                \
+    X(UtilsDir, QStringLiteral("./u"))                                 \
+    X(BatteryLoopInt, 2500)                                            \
+    X(CameraLoopInt, 40)                                               \
+    X(CameraLoopTimeout, 300)                                          \
+    X(CameraTimeoutEnabled, false)                                     \
+    X(CameraFlippedVertical, false)                                    \
+    X(DimLcdLevel, 30)                                                 \
+    X(DimLcdTimeout, 60000)                                            \
+    X(PowerOffTimeout, 7200)                                           \
+    X(DimLcdEnabled, true)                                             \
+    X(PoweroffEnabled, false)                                          \
+    X(AutoSuspendEnabled, true)                                        \
+    X(AutoLogoutEnabled, true)                                         \
+    X(LoginEnabled, true)                                              \
+    X(SuspendTimeout, 240)                                             \
+    X(LoginTimeout, 90)                                                \
+    X(DebugMode, true)                                                 \
+    X(LastCalibrationDate, QStringLiteral("12/31/2024"))               \
+    X(CalibrationRemindMeDays, 30)                                     \
+    X(LastTime, 3000000000u)                                           \
+    X(VoltageLoggingEnabled, true)                                     \
+    X(MinBatteryVoltage, 3400000)                                      \
+    X(MinCameraBatteryVoltage, 3600000)                                \
+    X(ResultsListNumRows, 20)                                          \
+    X(ResultsListHideExported, true)                                   \
+    X(ResultsListHidePrinted, true)                                    \
+    X(ResultsListColumnDisplayMask, 63)                                \
+    X(GeneralReportOptsMask, 5)                                        \
+    X(Iso15415ReportOptsMask, 3)                                       \
+    X(Iso15416ReportOptsMask, 7)                                       \
+    X(As9132ReportOptsMask, 9)                                         \
+    X(AimIssReportOptsMask, 11)                                        \
+    X(AimDpmReportOptsMask, 2)                                         \
+    X(AutoPrint, true)                                                 \
+    X(ReportSize, 1)                                                   \
+    X(ShowImage, false)                                                \
+    X(EccDetails, true)                                                \
+    X(Codewords, true)                                                 \
+    X(CodeWordYield, true)                                             \
+    X(EncodationAnalysis, true)                                        \
+    X(ElementWidths, true)                                             \
+    X(AdvancedCalibrationEnabled, true)                                \
+    X(Gs1FormatCheckEnabled, true)                                     \
+    X(InvertImageEnabled, true)                                        \
+    X(DotPeenEnabled, true)                                            \
+    X(Mil130Enabled, true)                                             \
+    X(UidFormatCheckEnabled, true)                                     \
+    X(LinearEnabled, false)                                            \
+    X(UseSelectedArea, true)                                           \
+    X(I25Itf14Opt, 1)                                                  \
+    X(QrDecodeOpt, 2)                                                  \
+    X(ApplicationStandardsOpt, 3)                                      \
+    X(UpcSupplementalOpt, 2)                                           \
+    X(ImageMode1dOpt, 3)                                               \
+    X(Gs1StdOpt, 1)                                                    \
+    X(Mil130StdOpt, 1)                                                 \
+    X(PassGradeOpt, 2)                                                 \
+    X(XDimenMinOpt, 2)                                                 \
+    X(XDimenMaxOpt, 3)                                                 \
+    X(PrinterType, 2)                                                  \
+    X(ImageAperature, 100)                                             \
+    X(Camera, -3)                                                      \
+    X(V0, 7)                                                           \
+    X(V1, 199)                                                         \
+    X(ElementNoiseThresh, 200)                                         \
+    X(MilFactor, 4000000000u)                                          \
+    X(PixelMil, 150)                                                   \
+    X(RSSEnabled, -1)                                                  \
+    X(PdfEnter, 1)                                                     \
+    X(UPdfEnter, 1)                                                    \
+    X(LinearAutoDetect, 0)                                             \
+    X(DmxEnabled, 0)                                                   \
+    X(DMXImageAperature, 75)                                           \
+    X(QrEnabled, 0)                                                    \
+    X(QRImageAperature, 80)                                            \
+    X(AztecEnabled, 0)                                                 \
+    X(AztecImageAperature, 60)                                         \
+    X(MaxiEnabled, 1)                                                  \
+    X(MaxiImageAperature, 2098)                                        \
+    X(DoBlur, 0)                                                       \
+    X(TruncateCheckDigit, 1)                                           \
+    X(MsiEnabled, true)                                                \
+    X(MsiMode, 7)                                                      \
+    X(PharmaEnabled, 1)                                                \
+    X(WhiteRef, 90)                                                    \
+    X(BlackRef, 3)                                                     \
+    X(NumSteps, 5)                                                     \
+    X(BlackLevel, 12)                                                  \
+    X(Wavelength, 620)                                                 \
+    X(UseFastBlur, true)                                               \
+    X(PrintReportGrid, 3)                                              \
+    X(MaxVerificationTime, 10)                                         \
+    X(LimitVerify, true)                                               \
+    X(ShutterSpeed, 12.5)                                              \
+    X(CalibratedShutterSpeed, 0.03125)                                 \
+    X(FrameRate, 35)                                                   \
+    X(DPMCalibratedShutterSpeed, 123456.0)                             \
+    X(DPMCalibratedLightMean, 190)                                     \
+    X(WifiEssid, QStringLiteral("shop floor"))                         \
+    X(WifiKey, QStringLiteral("k&y<\"'> ключ"))                        \
+    X(WifiEnabled, true)
+
+void setStoredKeys(Configuration &c)
+{
+#define QM_SET(key, value) c.key = value;
+    QM_STORED_KEYS(QM_SET)
+#undef QM_SET
+    c.SelectedArea = {10, 900, 20, 4000000000u};
+}
+
+// Every value different from the ones above.
+void scrambleStoredKeys(Configuration &c)
+{
+#define QM_SCRAMBLE(key, value) c.key = decltype(c.key)();
+    QM_STORED_KEYS(QM_SCRAMBLE)
+#undef QM_SCRAMBLE
+    c.SelectedArea = {1, 2, 3, 4};
+}
+
+TEST_F(ConfigurationTest, NewDeviceHasTheFactoryDefaults)
+{
+    Configuration &c = config();
+    EXPECT_EQ(c.ConfigFile, "qmzelto.conf");
+    EXPECT_EQ(c.ConfigDir, "./");
+    EXPECT_EQ(c.DbFile, "quilmark-sqlite.db");
+    EXPECT_EQ(c.DbDir, "/root/dataPartition/Database");
+    EXPECT_EQ(c.XmlReportFile, "report.xml");
+    EXPECT_EQ(c.GadgetFsDir, "./gadgetfs");
+    EXPECT_EQ(c.UtilsDir, "./utils");
+    EXPECT_EQ(c.BatteryLoopInt, 5000);
+    EXPECT_EQ(c.CameraLoopTimeout, 600);
+    EXPECT_TRUE(c.CameraTimeoutEnabled);
+    EXPECT_TRUE(c.CameraFlippedVertical);
+    EXPECT_EQ(c.DimLcdTimeout, 120000);
+    EXPECT_EQ(c.PowerOffTimeout, 180000);
+    EXPECT_TRUE(c.PoweroffEnabled);
+    EXPECT_EQ(c.SuspendTimeout, 120);
+    EXPECT_EQ(c.LoginTimeout, 60);
+    EXPECT_TRUE(c.LastCalibrationDate.isEmpty());
+    EXPECT_EQ(c.LastTime, 0u);
+    EXPECT_EQ(c.MinBatteryVoltage, 3450000);
+    EXPECT_EQ(c.MinCameraBatteryVoltage, 3650000);
+    EXPECT_EQ(c.ResultsListNumRows, 15);
+    EXPECT_EQ(c.ResultsListColumnDisplayMask, 49);
+    EXPECT_TRUE(c.ShowImage);
+    EXPECT_TRUE(c.LinearEnabled);
+    // No file to read, so the mode tie of LinearEnabled was not applied.
+    EXPECT_EQ(c.AimDpmReportOptsMask, 0);
+    EXPECT_EQ(c.SelectedArea, (std::array<quint32, 4>{0, 960, 0, 1280}));
+    EXPECT_EQ(c.Mil130StdOpt, 4);
+    EXPECT_EQ(c.PassGradeOpt, 4);
+    EXPECT_EQ(c.ImageAperature, 50);
+    EXPECT_EQ(c.Camera, 1);
+    EXPECT_EQ(c.V1, 204);
+    EXPECT_EQ(c.ElementNoiseThresh, 8);
+    EXPECT_EQ(c.MilFactor, 1300u);
+    EXPECT_EQ(c.RSSEnabled, 2);
+    EXPECT_EQ(c.LinearAutoDetect, 1);
+    EXPECT_EQ(c.MaxiImageAperature, -1);
+    EXPECT_EQ(c.MsiMode, 1);
+    EXPECT_EQ(c.WhiteRef, 85);
+    EXPECT_EQ(c.BlackRef, 5);
+    EXPECT_EQ(c.Wavelength, 660);
+    EXPECT_EQ(c.PrintReportGrid, 1);
+    EXPECT_EQ(c.MaxVerificationTime, 1);
+    EXPECT_EQ(c.ShutterSpeed, 15.0);
+    EXPECT_EQ(c.FrameRate, 34);
+    EXPECT_EQ(c.DPMCalibratedLightMean, 204);
+    EXPECT_EQ(c.softwareVersion, "1.03.29.3654");
+    EXPECT_EQ(c.debugDir, "./debug");
+    EXPECT_EQ(c.mountDir, "./mnt");
+    EXPECT_EQ(c.updateFile, "qmzelto_update.dat");
+    EXPECT_EQ(c.batteryDir, "/sys/class/power_supply/ds2786-0");
+    EXPECT_EQ(c.getConfigPath(), ".//qmzelto.conf");
+    EXPECT_EQ(c.getXmlReportPath(), ".//report.xml");
+    EXPECT_EQ(c.getLogFilePath(), ".//qmzelto.log");
+}
+
+TEST_F(ConfigurationTest, SaveWritesTheWholeDocumentInItsLayout)
+{
+    ASSERT_TRUE(config().Save());
+    const std::string text = fileText();
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!--Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)-->\n"
+        "<Configuration Version=\"1.03.29.3654\">\n"
+        "    <General SectionID=\"1\">\n"
+        "        <ConfigFile>qmzelto.conf</ConfigFile>\n"
+        "        <ConfigDir>./</ConfigDir>\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find("        <LastCalibrationDate></LastCalibrationDate>\n"), std::string::npos);
+    EXPECT_NE(text.find("        <SelectedArea>0,960,0,1280</SelectedArea>\n"), std::string::npos);
+    EXPECT_NE(text.find("    <Camera SectionID=\"3\">\n        <Driver>dc1394</Driver>\n"
+                        "        <Model>Chameleon</Model>\n        <ShutterSpeed>15</ShutterSpeed>\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("        <MaxiImageAperature>-1</MaxiImageAperature>\n"), std::string::npos);
+    const std::string tail = "        <WifiEnabled>0</WifiEnabled>\n    </Wireless>\n</Configuration>\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QByteArray::fromStdString(text)));
+    const QDomElement root = doc.documentElement();
+    const struct {
+        const char *name;
+        const char *id;
+        int keys;
+    } sections[] = {{"General", "1", 71}, {"Quilmark", "2", 33}, {"Camera", "3", 7}, {"Wireless", "4", 3}};
+    QDomElement section = root.firstChildElement();
+    for (const auto &expected : sections) {
+        ASSERT_FALSE(section.isNull()) << expected.name;
+        EXPECT_EQ(section.tagName(), expected.name);
+        EXPECT_EQ(section.attribute("SectionID"), expected.id);
+        EXPECT_EQ(section.childNodes().size(), expected.keys) << expected.name;
+        section = section.nextSiblingElement();
+    }
+    EXPECT_TRUE(section.isNull());
+}
+
+TEST_F(ConfigurationTest, EveryKeySurvivesSaveAndLoad)
+{
+    Configuration &c = config();
+    setStoredKeys(c);
+    c.ConfigDir = QStringLiteral(".");
+    c.ConfigFile = QStringLiteral("other.conf");
+    ASSERT_TRUE(c.Save());
+    ASSERT_TRUE(qmtest::fileExists(dir.file("other.conf")));
+
+    scrambleStoredKeys(c);
+    ASSERT_TRUE(c.load());
+
+#define QM_EXPECT(key, value) EXPECT_EQ(c.key, decltype(c.key)(value)) << #key;
+    QM_STORED_KEYS(QM_EXPECT)
+#undef QM_EXPECT
+    EXPECT_EQ(c.SelectedArea, (std::array<quint32, 4>{10, 900, 20, 4000000000u}));
+    EXPECT_EQ(c.ConfigDir, ".");
+    EXPECT_EQ(c.ConfigFile, "other.conf");
+}
+
+TEST_F(ConfigurationTest, DoublesKeepSixSignificantDigits)
+{
+    Configuration &c = config();
+    c.ShutterSpeed = 12.5555555;
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(savedValue("ShutterSpeed"), "12.5556");
+    c.ShutterSpeed = 0;
+    ASSERT_TRUE(c.load());
+    EXPECT_DOUBLE_EQ(c.ShutterSpeed, 12.5556);
+}
+
+TEST_F(ConfigurationTest, MissingKeysKeepTheirDefaults)
+{
+    writeConfig("  <General SectionID=\"1\">\n    <BatteryLoopInt>2000</BatteryLoopInt>\n  </General>\n");
+    Configuration &c = config();
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+    EXPECT_EQ(c.ConfigDir, "./");
+    EXPECT_EQ(c.ConfigFile, "qmzelto.conf");
+    EXPECT_EQ(c.CameraLoopTimeout, 600);
+    EXPECT_EQ(c.SelectedArea, (std::array<quint32, 4>{0, 960, 0, 1280}));
+    EXPECT_EQ(c.MilFactor, 1300u);
+    EXPECT_EQ(c.FrameRate, 34);
+    EXPECT_EQ(c.ShutterSpeed, 15.0);
+    EXPECT_EQ(c.PassGradeOpt, 4);
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    // The next Save goes to the same file, now complete.
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(savedValue("BatteryLoopInt"), "2000");
+    EXPECT_EQ(savedValue("MilFactor"), "1300");
+}
+
+TEST_F(ConfigurationTest, UnparsableFileKeepsAllDefaultsAndSaysSo)
+{
+    writeConfig("  <General SectionID=\"1\">\n    <BatteryLoopInt>2000</BatteryLoopInt>\n");
+    ::testing::internal::CaptureStderr();
+    Configuration &c = config();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.BatteryLoopInt, 5000);
+    EXPECT_EQ(c.AimDpmReportOptsMask, 0);
+    EXPECT_NE(err.find("Cannot parse config file .//qmzelto.conf"), std::string::npos) << err;
+}
+
+TEST_F(ConfigurationTest, MissingFileWarnsAndKeepsDefaults)
+{
+    ::testing::internal::CaptureStderr();
+    Configuration &c = config();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "Warning: Configuration::load: Cannot open config file .//qmzelto.conf, using defaults.\n"
+              "Warning: unable to load configuration file!\n");
+    EXPECT_EQ(c.BatteryLoopInt, 5000);
+}
+
+TEST_F(ConfigurationTest, SectionsAreFoundOnlyInTheirOrder)
+{
+    writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General>\n"
+                "<Camera SectionID=\"3\"><ShutterSpeed>20</ShutterSpeed><FrameRate>33</FrameRate></Camera>\n"
+                "<Quilmark SectionID=\"2\"><V0>7</V0></Quilmark>\n"
+                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid></Wireless>\n");
+    Configuration &c = config();
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+    EXPECT_EQ(c.V0, 7);
+    // Camera comes before Quilmark, so it and every later section count as missing.
+    EXPECT_EQ(c.ShutterSpeed, 15.0);
+    EXPECT_EQ(c.FrameRate, 34);
+    EXPECT_TRUE(c.WifiEssid.isEmpty());
+}
+
+TEST_F(ConfigurationTest, ValuesAreConvertedByTheirKeysRules)
+{
+    writeConfig("<General SectionID=\"1\">\n"
+                "  <LinearEnabled>1</LinearEnabled>\n"
+                "  <AimDpmReportOptsMask>0</AimDpmReportOptsMask>\n"
+                "  <Iso15415ReportOptsMask>3</Iso15415ReportOptsMask>\n"
+                "  <PassGradeOpt>7</PassGradeOpt>\n"
+                "  <QrDecodeOpt>3</QrDecodeOpt>\n"
+                "  <Mil130StdOpt>0</Mil130StdOpt>\n"
+                "  <BatteryLoopInt>fast</BatteryLoopInt>\n"
+                "  <LoginEnabled>yes</LoginEnabled>\n"
+                "  <CameraLoopTimeout>120</CameraLoopTimeout>\n"
+                "  <CameraLoopTimeout>999</CameraLoopTimeout>\n"
+                "  <LastTime>4294967295</LastTime>\n"
+                "  <SelectedArea>5,6</SelectedArea>\n"
+                "  <Unknown>1</Unknown>\n"
+                "</General>\n"
+                "<Quilmark SectionID=\"2\">\n"
+                "  <RSSEnabled>258</RSSEnabled>\n"
+                "  <ElementNoiseThresh>300</ElementNoiseThresh>\n"
+                "  <TruncateCheckDigit>1</TruncateCheckDigit>\n"
+                "  <MsiMode>1</MsiMode>\n"
+                "  <MilFactor>-5</MilFactor>\n"
+                "</Quilmark>\n"
+                "<Camera SectionID=\"3\"><FrameRate>36</FrameRate><ShutterSpeed>x</ShutterSpeed></Camera>\n");
+    Configuration &c = config();
+    EXPECT_EQ(c.AimDpmReportOptsMask, 1);
+    EXPECT_EQ(c.Iso15415ReportOptsMask, 2);
+    EXPECT_EQ(c.PassGradeOpt, 4);
+    EXPECT_EQ(c.QrDecodeOpt, 0);
+    EXPECT_EQ(c.Mil130StdOpt, 0);
+    EXPECT_EQ(c.BatteryLoopInt, 0);
+    EXPECT_FALSE(c.LoginEnabled);
+    EXPECT_EQ(c.CameraLoopTimeout, 120);
+    EXPECT_EQ(c.LastTime, 4294967295u);
+    EXPECT_EQ(c.SelectedArea, (std::array<quint32, 4>{5, 6, 0, 1280}));
+    EXPECT_EQ(c.RSSEnabled, 2);
+    EXPECT_EQ(c.ElementNoiseThresh, 44);
+    EXPECT_EQ(c.MsiMode, 5);
+    EXPECT_EQ(c.MilFactor, 0u);
+    EXPECT_EQ(c.FrameRate, 34);
+    EXPECT_EQ(c.ShutterSpeed, 0.0);
+}
+
+TEST_F(ConfigurationTest, MsiTruncationBitIsStableOverRepeatedStarts)
+{
+    Configuration &c = config();
+    c.TruncateCheckDigit = 1;
+    c.MsiMode = 3;
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_TRUE(c.Save());
+        ASSERT_TRUE(c.load());
+    }
+    EXPECT_EQ(c.MsiMode, 7);
+}
+
+struct OptionCase {
+    void (Configuration::*setter)(int);
+    qint32 Configuration::*member;
+    int given;
+    int stored;
+};
+
+TEST_F(ConfigurationTest, OptionSettersKeepValidIndexesAndFallBackOtherwise)
+{
+    using C = Configuration;
+    const OptionCase cases[] = {
+        {&C::setPassGradeOption, &C::PassGradeOpt, 7, 4},
+        {&C::setPassGradeOption, &C::PassGradeOpt, -1, 4},
+        {&C::setPassGradeOption, &C::PassGradeOpt, 0, 0},
+        {&C::setMil130StdOption, &C::Mil130StdOpt, 0, 0},
+        {&C::setMil130StdOption, &C::Mil130StdOpt, 5, 4},
+        {&C::setQrDecodeOption, &C::QrDecodeOpt, 2, 2},
+        {&C::setQrDecodeOption, &C::QrDecodeOpt, 3, 0},
+        {&C::setI25Itf14Option, &C::I25Itf14Opt, 1, 1},
+        {&C::setI25Itf14Option, &C::I25Itf14Opt, 2, 0},
+        {&C::setUpcSupplementalOption, &C::UpcSupplementalOpt, 3, 3},
+        {&C::setUpcSupplementalOption, &C::UpcSupplementalOpt, 4, 0},
+        {&C::setApplicationStandardsOption, &C::ApplicationStandardsOpt, 3, 3},
+        {&C::setApplicationStandardsOption, &C::ApplicationStandardsOpt, -2, 0},
+        {&C::setImageMode1dOption, &C::ImageMode1dOpt, 3, 3},
+        {&C::setImageMode1dOption, &C::ImageMode1dOpt, 4, 0},
+        {&C::setGs1StdOption, &C::Gs1StdOpt, 1, 1},
+        {&C::setGs1StdOption, &C::Gs1StdOpt, 2, 0},
+        {&C::setXDimenMinOption, &C::XDimenMinOpt, 2, 2},
+        {&C::setXDimenMinOption, &C::XDimenMinOpt, 3, 0},
+        {&C::setXDimenMaxOption, &C::XDimenMaxOpt, 3, 3},
+        {&C::setXDimenMaxOption, &C::XDimenMaxOpt, 4, 0},
+    };
+    Configuration &c = config();
+    for (const OptionCase &option : cases) {
+        c.*option.member = 99;
+        (c.*option.setter)(option.given);
+        EXPECT_EQ(c.*option.member, option.stored) << "given " << option.given;
+    }
+}
+
+TEST_F(ConfigurationTest, ResetQuilmarkDefaultsUsesItsOwnValues)
+{
+    Configuration &c = config();
+    c.MilFactor = 1;
+    c.MaxiImageAperature = 1;
+    c.ImageMode1dOpt = 2;
+    c.PassGradeOpt = 0;
+    c.AimDpmReportOptsMask = 4;
+    c.BatteryLoopInt = 1234;
+    c.ResetQuilmarkDefaults();
+    EXPECT_EQ(c.MilFactor, 910u);
+    EXPECT_EQ(c.MaxiImageAperature, 50);
+    EXPECT_EQ(c.ImageMode1dOpt, 2);
+    EXPECT_EQ(c.PassGradeOpt, 4);
+    EXPECT_EQ(c.AimDpmReportOptsMask, 5);
+    EXPECT_EQ(c.BatteryLoopInt, 1234);
+}
+
+TEST_F(ConfigurationTest, FileIsReadableByItsOwnerOnly)
+{
+    qmtest::writeFile(dir.file("qmzelto.conf"), "<Configuration/>");
+    chmod(dir.file("qmzelto.conf").c_str(), 0644);
+    ASSERT_TRUE(config().Save());
+    EXPECT_EQ(fileMode(dir.file("qmzelto.conf")), 0600u);
+}
+
+TEST_F(ConfigurationTest, InterruptedSaveLeavesTheOldFileIntact)
+{
+    Configuration &c = config();
+    ASSERT_TRUE(c.Save());
+    const std::string before = fileText();
+
+    // The write dies part way: the file system refuses bytes past 512.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    c.BatteryLoopInt = 1111;
+    ::testing::internal::CaptureStderr();
+    const bool saved1 = c.Save();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved1);
+    EXPECT_NE(err.find("Warning: Configuration::Save: Cannot write config file"), std::string::npos);
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files),
+              QStringList{QStringLiteral("qmzelto.conf")});
+    EXPECT_TRUE(c.Save());
+    EXPECT_EQ(savedValue("BatteryLoopInt"), "1111");
+}
+
+TEST_F(ConfigurationTest, SaveToAMissingFolderFailsWithItsMessage)
+{
+    Configuration &c = config();
+    c.ConfigDir = QStringLiteral("./absent");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: Configuration::Save: Cannot open config fileqmzelto.conf\n");
+}
+
+TEST_F(ConfigurationTest, DebugModeNeverWritesAndTakesNoPathsOrPasswordFromTheBundle)
+{
+    Configuration &c = config();
+    ASSERT_TRUE(c.Save());
+    const std::string before = fileText();
+
+    QDir().mkpath(QStringLiteral("debug/info"));
+    qmtest::writeFile(dir.file("debug/info/qmzelto.conf"),
+                      "<Configuration><General SectionID=\"1\">"
+                      "<WorkingDir>/etc</WorkingDir><UtilsDir>/tmp/evil</UtilsDir>"
+                      "<advancedPassword>1111</advancedPassword>"
+                      "<BatteryLoopInt>3000</BatteryLoopInt></General></Configuration>");
+    gDebugMode = 1;
+    ASSERT_TRUE(c.load());
+    EXPECT_EQ(c.BatteryLoopInt, 3000);
+    EXPECT_EQ(c.WorkingDir, "./");
+    EXPECT_EQ(c.UtilsDir, "./utils");
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("1111")));
+
+    c.BatteryLoopInt = 4000;
+    EXPECT_TRUE(c.Save());
+    EXPECT_EQ(qmtest::readFile(dir.file("qmzelto.conf")), before);
+    EXPECT_EQ(qmtest::readFile(dir.file("debug/info/qmzelto.conf")).find("4000"), std::string::npos);
+}
+
+TEST_F(ConfigurationTest, NewConfigurationAcceptsTheDefaultPasswordAndStoresOnlyAHash)
+{
+    Configuration &c = config();
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("353")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("3520")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QString()));
+
+    ASSERT_TRUE(c.Save());
+    const QString stored = savedValue("advancedPassword");
+    EXPECT_TRUE(PasswordHash::isHash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("352")));
+    SimpleCrypt legacy(0x3c91e07d4fa2b865ULL);
+    EXPECT_NE(legacy.decryptToString(stored), "352");
+}
+
+TEST_F(ConfigurationTest, ChangedPasswordSurvivesARestartAsAHash)
+{
+    Configuration &c = config();
+    c.setAdvancedPassword(QStringLiteral("9876"));
+    c.setAdvancedPassword(QString());
+    c.setAdvancedPassword(QStringLiteral(""));
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("9876")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("352")));
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(fileText().find("9876"), std::string::npos);
+
+    c.setAdvancedPassword(QStringLiteral("1"));
+    ASSERT_TRUE(c.load());
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("9876")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("1")));
+}
+
+TEST_F(ConfigurationTest, OlderCipherTextIsAcceptedOnceThenReplacedByAHash)
+{
+    // "352" as an older configuration stored it.
+    const std::string cipher = "AwI/8t2h6Ts=";
+    writeConfig("<General SectionID=\"1\"><advancedPassword>" + cipher
+                + "</advancedPassword></General>\n");
+    Configuration &c = config();
+
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("351")));
+    EXPECT_NE(fileText().find(cipher), std::string::npos);
+
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    const QString stored = savedValue("advancedPassword");
+    EXPECT_TRUE(PasswordHash::isHash(stored)) << stored.toStdString();
+    EXPECT_EQ(fileText().find(cipher), std::string::npos);
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("351")));
+}
+
+TEST_F(ConfigurationTest, PasswordWrittenInTheClearIsHashedOnLoad)
+{
+    writeConfig("<General SectionID=\"1\"><advancedPassword>4321</advancedPassword></General>\n");
+    Configuration &c = config();
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("4321")));
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("352")));
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(fileText().find("4321"), std::string::npos);
+}
+
+TEST_F(ConfigurationTest, CopiesCarryNoWifiKeyOrPassword)
+{
+    Configuration &c = config();
+    c.WifiEssid = QStringLiteral("shop floor");
+    c.WifiKey = QStringLiteral("secret-key");
+    c.BatteryLoopInt = 2222;
+    ASSERT_TRUE(c.Save());
+    const QString hash = savedValue("advancedPassword");
+    ASSERT_FALSE(hash.isEmpty());
+
+    const QByteArray copies[] = {c.settingsCopyText(),
+                                 Configuration::removeSecrets(QByteArray::fromStdString(fileText()))};
+    for (const QByteArray &copy : copies) {
+        EXPECT_FALSE(copy.contains("secret-key"));
+        EXPECT_FALSE(copy.contains(hash.toLatin1()));
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(copy));
+        EXPECT_EQ(doc.elementsByTagName("WifiEssid").at(0).toElement().text(), "shop floor");
+        EXPECT_EQ(doc.elementsByTagName("BatteryLoopInt").at(0).toElement().text(), "2222");
+        EXPECT_EQ(doc.elementsByTagName("WifiKey").size(), 1);
+        EXPECT_TRUE(doc.elementsByTagName("WifiKey").at(0).toElement().text().isEmpty());
+        EXPECT_TRUE(doc.elementsByTagName("advancedPassword").at(0).toElement().text().isEmpty());
+    }
+}
+
+TEST_F(ConfigurationTest, RemovingSecretsFromUnreadableTextGivesNothing)
+{
+    EXPECT_TRUE(Configuration::removeSecrets("<Configuration><WifiKey>abc</Wifi").isEmpty());
+}
+
+}  // namespace
