@@ -199,44 +199,45 @@ QString valueText(const Configuration &config, const Member &member)
             if constexpr (std::is_same_v<decltype(pointer), std::monostate>) {
                 return QString();
             } else {
-            const auto &value = config.*pointer;
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, QString>)
-                return value;
-            else if constexpr (std::is_same_v<T, bool>)
-                return value ? QStringLiteral("1") : QStringLiteral("0");
-            else if constexpr (std::is_same_v<T, double>)
-                return QString::number(value, 'g', 6);
-            else
-                return QString::number(static_cast<qint64>(value));
+                const auto &value = config.*pointer;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    return value;
+                else if constexpr (std::is_same_v<T, bool>)
+                    return value ? QStringLiteral("1") : QStringLiteral("0");
+                else if constexpr (std::is_same_v<T, double>)
+                    return QString::number(value, 'g', 6);
+                else
+                    return QString::number(static_cast<qint64>(value));
             }
         },
         member);
 }
 
 // Decimal numbers as the file holds them; text that is not a number reads
-// as 0. Unsigned keys are read as unsigned, so their whole range survives.
+// as 0. Unsigned keys are read as unsigned, so their whole range survives;
+// 8-bit keys keep the low 8 bits.
 void setValue(Configuration &config, const Member &member, const QString &text)
 {
     std::visit(
         [&config, &text](auto pointer) {
             if constexpr (!std::is_same_v<decltype(pointer), std::monostate>) {
-            auto &value = config.*pointer;
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, QString>)
-                value = text;
-            else if constexpr (std::is_same_v<T, bool>)
-                value = text.toInt() != 0;
-            else if constexpr (std::is_same_v<T, double>)
-                value = text.toDouble();
-            else if constexpr (std::is_same_v<T, quint32>)
-                value = text.toUInt();
-            else if constexpr (std::is_same_v<T, quint8>)
-                value = static_cast<quint8>(text.toUInt() & 0xFF);
-            else if constexpr (std::is_same_v<T, qint8>)
-                value = static_cast<qint8>(static_cast<quint8>(text.toInt() & 0xFF));
-            else
-                value = static_cast<T>(text.toInt());
+                auto &value = config.*pointer;
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    value = text;
+                else if constexpr (std::is_same_v<T, bool>)
+                    value = text.toInt() != 0;
+                else if constexpr (std::is_same_v<T, double>)
+                    value = text.toDouble();
+                else if constexpr (std::is_same_v<T, quint32>)
+                    value = text.toUInt();
+                else if constexpr (std::is_same_v<T, quint8>)
+                    value = static_cast<quint8>(text.toUInt() & 0xFF);
+                else if constexpr (std::is_same_v<T, qint8>)
+                    value = static_cast<qint8>(static_cast<quint8>(text.toInt() & 0xFF));
+                else
+                    value = static_cast<T>(text.toInt());
             }
         },
         member);
@@ -375,15 +376,15 @@ bool Configuration::load()
         return true;
     }
 
-    const QDomNodeList roots = document.elementsByTagName(QStringLiteral("Configuration"));
+    // Each section is looked for after the one before it: a section out of
+    // order counts as missing, with every section after it.
+    const QDomElement root =
+        document.elementsByTagName(QStringLiteral("Configuration")).at(0).toElement();
     QDomElement sectionElement;
     for (const Section &section : sections()) {
-        if (sectionElement.isNull())
-            sectionElement = roots.isEmpty()
-                ? QDomElement()
-                : roots.at(0).firstChildElement(QLatin1String(section.name));
-        else
-            sectionElement = sectionElement.nextSiblingElement(QLatin1String(section.name));
+        const QString name = QLatin1String(section.name);
+        sectionElement = (&section == &sections().front()) ? root.firstChildElement(name)
+                                                           : sectionElement.nextSiblingElement(name);
         if (sectionElement.isNull())
             break;
 
