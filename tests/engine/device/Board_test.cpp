@@ -1,0 +1,180 @@
+#include "engine/device/Board.h"
+
+#include <gtest/gtest.h>
+
+#include "QuilmarkCore/Settings.h"
+
+namespace {
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_setup = op_settings1;
+        currentSystemSetup = &op_settings1;
+        init_board(&board, 0x260, 3);
+    }
+    void TearDown() override
+    {
+        op_settings1 = saved_setup;
+        the_board = nullptr;
+        two_scanner_system = 0;
+        no_laser = 0;
+    }
+
+    Qmboard board{};
+    Settings saved_setup;
+};
+
+TEST_F(BoardTest, InitBoardSetsShadowsAndBecomesCurrent)
+{
+    EXPECT_EQ(the_board, &board);
+    EXPECT_EQ(board.base_value, 0x260);
+    EXPECT_EQ(board.port8, 0xE3);
+    EXPECT_EQ(board.port12, 0x18 & ~0x10);  // outputs enabled: bit 4 is active low
+    EXPECT_EQ(board.port9, 0);
+    EXPECT_EQ(board.port10, 0);
+    EXPECT_EQ(board.test_register, 0);
+    EXPECT_EQ(board_rev, 0);
+    EXPECT_EQ(hardware, 1);
+}
+
+TEST_F(BoardTest, DividerDependsOnBoardRevision)
+{
+    const struct {
+        int revision, divider, expected;
+    } cases[] = {
+        {0, 14, 14}, {1, 14, 11}, {1, 20, 26}, {2, 20, 4}, {2, 14, 13}, {2, 15, 14}, {3, 9, 9},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(determine_divider(c.revision, c.divider), c.expected)
+            << "revision " << c.revision << " divider " << c.divider;
+}
+
+TEST_F(BoardTest, LedMaskChangesOnlyTheNamedLeds)
+{
+    set_leds(7, 1);
+    EXPECT_EQ(board.port12 & 0x07, 0x07);
+    set_leds(2, 0);
+    EXPECT_EQ(board.port12 & 0x07, 0x05);
+    set_led(0, 0);
+    EXPECT_EQ(board.port12 & 0x07, 0x04);
+    EXPECT_EQ(board.port12 & 0xF8, 0x08);  // the other bits untouched
+}
+
+TEST_F(BoardTest, PortTwelveLineSetters)
+{
+    set_mux(0);
+    EXPECT_TRUE(board.port12 & 0x40);
+    set_mux(2);
+    EXPECT_FALSE(board.port12 & 0x40);
+
+    set_dir(1);
+    EXPECT_TRUE(board.port12 & 0x20);
+    awo(0);
+    EXPECT_TRUE(board.port12 & 0x10);
+    awo(1);
+    EXPECT_FALSE(board.port12 & 0x10);
+
+    scanner_enable(1);
+    EXPECT_EQ(board.port12 & 0xC0, 0xC0);
+    scanner_enable(0);
+    EXPECT_EQ(board.port12 & 0xC0, 0x00);
+
+    // Two scanners: only bit 7, its sense set by InvertLaserEnable.
+    two_scanner_system = 1;
+    op_settings1.SetInvertLaserEnable(0);
+    scanner_enable(1);
+    EXPECT_FALSE(board.port12 & 0x80);
+    scanner_enable(0);
+    EXPECT_TRUE(board.port12 & 0x80);
+    op_settings1.SetInvertLaserEnable(1);
+    scanner_enable(1);
+    EXPECT_TRUE(board.port12 & 0x80);
+}
+
+TEST_F(BoardTest, CameraEnableIsActiveLowOnThePortOfTheSetup)
+{
+    op_settings1.SetCameraPort(0);
+    set_camera_enable(1);
+    EXPECT_EQ(board.port8 & 0x60, 0x00);
+    set_camera_enable(0);
+    EXPECT_EQ(board.port8 & 0x60, 0x60);
+    op_settings1.SetCameraPort(1);
+    set_camera_enable(1);
+    EXPECT_FALSE(board.port8 & 0x80);
+}
+
+TEST_F(BoardTest, ShutterLightWordFromSetupOrArgument)
+{
+    op_settings1.SetSpecularMode(0);
+    op_settings1.SetNorth(1);
+    op_settings1.SetSouth(1);
+    op_settings1.SetEast(1);
+    op_settings1.SetWest(1);
+    EXPECT_EQ(setShutterLights(0, -1), 0x01);
+
+    op_settings1.SetSpecularMode(1);
+    op_settings1.SetWest(0);
+    op_settings1.SetNorth(0);
+    EXPECT_EQ(setShutterLights(0, -1), 0x12);
+
+    EXPECT_EQ(setShutterLights(0, 0x3F), 0x1F);
+    EXPECT_EQ(setShutterLights(0x04, 0), 0x20);  // flag bit 2 joins bit 5
+    EXPECT_EQ(setShutterLights(0x02, 0), 0x40);
+    EXPECT_EQ(setShutterLights(0x01, 0), 0x80);
+    EXPECT_EQ(setShutterLights(0xE0, 0), 0xE0);
+    // The clock line ends low after every bit.
+    EXPECT_FALSE(board.port8 & 0x20);
+}
+
+TEST_F(BoardTest, DaConverterRemembersNonZeroValues)
+{
+    const int first[2] = {1200, 800};
+    set_da(first);
+    EXPECT_EQ(board.working_value[0], 1200);
+    EXPECT_EQ(board.working_value[1], 800);
+    const int keep_first[2] = {0, 900};
+    set_da(keep_first);
+    EXPECT_EQ(board.working_value[0], 1200);
+    EXPECT_EQ(board.working_value[1], 900);
+    EXPECT_TRUE(board.port9 & 0x08);   // chip-select released
+    EXPECT_FALSE(board.port9 & 0x02);  // clock low
+}
+
+TEST_F(BoardTest, CurrentScannerTakesTheSetupsAnalogSettings)
+{
+    op_settings1.SetPotSettings0(2000);
+    op_settings1.SetPotSettings1(2001);
+    op_settings1.SetPotSettings2(2002);
+    op_settings1.SetPotSettings3(2003);
+    EXPECT_EQ(setup_current_scanner(7), 7);
+    EXPECT_EQ(board.board_value[0], 2000);
+    EXPECT_EQ(board.board_value[3], 2003);
+}
+
+TEST_F(BoardTest, DetectorIsReportedAbsentAtOnce)
+{
+    EXPECT_EQ(io_in(10), 0);
+    EXPECT_EQ(io_out(12, 0x5A), 0x5A);
+    EXPECT_EQ(check_laser(), 0);
+    EXPECT_EQ(no_laser, 1);
+    EXPECT_FALSE(board.port9 & 0x10);  // hold-off released
+    no_laser = 0;
+    EXPECT_EQ(init_detector(1), 0);
+    EXPECT_EQ(no_laser, 1);
+}
+
+TEST(BoardWithoutRecord, SettersDoNothingBeforeInitBoard)
+{
+    the_board = nullptr;
+    set_leds(7, 1);
+    set_mux(1);
+    scanner_enable(1);
+    setShutterLights(0, -1);
+    const int values[2] = {1, 2};
+    set_da(values);
+    EXPECT_EQ(the_board, nullptr);
+}
+
+}  // namespace
