@@ -1,0 +1,3 @@
+#include "engine/aztec/AztecDriver.h"
+
+char *az_decoded = nullptr;

@@ -1,0 +1,3 @@
+#include "engine/postal/PostalDriver.h"
+
+char *pn_decoded = nullptr;

@@ -1,0 +1,3 @@
+#include "engine/qr/MaxiRun.h"
+
+char *maxi_decoded = nullptr;

@@ -1,0 +1,3 @@
+#include "engine/qr/QrDriver.h"
+
+char *q_decoded = nullptr;

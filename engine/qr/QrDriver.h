@@ -1,0 +1,5 @@
+#pragma once
+
+// QR Code verification: the decoded text of the current verification, null
+// until a symbol is decoded.
+extern char *q_decoded;

@@ -1,0 +1,4 @@
+#include "engine/stacked/MicroPdfLineDecoder.h"
+
+char u_detected;
+char u_decoded;

@@ -1,0 +1,3 @@
+#include "engine/stacked/Pdf417Decoder.h"
+
+char p_decoded;
