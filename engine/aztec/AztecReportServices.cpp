@@ -1,8 +1,5 @@
 #include "engine/aztec/AztecReportServices.h"
 
-// pending: set by the Aztec verification driver.
-intptr_t az_decoded = 0;
-
 // pending: the Aztec symbol record's size.
 int AztecSize()
 {

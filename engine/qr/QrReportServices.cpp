@@ -1,8 +1,5 @@
 #include "engine/qr/QrReportServices.h"
 
-// pending: set by the QR Code verification driver.
-intptr_t q_decoded = 0;
-
 // pending: the QR decode state's message text.
 char *GetQRMessage()
 {
