@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The program's small dealings with the device: CPU clock, backlight, camera
+// supply and lights, trigger input, battery gauge, USB export, version file
+// and the application log. Device files resolve under DeviceRoot and commands
+// run through CommandRunner. Open failures are silent unless noted.
+class Utilities
+{
+public:
+    // One line "yyyy-MM-ddTHH:mm:ss: message" appended to the log file
+    // (WorkingDir + "/" + logFile); safe to call from any thread.
+    static void Log(const char *message);
+    static void Log(const QString &message);
+    static void ClearLog();
+
+    // CPU 0 frequency governor, rewritten only when it differs.
+    static void SetCpuGov(const QString &governor);
+    static void SetCpuGov(const char *governor);
+    // Current clock in kHz (governor set to "userspace" first); 0 when unknown.
+    static int GetCpuFreq();
+    // Writes the clock only when the current one is known and differs.
+    static void SetCpuFreq(int kHz);
+
+    static void ToggleBacklight(int on);
+    static void ToggleCameraLights(int on);
+    static void ToggleCameraPower(int on);
+    // Level of the trigger input; the last level read when the input cannot
+    // be read (logged once per call).
+    static bool triggerButtonPressed();
+    static bool getLedStatus();
+
+    // USB export of the data partition. True when the command that does the
+    // work succeeded; failures are also logged.
+    static bool ToggleMassStorage(bool on);
+    static bool MountGadgetFs(bool mount);
+
+    // "/root/version.txt" holds the software version.
+    static void WriteVersionFile();
+
+    // Charge 0 to 100 scaled from the gauge's reading; 0 when unreadable.
+    static int BatteryCapacity();
+    // Microvolts; 0 when unreadable.
+    static int CurrentBatteryVoltage();
+    // First word of the gauge's status ("Charging", "Discharging", "Full"),
+    // "N/A" when the gauge cannot be read.
+    static QString GetBatteryState();
+
+    // Raw 20-byte SHA-1 of the text's UTF-8 bytes. A plain digest: never use
+    // it to store a password (PasswordHash does that).
+    static QByteArray MakeHash(const QString &text);
+    static QString BatteryStyleSheet(int percent);
+    // The text cut into chunks of width characters joined by the separator;
+    // a width below 1 leaves the text as it is.
+    static QString WrapLine(const QString &text, const QString &separator, int width);
+};
