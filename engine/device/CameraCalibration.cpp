@@ -1,0 +1,5 @@
+#include "engine/device/CameraCalibration.h"
+
+// pending: set and cleared by the calibration run; until then no calibration
+// runs.
+uint16_t in_calibrate_mode = 0;
