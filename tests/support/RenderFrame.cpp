@@ -1,0 +1,287 @@
+#include "tests/support/RenderFrame.h"
+
+#include "tests/support/RenderCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace qmtest {
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+
+// Quarter turns are exact so that upright frames keep exact pixel areas.
+void cosSin(double degrees, double &c, double &s)
+{
+    const double turns = degrees / 90.0;
+    if (turns == std::floor(turns)) {
+        const long q = static_cast<long>(std::fmod(std::fmod(turns, 4.0) + 4.0, 4.0));
+        const double table[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        c = table[q][0];
+        s = table[q][1];
+        return;
+    }
+    const double r = degrees * kPi / 180.0;
+    c = std::cos(r);
+    s = std::sin(r);
+}
+
+Shape grown(Shape s, double growth)
+{
+    const double g = s.light ? -growth : growth;
+    switch (s.kind) {
+    case ShapeKind::Rect:
+        s.x -= g / 2;
+        s.y -= g / 2;
+        s.width += g;
+        s.height += g;
+        break;
+    case ShapeKind::Hexagon:
+        // Each side moves out by g/2: the apothem grows by g/2.
+        s.diameter += 2 * g / std::sqrt(3.0);
+        break;
+    case ShapeKind::Disc:
+        s.diameter += g;
+        break;
+    case ShapeKind::Ring:
+        s.ringWidth += g;
+        break;
+    }
+    return s;
+}
+
+Shape disc(double x, double y, double diameter, bool light)
+{
+    Shape s;
+    s.kind = ShapeKind::Disc;
+    s.x = x;
+    s.y = y;
+    s.diameter = diameter;
+    s.light = light;
+    return s;
+}
+
+// The shapes a module prints: its cell, or its dots.
+void appendMark(std::vector<Shape> &out, const Module &m, const FrameSpec &spec, bool light)
+{
+    const Shape &cell = m.cell;
+    if (spec.dotDiameter > 0) {
+        const double d = spec.dotDiameter + spec.printGrowth;
+        if (cell.kind != ShapeKind::Rect) {
+            out.push_back(disc(cell.x, cell.y, d, light));
+            return;
+        }
+        const long nx = std::max(1L, std::lround(cell.width)), ny = std::max(1L, std::lround(cell.height));
+        for (long j = 0; j < ny; ++j)
+            for (long i = 0; i < nx; ++i)
+                out.push_back(disc(cell.x + (i + 0.5) * cell.width / nx, cell.y + (j + 0.5) * cell.height / ny, d, light));
+        return;
+    }
+    Shape s = grown(cell, spec.printGrowth);
+    s.light = light;
+    out.push_back(s);
+}
+
+void appendMarks(std::vector<Shape> &out, const Symbol &sym, const std::vector<ModuleRef> &refs,
+                 const FrameSpec &spec, bool light)
+{
+    for (const ModuleRef &r : refs)
+        appendMark(out, sym.module(r.row, r.col, r.piece), spec, light);
+}
+
+void checkSpec(const FrameSpec &spec)
+{
+    const auto bad = [](const char *what) { throw std::invalid_argument(what); };
+    if (spec.width <= 0 || spec.height <= 0 || spec.width > 16384 || spec.height > 16384)
+        bad("frame size out of range");
+    if (!spec.homography && !(spec.pixelsPerModule > 0))
+        bad("pixelsPerModule must be positive");
+    if (spec.dark < 0 || spec.dark > 255 || spec.light < 0 || spec.light > 255)
+        bad("grey levels must be 0..255");
+    if (!(spec.blurSigma >= 0) || !(spec.noiseSigma >= 0) || !(spec.dotDiameter >= 0) || !std::isfinite(spec.printGrowth))
+        bad("blur, noise, dot diameter must be non-negative, growth finite");
+    if (spec.supersampling < 1 || spec.supersampling > 64)
+        bad("supersampling must be 1..64");
+    if (!(spec.viewingDistance > 0))
+        bad("viewingDistance must be positive");
+}
+
+std::vector<double> gaussianKernel(double sigma)
+{
+    const int radius = static_cast<int>(std::ceil(4 * sigma));
+    std::vector<double> k(2 * radius + 1);
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += k[i + radius] = std::exp(-0.5 * i * i / (sigma * sigma));
+    for (double &v : k)
+        v /= sum;
+    return k;
+}
+
+// Separable Gaussian; the edge pixels repeat outwards.
+void blur(std::vector<double> &img, int width, int height, double sigma)
+{
+    const std::vector<double> k = gaussianKernel(sigma);
+    const int radius = static_cast<int>(k.size() / 2);
+    std::vector<double> tmp(img.size());
+    for (int y = 0; y < height; ++y) {
+        const double *row = &img[static_cast<std::size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += k[i + radius] * row[std::clamp(x + i, 0, width - 1)];
+            tmp[static_cast<std::size_t>(y) * width + x] = sum;
+        }
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += k[i + radius] * tmp[static_cast<std::size_t>(std::clamp(y + i, 0, height - 1)) * width + x];
+            img[static_cast<std::size_t>(y) * width + x] = sum;
+        }
+}
+
+// Box-Muller over mt19937 words: the same seed gives the same frame with any
+// standard library.
+void addNoise(std::vector<double> &img, double sigma, std::uint32_t seed)
+{
+    std::mt19937 gen(seed);
+    for (std::size_t i = 0; i < img.size(); i += 2) {
+        const double u1 = (gen() + 1.0) / 4294967296.0;
+        const double u2 = gen() / 4294967296.0;
+        const double r = sigma * std::sqrt(-2.0 * std::log(u1));
+        img[i] += r * std::cos(2 * kPi * u2);
+        if (i + 1 < img.size())
+            img[i + 1] += r * std::sin(2 * kPi * u2);
+    }
+}
+
+}  // namespace
+
+Homography symbolToFrame(const Symbol &sym, const FrameSpec &spec)
+{
+    Homography h;
+    if (spec.homography) {
+        h.m = *spec.homography;
+        return h;
+    }
+    const double cx = std::isnan(spec.centreX) ? spec.width / 2.0 : spec.centreX;
+    const double cy = std::isnan(spec.centreY) ? spec.height / 2.0 : spec.centreY;
+    const double sx = sym.width / 2, sy = sym.height / 2;
+    double c, s;
+    cosSin(spec.angleDeg, c, s);
+    const double k = spec.pixelsPerModule, mx = spec.mirror ? -1.0 : 1.0;
+    // Symbol x turns to (cos, -sin) on screen, symbol y to (sin, cos).
+    const double a00 = k * c * mx, a01 = k * s, a10 = -k * s * mx, a11 = k * c;
+    Homography placed;
+    placed.m = {a00, a01, -(a00 * sx + a01 * sy), a10, a11, -(a10 * sx + a11 * sy), 0, 0, 1};
+    if (spec.tiltXDeg == 0 && spec.tiltYDeg == 0) {
+        placed.m[2] += cx;
+        placed.m[5] += cy;
+        return placed;
+    }
+    double ca, sa, cb, sb;
+    cosSin(spec.tiltXDeg, ca, sa);
+    cosSin(spec.tiltYDeg, cb, sb);
+    // R = Rx * Ry applied to (u, v, 0); depth grows away from the camera.
+    const double r00 = cb, r01 = 0;
+    const double r10 = sa * sb, r11 = ca;
+    const double r20 = ca * sb, r21 = -sa;
+    const double d = spec.viewingDistance;
+    Homography project;
+    project.m = {d * r00 + cx * r20, d * r01 + cx * r21, cx * d,
+                 d * r10 + cy * r20, d * r11 + cy * r21, cy * d,
+                 r20, r21, d};
+    return project * placed;
+}
+
+Point toFrame(const Symbol &sym, const FrameSpec &spec, Point symbolPoint)
+{
+    return symbolToFrame(sym, spec).map(symbolPoint);
+}
+
+Point toSymbol(const Symbol &sym, const FrameSpec &spec, Point framePoint)
+{
+    return symbolToFrame(sym, spec).inverse().map(framePoint);
+}
+
+std::vector<ModuleRef> chooseModules(const Symbol &sym, bool dark, double fraction, std::uint32_t seed)
+{
+    if (!(fraction >= 0 && fraction <= 1))
+        throw std::invalid_argument("fraction must be 0..1");
+    std::vector<ModuleRef> pool;
+    for (std::size_t p = 0; p < sym.pieces.size(); ++p)
+        for (const Module &m : sym.pieces[p].modules)
+            if (m.dark == dark)
+                pool.push_back({m.row, m.col, static_cast<int>(p)});
+    const std::size_t n = pool.size();
+    const std::size_t count = std::min(n, static_cast<std::size_t>(std::llround(fraction * n)));
+    std::mt19937 gen(seed);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t j = i + static_cast<std::size_t>((static_cast<std::uint64_t>(gen()) * (n - i)) >> 32);
+        std::swap(pool[i], pool[j]);
+    }
+    pool.resize(count);
+    return pool;
+}
+
+std::vector<Shape> frameShapes(const Symbol &sym, const FrameSpec &spec)
+{
+    std::vector<Shape> out;
+    if (spec.dotDiameter > 0) {
+        for (const Piece &p : sym.pieces)
+            for (const Module &m : p.modules)
+                if (m.dark)
+                    appendMark(out, m, spec, false);
+        // Finder rings are not modules: they stay as drawn.
+        for (const Shape &s : sym.shapes)
+            if (s.kind == ShapeKind::Ring)
+                out.push_back(grown(s, spec.printGrowth));
+    } else {
+        for (const Shape &s : sym.shapes)
+            out.push_back(grown(s, spec.printGrowth));
+    }
+    const Damage &d = spec.damage;
+    appendMarks(out, sym, d.erase, spec, true);
+    if (d.eraseFraction > 0)
+        appendMarks(out, sym, chooseModules(sym, true, d.eraseFraction, d.seed), spec, true);
+    appendMarks(out, sym, d.blacken, spec, false);
+    if (d.blackenFraction > 0)
+        appendMarks(out, sym, chooseModules(sym, false, d.blackenFraction, d.seed + 1), spec, false);
+    for (const Blot &b : d.voids)
+        out.push_back(disc(b.x, b.y, b.diameter, true));
+    for (const Blot &b : d.spots)
+        out.push_back(disc(b.x, b.y, b.diameter, false));
+    return out;
+}
+
+Frame renderFrame(const Symbol &sym, const FrameSpec &spec)
+{
+    checkSpec(spec);
+    const std::vector<double> coverage =
+        renderCoverage(frameShapes(sym, spec), symbolToFrame(sym, spec), spec.width, spec.height, spec.supersampling);
+
+    const double mark = spec.lightOnDark ? spec.light : spec.dark;
+    const double background = spec.lightOnDark ? spec.dark : spec.light;
+    std::vector<double> grey(coverage.size());
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = background + (mark - background) * coverage[i];
+    if (spec.blurSigma > 0)
+        blur(grey, spec.width, spec.height, spec.blurSigma);
+    if (spec.noiseSigma > 0)
+        addNoise(grey, spec.noiseSigma, spec.noiseSeed);
+
+    Frame frame;
+    frame.width = spec.width;
+    frame.height = spec.height;
+    frame.pixels.resize(grey.size());
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        frame.pixels[i] = static_cast<std::uint8_t>(std::clamp(std::lround(grey[i]), 0L, 255L));
+    return frame;
+}
+
+}  // namespace qmtest
