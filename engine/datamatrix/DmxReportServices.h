@@ -1,0 +1,22 @@
+#pragma once
+
+// What the report writers read of the last two-dimensional verification
+// beyond the symbol size: decoded-data flags, the automatic aperture run,
+// grade letters and the decoded module colours.
+
+// One flag byte per decoded character of two-dimensional data (1 marks a
+// function character); null when there is none.
+unsigned char *dm_outFlags();
+// The run derived its aperture from the X dimension, and whether it decoded so.
+int GetInAutoMode();
+int GetAutoModeDecoded();
+// Grade index of the decode parameter (4 decoded at the required apertures).
+int DPM_Decode();
+// Minimum reflectance for direct-part-marking grading, percent.
+int min_refl_value();
+// Letter of a value by parameter kind.
+char dmx_letter_grade(unsigned kind, int value);
+// Decoded colour of a module, polarity of the symbol, and a module read in error.
+int dmx_new_color_of_module(int column, int row);
+int dmx_inverted();
+int dmx_module_error(int column, int row);
