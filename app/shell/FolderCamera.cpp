@@ -13,7 +13,6 @@
 #include <cmath>
 
 const char FolderCamera::kGuid[] = "1311768467463790320";
-const char FolderCamera::kModel[] = "Simulated IIDC Camera";
 
 namespace {
 

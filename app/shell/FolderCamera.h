@@ -11,11 +11,12 @@
 // when started and powered, clamps the shutter to its limits, and the frame
 // grows brighter with the shutter time and darker with the lights off. A frame
 // as stored in the folder is what the camera sees at 15 ms with the lights on.
+// Its GUID is fixed; its model is the one the simulated device's USB device
+// list names for the frame size.
 class FolderCamera : public CameraDriver
 {
 public:
     static const char kGuid[];
-    static const char kModel[];
     // Shutter limits in seconds.
     static constexpr double kShutterMin = 0.00002;
     static constexpr double kShutterMax = 0.5;

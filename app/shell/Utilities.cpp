@@ -95,8 +95,9 @@ void Utilities::Log(const char *message)
     if (message)
         line += message;
     line += '\n';
+    const QString path = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
     QMutexLocker lock(&logMutex);
-    QFile file(DeviceRoot::path(Configuration::getInstance().getLogFilePath()));
+    QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     file.write(line);
@@ -109,8 +110,9 @@ void Utilities::Log(const QString &message)
 
 void Utilities::ClearLog()
 {
+    const QString path = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
     QMutexLocker lock(&logMutex);
-    writeValue(DeviceRoot::path(Configuration::getInstance().getLogFilePath()), QByteArrayLiteral("\n"));
+    writeValue(path, QByteArrayLiteral("\n"));
 }
 
 void Utilities::SetCpuGov(const QString &governor)
