@@ -11,6 +11,9 @@
 class GaugeBus
 {
 public:
+    GaugeBus() = default;
+    GaugeBus(const GaugeBus &) = delete;
+    GaugeBus &operator=(const GaugeBus &) = delete;
     virtual ~GaugeBus();
 
     virtual bool open(const QString &busDevice) = 0;
