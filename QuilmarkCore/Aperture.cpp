@@ -67,12 +67,12 @@ void pour_half(float *grid, const CrossingList &list, float a, float b, float r,
         float first;
         if (up) {
             j = cell_index(b);
-            first = width * (std::ceil(b + 0.000001f) - b);
+            first = width * static_cast<float>(std::ceil(double(b) + 0.000001) - b);
         } else {
             j = static_cast<int>(b);
             if (static_cast<float>(j) == b) --j;
             if (j < 0) j = 0;
-            first = width * (b - std::floor(b - 0.000001f));
+            first = width * static_cast<float>(b - std::floor(double(b) - 0.000001));
         }
         float take = rest < first ? rest : first;
         while (rest > 0.0f) {
