@@ -1,0 +1,284 @@
+#include "QuilmarkCore/EngineStartup.h"
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/MemoryBank.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/ScanArea.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/qr/QrDriver.h"
+#include "tests/support/TempDir.h"
+
+// ctest runs every test in a process of its own; the engine starts once per
+// process, so a test that finds it already started (the binary run whole)
+// cannot check a start-up and is skipped.
+#define REQUIRE_FRESH_ENGINE()                                                   \
+    if (engine_start_status != ENGINE_NOT_STARTED)                               \
+    GTEST_SKIP() << "the engine was started earlier in this process"
+
+namespace {
+
+std::string settings_file_bytes(const Settings &record)
+{
+    return std::string(reinterpret_cast<const char *>(record.bytes), SETTINGS_RECORD_SIZE);
+}
+
+// Starts the engine through the facade for one frame size and checks what the
+// start-up leaves behind whatever the later tables add; the facade's
+// destructor then releases everything (the sanitizers watch for leaks).
+void start_and_tear_down(unsigned rows, unsigned columns)
+{
+    qmtest::TempDir dir;
+    {
+        QuilmarkCore core;
+        const int status = core.InitQuilmark(rows, columns);
+        EXPECT_EQ(status, engine_start_status);
+        EXPECT_EQ(engine_is_started(), status == ENGINE_START_OK ? 1 : 0);
+        // Every step up to the image planes went through.
+        EXPECT_TRUE(status == ENGINE_START_OK || status == ENGINE_START_SYMBOLOGIES) << status;
+
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+        for (int i = 0; i < IMAGE_SCANS_LEN; ++i)
+            ASSERT_NE(image_scans[i], nullptr) << i;
+        image_scans[IMAGE_SCANS_LEN - 1][samplesPerScan - 1] = 1;  // whole rows
+
+        EXPECT_EQ(currentSystemSetup, &op_settings1);
+        EXPECT_EQ(op_settings1.RemoteId(), 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(qm.settings[i], op_settings_array[i]);
+        EXPECT_EQ(op_settings_array[0], &op_settings1);
+        EXPECT_EQ(op_settings_array[3], &op_settings4);
+        EXPECT_STREQ(qm.setup_file_1, "qmset.txt");
+        EXPECT_STREQ(qm.cal_file_2, "qmcal2.txt");
+        EXPECT_EQ(qm.setup_file_3[0], '\0');
+        EXPECT_EQ(image_status, 1);
+
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(bmp->getwidth(), int(columns));
+        EXPECT_EQ(bmp->getheight(), int(rows));
+        ASSERT_NE(camera_rows, nullptr);
+        camera_rows[rows - 1][columns - 1] = 7;
+        EXPECT_NE(image2_image, nullptr);
+        EXPECT_NE(black_image_rows, nullptr);
+        EXPECT_NE(bmp->blackWhiteRows, nullptr);
+        EXPECT_NE(bmp->tmpRows, nullptr);
+
+        ASSERT_NE(inBuf, nullptr);
+        ASSERT_NE(outMsgBuf, nullptr);
+        ASSERT_NE(datapos, nullptr);
+        ASSERT_NE(bad_circles, nullptr);
+        ASSERT_NE(left_ct_info, nullptr);
+        ASSERT_NE(right_ct_info, nullptr);
+        // The buffers hold what the decoders put in them.
+        inBuf[IN_BUF_SIZE - 1] = 1;
+        outMsgBuf[OUT_MSG_BUF_SIZE - 1] = 1;
+        datapos[DATAPOS_SIZE - 1] = 1;
+        bad_circles[BAD_CIRCLES_SIZE - 1] = 1;
+        right_ct_info[CT_INFO_SIZE - 1] = 1;
+
+        EXPECT_EQ(op_settings1.ZeroDirection(), 1);
+        EXPECT_EQ(op_settings2.ZeroDirection(), 1);
+        EXPECT_EQ(qm.scan_area, &area1);
+        EXPECT_EQ(this_area, &area1);
+    }
+    EXPECT_EQ(engine_is_started(), 0);
+    EXPECT_EQ(bmp, nullptr);
+    EXPECT_EQ(image_scans[0], nullptr);
+    EXPECT_EQ(image_status, 0);
+}
+
+TEST(EngineStartupTest, StartsAndTearsDownFor1280x960)
+{
+    REQUIRE_FRESH_ENGINE();
+    start_and_tear_down(960, 1280);
+}
+
+TEST(EngineStartupTest, StartsAndTearsDownFor2048x1536)
+{
+    REQUIRE_FRESH_ENGINE();
+    start_and_tear_down(1536, 2048);
+}
+
+TEST(EngineStartupTest, MemallocLinesAreAppended)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
+    QuilmarkCore core;
+    core.InitQuilmark(960, 1280);
+    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
+}
+
+TEST(EngineStartupTest, MissingDecodeTablesOnlyTurnCompositeDecodingOff)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    QuilmarkCore core;
+    testing::internal::CaptureStdout();
+    const int status = core.InitQuilmark(960, 1280);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
+    EXPECT_EQ(do_cca, 0);
+    EXPECT_NE(status, ENGINE_START_SCAN_STORE);
+    EXPECT_NE(bmp, nullptr);
+}
+
+TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    Settings record = BuiltInSettings();
+    record.SetCamera(1);
+    record.SetMilFactor(2080);
+    qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+
+    QuilmarkCore core;
+    core.InitQuilmark(960, 1280);
+    // The settings file was read (its mil factor is in force), then the
+    // missing legacy video hardware turned the camera set-up off and the
+    // file was written again.
+    EXPECT_EQ(op_settings1.MilFactor(), 2080);
+    EXPECT_EQ(op_settings1.Camera(), 0);
+    const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+    ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+    EXPECT_EQ(saved[141], 0);
+    EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+}
+
+TEST(EngineStartupTest, TheEngineStartsOnlyOnce)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    QuilmarkCore core;
+    const int first = core.InitQuilmark(960, 1280);
+    unsigned char *const firstScan = image_scans[0];
+    EXPECT_EQ(quilmark_main(), first);
+    EXPECT_EQ(image_scans[0], firstScan);
+    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+}
+
+TEST(EngineStartupTest, WithoutAStartedEngineNoVerificationIsArmed)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    op_settings1 = BuiltInSettings();
+    op_settings1.SetPdfEnter(1);
+    currentSystemSetup = &op_settings1;
+    try_pdf = 0;
+    p_decoded = 1;
+    pre_scan();
+    EXPECT_EQ(verify_in_progress, 0);
+    EXPECT_EQ(try_pdf, 0);
+    EXPECT_EQ(p_decoded, 1);
+    free_image_memory();  // nothing to release, and harmless
+    free_image_memory();
+    EXPECT_EQ(engine_is_started(), 0);
+}
+
+TEST(EngineStartupTest, TearDownIsFinal)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    {
+        QuilmarkCore core;
+        core.InitQuilmark(960, 1280);
+    }
+    EXPECT_EQ(quilmark_main(), engine_start_status);
+    EXPECT_EQ(engine_is_started(), 0);
+    EXPECT_EQ(image_scans[0], nullptr);
+}
+
+TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
+{
+    const struct {
+        int8_t mux;
+        int scanners;
+    } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 4}, {5, 1}, {7, 1}, {9, 2}, {12, 4}};
+    for (const auto &c : cases) {
+        op_settings1.SetMuxSystem(c.mux);
+        EXPECT_EQ(mux_number(), c.scanners) << int(c.mux);
+    }
+    op_settings1.SetMuxSystem(0);
+    EXPECT_EQ(video_in_system(), 1);
+}
+
+// The per-verification set-up needs a started engine; until the symbology
+// table is installed the start-up stops before that and these are skipped.
+class PreScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_FRESH_ENGINE();
+        core_ = new QuilmarkCore();
+        core_->InitQuilmark(960, 1280);
+        if (!engine_is_started())
+            GTEST_SKIP() << "the engine does not start yet (status " << engine_start_status << ")";
+    }
+    void TearDown() override { delete core_; }
+
+    qmtest::TempDir dir_;
+    QuilmarkCore *core_ = nullptr;
+};
+
+TEST_F(PreScanTest, TryFlagsFollowTheActiveRecord)
+{
+    op_settings1.SetPdfEnter(1);
+    op_settings1.SetQrEnabled(3);
+    op_settings1.SetMaxiEnabled(0);
+    p_decoded = 1;
+    q_decoded = reinterpret_cast<char *>(1);
+    pre_scan();
+    EXPECT_EQ(try_pdf, 1);
+    EXPECT_EQ(try_qr, 1);
+    EXPECT_EQ(try_maxi, 0);
+    EXPECT_EQ(only_linear, 0);
+    EXPECT_EQ(p_decoded, 0);
+    EXPECT_EQ(q_decoded, nullptr);
+    EXPECT_EQ(verify_in_progress, 1);
+    EXPECT_EQ(qm.scan_area->current_step, 0);
+}
+
+TEST_F(PreScanTest, PostalAloneStillCountsAsOnlyLinear)
+{
+    for (auto set : {&Settings::SetPdfEnter, &Settings::SetUpdfEnter, &Settings::SetRssEnabled,
+                     &Settings::SetDmxEnabled, &Settings::SetQrEnabled, &Settings::SetAztecEnabled,
+                     &Settings::SetMaxiEnabled})
+        (op_settings1.*set)(0);
+    op_settings1.SetPnEnabled(1);
+    pre_scan();
+    EXPECT_EQ(try_pn, 1);
+    EXPECT_EQ(only_linear, 1);
+}
+
+TEST_F(PreScanTest, TheProcessPoolIsEmptiedForEachVerification)
+{
+    void *first = AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+    ASSERT_NE(first, nullptr);
+    AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+    pre_scan();
+    EXPECT_EQ(AllocFromMemoryBank(100, PROCESS_MEMORY_POOL), first);
+}
+
+TEST_F(PreScanTest, StartDelaysUpToTenAreSecondsAboveTenTimerDelays)
+{
+    op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
+    auto start = std::chrono::steady_clock::now();
+    pre_scan();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    op_settings1.SetStartDelay(1);
+    start = std::chrono::steady_clock::now();
+    pre_scan();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(verify_in_progress, 1);
+}
+
+}  // namespace
