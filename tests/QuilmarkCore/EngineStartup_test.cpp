@@ -1,6 +1,7 @@
 #include "QuilmarkCore/EngineStartup.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ void start_and_tear_down(unsigned rows, unsigned columns)
 {
     qmtest::TempDir dir;
     {
-        QuilmarkCore core;
-        const int status = core.InitQuilmark(rows, columns);
+        // The facade holds a frame-sized gain table: it lives on the heap.
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        const int status = core->InitQuilmark(rows, columns);
         EXPECT_EQ(status, engine_start_status);
         EXPECT_EQ(engine_is_started(), status == ENGINE_START_OK ? 1 : 0);
         // Every step up to the image planes went through.
@@ -113,8 +115,8 @@ TEST(EngineStartupTest, MemallocLinesAreAppended)
     REQUIRE_FRESH_ENGINE();
     qmtest::TempDir dir;
     qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
-    QuilmarkCore core;
-    core.InitQuilmark(960, 1280);
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    core->InitQuilmark(960, 1280);
     EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
 }
 
@@ -122,9 +124,9 @@ TEST(EngineStartupTest, MissingDecodeTablesOnlyTurnCompositeDecodingOff)
 {
     REQUIRE_FRESH_ENGINE();
     qmtest::TempDir dir;
-    QuilmarkCore core;
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
     testing::internal::CaptureStdout();
-    const int status = core.InitQuilmark(960, 1280);
+    const int status = core->InitQuilmark(960, 1280);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
     EXPECT_EQ(do_cca, 0);
@@ -141,8 +143,8 @@ TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
     record.SetMilFactor(2080);
     qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
 
-    QuilmarkCore core;
-    core.InitQuilmark(960, 1280);
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    core->InitQuilmark(960, 1280);
     // The settings file was read (its mil factor is in force), then the
     // missing legacy video hardware turned the camera set-up off and the
     // file was written again.
@@ -158,8 +160,8 @@ TEST(EngineStartupTest, TheEngineStartsOnlyOnce)
 {
     REQUIRE_FRESH_ENGINE();
     qmtest::TempDir dir;
-    QuilmarkCore core;
-    const int first = core.InitQuilmark(960, 1280);
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    const int first = core->InitQuilmark(960, 1280);
     unsigned char *const firstScan = image_scans[0];
     EXPECT_EQ(quilmark_main(), first);
     EXPECT_EQ(image_scans[0], firstScan);
@@ -189,8 +191,8 @@ TEST(EngineStartupTest, TearDownIsFinal)
     REQUIRE_FRESH_ENGINE();
     qmtest::TempDir dir;
     {
-        QuilmarkCore core;
-        core.InitQuilmark(960, 1280);
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        core->InitQuilmark(960, 1280);
     }
     EXPECT_EQ(quilmark_main(), engine_start_status);
     EXPECT_EQ(engine_is_started(), 0);
