@@ -158,6 +158,10 @@ TEST(DebugConfiguration, ABundlesFileSetsSettingsButNoPaths)
     file.close();
 
     Configuration &config = Configuration::getInstance();
+    const QString configFile = config.ConfigFile;
+    const QString debugDir = config.debugDir;
+    config.ConfigFile = QStringLiteral("qmzelto.conf");
+    config.debugDir = QStringLiteral("./debug");
     const QString configDir = config.ConfigDir;
     const QString dbDir = config.DbDir;
     const QString workingDir = config.WorkingDir;
@@ -173,6 +177,8 @@ TEST(DebugConfiguration, ABundlesFileSetsSettingsButNoPaths)
     EXPECT_EQ(config.UtilsDir, utilsDir);
     EXPECT_EQ(config.XmlReportDir, xmlReportDir);
     config.BatteryLoopInt = batteryLoop;
+    config.ConfigFile = configFile;
+    config.debugDir = debugDir;
 }
 
 TEST(DebugConfiguration, ABundleWithoutAFileChangesNothing)
