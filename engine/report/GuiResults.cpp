@@ -45,8 +45,7 @@ void copyComponent(const GuiComponentResult &from, GuiComponentResult &to)
 
 void ResetForNewCode()
 {
-    whichTabData = 0;
-    noNewLine = 0;
+    reset_line_routing();
     GuiResults &r = guiResults;
     r.dataLength = 0;
     r.hasSecondary = 0;

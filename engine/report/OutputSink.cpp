@@ -94,15 +94,23 @@ bool isUnfiledHeading(const char *text)
     return containsAny(text, headings, sizeof headings / sizeof headings[0]);
 }
 
-void fileToPage(const char *text)
+// A page that refused a block takes nothing more in this pass, so it never
+// ends in line ends of lines it did not take.
+bool pageFull[PageAdvanced + 1];
+
+void fileTo(int page, const char *text)
 {
-    switch (whichTabData) {
-    case PageGeneral: AppendToPage(guiResults.genCharacteristic, GUI_GEN_CHARACTERISTIC_SIZE, text); break;
-    case PageData: AppendToPage(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE, text); break;
-    case PageQuality: AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, text); break;
-    case PageAdvanced: AppendToPage(guiResults.advDetails, GUI_ADV_DETAILS_SIZE, text); break;
-    default: break;
+    if (page <= PageNone || page > PageAdvanced || pageFull[page])
+        return;
+    int accepted = 0;
+    switch (page) {
+    case PageGeneral: accepted = AppendToPage(guiResults.genCharacteristic, GUI_GEN_CHARACTERISTIC_SIZE, text); break;
+    case PageData: accepted = AppendToPage(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE, text); break;
+    case PageQuality: accepted = AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, text); break;
+    default: accepted = AppendToPage(guiResults.advDetails, GUI_ADV_DETAILS_SIZE, text); break;
     }
+    if (!accepted)
+        pageFull[page] = true;
 }
 
 // Chooses the page by the heading in the block; returns false when the block
@@ -110,7 +118,7 @@ void fileToPage(const char *text)
 bool routeByHeading(const char *text)
 {
     if (isDataHeading(text)) {
-        AppendToPage(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE, "\r\n");
+        fileTo(PageData, "\r\n");
         whichTabData = PageData;
         return true;
     }
@@ -135,7 +143,7 @@ bool routeByHeading(const char *text)
         return true;
     }
     if (contains(text, "AS9132 Quality Parameters:")) {
-        AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, "\r\n");
+        fileTo(PageQuality, "\r\n");
         whichTabData = PageQuality;
         return true;
     }
@@ -195,7 +203,15 @@ void DosPrinter::PrnPutBlock(const char *str, int len)
     }
     htmlPrinterPrintString(first == '\r' || first == '\n' ? "NewLine" : text.c_str());
     if (routeByHeading(text.c_str()))
-        fileToPage(text.c_str());
+        fileTo(whichTabData, text.c_str());
+}
+
+void reset_line_routing()
+{
+    whichTabData = PageNone;
+    noNewLine = 0;
+    for (bool &full : pageFull)
+        full = false;
 }
 
 int printer_type()

@@ -32,6 +32,10 @@ extern int32_t error_status;
 // While non-zero (legacy result display) print_buffer sends nothing.
 extern int16_t laser_display_flag;
 
+// Routing state back to its start: no page, no swallowed line end, every
+// page taking lines again. Part of clearing the results record.
+void reset_line_routing();
+
 // Printer types (byte 128 of op_settings1).
 constexpr int PRINTER_TYPE_ESC = 0;
 constexpr int PRINTER_TYPE_TEXT = 1;
