@@ -4,6 +4,8 @@
 // beyond the symbol size: decoded-data flags, the automatic aperture run,
 // grade letters and the decoded module colours.
 
+// Bytes of the decoded-character flag array.
+constexpr int DM_OUT_FLAGS_SIZE = 4500;
 // One flag byte per decoded character of two-dimensional data (1 marks a
 // function character); null when there is none.
 unsigned char *dm_outFlags();

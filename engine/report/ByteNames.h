@@ -14,5 +14,8 @@ constexpr int BYTE_NAME_SIZE = 8;
 int decoded_byte_name(char *out, unsigned value, int position, bool wide, const unsigned char *flags);
 // "<" + two control letters + ">" below 32, else "<xHH>"; returns the length.
 int plain_byte_name(char *out, unsigned value);
+// Flag byte of a decoded character is 1 (a function character); false
+// without flags or past the flag array.
+bool function_flag(const unsigned char *flags, int position);
 // Symbology code of the primary accumulator, 0 when there is none.
 int primary_symbology();

@@ -106,7 +106,7 @@ void FncProcessASCIICharacters(int start, int end, char *data, int *outLength, u
         return;
     int i = start;
     if (start == 0 && end > 0 &&
-        ((gs1FuncFlag & 1) || (data[0] == 29 && flags != nullptr && flags[0] == 1))) {
+        ((gs1FuncFlag & 1) || (data[0] == 29 && function_flag(flags, 0)))) {
         putText(out, outLength, "<F1>");
         i = 1;
     }
@@ -114,7 +114,7 @@ void FncProcessASCIICharacters(int start, int end, char *data, int *outLength, u
     for (; i < end; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
         const bool functionChar = (i == 1 && (gs1FuncFlag & 2)) ||
-                                  (d_decoded != nullptr && b == 0xE8 && flags != nullptr && flags[i] == 1) ||
+                                  (d_decoded != nullptr && b == 0xE8 && function_flag(flags, i)) ||
                                   (symbology == 6 && b == 0x81);
         if (functionChar) {
             putText(out, outLength, "<F1>");
@@ -217,7 +217,7 @@ void xmlFormatOutputData(const char *data, int length, char *out, int size)
         if ((value >= 0x20 && value <= 0x7E) || passed) {
             const bool gs1Position =
                 ((gs1FuncFlag & 1) && position == 0) || ((gs1FuncFlag & 2) && position == 1);
-            const bool flagOk = d_decoded == nullptr || (flags != nullptr && flags[position] == 1);
+            const bool flagOk = d_decoded == nullptr || function_flag(flags, position);
             if (gs1Position && flagOk) {
                 text.put("<F1>", 4);
                 continue;

@@ -62,7 +62,7 @@ char codewordMark(int row, int column, int width)
 bool isCodeword128Fnc1(unsigned char b, int position, const unsigned char *flags)
 {
     if (d_decoded != nullptr)
-        return b == 232 && flags != nullptr && flags[position] == 1;
+        return b == 232 && function_flag(flags, position);
     return b == 129 && qm.current_accum != nullptr && qm.current_accum->symbology == 6;
 }
 

@@ -128,6 +128,11 @@ char replacementFor()
 
 }  // namespace
 
+bool function_flag(const unsigned char *flags, int position)
+{
+    return flags != nullptr && position >= 0 && position < DM_OUT_FLAGS_SIZE && flags[position] == 1;
+}
+
 int primary_symbology()
 {
     return qm.primary_accum != nullptr ? qm.primary_accum->symbology : 0;
@@ -143,7 +148,7 @@ int plain_byte_name(char *out, unsigned value)
 
 int decoded_byte_name(char *out, unsigned value, int position, bool wide, const unsigned char *flags)
 {
-    const bool flagged = flags != nullptr && position >= 0 && flags[position] == 1;
+    const bool flagged = function_flag(flags, position);
     const int symbology = primary_symbology();
     if (value == 29 && position == 0 && flagged)
         return std::snprintf(out, BYTE_NAME_SIZE, "<F1>");
@@ -414,7 +419,7 @@ void wrap_print(const char *data, int count)
         if (value >= 0x20 && value <= 0x7E) {
             const bool gs1Position =
                 ((gs1FuncFlag & 1) && position == 0) || ((gs1FuncFlag & 2) && position == 1);
-            const bool flagOk = d_decoded == nullptr || (flags != nullptr && flags[position] == 1);
+            const bool flagOk = d_decoded == nullptr || function_flag(flags, position);
             if (gs1Position && flagOk) {
                 for (const char *p = "<F1>"; *p != '\0'; ++p)
                     wrap_put_one_char(*p);

@@ -1,6 +1,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/PrintableData.h"
@@ -107,6 +108,29 @@ TEST_F(PrintableDataTest, LeadingFlaggedGroupSeparator)
     setPrimary("\x1d" "01");
     formatOutputData();
     EXPECT_EQ(formatted(), "<GS>01");
+}
+
+TEST_F(PrintableDataTest, FlaggedFunctionCharactersOfDataMatrixData)
+{
+    char text[] = "decoded";
+    d_decoded = text;
+    char data[] = "\xe8" "01\xe8" "21\x1d" "9";
+    unsigned char flags[8] = {1, 0, 0, 1, 0, 0, 0, 0};
+    unsigned char out[64];
+    int length = 0;
+    FncProcessASCIICharacters(0, 8, data, &length, out, flags);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out), static_cast<size_t>(length)), "<F1>01<F1>21<GS>9");
+    flags[3] = 0;
+    length = 0;
+    FncProcessASCIICharacters(0, 8, data, &length, out, flags);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out), static_cast<size_t>(length)), "<F1>01<xE8>21<GS>9");
+    // A leading group separator flagged as FNC1 is shown once, as <F1>.
+    char gs[] = "\x1d" "01";
+    flags[0] = 1;
+    length = 0;
+    FncProcessASCIICharacters(0, 3, gs, &length, out, flags);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(out), static_cast<size_t>(length)), "<F1>01");
+    d_decoded = nullptr;
 }
 
 TEST_F(PrintableDataTest, SecondaryComponentIsJoined)
