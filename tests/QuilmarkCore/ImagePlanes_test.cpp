@@ -11,6 +11,8 @@
 #include "QuilmarkCore/ScanGeometry.h"
 #include "tests/QuilmarkCore/ImageEngineFixture.h"
 #include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
 
 namespace {
 
@@ -330,6 +332,49 @@ TEST_F(ImagePlanesTest, MultiSymbolModeKeepsToTheCodeArea) {
             }
         }
     EXPECT_NE(bmp->blurredRows[25][35], 7);
+}
+
+TEST_F(ImagePlanesTest, RenderedSymbolFrame) {
+    qmtest::SymbolSpec symbolSpec;
+    symbolSpec.symbology = BARCODE_CODE39;
+    symbolSpec.data = "CODE-39";
+    symbolSpec.quietZones = true;
+    qmtest::FrameSpec frameSpec;
+    frameSpec.pixelsPerModule = 4.5;
+    frameSpec.angleDeg = 3;
+    frameSpec.blurSigma = 1.0;
+    frameSpec.noiseSigma = 3;
+    qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(symbolSpec), frameSpec), dir.file("code39.pgm"));
+    const qmtest::Frame f = qmtest::readPgm(dir.file("code39.pgm"));
+    ASSERT_EQ(f.width, 1280);
+    ASSERT_EQ(f.height, 960);
+    StartEngine(f.width, f.height);
+    HandOver(f.pixels);
+
+    EXPECT_EQ(bmp->calc_thresh(0, 0, 960, 0, 1280), ReferenceThreshold(f, 0, 960, 0, 1280));
+    EXPECT_EQ(bmp->calc_thresh(0, 380, 580, 400, 880), ReferenceThreshold(f, 380, 580, 400, 880));
+    const unsigned threshold = bmp->GetThresh();
+    EXPECT_GT(threshold, 20u);
+    EXPECT_LT(threshold, 220u);
+
+    op_settings1.SetDoBlur(1);
+    const float diameter = 5.2f;
+    bmp->BlurImage(diameter);
+    for (int r = 4; r < 955; r += 13)
+        for (int c = 4; c < 1275; c += 17)
+            ASSERT_NEAR(bmp->blurredRows[r][c], DiscMean(f, diameter, r, c), 1.0) << r << "," << c;
+
+    bmp->SetThresh(threshold);
+    ConstructBlackWhiteImage(0.0f);
+    long white = 0;
+    for (int r = 0; r < 960; ++r)
+        for (int c = 0; c < 1280; ++c) {
+            ASSERT_EQ(bmp->blackWhiteRows[r][c], bmp->blurredRows[r][c] >= threshold ? 254 : 0);
+            white += bmp->blackWhiteRows[r][c] != 0;
+        }
+    // The symbol's bars are a small part of the frame.
+    EXPECT_GT(white, 1280L * 960L * 3 / 4);
+    EXPECT_LT(white, 1280L * 960L);
 }
 
 TEST_F(ImagePlanesTest, SmallSquareRoot) {
