@@ -38,7 +38,12 @@ Region plane_region() {
     return r;
 }
 
-int aperture256(float diameter) { return static_cast<int>(diameter * 256.0f + 0.5f); }
+// The diameter in 1/256 pixel; the weight table bounds what is used of it.
+int aperture256(float diameter) {
+    if (!(diameter > 0.0f)) return 0;
+    if (diameter > 1.0e6f) return 256000000;
+    return static_cast<int>(diameter * 256.0f + 0.5f);
+}
 
 bool inside_image(int row, int column) {
     return row >= 0 && column >= 0 && row < imageHeight && column < imageWidth;

@@ -243,7 +243,8 @@ double moduleBlur(BlurParam *p) {
     const double referenceMean = (p->dark + p->light) / 2.0;
     const double fallback = referenceMean < 1.0 ? 1.0 : (referenceMean > 254.0 ? 254.0 : referenceMean);
     const int size = (std::isfinite(d) && d > -2.0 && d < APERTURE_GRID - 2) ? static_cast<int>(d) + 2 : -1;
-    if (size <= 0 || camera_rows == nullptr || !std::isfinite(p->row) || !std::isfinite(p->column)) return fallback;
+    const auto placeable = [](double v) { return std::isfinite(v) && std::fabs(v) < 1.0e6; };
+    if (size <= 0 || camera_rows == nullptr || !placeable(p->row) || !placeable(p->column)) return fallback;
     const int top = static_cast<int>(p->row - d / 2.0);
     const int left = static_cast<int>(p->column - d / 2.0);
     p->row -= top;

@@ -209,6 +209,7 @@ TEST_F(ApertureBlurTest, ModuleBlurWithNoPixelInsideGivesTheReferenceMean) {
         {-3.0, 10.0, 10.0, 30.0, 210.0, 0},   // no aperture
         {200.0, 10.0, 10.0, 30.0, 210.0, 0},  // larger than the weight grid
         {3.0, NAN, 10.0, 30.0, 210.0, 0},
+        {3.0, 10.0, 1.0e300, 30.0, 210.0, 0},
     };
     for (BlurParam p : cases) EXPECT_DOUBLE_EQ(moduleBlur(&p), 120.0);
     BlurParam low{3.0, -20.0, 10.0, -50.0, 10.0, 0};
