@@ -274,7 +274,10 @@ Bitmapfile::Bitmapfile(const char *path, COLORPLANE plane) {
 Bitmapfile::~Bitmapfile() {
     delete[] header;
     delete[] outHeader;
-    if (camera_rows == frameRows) camera_rows = nullptr;
+    if (camera_rows == frameRows && frameRows != nullptr) {
+        camera_rows = nullptr;
+        display_image = nullptr;
+    }
     if (image2_image == blurredRows) image2_image = nullptr;
     if (pointtoimage2 == blurredRows) pointtoimage2 = nullptr;
     if (bmp == this) {
