@@ -56,11 +56,6 @@ const char *phrase(int index, const char *fallback)
                                                                                  : fallback;
 }
 
-ANSI_Accum *accumulatorBeingFilled()
-{
-    return qm.current_accum;
-}
-
 bool isStackedCode(int symbology)
 {
     return symbology >= 15 && symbology <= 19;
@@ -318,7 +313,7 @@ int budget_to_level(int budget)
 int mag_string(int plain)
 {
     Settings &s = *currentSystemSetup;
-    const ANSI_Accum *a = accumulatorBeingFilled();
+    const ANSI_Accum *a = qm.current_accum;
     if (s.Camera() != 0 && a != nullptr) {
         const uint32_t l = static_cast<uint32_t>(mil_to_count(1157) * a->samples_per_pixel);
         s.SetLmagFactor(l);
@@ -365,7 +360,7 @@ int mag_string(int plain)
 
 char *bwg_string(int absolute)
 {
-    const ANSI_Accum *a = accumulatorBeingFilled();
+    const ANSI_Accum *a = qm.current_accum;
     const int symbology = a != nullptr ? a->symbology : 0;
     const int percent = symbology == 17 ? show_updf_bwg(0) : (a != nullptr ? a->bwg_sum : 0);
     if (absolute == 0) {
