@@ -6,6 +6,9 @@ char unitSerialNumber[32];
 char unitSoftwareVersion[32];
 char unitLastCalDate[32];
 
+char timeStamp[32];
+char batchNumber[BATCH_NUMBER_SIZE];
+
 char userName[256];
 char printVerifiedBy;
 

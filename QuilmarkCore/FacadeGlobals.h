@@ -19,6 +19,14 @@ extern char unitSerialNumber[32];
 extern char unitSoftwareVersion[32];
 extern char unitLastCalDate[32];
 
+// Date and time of the current verification joined by one blank, built by the
+// pre-scan for the report headers.
+extern char timeStamp[32];
+// Batch or lot number found in the decoded data by the application-standard
+// checks; emptied by the pre-scan.
+constexpr int BATCH_NUMBER_SIZE = 50;
+extern char batchNumber[BATCH_NUMBER_SIZE];
+
 // Operator name for the report headers and whether to print it.
 extern char userName[256];
 extern char printVerifiedBy;

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "engine/report/PrintableData.h"
+#include "tests/support/TempDir.h"
+
+// Reads the facade's private state for the tests.
+struct QuilmarkCoreInspector {
+    static const QuilmarkCore& of(const std::unique_ptr<QuilmarkCore>& core) { return *core; }
+    static const uint16_t* wbGains(const QuilmarkCore& c) { return c.wbGains; }
+    static uint8_t wbLoaded(const QuilmarkCore& c) { return c.wbLoaded; }
+    static SRPMgr* srpManager(const QuilmarkCore& c) { return c.srpManager; }
+    static const char* lastCalibrationDate(const QuilmarkCore& c) { return c.lastCalibrationDate; }
+    static const char* unitSerial(const QuilmarkCore& c) { return c.unitSerial; }
+    static const UserInformation& userInfo(const QuilmarkCore& c) { return c.userInfo; }
+};
+
+namespace {
+
+class Facade : public ::testing::Test {
+protected:
+    void SetUp() override { core = std::make_unique<QuilmarkCore>(); }
+    void TearDown() override { core.reset(); }
+
+    const QuilmarkCore& state() { return *core; }
+
+    qmtest::TempDir tmp;
+    std::unique_ptr<QuilmarkCore> core;
+};
+
+}  // namespace
+
+TEST_F(Facade, FreshFacade)
+{
+    const uint16_t* gains = QuilmarkCoreInspector::wbGains(state());
+    for (int i = 0; i < WB_GAIN_COUNT; ++i)
+        ASSERT_EQ(gains[i], 1) << i;
+    EXPECT_EQ(QuilmarkCoreInspector::wbLoaded(state()), 0);
+    EXPECT_EQ(QuilmarkCoreInspector::srpManager(state()), nullptr);
+    EXPECT_EQ(core->Decoded2D(), 0);
+    ASSERT_NE(core->settingsHolder, nullptr);
+    ASSERT_NE(inputReportStrings, nullptr);
+    EXPECT_STREQ(inputReportStrings[122], "Encodation");
+    EXPECT_EQ(processASCIICharacters, FncProcessASCIICharacters);
+    EXPECT_EQ(processKanjiCharacters, FncProcessASCIICharacters);
+    EXPECT_EQ(captureVideoImage, FncCaptureVideoImage);
+    EXPECT_EQ(setVideoExposure(5.0), 0.0);
+}
+
+TEST_F(Facade, HookSettersReplaceTheHooks)
+{
+    static int lights = -1;
+    core->SetCameraLightsFunc([](int on) { lights = on; });
+    setCameraLights(3);
+    EXPECT_EQ(lights, 3);
+    core->SetExposureVideo([](double ms) { return ms * 2; });
+    EXPECT_EQ(setVideoExposure(2.5), 5.0);
+    core->CaptureImage(nullptr);
+    EXPECT_EQ(captureVideoImage, nullptr);
+}
+
+TEST_F(Facade, IdentityTextsAreCopiedAndCut)
+{
+    core->SetUnitSerial("QZ-000123");
+    core->SetSoftwareVersion("2.4.1");
+    EXPECT_STREQ(unitSerialNumber, "QZ-000123");
+    EXPECT_STREQ(QuilmarkCoreInspector::unitSerial(state()), "QZ-000123");
+    EXPECT_STREQ(unitSoftwareVersion, "2.4.1");
+
+    const std::string longText(40, 'x');
+    core->SetUnitSerial(longText.c_str());
+    EXPECT_EQ(std::string(unitSerialNumber), std::string(31, 'x'));
+    core->SetSoftwareVersion(nullptr);
+    EXPECT_STREQ(unitSoftwareVersion, "");
+}
+
+TEST_F(Facade, LastCalibrationDateKeepsUpToTheSecondColon)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"06/01/2015", "06/01/2015"},
+        {"2015-06-01 10:20", "2015-06-01 10:20"},
+        {"2015-06-01 10:20:30", "2015-06-01 10:20"},
+        {"a:b:c:d", "a:b"},
+        {"", ""},
+        {"2015-06-01 10:20 and a very long tail:00", "2015-06-01 10:20 and a very lon"},
+    };
+    for (const auto& c : cases) {
+        std::string caller = c.in;
+        core->SetLastCalibrationDate(caller.c_str());
+        EXPECT_STREQ(unitLastCalDate, c.out) << c.in;
+        EXPECT_STREQ(QuilmarkCoreInspector::lastCalibrationDate(state()), c.out) << c.in;
+        EXPECT_EQ(caller, c.in);
+    }
+}
+
+TEST_F(Facade, UserDataSetsTheOperator)
+{
+    core->SetUserData("Ann", "Acme", "http://logo", "B7", "J9", "Widget");
+    EXPECT_EQ(printVerifiedBy, 1);
+    EXPECT_STREQ(userName, "Ann");
+    const UserInformation& info = QuilmarkCoreInspector::userInfo(state());
+    EXPECT_STREQ(info.companyName, "Acme");
+    EXPECT_STREQ(info.companyLogoUrl, "http://logo");
+    EXPECT_STREQ(info.batchNumber, "B7");
+    EXPECT_STREQ(info.jobNumber, "J9");
+    EXPECT_STREQ(info.productName, "Widget");
+
+    const std::string longName(300, 'n');
+    core->SetUserData(longName.c_str(), "", "", "", "", "");
+    EXPECT_EQ(std::string(userName), std::string(255, 'n'));
+    EXPECT_EQ(std::string(info.userName), std::string(255, 'n'));
+
+    core->SetUserData("", "Acme", "", "", "", "");
+    EXPECT_EQ(printVerifiedBy, 0);
+    EXPECT_STREQ(userName, "");
+}
+
+TEST_F(Facade, PreScanEmptiesOrAppendsThePrintFile)
+{
+    const struct {
+        int appendA, appendB;
+        bool keeps;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    for (const auto& c : cases) {
+        qmtest::writeFile(tmp.file("print.txt"), "earlier report\n");
+        qmtest::writeFile(tmp.file("tsp.dat"), "earlier receipt\n");
+        core->PreScan(0, c.appendA, c.appendB);
+        ASSERT_NE(printerOutFile, nullptr);
+        ASSERT_NE(starPrinterFile, nullptr);
+        std::fputs("new line\n", printerOutFile);
+        core->CloseReportFiles();
+        EXPECT_EQ(printerOutFile, nullptr);
+        EXPECT_EQ(starPrinterFile, nullptr);
+        EXPECT_EQ(qmtest::readFile(tmp.file("print.txt")), c.keeps ? "earlier report\nnew line\n" : "new line\n")
+            << c.appendA << c.appendB;
+        EXPECT_EQ(qmtest::readFile(tmp.file("tsp.dat")), "") << c.appendA << c.appendB;
+    }
+}
+
+TEST_F(Facade, PreScanSetsTheVerificationState)
+{
+    core->SetVerifyDateTime("2024-03-05", "14:07:09");
+    tiltDegrees = 12;
+    numKanjiIndexes = 3;
+    core->PreScan(9, 0, 0);
+    EXPECT_EQ(selectedLights, 9);
+    EXPECT_EQ(tiltDegrees, 0);
+    EXPECT_EQ(numKanjiIndexes, 0);
+    EXPECT_STREQ(timeStamp, "2024-03-05 14:07:09");
+    core->CloseReportFiles();
+    EXPECT_NE(qmtest::readFile(tmp.file("report.html")).find("2024-03-05 14:07:09"), std::string::npos);
+}
+
+TEST_F(Facade, PreScanReportsAReportFileThatCannotBeOpened)
+{
+    ASSERT_EQ(mkdir(tmp.file("print.txt").c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    core->PreScan(0, 0, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printerOutFile, nullptr);
+    EXPECT_NE(err.find("print.txt"), std::string::npos);
+    // The receipt file is opened all the same.
+    EXPECT_NE(starPrinterFile, nullptr);
+    core->CloseReportFiles();
+}
+
+TEST_F(Facade, SerialFileIsEmptiedUnlessAppending)
+{
+    qmtest::writeFile(tmp.file("serial.txt"), "kept");
+    core->InitReportFiles(1, 0);
+    EXPECT_EQ(qmtest::readFile(tmp.file("serial.txt")), "kept");
+    core->InitReportFiles(0, 1);
+    EXPECT_EQ(qmtest::readFile(tmp.file("serial.txt")), "kept");
+    core->InitReportFiles(0, 0);
+    EXPECT_TRUE(qmtest::fileExists(tmp.file("serial.txt")));
+    EXPECT_EQ(qmtest::readFile(tmp.file("serial.txt")), "");
+}
+
+TEST_F(Facade, InitSrpReplacesTheManager)
+{
+    core->InitSrp(0, 1);
+    EXPECT_NE(QuilmarkCoreInspector::srpManager(state()), nullptr);
+    core->InitSrp(0, 1);
+    EXPECT_NE(QuilmarkCoreInspector::srpManager(state()), nullptr);
+}
+
+TEST_F(Facade, CameraFrameMustHaveTheEngineGeometry)
+{
+    unsigned char rowData[3][4] = {};
+    unsigned char* rows[3] = {rowData[0], rowData[1], rowData[2]};
+    unsigned char** savedRows = camera_rows;
+    const int savedWidth = imageWidth;
+    const int savedHeight = imageHeight;
+    camera_rows = rows;
+    imageWidth = 4;
+    imageHeight = 3;
+
+    const unsigned char frame[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(core->PrepareCameraImage(frame, 3, 4), 1);
+    EXPECT_EQ(rowData[1][0], 5);
+    EXPECT_EQ(rowData[2][3], 12);
+
+    const unsigned char other[16] = {99};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(core->PrepareCameraImage(other, 4, 4), 0);
+    EXPECT_EQ(core->PrepareCameraImage(other, 3, 5), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rowData[0][0], 1);
+    EXPECT_EQ(core->PrepareCameraImage(nullptr, 3, 4), 0);
+
+    camera_rows = savedRows;
+    imageWidth = savedWidth;
+    imageHeight = savedHeight;
+}
+
+TEST_F(Facade, FrameBeforeEngineStartIsRefused)
+{
+    const unsigned char frame[4] = {};
+    EXPECT_EQ(core->PrepareCameraImage(frame, 2, 2), 0);
+}
+
+TEST_F(Facade, AbortSetsTheFlag)
+{
+    abort_verification = 0;
+    core->AbortVerification();
+    EXPECT_EQ(abort_verification.load(), 1);
+    abort_verification = 0;
+}
+
+TEST_F(Facade, StartedEngineTakesFramesOfItsOwnSize)
+{
+    const int started = core->InitQuilmark(960, 1280);
+    EXPECT_EQ(imageWidth, 1280);
+    EXPECT_EQ(imageHeight, 960);
+    if (started != ENGINE_START_OK)
+        GTEST_SKIP() << "engine start-up stopped at step " << started;
+    ASSERT_NE(bmp, nullptr);
+    // Built-in setup: no blur, no dot peen.
+    EXPECT_EQ(core->cameraView, camera_rows);
+    EXPECT_EQ(core->processedView, camera_rows);
+    EXPECT_EQ(core->thresholdView, bmp->blackWhiteRows);
+
+    std::vector<unsigned char> frame(1280 * 960);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<unsigned char>(i % 251);
+    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1280), 1);
+    EXPECT_EQ(camera_rows[959][1279], frame[959 * 1280 + 1279]);
+    EXPECT_EQ(camera_rows[1][0], frame[1280]);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 480, 640), 0);
+    testing::internal::GetCapturedStderr();
+}
