@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/Settings.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
