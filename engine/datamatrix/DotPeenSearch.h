@@ -1,0 +1,9 @@
+#pragma once
+
+// Dot-peen marks: the stick sizes, the AS9132 dot evaluation and the
+// search-circle overlay.
+
+#include "QuilmarkCore/Geometry.h"
+
+// Draws the circle the threshold search looked in around the search centre.
+void Draw_circle(MYCOLOR colour);
