@@ -401,6 +401,7 @@ public:
             insert(static_cast<int>(i));
         candidates_.reserve(items_.size());
         overlapping_.reserve(items_.size());
+        covers_.resize(items_.size());
     }
 
     std::vector<double> run()
@@ -453,17 +454,33 @@ private:
         if (candidates_.empty())
             return 0;
 
-        bool quadReady = false;
+        // Circles are only bounded by boxes so far: drop those that miss the
+        // pixel, and note how the others cover it.
         Point quad[4];
         HalfPlanes quadInside;
-        auto preimage = [&]() {
-            if (!quadReady) {
-                for (int i = 0; i < 4; ++i)
-                    quad[i] = toSymbol_.map(square[i]);
-                quadInside = halfPlanesOf(quad, 4);
-                quadReady = true;
+        bool quadReady = false;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < candidates_.size(); ++i) {
+            const Item &it = items_[candidates_[i]];
+            Cover cover = Cover::Partial;
+            if (!it.polygon) {
+                if (!quadReady) {
+                    for (int k = 0; k < 4; ++k)
+                        quad[k] = toSymbol_.map(square[k]);
+                    quadInside = halfPlanesOf(quad, 4);
+                    quadReady = true;
+                }
+                cover = circleCover(it, quad, quadInside);
+                if (cover == Cover::None)
+                    continue;
             }
-        };
+            candidates_[kept] = candidates_[i];
+            covers_[kept] = cover;
+            ++kept;
+        }
+        candidates_.resize(kept);
+        if (candidates_.empty())
+            return 0;
 
         // The topmost shape hides everything below where it covers the whole pixel.
         const Item &top = items_[candidates_.back()];
@@ -473,23 +490,22 @@ private:
             for (const Point &p : square)
                 topCovers = topCovers && top.pixelInside.contains(p);
         } else {
-            preimage();
-            topCovers = circleCover(top, quad, quadInside) == Cover::Full;
+            topCovers = covers_[kept - 1] == Cover::Full;
         }
         if (topCovers)
             return top.light ? 0.0 : 1.0;
 
-        // Exact area where it can be had: shapes that overlap nothing add up;
-        // overlapping polygons count where they are the topmost; a circle
-        // needs a map that is affine across the pixel.
+        // Exact area where it can be had: a shape alone in the pixel, or shapes
+        // that overlap nothing, add up; overlapping polygons count where they
+        // are the topmost; a circle needs a map that is affine across the pixel.
         double exact = 0;
         overlapping_.clear();
-        for (int index : candidates_) {
-            const Item &it = items_[index];
-            if (!it.exclusive) {
+        for (std::size_t i = 0; i < kept; ++i) {
+            const Item &it = items_[candidates_[i]];
+            if (!it.exclusive && kept > 1) {
                 if (!it.polygon)
                     return supersample(x, y);
-                overlapping_.push_back(index);
+                overlapping_.push_back(candidates_[i]);
                 continue;
             }
             if (it.light)
@@ -498,15 +514,13 @@ private:
                 exact += clippedArea(it.pv, it.n, x, y);
                 continue;
             }
-            preimage();
-            const Cover cover = circleCover(it, quad, quadInside);
-            if (cover == Cover::Full)
+            if (covers_[i] == Cover::Full) {
                 exact += 1;
-            else if (cover == Cover::Partial) {
-                if (!affineAcross(x, y))
-                    return supersample(x, y);
-                exact += circleArea(it, quad) / std::fabs(signedArea(quad, 4));
+                continue;
             }
+            if (!affineAcross(x, y))
+                return supersample(x, y);
+            exact += circleArea(it, quad) / std::fabs(signedArea(quad, 4));
         }
         if (!overlapping_.empty()) {
             if (overlapping_.size() > kMaxUnion)
@@ -604,6 +618,7 @@ private:
     std::vector<std::vector<int>> cells_;
     std::vector<int> candidates_;
     std::vector<int> overlapping_;
+    std::vector<Cover> covers_;
 };
 
 }  // namespace

@@ -109,40 +109,109 @@ void checkSpec(const FrameSpec &spec)
         bad("viewingDistance must be positive");
 }
 
-std::vector<double> gaussianKernel(double sigma)
+// Pixel-space bounds of everything the shapes can paint.
+bool paintedBounds(const std::vector<Shape> &shapes, const Homography &h, double &x0, double &y0, double &x1, double &y1)
 {
-    const int radius = static_cast<int>(std::ceil(4 * sigma));
-    std::vector<double> k(2 * radius + 1);
-    double sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += k[i + radius] = std::exp(-0.5 * i * i / (sigma * sigma));
-    for (double &v : k)
-        v /= sum;
-    return k;
-}
-
-// Separable Gaussian; the edge pixels repeat outwards.
-void blur(std::vector<double> &img, int width, int height, double sigma)
-{
-    const std::vector<double> k = gaussianKernel(sigma);
-    const int radius = static_cast<int>(k.size() / 2);
-    std::vector<double> tmp(img.size());
-    for (int y = 0; y < height; ++y) {
-        const double *row = &img[static_cast<std::size_t>(y) * width];
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += k[i + radius] * row[std::clamp(x + i, 0, width - 1)];
-            tmp[static_cast<std::size_t>(y) * width + x] = sum;
+    bool any = false;
+    for (const Shape &s : shapes) {
+        double sx0, sy0, sx1, sy1;
+        if (s.kind == ShapeKind::Rect) {
+            sx0 = s.x;
+            sy0 = s.y;
+            sx1 = s.x + s.width;
+            sy1 = s.y + s.height;
+        } else {
+            const double r = (s.diameter + (s.kind == ShapeKind::Ring ? s.ringWidth : 0)) / 2;
+            sx0 = s.x - r;
+            sy0 = s.y - r;
+            sx1 = s.x + r;
+            sy1 = s.y + r;
+        }
+        for (const Point p : {Point{sx0, sy0}, Point{sx1, sy0}, Point{sx1, sy1}, Point{sx0, sy1}}) {
+            if (!(h.depth(p) > 0))
+                throw std::invalid_argument("a shape falls behind the camera");
+            const Point q = h.map(p);
+            x0 = any ? std::min(x0, q.x) : q.x;
+            y0 = any ? std::min(y0, q.y) : q.y;
+            x1 = any ? std::max(x1, q.x) : q.x;
+            y1 = any ? std::max(y1, q.y) : q.y;
+            any = true;
         }
     }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += k[i + radius] * tmp[static_cast<std::size_t>(std::clamp(y + i, 0, height - 1)) * width + x];
-            img[static_cast<std::size_t>(y) * width + x] = sum;
+    return any;
+}
+
+// Coverage seen through a Gaussian of sigma pixels that acts before the
+// pixels integrate, as a lens does. Filtering pixel areas directly would
+// bend the edge profile (the blur would see each pixel as a point), so the
+// coverage is drawn `fine` times finer, blurred there and averaged back into
+// pixels; an edge's 10-90% rise then stays within 0.3% of the continuous
+// model for sigma >= 0.7. Shapes beyond the frame border blur into it as
+// they would in a camera.
+std::vector<double> blurredCoverage(const std::vector<Shape> &shapes, const Homography &h, int width, int height,
+                                    double sigma, int supersampling)
+{
+    std::vector<double> out(static_cast<std::size_t>(width) * height, 0.0);
+    double bx0, by0, bx1, by1;
+    if (!paintedBounds(shapes, h, bx0, by0, bx1, by1))
+        return out;
+    const int fine = std::clamp(static_cast<int>(std::ceil(4 / sigma)), 1, 4);
+    const int reach = static_cast<int>(std::ceil(4 * sigma)) + 1;
+    const int x0 = std::max(-reach, static_cast<int>(std::floor(bx0)) - reach);
+    const int y0 = std::max(-reach, static_cast<int>(std::floor(by0)) - reach);
+    const int x1 = std::min(width + reach, static_cast<int>(std::ceil(bx1)) + reach);
+    const int y1 = std::min(height + reach, static_cast<int>(std::ceil(by1)) + reach);
+    if (x0 >= x1 || y0 >= y1)
+        return out;
+    const int fw = (x1 - x0) * fine, fh = (y1 - y0) * fine;
+    Homography toFine;
+    toFine.m = {double(fine), 0, -double(fine) * x0, 0, double(fine), -double(fine) * y0, 0, 0, 1};
+    const std::vector<double> cov = renderCoverage(shapes, toFine * h, fw, fh, supersampling);
+
+    // One pass per axis: the fine Gaussian and the average over a pixel's
+    // `fine` samples, as one kernel over fine offsets -radius .. fine-1+radius.
+    const double fs = sigma * fine;
+    const int radius = static_cast<int>(std::ceil(4 * fs));
+    std::vector<double> g(2 * radius + 1);
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += g[i + radius] = std::exp(-0.5 * i * i / (fs * fs));
+    std::vector<double> k(2 * radius + fine, 0.0);
+    for (int q = 0; q < fine; ++q)
+        for (int i = 0; i <= 2 * radius; ++i)
+            k[q + i] += g[i] / (sum * fine);
+
+    const int ox0 = std::max(0, x0), ox1 = std::min(width, x1), oy0 = std::max(0, y0), oy1 = std::min(height, y1);
+    const int ow = ox1 - ox0;
+    if (ow <= 0 || oy0 >= oy1)
+        return out;
+    std::vector<double> rows(static_cast<std::size_t>(fh) * ow, 0.0);
+    for (int fy = 0; fy < fh; ++fy) {
+        const double *src = &cov[static_cast<std::size_t>(fy) * fw];
+        for (int x = ox0; x < ox1; ++x) {
+            const int start = (x - x0) * fine - radius;
+            double acc = 0;
+            for (int t = 0; t < static_cast<int>(k.size()); ++t) {
+                const int fx = start + t;
+                if (fx >= 0 && fx < fw)
+                    acc += k[t] * src[fx];
+            }
+            rows[static_cast<std::size_t>(fy) * ow + (x - ox0)] = acc;
         }
+    }
+    for (int y = oy0; y < oy1; ++y) {
+        const int start = (y - y0) * fine - radius;
+        for (int x = 0; x < ow; ++x) {
+            double acc = 0;
+            for (int t = 0; t < static_cast<int>(k.size()); ++t) {
+                const int fy = start + t;
+                if (fy >= 0 && fy < fh)
+                    acc += k[t] * rows[static_cast<std::size_t>(fy) * ow + x];
+            }
+            out[static_cast<std::size_t>(y) * width + ox0 + x] = acc;
+        }
+    }
+    return out;
 }
 
 // Box-Muller over mt19937 words: the same seed gives the same frame with any
@@ -262,16 +331,22 @@ std::vector<Shape> frameShapes(const Symbol &sym, const FrameSpec &spec)
 Frame renderFrame(const Symbol &sym, const FrameSpec &spec)
 {
     checkSpec(spec);
-    const std::vector<double> coverage =
-        renderCoverage(frameShapes(sym, spec), symbolToFrame(sym, spec), spec.width, spec.height, spec.supersampling);
+    const std::vector<Shape> shapes = frameShapes(sym, spec);
+    const Homography h = symbolToFrame(sym, spec);
+    try {
+        h.inverse();
+    } catch (const std::domain_error &) {
+        throw std::invalid_argument("the placement map is singular");
+    }
+    const std::vector<double> coverage = spec.blurSigma > 0
+        ? blurredCoverage(shapes, h, spec.width, spec.height, spec.blurSigma, spec.supersampling)
+        : renderCoverage(shapes, h, spec.width, spec.height, spec.supersampling);
 
     const double mark = spec.lightOnDark ? spec.light : spec.dark;
     const double background = spec.lightOnDark ? spec.dark : spec.light;
     std::vector<double> grey(coverage.size());
     for (std::size_t i = 0; i < grey.size(); ++i)
         grey[i] = background + (mark - background) * coverage[i];
-    if (spec.blurSigma > 0)
-        blur(grey, spec.width, spec.height, spec.blurSigma);
     if (spec.noiseSigma > 0)
         addNoise(grey, spec.noiseSigma, spec.noiseSeed);
 

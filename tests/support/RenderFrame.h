@@ -5,8 +5,8 @@
 // damage) in symbol space, then grey levels, Gaussian blur and noise.
 //
 // Pixel values are light + (dark - light) * coverage, coverage being the
-// pixel's exact (or finely supersampled) dark area; blur and noise follow,
-// then rounding to 0..255.
+// pixel's exact (or finely supersampled) dark area, seen through the blur;
+// noise follows, then rounding to 0..255.
 
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/RenderTransform.h"
@@ -65,6 +65,7 @@ struct FrameSpec {
     double tiltXDeg = 0, tiltYDeg = 0;
     double viewingDistance = 3000;
     // Symbol modules -> frame pixels, row-major; replaces all placement above.
+    // Its third row is the depth and must be positive over the symbol.
     std::optional<std::array<double, 9>> homography;
 
     // Grey levels of marks and background; lightOnDark swaps their roles.
@@ -79,7 +80,7 @@ struct FrameSpec {
     double dotDiameter = 0;
     Damage damage;
 
-    double blurSigma = 0;   // Gaussian, pixels; meant for sigma >= 0.7
+    double blurSigma = 0;   // Gaussian lens blur before the pixels integrate, pixels; for sigma >= 0.7
     double noiseSigma = 0;  // additive Gaussian, grey levels
     std::uint32_t noiseSeed = 1;
 

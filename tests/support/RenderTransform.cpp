@@ -1,6 +1,5 @@
 #include "tests/support/RenderTransform.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,10 +21,7 @@ Homography Homography::inverse() const
     const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
     const double c00 = e * i - f * h, c01 = f * g - d * i, c02 = d * h - e * g;
     const double det = a * c00 + b * c01 + c * c02;
-    double scale = 0;
-    for (double v : m)
-        scale = std::max(scale, std::fabs(v));
-    if (!(std::fabs(det) > 1e-12 * scale * scale * scale))
+    if (det == 0 || !std::isfinite(det))
         throw std::domain_error("singular homography");
     Homography inv;
     inv.m = {c00 / det, (c * h - b * i) / det, (b * f - c * e) / det,

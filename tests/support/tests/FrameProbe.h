@@ -4,6 +4,7 @@
 
 #include "tests/support/RenderFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,6 +70,24 @@ inline double polygonArea(const std::vector<Point> &v)
         s += p.x * q.y - q.x * p.y;
     }
     return std::fabs(s) / 2;
+}
+
+// Distance from p to a convex quadrilateral, 0 inside.
+inline double distanceToQuad(Point p, const std::vector<Point> &q)
+{
+    bool pos = false, neg = false;
+    double best = 1e300;
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        const Point &a = q[i], &b = q[(i + 1) % q.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        pos = pos || cross > 0;
+        neg = neg || cross < 0;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        best = std::min(best, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+    }
+    return pos && neg ? best : 0;
 }
 
 }  // namespace qmtest::probe

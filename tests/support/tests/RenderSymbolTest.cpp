@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +105,11 @@ struct GridCase {
     bool quiet;
     bool dotty;
 };
+
+void PrintTo(const GridCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ModuleGrid : public ::testing::TestWithParam<GridCase> {};
 
