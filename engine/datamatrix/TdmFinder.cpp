@@ -21,7 +21,6 @@
 #include "engine/qr/QrGeometry.h"
 
 TdmFinder *tdm = nullptr;
-TdmFinder *tm = nullptr;
 double diameter = 0.0;
 unsigned gthresh = 0;
 unsigned char CentersBlur[DMX_GRID_SIZE][DMX_GRID_SIZE];

@@ -104,9 +104,8 @@ private:
     void arm(Bitmapfile *image, DmxVerifyInfo *info, float apertureDiam, bool clearTracks);
 };
 
-// The finder; the results layer reads it as tm.
+// The finder.
 extern TdmFinder *tdm;
-extern TdmFinder *tm;
 
 // 7.5 apertures: the radius of the threshold search around the centre.
 extern double diameter;

@@ -1,5 +1,6 @@
 #include "engine/datamatrix/Threshold2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -213,17 +214,12 @@ int symbol_contrast() {
     return static_cast<int>(lightMean - darkMean + 0.5);
 }
 
-void new_thresh(int mode) {
-    Bitmapfile *image = bmp;
-    if (mode != 1 || image == nullptr) return;
-    const PlaneGuard guard(image);
-    image->SetActiveImage(measure_plane());
-
+int PlateauThreshold(const uint32_t histogram[256]) {
     Histogram h;
-    sample_symbol(image, h, GetNumOfQzModules());
+    std::copy(histogram, histogram + kLevels, h.count);
     int low, high;
     h.used_range(low, high);
-    if (low >= high) return;
+    if (low >= high) return -1;
     const Candidates v(h, low, high);
 
     float best = kNoVariance;
@@ -257,30 +253,15 @@ void new_thresh(int mode) {
             }
         }
     }
-    const int threshold = (lo + hi) / 2;
-    image->SetThresh(unsigned(threshold));
-    if (dvi != nullptr) {
-        SetNewThreshold(dvi, threshold);
-        dvi->threshold = uint32_t(threshold);
-    }
+    return (lo + hi) / 2;
 }
 
-void GetthreshVal(int plane) {
-    Bitmapfile *image = bmp;
-    if (image == nullptr || tdm == nullptr) return;
-    const PlaneGuard guard(image);
-    if (plane == CAMERA_PLANE || plane == BLURRED_PLANE || plane == BLACK_IMAGE_PLANE)
-        image->SetActiveImage(static_cast<uint8_t>(plane));
-
-    const int rows = dmx_total_symbol_rows(0);
-    const int columns = dmx_total_symbol_cols(0);
+int BalancedThreshold(const uint32_t histogram[256]) {
     Histogram h;
-    HistogramOfSymbolArea(image, tdm->GetModuleCenter_SeaOfPoints(-1, -1),
-                          tdm->GetModuleCenter_SeaOfPoints(-1, columns), tdm->GetModuleCenter_SeaOfPoints(rows, -1),
-                          tdm->GetModuleCenter_SeaOfPoints(rows, columns), h.count);
+    std::copy(histogram, histogram + kLevels, h.count);
     int low, high;
     h.used_range(low, high);
-    if (low >= high) return;
+    if (low >= high) return -1;
     const Candidates v(h, low, high);
 
     float best = kNoVariance, bestDiff = kNoVariance;
@@ -299,7 +280,41 @@ void GetthreshVal(int plane) {
             end = t;
         }
     }
-    image->SetThresh(unsigned(end >= 0 ? (start + end) / 2 : balanced));
+    return end >= 0 ? (start + end) / 2 : balanced;
+}
+
+void new_thresh(int mode) {
+    Bitmapfile *image = bmp;
+    if (mode != 1 || image == nullptr) return;
+    const PlaneGuard guard(image);
+    image->SetActiveImage(measure_plane());
+
+    Histogram h;
+    sample_symbol(image, h, GetNumOfQzModules());
+    const int threshold = PlateauThreshold(h.count);
+    if (threshold < 0) return;
+    image->SetThresh(unsigned(threshold));
+    if (dvi != nullptr) {
+        SetNewThreshold(dvi, threshold);
+        dvi->threshold = uint32_t(threshold);
+    }
+}
+
+void GetthreshVal(int plane) {
+    Bitmapfile *image = bmp;
+    if (image == nullptr || tdm == nullptr) return;
+    const PlaneGuard guard(image);
+    if (plane == CAMERA_PLANE || plane == BLURRED_PLANE || plane == BLACK_IMAGE_PLANE)
+        image->SetActiveImage(static_cast<uint8_t>(plane));
+
+    const int rows = dmx_total_symbol_rows(0);
+    const int columns = dmx_total_symbol_cols(0);
+    uint32_t histogram[kLevels] = {};
+    HistogramOfSymbolArea(image, tdm->GetModuleCenter_SeaOfPoints(-1, -1),
+                          tdm->GetModuleCenter_SeaOfPoints(-1, columns), tdm->GetModuleCenter_SeaOfPoints(rows, -1),
+                          tdm->GetModuleCenter_SeaOfPoints(rows, columns), histogram);
+    const int threshold = BalancedThreshold(histogram);
+    if (threshold >= 0) image->SetThresh(unsigned(threshold));
 }
 
 void init_new_grade() {

@@ -7,6 +7,8 @@
 // plane (the black-image plane for dot-peen marks), and leave the plane that
 // was active as it was.
 
+#include <cstdint>
+
 // Light mean less dark mean in grey levels, rounded; the means, their
 // threshold (the image's) and the lowest grey level go to the record dvi,
 // the rounded means also to gtmax and gtmin.
@@ -18,6 +20,14 @@ void new_thresh(int mode);
 // Matrix symbol in plane 0, 1 or 2 (any other value: the active plane), into
 // the image only.
 void GetthreshVal(int plane);
+// The thresholds of least summed variance of the dark and light classes over
+// a histogram of 256 grey levels; -1 for an empty histogram. Plateau: the
+// middle of the levels whose summed variance stays within 0.5 % of the
+// minimum (new_thresh). Balanced: the middle of the first and last level of
+// the minimum when several share it, else the minimum whose two classes'
+// variances are closest (GetthreshVal).
+int PlateauThreshold(const uint32_t histogram[256]);
+int BalancedThreshold(const uint32_t histogram[256]);
 // Forgets the threshold of the last new_thresh.
 void init_new_grade();
 
