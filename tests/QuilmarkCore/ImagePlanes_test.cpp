@@ -9,6 +9,7 @@
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/ScanGeometry.h"
+#include "engine/datamatrix/TdmFinder.h"
 #include "tests/QuilmarkCore/ImageEngineFixture.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
@@ -101,6 +102,10 @@ int ReferenceThreshold(const qmtest::Frame &f, int top, int bottom, int left, in
     }
     return (first + last) / 2;
 }
+
+// The diameter the blur weighs with: the camera's own aperture reduction is
+// taken off.
+double Reduced(double diameter) { return std::fmax(diameter - GetApertureReductionAmount(), 0.01); }
 
 class ImagePlanesTest : public qmtest::ImageEngineTest {
 protected:
@@ -196,7 +201,7 @@ TEST_F(ImagePlanesTest, BlurredPlaneIsTheApertureMean) {
         ASSERT_LE(radius, 2);
         for (int r = 4; r < H - 5; ++r)
             for (int c = 4; c < W - 4; ++c) {
-                const double want = DiscMean(f, diameter, r, c);
+                const double want = DiscMean(f, Reduced(diameter), r, c);
                 ASSERT_NEAR(bmp->blurredRows[r][c], want, 1.0) << diameter << " at " << r << "," << c;
             }
         // The border band copies its nearest blurred pixels.
@@ -217,7 +222,7 @@ TEST_F(ImagePlanesTest, LazyBlurredPixelsAndTheirThresholds) {
         int r, c;
     } points[] = {{24, 40}, {24, 36}, {20, 36}, {10, 16}, {10, 31}, {30, 47}};
     for (auto p : points) {
-        const double want = DiscMean(f, 4.0, p.r, p.c);
+        const double want = DiscMean(f, Reduced(4.0), p.r, p.c);
         const unsigned char t = bmp->Getpixthresh(unsigned(p.r), unsigned(p.c));
         const unsigned stored = bmp->blurredRows[p.r][p.c];
         EXPECT_EQ(stored & 1u, 1u);
@@ -362,7 +367,7 @@ TEST_F(ImagePlanesTest, RenderedSymbolFrame) {
     bmp->BlurImage(diameter);
     for (int r = 4; r < 955; r += 13)
         for (int c = 4; c < 1275; c += 17)
-            ASSERT_NEAR(bmp->blurredRows[r][c], DiscMean(f, diameter, r, c), 1.0) << r << "," << c;
+            ASSERT_NEAR(bmp->blurredRows[r][c], DiscMean(f, Reduced(diameter), r, c), 1.0) << r << "," << c;
 
     bmp->SetThresh(threshold);
     ConstructBlackWhiteImage(0.0f);
