@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace qmtest {
@@ -404,30 +405,45 @@ public:
         covers_.resize(items_.size());
     }
 
-    std::vector<double> run()
+    // Coverage of rows [y0, y1), row-major.
+    std::vector<double> rows(int y0, int y1)
     {
-        std::vector<double> coverage(static_cast<std::size_t>(width_) * height_, 0.0);
-        for (int cy = 0; cy < gh_; ++cy)
+        std::vector<double> coverage(static_cast<std::size_t>(width_) * (y1 - y0), 0.0);
+        for (int cy = y0 / kCellPixels; cy < gh_ && cy * kCellPixels < y1; ++cy)
             for (int cx = 0; cx < gw_; ++cx) {
                 const std::vector<int> &list = cells_[static_cast<std::size_t>(cy) * gw_ + cx];
                 if (list.empty())
                     continue;
-                const int x1 = std::min(width_, (cx + 1) * kCellPixels), y1 = std::min(height_, (cy + 1) * kCellPixels);
-                for (int y = cy * kCellPixels; y < y1; ++y)
+                const int x1 = std::min(width_, (cx + 1) * kCellPixels);
+                const int ya = std::max(y0, cy * kCellPixels), yb = std::min(y1, (cy + 1) * kCellPixels);
+                // A cell wholly inside its topmost polygon takes that shape's level.
+                const Item &top = items_[list.back()];
+                const double ex = cx * kCellPixels, ey = cy * kCellPixels;
+                const bool uniform = top.polygon && top.pixelInside.contains({ex, ey})
+                    && top.pixelInside.contains({ex + kCellPixels, ey})
+                    && top.pixelInside.contains({ex, ey + kCellPixels})
+                    && top.pixelInside.contains({ex + kCellPixels, ey + kCellPixels});
+                for (int y = ya; y < yb; ++y)
                     for (int x = cx * kCellPixels; x < x1; ++x)
-                        coverage[static_cast<std::size_t>(y) * width_ + x] = pixel(list, x, y);
+                        coverage[static_cast<std::size_t>(y - y0) * width_ + x] =
+                            uniform ? (top.light ? 0.0 : 1.0) : pixel(list, x, y);
             }
         return coverage;
     }
+
+    int height() const { return height_; }
 
 private:
     void insert(int index)
     {
         const Item &it = items_[index];
-        const int cx0 = std::max(0, static_cast<int>(std::floor(it.px0 / kCellPixels)));
-        const int cy0 = std::max(0, static_cast<int>(std::floor(it.py0 / kCellPixels)));
-        const int cx1 = std::min(gw_ - 1, static_cast<int>(std::floor(it.px1 / kCellPixels)));
-        const int cy1 = std::min(gh_ - 1, static_cast<int>(std::floor(it.py1 / kCellPixels)));
+        if (it.px1 < 0 || it.py1 < 0 || it.px0 > width_ || it.py0 > height_)
+            return;
+        const auto cell = [](double v, int last) {
+            return static_cast<int>(std::clamp(std::floor(v / kCellPixels), 0.0, double(last)));
+        };
+        const int cx0 = cell(it.px0, gw_ - 1), cy0 = cell(it.py0, gh_ - 1);
+        const int cx1 = cell(it.px1, gw_ - 1), cy1 = cell(it.py1, gh_ - 1);
         for (int cy = cy0; cy <= cy1; ++cy)
             for (int cx = cx0; cx <= cx1; ++cx) {
                 const double x0 = cx * kCellPixels, y0 = cy * kCellPixels;
@@ -623,8 +639,12 @@ private:
 
 }  // namespace
 
-std::vector<double> renderCoverage(const std::vector<Shape> &shapes, const Homography &symbolToPixel,
-                                   int width, int height, int supersampling)
+struct CoverageRaster::Impl {
+    Rasteriser raster;
+};
+
+CoverageRaster::CoverageRaster(const std::vector<Shape> &shapes, const Homography &symbolToPixel, int width,
+                               int height, int supersampling)
 {
     if (width <= 0 || height <= 0 || supersampling < 1)
         throw std::invalid_argument("bad raster size");
@@ -636,8 +656,22 @@ std::vector<double> renderCoverage(const std::vector<Shape> &shapes, const Homog
             items.push_back(it);
     }
     markOverlaps(items);
-    Rasteriser raster(std::move(items), symbolToPixel, width, height, supersampling);
-    return raster.run();
+    impl_ = std::make_unique<Impl>(Impl{Rasteriser(std::move(items), symbolToPixel, width, height, supersampling)});
+}
+
+CoverageRaster::~CoverageRaster() = default;
+
+std::vector<double> CoverageRaster::rows(int y0, int y1)
+{
+    if (y0 < 0 || y1 > impl_->raster.height() || y0 > y1)
+        throw std::out_of_range("rows outside the raster");
+    return impl_->raster.rows(y0, y1);
+}
+
+std::vector<double> renderCoverage(const std::vector<Shape> &shapes, const Homography &symbolToPixel,
+                                   int width, int height, int supersampling)
+{
+    return CoverageRaster(shapes, symbolToPixel, width, height, supersampling).rows(0, height);
 }
 
 }  // namespace qmtest

@@ -5,6 +5,7 @@
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/RenderTransform.h"
 
+#include <memory>
 #include <vector>
 
 namespace qmtest {
@@ -19,5 +20,22 @@ namespace qmtest {
 // shape falls behind the camera.
 std::vector<double> renderCoverage(const std::vector<Shape> &shapes, const Homography &symbolToPixel,
                                    int width, int height, int supersampling);
+
+// The same, a band of rows at a time, for rasters too large to hold whole.
+class CoverageRaster {
+public:
+    CoverageRaster(const std::vector<Shape> &shapes, const Homography &symbolToPixel, int width, int height,
+                   int supersampling);
+    ~CoverageRaster();
+    CoverageRaster(const CoverageRaster &) = delete;
+    CoverageRaster &operator=(const CoverageRaster &) = delete;
+
+    // Rows [y0, y1), row-major; throws std::out_of_range outside the raster.
+    std::vector<double> rows(int y0, int y1);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace qmtest

@@ -107,6 +107,9 @@ void checkSpec(const FrameSpec &spec)
         bad("supersampling must be 1..64");
     if (!(spec.viewingDistance > 0))
         bad("viewingDistance must be positive");
+    if (!std::isfinite(spec.angleDeg) || !(std::fabs(spec.tiltXDeg) < 90) || !(std::fabs(spec.tiltYDeg) < 90)
+        || std::isinf(spec.centreX) || std::isinf(spec.centreY))
+        bad("angle, tilts (under 90 degrees) and centre must be finite");
 }
 
 // Pixel-space bounds of everything the shapes can paint.
@@ -166,7 +169,7 @@ std::vector<double> blurredCoverage(const std::vector<Shape> &shapes, const Homo
     const int fw = (x1 - x0) * fine, fh = (y1 - y0) * fine;
     Homography toFine;
     toFine.m = {double(fine), 0, -double(fine) * x0, 0, double(fine), -double(fine) * y0, 0, 0, 1};
-    const std::vector<double> cov = renderCoverage(shapes, toFine * h, fw, fh, supersampling);
+    CoverageRaster raster(shapes, toFine * h, fw, fh, supersampling);
 
     // One pass per axis: the fine Gaussian and the average over a pixel's
     // `fine` samples, as one kernel over fine offsets -radius .. fine-1+radius.
@@ -180,35 +183,40 @@ std::vector<double> blurredCoverage(const std::vector<Shape> &shapes, const Homo
     for (int q = 0; q < fine; ++q)
         for (int i = 0; i <= 2 * radius; ++i)
             k[q + i] += g[i] / (sum * fine);
+    const int taps = static_cast<int>(k.size());
 
     const int ox0 = std::max(0, x0), ox1 = std::min(width, x1), oy0 = std::max(0, y0), oy1 = std::min(height, y1);
     const int ow = ox1 - ox0;
     if (ow <= 0 || oy0 >= oy1)
         return out;
-    std::vector<double> rows(static_cast<std::size_t>(fh) * ow, 0.0);
-    for (int fy = 0; fy < fh; ++fy) {
-        const double *src = &cov[static_cast<std::size_t>(fy) * fw];
-        for (int x = ox0; x < ox1; ++x) {
-            const int start = (x - x0) * fine - radius;
-            double acc = 0;
-            for (int t = 0; t < static_cast<int>(k.size()); ++t) {
-                const int fx = start + t;
-                if (fx >= 0 && fx < fw)
-                    acc += k[t] * src[fx];
+    // Bands of output rows keep the fine raster small.
+    constexpr int kBand = 128;
+    std::vector<double> rows;
+    for (int band = oy0; band < oy1; band += kBand) {
+        const int bandEnd = std::min(oy1, band + kBand);
+        const int f0 = std::max(0, (band - y0) * fine - radius);
+        const int f1 = std::min(fh, (bandEnd - y0) * fine + radius);
+        const std::vector<double> cov = raster.rows(f0, f1);
+        rows.assign(static_cast<std::size_t>(f1 - f0) * ow, 0.0);
+        for (int fy = 0; fy < f1 - f0; ++fy) {
+            const double *src = &cov[static_cast<std::size_t>(fy) * fw];
+            for (int x = ox0; x < ox1; ++x) {
+                const int start = (x - x0) * fine - radius;
+                double acc = 0;
+                for (int t = std::max(0, -start); t < std::min(taps, fw - start); ++t)
+                    acc += k[t] * src[start + t];
+                rows[static_cast<std::size_t>(fy) * ow + (x - ox0)] = acc;
             }
-            rows[static_cast<std::size_t>(fy) * ow + (x - ox0)] = acc;
         }
-    }
-    for (int y = oy0; y < oy1; ++y) {
-        const int start = (y - y0) * fine - radius;
-        for (int x = 0; x < ow; ++x) {
-            double acc = 0;
-            for (int t = 0; t < static_cast<int>(k.size()); ++t) {
-                const int fy = start + t;
-                if (fy >= 0 && fy < fh)
-                    acc += k[t] * rows[static_cast<std::size_t>(fy) * ow + x];
+        for (int y = band; y < bandEnd; ++y) {
+            const int start = (y - y0) * fine - radius;
+            const int t0 = std::max(0, f0 - start), t1 = std::min(taps, f1 - start);
+            for (int x = 0; x < ow; ++x) {
+                double acc = 0;
+                for (int t = t0; t < t1; ++t)
+                    acc += k[t] * rows[static_cast<std::size_t>(start + t - f0) * ow + x];
+                out[static_cast<std::size_t>(y) * width + ox0 + x] = acc;
             }
-            out[static_cast<std::size_t>(y) * width + ox0 + x] = acc;
         }
     }
     return out;

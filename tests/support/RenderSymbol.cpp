@@ -156,6 +156,81 @@ Piece hexagonPiece(const zint_symbol &z, const std::vector<Shape> &shapes)
     return piece;
 }
 
+// The top-left corner of a mark and the module it stands for: a rectangle
+// starts a dark run of its row, a dot sits on any dark module.
+struct Anchor {
+    double x, y;
+    bool dot;
+    const Shape *shape;
+};
+
+class ModuleMatcher {
+public:
+    ModuleMatcher(const zint_symbol &z, const std::vector<double> &tops) : z_(z), tops_(tops) {}
+
+    bool dark(int r, int c) const { return moduleIsSet(z_, r, c); }
+    bool runStart(int r, int c) const { return dark(r, c) && (c == 0 || !dark(r, c - 1)); }
+
+    // Column of the anchor for this offset, or -1.
+    int column(const Anchor &a, double dx) const
+    {
+        const double c = a.x - dx;
+        const long ci = std::lround(c);
+        return std::fabs(c - ci) < kMatch && ci >= 0 && ci < z_.width ? static_cast<int>(ci) : -1;
+    }
+    bool fits(const Anchor &a, int r, int c) const { return a.dot ? dark(r, c) : runStart(r, c); }
+    bool fitsColumn(const Anchor &a, double dx) const
+    {
+        const int c = column(a, dx);
+        for (int r = 0; c >= 0 && r < z_.rows; ++r)
+            if (fits(a, r, c))
+                return true;
+        return false;
+    }
+    bool fitsCell(const Anchor &a, double dx, double dy) const
+    {
+        const int c = column(a, dx);
+        if (c < 0)
+            return false;
+        const auto it = std::lower_bound(tops_.begin(), tops_.end(), a.y - dy - kMatch);
+        return it != tops_.end() && std::fabs(*it - (a.y - dy)) < kMatch && fits(a, static_cast<int>(it - tops_.begin()), c);
+    }
+
+    static constexpr double kMatch = 1e-3;
+
+private:
+    const zint_symbol &z_;
+    const std::vector<double> &tops_;
+};
+
+// The offset the most marks agree on. Candidates pair the first few marks
+// with the first few module positions, so a border or bearer bar drawn
+// before the symbol cannot mislead it.
+template <typename Score>
+double voteOffset(const std::vector<double> &markPositions, const std::vector<double> &modulePositions, Score score)
+{
+    constexpr std::size_t kFew = 16;
+    double best = 0;
+    int bestScore = -1;
+    for (std::size_t i = 0; i < std::min(kFew, markPositions.size()); ++i)
+        for (std::size_t j = 0; j < std::min(kFew, modulePositions.size()); ++j) {
+            const double offset = markPositions[i] - modulePositions[j];
+            const int n = score(offset);
+            if (n > bestScore) {
+                bestScore = n;
+                best = offset;
+            }
+        }
+    return best;
+}
+
+std::vector<double> sortedUnique(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
 Piece gridPiece(const zint_symbol &z, const std::vector<Shape> &shapes)
 {
     Piece piece;
@@ -163,46 +238,60 @@ Piece gridPiece(const zint_symbol &z, const std::vector<Shape> &shapes)
     std::vector<double> tops(z.rows, 0.0);
     for (int r = 1; r < z.rows; ++r)
         tops[r] = tops[r - 1] + heights[r - 1];
+    const ModuleMatcher match(z, tops);
 
-    // Module (0, 0) sits where the drawn shapes say, found by matching the
-    // leftmost and topmost dark module to the leftmost and topmost mark.
-    Extent drawn;
+    std::vector<Anchor> anchors;
     for (const Shape &s : shapes) {
         if (s.light)
             continue;
         if (s.kind == ShapeKind::Rect)
-            drawn.add(s.x, s.y, s.y + s.height);
+            anchors.push_back({s.x, s.y, false, &s});
         else if (s.kind == ShapeKind::Disc)
-            drawn.add(s.x - 0.5, s.y - 0.5, s.y + 0.5);
+            anchors.push_back({s.x - 0.5, s.y - 0.5, true, &s});
     }
-    int firstCol = z.width, firstRow = z.rows;
+    std::vector<double> markX, markY, columns, rowTops;
+    for (const Anchor &a : anchors) {
+        markX.push_back(a.x);
+        markY.push_back(a.y);
+    }
     for (int r = 0; r < z.rows; ++r)
         for (int c = 0; c < z.width; ++c)
-            if (moduleIsSet(z, r, c)) {
-                firstCol = std::min(firstCol, c);
-                firstRow = std::min(firstRow, r);
+            if (match.dark(r, c)) {
+                columns.push_back(c);
+                rowTops.push_back(tops[r]);
             }
-    const bool found = !drawn.empty() && firstRow < z.rows;
-    const double dx = found ? drawn.minX - firstCol : 0;
-    const double dy = found ? drawn.minY - tops[firstRow] : 0;
-    const bool singleRow = z.rows == 1;
+    markX = sortedUnique(markX);
+    markY = sortedUnique(markY);
+    columns = sortedUnique(columns);
+    rowTops = sortedUnique(rowTops);
+
+    const double dx = voteOffset(markX, columns, [&](double off) {
+        return static_cast<int>(std::count_if(anchors.begin(), anchors.end(),
+                                              [&](const Anchor &a) { return match.fitsColumn(a, off); }));
+    });
+    const double dy = voteOffset(markY, rowTops, [&](double off) {
+        return static_cast<int>(std::count_if(anchors.begin(), anchors.end(),
+                                              [&](const Anchor &a) { return match.fitsCell(a, dx, off); }));
+    });
+
+    // A single-row symbol's modules span its bars' height (guard bars included).
+    Extent bars;
+    for (const Anchor &a : anchors)
+        if (match.fitsColumn(a, dx))
+            bars.add(a.x, a.shape->y, a.shape->y + (a.dot ? a.shape->diameter : a.shape->height));
+    const bool singleRow = z.rows == 1 && !bars.empty();
 
     for (int r = 0; r < z.rows; ++r)
         for (int c = 0; c < z.width; ++c) {
             Module m;
             m.row = r;
             m.col = c;
-            m.dark = moduleIsSet(z, r, c);
+            m.dark = match.dark(r, c);
             m.cell.kind = ShapeKind::Rect;
             m.cell.x = dx + c;
             m.cell.width = 1;
-            if (singleRow && found) {
-                m.cell.y = drawn.minY;
-                m.cell.height = drawn.maxY - drawn.minY;
-            } else {
-                m.cell.y = dy + tops[r];
-                m.cell.height = heights[r];
-            }
+            m.cell.y = singleRow ? bars.minY : dy + tops[r];
+            m.cell.height = singleRow ? bars.maxY - bars.minY : heights[r];
             piece.modules.push_back(m);
         }
     return piece;

@@ -159,6 +159,25 @@ TEST(RenderEffects, CoverageOfAPixelAlignedSquareIsExact)
     EXPECT_DOUBLE_EQ(cov[2 * 8 + 2], 0.0);
 }
 
+TEST(RenderEffects, CoverageBandsJoinIntoTheWholeRaster)
+{
+    const Symbol sym = dataMatrix();
+    FrameSpec spec;
+    spec.width = 120;
+    spec.height = 90;
+    spec.pixelsPerModule = 3.7;
+    spec.angleDeg = 33;
+    const Homography h = symbolToFrame(sym, spec);
+    const std::vector<double> whole = renderCoverage(sym.shapes, h, 120, 90, 16);
+    CoverageRaster raster(sym.shapes, h, 120, 90, 16);
+    std::vector<double> joined = raster.rows(0, 37);
+    const std::vector<double> rest = raster.rows(37, 90);
+    joined.insert(joined.end(), rest.begin(), rest.end());
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(*std::max_element(whole.begin(), whole.end()), 0.99);
+    EXPECT_THROW(raster.rows(80, 91), std::out_of_range);
+}
+
 TEST(RenderEffects, LevelsAndPolarity)
 {
     const Symbol sym = dataMatrix();
@@ -648,6 +667,8 @@ TEST(RenderEffects, BadSpecsAreRefused)
     refuses([](FrameSpec &s) { s.supersampling = 0; });
     refuses([](FrameSpec &s) { s.blurSigma = -1; });
     refuses([](FrameSpec &s) { s.noiseSigma = std::nan(""); });
+    refuses([](FrameSpec &s) { s.tiltXDeg = 90; });
+    refuses([](FrameSpec &s) { s.angleDeg = std::nan(""); });
     refuses([](FrameSpec &s) { s.homography = std::array<double, 9>{1, 2, 0, 2, 4, 0, 0, 0, 1}; });
     // A map that puts the symbol behind the camera.
     refuses([](FrameSpec &s) { s.homography = std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, -1}; });

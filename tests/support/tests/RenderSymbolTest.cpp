@@ -150,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GridCase{"Pdf417", BARCODE_PDF417, "PDF417 ROWS", "", DATA_MODE, true, false},
                       GridCase{"DataBarStacked", BARCODE_DBAR_STK, "1234567890123", "", DATA_MODE, false, false},
                       GridCase{"Composite", BARCODE_EANX_CC, "[21]A12345678", "331234567890", GS1_MODE, false, false},
+                      GridCase{"Itf14Bearers", BARCODE_ITF14, "1234567890123", "", DATA_MODE, false, false},
+                      GridCase{"Code16kBound", BARCODE_CODE16K, "ABCDEFGHIJ12345", "", DATA_MODE, true, false},
+                      GridCase{"CodablockF", BARCODE_CODABLOCKF, "CODABLOCK F TEST 1234567890", "", DATA_MODE, false, false},
+                      GridCase{"Ean13AddOn", BARCODE_EANX, "123456789012+52495", "", DATA_MODE, true, false},
+                      GridCase{"UpcA", BARCODE_UPCA, "01234567890", "", DATA_MODE, false, false},
                       GridCase{"MaxiCode", BARCODE_MAXICODE, "HELLO WORLD", "", DATA_MODE, false, false},
                       GridCase{"MaxiCodeQuiet", BARCODE_MAXICODE, "HELLO WORLD", "", DATA_MODE, true, false}),
     [](const ::testing::TestParamInfo<GridCase> &i) { return std::string(i.param.name); });
