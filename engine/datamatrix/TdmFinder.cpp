@@ -241,6 +241,9 @@ MyFloatPoint Undistort(MyFloatPoint p) {
         return p;
     const float dx = p.x - 480.0f;
     const float dy = p.y - 640.0f;
-    const float k = focal / (focal - 0.15419306f * dx);
+    // Only a point some thirty thousand rows off the frame meets the pole.
+    const float pole = focal - 0.15419306f * dx;
+    if (pole == 0.0f) return p;
+    const float k = focal / pole;
     return MyFloatPoint{480.0f + k * dx, 640.0f + k * dy};
 }
