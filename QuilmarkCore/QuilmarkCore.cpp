@@ -240,7 +240,7 @@ void QuilmarkCore::InitReportFiles(int appendA, int appendB)
 
 int QuilmarkCore::PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns)
 {
-    if (frame == nullptr || camera_rows == nullptr)
+    if (frame == nullptr || bmp == nullptr)
         return 0;
     // The planes were made for the frame size the engine was started with.
     if (rows != static_cast<unsigned>(imageHeight) || columns != static_cast<unsigned>(imageWidth)) {
@@ -248,9 +248,8 @@ int QuilmarkCore::PrepareCameraImage(const unsigned char* frame, unsigned rows, 
                      imageWidth, imageHeight);
         return 0;
     }
-    for (unsigned r = 0; r < rows; ++r)
-        std::memcpy(camera_rows[r], frame + static_cast<size_t>(r) * columns, columns);
-    return 1;
+    // The image object forgets what it derived from the previous frame.
+    return bmp->CopyCameraFrame(frame, rows, columns);
 }
 
 void QuilmarkCore::SetSourceImageFromHardware(const unsigned char* frame)

@@ -7,6 +7,7 @@
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/report/PrintableData.h"
 #include "tests/support/TempDir.h"
@@ -196,29 +197,30 @@ TEST_F(Facade, InitSrpReplacesTheManager)
 
 TEST_F(Facade, CameraFrameMustHaveTheEngineGeometry)
 {
-    unsigned char rowData[3][4] = {};
-    unsigned char* rows[3] = {rowData[0], rowData[1], rowData[2]};
-    unsigned char** savedRows = camera_rows;
+    ASSERT_EQ(AllocMemoryBank(), 1);
     const int savedWidth = imageWidth;
     const int savedHeight = imageHeight;
-    camera_rows = rows;
     imageWidth = 4;
     imageHeight = 3;
+    bmp = new Bitmapfile(4, 3);
+    ASSERT_EQ(bmp->GetStatus(), 1);
 
     const unsigned char frame[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(core->PrepareCameraImage(frame, 3, 4), 1);
-    EXPECT_EQ(rowData[1][0], 5);
-    EXPECT_EQ(rowData[2][3], 12);
+    EXPECT_EQ(camera_rows[1][0], 5);
+    EXPECT_EQ(camera_rows[2][3], 12);
 
-    const unsigned char other[16] = {99};
+    const unsigned char other[20] = {99};
     testing::internal::CaptureStderr();
     EXPECT_EQ(core->PrepareCameraImage(other, 4, 4), 0);
     EXPECT_EQ(core->PrepareCameraImage(other, 3, 5), 0);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(rowData[0][0], 1);
+    EXPECT_EQ(camera_rows[0][0], 1);
     EXPECT_EQ(core->PrepareCameraImage(nullptr, 3, 4), 0);
 
-    camera_rows = savedRows;
+    delete bmp;
+    bmp = nullptr;
+    CleanUpMemoryBank();
     imageWidth = savedWidth;
     imageHeight = savedHeight;
 }
