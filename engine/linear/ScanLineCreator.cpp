@@ -1,11 +1,367 @@
 #include "engine/linear/ScanLineCreator.h"
 
-// pending: the scan-line creator instance (aperture grids, noise tables and
-// its samples per pixel); until it exists no sampler has run.
-int GetLastUsedSamplesPerPixel() { return 1; }
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
-// pending: the scan-line creator instance that keeps this value.
-void SetLastUsedSamplesPerPixel(int) {}
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/Digitiser.h"
+#include "engine/linear/ScanMemory.h"
 
-// pending: the sampler's mils per sample; 0 means no sampling geometry yet.
-double GetMilsPerSample() { return 0.0; }
+ScanLineCreator *scanLineCreator = nullptr;
+Aline scanline = {0.0f, 0.0f, XFROMY};
+
+int scanStart;
+int scanStop;
+int scanLeft;
+int scanRight;
+
+namespace {
+
+// Samples a line can hold between its two guard bands.
+constexpr unsigned kMaxLineSamples = unsigned(REAL_SAMPLES_LEN) - 2u * SCAN_GUARD_SAMPLES;
+// Weights this small are not worth a pixel read.
+constexpr float kMinWeight = 0.0001f;
+// Centre cell of the weight grids.
+constexpr int kGridCentre = APERTURE_GRID / 2;
+// Bit of the Camera byte that turns the scan lines along the image columns.
+constexpr int kLadderBit = 4;
+// Advance of the noise table per sample at one sample per pixel: the
+// count-to-mil constant 640000 over 10000.
+constexpr float kNoiseStep = 640000.0f / 10000.0f;
+
+struct LaserMode {
+    bool yTable;
+    float noiseGain;
+    float gain;
+};
+
+LaserMode laser_mode(int m)
+{
+    switch (m) {
+    case 1: return {false, 1.0f, 1.0f};
+    case 2: return {false, 1.0f, 1.375f};
+    case 3: return {false, 0.0f, 1.0f};
+    case 4: return {false, 0.0f, 1.0f};
+    case 5: return {false, 1.0f, 1.2580645f};
+    case 6: return {false, 0.0f, 1.0f};
+    case 7: return {false, 1.0f, 1.4464285f};
+    case 8: return {true, 1.0f, 1.375f};
+    case 9: return {false, 1.0f, 1.1857142f};
+    default: return {false, 0.0f, 1.0f};
+    }
+}
+
+// One number per line, at most LASER_NOISE_LEN lines; a missing file leaves
+// the table unloaded.
+uint8_t load_noise_table(const char *name, float *table)
+{
+    FILE *f = std::fopen(name, "r");
+    if (f == nullptr)
+        return 0;
+    char line[128];
+    int n = 0;
+    while (n < LASER_NOISE_LEN && std::fgets(line, sizeof line, f) != nullptr)
+        table[n++] = static_cast<float>(std::atof(line));
+    std::fclose(f);
+    return 1;
+}
+
+int clamp_samples_per_pixel(int n)
+{
+    // The weight grids hold quarter-pixel phases: 1 and 4 samples per pixel.
+    if (n < 1)
+        return 1;
+    return n > 4 ? 4 : n;
+}
+
+}  // namespace
+
+ScanLineCreator::ScanLineCreator()
+    : radius(0.0f), weights{}, discArea(0.0f), samplesPerPixel(1.0f), xNoisePosition(0.0f), xTableLoaded(0),
+      xNoise{}, yNoisePosition(0.0f), yTableLoaded(0), yNoise{}, count(0), invert(false), mirrorLevel(0)
+{
+}
+
+void ScanLineCreator::FillWeightsArray()
+{
+    discArea = static_cast<float>(3.141592653589793 * double(radius) * double(radius));
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b)
+            fillAperture(weights[4 * a + b], float(kGridCentre) + float(a) / 4.0f,
+                         float(kGridCentre) + 0.5f + float(b) / 4.0f, radius);
+}
+
+uint8_t ScanLineCreator::QuickBlurPoint(float y, float x, int n)
+{
+    n = clamp_samples_per_pixel(n);
+    const int pc = static_cast<int>(float(n) * y + 0.5f) % n;
+    const int pr = static_cast<int>(float(n) * x + 0.5f) % n;
+    const float *grid = weights[4 * pc + pr];
+    int reach = static_cast<int>(radius + 3.0f);
+    if (reach > kGridCentre - 1)
+        reach = kGridCentre - 1;
+    const int ty = static_cast<int>(y);
+    const int tx = static_cast<int>(x);
+    float sum = 0.0f;
+    float outside = 0.0f;
+    for (int k = tx - reach; k < tx + reach; ++k) {
+        const bool rowInside = k >= 0 && k < imageHeight;
+        for (int i = ty - reach; i < ty + reach; ++i) {
+            const float w = grid[(kGridCentre + (i - ty)) * APERTURE_GRID + kGridCentre + (k - tx)];
+            if (w <= kMinWeight)
+                continue;
+            if (!rowInside || i < 0 || i >= imageWidth || camera_rows == nullptr)
+                outside += w;
+            else
+                sum += w * float(camera_rows[k][i]);
+        }
+    }
+    const float normaliser = discArea - outside;
+    if (normaliser <= 0.0f)
+        return 1;
+    const float v = sum / normaliser + 0.5f;
+    if (v < 1.0f)
+        return 1;
+    return v > 254.0f ? 254 : static_cast<uint8_t>(v);
+}
+
+void ScanLineCreator::store(int value)
+{
+    if (count >= kMaxLineSamples)
+        return;
+    if (invert)
+        value = value > mirrorLevel ? 0 : mirrorLevel - value;
+    if (value > 255)
+        value = 255;
+    real_samples[SCAN_GUARD_SAMPLES + count++] = static_cast<unsigned char>(value);
+}
+
+void ScanLineCreator::repeat_previous(float y, float x, int n)
+{
+    if (count >= kMaxLineSamples)
+        return;
+    if (count == 0) {
+        store(QuickBlurPoint(y < 0.0f ? 0.0f : y, x < 0.0f ? 0.0f : x, n));
+        return;
+    }
+    real_samples[SCAN_GUARD_SAMPLES + count] = real_samples[SCAN_GUARD_SAMPLES + count - 1];
+    ++count;
+}
+
+bool ScanLineCreator::pixel(int row, int column, uint8_t readThroughImage)
+{
+    if (row < 0 || row >= imageHeight || column < 0 || column >= imageWidth)
+        return false;
+    if (readThroughImage != 0 && bmp != nullptr)
+        store(int(bmp->Getpixel(unsigned(row), unsigned(column))));
+    else if (camera_rows != nullptr)
+        store(camera_rows[row][column]);
+    else
+        return false;
+    return true;
+}
+
+unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstColumn, int anchor, int endColumn,
+                                          uint8_t readThroughImage, int n)
+{
+    n = clamp_samples_per_pixel(n);
+    samplesPerPixel = float(n);
+    sample_len = 0;
+    count = 0;
+    const Settings *s = currentSystemSetup;
+    invert = s->NegativeMode() == 1 || s->InvertImage() == 1;
+    mirrorLevel = s->V0() + s->V1();
+    const float slope = scanline.slope;
+    const float step = 1.0f / float(n);
+
+    if ((s->Camera() & kLadderBit) != 0) {
+        // Ladder lines run down a column from the end row towards the first.
+        const float intercept = float(a) + slope * float(endColumn);
+        scanline.intercept = intercept;
+        for (int x = endColumn - 1; x >= firstColumn; --x) {
+            const float y = intercept - slope * float(x);
+            if (!(y + 0.5f > 0.0f) || static_cast<int>(y + 0.5f) >= stop)
+                continue;
+            if (n == 1) {
+                pixel(x, static_cast<int>(y + 0.5f), readThroughImage);
+                continue;
+            }
+            for (int j = 1; j <= n; ++j) {
+                const float xs = float(x + 1) - float(j) * step;
+                const float ys = intercept - slope * xs;
+                if (xs < 0.0f || ys < 0.0f)
+                    repeat_previous(ys, xs, n);
+                else
+                    store(QuickBlurPoint(ys, xs, n));
+            }
+        }
+    } else if (scanline.type == YFROMX) {
+        // A line along the rows: the row steps by one pixel from the line's
+        // anchor row, the column follows the line.
+        const float intercept = float(a) - slope * float(start - 1);
+        scanline.intercept = intercept;
+        for (int x = start - 1; x < stop; ++x) {
+            if (x < 0)
+                continue;
+            const float y = intercept + slope * float(x);
+            if (!(y + 0.5f > 0.0f) || static_cast<int>(y + 0.5f) >= endColumn)
+                continue;
+            if (n == 1) {
+                pixel(x, static_cast<int>(y + 0.5f), readThroughImage);
+                continue;
+            }
+            for (int j = 1; j <= n; ++j) {
+                const float xs = float(x - 1) + float(j) * step;
+                const float ys = intercept + slope * xs;
+                if (xs < 0.0f || ys < 0.0f)
+                    repeat_previous(ys, xs, n);
+                else
+                    store(QuickBlurPoint(ys, xs, n));
+            }
+        }
+    } else {
+        const float intercept = float(a) - slope * float(anchor);
+        scanline.intercept = intercept;
+        for (int y = firstColumn; y < endColumn; ++y) {
+            const float x = intercept + slope * float(y);
+            if (!(x + 0.5f > 0.0f) || static_cast<int>(x + 0.5f) >= stop)
+                continue;
+            if (n == 1) {
+                pixel(static_cast<int>(x + 0.5f), y, readThroughImage);
+                continue;
+            }
+            for (int j = 1; j <= n; ++j) {
+                const float ys = float(y - 1) + float(j) * step;
+                const float xs = intercept + slope * ys;
+                if (ys < 0.0f || xs < 0.0f)
+                    repeat_previous(ys, xs, n);
+                else
+                    store(QuickBlurPoint(ys, xs, n));
+            }
+        }
+    }
+
+    if (s->LaserSimulationMode() != 0)
+        SiumulateLaserNoise(n, count);
+    if (count == 0)
+        return 0;
+
+    unsigned char *first = real_samples + SCAN_GUARD_SAMPLES;
+    const unsigned char head = first[0];
+    const unsigned char tail = first[count - 1];
+    for (int i = 0; i < SCAN_GUARD_SAMPLES; ++i) {
+        real_samples[i] = head;
+        first[count + unsigned(i)] = tail;
+    }
+    sample_len = count + 2u * SCAN_GUARD_SAMPLES;
+
+    const int forward = s->ForwardSos();
+    int direction = forward;
+    if (flip_scan_dir != 0)
+        direction = (forward == 0 || forward == 1) ? 1 - forward : 0;
+    set_this_scan_dir(direction);
+    return sample_len;
+}
+
+void ScanLineCreator::SiumulateLaserNoise(int n, unsigned samples)
+{
+    const Settings *s = currentSystemSetup;
+    if (xTableLoaded == 0)
+        xTableLoaded = load_noise_table("lemx.dat", xNoise);
+    if (yTableLoaded == 0)
+        yTableLoaded = load_noise_table("lemy.dat", yNoise);
+    const LaserMode mode = laser_mode(s->LaserSimulationMode());
+    const float *table = mode.yTable ? yNoise : xNoise;
+    float &position = mode.yTable ? yNoisePosition : xNoisePosition;
+    if ((mode.yTable ? yTableLoaded : xTableLoaded) == 0)
+        return;
+    const float v0 = float(s->V0());
+    const float v1 = float(s->V1());
+    if (v1 == 0.0f)
+        return;
+    const float advance = kNoiseStep / float(clamp_samples_per_pixel(n));
+    unsigned char *line = real_samples + SCAN_GUARD_SAMPLES;
+    for (unsigned i = 0; i < samples; ++i) {
+        const int p = static_cast<int>(position);
+        const float f = position - float(p);
+        const float noise = table[p] * (1.0f - f) + table[p + 1] * f;
+        const float v = (float(line[i]) - v0) * (v1 + noise * mode.noiseGain) * mode.gain / v1 + v0;
+        int out = static_cast<int>(v);
+        if (out < 0)
+            out = 0;
+        else if (out > 255)
+            out = 255;
+        line[i] = static_cast<unsigned char>(out);
+        position += advance;
+        if (static_cast<int>(position + 0.5f) >= LASER_NOISE_LEN - 1)
+            position = 0.0f;
+    }
+}
+
+void InitScanLineCreator(int)
+{
+    if (scanLineCreator == nullptr) {
+        scanLineCreator = new (std::nothrow) ScanLineCreator();
+        if (scanLineCreator == nullptr)
+            return;
+    }
+    scanLineCreator->samplesPerPixel = 1.0f;
+    scanLineCreator->xNoisePosition = 0.0f;
+}
+
+void SetScanAperture(float radius, float)
+{
+    if (scanLineCreator == nullptr)
+        return;
+    if (currentSystemSetup->LaserSimulationMode() == 4)
+        radius += 0.1f;
+    scanLineCreator->radius = radius;
+}
+
+void FillWeightsArray()
+{
+    if (scanLineCreator != nullptr)
+        scanLineCreator->FillWeightsArray();
+}
+
+unsigned get_camera_samples(int row, int firstColumn, int endColumn, uint8_t readThroughImage, int n)
+{
+    scanline.intercept = float(row) + 0.5f;
+    scanline.slope = 0.0f;
+    scanline.type = XFROMY;
+    return get_cam_samples(row, scanStart, scanStop, firstColumn, firstColumn, endColumn, readThroughImage, n);
+}
+
+unsigned get_cam_samples(int a, int start, int stop, int firstColumn, int anchor, int endColumn,
+                         uint8_t readThroughImage, int n)
+{
+    if (scanLineCreator == nullptr) {
+        sample_len = 0;
+        return 0;
+    }
+    return scanLineCreator->get_cam_samples(a, start, stop, firstColumn, anchor, endColumn, readThroughImage, n);
+}
+
+int GetLastUsedSamplesPerPixel()
+{
+    return scanLineCreator == nullptr ? 1 : static_cast<int>(scanLineCreator->samplesPerPixel);
+}
+
+void SetLastUsedSamplesPerPixel(int samplesPerPixel)
+{
+    if (scanLineCreator != nullptr)
+        scanLineCreator->samplesPerPixel = float(samplesPerPixel);
+}
+
+double GetMilsPerSample()
+{
+    const double spp = scanLineCreator == nullptr ? 1.0 : double(scanLineCreator->samplesPerPixel);
+    if (spp <= 0.0)
+        return 0.0;
+    return double(currentSystemSetup->MilFactor()) / (spp * 520.0);
+}

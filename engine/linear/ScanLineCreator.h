@@ -1,11 +1,103 @@
 #pragma once
 
-// The scan-line sampler's figures that the stored-line code and the unit
-// conversions read.
+// The scan-line sampler: one straight line through the camera image becomes
+// the grey samples of real_samples, taken at one or four samples per pixel,
+// either read from an image plane or averaged through the measuring aperture
+// at their sub-pixel positions, with 32 guard samples at each end. It can also
+// lay the reflectance noise and gain of a laser scanner over the samples.
+
+#include <cstdint>
+
+#include "QuilmarkCore/Aperture.h"
+#include "QuilmarkCore/Geometry.h"
+
+// Sub-pixel positions of the aperture disc: a quarter pixel in each of the
+// two coordinates.
+constexpr int SCAN_APERTURE_PHASES = 16;
+// Lines of a laser-noise table that are used.
+constexpr int LASER_NOISE_LEN = 4096;
+// Guard samples written before the first and after the last sample.
+constexpr int SCAN_GUARD_SAMPLES = 32;
+
+// Aperture grids and noise tables of the sampler. One instance lives from the
+// first InitScanLineCreator to the end of the process.
+class ScanLineCreator {
+public:
+    ScanLineCreator();
+    ScanLineCreator(const ScanLineCreator &) = delete;
+    ScanLineCreator &operator=(const ScanLineCreator &) = delete;
+
+    // Disc area and the 16 sub-pixel weight grids for the stored radius.
+    void FillWeightsArray();
+    // Samples the line through (row a, column anchor) into real_samples;
+    // returns sample_len (0 when no sample was taken).
+    unsigned get_cam_samples(int a, int start, int stop, int firstColumn, int anchor, int endColumn,
+                             uint8_t readThroughImage, int n);
+    // Aperture average of the camera plane at column y, row x (pixel edges at
+    // whole numbers in the column, pixel centres at whole numbers in the row),
+    // renormalised over the pixels inside the image; 1..254.
+    uint8_t QuickBlurPoint(float y, float x, int n);
+    // Imposes the noise and gain of LaserSimulationMode on the count samples
+    // stored from index 32.
+    void SiumulateLaserNoise(int n, unsigned count);
+
+    float radius;
+    float weights[SCAN_APERTURE_PHASES][APERTURE_GRID * APERTURE_GRID];
+    float discArea;
+    float samplesPerPixel;
+    float xNoisePosition;
+    uint8_t xTableLoaded;
+    float xNoise[LASER_NOISE_LEN];
+    float yNoisePosition;
+    uint8_t yTableLoaded;
+    float yNoise[LASER_NOISE_LEN];
+
+private:
+    // Stores one sample at the next position, inverted about the calibrated
+    // levels when the setup asks for it; nothing once the buffer is full.
+    void store(int value);
+    // Repeats the last stored sample (already inverted); the first sample of
+    // a line has none to repeat and is measured at the nearest valid position.
+    void repeat_previous(float y, float x, int n);
+    // One sample of the camera plane at (row, column) for n = 1.
+    bool pixel(int row, int column, uint8_t readThroughImage);
+
+    unsigned count;
+    bool invert;
+    int mirrorLevel;
+};
+
+// The single instance; null until InitScanLineCreator.
+extern ScanLineCreator *scanLineCreator;
+// The current scan line: its slope and type come from the drivers and the
+// tilt measurement, its intercept from the sampler.
+extern Aline scanline;
+
+// Scan lines of the linear driver, in image pixels: first and end line (rows,
+// or columns for ladder lines), first and last sample position along a line.
+extern int scanStart;
+extern int scanStop;
+extern int scanLeft;
+extern int scanRight;
+
+// Creates the instance on first use; every call resets the samples per pixel
+// to 1 and the first noise position to 0.
+void InitScanLineCreator(int unused);
+// Aperture radius in pixels (0.1 more when LaserSimulationMode is 4).
+void SetScanAperture(float radius, float unused);
+void FillWeightsArray();
+// Samples the image row from the first column up to (not including) the end
+// column: one sample per pixel read through the active image plane when
+// readThroughImage is set (else from the camera plane), or n samples per
+// pixel averaged through the aperture. Returns sample_len.
+unsigned get_camera_samples(int row, int firstColumn, int endColumn, uint8_t readThroughImage, int n);
+unsigned get_cam_samples(int a, int start, int stop, int firstColumn, int anchor, int endColumn,
+                         uint8_t readThroughImage, int n);
 
 // Samples per image pixel of the last sampling; 1 while no sampler exists.
 int GetLastUsedSamplesPerPixel();
 // Stores the samples per pixel of the sampler (nothing while none exists).
 void SetLastUsedSamplesPerPixel(int samplesPerPixel);
-// Mils spanned by one sample of the current sampling.
+// Mils spanned by one sample of the current sampling: MilFactor over
+// (samples per pixel x 520).
 double GetMilsPerSample();

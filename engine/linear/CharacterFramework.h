@@ -1,0 +1,93 @@
+#pragma once
+
+// The decode loop shared by every symbology whose symbol is a start pattern,
+// a run of characters and a stop pattern: margins, start, characters, stop,
+// decodability bookkeeping, reversal of a backwards read and the check. The
+// symbology's activate operation installs its hooks here. Also the default
+// margin finders, quiet-zone grade and size, and decodability hooks.
+
+#include <cstdint>
+
+using SimInitHook = void (*)();
+using SimMarginsHook = int (*)(uint32_t *buffer, unsigned multiple);
+using SimPostMarginsHook = int (*)(int found);
+using SimPatternHook = int (*)(uint32_t *p);
+using SimStopHook = int (*)(uint32_t *p, int count);
+using SimCheckHook = int (*)(unsigned char *data, int count);
+
+// Hooks of the symbology being tried. sim_main is stored, not called through.
+extern int (*sim_main)(uint32_t *buffer);
+extern SimInitHook sim_init_scan;
+extern SimMarginsHook sim_find_margins;
+extern SimPostMarginsHook sim_post_margins;
+// Returns the start character (0 = none); sets direct and may move sim_ptr.
+extern SimPatternHook sim_start;
+// Returns the next character or 255; advances sim_ptr, sets
+// sim_char_decodability and sim_char_sum.
+extern SimPatternHook sim_char;
+// Returns the stop character (0 = none).
+extern SimStopHook sim_stop;
+extern SimCheckHook sim_check;
+
+// Quiet-zone multiple the margin finder demands.
+extern uint16_t sim_marg_mult;
+// Keep the start and stop characters in decode_data.
+extern uint8_t sim_must_save_start;
+extern uint8_t sim_must_save_stop;
+// Search the start at every second element instead of between margins.
+extern uint8_t sim_brute_force;
+// Set by the character hook of a brute-force pass at the stop pattern.
+extern uint8_t sim_stop_found;
+extern uint32_t *sim_ptr;
+// Element-width sum of the character just read.
+extern int sim_char_sum;
+// Element at the middle of the scan, left by sim_auto_margins.
+extern uint32_t *center_el;
+// The symbol lies within about a module of the image's left or right edge:
+// its quiet zone there counts as passing. Cleared per verification.
+extern int symbolCloseToLeftImageEdge;
+extern int symbolCloseToRightImageEdge;
+
+// Decodes the scan with the installed hooks; the characters decoded.
+int simple_main(uint32_t *buffer);
+int simple_decodability();
+// 1-based position of the worst character in reading order.
+int simple_decodability_char();
+// Takes sim_char_decodability as the scan's when it is lower, and worst as
+// the worst character when not negative.
+void update_decodability(int worst);
+// Wide spaces on both sides of the middle of the scan; 1 when both margins
+// were found.
+int sim_auto_margins(uint32_t *buffer, unsigned multiple);
+// A second margin search when the symbol found misses the aiming position.
+int sim_retry_margins(unsigned multiple);
+// Smallest of up to n alternate elements from p, stopping before one wider
+// than ten times the smallest so far and at the ends of load_buf; all ones
+// when none was read.
+uint32_t min_spaces(const uint32_t *p, int n);
+// Smallest of the n alternate elements p[0], p[2], ... p[2n - 2].
+uint32_t min_group_el(const uint32_t *p, int n);
+// Quiet-zone grade by ten times the narrowest adjacent space: 4 pass, 0 fail
+// (side 0 both, 1 left, 2 right). Also measures the symbol's reflectance
+// extremes.
+int simple_qz(int side);
+// Quiet zone in multiples of the narrowest nearby space (side 1 left, 2
+// right, else the smaller), in reading order.
+int simple_qz_size(int side);
+// Quiet-zone grade of a scan that did not decode: 4 above 10, else 0.
+int simple_nd_qz(int side);
+
+// Shared by the quiet-zone hooks. Sample positions of the start of the
+// symbol's first bar and of the end of its last bar (between qmglobal_left
+// and qmglobal_right).
+int symbol_first_bar_sample();
+int symbol_last_bar_sample();
+// Whole image pixels between the image edge and a sample position of a
+// camera line (four samples per pixel after the guard band).
+int image_pixels_before(int sample);
+// symbolMax and symbolMin over the raw samples from .. to (clipped to the
+// line); 0 and 255 for an empty window.
+void measure_symbol_extremes(long from, long to);
+// On camera scans, while the current accumulator's symbol window is not
+// locked, widens it to take in from .. to.
+void widen_symbol_window(long from, long to);

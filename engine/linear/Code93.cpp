@@ -1,0 +1,14 @@
+#include "engine/linear/Code93.h"
+
+#include "engine/linear/SymbologyTable.h"
+
+// pending: the Code 93 decoder hooks (simple_main with its bar width gain and
+// quiet-zone hooks); until then the slot has no hooks and Code 93 decodes nothing.
+int c93_install()
+{
+    return install_symbology(SYMBOLOGY_C93, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
+                             nullptr, nullptr);
+}
+
+// pending: the Code 93 framework hooks (character, start, stop, margins).
+void c93_activate() {}

@@ -1,0 +1,14 @@
+#include "engine/linear/Interleaved2of5.h"
+
+#include "engine/linear/SymbologyTable.h"
+
+// pending: the Interleaved 2 of 5 decoder hooks (simple_main with its bar width gain and
+// quiet-zone hooks); until then the slot has no hooks and Interleaved 2 of 5 decodes nothing.
+int i25_install()
+{
+    return install_symbology(SYMBOLOGY_I25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
+                             nullptr, nullptr);
+}
+
+// pending: the Interleaved 2 of 5 framework hooks (character, start, stop, margins).
+void i25_activate() {}
