@@ -1,0 +1,390 @@
+#include "engine/linear/Code39.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ReportText.h"
+#include "tests/support/RenderSymbol.h"
+
+namespace {
+
+// Element widths in sixteenths of a sample: narrow elements of 8 samples.
+constexpr uint32_t kNarrow = 128;
+
+// The element modules of a Code 39 symbol as libzint encodes it (narrow 1,
+// wide 2 modules), start and stop characters included.
+std::vector<int> SymbolModules(const std::string &text)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = text;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const qmtest::Piece &piece = symbol.pieces.at(0);
+    std::vector<int> runs;
+    bool dark = true;
+    for (int c = 0; c < piece.cols; ++c) {
+        if (c == 0 || piece.at(0, c).dark != dark) {
+            dark = piece.at(0, c).dark;
+            runs.push_back(0);
+        }
+        ++runs.back();
+    }
+    return runs;
+}
+
+// Element widths of the symbol: narrow -> narrow, wide -> wide.
+std::vector<uint32_t> SymbolWidths(const std::string &text, uint32_t narrow = kNarrow, uint32_t wide = 2 * kNarrow)
+{
+    std::vector<uint32_t> widths;
+    for (int m : SymbolModules(text)) widths.push_back(m == 1 ? narrow : wide);
+    return widths;
+}
+
+// The nine elements of one character, taken from the middle of "*c*".
+std::vector<uint32_t> CharacterWidths(char c)
+{
+    const std::vector<uint32_t> all = SymbolWidths(std::string(1, c));
+    return std::vector<uint32_t>(all.begin() + 10, all.begin() + 19);
+}
+
+class Code39Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        op_settings1 = BuiltInSettings();
+        op_settings1.SetCamera(1);
+        op_settings1.SetMilFactor(520);  // one mil per sample
+        currentSystemSetup = &op_settings1;
+        SetLastUsedSamplesPerPixel(1);
+        imageWidth = 1280;
+        scanLeft = 0;
+        if (symbologies[SYMBOLOGY_C39].installed == 0) {
+            ASSERT_EQ(c39_install(), 1);
+        }
+
+        perfect.assign(ANSI_TRAD_ELEMENTS, 0);
+        tolerance.assign(ANSI_TRAD_ELEMENTS, 0);
+        info.assign(ANSI_TRAD_ELEMENTS, 0);
+        profile = std::make_unique<ANSI_Profile>();
+        profile->perfect_els = perfect.data();
+        profile->tolerance_els = tolerance.data();
+        profile->traditional_element_info = info.data();
+        accum = std::make_unique<ANSI_Accum>();
+        accum->current_profile = profile.get();
+        accum->window_left = 11000;
+        accum->window_right = -1;
+        qm.current_accum = accum.get();
+        set_this_traditional(accum.get());
+
+        symbolCloseToLeftImageEdge = 0;
+        symbolCloseToRightImageEdge = 0;
+        decode_init_new_symbol();
+        init_decode_new_symbol();
+    }
+
+    void TearDown() override {
+        qm.current_accum = nullptr;
+        trad_profile = nullptr;
+        perfect_els = tolerance_els = nullptr;
+        traditional_element_info = nullptr;
+    }
+
+    // A digitised line: the pseudo-elements of the line ends, quiet zones of
+    // `quiet` counts around the symbol's elements.
+    static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet = 10 * kNarrow,
+                     uint32_t trailingQuiet = 0)
+    {
+        std::vector<uint32_t> w = {32 * 16, 160, quiet};
+        w.insert(w.end(), symbol.begin(), symbol.end());
+        w.insert(w.end(), {trailingQuiet != 0 ? trailingQuiet : quiet, 160, 160});
+        Load(w);
+    }
+
+    static void Load(const std::vector<uint32_t> &w)
+    {
+        load_buf = deltarray + 1;
+        uint32_t sum = 0;
+        for (size_t i = 0; i < w.size(); ++i) {
+            load_buf[i] = w[i];
+            sum += w[i];
+            run_count[i] = sum;
+        }
+        data_len = static_cast<uint16_t>(w.size());
+        sample_len = sum / 16 + 32;
+    }
+
+    static std::vector<uint32_t> Reversed(std::vector<uint32_t> w)
+    {
+        std::reverse(w.begin(), w.end());
+        return w;
+    }
+
+    // Decodes the loaded scan as the dispatcher does: "" when nothing decoded.
+    static std::string Decode()
+    {
+        only_decode_this_symbology = -1;
+        if (do_scan() == 0)
+            return "";
+        return std::string(reinterpret_cast<const char *>(decode_data), num_chars);
+    }
+
+    std::vector<int32_t> perfect, tolerance;
+    std::vector<uint8_t> info;
+    std::unique_ptr<ANSI_Profile> profile;
+    std::unique_ptr<ANSI_Accum> accum;
+};
+
+TEST_F(Code39Test, ReadForwardsKeepsStartAndStopCharacters) {
+    Scan(SymbolWidths("ABC"));
+    EXPECT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(direct, 0);
+    EXPECT_EQ(symbology_decoded, SYMBOLOGY_C39);
+    EXPECT_EQ(symbology_decode_counts[SYMBOLOGY_C39], 1);
+    EXPECT_EQ(decode_data[5], 0);
+    EXPECT_EQ(tlc39_scan, 0);
+    EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C39, 1), "C39");
+    // The margins are the quiet zones around the symbol.
+    EXPECT_EQ(qmglobal_left, load_buf + 2);
+    EXPECT_EQ(qmglobal_right, load_buf + 2 + 50);
+    EXPECT_EQ(bound_len, 49);
+}
+
+TEST_F(Code39Test, ReadBackwardsStartsWithPAndReversesTheData) {
+    Scan(Reversed(SymbolWidths("ABC")));
+    EXPECT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(direct, 1);
+}
+
+struct TextCase {
+    const char *text;
+    uint32_t wide;
+    bool reversed;
+};
+
+class Code39TextTest : public Code39Test, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(Code39TextTest, EveryCharacterDecodesAtEitherRatioAndDirection) {
+    const TextCase c = GetParam();
+    const std::vector<uint32_t> w = SymbolWidths(c.text, kNarrow, c.wide);
+    Scan(c.reversed ? Reversed(w) : w);
+    EXPECT_EQ(Decode(), std::string("*") + c.text + "*");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alphabet, Code39TextTest,
+    ::testing::Values(TextCase{"0123456789", 2 * kNarrow, false}, TextCase{"ABCDEFGHIJKLM", 2 * kNarrow, true},
+                      TextCase{"NOPQRSTUVWXYZ", 3 * kNarrow, false}, TextCase{"-. $/+%", 3 * kNarrow, true},
+                      TextCase{"CODE-39", 5 * kNarrow / 2, false}, TextCase{"CODE-39", 5 * kNarrow / 2, true}),
+    [](const ::testing::TestParamInfo<TextCase> &info) { return "Case" + std::to_string(info.index); });
+
+// The stop character needs four narrow spaces of quiet zone before anything
+// follows it, so the link character stands that far off.
+TEST_F(Code39Test, ATFollowingTheStopGivesTlc39) {
+    std::vector<uint32_t> w = SymbolWidths("ABC");
+    w.push_back(5 * kNarrow);
+    const std::vector<uint32_t> t = CharacterWidths('T');
+    w.insert(w.end(), t.begin(), t.end());
+    Scan(w);
+    EXPECT_EQ(Decode(), "*ABC*T");
+    EXPECT_EQ(tlc39_scan, 1);
+    EXPECT_EQ(tlc39_symbol, 1);
+    EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C39, 1), "TLC39");
+    // The right margin is now the quiet zone after the "T".
+    EXPECT_EQ(qmglobal_right, load_buf + 2 + 60);
+
+    init_decode_new_symbol();
+    EXPECT_EQ(tlc39_symbol, 0);
+    Scan(Reversed(w));
+    EXPECT_EQ(Decode(), "*ABC*T");
+    EXPECT_EQ(direct, 1);
+    EXPECT_EQ(tlc39_symbol, 1);
+    EXPECT_EQ(qmglobal_left, load_buf + 2);
+}
+
+TEST_F(Code39Test, AnotherCharacterAfterTheStopIsNoLink) {
+    std::vector<uint32_t> w = SymbolWidths("ABC");
+    w.push_back(5 * kNarrow);
+    const std::vector<uint32_t> u = CharacterWidths('U');
+    w.insert(w.end(), u.begin(), u.end());
+    Scan(w);
+    EXPECT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(tlc39_scan, 0);
+    EXPECT_EQ(qmglobal_right, load_buf + 2 + 50);
+}
+
+TEST_F(Code39Test, ExactWidthsGiveExactTraditionalMeasurements) {
+    Scan(SymbolWidths("ABC"));
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(profile->trad_valid, 1);
+    EXPECT_EQ(ave_ratio, 20u);
+    EXPECT_EQ(profile->nominal_count, 5);
+    EXPECT_EQ(profile->nominal_sum, 5 * 1280);
+    EXPECT_EQ(profile->els_out_of_tolerance, 0);
+    // Per character: three narrow and two wide bars, three narrow spaces and
+    // one wide, in mils (8 and 16).
+    EXPECT_EQ(profile->bar_stats[0].count, 15);
+    EXPECT_EQ(profile->bar_stats[1].count, 10);
+    EXPECT_EQ(profile->space_stats[0].count, 15);
+    EXPECT_EQ(profile->space_stats[1].count, 5);
+    EXPECT_EQ(profile->bar_stats[0].minimum, 8);
+    EXPECT_EQ(profile->bar_stats[1].maximum, 16);
+    int wide = 0;
+    for (int i = 0; i < 49; ++i) {
+        if (i % 10 == 9) continue;
+        EXPECT_EQ(tolerance[i], 0) << i;
+        EXPECT_TRUE(perfect[i] == 1280 || perfect[i] == 2560) << i << " " << perfect[i];
+        wide += perfect[i] == 2560 ? 1 : 0;
+    }
+    EXPECT_EQ(wide, 15);
+    EXPECT_EQ(c39_bwg(0), 0);
+    // Wide elements of twice the narrow: the wide margin limits decodability
+    // to (2 - 1.5) x 300 / 2 = 75 %.
+    EXPECT_EQ(simple_decodability(), 75);
+}
+
+TEST_F(Code39Test, ThreeToOneWidthsAreFullyDecodable) {
+    Scan(SymbolWidths("ABC", kNarrow, 3 * kNarrow));
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(simple_decodability(), 100);
+    EXPECT_EQ(ave_ratio, 30u);
+}
+
+TEST_F(Code39Test, PerturbedWidthsWithinTheThresholdStillDecodeWithLowerDecodability) {
+    std::vector<uint32_t> w = SymbolWidths("CODE-39", kNarrow, 3 * kNarrow);
+    // Every narrow element grows and every wide one shrinks by a quarter of a
+    // narrow module.
+    for (uint32_t &x : w) x = x == kNarrow ? x + 32 : x - 32;
+    Scan(w);
+    EXPECT_EQ(Decode(), "*CODE-39*");
+    EXPECT_GT(simple_decodability(), 0);
+    EXPECT_LT(simple_decodability(), 100);
+}
+
+TEST_F(Code39Test, OneElementPastTheThresholdIsRefused) {
+    const std::vector<uint32_t> good = SymbolWidths("CODE-39", kNarrow, 3 * kNarrow);
+    // Element 23 is a narrow bar of "O"; as wide as a wide bar it gives that
+    // character three wide bars.
+    ASSERT_EQ(good[22], kNarrow);
+    for (uint32_t width : {kNarrow + 200, 3 * kNarrow}) {
+        std::vector<uint32_t> w = good;
+        w[22] = width;
+        Scan(w);
+        EXPECT_EQ(Decode(), "") << width;
+        EXPECT_EQ(num_chars, 0);
+    }
+    // A narrow element still below the threshold (an eighth of the character)
+    // still reads.
+    std::vector<uint32_t> w = good;
+    w[22] = kNarrow + 100;
+    Scan(w);
+    EXPECT_EQ(Decode(), "*CODE-39*");
+}
+
+TEST_F(Code39Test, AnOutOfToleranceElementIsFlaggedAndCounted) {
+    std::vector<uint32_t> w = SymbolWidths("ABC");
+    ASSERT_EQ(w[12], kNarrow);  // a narrow bar of "A"
+    w[12] += 40;
+    Scan(w);
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(profile->els_out_of_tolerance, 1);
+    EXPECT_EQ(info[12], 1);
+    EXPECT_GT(tolerance[12], 0);
+    EXPECT_EQ(std::count(info.begin(), info.end(), 1), 1);
+}
+
+TEST_F(Code39Test, TheBruteForceStopNeedsFourNarrowSpacesOfQuietZone) {
+    Scan(SymbolWidths("ABC"), 3 * kNarrow + 50);
+    EXPECT_EQ(Decode(), "");
+    Scan(SymbolWidths("ABC"), 4 * kNarrow - 60);
+    EXPECT_EQ(Decode(), "*ABC*");
+}
+
+TEST_F(Code39Test, QuietZoneGradeNeedsNineAndAHalfModules) {
+    const uint32_t exact = 19 * kNarrow / 2;
+    Scan(SymbolWidths("ABC"), exact, exact - 1);
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(c39_qz(1), 4);
+    EXPECT_EQ(c39_qz(2), 0);
+    EXPECT_EQ(c39_qz(0), 0);
+    EXPECT_EQ(c39_qz_size(1), 10);
+    EXPECT_EQ(symbolCloseToRightImageEdge, 0);
+    // The extremes of the samples around the symbol were measured and the
+    // accumulator's symbol window widened to take in the symbol.
+    EXPECT_LT(accum->window_left, int(run_count[2] / 16));
+    EXPECT_GT(accum->window_right, int(run_count[51] / 16));
+
+    // Within about a module of the image's right edge a short zone passes.
+    imageWidth = (symbol_last_bar_sample() - 32) / 4 + 1;
+    EXPECT_EQ(c39_qz(2), 4);
+    EXPECT_EQ(symbolCloseToRightImageEdge, 1);
+}
+
+TEST_F(Code39Test, QuietZoneSizesFollowTheReadingDirection) {
+    Scan(Reversed(SymbolWidths("ABC")), 10 * kNarrow, 15 * kNarrow);
+    ASSERT_EQ(Decode(), "*ABC*");
+    ASSERT_EQ(direct, 1);
+    EXPECT_EQ(c39_qz(0), 4);
+    // Buffer order: 10 modules on the left, 15 on the right; read backwards
+    // the leading zone is the right one.
+    EXPECT_EQ(c39_qz_size(1), 15);
+    EXPECT_EQ(c39_qz_size(2), 10);
+    EXPECT_EQ(c39_qz_size(0), 10);
+}
+
+TEST_F(Code39Test, NegativeImagesCorrectBarsAgainstSpaces) {
+    // Light-on-dark print: every bar 64 counts thinner, every space 64 wider,
+    // so that narrow spaces look wide to the plain threshold.
+    std::vector<uint32_t> w = SymbolWidths("CODE-39");
+    for (size_t i = 0; i < w.size(); ++i) w[i] = i % 2 == 0 ? w[i] - 64 : w[i] + 64;
+    Scan(w);
+    EXPECT_EQ(Decode(), "");
+    op_settings1.SetNegativeMode(1);
+    EXPECT_EQ(Decode(), "*CODE-39*");
+    EXPECT_EQ(bar_correction, 64);
+}
+
+TEST_F(Code39Test, AStartCharacterReadsAsStarWhenTheDirectionIsFixed) {
+    known_direct = 0;
+    Scan(SymbolWidths("ABC"));
+    EXPECT_EQ(Decode(), "*ABC*");
+}
+
+TEST_F(Code39Test, TheWorstCharacterCountsInReadingOrder) {
+    std::vector<uint32_t> w = SymbolWidths("ABC", kNarrow, 3 * kNarrow);
+    ASSERT_EQ(w[20], kNarrow);
+    w[20] += 100;  // the first bar of "B", the third character read forwards
+    Scan(w);
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(simple_decodability_char(), 3);
+    Scan(Reversed(w));
+    ASSERT_EQ(Decode(), "*ABC*");
+    EXPECT_EQ(simple_decodability_char(), 3);
+}
+
+TEST_F(Code39Test, DeviationReportLinesMarkTheOutOfToleranceElement) {
+    std::vector<uint32_t> w = SymbolWidths("ABC");
+    w[12] += 40;
+    Scan(w);
+    ASSERT_EQ(Decode(), "*ABC*");
+    ASSERT_NE(format_c39_char_info(2, 1), nullptr);  // "A", elements 0-4
+    const std::string line = display_string;
+    EXPECT_NE(line.find('*'), std::string::npos) << line;
+    EXPECT_EQ(format_c39_char_info(10, 1), nullptr);
+    EXPECT_NE(format_c39_char_info(4, 0), nullptr);
+    EXPECT_EQ(format_c39_char_info(5, 0), nullptr);
+}
+
+}  // namespace
