@@ -172,6 +172,39 @@ public:
     // Number of steps of the engine record's current scan area.
     void SetNumSteps(int steps);
     void ResetSymbolDecodeInfoList(int slots);
+    void ResetSymbolDecodeInfoListCount();
+    int GetSymbolDecodeInfoListCount();
+    // One verification of the frame the facade holds: passMask bit value 1
+    // runs the linear pass, 2 the two-dimensional pass when nothing linear
+    // decoded; one record per symbol goes to the symbol decode list.
+    void VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
+                      unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
+                      unsigned short passMask);
+
+    // Symbol decode list queries for the overlays. An index outside the list
+    // or the record's grid answers 0.
+    unsigned GetSymbolSymbology(int i);
+    int GetSymbolRows(int i);
+    int GetSymbolCols(int i);
+    int GetSymbolQZmodules(int i);
+    double GetSymbolDiameter(int i);
+    double GetCenterYDir(int i, unsigned char ideal, int r, int c);
+    double GetCenterXDir(int i, unsigned char ideal, int r, int c);
+    int GetCircleColor(int i, int r, int c);
+    int GetSymbolResultsAvailable(int i);
+    int GetSymbolNumDataRegions(int i);
+    int GetNumberOfDefinedRegions(int i);
+    int GetRegionVertexCount(int i, int k);
+    double GetRegionYDir(int i, int k, int v);
+    double GetRegionXDir(int i, int k, int v);
+    int GetRegionYCoordinate(int i, int k, int v);
+    int GetRegionXCoordinate(int i, int k, int v);
+    int GetRegionEdgeColor(int i, int k, int v);
+    int GetIsVerifyValid();
+    int GetLinearAreaTop();
+    int GetLinearAreaBottom();
+    int GetLinearAreaLeft();
+    int GetLinearAreaRight();
 
     // Accessors of the active record.
     QM_FACADE_SETTING_ACCESSORS(QM_SETTING_ACCESSOR)
@@ -212,6 +245,11 @@ private:
     void SetImageViews();
     // Frees every record of the symbol decode list and its slot table.
     void FreeSymbolDecodeInfoList();
+    // Appends a record to the symbol decode list; a record beyond its slots
+    // is dropped (false).
+    bool AppendSymbolDecodeInfo(SymbolDecodeInfo* info);
+    // The record at index i, or null.
+    const SymbolDecodeInfo* SymbolRecord(int i) const;
 
     UserInformation userInfo;
     char verifyTime[IDENTITY_TEXT_SIZE];

@@ -1,4 +1,5 @@
 #include "QuilmarkCore/VerificationEntry.h"
 
-// pending: set by the verification entry for each pass; until then idle.
 char currentDecodeMode = 0;
+short decodeMode = 0;
+int start_program = 0;

@@ -1,4 +1,794 @@
 #include "QuilmarkCore/Verify1D.h"
 
-// pending: the linear and stacked decode flags of the verification.
-bool Is1DDecoded() { return false; }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/ImagePlanes.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
+#include "engine/appstd/ApplicationStdRun.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/datamatrix/Threshold2D.h"
+#include "engine/device/CalSymbolMeasures.h"
+#include "engine/device/CameraCalibration.h"
+#include "engine/device/CharacterDisplay.h"
+#include "engine/device/ScanArea.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/Digitiser.h"
+#include "engine/linear/LinearReportServices.h"
+#include "engine/linear/Reflectance.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/linear/ScanGrading.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TiltedScans.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/qr/MaxiRun.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/report/ReportText.h"
+#include "engine/report/VerificationReport.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/NewSymbolReset.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/xmlreport/ReportStrings.h"
+
+char linear_decoded = 0;
+char rss_decoded = 0;
+char cca_updf_decoded = 0;
+char cca_verified = 0;
+int verify_valid = 0;
+int first_scan = -1;
+int last_scan = -1;
+NoDecodeRecord no_decode;
+
+namespace {
+
+// Most steps the grading passes take.
+constexpr int MAX_GRADING_STEPS = 100;
+// Candidate texts of the search pass.
+constexpr int CANDIDATES = 10;
+// Apertures of the three automatic attempts, tenths of a mil.
+constexpr int AUTO_APERTURES[3] = {30, 60, 100};
+
+struct Candidate {
+    char text[DECODE_DATA_LEN];
+    int first_line;
+    int last_line;
+    int decodes;
+    int first_element;
+    int last_element;
+};
+
+// The search pass keeps its texts here: no allocation per verification.
+Candidate candidates[CANDIDATES];
+
+// Aperture diameter in pixels of the attempt, the camera reduction and the
+// blur correction of the image preparation.
+double aperture_diameter = 0.0;
+float aperture_reduction = 0.0f;
+
+// The accumulator being filled, for the grader and the traditional measures.
+void make_current(ANSI_Accum *accum)
+{
+    set_this_ANSI(accum);
+    set_this_traditional(accum);
+}
+
+bool automatic_aperture()
+{
+    return (currentSystemSetup->ImageAperture() & APERTURE_AUTOMATIC) != 0;
+}
+
+bool camera_mode()
+{
+    return currentSystemSetup->Camera() != 0;
+}
+
+// Steps of the selected scan area.
+ScanArea *scan_area()
+{
+    return qm.scan_area != nullptr ? qm.scan_area : this_area;
+}
+
+int image_lines()
+{
+    return (currentSystemSetup->Camera() & 4) != 0 ? imageWidth : imageHeight;
+}
+
+int image_samples()
+{
+    return (currentSystemSetup->Camera() & 4) != 0 ? imageHeight : imageWidth;
+}
+
+void set_calibration_levels()
+{
+    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
+}
+
+// Samples one line of the region and digitises it.
+void sample_line(int line, int digitiserMode, int samplesPerPixel, int symbolBounds)
+{
+    get_camera_samples(line, scanLeft, scanRight, samplesPerPixel == 1 ? 1 : 0, samplesPerPixel);
+    data_len = static_cast<uint16_t>(prepare_camera_scan(digitiserMode, scanLeft, scanRight, symbolBounds));
+}
+
+// Sampler radius and weights for the aperture without the blur correction.
+void set_scan_aperture(double diameter)
+{
+    InitScanLineCreator(0);
+    SetScanAperture(static_cast<float>((diameter - aperture_reduction) * 0.5), 0.0f);
+    FillWeightsArray();
+}
+
+// Blur, finder objects and black/white plane for the engine record's aperture.
+void prepare_image(bool blurCorrection)
+{
+    aperture_diameter = CalcApertureDiam(static_cast<short>(qm.aperture));
+    aperture_reduction = GetApertureReductionAmount();
+    const uint16_t milFactor = currentSystemSetup->MilFactor();
+    const double c = blurCorrection && milFactor != 0 ? 0.5 / (milFactor / 520.0) : 0.0;
+    const float d = static_cast<float>(aperture_diameter - aperture_reduction - c);
+    if (currentSystemSetup->DoBlur() != 0 && bmp != nullptr) {
+        bmp->BlurImage(d);
+        InitParams(codeTop, codeBottom, codeLeft, codeRight);
+    }
+    if (bmp != nullptr)
+        bmp->SetActiveImage(currentSystemSetup->DoBlur() != 0 ? BLURRED_PLANE : CAMERA_PLANE);
+    InitScanLineCreator(0);
+    SetScanAperture(d * 0.5f, 0.0f);
+    FillWeightsArray();
+    ConstructBlackWhiteImage(d);
+}
+
+// Stores the lines of the region again, straight or along the measured tilt.
+void restore_lines(int digitiserMode, int symbolBounds)
+{
+    new_image();
+    scan_count = 0;
+    if (scanSlope != 0.0) {
+        store_tilted_scans(digitiserMode);
+        return;
+    }
+    for (int line = scanStart; line < scanStop; ++line) {
+        sample_line(line, digitiserMode, 1, symbolBounds);
+        store_scan_to_image();
+        ++scan_count;
+    }
+    if (the_image != nullptr)
+        the_image->resampled = 0;
+}
+
+void restore_straight_lines_if_tilted()
+{
+    if (the_image != nullptr && the_image->resampled != 0) {
+        scanSlope = 0.0;
+        restore_lines(0, 0);
+    }
+}
+
+void reset_candidates()
+{
+    for (Candidate &c : candidates) {
+        c.text[0] = '\0';
+        c.decodes = 0;
+        c.first_line = -1;
+        c.last_line = -1;
+        c.first_element = 0;
+        c.last_element = 0;
+    }
+}
+
+// One decode of the search pass into the candidate table.
+void add_candidate(int line)
+{
+    const char *text = reinterpret_cast<const char *>(decode_data);
+    const int firstElement = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) + 1 : 2;
+    const int lastElement = qmglobal_right != nullptr ? static_cast<int>(qmglobal_right - load_buf) - 1 : 0;
+    for (Candidate &c : candidates) {
+        if (c.decodes == 0) {
+            std::snprintf(c.text, sizeof c.text, "%s", text);
+            c.decodes = 1;
+            c.first_line = line;
+            c.first_element = firstElement < 2 ? 2 : firstElement;
+            c.last_line = line;
+            c.last_element = lastElement;
+            return;
+        }
+        if (std::strcmp(c.text, text) != 0)
+            continue;
+        ++c.decodes;
+        if (c.first_line < 0) {
+            c.first_line = line;
+            c.first_element = firstElement < 2 ? 2 : firstElement;
+        }
+        if (line > c.last_line) {
+            c.last_line = line;
+            c.last_element = lastElement;
+        }
+        return;
+    }
+}
+
+// Cumulative position of an element of the current scan in pixels from the
+// line's first sample.
+int element_pixel(int element)
+{
+    if (element < 0 || element >= data_len)
+        return 0;
+    return static_cast<int>(run_count[element] / 16) - SCAN_GUARD_SAMPLES;
+}
+
+int clamp_to(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The search pass: every fourth line, the candidate texts, and the grading
+// range and symbol box of the winner.
+void search_pass(int &first, int &last, bool compositeMode)
+{
+    ANSI_Accum *a = this_accum;
+    a->symbol_left = -1;
+    a->symbol_right = -1;
+    only_decode_this_symbology = -1;
+    new_symbol();
+    decode_init_new_symbol();
+    init_decode_new_symbol();
+    reset_candidates();
+    if (!camera_mode()) {
+        scanStart = 0;
+        scanStop = last;
+    }
+    const int componentFirst = scanStart + ccaVersion.first_line;
+    const int componentLast = scanStart + ccaVersion.last_line;
+    for (int line = scanStart; line < scanStop; line += 4) {
+        if (compositeMode && line >= componentFirst && line <= componentLast)
+            continue;
+        const int stored = line - scanStart;
+        // The stored line was sampled and digitised the same way.
+        curscan = stored;
+        setup_scan_from_stored(stored);
+        make_current(a);
+        if (do_scan())
+            add_candidate(line);
+    }
+    int winner = -1;
+    for (int i = 0; i < CANDIDATES; ++i) {
+        if (candidates[i].decodes > 0 && (winner < 0 || candidates[i].decodes > candidates[winner].decodes))
+            winner = i;
+    }
+    if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line) {
+        if (compositeMode) {
+            first += scanStart;
+            last += scanStart;
+        }
+        return;
+    }
+    const Candidate &w = candidates[winner];
+    const int f = w.first_line;
+    const int l = w.last_line;
+    setup_scan_from_stored(f - scanStart);
+    a->symbol_left = codeLeft + element_pixel(w.first_element);
+    setup_scan_from_stored(l - scanStart);
+    a->symbol_right = codeLeft + element_pixel(w.last_element);
+    a->first_line_1 = f;
+    a->last_line_1 = l;
+    int m = (l - f) / 10;
+    if (areaIsSel && f == scanStart && scanStop - l >= 1 && scanStop - l <= 4)
+        m = 0;
+    first = f + m;
+    last = l - m;
+    if (!compositeMode)
+        scanStart = f + m;
+    if (camera_mode()) {
+        if (!compositeMode) {
+            first -= scanStart;
+            last -= scanStart;
+        }
+        const int d = static_cast<int>(aperture_diameter);
+        const int wide = (a->symbol_right - a->symbol_left) / 4;
+        a->symbol_top = clamp_to(f - m, d, imageHeight - d);
+        a->symbol_bottom = clamp_to(l + m, d, imageHeight - d);
+        a->symbol_left = clamp_to(a->symbol_left - wide, d, imageWidth - d);
+        a->symbol_right = clamp_to(a->symbol_right + wide, d, imageWidth - d);
+    }
+}
+
+// One decoded grading scan into the current profile.
+void keep_decode(ANSI_Profile *p)
+{
+    char *text = reinterpret_cast<char *>(decode_data);
+    if (symbology_decoded == SYMBOLOGY_CBAR)
+        check_cbar_data(text);
+    if (symbology_decoded == SYMBOLOGY_MSI && (currentSystemSetup->MsiEnable() & 4) != 0 && num_chars > 0)
+        decode_data[--num_chars] = '\0';
+    std::snprintf(p->decoded_data, sizeof p->decoded_data, "%s", text);
+    p->char_count = num_chars;
+}
+
+// One grading pass over n evenly spaced lines from first to last.
+int grading_pass(int pass, int first, int last, int linearPartOnly, bool compositeMode)
+{
+    ANSI_Accum *a = this_accum;
+    if (pass == 1) {
+        only_decode_this_symbology = symbology_decoded;
+        if (automatic_aperture() || (currentSystemSetup->SpotSize() & 0x80) != 0)
+            SetLinearAutoAperture(symbology_decoded, camera_mode() ? 0 : 1, 0);
+    } else {
+        only_decode_this_symbology = 0;
+    }
+    new_symbol();
+    decode_init_new_symbol();
+    init_decode_new_symbol();
+    initSymbolLeftRightPos();
+    int steps = scan_area() != nullptr ? num_steps() : 1;
+    if (steps > MAX_GRADING_STEPS)
+        steps = MAX_GRADING_STEPS;
+    const int n = steps < scan_count ? steps : scan_count;
+    if (camera_mode())
+        set_scan_aperture(aperture_diameter);
+    int result = 0;
+    int e = first < 0 ? 0 : first;
+    for (int i = 0; i < n; ++i) {
+        if (i == 0) {
+            first_scan = e;
+            if (a->first_decode_scan == -1)
+                a->first_decode_scan = e;
+        }
+        if (i == n - 1) {
+            last_scan = e;
+            a->last_decode_scan = e;
+        }
+        const int line = camera_mode() ? e + scanStart : e;
+        curscan = e;
+        if (camera_mode()) {
+            if (pass == 0) {
+                sample_line(line, 1, 1, 0);
+            } else {
+                recalSymbolMinMax(e);
+                sample_line(line, 1, 4, 1);
+            }
+            if (!compositeMode && !cca_updf_decoded && the_image != nullptr && e < the_image->line_count) {
+                new_store_scan_to_image(e);
+                storeSymbolMinMax(e);
+            }
+        } else {
+            setup_scan_from_stored(e);
+        }
+        make_current(a);
+        int decoded = do_scan();
+        if (decoded && linearPartOnly && !(symbology_decoded >= 1 && symbology_decoded <= 4) &&
+            symbology_decoded != SYMBOLOGY_C128)
+            decoded = 0;
+        if (decoded)
+            result = 1;
+        if (data_len <= 3 || (symbolMax == 0 && symbolMin == 255)) {
+            symbolMax = mid_max;
+            symbolMin = mid_min;
+        }
+        ANSI_Profile *p = this_profile;
+        int graded = 0;
+        if (decoded) {
+            keep_decode(p);
+            set_calibration_levels();
+            a->symbology = symbology_decoded;
+            const int firstElement = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) : 0;
+            graded = analog(firstElement, bound_len + 2, 1);
+        } else if (currentSystemSetup->IncludeNd() != 0 && data_len > 2) {
+            const int count = (data_len & 1) != 0 ? data_len - 2 : data_len - 3;
+            graded = analog(2, count, 0);
+        }
+        p->stacked_info[0] = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) : 0;
+        p->stacked_info[1] = data_len;
+        if (graded && in_calibrate_mode) {
+            aaInfo.top += scan_max_voltage;
+            aaInfo.bottom += scan_min_voltage;
+            ++aaInfo.scan_count;
+        }
+        if (static_cast<int>(sample_len) > no_decode.sample_count) {
+            no_decode.sample_count = static_cast<int32_t>(sample_len);
+            no_decode.symbology = symbology_decoded;
+            no_decode.line = line;
+            no_decode.scan_index = i;
+        }
+        add_ansi_results();
+        if (n > 1) {
+            const int next = first + (i + 1) * (last - first - 1) / (n - 1);
+            e = next < last - 1 ? next : last - 1;
+            if (e < 0)
+                e = 0;
+        }
+        if (currentSystemSetup->QuiMaster() != 0)
+            break;
+    }
+    finalize_linear();
+    return result;
+}
+
+}  // namespace
+
+void ResetSymbology()
+{
+    if (qm.primary_accum != nullptr)
+        qm.primary_accum->symbology = 0;
+    if (qm.component_accum != nullptr)
+        qm.component_accum->symbology = 0;
+}
+
+bool Is1DDecoded()
+{
+    return p_decoded || p_detected || rss_decoded || u_decoded || u_detected || linear_decoded || cca_updf_decoded;
+}
+
+void ResetSymbologyDecodedVars()
+{
+    p_decoded = 0;
+    p_detected = 0;
+    rss_decoded = 0;
+    u_decoded = 0;
+    u_detected = 0;
+    linear_decoded = 0;
+    cca_updf_decoded = 0;
+    d_decoded = nullptr;
+    q_decoded = nullptr;
+    az_decoded = nullptr;
+    maxi_decoded = nullptr;
+}
+
+void ContstructScanLines()
+{
+    for (int line = scanStart; line < scanStop; ++line) {
+        sample_line(line, 0, 1, 0);
+        store_scan_to_image();
+        ++scan_count;
+    }
+}
+
+int Make1DBlackWhiteImage(int aperture)
+{
+    ANSI_Accum *a = qm.primary_accum;
+    if (a == nullptr || bmp == nullptr)
+        return 0;
+    for (int slot = 0; slot < a->committed_scans; ++slot) {
+        const ScanPlot *plot = a->profiles[slot]->plot;
+        if (plot == nullptr || plot->decoded != 1 || plot->num_edges <= 0)
+            continue;
+        bmp->SetThresh(static_cast<unsigned>(plot->edge_thresholds[0]));
+        ConstructBlackWhiteImage(static_cast<float>(CalcApertureDiam(static_cast<short>(aperture))));
+        return 1;
+    }
+    return 0;
+}
+
+void finalize_linear()
+{
+    symbology_election();
+    ANSI_Accum *a = this_accum;
+    if (a == nullptr)
+        return;
+    a->symbology = symbology_decoded;
+    int result = calc_ansi_average(1, &qm.average_1, &qm.average_2, currentSystemSetup->IncludeNd());
+    const SymbologyCode code = symbology_decoded;
+    if (code > 0 && code < SYMBOLOGY_SLOTS && symbologies[code].on_average != nullptr)
+        result = symbologies[code].on_average(result);
+    (void)result;
+}
+
+void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode)
+{
+    if (symbology < 1 || symbology > 22)
+        return;
+    select_trad_profile(this_accum);
+    const ANSI_Profile *p = trad_profile != nullptr ? trad_profile : (this_accum != nullptr ? &this_accum->spare_profile : nullptr);
+    if (p == nullptr || p->nominal_count <= 0)
+        return;
+    const int x = count_to_mil((p->nominal_sum + p->nominal_count / 2) / p->nominal_count);
+    const int microns = static_cast<int>(ConvertToMetric(x) / 100);
+    const Settings &s = *currentSystemSetup;
+    const bool gs1128 = symbology == SYMBOLOGY_C128 && c128_f1_ean128_format();
+    int aperture;
+    if (s.CheckHIBC() == 0 || gs1128) {
+        aperture = microns < 180 ? 30 : microns < 330 ? 50 : microns < 635 ? 100 : 200;
+        if (symbology >= 1 && symbology <= 4) {
+            setup_element_info(&qm);
+            aperture = mag_string(1) >= 150 ? 100 : 60;
+        } else if (symbology == SYMBOLOGY_C128) {
+            if (gs1128)
+                aperture = x > 194 ? 100 : 60;
+        } else if (symbology == SYMBOLOGY_I25) {
+            if (s.CheckUCC() == 2 || s.CheckUCC() == 3)
+                aperture = x < 190 ? 60 : (x >= 250 ? 200 : 100);
+        } else if (symbology >= 12) {
+            aperture = 60;
+        }
+    } else {
+        aperture = 60;
+    }
+    qm.aperture = aperture;
+    if (laser) {
+        int spot = aperture / 10;
+        if (spot < s.LaserSpotWidth())
+            spot = s.LaserSpotWidth();
+        if (s.LaserSpotWidth() == 3)
+            spot = spot == 20 ? 10 : (spot == 5 ? 6 : spot);
+        currentSystemSetup->SetSpotSize(static_cast<uint8_t>(spot | 0x80));
+        new_symbol();
+        new_image();
+        return;
+    }
+    new_symbol();
+    prepare_image(false);
+    set_scan_aperture(aperture_diameter);
+    restore_lines(1, digitiser_mode);
+}
+
+int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode)
+{
+    std::memset(&no_decode, 0, sizeof no_decode);
+    ANSI_Accum *a = this_accum;
+    if (a == nullptr)
+        return 0;
+    a->first_decode_scan = -1;
+    a->last_decode_scan = -1;
+    const uint8_t autoDetect = currentSystemSetup->LinearAutoDetect();
+    const bool calibrating = camera_mode() && in_calibrate_mode;
+    if (calibrating) {
+        currentSystemSetup->SetLinearAutoDetect(1);
+        aaInfo.top = 0;
+        aaInfo.bottom = 0;
+        aaInfo.scan_count = 0;
+    }
+    const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
+    if (!skipSearch || composite_mode)
+        search_pass(first, last, composite_mode);
+    if (calibrating) {
+        currentSystemSetup->SetLinearAutoDetect(autoDetect);
+        aaInfo.active = 1;
+    }
+    int result = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        result = grading_pass(pass, first, last, linear_part_only, composite_mode) || result;
+    if (calibrating)
+        aaInfo.active = 0;
+    return result;
+}
+
+void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
+{
+    Settings &s = *currentSystemSetup;
+    areaIsSel = top != 0 || bottom + 1 != imageHeight || left != 0 || right + 1 != imageWidth ? 1 : 0;
+    const bool automatic = automatic_aperture();
+    q->aperture = automatic ? AUTO_APERTURES[type >= 0 && type <= 2 ? type : 0] : s.ImageAperture();
+
+    codeTop = top;
+    codeBottom = bottom;
+    codeLeft = left;
+    codeRight = right;
+    if (bmp != nullptr)
+        bmp->SetActiveImage(CAMERA_PLANE);
+    s.SetIncludeNd(1);
+    // The grading passes take up to 100 evenly spaced scans whatever the area
+    // file says; the area's own count is restored at the end.
+    ScanArea *area = scan_area();
+    const int areaSteps = area != nullptr ? area->num_steps : 0;
+    if (area != nullptr)
+        area->num_steps = MAX_GRADING_STEPS;
+
+    ResetSymbology();
+    decode_init_new_symbol();
+    q->current_accum = q->component_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    initSymbolLeftRightPos();
+    set_calibration_levels();
+    new_image();
+
+    ResetSymbologyDecodedVars();
+    c_detected = 0;
+    cca_verified = 0;
+    stand_alone_composite = 0;
+    symbology_decoded = 0;
+    scanSlope = 0.0;
+    symbolMax = 0;
+    symbolMin = 255;
+    for (ANSI_Accum *acc : {q->primary_accum, q->component_accum}) {
+        if (acc == nullptr)
+            continue;
+        acc->first_decode_scan = -1;
+        acc->last_decode_scan = -1;
+        acc->first_line_1 = -1;
+        acc->last_line_1 = -1;
+    }
+    if (bottom == 0)
+        bottom = image_lines() - 1;
+
+    const int lines = image_lines();
+    const int samples = image_samples();
+    const int d = static_cast<int>(CalcApertureDiam(static_cast<short>(q->aperture)));
+    scanStart = top;
+    scanStop = bottom;
+    if (d >= scanStart)
+        scanStart = d + 1;
+    if (scanStop >= lines - d)
+        scanStop = lines - d - 1;
+    const int m = std::abs(right - left) / 5;
+    scanLeftOrig = left;
+    scanLeft = left - m < 0 ? d : left - m;
+    scanRight = right + m > samples ? samples - d : right + m;
+    codeTop = scanStart;
+    codeBottom = scanStop;
+    codeLeft = scanLeft;
+    codeRight = scanRight;
+
+    prepare_image(true);
+
+    scanLineType = 0;
+    scanLineInterception = 0.0;
+    scan_count = 0;
+    ContstructScanLines();
+    if (area != nullptr && scanStop - scanStart < area->num_steps)
+        area->num_steps = scanStop - scanStart - 1;
+    if (the_image != nullptr)
+        the_image->resampled = 0;
+
+    if (s.RssEnabled() != 0) {
+        stand_alone_composite = 1;
+        rss_decoded = image_rss_decode() ? 1 : 0;
+        if (rss_decoded && automatic) {
+            SetLinearAutoAperture(symbology_decoded, 0, 0);
+            rss_decoded = image_rss_decode() ? 1 : 0;
+        }
+        if (rss_decoded) {
+            set_scan_aperture(aperture_diameter);
+            image_rss_verify(1);
+            q->current_accum->symbology = symbology_decoded;
+            if (image_rss_tilt_calculation()) {
+                new_image();
+                new_symbol();
+                store_tilted_scans(0);
+                if (image_rss_decode()) {
+                    image_rss_verify(4);
+                    q->current_accum = q->component_accum;
+                    make_current(q->current_accum);
+                    stand_alone_composite = 0;
+                }
+            }
+        }
+    }
+    if (do_cca || s.UpdfEnter() != 0) {
+        if (image_cca_dec(0)) {
+            cca_updf_decoded = 1;
+            image_cca_verify(1, 1, 0);
+            if (image_cca_dec(1)) {
+                q->current_accum->symbology =
+                    ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+                trim_composite_region(stand_alone_composite ? 8 : 0);
+                if (!rss_decoded) {
+                    image_cca_verify(0, 1, 0);
+                    cca_verified = 1;
+                    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
+                        c_detected = 1;
+                        linear_decoded = 1;
+                        stand_alone_composite = 0;
+                        q->current_accum = q->component_accum;
+                        make_current(q->current_accum);
+                    }
+                } else {
+                    c_detected = 1;
+                }
+                if (!image_cca_dec(1) && linear_decoded)
+                    c_detected = 0;
+                image_cca_verify(0, 4, 1);
+            } else if (!rss_decoded && !linear_decoded) {
+                stand_alone_composite = 0;
+            }
+        }
+        q->current_accum = q->primary_accum;
+        make_current(q->current_accum);
+        if (rss_decoded)
+            finalize_linear();
+    } else {
+        q->current_accum = q->primary_accum;
+        make_current(q->current_accum);
+        stand_alone_composite = 0;
+    }
+
+    if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
+        restore_straight_lines_if_tilted();
+        q->current_accum = q->primary_accum;
+        make_current(q->current_accum);
+        new_symbol();
+        stand_alone_composite = 1;
+        if (image_cca_dec(1)) {
+            cca_updf_decoded = 1;
+            q->current_accum->symbology = ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            image_cca_verify(0, 4, 1);
+            cca_verified = 1;
+            if (!c_detected)
+                u_decoded = 1;
+        }
+    }
+    if (cca_updf_decoded) {
+        InitVerifyCws(codewords, numrows, numcols);
+        updf_cw_verify();
+        final_matrix_grades();
+    }
+
+    if (s.PdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
+        restore_straight_lines_if_tilted();
+        image_pdf_decode();
+        if (p_detected && image_pdf_tilt_calculation()) {
+            store_tilted_scans(0);
+            image_pdf_decode();
+        }
+        if (p_detected) {
+            InitRowIndicatorsGrade();
+            init_grade_codeword();
+            q->current_accum->symbology = SYMBOLOGY_PDF417;
+            image_pdf_verify();
+            calc_ansi_average(1, nullptr, nullptr, s.IncludeNd());
+            if (numrows == 0)
+                p_detected = 0;
+        }
+    }
+
+    if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
+        restore_straight_lines_if_tilted();
+        if (image_linear_decode(0, scan_count, 0, false))
+            linear_decoded = 1;
+    }
+
+    Make1DBlackWhiteImage(q->aperture);
+    verify_valid = Is1DDecoded() ? 1 : 0;
+    if (!verify_valid) {
+        q->current_accum = q->primary_accum;
+        make_current(q->current_accum);
+        if (q->current_accum != nullptr)
+            q->current_accum->symbology = 0;
+    }
+    if (automatic && !verify_valid && (type == 0 || type == 1)) {
+        if (area != nullptr)
+            area->num_steps = areaSteps;
+        return;
+    }
+    InitApplicationStdMain();
+    if (verify_valid) {
+        const ANSI_Accum *primary = q->primary_accum;
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
+        const int length = primary->average_profile.char_count;
+        if (c_detected || cca_updf_decoded) {
+            const ANSI_Accum *component = q->component_accum;
+            RunApplicationStandard(&s, primary->symbology, component->symbology, length,
+                                   component->average_profile.char_count, data,
+                                   reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
+                                   nullptr, nullptr, inputReportStrings);
+        } else {
+            RunApplicationStandard(&s, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
+                                   inputReportStrings);
+        }
+        print_verification_report(q);
+    } else if (decodeMode == 1) {
+        print_verification_report(q);
+    }
+    verify_in_progress = 0;
+    if (area != nullptr)
+        area->num_steps = areaSteps;
+}

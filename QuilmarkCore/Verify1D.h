@@ -1,4 +1,57 @@
 #pragma once
 
-// Whether the last verification decoded a linear, stacked or composite symbol.
+// The linear verification driver: scan lines laid over the code area of one
+// camera image are stored, then GS1 DataBar (with a composite component),
+// MicroPDF417 and composite components, PDF417 and finally the ordinary linear
+// symbologies are tried over them in that order. The linear road searches the
+// symbol on every fourth line, then grades evenly spaced scans in two passes
+// to ISO/IEC 15416, the second one with the aperture the standard prescribes
+// for the symbol's X dimension when the aperture is automatic.
+
+#include <cstdint>
+
+struct Quilmark;
+
+// Result flags of the verification.
+extern char linear_decoded;
+extern char rss_decoded;
+extern char cca_updf_decoded;
+extern char cca_verified;
+extern int verify_valid;
+// First and last line of the grading scans.
+extern int first_scan;
+extern int last_scan;
+
+// The longest scan of the verification.
+struct NoDecodeRecord {
+    int32_t sample_count;
+    int32_t symbology;
+    int32_t edges[3];
+    int32_t line;
+    int32_t scan_index;
+};
+extern NoDecodeRecord no_decode;
+
+// Automatic-aperture bit of the ImageAperture setting.
+constexpr int APERTURE_AUTOMATIC = 0x800;
+
+// One verification of the code area; type 0, 1 or 2 chooses the automatic
+// aperture of this attempt (30, 60, 100 tenths of a mil).
+void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type);
+// The linear road over lines first .. last; 1 when a grading scan decoded.
+// linear_part_only accepts only the linear parts of composites (UPC/EAN and
+// Code 128); composite_mode: the lines are a composite's linear part.
+int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode);
+// Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
+// stored again with it.
+void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
+// Closes the linear symbol: election, averages, the elected code's hook.
+void finalize_linear();
+// One stored scan line per image line of the region.
+void ContstructScanLines();
+// The black/white plane at the threshold of the first decoded scan; nothing
+// when no scan decoded. Returns 1 when it was rebuilt.
+int Make1DBlackWhiteImage(int aperture);
+void ResetSymbology();
 bool Is1DDecoded();
+void ResetSymbologyDecodedVars();

@@ -244,3 +244,53 @@ int Accum_Init(ANSI_Accum *accum);
 // Frees what Accum_Init allocated and clears the pointers; safe to repeat.
 void Accum_Free(ANSI_Accum *accum);
 void setup_worst_profile(ANSI_Profile *p);
+
+// The accumulator being filled, its current profile and that profile's two
+// strings, and the voted data of its average profile.
+extern ANSI_Accum *this_accum;
+extern ANSI_Profile *this_profile;
+extern char *this_grade_string;
+extern char *this_color_string;
+extern char *pbuf;
+
+// Makes accum current with the profile of its current slot.
+void set_this_ANSI(ANSI_Accum *accum);
+// Makes accum current with the given profile.
+void set_this_ANSI_profile(ANSI_Accum *accum, ANSI_Profile *profile);
+// Resets the current accumulator for the scans of a new symbol.
+void new_symbol();
+// Commits the graded profile and moves to the next slot; past 500 committed
+// scans slot 500 is graded over again.
+void add_ansi_results();
+// Averages the committed profiles of the current accumulator (misdecode
+// vote, averages, worst values, symbol grade). mode: 2 every valid scan,
+// other values the decoded ones; when none was added, every valid scan
+// (fallback_all) or all but the first and last. Writes the average lowest
+// and highest samples through outMin and outMax when given; returns the
+// averaged quiet-zone grade.
+int calc_ansi_average(int fallback_all, int32_t *outMin, int32_t *outMax, int mode);
+
+// Sections of a stacked symbol (its rows), graded separately; at most
+// ANSI_MAX_SECTIONS.
+void set_num_sections(int n);
+void set_current_section(int i);
+void set_current_first();
+void set_current_last();
+void set_section_info(int i, int first, int last);
+void set_section_grade(int i, int grade);
+int show_section_grade(int i);
+
+// Negative-image and inverted-image modes of the current accumulator
+// (nothing when there is none).
+void set_negative_mode(int mode);
+void set_invert_mode(int mode);
+// Character i of the current accumulator's voted data; 0 outside it.
+int show_decode_data_char(int i);
+void set_profile_bwg(int value);
+int show_profile_bwg();
+// Symbol window of the current accumulator: unset (11000, -1) and unlocked.
+void initSymbolLeftRightPos();
+// Scan grade of a stacked row already measured; returns its decodability
+// grade.
+int overall_2d_scan_grade(int decoded);
+void copyProfilePlotInfo(const ANSI_Profile *from, ANSI_Profile *to);

@@ -11,7 +11,6 @@
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NeighbourServices.h"
 #include "engine/linear/NumericHelpers.h"
-#include "engine/linear/ScanAccumulator.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"

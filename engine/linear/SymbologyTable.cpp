@@ -17,7 +17,6 @@
 #include "engine/linear/Msi.h"
 #include "engine/linear/NeighbourServices.h"
 #include "engine/linear/Pharmacode.h"
-#include "engine/linear/ScanAccumulator.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/linear/UpcEan.h"
 

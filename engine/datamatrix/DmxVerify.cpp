@@ -1,0 +1,175 @@
+#include "engine/datamatrix/DmxVerify.h"
+
+// pending: the Data Matrix finder, decoder and grading; until then nothing decodes.
+int dm_main(Bitmapfile *, int, int, int, int)
+{
+    return 0;
+}
+
+// pending: the grades of the decode angles.
+void SaveDecodedInfo() {}
+
+// pending: the decoded symbol's module rows.
+int GetDMXRows()
+{
+    return 0;
+}
+
+// pending: the decoded symbol's module columns.
+int GetDMXCols()
+{
+    return 0;
+}
+
+// pending: the aperture of the Data Matrix grading.
+float GetDMXAperture()
+{
+    return 0.0f;
+}
+
+// pending: the data regions the finder recorded.
+int GetDMXNumDataRegions()
+{
+    return 0;
+}
+
+// pending: corner points of the data regions.
+MyFloatPoint GetDMXUpperLeftPoint(int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: as GetDMXUpperLeftPoint.
+MyFloatPoint GetDMXUpperRightPoint(int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: as GetDMXUpperLeftPoint.
+MyFloatPoint GetDMXLowerLeftPoint(int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: as GetDMXUpperLeftPoint.
+MyFloatPoint GetDMXLowerRightPoint(int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: grid coordinates of the data regions.
+int GetDMXAreaUpLeftCoordinate(int)
+{
+    return 0;
+}
+
+// pending: as GetDMXAreaUpLeftCoordinate.
+int GetDMXAreaUpRightCoordinate(int)
+{
+    return 0;
+}
+
+// pending: as GetDMXAreaUpLeftCoordinate.
+int GetDMXAreaLoLeftCoordinate(int)
+{
+    return 0;
+}
+
+// pending: as GetDMXAreaUpLeftCoordinate.
+int GetDMXAreaLoRightCoordinate(int)
+{
+    return 0;
+}
+
+// pending: measured module centres.
+MyFloatPoint GetDMXCenterPoint(int, int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: ideal module centres.
+MyFloatPoint GetDMXIdealCenterPoint(int, int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: module overlay colours.
+int GetDMXCircleColor(int, int)
+{
+    return 0;
+}
+
+// pending: the AS9132 dot checks.
+int GetBadAS9132Modules()
+{
+    return 0;
+}
+
+// pending: as GetBadAS9132Modules.
+int GetYAS9132BadModule(int)
+{
+    return 0;
+}
+
+// pending: as GetBadAS9132Modules.
+int GetXAS9132BadModule(int)
+{
+    return 0;
+}
+
+// pending: as GetBadAS9132Modules.
+float GetHeightAS9132BadModule(int)
+{
+    return 0.0f;
+}
+
+// pending: as GetBadAS9132Modules.
+float GetWidthAS9132BadModule(int)
+{
+    return 0.0f;
+}
+
+// pending: as GetBadAS9132Modules.
+int GetModColorAS9132BadModule(int)
+{
+    return 0;
+}
+
+// pending: as GetBadAS9132Modules.
+MyFloatPoint GetCornerPointAS9132BadModule(int, int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: the grey levels of the two-dimensional grading.
+int GetNewRmax()
+{
+    return 254;
+}
+
+// pending: as GetNewRmax.
+int GetNewRmin()
+{
+    return 1;
+}
+
+// pending: as GetNewRmax.
+int GetLightMean()
+{
+    return 254;
+}
+
+// pending: as GetNewRmax.
+int GetDarkMean()
+{
+    return 1;
+}
+
+// pending: as GetNewRmax.
+int GetGlobalThresh()
+{
+    return 128;
+}
+
+// pending: the decoded-data flag buffer of the two-dimensional decoders.
+void initStrFlags() {}

@@ -1,0 +1,61 @@
+#include "engine/qr/QrVerify.h"
+
+// pending: the QR Code finder, decoder and grading; until then nothing decodes.
+char *FindPatterns(int, int, int, int)
+{
+    return nullptr;
+}
+
+// pending: the decoded symbol's size.
+int GetQRSize2()
+{
+    return 0;
+}
+
+// pending: as GetQRSize2.
+int IsMicroQR()
+{
+    return 0;
+}
+
+// pending: the aperture of the QR grading.
+float GetAptDiam()
+{
+    return 0.0f;
+}
+
+// pending: measured module centres.
+MyFloatPoint GetQRCenterPoint(int, int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: ideal module centres.
+MyFloatPoint GetQRIdealCenterPoint(int, int)
+{
+    return MyFloatPoint{0.0f, 0.0f};
+}
+
+// pending: module overlay colours.
+int GetQRCircleColor(int, int)
+{
+    return 0;
+}
+
+// pending: the alignment patterns.
+int GetQRNumOfHorzAlignments()
+{
+    return 0;
+}
+
+// pending: as GetQRNumOfHorzAlignments.
+int GetQRNumOfVertAlignments()
+{
+    return 0;
+}
+
+// pending: as GetQRNumOfHorzAlignments.
+int GetQRAlPatternGridCoordinate(int, int)
+{
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// QR Code and Micro QR verification of a region and the overlay results of the decoded symbol.
+
+#include "QuilmarkCore/Geometry.h"
+
+char *FindPatterns(int top, int bottom, int left, int right);
+int GetQRSize2();
+int IsMicroQR();
+float GetAptDiam();
+MyFloatPoint GetQRCenterPoint(int, int);
+MyFloatPoint GetQRIdealCenterPoint(int, int);
+int GetQRCircleColor(int, int);
+int GetQRNumOfHorzAlignments();
+int GetQRNumOfVertAlignments();
+int GetQRAlPatternGridCoordinate(int, int);
