@@ -1,0 +1,464 @@
+// qmverify: verifies one camera frame with the engine, as the application's
+// verifier bridge does, and prints one result line.
+//
+//   qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]
+//
+// IMAGE is a P5 PGM (maxval 255) or an 8-bit BMP of 1280 x 960 or 2048 x 1536
+// pixels. The engine works in OUTDIR (default: the current folder), where
+// its data files are installed and its output files are left. The line is
+//
+//   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
+//
+// with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
+// Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr).
+
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/QuilmarkSettings.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/postal/PostalDriver.h"
+#include "engine/qr/MaxiRun.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/report/ReportText.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#ifndef QM_RESOURCE_DIR
+#define QM_RESOURCE_DIR "resources"
+#endif
+
+namespace {
+
+constexpr int EXIT_DECODED = 0;
+constexpr int EXIT_NOT_DECODED = 1;
+constexpr int EXIT_ERROR = 2;
+
+// Result codes of the two-dimensional symbologies.
+constexpr int CODE_DATAMATRIX = 20;
+constexpr int CODE_AZTEC = 21;
+constexpr int CODE_QR = 22;
+constexpr int CODE_MAXICODE = 23;
+constexpr int CODE_POSTAL = 24;
+
+// Data files the engine reads at start, installed when the resources hold them.
+const char *const kDataFiles[] = {"DTDIST.DAT", "RTDIST.DAT", "aitable.dat", "coupons.dat",
+                                  "qmset.txt",  "qmset2.txt", "qmcal.txt",   "qmcal2.txt"};
+
+struct Failure {
+    std::string reason;
+};
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+void usage()
+{
+    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]\n", stderr);
+}
+
+bool supported_size(int width, int height)
+{
+    return (width == 1280 && height == 960) || (width == 2048 && height == 1536);
+}
+
+// One header field of a PGM: skips blanks and comments, reads a decimal.
+long pgm_number(const std::vector<unsigned char> &file, size_t &at)
+{
+    for (;;) {
+        while (at < file.size() && std::isspace(file[at]))
+            ++at;
+        if (at < file.size() && file[at] == '#') {
+            while (at < file.size() && file[at] != '\n')
+                ++at;
+            continue;
+        }
+        break;
+    }
+    if (at >= file.size() || !std::isdigit(file[at]))
+        throw Failure{"malformed PGM header"};
+    long value = 0;
+    while (at < file.size() && std::isdigit(file[at])) {
+        value = value * 10 + (file[at] - '0');
+        if (value > 100000)
+            throw Failure{"malformed PGM header: number too large"};
+        ++at;
+    }
+    return value;
+}
+
+Image read_pgm(const std::vector<unsigned char> &file)
+{
+    size_t at = 2;
+    Image image;
+    image.width = static_cast<int>(pgm_number(file, at));
+    image.height = static_cast<int>(pgm_number(file, at));
+    const long maxval = pgm_number(file, at);
+    if (maxval != 255)
+        throw Failure{"PGM maxval " + std::to_string(maxval) + " is not 8-bit (255)"};
+    if (at >= file.size() || !std::isspace(file[at]))
+        throw Failure{"malformed PGM header"};
+    ++at;
+    if (!supported_size(image.width, image.height))
+        throw Failure{"unsupported size " + std::to_string(image.width) + " x " + std::to_string(image.height)};
+    const size_t need = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    if (file.size() - at < need)
+        throw Failure{"truncated PGM: " + std::to_string(file.size() - at) + " of " + std::to_string(need) +
+                      " pixel bytes"};
+    image.pixels.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + need));
+    return image;
+}
+
+uint32_t le(const std::vector<unsigned char> &file, size_t at, int bytes)
+{
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | file[at + static_cast<size_t>(i)];
+    return value;
+}
+
+Image read_bmp(const std::vector<unsigned char> &file)
+{
+    if (file.size() < 54)
+        throw Failure{"truncated BMP header"};
+    const uint32_t offset = le(file, 10, 4);
+    const uint32_t infoSize = le(file, 14, 4);
+    const int32_t width = static_cast<int32_t>(le(file, 18, 4));
+    const int32_t rawHeight = static_cast<int32_t>(le(file, 22, 4));
+    const uint32_t bits = le(file, 28, 2);
+    const uint32_t compression = le(file, 30, 4);
+    if (bits != 8)
+        throw Failure{"BMP of " + std::to_string(bits) + " bits per pixel is not 8-bit"};
+    if (compression != 0)
+        throw Failure{"compressed BMP"};
+    const bool topDown = rawHeight < 0;
+    const int height = topDown ? -rawHeight : rawHeight;
+    if (!supported_size(width, height))
+        throw Failure{"unsupported size " + std::to_string(width) + " x " + std::to_string(height)};
+    const size_t stride = (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3);
+    if (offset < 14 + infoSize || offset > file.size() || file.size() - offset < stride * static_cast<size_t>(height))
+        throw Failure{"truncated BMP pixel data"};
+    // An 8-bit file maps its indices through the palette after the header.
+    unsigned char grey[256];
+    const size_t palette = 14 + infoSize;
+    for (int i = 0; i < 256; ++i) {
+        const size_t entry = palette + 4 * static_cast<size_t>(i);
+        grey[i] = entry + 2 < offset ? file[entry + 1] : static_cast<unsigned char>(i);
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int r = 0; r < height; ++r) {
+        const int source = topDown ? r : height - 1 - r;
+        const unsigned char *row = file.data() + offset + stride * static_cast<size_t>(source);
+        for (int c = 0; c < width; ++c)
+            image.pixels[static_cast<size_t>(r) * static_cast<size_t>(width) + static_cast<size_t>(c)] = grey[row[c]];
+    }
+    return image;
+}
+
+Image read_image(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Failure{"cannot open " + path + ": " + std::strerror(errno)};
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.empty())
+        throw Failure{path + " is empty"};
+    if (file.size() >= 2 && file[0] == 'P' && file[1] == '5')
+        return read_pgm(file);
+    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
+        return read_bmp(file);
+    throw Failure{path + " is neither a P5 PGM nor a BMP"};
+}
+
+bool parse_integer(const std::string &text, long &value)
+{
+    if (text.empty())
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 0);
+    return errno == 0 && end != nullptr && *end == '\0';
+}
+
+bool parse_number(const std::string &text, double &value)
+{
+    if (text.empty())
+        return false;
+    char *end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0';
+}
+
+template <typename T>
+bool assign(T &target, const std::string &text)
+{
+    if (std::is_floating_point<T>::value) {
+        double v = 0;
+        if (!parse_number(text, v))
+            return false;
+        target = static_cast<T>(v);
+        return true;
+    }
+    long v = 0;
+    if (!parse_integer(text, v))
+        return false;
+    target = static_cast<T>(v);
+    return true;
+}
+
+// --set NAME=VALUE: the system field of that name, or else the field of both
+// contexts.
+void apply_setting(QuilmarkSettings &settings, const std::string &assignment)
+{
+    const size_t eq = assignment.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw Failure{"--set needs NAME=VALUE: " + assignment};
+    const std::string name = assignment.substr(0, eq);
+    const std::string text = assignment.substr(eq + 1);
+    bool known = false;
+    bool valid = true;
+#define QM_SET_SYSTEM(T, NAME, DEFAULT)                                      \
+    if (!known && name == #NAME) {                                           \
+        known = true;                                                        \
+        T value{};                                                           \
+        valid = assign(value, text);                                         \
+        if (valid)                                                           \
+            settings.systemSettings->SetSystem##NAME(value);                 \
+    }
+    QM_SYSTEM_SETTINGS_FIELDS(QM_SET_SYSTEM)
+#undef QM_SET_SYSTEM
+#define QM_SET_CONTEXT(T, NAME, DEFAULT)                                     \
+    if (!known && name == #NAME) {                                           \
+        known = true;                                                        \
+        T value{};                                                           \
+        valid = assign(value, text);                                         \
+        if (valid) {                                                         \
+            settings.contextSettings1->SetContext##NAME(value);              \
+            settings.contextSettings2->SetContext##NAME(value);              \
+        }                                                                    \
+    }
+    QM_CONTEXT_SETTINGS_FIELDS(QM_SET_CONTEXT)
+#undef QM_SET_CONTEXT
+    if (!known)
+        throw Failure{"no setting named " + name};
+    if (!valid)
+        throw Failure{"setting " + name + " needs a number, not \"" + text + "\""};
+}
+
+void install_data_files()
+{
+    for (const char *name : kDataFiles) {
+        const std::string source = std::string(QM_RESOURCE_DIR) + "/" + name;
+        std::ifstream in(source, std::ios::binary);
+        if (!in)
+            continue;
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        if (!out)
+            throw Failure{std::string("cannot install ") + name};
+    }
+}
+
+std::string escaped(const unsigned char *data, size_t length)
+{
+    std::string out;
+    char hex[5];
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char b = data[i];
+        if (b >= 0x21 && b <= 0x7E && b != '\\') {
+            out += static_cast<char>(b);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+struct Result {
+    int decoded = 0;
+    int code = 0;
+    char letter = 'F';
+    int tenths = 0;
+    std::string data;
+};
+
+Result linear_result()
+{
+    Result r;
+    const ANSI_Accum *a = qm.primary_accum;
+    if (a == nullptr)
+        return r;
+    const ANSI_Profile &average = a->average_profile;
+    r.decoded = 1;
+    r.code = a->symbology;
+    const bool continuous = currentSystemSetup->UseContinuousGrading() != 0;
+    r.tenths = continuous ? average.scan_cgrade : average.scan_grade_tenths;
+    const int index = continuous ? (average.scan_cgrade + 5) / 10 : average.scan_grade;
+    r.letter = index >= 0 && index <= 4 ? letter_grades[index] : 'F';
+    const unsigned char *data = reinterpret_cast<const unsigned char *>(average.decoded_data);
+    r.data = escaped(data, strnlen(average.decoded_data, sizeof average.decoded_data));
+    return r;
+}
+
+Result two_dimensional_result()
+{
+    Result r;
+    r.decoded = 1;
+    const char *text = nullptr;
+    if (d_decoded != nullptr) {
+        r.code = CODE_DATAMATRIX;
+        text = d_decoded;
+    } else if (az_decoded != nullptr) {
+        r.code = CODE_AZTEC;
+        text = az_decoded;
+    } else if (q_decoded != nullptr) {
+        r.code = CODE_QR;
+        text = q_decoded;
+    } else if (maxi_decoded != nullptr) {
+        r.code = CODE_MAXICODE;
+    } else if (pn_decoded != nullptr) {
+        r.code = CODE_POSTAL;
+    }
+    if (text != nullptr)
+        r.data = escaped(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+    return r;
+}
+
+// The verifier bridge's order: start, settings and identity, report set-up,
+// one verification, report close.
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask)
+{
+    QuilmarkCore *core = new QuilmarkCore();
+    core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
+    if (!engine_is_started()) {
+        const int status = engine_start_status;
+        delete core;
+        throw Failure{"engine start-up failed with status " + std::to_string(status)};
+    }
+    try {
+        for (const std::string &s : sets)
+            apply_setting(*core->settingsHolder, s);
+    } catch (...) {
+        delete core;
+        throw;
+    }
+    core->SetVerifyDateTime("01/01/2024", "12:00:00");
+    core->SetUnitSerial("QMVERIFY");
+    core->SetSoftwareVersion("qmverify");
+    core->SetLastCalibrationDate("");
+    core->CloseReportFiles();
+    core->PreScan(0, 0, 0);
+    core->InitSrp(0, 1);
+    if (!core->PrepareCameraImage(image.pixels.data(), static_cast<unsigned>(image.height),
+                                  static_cast<unsigned>(image.width))) {
+        delete core;
+        throw Failure{"the engine refused the frame"};
+    }
+    const unsigned bottom = static_cast<unsigned>(image.height - 1);
+    const unsigned right = static_cast<unsigned>(image.width - 1);
+    core->InitializeReport();
+    core->ResetSymbolDecodeInfoList(1);
+    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
+    core->AddVerificationResultsToReport();
+    core->FinalizeReport();
+    Result r;
+    if (core->Decoded1D() != 0)
+        r = linear_result();
+    else if (core->Decoded2D() != 0)
+        r = two_dimensional_result();
+    delete core;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    unsigned short mask = 3;
+    std::vector<std::string> sets;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--mask" && i + 1 < argc) {
+            long value = 0;
+            if (!parse_integer(argv[++i], value) || value < 0 || value > 0xFFFF) {
+                std::fprintf(stderr, "qmverify: --mask needs a number\n");
+                return EXIT_ERROR;
+            }
+            mask = static_cast<unsigned short>(value);
+        } else if (arg == "--set" && i + 1 < argc) {
+            sets.push_back(argv[++i]);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            usage();
+            return EXIT_ERROR;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty() || positional.size() > 2) {
+        usage();
+        return EXIT_ERROR;
+    }
+    try {
+        const Image image = read_image(positional[0]);
+        if (positional.size() == 2) {
+            const std::string &dir = positional[1];
+            if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
+                throw Failure{"cannot create " + dir + ": " + std::strerror(errno)};
+            if (chdir(dir.c_str()) != 0)
+                throw Failure{"cannot work in " + dir + ": " + std::strerror(errno)};
+        }
+        install_data_files();
+        // The engine's own messages go to standard error: standard output
+        // carries the result line alone.
+        std::fflush(stdout);
+        const int savedOut = dup(STDOUT_FILENO);
+        if (savedOut < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+            throw Failure{"cannot redirect the engine's output"};
+        Result r;
+        try {
+            r = verify(image, sets, mask);
+        } catch (...) {
+            std::fflush(stdout);
+            dup2(savedOut, STDOUT_FILENO);
+            close(savedOut);
+            throw;
+        }
+        std::fflush(stdout);
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedOut);
+        if (!r.decoded) {
+            std::printf("decoded=0 code=0 grade=F value=0.0 data=\n");
+            return EXIT_NOT_DECODED;
+        }
+        std::printf("decoded=1 code=%d grade=%c value=%d.%d data=%s\n", r.code, r.letter, r.tenths / 10,
+                    r.tenths % 10, r.data.c_str());
+        return EXIT_DECODED;
+    } catch (const Failure &f) {
+        std::fprintf(stderr, "qmverify: %s\n", f.reason.c_str());
+        return EXIT_ERROR;
+    }
+}
