@@ -4,7 +4,6 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Clock.h"
-#include "engine/linear/Accumulator.h"
 #include "engine/linear/Codabar.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/Code39.h"

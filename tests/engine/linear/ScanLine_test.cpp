@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ protected:
         scanStop = kSmallHeight;
         flip_scan_dir = 0;
         InitScanLineCreator(0);
+        // The noise tables are read once per process; each test brings its own.
+        scanLineCreator->xTableLoaded = 0;
+        scanLineCreator->yTableLoaded = 0;
     }
 
     void TearDown() override {
@@ -192,6 +196,9 @@ protected:
         // process of its own.
         if (engine_start_status != ENGINE_NOT_STARTED)
             GTEST_SKIP() << "the engine was started earlier in this process";
+        // Slots filled by other tests of this binary would make the install fail.
+        std::memset(symbologies, 0, sizeof symbologies);
+        op_settings1 = BuiltInSettings();
         core.reset(new QuilmarkCore());
         ASSERT_EQ(core->InitQuilmark(kHeight, kWidth), ENGINE_START_OK);
         op_settings1.SetCamera(1);
