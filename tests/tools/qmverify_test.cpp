@@ -1,0 +1,216 @@
+// qmverify as a user runs it: rendered frames in, one result line and an
+// exit status out.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The tool is built beside the tests: <build>/tools/qmverify.
+std::string tool_path()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "qmverify";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/'));
+    return path + "/tools/qmverify";
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run_tool(const std::string &arguments, const qmtest::TempDir &dir)
+{
+    const std::string outFile = dir.file("stdout.txt");
+    const std::string errFile = dir.file("stderr.txt");
+    const std::string command = tool_path() + " " + arguments + " >" + outFile + " 2>" + errFile;
+    const int raw = std::system(command.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = qmtest::readFile(outFile);
+    r.err = qmtest::readFile(errFile);
+    return r;
+}
+
+// A Code 39 symbol of "CODE39" with its quiet zones, X pixels per module,
+// printed with the given grey levels.
+std::string render_code39(const qmtest::TempDir &dir, double pixelsPerModule, int dark, int light, double blur = 0)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = "CODE39";
+    spec.quietZones = true;
+    spec.height = 30;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    frame.dark = dark;
+    frame.light = light;
+    frame.blurSigma = blur;
+    const std::string path = dir.file("frame.pgm");
+    qmtest::writePgm(qmtest::renderFrame(symbol, frame), path);
+    return path;
+}
+
+struct Line {
+    int decoded = -1;
+    int code = -1;
+    char grade = '?';
+    double value = -1;
+    std::string data;
+};
+
+Line parse(const std::string &out)
+{
+    Line l;
+    char data[256] = {};
+    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%c value=%lf data=%255s", &l.decoded, &l.code, &l.grade,
+                &l.value, data);
+    l.data = data;
+    return l;
+}
+
+// Exactly one line on standard output.
+void expect_one_line(const std::string &out)
+{
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+// X = 8 pixels (8.8 mil at the default pixel size), aperture 6 mil (fixed,
+// the default): every parameter but symbol contrast passes with A, so the
+// symbol grade is the symbol-contrast band of the drawn grey levels
+// (reflectance = grey / 255 with the default levels 0 and 255).
+struct ContrastCase {
+    const char *name;
+    int dark;
+    int light;
+    char grade;
+};
+
+class ContrastBands : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
+{
+    qmtest::TempDir dir;
+    const ContrastCase &c = GetParam();
+    const std::string frame = render_code39(dir, 8.0, c.dark, c.light);
+    const ToolRun r = run_tool(frame + " " + dir.file("work"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_one_line(r.out);
+    const Line l = parse(r.out);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 5);
+    EXPECT_EQ(l.data, "*CODE39*");
+    EXPECT_EQ(l.grade, c.grade) << r.out;
+    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : 1.0;
+    EXPECT_NEAR(l.value, band, 0.05) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code39X8px, ContrastBands,
+    ::testing::Values(ContrastCase{"SC80", 16, 220, 'A'},   // 80 %
+                      ContrastCase{"SC62", 62, 220, 'B'},   // 62 %
+                      ContrastCase{"SC47", 80, 200, 'C'},   // 47 %
+                      ContrastCase{"SC29", 66, 140, 'D'}),  // 29 %, Rmin 26 % of Rmax 55 %
+    [](const ::testing::TestParamInfo<ContrastCase> &info) { return std::string(info.param.name); });
+
+TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
+{
+    // X = 8 pixels; the ladder starts at 3 mil and the grading pass takes the
+    // aperture the X dimension asks for.
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const ToolRun r = run_tool("--set ImageAperture=0x800 " + frame + " " + dir.file("work"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Line l = parse(r.out);
+    EXPECT_EQ(l.data, "*CODE39*");
+    EXPECT_GE(l.value, 3.5) << r.out;
+}
+
+TEST(Qmverify, ABlankFrameDecodesNothing)
+{
+    qmtest::TempDir dir;
+    qmtest::Frame blank;
+    blank.width = 1280;
+    blank.height = 960;
+    blank.pixels.assign(static_cast<size_t>(blank.width) * static_cast<size_t>(blank.height), 200);
+    qmtest::writePgm(blank, dir.file("blank.pgm"));
+    const ToolRun r = run_tool(dir.file("blank.pgm") + " " + dir.file("work"), dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n");
+    EXPECT_TRUE(qmtest::fileExists(dir.file("work/tsp.dat")));
+}
+
+TEST(Qmverify, AnUnknownSettingIsAnError)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const ToolRun r = run_tool("--set NoSuchSetting=1 " + frame + " " + dir.file("work"), dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("NoSuchSetting"), std::string::npos);
+}
+
+struct BadImage {
+    const char *name;
+    std::string bytes;
+};
+
+std::string pgm_header(int width, int height, int maxval)
+{
+    return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + std::to_string(maxval) + "\n";
+}
+
+class MalformedInput : public ::testing::TestWithParam<BadImage> {};
+
+TEST_P(MalformedInput, ExitsTwoWithAMessage)
+{
+    qmtest::TempDir dir;
+    qmtest::writeFile(dir.file("bad.img"), GetParam().bytes);
+    const ToolRun r = run_tool(dir.file("bad.img") + " " + dir.file("work"), dir);
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(r.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, MalformedInput,
+    ::testing::Values(BadImage{"Empty", ""},
+                      BadImage{"TruncatedHeader", "P5\n1280"},
+                      BadImage{"TruncatedPixels", pgm_header(1280, 960, 255) + std::string(1000, '\x80')},
+                      BadImage{"HeaderLargerThanData", pgm_header(2048, 1536, 255) + std::string(1280 * 960, 'x')},
+                      BadImage{"SixteenBitDepth", pgm_header(1280, 960, 65535) + std::string(1280 * 960 * 2, 'x')},
+                      BadImage{"WrongSize", pgm_header(640, 480, 255) + std::string(640 * 480, 'x')},
+                      BadImage{"NotAnImage", "hello world"},
+                      BadImage{"HugeDimensions", pgm_header(99999, 99999, 255)},
+                      BadImage{"TruncatedBmp", std::string("BM") + std::string(20, '\0')}),
+    [](const ::testing::TestParamInfo<BadImage> &info) { return std::string(info.param.name); });
+
+TEST(Qmverify, AMissingImageIsAnError)
+{
+    qmtest::TempDir dir;
+    const ToolRun r = run_tool(dir.file("none.pgm"), dir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+}
+
+}  // namespace
