@@ -4,6 +4,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Clock.h"
+#include "engine/linear/Accumulator.h"
 #include "engine/linear/Codabar.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/Code39.h"
