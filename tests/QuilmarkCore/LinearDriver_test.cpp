@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "tests/QuilmarkCore/VerifyFixture.h"
+
+namespace {
+
+using qmtest::VerifyTest;
+
+const ANSI_Profile &average()
+{
+    return qm.primary_accum->average_profile;
+}
+
+// X = 6 pixels, aperture 6 mil fixed (the default).
+qmtest::Frame frame(double blurSigma, const std::vector<qmtest::Blot> &spots = {})
+{
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 6;
+    spec.blurSigma = blurSigma;
+    spec.damage.spots = spots;
+    return qmtest::renderFrame(VerifyTest::code39(), spec);
+}
+
+TEST_F(VerifyTest, ACleanSymbolGradesA)
+{
+    verify(frame(0), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    EXPECT_EQ(qm.primary_accum->symbology, 5);
+    EXPECT_EQ(average().scan_grade, 4);
+    EXPECT_EQ(average().scan_grade_tenths, 40);
+    EXPECT_GT(average().mod_value, 70);
+    EXPECT_EQ(qm.primary_accum->committed_scans, 100);
+}
+
+TEST_F(VerifyTest, BlurLowersModulation)
+{
+    verify(frame(0), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    const int sharp = average().mod_value;
+    verify(frame(2.5), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    EXPECT_LT(average().mod_value, sharp - 10);
+    EXPECT_LE(average().scan_grade, 3);
+}
+
+TEST_F(VerifyTest, SpotsRaiseDefects)
+{
+    verify(frame(0), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    EXPECT_EQ(average().defects_value, 0);
+    // Dark spots of half a module down the middle of the start character's
+    // wide space (two modules wide, after the 10-module quiet zone and the
+    // first bar): every scan crosses one or passes close to one.
+    std::vector<qmtest::Blot> spots;
+    for (double y = 0.5; y < 30; y += 1)
+        spots.push_back(qmtest::Blot{12, y, 0.5});
+    verify(frame(0, spots), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    EXPECT_GT(average().defects_value, 10);
+    EXPECT_LT(average().defects_cgrade, 40);
+}
+
+}  // namespace

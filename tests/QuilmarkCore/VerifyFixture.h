@@ -1,0 +1,67 @@
+#pragma once
+
+// The engine started through the facade for a 1280 x 960 frame in a fresh
+// working directory, and one verification in the verifier bridge's order.
+// The engine starts once per process: one test per process.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+
+namespace qmtest {
+
+class VerifyTest : public ::testing::Test {
+public:
+    // "CODE39" with its quiet zones, 30 modules high.
+    static Symbol code39()
+    {
+        SymbolSpec spec;
+        spec.symbology = BARCODE_CODE39;
+        spec.data = "CODE39";
+        spec.quietZones = true;
+        spec.height = 30;
+        return encodeSymbol(spec);
+    }
+
+    static Frame blank()
+    {
+        Frame f;
+        f.width = 1280;
+        f.height = 960;
+        f.pixels.assign(1280u * 960u, 200);
+        return f;
+    }
+
+protected:
+    void SetUp() override
+    {
+        core = new QuilmarkCore();
+        core->InitQuilmark(960, 1280);
+    }
+
+    void TearDown() override { delete core; }
+
+    void verify(const Frame &frame, unsigned short mask)
+    {
+        core->SetVerifyDateTime("01/01/2024", "12:00:00");
+        core->CloseReportFiles();
+        core->PreScan(0, 0, 0);
+        core->InitSrp(0, 1);
+        ASSERT_EQ(core->PrepareCameraImage(frame.pixels.data(), 960, 1280), 1);
+        core->InitializeReport();
+        core->ResetSymbolDecodeInfoList(1);
+        core->VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, mask, mask);
+        core->AddVerificationResultsToReport();
+        core->FinalizeReport();
+    }
+
+    TempDir dir;
+    QuilmarkCore *core = nullptr;
+};
+
+}  // namespace qmtest
