@@ -1,0 +1,72 @@
+// Time of one whole verification of a rendered 1280 x 960 Code 39 frame, in
+// the verifier bridge's order (report set-up, verification, report close).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::vector<unsigned char> code39_frame(double pixelsPerModule)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = "CODE39";
+    spec.quietZones = true;
+    spec.height = 30;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+}
+
+// The engine starts once per process.
+QuilmarkCore &engine()
+{
+    static qmtest::TempDir dir;
+    static QuilmarkCore *core = [] {
+        QuilmarkCore *c = new QuilmarkCore();
+        c->InitQuilmark(960, 1280);
+        return c;
+    }();
+    return *core;
+}
+
+void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
+{
+    core.SetVerifyDateTime("01/01/2024", "12:00:00");
+    core.CloseReportFiles();
+    core.PreScan(0, 0, 0);
+    core.InitSrp(0, 1);
+    core.PrepareCameraImage(pixels.data(), 960, 1280);
+    core.InitializeReport();
+    core.ResetSymbolDecodeInfoList(1);
+    core.VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, 1, 1);
+    core.AddVerificationResultsToReport();
+    core.FinalizeReport();
+}
+
+void BM_VerifyCode39(benchmark::State &state)
+{
+    QuilmarkCore &core = engine();
+    const std::vector<unsigned char> pixels = code39_frame(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (core.Decoded1D() == 0)
+        state.SkipWithError("the frame did not decode");
+}
+
+}  // namespace
+
+// X dimension in pixels per module.
+BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
