@@ -6,8 +6,7 @@
 // quiet-zone hooks); until then the slot has no hooks and Codabar decodes nothing.
 int cbar_install()
 {
-    return install_symbology(SYMBOLOGY_CBAR, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                             nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_CBAR);
 }
 
 // pending: the Codabar framework hooks (character, start, stop, margins).

@@ -10,8 +10,7 @@ int tassimo_type;
 // Code 128 decodes nothing.
 int c128_install()
 {
-    return install_symbology(SYMBOLOGY_C128, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0,
-                             0, nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_C128);
 }
 
 // pending: the Code 128 framework hooks (character, start, stop, check).

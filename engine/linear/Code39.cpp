@@ -9,11 +9,11 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/LinearReportServices.h"
-#include "engine/linear/NeighbourServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 #include "engine/report/ReportText.h"
 
 int c39_bwg_total;

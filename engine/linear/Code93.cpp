@@ -6,8 +6,7 @@
 // quiet-zone hooks); until then the slot has no hooks and Code 93 decodes nothing.
 int c93_install()
 {
-    return install_symbology(SYMBOLOGY_C93, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                             nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_C93);
 }
 
 // pending: the Code 93 framework hooks (character, start, stop, margins).

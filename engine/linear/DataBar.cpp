@@ -7,8 +7,7 @@
 // nothing.
 int rss14_install()
 {
-    return install_symbology(SYMBOLOGY_RSS14, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                             0, 0, nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_RSS14);
 }
 
 // pending: the DataBar character vote.

@@ -6,8 +6,7 @@
 // width gain, quiet zone); until then DataBar Expanded decodes nothing.
 int rss14e_install()
 {
-    return install_symbology(SYMBOLOGY_RSSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0,
-                             0, nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_RSSE);
 }
 
 // pending: the DataBar Expanded segment vote.

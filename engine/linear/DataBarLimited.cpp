@@ -6,6 +6,5 @@
 // width gain, quiet zone); until then DataBar Limited decodes nothing.
 int rss14L_install()
 {
-    return install_symbology(SYMBOLOGY_RSSL, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0,
-                             0, nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_RSSL);
 }

@@ -6,8 +6,7 @@
 // quiet-zone hooks); until then the slot has no hooks and Interleaved 2 of 5 decodes nothing.
 int i25_install()
 {
-    return install_symbology(SYMBOLOGY_I25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                             nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_I25);
 }
 
 // pending: the Interleaved 2 of 5 framework hooks (character, start, stop, margins).

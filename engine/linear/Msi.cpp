@@ -6,8 +6,7 @@
 // quiet-zone hooks); until then the slot has no hooks and MSI decodes nothing.
 int MSI_install()
 {
-    return install_symbology(SYMBOLOGY_MSI, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                             nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_MSI);
 }
 
 // pending: the MSI framework hooks (character, start, stop, margins).

@@ -6,8 +6,7 @@
 // quiet-zone hooks); until then the slot has no hooks and Pharmacode decodes nothing.
 int PHARMA_install()
 {
-    return install_symbology(SYMBOLOGY_PHARMA, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                             nullptr, nullptr);
+    return install_empty_slot(SYMBOLOGY_PHARMA);
 }
 
 // pending: the Pharmacode framework hooks (character, start, stop, margins).

@@ -15,10 +15,11 @@
 #include "engine/linear/DataBarLimited.h"
 #include "engine/linear/Interleaved2of5.h"
 #include "engine/linear/Msi.h"
-#include "engine/linear/NeighbourServices.h"
 #include "engine/linear/Pharmacode.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/linear/UpcEan.h"
+#include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
 
 SymbologyHooks symbologies[SYMBOLOGY_SLOTS];
 const char symbology_names[SYMBOLOGY_SLOTS][SYMBOLOGY_NAME_LEN] = {
@@ -139,6 +140,12 @@ int install_symbology(SymbologyCode code, SymbologyMainHook main, SymbologyValue
     slot.on_new_symbol = onNewSymbol;
     slot.on_average = onAverage;
     return 1;
+}
+
+int install_empty_slot(SymbologyCode code, uint16_t digits)
+{
+    return install_symbology(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, digits, 0, 0, 0,
+                             nullptr, nullptr);
 }
 
 int install_all_symbologies()

@@ -113,6 +113,9 @@ int install_symbology(SymbologyCode code, SymbologyMainHook main, SymbologyValue
                       SymbologyValueHook decodabilityChar, SymbologySideHook bwg, SymbologySideHook qz,
                       SymbologySideHook qzSize, SymbologyReportHook elementReport, uint16_t digits, int32_t w10,
                       int32_t w11, int32_t w12, SymbologySideHook onNewSymbol, SymbologySideHook onAverage);
+// Fills slot code with no hooks: a symbology whose decoder is not built yet
+// takes its place in the table and decodes nothing.
+int install_empty_slot(SymbologyCode code, uint16_t digits = 0);
 // Installs every symbology's hooks once at engine start; 1 when all were
 // installed, 0 when one could not be (its line goes to standard error).
 int install_all_symbologies();

@@ -11,12 +11,13 @@
 #include "engine/linear/Code39.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/LinearReportServices.h"
-#include "engine/linear/NeighbourServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/qr/QrDriver.h"
 #include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/DataBarFlows.h"
 
 ANSI_Profile *trad_profile = nullptr;
 TradStats *bar_stats = nullptr;

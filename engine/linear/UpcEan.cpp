@@ -2,40 +2,30 @@
 
 #include "engine/linear/SymbologyTable.h"
 
-namespace {
-
-int install_empty(SymbologyCode code, uint16_t digits)
-{
-    return install_symbology(code, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, digits, 0, 0, 0,
-                             nullptr, nullptr);
-}
-
-}  // namespace
-
 // pending: the UPC-A decoder hooks (upc_main, decodability, bar width gain,
 // quiet zone, element report, per-session pair); until then UPC-A decodes
 // nothing.
 int upc_install()
 {
-    return install_empty(SYMBOLOGY_UPCA, 12);
+    return install_empty_slot(SYMBOLOGY_UPCA, 12);
 }
 
 // pending: the UPC-E decoder hooks; until then UPC-E decodes nothing.
 int upce_install()
 {
-    return install_empty(SYMBOLOGY_UPCE, 6);
+    return install_empty_slot(SYMBOLOGY_UPCE, 6);
 }
 
 // pending: the EAN-8 decoder hooks; until then EAN-8 decodes nothing.
 int ean8_install()
 {
-    return install_empty(SYMBOLOGY_EAN8, 8);
+    return install_empty_slot(SYMBOLOGY_EAN8, 8);
 }
 
 // pending: the EAN-13 decoder hooks; until then EAN-13 decodes nothing.
 int ean13_install()
 {
-    return install_empty(SYMBOLOGY_EAN13, 13);
+    return install_empty_slot(SYMBOLOGY_EAN13, 13);
 }
 
 // pending: the 2- and 5-digit add-on search.

@@ -11,3 +11,11 @@ extern int camera_pix_per_module;
 // Clears the codeword buffers of the composite decoder and the Code 128 link
 // flag before a verification.
 void InitCWbuffs();
+
+// Install slots 17 (composite component) and 16 (MicroPDF417) of the
+// symbology table.
+int cca_install();
+int updf_install();
+// The last PDF417/MicroPDF417 decode began with a CC-B or a CC-C indicator.
+int ccb_found();
+int ccc_found();

@@ -16,3 +16,6 @@ struct RssItem {
 
 constexpr int RSS_ITEMS_LEN = 36;
 extern RssItem rssItems[RSS_ITEMS_LEN];
+
+// 1 when the GS1 DataBar symbol being verified is a stacked variant.
+extern int stacked;
