@@ -120,10 +120,10 @@ void check_legacy_video()
 
 void set_display_palette()
 {
-    // pending: lum_factors brightness 128 and contrast 256, set here once the
-    // lighting record of the camera calibration exists.
-    setVideoContrast(256);
-    setVideoBrightness(128);
+    lum_factors.contrast = 256;
+    lum_factors.brightness = 128;
+    setVideoContrast(static_cast<int>(lum_factors.contrast));
+    setVideoBrightness(static_cast<int>(lum_factors.brightness));
     if (currentSystemSetup->SpecularMode() != 0) {
         light_gray_palette(0);
         return;

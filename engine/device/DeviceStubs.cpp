@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/device/CameraCalibration.h"
+
 int saveVideoImage(int image) { return image; }
 int select_camera(int camera) { return camera; }
 int setVideoContrast(int contrast) { return contrast; }
@@ -31,6 +33,10 @@ void OutputChar(int, int) {}
 int GetRed(int) { return 0; }
 int GetGreen(int) { return 0; }
 int GetBlue(int) { return 0; }
+
+unsigned GetCalMax() { return static_cast<unsigned>(CalMaxMin[0]); }
+
+double GetDpmCalGain() { return lum_factors.gain; }
 
 int SaveJPG(const char *, unsigned char **, int, int, int, int) { return 1; }
 

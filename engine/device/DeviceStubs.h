@@ -38,6 +38,11 @@ int GetRed(int index);
 int GetGreen(int index);
 int GetBlue(int index);
 
+// Calibration levels: the Rmax of the last calibration measurement and the
+// exposure the camera was calibrated with.
+unsigned GetCalMax();
+double GetDpmCalGain();
+
 // Image save: reports success and writes nothing.
 int SaveJPG(const char *name, unsigned char **rows, int quality, int height, int width, int colour);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/CameraCalibration.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/Keypad.h"
 
@@ -69,3 +70,12 @@ TEST(DeviceStubs, ClearImageBufferClearsExactly480RowsOf512Bytes)
 }
 
 }  // namespace
+
+TEST(DeviceStubs, CalibrationLevelsComeFromTheLastCalibration)
+{
+    CalMaxMin[0] = 203;
+    CalMaxMin[1] = 12;
+    lum_factors.gain = 7.25;
+    EXPECT_EQ(GetCalMax(), 203u);
+    EXPECT_DOUBLE_EQ(GetDpmCalGain(), 7.25);
+}
