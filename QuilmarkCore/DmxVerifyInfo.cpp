@@ -1,7 +1,5 @@
 #include "QuilmarkCore/DmxVerifyInfo.h"
 
-#include <cstring>
-
 #include "QuilmarkCore/Settings.h"
 
 DmxVerifyInfo *dvi = nullptr;
@@ -19,38 +17,35 @@ float modulation(float num, float den, bool capped) {
 }  // namespace
 
 DmxVerifyInfo::DmxVerifyInfo() {
-    std::memset(static_cast<void *>(this), 0, sizeof *this);
     aperture = currentSystemSetup->ImageAperture();
     DviInit();
 }
 
 void DmxVerifyInfo::DviInit() {
-    run_counter = 0;
-    run_flag_2 = 0;
-    run_flag_3 = 0;
-    flag_d = 0;
+    noFailedCandidate = 1;
+    reducedApertureDecoded = 1;
+    eccFailed = 0;
+    eccFailRegions = 0;
+    lWidthCheck = 0;
+    ctInfoSaved = 0;
+    measuredCentresValid = 0;
     light_module_flag = 0;
-    flag_b = 0;
-    flag_c = 0;
-    run_flag_1 = 0;
-    flag_a = 1;
-    flag_e = 1;
 }
 
 float DmxVerifyInfo::CalcModWhite(uint8_t g) const {
     if (reflectance_mode()) {
         const float t = static_cast<float>(reflectance_threshold);
-        return modulation(g - t, static_cast<float>(rmax) - t, true);
+        return modulation(g - t, static_cast<float>(lightMean) - t, true);
     }
     const float t = static_cast<float>(threshold);
-    return modulation(g - t, rmax_grey - t, false);
+    return modulation(g - t, rmax - t, false);
 }
 
 float DmxVerifyInfo::CalcModBlack(uint8_t g) const {
     if (reflectance_mode()) {
         const float t = static_cast<float>(reflectance_threshold);
-        return modulation(t - g, t - static_cast<float>(rmin), true);
+        return modulation(t - g, t - static_cast<float>(darkMean), true);
     }
     const float t = static_cast<float>(threshold);
-    return modulation(t - g, t - rmin_grey, false);
+    return modulation(t - g, t - rmin, false);
 }

@@ -9,7 +9,6 @@
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/VerificationEntry.h"
 #include "engine/aztec/AztecDriver.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DotPeenSearch.h"
 #include "engine/datamatrix/Threshold2D.h"
@@ -151,6 +150,6 @@ int ThreshBmp(float radius) {
     gtmax = highest;
     gtmin = lowest;
     gthresh = unsigned(threshold);
-    if (dvi != nullptr) SetFindThreshold(dvi, threshold);
+    if (dvi != nullptr) dvi->findThreshold = threshold;
     return threshold;
 }

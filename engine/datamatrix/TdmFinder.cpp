@@ -9,7 +9,6 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/ClockTrack.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/SymbolArea.h"
@@ -124,10 +123,10 @@ void TdmFinder::GetNewGlobalTresh() {
         R = rows + 4;
         K = cols + 4;
     }
-    const MyFloatPoint p1 = GetMeasuredCentre(verifyInfo, 0, 0);
-    const MyFloatPoint p2 = GetMeasuredCentre(verifyInfo, 0, K + 1);
-    const MyFloatPoint p3 = GetMeasuredCentre(verifyInfo, R + 1, 0);
-    const MyFloatPoint p4 = GetMeasuredCentre(verifyInfo, R + 1, K + 1);
+    const MyFloatPoint p1 = MeasuredCentreAt(verifyInfo, 0, 0);
+    const MyFloatPoint p2 = MeasuredCentreAt(verifyInfo, 0, K + 1);
+    const MyFloatPoint p3 = MeasuredCentreAt(verifyInfo, R + 1, 0);
+    const MyFloatPoint p4 = MeasuredCentreAt(verifyInfo, R + 1, K + 1);
     uint32_t histogram[256] = {};
     HistogramOfSymbolArea(image, p1, p2, p3, p4, histogram);
 
@@ -137,8 +136,8 @@ void TdmFinder::GetNewGlobalTresh() {
         if (g < lowest) lowest = g;
         if (g > highest) highest = g;
     }
-    verifyInfo->rmax_grey = static_cast<uint8_t>(highest);
-    verifyInfo->rmin_grey = static_cast<uint8_t>(lowest);
+    verifyInfo->rmax = static_cast<uint8_t>(highest);
+    verifyInfo->rmin = static_cast<uint8_t>(lowest);
     gtmax = highest;
     gtmin = lowest;
 
@@ -187,8 +186,8 @@ void BlurCenters(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     BlurParam centre{};
     centre.plain = getCameraType() == kPlainBlurCamera ? 1 : 0;
     centre.diameter = reduced(f->apertureDiam);
-    centre.dark = info->rmin_grey;
-    centre.light = info->rmax_grey;
+    centre.dark = info->rmin;
+    centre.light = info->rmax;
 
     const int height = image->getheight();
     const int width = image->getwidth();
@@ -206,7 +205,7 @@ void BlurCenters(int firstRow, int lastRow, int firstColumn, int lastColumn) {
         for (int j = firstColumn; j <= lastColumn; ++j) {
             const int row = i - firstRow, column = j - firstColumn;
             if (row < 0 || row >= DMX_GRID_SIZE || column < 0 || column >= DMX_GRID_SIZE) continue;
-            const MyFloatPoint p = dataMatrix ? GetMeasuredCentre(info, i + 1, j + 1) : GetRealQRAddress(i, j);
+            const MyFloatPoint p = dataMatrix ? MeasuredCentreAt(info, i + 1, j + 1) : GetRealQRAddress(i, j);
             unsigned v;
             if (p.x <= 0.0f || p.x >= float(height - 1)) {
                 v = border_pixel(p.x <= 0.0f ? kBorderInset : height - kBorderInset, round_half_up(p.y));

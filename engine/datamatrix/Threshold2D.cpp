@@ -11,7 +11,6 @@
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecModulePositions.h"
 #include "engine/aztec/AztecReportServices.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/SymbolArea.h"
@@ -203,11 +202,11 @@ int symbol_contrast() {
     const double lightMean = t < high ? class_mean(h, t, high) : 0.0;
 
     if (dvi != nullptr) {
-        dvi->rmax_grey = static_cast<uint8_t>(rounded(lightMean));
-        dvi->rmax = rounded(lightMean);
+        dvi->rmax = static_cast<uint8_t>(rounded(lightMean));
+        dvi->lightMean = rounded(lightMean);
         dvi->reflectance_threshold = threshold;
-        dvi->rmin = rounded(darkMean);
-        SetMinGrey(dvi, h.lowestSample);
+        dvi->darkMean = rounded(darkMean);
+        dvi->minGrey = h.lowestSample;
     }
     gtmax = rounded(lightMean);
     gtmin = rounded(darkMean);
@@ -295,7 +294,7 @@ void new_thresh(int mode) {
     if (threshold < 0) return;
     image->SetThresh(unsigned(threshold));
     if (dvi != nullptr) {
-        SetNewThreshold(dvi, threshold);
+        dvi->newThreshold = threshold;
         dvi->threshold = uint32_t(threshold);
     }
 }
@@ -318,7 +317,7 @@ void GetthreshVal(int plane) {
 }
 
 void init_new_grade() {
-    if (dvi != nullptr) SetNewThreshold(dvi, 0);
+    if (dvi != nullptr) dvi->newThreshold = 0;
 }
 
 double CalcApertureDiam(short aperture) {

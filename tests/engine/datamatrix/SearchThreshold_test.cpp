@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 
 namespace {
@@ -37,7 +36,7 @@ TEST_F(SearchThresholdTest, MidwayBetweenTheExtremesAroundTheCentre) {
     EXPECT_EQ(gtmin, 40u);
     EXPECT_EQ(gthresh, 120u);
     EXPECT_EQ(tdm->localThresh, 120);
-    EXPECT_EQ(GetFindThreshold(dvi), 120);
+    EXPECT_EQ(dvi->findThreshold, 120);
     EXPECT_EQ(image0_gl_thresh, 120);
     EXPECT_FLOAT_EQ(tdm->centerRow, 79.0f);
     EXPECT_FLOAT_EQ(tdm->centerCol, 99.0f);

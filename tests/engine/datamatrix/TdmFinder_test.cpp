@@ -7,7 +7,6 @@
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "engine/datamatrix/ClockTrack.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/qr/QrDecodeState.h"
@@ -222,10 +221,10 @@ protected:
         tdm = new TdmFinder(bmp, dvi, 2.0f);
         tdm->rows = modules - 2;
         tdm->cols = modules - 2;
-        SetMeasuredCentre(dvi, 0, 0, topLeft);
-        SetMeasuredCentre(dvi, 0, modules + 1, topRight);
-        SetMeasuredCentre(dvi, modules + 1, 0, bottomLeft);
-        SetMeasuredCentre(dvi, modules + 1, modules + 1, bottomRight);
+        dvi->measuredCentres[0][0] = topLeft;
+        dvi->measuredCentres[0][modules + 1] = topRight;
+        dvi->measuredCentres[modules + 1][0] = bottomLeft;
+        dvi->measuredCentres[modules + 1][modules + 1] = bottomRight;
     }
 };
 
@@ -239,8 +238,8 @@ TEST_F(GlobalThresholdTest, ExtremesOfTheSymbolAreaOnly) {
     });
     Symbol(MyFloatPoint{50, 60}, MyFloatPoint{50, 140}, MyFloatPoint{110, 60}, MyFloatPoint{110, 140});
     tdm->GetNewGlobalTresh();
-    EXPECT_EQ(dvi->rmax_grey, 160);
-    EXPECT_EQ(dvi->rmin_grey, 40);
+    EXPECT_EQ(dvi->rmax, 160);
+    EXPECT_EQ(dvi->rmin, 40);
     EXPECT_EQ(gtmax, 160u);
     EXPECT_EQ(gtmin, 40u);
     EXPECT_EQ(dvi->threshold, 100u);
@@ -271,10 +270,10 @@ TEST_F(GlobalThresholdTest, TurnedSymbolAreaIsWalkedAlongItsSides) {
             lo = std::min(lo, unsigned(camera_rows[r][c]));
             hi = std::max(hi, unsigned(camera_rows[r][c]));
         }
-    EXPECT_NEAR(dvi->rmax_grey, hi, 1);
-    EXPECT_NEAR(dvi->rmin_grey, lo, 1);
-    EXPECT_NE(dvi->rmax_grey, 255);
-    EXPECT_NE(dvi->rmin_grey, 0);
+    EXPECT_NEAR(dvi->rmax, hi, 1);
+    EXPECT_NEAR(dvi->rmin, lo, 1);
+    EXPECT_NE(dvi->rmax, 255);
+    EXPECT_NE(dvi->rmin, 0);
 }
 
 TEST_F(GlobalThresholdTest, SpecularLightingBiasesTheThresholdToTheDarkSide) {
@@ -300,13 +299,13 @@ TEST_F(GlobalThresholdTest, FourRegionSymbolReachesItsOuterRing) {
     tdm->rows = 28;
     tdm->cols = 28;
     tdm->multiDataRegions = 4;
-    SetMeasuredCentre(dvi, 0, 0, MyFloatPoint{10, 10});
-    SetMeasuredCentre(dvi, 0, 33, MyFloatPoint{10, 105});
-    SetMeasuredCentre(dvi, 33, 0, MyFloatPoint{105, 10});
-    SetMeasuredCentre(dvi, 33, 33, MyFloatPoint{105, 105});
+    dvi->measuredCentres[0][0] = MyFloatPoint{10, 10};
+    dvi->measuredCentres[0][33] = MyFloatPoint{10, 105};
+    dvi->measuredCentres[33][0] = MyFloatPoint{105, 10};
+    dvi->measuredCentres[33][33] = MyFloatPoint{105, 105};
     tdm->GetNewGlobalTresh();
-    EXPECT_EQ(dvi->rmax_grey, 250);
-    EXPECT_EQ(dvi->rmin_grey, 90);
+    EXPECT_EQ(dvi->rmax, 250);
+    EXPECT_EQ(dvi->rmin, 90);
 }
 
 TEST_F(GlobalThresholdTest, RenderedSymbolWithinItsQuietZoneRing) {
@@ -343,8 +342,8 @@ TEST_F(GlobalThresholdTest, RenderedSymbolWithinItsQuietZoneRing) {
     Symbol(centre(-0.5, -0.5), centre(columns + 0.5, -0.5), centre(-0.5, rows + 0.5),
            centre(columns + 0.5, rows + 0.5), rows);
     tdm->GetNewGlobalTresh();
-    EXPECT_EQ(dvi->rmax_grey, spec.light);
-    EXPECT_EQ(dvi->rmin_grey, spec.dark);
+    EXPECT_EQ(dvi->rmax, spec.light);
+    EXPECT_EQ(dvi->rmin, spec.dark);
     EXPECT_EQ(dvi->threshold, unsigned(spec.light + spec.dark) / 2);
 }
 
@@ -361,12 +360,12 @@ protected:
         tdm->rows = 2;
         tdm->cols = 2;
         d_decoded = dmxtest::decoded_text();
-        dvi->rmin_grey = 20;
-        dvi->rmax_grey = 220;
+        dvi->rmin = 20;
+        dvi->rmax = 220;
         // A 6 x 6 grid of centres 12 pixels apart from (20, 25).
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j)
-                SetMeasuredCentre(dvi, i, j, MyFloatPoint{20.0f + 12 * i + 0.3f, 25.0f + 12 * j - 0.4f});
+                dvi->measuredCentres[i][j] = MyFloatPoint{20.0f + 12 * i + 0.3f, 25.0f + 12 * j - 0.4f};
     }
 };
 
@@ -387,9 +386,9 @@ TEST_F(BlurCentresTest, WithBlurACentreInAUniformPatchReadsThePatch) {
 }
 
 TEST_F(BlurCentresTest, CentresOnTheBorderReadFiveInsideFromTheBlurredPlane) {
-    SetMeasuredCentre(dvi, 0, 1, MyFloatPoint{-3.0f, 30.2f});
-    SetMeasuredCentre(dvi, 1, 0, MyFloatPoint{40.0f, 119.0f});
-    SetMeasuredCentre(dvi, 2, 0, MyFloatPoint{99.5f, -20.0f});
+    dvi->measuredCentres[0][1] = MyFloatPoint{-3.0f, 30.2f};
+    dvi->measuredCentres[1][0] = MyFloatPoint{40.0f, 119.0f};
+    dvi->measuredCentres[2][0] = MyFloatPoint{99.5f, -20.0f};
     BlurCenters(-1, tdm->rows, -1, tdm->cols);
     EXPECT_EQ(CentersBlur[0][1], bmp->blurredRows[5][30]);
     EXPECT_EQ(CentersBlur[1][0], bmp->blurredRows[40][115]);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
-#include "engine/datamatrix/DmxRecordFields.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/support/RenderFrame.h"
 
@@ -204,11 +203,11 @@ TEST_F(ContrastTest, TwoLevelsWithOutliersAndAFrameLeftOut) {
     EXPECT_EQ(symbol_contrast(), 180);
     EXPECT_EQ(gtmax, 210u);
     EXPECT_EQ(gtmin, 30u);
-    EXPECT_EQ(dvi->rmax_grey, 210);
-    EXPECT_EQ(dvi->rmax, 210u);
-    EXPECT_EQ(dvi->rmin, 30u);
+    EXPECT_EQ(dvi->rmax, 210);
+    EXPECT_EQ(dvi->lightMean, 210u);
+    EXPECT_EQ(dvi->darkMean, 30u);
     EXPECT_EQ(dvi->reflectance_threshold, 128u);
-    EXPECT_EQ(GetMinGrey(dvi), 0u);
+    EXPECT_EQ(dvi->minGrey, 0u);
 }
 
 TEST_F(ContrastTest, RenderedSymbolFrame) {
@@ -247,9 +246,9 @@ TEST_F(ContrastTest, ImageOfTwentyRowsOrFewerHasNoContrast) {
     Paint([](int, int c) { return c < 40 ? 10 : 240; });
     bmp->SetThresh(128);
     EXPECT_EQ(symbol_contrast(), 0);
-    EXPECT_EQ(dvi->rmin, 0u);
-    EXPECT_EQ(dvi->rmax, 0u);
-    EXPECT_EQ(GetMinGrey(dvi), 255u);
+    EXPECT_EQ(dvi->darkMean, 0u);
+    EXPECT_EQ(dvi->lightMean, 0u);
+    EXPECT_EQ(dvi->minGrey, 255u);
 }
 
 TEST_F(ContrastTest, MeasuredPlaneFollowsTheBlurAndDotPeenSettings) {
@@ -280,12 +279,13 @@ TEST_F(ContrastTest, NothingDecodedLeavesTheSymbolThresholdsAlone) {
     Paint([](int, int c) { return c < 30 ? 10 : 110; });
     bmp->SetThresh(64);
     dvi->threshold = 33;
+    dvi->newThreshold = 77;
     init_new_grade();
     new_thresh(1);
     GetthreshVal(0);
     EXPECT_EQ(bmp->GetThresh(), 64u);
     EXPECT_EQ(dvi->threshold, 33u);
-    EXPECT_EQ(GetNewThreshold(dvi), 0);
+    EXPECT_EQ(dvi->newThreshold, 0);
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ TEST_F(InitParamsTest, ReArmsTheObjectsItFinds) {
     TdmFinder *finder = tdm;
     TempEdgeInfo *line = tdm->edgeMgr.GetNextEdge();
     line->state = EDGE_GOOD;
-    record->flag_a = 0;
+    record->noFailedCandidate = 0;
     qm.aperture = 200;
     InitParams(10, 470, 10, 630);
     EXPECT_EQ(dvi, record);
     EXPECT_EQ(tdm, finder);
-    EXPECT_EQ(record->flag_a, 1);
+    EXPECT_EQ(record->noFailedCandidate, 1);
     EXPECT_EQ(tdm->edgeMgr.NumGoodLines(), 0);
     EXPECT_FLOAT_EQ(tdm->apertureDiam, float(200 * 52.0 / 915.0));
 }
