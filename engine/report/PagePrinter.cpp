@@ -31,13 +31,12 @@ void page_print_text_line(const char *text)
 {
     if (text == nullptr)
         return;
-    if (pageColumn >= 0 && pageColumn <= 1 && lineCount[pageColumn] >= PAGE_ROWS) {
-        if (pageColumn == 0) {
-            pageColumn = 1;
-        } else {
-            page_printer_print_page();
-            page_printer_reset();
-        }
+    if (pageColumn == 0 && lineCount[0] >= PAGE_ROWS)
+        pageColumn = 1;
+    // The right column may have been filled first through set_page_column.
+    if (pageColumn == 1 && lineCount[1] >= PAGE_ROWS) {
+        page_printer_print_page();
+        page_printer_reset();
     }
     if (pageColumn < 0 || pageColumn > 1)
         return;

@@ -210,3 +210,35 @@ TEST_F(BitImageTest, PageCellsHoldFortyCharacters)
     EXPECT_EQ(page.substr(8, 82), std::string(40, ' ') + std::string(40, 'w') + "\r\n");
     EXPECT_EQ(page.find("dropped"), std::string::npos);
 }
+
+TEST_F(BitImageTest, FullLeftColumnWithAFullRightColumnPrintsThePage)
+{
+    setPrinterType(5);
+    openFiles();
+    set_page_column(1);
+    for (int i = 0; i < 55; ++i)
+        print_buffer(("R" + std::to_string(i)).c_str());
+    set_page_column(0);
+    for (int i = 0; i < 55; ++i)
+        print_buffer(("L" + std::to_string(i)).c_str());
+    EXPECT_EQ(tsp(), "");
+    // Both columns hold 55 lines: the page is printed and the line starts the next.
+    print_buffer("next");
+    std::string page = "\x1b(s24.0V";
+    for (int i = 0; i < 55; ++i) {
+        std::string line = "L" + std::to_string(i);
+        line.resize(40, ' ');
+        line += "R" + std::to_string(i);
+        line.resize(80, ' ');
+        page += line + "\r\n";
+    }
+    page += "\x0c";
+    EXPECT_EQ(tsp(), page);
+    advance_paper();
+    closeFiles();
+    std::string second = "\x1b(s24.0V" + std::string(20, ' ') + "next\r\n";
+    for (int i = 1; i < 55; ++i)
+        second += std::string(20, ' ') + "\r\n";
+    second += "\x0c";
+    EXPECT_EQ(tsp(), page + second);
+}
