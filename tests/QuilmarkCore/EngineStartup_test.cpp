@@ -44,9 +44,8 @@ void start_and_tear_down(unsigned rows, unsigned columns)
         std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
         const int status = core->InitQuilmark(rows, columns);
         EXPECT_EQ(status, engine_start_status);
-        EXPECT_EQ(engine_is_started(), status == ENGINE_START_OK ? 1 : 0);
-        // Every step up to the image planes went through.
-        EXPECT_TRUE(status == ENGINE_START_OK || status == ENGINE_START_SYMBOLOGIES) << status;
+        EXPECT_EQ(status, ENGINE_START_OK);
+        EXPECT_EQ(engine_is_started(), 1);
 
         EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
         for (int i = 0; i < IMAGE_SCANS_LEN; ++i)
@@ -213,17 +212,15 @@ TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
     EXPECT_EQ(video_in_system(), 1);
 }
 
-// The per-verification set-up needs a started engine; until the symbology
-// table is installed the start-up stops before that and these are skipped.
+// The per-verification set-up needs a started engine.
 class PreScanTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         REQUIRE_FRESH_ENGINE();
         core_ = new QuilmarkCore();
-        core_->InitQuilmark(960, 1280);
-        if (!engine_is_started())
-            GTEST_SKIP() << "the engine does not start yet (status " << engine_start_status << ")";
+        ASSERT_EQ(core_->InitQuilmark(960, 1280), ENGINE_START_OK);
+        ASSERT_EQ(engine_is_started(), 1);
     }
     void TearDown() override { delete core_; }
 

@@ -241,11 +241,9 @@ TEST_F(Facade, AbortSetsTheFlag)
 
 TEST_F(Facade, StartedEngineTakesFramesOfItsOwnSize)
 {
-    const int started = core->InitQuilmark(960, 1280);
+    ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
     EXPECT_EQ(imageWidth, 1280);
     EXPECT_EQ(imageHeight, 960);
-    if (started != ENGINE_START_OK)
-        GTEST_SKIP() << "engine start-up stopped at step " << started;
     ASSERT_NE(bmp, nullptr);
     // Built-in setup: no blur, no dot peen.
     EXPECT_EQ(core->cameraView, camera_rows);
