@@ -43,17 +43,6 @@ void set_default_board_values(Settings* record)
     record->SetPotSettings3(DEFAULT_BOARD_VALUE);
 }
 
-// The board follows the analog settings of the active record.
-void copy_board_values(Quilmark* q)
-{
-    if (q->board == nullptr)
-        return;
-    q->board->board_value[0] = static_cast<int32_t>(currentSystemSetup->PotSettings0());
-    q->board->board_value[1] = static_cast<int32_t>(currentSystemSetup->PotSettings1());
-    q->board->board_value[2] = static_cast<int32_t>(currentSystemSetup->PotSettings2());
-    q->board->board_value[3] = static_cast<int32_t>(currentSystemSetup->PotSettings3());
-}
-
 // Reads one calibration text into record. Record 1 keeps the board values
 // read before a malformed entry; the others take them only from a whole text.
 // Levels are taken only from a whole text with both levels non-zero.
@@ -166,7 +155,8 @@ void read_reflect2(Quilmark* q)
         if (i > 0 && !settings_record_exists(i, record_1_mux(q)))
             break;
         const bool opened = read_calibration_text(cal_file(q, i), q->settings[i], i == 0);
-        copy_board_values(q);
+        // The board follows the analog settings of the active record.
+        setup_current_scanner(0);
         if (!opened)
             break;
     }

@@ -30,7 +30,9 @@ protected:
         q.settings[2] = &op_settings3;
         q.settings[3] = &op_settings4;
         q.board = &board;
+        the_board = &board;
     }
+    void TearDown() override { the_board = nullptr; }
 
     std::string bytesOf(const Settings& s) { return std::string(reinterpret_cast<const char*>(s.bytes), SETTINGS_RECORD_SIZE); }
 
