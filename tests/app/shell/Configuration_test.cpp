@@ -19,6 +19,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,6 +189,62 @@ void scrambleStoredKeys(Configuration &c)
     c.SelectedArea = {1, 2, 3, 4};
 }
 
+// The factory settings as the file holds them, section by section in file
+// order; the password is checked apart (a salted hash differs every time).
+const struct {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> keys;
+} kFactoryFile[] = {
+    {"General", {
+        {"ConfigFile", "qmzelto.conf"}, {"ConfigDir", "./"}, {"DbFile", "quilmark-sqlite.db"},
+        {"DbDir", "/root/dataPartition/Database"}, {"XmlReportFile", "report.xml"},
+        {"XmlReportDir", "./"}, {"GadgetFsFile", "backing_file"}, {"GadgetFsDir", "./gadgetfs"},
+        {"WorkingDir", "./"}, {"UtilsDir", "./utils"}, {"BatteryLoopInt", "5000"},
+        {"CameraLoopInt", "0"}, {"CameraLoopTimeout", "600"}, {"CameraTimeoutEnabled", "1"},
+        {"CameraFlippedVertical", "1"}, {"DimLcdLevel", "60"}, {"DimLcdTimeout", "120000"},
+        {"PowerOffTimeout", "180000"}, {"DimLcdEnabled", "0"}, {"PoweroffEnabled", "1"},
+        {"AutoSuspendEnabled", "0"}, {"AutoLogoutEnabled", "0"}, {"LoginEnabled", "0"},
+        {"SuspendTimeout", "120"}, {"LoginTimeout", "60"}, {"DebugMode", "0"},
+        {"LastCalibrationDate", ""}, {"CalibrationRemindMeDays", "0"}, {"LastTime", "0"},
+        {"VoltageLoggingEnabled", "0"}, {"MinBatteryVoltage", "3450000"},
+        {"MinCameraBatteryVoltage", "3650000"}, {"ResultsListNumRows", "15"},
+        {"ResultsListHideExported", "0"}, {"ResultsListHidePrinted", "0"},
+        {"ResultsListColumnDisplayMask", "49"}, {"GeneralReportOptsMask", "0"},
+        {"Iso15415ReportOptsMask", "0"}, {"Iso15416ReportOptsMask", "0"},
+        {"As9132ReportOptsMask", "0"}, {"AimIssReportOptsMask", "0"},
+        {"AimDpmReportOptsMask", "0"}, {"AutoPrint", "0"}, {"ReportSize", "0"}, {"ShowImage", "1"},
+        {"EccDetails", "0"}, {"Codewords", "0"}, {"CodeWordYield", "0"},
+        {"EncodationAnalysis", "0"}, {"ElementWidths", "0"}, {"AdvancedCalibrationEnabled", "0"},
+        {"Gs1FormatCheckEnabled", "0"}, {"InvertImageEnabled", "0"}, {"DotPeenEnabled", "0"},
+        {"Mil130Enabled", "0"}, {"UidFormatCheckEnabled", "0"}, {"LinearEnabled", "1"},
+        {"UseSelectedArea", "0"}, {"SelectedArea", "0,960,0,1280"}, {"I25Itf14Opt", "0"},
+        {"QrDecodeOpt", "0"}, {"ApplicationStandardsOpt", "0"}, {"UpcSupplementalOpt", "0"},
+        {"ImageMode1dOpt", "0"}, {"Gs1StdOpt", "0"}, {"Mil130StdOpt", "4"}, {"PassGradeOpt", "4"},
+        {"XDimenMinOpt", "0"}, {"XDimenMaxOpt", "0"}, {"advancedPassword", "352"},
+        {"PrinterType", "0"}
+    }},
+    {"Quilmark", {
+        {"ImageAperature", "50"}, {"Camera", "1"}, {"V0", "2"}, {"V1", "204"},
+        {"ElementNoiseThresh", "8"}, {"MilFactor", "1300"}, {"PixelMil", "200"},
+        {"RSSEnabled", "2"}, {"PdfEnter", "0"}, {"UPdfEnter", "0"}, {"LinearAutoDetect", "1"},
+        {"DmxEnabled", "1"}, {"DMXImageAperature", "50"}, {"QrEnabled", "1"},
+        {"QRImageAperature", "50"}, {"AztecEnabled", "1"}, {"AztecImageAperature", "50"},
+        {"MaxiEnabled", "0"}, {"MaxiImageAperature", "-1"}, {"DoBlur", "1"},
+        {"TruncateCheckDigit", "0"}, {"MsiEnabled", "0"}, {"MsiMode", "1"}, {"PharmaEnabled", "0"},
+        {"WhiteRef", "85"}, {"BlackRef", "5"}, {"NumSteps", "10"}, {"BlackLevel", "0"},
+        {"Wavelength", "660"}, {"UseFastBlur", "0"}, {"PrintReportGrid", "1"},
+        {"MaxVerificationTime", "1"}, {"LimitVerify", "0"}
+    }},
+    {"Camera", {
+        {"Driver", "dc1394"}, {"Model", "Chameleon"}, {"ShutterSpeed", "15"},
+        {"CalibratedShutterSpeed", "15"}, {"FrameRate", "34"}, {"DPMCalibratedShutterSpeed", "15"},
+        {"DPMCalibratedLightMean", "204"}
+    }},
+    {"Wireless", {
+        {"WifiEssid", ""}, {"WifiKey", ""}, {"WifiEnabled", "0"}
+    }},
+};
+
 TEST_F(ConfigurationTest, NewDeviceHasTheFactoryDefaults)
 {
     Configuration &c = config();
@@ -285,6 +343,30 @@ TEST_F(ConfigurationTest, SaveWritesTheWholeDocumentInItsLayout)
         section = section.nextSiblingElement();
     }
     EXPECT_TRUE(section.isNull());
+}
+
+TEST_F(ConfigurationTest, FactorySettingsAreSavedAsTheWholeFile)
+{
+    ASSERT_TRUE(config().Save());
+    const QString password = savedValue("advancedPassword");
+    ASSERT_TRUE(PasswordHash::matches(QStringLiteral("352"), password)) << password.toStdString();
+
+    std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!--Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)-->\n"
+        "<Configuration Version=\"1.03.29.3654\">\n";
+    int sectionId = 0;
+    for (const auto &section : kFactoryFile) {
+        expected += std::string("    <") + section.name + " SectionID=\"" + std::to_string(++sectionId) + "\">\n";
+        for (const auto &key : section.keys) {
+            const std::string value =
+                std::string(key.first) == "advancedPassword" ? password.toStdString() : key.second;
+            expected += std::string("        <") + key.first + ">" + value + "</" + key.first + ">\n";
+        }
+        expected += std::string("    </") + section.name + ">\n";
+    }
+    expected += "</Configuration>\n";
+    EXPECT_EQ(fileText(), expected);
 }
 
 TEST_F(ConfigurationTest, EveryKeySurvivesSaveAndLoad)
