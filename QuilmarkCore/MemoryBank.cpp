@@ -111,8 +111,8 @@ void MemoryManager::ResetProcessMemory()
 int AllocMemoryBank()
 {
     samplesPerScan = 11000;
-    memManager = new MemoryManager();
-    return 1;
+    memManager = new (std::nothrow) MemoryManager();
+    return memManager != nullptr ? 1 : 0;
 }
 
 void *AllocFromMemoryBank(uint32_t size, int pool)
