@@ -56,7 +56,8 @@ public:
 extern MemoryManager *memManager;
 extern int32_t samplesPerScan;
 
-// Creates the manager and sets samplesPerScan to 11000; returns 1.
+// Creates the manager and sets samplesPerScan to 11000; returns 1, or 0 when
+// the manager cannot be allocated.
 int AllocMemoryBank();
 // size bytes (not cleared) from the process pool (pool 1) or the global pool
 // (any other value); null for 0 bytes, more than MEMORY_BLOCK_SIZE bytes, no
