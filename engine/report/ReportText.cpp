@@ -7,6 +7,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Digitiser.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/qr/QrDriver.h"
@@ -39,8 +40,6 @@ namespace {
 
 constexpr int kGradeNotApplicable = 6;
 constexpr int kPhraseMagnification = 65;
-// Element positions carry four fraction bits.
-constexpr int kPrecisionBits = 4;
 constexpr int kDefaultWrapLength = DISPLAY_STRING_SIZE - 1;
 constexpr int kDefaultWordWrap = 33;
 
@@ -331,9 +330,9 @@ int mag_string(int plain)
         if (c != 0)
             m = s.MagFactor() != 0 ? lint_div(static_cast<int>(span), static_cast<int>(c)) : span;
         else if (d != 0)
-            m = lint_div(static_cast<int>(span >> kPrecisionBits), static_cast<int>(d));
+            m = lint_div(static_cast<int>(span >> precision_bits), static_cast<int>(d));
         else
-            m = ((relSum >> kPrecisionBits) * 100 + 26) / 52;
+            m = ((relSum >> precision_bits) * 100 + 26) / 52;
     } else if (symbology == 2) {
         const int64_t span = int64_t{scantime(31)} - scantime(2);
         const int64_t l = s.LmagFactor();
@@ -341,7 +340,7 @@ int mag_string(int plain)
         if (l != 0)
             m = (span * 9300 / 48 + l / 2) / l;
         else if (mf != 0)
-            m = (((span >> kPrecisionBits) * 9100 + 23) / 46 + mf / 2) / mf;
+            m = (((span >> precision_bits) * 9100 + 23) / 46 + mf / 2) / mf;
     } else if (symbology == 3) {
         const int64_t span = int64_t{scantime(41)} - scantime(2);
         const int64_t l = s.LmagFactor();
