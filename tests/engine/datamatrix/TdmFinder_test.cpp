@@ -386,15 +386,49 @@ TEST_F(BlurCentresTest, WithBlurACentreInAUniformPatchReadsThePatch) {
 }
 
 TEST_F(BlurCentresTest, CentresOnTheBorderReadFiveInsideFromTheBlurredPlane) {
+    // The whole frame is the inner area, so that a border read sees the plane
+    // it asks for rather than the camera pixel the image hands out outside it.
+    SetArea(0, 99, 0, 119);
     dvi->measuredCentres[0][1] = MyFloatPoint{-3.0f, 30.2f};
     dvi->measuredCentres[1][0] = MyFloatPoint{40.0f, 119.0f};
     dvi->measuredCentres[2][0] = MyFloatPoint{99.5f, -20.0f};
+    ASSERT_NE(camera_rows[5][30], 250 - 30);
+    ASSERT_NE(camera_rows[40][115], 250 - 115);
+    ASSERT_NE(camera_rows[95][0], 250);
     BlurCenters(-1, tdm->rows, -1, tdm->cols);
-    EXPECT_EQ(CentersBlur[0][1], bmp->blurredRows[5][30]);
-    EXPECT_EQ(CentersBlur[1][0], bmp->blurredRows[40][115]);
-    EXPECT_EQ(CentersBlur[2][0], bmp->blurredRows[95][0]);
+    EXPECT_EQ(CentersBlur[0][1], 250 - 30);   // row 5
+    EXPECT_EQ(CentersBlur[1][0], 250 - 115);  // column width - 5
+    EXPECT_EQ(CentersBlur[2][0], 250);        // row height - 5, the column kept in the image
+    EXPECT_EQ(CentersBlur[1][1], camera_rows[32][37]);
     EXPECT_EQ(bmp->GetActiveImage(), CAMERA_PLANE);
     EXPECT_EQ(qrDec.outsideFov, 0);
+}
+
+TEST_F(BlurCentresTest, DecodedSymbolIsSampledWithItsFinderAndQuietZoneRing) {
+    // The run passes the mapping matrix; the finder pattern, the alignment
+    // patterns of the regions and the quiet-zone ring widen it.
+    for (int i = 0; i < 45; ++i)
+        for (int j = 0; j < 45; ++j) dvi->measuredCentres[i][j] = MyFloatPoint{10.0f + 1.5f * i, 10.0f + 2.0f * j};
+    struct Case {
+        unsigned char regions;
+        int rows, cols;
+        int sampledRows, sampledCols;  // positions, the ring included
+    };
+    for (const Case &c : {Case{2, 14, 32, 16 + 2, 36 + 2}, Case{4, 28, 28, 32 + 2, 32 + 2}, Case{0, 12, 12, 14 + 2, 14 + 2}}) {
+        SCOPED_TRACE(int(c.regions));
+        tdm->multiDataRegions = c.regions;
+        tdm->rows = c.rows;
+        tdm->cols = c.cols;
+        for (auto &row : CentersBlur)
+            for (unsigned char &v : row) v = 0;
+        BlurCenters(-1, tdm->rows, -1, tdm->cols);
+        for (int i = 0; i <= c.sampledRows; ++i)
+            for (int j = 0; j <= c.sampledCols; ++j) {
+                const bool sampled = i < c.sampledRows && j < c.sampledCols;
+                const int expected = sampled ? camera_rows[int(10 + 1.5 * i + 0.5)][10 + 2 * j] : 0;
+                ASSERT_EQ(CentersBlur[i][j], expected) << i << "," << j;
+            }
+    }
 }
 
 }  // namespace
