@@ -9,6 +9,7 @@
 #include "engine/device/CharacterDisplay.h"
 #include "engine/linear/Code39.h"
 #include "engine/linear/ScanGrading.h"
+#include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 
@@ -518,6 +519,7 @@ void add_ansi_results()
     if (a == nullptr || a->current_index >= ANSI_PROFILE_SLOTS - 1)
         return;
     a->profiles[a->current_index]->scan_direction = show_this_scan_dir();
+    a->samples_per_pixel = GetLastUsedSamplesPerPixel();
     ++a->committed_scans;
     ++a->current_index;
     set_this_ANSI(a);

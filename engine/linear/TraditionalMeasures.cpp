@@ -195,7 +195,10 @@ void set_this_traditional(ANSI_Accum *accum)
     if (accum == nullptr || accum->current_profile == nullptr)
         return;
     point_into(accum->current_profile);
-    SetLastUsedSamplesPerPixel(accum->samples_per_pixel);
+    // Before its first committed scan a symbol has no sampling of its own: the
+    // sampler keeps the one that made the scan about to be measured.
+    if (accum->committed_scans > 0 && accum->samples_per_pixel > 0)
+        SetLastUsedSamplesPerPixel(accum->samples_per_pixel);
 }
 
 int select_trad_profile(ANSI_Accum *accum)

@@ -19,6 +19,8 @@ namespace {
 
 std::vector<std::string> calls;
 std::vector<int> verify1dTypes;
+// The engine record's aperture when each linear attempt returns.
+std::vector<int> verify1dApertures;
 // The attempt that cancels the verification when it is called.
 std::string abortIn;
 
@@ -43,6 +45,7 @@ void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int lef
 {
     verify1dTypes.push_back(type);
     __real__Z8Verify1DP8Quilmarkiiiii(q, top, bottom, left, right, type);
+    verify1dApertures.push_back(q->aperture);
 }
 
 char *__wrap__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *b, int t, int bo, int l, int r)
@@ -85,6 +88,7 @@ protected:
         qmtest::VerifyTest::SetUp();
         calls.clear();
         verify1dTypes.clear();
+        verify1dApertures.clear();
         abortIn.clear();
     }
 
@@ -131,6 +135,44 @@ TEST_F(PassSeams, ADecodedSymbolEndsTheLadderAtOnce)
     EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
     EXPECT_TRUE(calls.empty());
 }
+
+// The grading pass measures with the aperture the X dimension asks for:
+// below 180 um 3 mil, below 330 um 5 mil, below 635 um 10 mil, else 20 mil
+// (tenths of a mil below). One pixel is 570 / 520 = 1.096 mil at the default
+// pixel size, so X = pixels x 27.84 um. Code 39 keeps the ladder's choice.
+struct ApertureCase {
+    const char *name;
+    const char *data;
+    double pixelsPerModule;
+    int aperture;
+};
+
+class AutomaticAperture : public PassSeams, public ::testing::WithParamInterface<ApertureCase> {};
+
+TEST_P(AutomaticAperture, FollowsTheMeasuredXDimension)
+{
+    const ApertureCase &c = GetParam();
+    set_aperture(0x800);
+    qmtest::SymbolSpec symbol;
+    symbol.symbology = BARCODE_CODE39;
+    symbol.data = c.data;
+    symbol.quietZones = true;
+    symbol.height = 30;
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = c.pixelsPerModule;
+    verify(qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec), 1);
+    ASSERT_EQ(core->Decoded1D(), 1);
+    EXPECT_EQ(verify1dApertures, (std::vector<int>{c.aperture}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code39, AutomaticAperture,
+    ::testing::Values(ApertureCase{"X139um", "CODE39", 5.0, 30},   // 5.5 mil
+                      ApertureCase{"X195um", "CODE39", 7.0, 50},   // 7.7 mil
+                      ApertureCase{"X306um", "AB", 11.0, 50},      // 12.1 mil
+                      ApertureCase{"X362um", "AB", 13.0, 100},     // 14.2 mil
+                      ApertureCase{"X668um", "A", 24.0, 200}),     // 26.3 mil
+    [](const ::testing::TestParamInfo<ApertureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PassSeams, TheTwoDimensionalPassTriesTheSymbologiesInOrder)
 {

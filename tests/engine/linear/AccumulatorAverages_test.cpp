@@ -8,6 +8,9 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Code39.h"
+#include "engine/linear/LinearReportServices.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/TraditionalMeasures.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/SymbologyTable.h"
 
@@ -228,6 +231,32 @@ TEST_F(AccumulatorAveragesTest, ANewSymbolStartsFromEmptySums)
     EXPECT_EQ(accum->worst_profile.mod_value, 10000);
     EXPECT_EQ(accum->magnification, 100);
     EXPECT_EQ(pbuf, average().decoded_data);
+}
+
+TEST_F(AccumulatorAveragesTest, WidthsAreMeasuredAtTheSamplingOfTheSymbolsScans)
+{
+    // One mil per pixel; a width of 640 sixteenths is 40 samples.
+    op_settings1.SetCamera(1);
+    op_settings1.SetMilFactor(520);
+    InitScanLineCreator(0);
+    struct Case {
+        int samplesPerPixel;
+        int mils;
+    };
+    for (const Case c : {Case{1, 40}, Case{4, 10}}) {
+        new_symbol();
+        SetLastUsedSamplesPerPixel(c.samplesPerPixel);
+        // The first scan of a symbol is measured as it was sampled.
+        set_this_traditional(accum);
+        EXPECT_EQ(GetLastUsedSamplesPerPixel(), c.samplesPerPixel);
+        EXPECT_EQ(count_to_mil(640), c.mils);
+        commit("X");
+        EXPECT_EQ(accum->samples_per_pixel, c.samplesPerPixel);
+        // Another sampling in between does not change the symbol's widths.
+        SetLastUsedSamplesPerPixel(c.samplesPerPixel == 1 ? 4 : 1);
+        set_this_traditional(accum);
+        EXPECT_EQ(count_to_mil(640), c.mils) << c.samplesPerPixel << " samples per pixel";
+    }
 }
 
 }  // namespace
