@@ -146,6 +146,79 @@ TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
     EXPECT_GE(l.value, 3.5) << r.out;
 }
 
+// A grey stripe down the middle of the start character's wide space: the
+// space's reflectance dips from the light level to the stripe's grey, so its
+// element reflectance non-uniformity is light - grey against a symbol
+// contrast of light - dark. X = 10 pixels, aperture 6 mil fixed (the
+// default, about 5.5 pixels across): the stripe is 8 pixels wide and leaves 6
+// light pixels on each side, so the aperture sees the full dip and the full
+// light level. Every other parameter grades A; the defects band sets the
+// grade.
+struct DefectCase {
+    const char *name;
+    int stripeGrey;
+    char grade;
+};
+
+class DefectBands : public ::testing::TestWithParam<DefectCase> {};
+
+TEST_P(DefectBands, TheDipSetsTheGrade)
+{
+    qmtest::TempDir dir;
+    const DefectCase &c = GetParam();
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = "CODE39";
+    spec.quietZones = true;
+    spec.height = 30;
+    qmtest::FrameSpec frameSpec;
+    frameSpec.pixelsPerModule = 10.0;
+    frameSpec.dark = 20;
+    frameSpec.light = 220;
+    qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+    const int width = frame.width;
+    auto pixel = [&](int row, int column) -> unsigned char & {
+        return frame.pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+    };
+    // The start character's first bar and the wide space after it, on the
+    // middle row.
+    const int middle = frame.height / 2;
+    int column = 0;
+    while (column < width && pixel(middle, column) > 120)
+        ++column;
+    const int firstBar = column;
+    while (column < width && pixel(middle, column) <= 120)
+        ++column;
+    const int spaceStart = column;
+    while (column < width && pixel(middle, column) > 120)
+        ++column;
+    const int spaceEnd = column;
+    ASSERT_EQ(spaceEnd - spaceStart, 20);
+    for (int row = 0; row < frame.height; ++row) {
+        if (pixel(row, firstBar + 5) > 120)
+            continue;
+        for (int x = spaceStart + 6; x < spaceEnd - 6; ++x)
+            pixel(row, x) = static_cast<unsigned char>(c.stripeGrey);
+    }
+    qmtest::writePgm(frame, dir.file("frame.pgm"));
+    const ToolRun r = run_tool(dir.file("frame.pgm") + " " + dir.file("work"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Line l = parse(r.out);
+    EXPECT_EQ(l.data, "*CODE39*");
+    EXPECT_EQ(l.grade, c.grade) << r.out;
+    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
+    EXPECT_NEAR(l.value, band, 0.05) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code39X10px, DefectBands,
+    ::testing::Values(DefectCase{"Dip10", 200, 'A'},    // 20 / 200 = 10 %
+                      DefectCase{"Dip17", 186, 'B'},    // 34 / 200 = 17 %
+                      DefectCase{"Dip23", 174, 'C'},    // 46 / 200 = 23 %
+                      DefectCase{"Dip28", 164, 'D'},    // 56 / 200 = 28 %
+                      DefectCase{"Dip35", 150, 'F'}),   // 70 / 200 = 35 %
+    [](const ::testing::TestParamInfo<DefectCase> &info) { return std::string(info.param.name); });
+
 TEST(Qmverify, ABlankFrameDecodesNothing)
 {
     qmtest::TempDir dir;
