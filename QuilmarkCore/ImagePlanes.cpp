@@ -236,10 +236,7 @@ void BlurMmxImage(unsigned char **, const uint16_t *, unsigned char **destinatio
     const int endRow = bottom - margin > imageHeight ? imageHeight : bottom - margin;
     const int firstColumn = left + margin < 0 ? 0 : left + margin;
     const int endColumn = right - margin > imageWidth ? imageWidth : right - margin;
-    for (int r = firstRow; r < endRow; ++r) {
-        unsigned char *row = destination[r];
-        for (int c = firstColumn; c < endColumn; ++c) row[c] = blur_point(r, c);
-    }
+    for (int r = firstRow; r < endRow; ++r) blur_row(r, firstColumn, endColumn, destination[r]);
 }
 
 void BlurModuleCenters(int aperture) {

@@ -36,7 +36,25 @@ int doneAp256 = -1;
 unsigned char **doneSource;
 unsigned char **doneDestination;
 
+// Columns of a row blurred in one go: their window sums stay in a stack array.
+constexpr int kRowChunk = 256;
+
+// A table entry of the blur window with a weight, as offsets from the pixel.
+struct BlurTap {
+    int row;
+    int column;
+    uint16_t weight;
+};
+BlurTap blurTaps[kDiscRows * kDiscRows];
+
 int blur_radius() { return (ap256 + 255) / 512; }
+
+// sums[k] += weight x source[k]; a weight of at most 256 keeps each product
+// within 16 bits. Kept out of line: inlined, the compiler interleaves two taps
+// in scalar code instead of running one tap over the columns in vectors.
+[[gnu::noinline]] void add_weighted(uint32_t *__restrict sums, const unsigned char *__restrict source, uint16_t weight, int length) {
+    for (int k = 0; k < length; ++k) sums[k] += static_cast<uint16_t>(weight * source[k]);
+}
 
 bool inside_image(int row, int column) {
     return row >= 0 && column >= 0 && row < imageHeight && column < imageWidth;
@@ -134,6 +152,42 @@ uint8_t blur_point(int row, int column) {
     }
     if (w == 0) return input_image[row][column];
     return clamp_grey((sum + w / 2) / w);
+}
+
+void blur_row(int row, int firstColumn, int endColumn, unsigned char *destination) {
+    if (destination == nullptr || firstColumn >= endColumn) return;
+    const int r = blur_radius();
+    int tapCount = 0;
+    uint32_t windowWeight = 0;
+    for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j) {
+            const uint16_t w = weights[(kCentre + i) * APERTURE_GRID + kCentre + j];
+            windowWeight += w;
+            if (w != 0) blurTaps[tapCount++] = BlurTap{i, j, w};
+        }
+    // The columns blur_point weighs; the others it returns raw (or 0).
+    int from = firstColumn > r + 1 ? firstColumn : r + 1;
+    int to = endColumn < imageWidth - r ? endColumn : imageWidth - r;
+    if (input_image == nullptr || row <= r || row >= imageHeight - r || windowWeight == 0 || from > to) from = to = endColumn;
+    for (int c = firstColumn; c < from; ++c) destination[c] = blur_point(row, c);
+    // blur_point's (sum + W / 2) / W in integers. The sums stay below
+    // 255 x 95 x 95 x 256 < 2^31, so (sum + 1/2) / W in double precision lies
+    // at least 1 / (2W) inside its integer interval, far beyond its rounding
+    // error, and truncates to the same quotient without a division per pixel.
+    const uint32_t half = windowWeight / 2;
+    const double inverse = 1.0 / static_cast<double>(windowWeight);
+    for (int c0 = from; c0 < to; c0 += kRowChunk) {
+        const int length = to - c0 < kRowChunk ? to - c0 : kRowChunk;
+        uint32_t sums[kRowChunk];
+        for (int k = 0; k < length; ++k) sums[k] = half;
+        for (int t = 0; t < tapCount; ++t) {
+            const BlurTap &tap = blurTaps[t];
+            add_weighted(sums, input_image[row + tap.row] + c0 + tap.column, tap.weight, length);
+        }
+        for (int k = 0; k < length; ++k)
+            destination[c0 + k] = clamp_grey(static_cast<long>((static_cast<double>(sums[k]) + 0.5) * inverse));
+    }
+    for (int c = to > from ? to : from; c < endColumn; ++c) destination[c] = blur_point(row, c);
 }
 
 void blur_new_frame() { imageDone = 0; }

@@ -34,6 +34,9 @@ int fillWeights(int ap, uint16_t *table);
 // within the blur radius of the image border come back raw, pixels outside
 // the image as 0.
 uint8_t blur_point(int row, int column);
+// destination[c] = blur_point(row, c) for c from firstColumn up to (not
+// including) endColumn; destination is the row's pixels, indexed by column.
+void blur_row(int row, int firstColumn, int endColumn, unsigned char *destination);
 
 // The pixel of the uniform disc average of the source. The averaged plane is
 // made on first use after a new frame or a new aperture; pixels near the
