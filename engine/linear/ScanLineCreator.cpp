@@ -83,7 +83,8 @@ int clamp_samples_per_pixel(int n)
 
 ScanLineCreator::ScanLineCreator()
     : radius(0.0f), weights{}, discArea(0.0f), samplesPerPixel(1.0f), xNoisePosition(0.0f), xTableLoaded(0),
-      xNoise{}, yNoisePosition(0.0f), yTableLoaded(0), yNoise{}, count(0), invert(false), mirrorLevel(0)
+      xNoise{}, yNoisePosition(0.0f), yTableLoaded(0), yNoise{}, count(0), invert(false), mirrorLevel(0),
+      tapReach(-1), taps{}, queue{}, queued(0)
 {
 }
 
@@ -94,19 +95,38 @@ void ScanLineCreator::FillWeightsArray()
         for (int b = 0; b < 4; ++b)
             fillAperture(weights[4 * a + b], float(kGridCentre) + float(a) / 4.0f,
                          float(kGridCentre) + 0.5f + float(b) / 4.0f, radius);
+    tapReach = -1;
+}
+
+void ScanLineCreator::aperture_cell(float y, float x, int n, int &grid, int &row, int &column)
+{
+    const int pc = static_cast<int>(float(n) * y + 0.5f) % n;
+    const int pr = static_cast<int>(float(n) * x + 0.5f) % n;
+    grid = 4 * pc + pr;
+    column = static_cast<int>(y);
+    row = static_cast<int>(x);
+}
+
+uint8_t ScanLineCreator::aperture_mean(float sum, float outside) const
+{
+    const float normaliser = discArea - outside;
+    if (normaliser <= 0.0f)
+        return 1;
+    const float v = sum / normaliser + 0.5f;
+    if (v < 1.0f)
+        return 1;
+    return v > 254.0f ? 254 : static_cast<uint8_t>(v);
 }
 
 uint8_t ScanLineCreator::QuickBlurPoint(float y, float x, int n)
 {
     n = clamp_samples_per_pixel(n);
-    const int pc = static_cast<int>(float(n) * y + 0.5f) % n;
-    const int pr = static_cast<int>(float(n) * x + 0.5f) % n;
-    const float *grid = weights[4 * pc + pr];
+    int g, tx, ty;
+    aperture_cell(y, x, n, g, tx, ty);
+    const float *grid = weights[g];
     int reach = static_cast<int>(radius + 3.0f);
     if (reach > kGridCentre - 1)
         reach = kGridCentre - 1;
-    const int ty = static_cast<int>(y);
-    const int tx = static_cast<int>(x);
     float sum = 0.0f;
     float outside = 0.0f;
     for (int k = tx - reach; k < tx + reach; ++k) {
@@ -121,13 +141,140 @@ uint8_t ScanLineCreator::QuickBlurPoint(float y, float x, int n)
                 sum += w * float(camera_rows[k][i]);
         }
     }
-    const float normaliser = discArea - outside;
-    if (normaliser <= 0.0f)
-        return 1;
-    const float v = sum / normaliser + 0.5f;
-    if (v < 1.0f)
-        return 1;
-    return v > 254.0f ? 254 : static_cast<uint8_t>(v);
+    return aperture_mean(sum, outside);
+}
+
+void ScanLineCreator::prepare_taps()
+{
+    int reach = static_cast<int>(radius + 3.0f);
+    if (reach > kGridCentre - 1)
+        reach = kGridCentre - 1;
+    if (reach < 0)
+        reach = 0;
+    if (reach == tapReach)
+        return;
+    tapReach = reach;
+    for (int g = 0; g < SCAN_APERTURE_PHASES; ++g) {
+        TapGrid &t = taps[g];
+        t.count = 0;
+        t.rowLow = t.columnLow = reach;
+        t.rowHigh = t.columnHigh = -reach;
+        for (int row = -reach; row < reach; ++row) {
+            for (int column = -reach; column < reach; ++column) {
+                const float w = weights[g][(kGridCentre + column) * APERTURE_GRID + kGridCentre + row];
+                if (w <= kMinWeight)
+                    continue;
+                t.row[t.count] = static_cast<int8_t>(row);
+                t.column[t.count] = static_cast<int8_t>(column);
+                t.weight[t.count] = w;
+                ++t.count;
+                if (row < t.rowLow)
+                    t.rowLow = row;
+                if (row > t.rowHigh)
+                    t.rowHigh = row;
+                if (column < t.columnLow)
+                    t.columnLow = column;
+                if (column > t.columnHigh)
+                    t.columnHigh = column;
+            }
+        }
+    }
+}
+
+void ScanLineCreator::sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums) const
+{
+    for (int l = 0; l < lanes; ++l)
+        sums[l] = 0.0f;
+    bool adjacent = lanes == kBatchSteps;
+    for (int l = 1; adjacent && l < lanes; ++l)
+        adjacent = rows[l] == rows[0] && columns[l] == columns[0] + l;
+    if (adjacent) {
+        // Neighbouring columns of one row: each tap reads a run of pixels.
+        for (int k = 0; k < grid.count; ++k) {
+            const float w = grid.weight[k];
+            const unsigned char *p = camera_rows[rows[0] + grid.row[k]] + columns[0] + grid.column[k];
+            for (int l = 0; l < kBatchSteps; ++l)
+                sums[l] += w * float(p[l]);
+        }
+        return;
+    }
+    for (int k = 0; k < grid.count; ++k) {
+        const float w = grid.weight[k];
+        for (int l = 0; l < lanes; ++l)
+            sums[l] += w * float(camera_rows[rows[l] + grid.row[k]][columns[l] + grid.column[k]]);
+    }
+}
+
+void ScanLineCreator::queue_sample(float y, float x, bool repeat, int n)
+{
+    if (count + unsigned(queued) >= kMaxLineSamples)
+        return;
+    QueuedSample &q = queue[queued];
+    if (repeat && count + unsigned(queued) == 0) {
+        // The first sample of a line has none to repeat: it is measured at
+        // the nearest valid position.
+        q = QueuedSample{y < 0.0f ? 0.0f : y, x < 0.0f ? 0.0f : x, false};
+    } else {
+        q = QueuedSample{y, x, repeat};
+    }
+    if (++queued == kBatchSteps * n)
+        flush_samples(n);
+}
+
+void ScanLineCreator::flush_samples(int n)
+{
+    int grid[kQueueLength];
+    int rows[kQueueLength];
+    int columns[kQueueLength];
+    bool inside[kQueueLength];
+    bool done[kQueueLength];
+    uint8_t value[kQueueLength];
+    for (int i = 0; i < queued; ++i) {
+        done[i] = queue[i].repeat;
+        inside[i] = false;
+        if (done[i])
+            continue;
+        aperture_cell(queue[i].y, queue[i].x, n, grid[i], rows[i], columns[i]);
+        const TapGrid &t = taps[grid[i]];
+        inside[i] = t.count == 0 ||
+                    (camera_rows != nullptr && rows[i] + t.rowLow >= 0 && rows[i] + t.rowHigh < imageHeight &&
+                     columns[i] + t.columnLow >= 0 && columns[i] + t.columnHigh < imageWidth);
+    }
+    for (int i = 0; i < queued; ++i) {
+        if (done[i])
+            continue;
+        if (!inside[i]) {
+            value[i] = QuickBlurPoint(queue[i].y, queue[i].x, n);
+            continue;
+        }
+        int lane[kBatchSteps];
+        int laneRows[kBatchSteps];
+        int laneColumns[kBatchSteps];
+        int lanes = 0;
+        for (int k = i; k < queued && lanes < kBatchSteps; k += n) {
+            if (done[k] || !inside[k] || grid[k] != grid[i])
+                continue;
+            lane[lanes] = k;
+            laneRows[lanes] = rows[k];
+            laneColumns[lanes] = columns[k];
+            done[k] = true;
+            ++lanes;
+        }
+        float sums[kBatchSteps];
+        sum_lanes(taps[grid[i]], laneRows, laneColumns, lanes, sums);
+        for (int l = 0; l < lanes; ++l)
+            value[lane[l]] = aperture_mean(sums[l], 0.0f);
+    }
+    for (int i = 0; i < queued; ++i) {
+        if (!queue[i].repeat) {
+            store(value[i]);
+        } else if (count < kMaxLineSamples) {
+            // A repeat is never first: the first sample of a line is measured.
+            real_samples[SCAN_GUARD_SAMPLES + count] = real_samples[SCAN_GUARD_SAMPLES + count - 1];
+            ++count;
+        }
+    }
+    queued = 0;
 }
 
 void ScanLineCreator::store(int value)
@@ -139,18 +286,6 @@ void ScanLineCreator::store(int value)
     if (value > 255)
         value = 255;
     real_samples[SCAN_GUARD_SAMPLES + count++] = static_cast<unsigned char>(value);
-}
-
-void ScanLineCreator::repeat_previous(float y, float x, int n)
-{
-    if (count >= kMaxLineSamples)
-        return;
-    if (count == 0) {
-        store(QuickBlurPoint(y < 0.0f ? 0.0f : y, x < 0.0f ? 0.0f : x, n));
-        return;
-    }
-    real_samples[SCAN_GUARD_SAMPLES + count] = real_samples[SCAN_GUARD_SAMPLES + count - 1];
-    ++count;
 }
 
 bool ScanLineCreator::pixel(int row, int column, uint8_t readThroughImage)
@@ -178,6 +313,9 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
     mirrorLevel = s->V0() + s->V1();
     const float slope = scanline.slope;
     const float step = 1.0f / float(n);
+    queued = 0;
+    if (n > 1)
+        prepare_taps();
 
     if ((s->Camera() & kLadderBit) != 0) {
         // Ladder lines run down a column from the end row towards the first.
@@ -194,10 +332,7 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
             for (int j = 1; j <= n; ++j) {
                 const float xs = float(x + 1) - float(j) * step;
                 const float ys = intercept - slope * xs;
-                if (xs < 0.0f || ys < 0.0f)
-                    repeat_previous(ys, xs, n);
-                else
-                    store(QuickBlurPoint(ys, xs, n));
+                queue_sample(ys, xs, xs < 0.0f || ys < 0.0f, n);
             }
         }
     } else if (scanline.type == YFROMX) {
@@ -218,10 +353,7 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
             for (int j = 1; j <= n; ++j) {
                 const float xs = float(x - 1) + float(j) * step;
                 const float ys = intercept + slope * xs;
-                if (xs < 0.0f || ys < 0.0f)
-                    repeat_previous(ys, xs, n);
-                else
-                    store(QuickBlurPoint(ys, xs, n));
+                queue_sample(ys, xs, xs < 0.0f || ys < 0.0f, n);
             }
         }
     } else {
@@ -238,14 +370,12 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
             for (int j = 1; j <= n; ++j) {
                 const float ys = float(y - 1) + float(j) * step;
                 const float xs = intercept + slope * ys;
-                if (ys < 0.0f || xs < 0.0f)
-                    repeat_previous(ys, xs, n);
-                else
-                    store(QuickBlurPoint(ys, xs, n));
+                queue_sample(ys, xs, ys < 0.0f || xs < 0.0f, n);
             }
         }
     }
 
+    flush_samples(n);
     if (s->LaserSimulationMode() != 0)
         SiumulateLaserNoise(n, count);
     if (count == 0)

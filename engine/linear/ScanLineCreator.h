@@ -53,18 +53,62 @@ public:
     float yNoise[LASER_NOISE_LEN];
 
 private:
+    // Cells of the aperture window around a sample with a weight worth a
+    // pixel read, per weight grid, in the order QuickBlurPoint adds them.
+    static constexpr int kMaxTaps = (APERTURE_GRID - 2) * (APERTURE_GRID - 2);
+    struct TapGrid {
+        int count;
+        // Lowest and highest row and column offsets of the taps.
+        int rowLow, rowHigh, columnLow, columnHigh;
+        int8_t row[kMaxTaps];
+        int8_t column[kMaxTaps];
+        float weight[kMaxTaps];
+    };
+    // A sub-pixel position waiting to be averaged, or a repeat of the sample
+    // before it.
+    struct QueuedSample {
+        float y;
+        float x;
+        bool repeat;
+    };
+    // Pixel steps whose aperture samples are averaged together.
+    static constexpr int kBatchSteps = 8;
+    static constexpr int kQueueLength = kBatchSteps * 4;
+
     // Stores one sample at the next position, inverted about the calibrated
     // levels when the setup asks for it; nothing once the buffer is full.
     void store(int value);
-    // Repeats the last stored sample (already inverted); the first sample of
-    // a line has none to repeat and is measured at the nearest valid position.
-    void repeat_previous(float y, float x, int n);
     // One sample of the camera plane at (row, column) for n = 1.
     bool pixel(int row, int column, uint8_t readThroughImage);
+    // Weight grid, whole row and whole column of the aperture average at
+    // column y, row x.
+    static void aperture_cell(float y, float x, int n, int &grid, int &row, int &column);
+    // The average from the weighted sum and the weight that fell outside the
+    // image.
+    uint8_t aperture_mean(float sum, float outside) const;
+    // Makes the tap lists for the current radius when the weights or the
+    // window changed since they were made.
+    void prepare_taps();
+    // Queues the aperture sample at (y, x), or a repeat of the previous one;
+    // every kBatchSteps pixel steps the queue is measured and stored.
+    void queue_sample(float y, float x, bool repeat, int n);
+    // Averages the queued samples and stores them in order. Samples of the
+    // same grid n apart whose windows lie inside the image are summed side by
+    // side, each in QuickBlurPoint's order; the others go through it.
+    void flush_samples(int n);
+    // Aperture sums of up to kBatchSteps samples of one grid inside the
+    // image.
+    void sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums) const;
 
     unsigned count;
     bool invert;
     int mirrorLevel;
+    // Reach of the windows the tap lists were made for; -1 when the weights
+    // changed since.
+    int tapReach;
+    TapGrid taps[SCAN_APERTURE_PHASES];
+    QueuedSample queue[kQueueLength];
+    int queued;
 };
 
 // The single instance; null until InitScanLineCreator.
