@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/QuilmarkSettings.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -38,6 +39,13 @@ QuilmarkCore &engine()
     return *core;
 }
 
+// Image aperture of both contexts, tenths of a mil; 0x800 is automatic.
+void set_aperture(QuilmarkCore &core, int aperture)
+{
+    core.settingsHolder->contextSettings1->SetContextImageAperture(aperture);
+    core.settingsHolder->contextSettings2->SetContextImageAperture(aperture);
+}
+
 void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
 {
     core.SetVerifyDateTime("01/01/2024", "12:00:00");
@@ -52,9 +60,10 @@ void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
     core.FinalizeReport();
 }
 
-void BM_VerifyCode39(benchmark::State &state)
+void verify_code39(benchmark::State &state, int aperture)
 {
     QuilmarkCore &core = engine();
+    set_aperture(core, aperture);
     const std::vector<unsigned char> pixels = code39_frame(static_cast<double>(state.range(0)));
     for (auto _ : state) {
         verify_once(core, pixels);
@@ -64,9 +73,17 @@ void BM_VerifyCode39(benchmark::State &state)
         state.SkipWithError("the frame did not decode");
 }
 
+// The built-in fixed aperture of 6 mil.
+void BM_VerifyCode39(benchmark::State &state) { verify_code39(state, 60); }
+
+// The automatic aperture: the grading pass measures X, re-blurs the frame and
+// stores every line again for the aperture X calls for.
+void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_code39(state, 0x800); }
+
 }  // namespace
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
