@@ -12,6 +12,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
 
 ANSI_Accum *this_accum = nullptr;
 ANSI_Profile *this_profile = nullptr;
@@ -153,24 +154,7 @@ void reset_profile(ANSI_Profile *p)
         for (int i = 0; i < ANSI_TRAD_STATS; ++i)
             stats[i] = TradStats{0, INT32_MAX, INT32_MIN, 0, 0};
     }
-    if (p->perfect_els != nullptr)
-        std::memset(p->perfect_els, 0, ANSI_TRAD_ELEMENTS * sizeof(int32_t));
-    if (p->tolerance_els != nullptr)
-        std::memset(p->tolerance_els, 0, ANSI_TRAD_ELEMENTS * sizeof(int32_t));
-    if (p->traditional_element_info != nullptr)
-        std::memset(p->traditional_element_info, 0, ANSI_TRAD_ELEMENTS);
-    p->trad_valid = 0;
-    p->els_out_of_tolerance = 0;
-    p->tolerance_count = 0;
-    p->tolerance_sum = 0;
-    p->nominal_sum = 0;
-    p->ratio_sum = 0;
-    p->ratio_count = 0;
-    p->nominal_count = 0;
-    p->deviation_sum = 0;
-    p->deviation_count = 0;
-    p->max_positive_deviation = 0;
-    p->max_negative_deviation = 0;
+    clear_trad_params(p);
     p->valid = 0;
     p->qz_left_size = 0;
     p->qz_right_size = 0;

@@ -114,6 +114,28 @@ int image_pixels_before(int sample)
     return (sample - SCAN_GUARD_SAMPLES) / 4;
 }
 
+void camera_edge_allowance(bool &leftPass, bool &rightPass, int firstBar, int lastBar, long leftLimit,
+                           long rightLimit)
+{
+    if (symbolCloseToLeftImageEdge != 0 || image_pixels_before(firstBar) < leftLimit) {
+        symbolCloseToLeftImageEdge = 1;
+        leftPass = true;
+    }
+    if (symbolCloseToRightImageEdge != 0 || imageWidth - scanLeft - image_pixels_before(lastBar) < rightLimit) {
+        symbolCloseToRightImageEdge = 1;
+        rightPass = true;
+    }
+}
+
+int qz_side_grade(int side, bool leftPass, bool rightPass)
+{
+    if (side == 1)
+        return leftPass ? 4 : 0;
+    if (side == 2)
+        return rightPass ? 4 : 0;
+    return leftPass && rightPass ? 4 : 0;
+}
+
 void measure_symbol_extremes(long from, long to)
 {
     symbolMax = 0;
@@ -421,21 +443,9 @@ int simple_qz(int side)
 
     bool leftPass = in_buffer(qmglobal_left) && int64_t(load_buf[left]) >= l;
     bool rightPass = in_buffer(qmglobal_right) && int64_t(load_buf[right]) >= r;
-    if (currentSystemSetup->Camera() != 0) {
-        if (symbolCloseToLeftImageEdge != 0 || image_pixels_before(firstBar) < l / 64) {
-            symbolCloseToLeftImageEdge = 1;
-            leftPass = true;
-        }
-        if (symbolCloseToRightImageEdge != 0 || imageWidth - scanLeft - image_pixels_before(lastBar) < r / 64) {
-            symbolCloseToRightImageEdge = 1;
-            rightPass = true;
-        }
-    }
-    if (side == 1)
-        return leftPass ? 4 : 0;
-    if (side == 2)
-        return rightPass ? 4 : 0;
-    return leftPass && rightPass ? 4 : 0;
+    if (currentSystemSetup->Camera() != 0)
+        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, long(l / 64), long(r / 64));
+    return qz_side_grade(side, leftPass, rightPass);
 }
 
 int simple_qz_size(int side)

@@ -85,6 +85,14 @@ int symbol_last_bar_sample();
 // Whole image pixels between the image edge and a sample position of a
 // camera line (four samples per pixel after the guard band).
 int image_pixels_before(int sample);
+// Camera scans: a side whose margin the image edge cuts short passes when the
+// symbol lies closer to that edge than its limit in pixels, or when an
+// earlier scan of the symbol found it so.
+void camera_edge_allowance(bool &leftPass, bool &rightPass, int firstBar, int lastBar, long leftLimit,
+                           long rightLimit);
+// A quiet-zone hook's grade: 4 pass, 0 fail, for side 1 (left), 2 (right) or
+// both.
+int qz_side_grade(int side, bool leftPass, bool rightPass);
 // symbolMax and symbolMin over the raw samples from .. to (clipped to the
 // line); 0 and 255 for an empty window.
 void measure_symbol_extremes(long from, long to);

@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
-#include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/ElementWidthReport.h"
@@ -369,20 +367,9 @@ int c39_qz(int side)
     if (currentSystemSetup->Camera() == 0) {
         leftPass = 120 * leftMargin >= 19 * nominal;
     } else {
-        if (symbolCloseToLeftImageEdge != 0 || image_pixels_before(firstBar) < nominal / 608) {
-            symbolCloseToLeftImageEdge = 1;
-            leftPass = true;
-        }
-        if (symbolCloseToRightImageEdge != 0 || imageWidth - scanLeft - image_pixels_before(lastBar) < nominal / 608) {
-            symbolCloseToRightImageEdge = 1;
-            rightPass = true;
-        }
+        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, nominal / 608, nominal / 608);
     }
-    if (side == 1)
-        return leftPass ? 4 : 0;
-    if (side == 2)
-        return rightPass ? 4 : 0;
-    return leftPass && rightPass ? 4 : 0;
+    return qz_side_grade(side, leftPass, rightPass);
 }
 
 int c39_qz_size(int side)
