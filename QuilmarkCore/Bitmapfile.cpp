@@ -384,6 +384,58 @@ unsigned Bitmapfile::Getpixel(unsigned row, unsigned column) {
     return activeRows[r][c];
 }
 
+void Bitmapfile::GetRowPixels(unsigned row, unsigned column, unsigned count, unsigned char *out) {
+    if (blurredRows == nullptr) AllocSecondImage();
+    const unsigned width = unsigned(getwidth());
+    if (row >= unsigned(getheight()) || activeRows == nullptr) {
+        std::memset(out, 0, count);
+        return;
+    }
+    // What Getpixel does inside the inner area, by the active plane and mode.
+    enum { ACTIVE, CAMERA, BLACK_IMAGE_SHOWN, BLURRED_SHOWN } inner = ACTIVE;
+    if (activeRows == blurredRows || activeRows == black_image_rows) {
+        if (dot_peen())
+            inner = do_blur() ? BLACK_IMAGE_SHOWN : CAMERA;
+        else if (activeRows == blurredRows && do_blur())
+            inner = BLURRED_SHOWN;
+    }
+    const int r = int(row);
+    const bool rowInner = r >= areaTop && r <= areaBottom;
+    unsigned char *active = activeRows[r];
+    const unsigned char *frame = frameRows[r];
+    unsigned char *display = display_image != nullptr ? display_image[r] : nullptr;
+    const unsigned char *black = black_image_rows != nullptr ? black_image_rows[r] : nullptr;
+    for (unsigned k = 0; k < count; ++k) {
+        const unsigned column_k = column + k;
+        if (column_k >= width) {
+            out[k] = 0;
+            continue;
+        }
+        const int c = int(column_k);
+        if (!rowInner || c < areaLeft || c > areaRight) {
+            active[c] = frame[c];
+            out[k] = active[c];
+            continue;
+        }
+        switch (inner) {
+        case CAMERA:
+            out[k] = frame[c];
+            break;
+        case BLACK_IMAGE_SHOWN:
+            if (black != nullptr && display != nullptr) display[c] = display_safe(black[c]);
+            out[k] = active[c];
+            break;
+        case BLURRED_SHOWN:
+            if (display != nullptr) display[c] = display_safe(blurredRows[r][c]);
+            out[k] = blurredRows[r][c];
+            break;
+        default:
+            out[k] = active[c];
+            break;
+        }
+    }
+}
+
 unsigned char Bitmapfile::Getpixthresh(unsigned row, unsigned column) {
     if (blurredRows == nullptr) AllocSecondImage();
     const int width = getwidth(), height = getheight();

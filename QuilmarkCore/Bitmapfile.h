@@ -74,6 +74,9 @@ public:
     // Grey value of the active plane, 0 outside the image; in the border band
     // around the inner area the camera pixel is copied into the active plane.
     unsigned Getpixel(unsigned row, unsigned column);
+    // out[k] = Getpixel(row, column + k) for k < count, with the same plane
+    // writes, the modes looked up once for the run.
+    void GetRowPixels(unsigned row, unsigned column, unsigned count, unsigned char *out);
     // 0 or 254 against the threshold, blurring the pixel on first use.
     unsigned char Getpixthresh(unsigned row, unsigned column);
     // The black/white plane's pixel, or in dot-peen mode with the blurred

@@ -24,6 +24,8 @@ namespace {
 
 // Samples a line can hold between its two guard bands.
 constexpr unsigned kMaxLineSamples = unsigned(REAL_SAMPLES_LEN) - 2u * SCAN_GUARD_SAMPLES;
+// Pixels of a level line read from the image object at a time.
+constexpr int kRowRun = 256;
 // Weights this small are not worth a pixel read.
 constexpr float kMinWeight = 0.0001f;
 // Centre cell of the weight grids.
@@ -301,6 +303,26 @@ bool ScanLineCreator::pixel(int row, int column, uint8_t readThroughImage)
     return true;
 }
 
+void ScanLineCreator::row_pixels(int row, int firstColumn, int endColumn, uint8_t readThroughImage)
+{
+    if (row < 0 || row >= imageHeight)
+        return;
+    const int first = firstColumn < 0 ? 0 : firstColumn;
+    const int end = endColumn < imageWidth ? endColumn : imageWidth;
+    if (readThroughImage != 0 && bmp != nullptr) {
+        unsigned char run[kRowRun];
+        for (int c = first; c < end; c += kRowRun) {
+            const int length = end - c < kRowRun ? end - c : kRowRun;
+            bmp->GetRowPixels(unsigned(row), unsigned(c), unsigned(length), run);
+            for (int k = 0; k < length; ++k)
+                store(run[k]);
+        }
+    } else if (camera_rows != nullptr) {
+        for (int c = first; c < end; ++c)
+            store(camera_rows[row][c]);
+    }
+}
+
 unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstColumn, int anchor, int endColumn,
                                           uint8_t readThroughImage, int n)
 {
@@ -359,18 +381,24 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
     } else {
         const float intercept = float(a) - slope * float(anchor);
         scanline.intercept = intercept;
-        for (int y = firstColumn; y < endColumn; ++y) {
-            const float x = intercept + slope * float(y);
-            if (!(x + 0.5f > 0.0f) || static_cast<int>(x + 0.5f) >= stop)
-                continue;
-            if (n == 1) {
-                pixel(static_cast<int>(x + 0.5f), y, readThroughImage);
-                continue;
-            }
-            for (int j = 1; j <= n; ++j) {
-                const float ys = float(y - 1) + float(j) * step;
-                const float xs = intercept + slope * ys;
-                queue_sample(ys, xs, ys < 0.0f || xs < 0.0f, n);
+        if (n == 1 && slope == 0.0f) {
+            // A level line: every column lies on the intercept's row.
+            if (intercept + 0.5f > 0.0f && static_cast<int>(intercept + 0.5f) < stop)
+                row_pixels(static_cast<int>(intercept + 0.5f), firstColumn, endColumn, readThroughImage);
+        } else {
+            for (int y = firstColumn; y < endColumn; ++y) {
+                const float x = intercept + slope * float(y);
+                if (!(x + 0.5f > 0.0f) || static_cast<int>(x + 0.5f) >= stop)
+                    continue;
+                if (n == 1) {
+                    pixel(static_cast<int>(x + 0.5f), y, readThroughImage);
+                    continue;
+                }
+                for (int j = 1; j <= n; ++j) {
+                    const float ys = float(y - 1) + float(j) * step;
+                    const float xs = intercept + slope * ys;
+                    queue_sample(ys, xs, ys < 0.0f || xs < 0.0f, n);
+                }
             }
         }
     }

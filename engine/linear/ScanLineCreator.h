@@ -80,6 +80,9 @@ private:
     void store(int value);
     // One sample of the camera plane at (row, column) for n = 1.
     bool pixel(int row, int column, uint8_t readThroughImage);
+    // pixel (row, column) for every column from firstColumn up to (not
+    // including) endColumn.
+    void row_pixels(int row, int firstColumn, int endColumn, uint8_t readThroughImage);
     // Weight grid, whole row and whole column of the aperture average at
     // column y, row x.
     static void aperture_cell(float y, float x, int n, int &grid, int &row, int &column);
