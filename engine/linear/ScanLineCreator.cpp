@@ -86,7 +86,7 @@ int clamp_samples_per_pixel(int n)
 ScanLineCreator::ScanLineCreator()
     : radius(0.0f), weights{}, discArea(0.0f), samplesPerPixel(1.0f), xNoisePosition(0.0f), xTableLoaded(0),
       xNoise{}, yNoisePosition(0.0f), yTableLoaded(0), yNoise{}, count(0), invert(false), mirrorLevel(0),
-      tapReach(-1), taps{}, queue{}, queued(0)
+      tapReach(-1), taps{}, queue{}, queued(0), floatRows{}, floatRowOf{}
 {
 }
 
@@ -160,7 +160,7 @@ void ScanLineCreator::prepare_taps()
         TapGrid &t = taps[g];
         t.count = 0;
         t.rowLow = t.columnLow = reach;
-        t.rowHigh = t.columnHigh = -reach;
+        t.rowHigh = t.columnHigh = -reach - 1;
         for (int row = -reach; row < reach; ++row) {
             for (int column = -reach; column < reach; ++column) {
                 const float w = weights[g][(kGridCentre + column) * APERTURE_GRID + kGridCentre + row];
@@ -183,21 +183,42 @@ void ScanLineCreator::prepare_taps()
     }
 }
 
-void ScanLineCreator::sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums) const
+const float *ScanLineCreator::float_row(int row)
+{
+    const int slot = row % kFloatRows;
+    if (floatRowOf[slot] != row) {
+        const unsigned char *pixels = camera_rows[row];
+        float *values = floatRows[slot];
+        for (int c = 0; c < imageWidth; ++c)
+            values[c] = float(pixels[c]);
+        floatRowOf[slot] = row;
+    }
+    return floatRows[slot];
+}
+
+void ScanLineCreator::sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums)
 {
     for (int l = 0; l < lanes; ++l)
         sums[l] = 0.0f;
-    bool adjacent = lanes == kBatchSteps;
+    bool adjacent = lanes == kBatchSteps && imageWidth <= kFloatRowWidth;
     for (int l = 1; adjacent && l < lanes; ++l)
         adjacent = rows[l] == rows[0] && columns[l] == columns[0] + l;
     if (adjacent) {
-        // Neighbouring columns of one row: each tap reads a run of pixels.
+        // Neighbouring columns of one row: each tap reads a run of pixels,
+        // from rows already held as floats so that the run is summed in
+        // vectors.
+        const float *window[kFloatRows];
+        for (int r = grid.rowLow; r <= grid.rowHigh; ++r)
+            window[r - grid.rowLow] = float_row(rows[0] + r) + columns[0];
+        float run[kBatchSteps] = {};
         for (int k = 0; k < grid.count; ++k) {
             const float w = grid.weight[k];
-            const unsigned char *p = camera_rows[rows[0] + grid.row[k]] + columns[0] + grid.column[k];
+            const float *p = window[grid.row[k] - grid.rowLow] + grid.column[k];
             for (int l = 0; l < kBatchSteps; ++l)
-                sums[l] += w * float(p[l]);
+                run[l] += w * p[l];
         }
+        for (int l = 0; l < kBatchSteps; ++l)
+            sums[l] = run[l];
         return;
     }
     for (int k = 0; k < grid.count; ++k) {
@@ -336,8 +357,12 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
     const float slope = scanline.slope;
     const float step = 1.0f / float(n);
     queued = 0;
-    if (n > 1)
+    if (n > 1) {
         prepare_taps();
+        // The frame may have changed since the last line.
+        for (int &row : floatRowOf)
+            row = -1;
+    }
 
     if ((s->Camera() & kLadderBit) != 0) {
         // Ladder lines run down a column from the end row towards the first.

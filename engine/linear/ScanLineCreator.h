@@ -74,6 +74,10 @@ private:
     // Pixel steps whose aperture samples are averaged together.
     static constexpr int kBatchSteps = 8;
     static constexpr int kQueueLength = kBatchSteps * 4;
+    // Camera rows held as floats: as many as one window spans, of frames up
+    // to the widest camera frame.
+    static constexpr int kFloatRows = APERTURE_GRID - 2;
+    static constexpr int kFloatRowWidth = 2048;
 
     // Stores one sample at the next position, inverted about the calibrated
     // levels when the setup asks for it; nothing once the buffer is full.
@@ -101,7 +105,9 @@ private:
     void flush_samples(int n);
     // Aperture sums of up to kBatchSteps samples of one grid inside the
     // image.
-    void sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums) const;
+    void sum_lanes(const TapGrid &grid, const int *rows, const int *columns, int lanes, float *sums);
+    // The camera row as floats, converted on its first use in a line.
+    const float *float_row(int row);
 
     unsigned count;
     bool invert;
@@ -112,6 +118,9 @@ private:
     TapGrid taps[SCAN_APERTURE_PHASES];
     QueuedSample queue[kQueueLength];
     int queued;
+    float floatRows[kFloatRows][kFloatRowWidth];
+    // Camera row held in each float row, -1 for none.
+    int floatRowOf[kFloatRows];
 };
 
 // The single instance; null until InitScanLineCreator.
