@@ -391,49 +391,51 @@ void Bitmapfile::GetRowPixels(unsigned row, unsigned column, unsigned count, uns
         std::memset(out, 0, count);
         return;
     }
-    // What Getpixel does inside the inner area, by the active plane and mode.
-    enum { ACTIVE, CAMERA, BLACK_IMAGE_SHOWN, BLURRED_SHOWN } inner = ACTIVE;
-    if (activeRows == blurredRows || activeRows == black_image_rows) {
-        if (dot_peen())
-            inner = do_blur() ? BLACK_IMAGE_SHOWN : CAMERA;
-        else if (activeRows == blurredRows && do_blur())
-            inner = BLURRED_SHOWN;
-    }
+    // Columns past the image read 0.
+    const unsigned inside = column < width ? (count < width - column ? count : width - column) : 0;
+    std::memset(out + inside, 0, count - inside);
     const int r = int(row);
-    const bool rowInner = r >= areaTop && r <= areaBottom;
+    const int first = int(column);
+    const int end = first + int(inside);
+    // The inner area's columns of the run; the others come from the camera
+    // plane, copied into the active plane.
+    int innerFirst = first > areaLeft ? first : areaLeft;
+    int innerEnd = end < areaRight + 1 ? end : areaRight + 1;
+    if (r < areaTop || r > areaBottom || innerFirst >= innerEnd) innerFirst = innerEnd = end;
     unsigned char *active = activeRows[r];
     const unsigned char *frame = frameRows[r];
+    for (int c = first; c < innerFirst; ++c) {
+        active[c] = frame[c];
+        out[c - first] = active[c];
+    }
+    for (int c = innerEnd; c < end; ++c) {
+        active[c] = frame[c];
+        out[c - first] = active[c];
+    }
+    if (innerFirst >= innerEnd) return;
     unsigned char *display = display_image != nullptr ? display_image[r] : nullptr;
-    const unsigned char *black = black_image_rows != nullptr ? black_image_rows[r] : nullptr;
-    for (unsigned k = 0; k < count; ++k) {
-        const unsigned column_k = column + k;
-        if (column_k >= width) {
-            out[k] = 0;
-            continue;
+    if (activeRows == blurredRows || activeRows == black_image_rows) {
+        if (dot_peen()) {
+            if (!do_blur()) {
+                for (int c = innerFirst; c < innerEnd; ++c) out[c - first] = frame[c];
+                return;
+            }
+            const unsigned char *black = black_image_rows != nullptr ? black_image_rows[r] : nullptr;
+            for (int c = innerFirst; c < innerEnd; ++c) {
+                if (black != nullptr && display != nullptr) display[c] = display_safe(black[c]);
+                out[c - first] = active[c];
+            }
+            return;
         }
-        const int c = int(column_k);
-        if (!rowInner || c < areaLeft || c > areaRight) {
-            active[c] = frame[c];
-            out[k] = active[c];
-            continue;
-        }
-        switch (inner) {
-        case CAMERA:
-            out[k] = frame[c];
-            break;
-        case BLACK_IMAGE_SHOWN:
-            if (black != nullptr && display != nullptr) display[c] = display_safe(black[c]);
-            out[k] = active[c];
-            break;
-        case BLURRED_SHOWN:
-            if (display != nullptr) display[c] = display_safe(blurredRows[r][c]);
-            out[k] = blurredRows[r][c];
-            break;
-        default:
-            out[k] = active[c];
-            break;
+        if (activeRows == blurredRows && do_blur()) {
+            for (int c = innerFirst; c < innerEnd; ++c) {
+                if (display != nullptr) display[c] = display_safe(active[c]);
+                out[c - first] = active[c];
+            }
+            return;
         }
     }
+    for (int c = innerFirst; c < innerEnd; ++c) out[c - first] = active[c];
 }
 
 unsigned char Bitmapfile::Getpixthresh(unsigned row, unsigned column) {

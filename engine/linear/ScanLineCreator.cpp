@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -335,12 +336,26 @@ void ScanLineCreator::row_pixels(int row, int firstColumn, int endColumn, uint8_
         for (int c = first; c < end; c += kRowRun) {
             const int length = end - c < kRowRun ? end - c : kRowRun;
             bmp->GetRowPixels(unsigned(row), unsigned(c), unsigned(length), run);
-            for (int k = 0; k < length; ++k)
-                store(run[k]);
+            store_run(run, unsigned(length));
         }
-    } else if (camera_rows != nullptr) {
-        for (int c = first; c < end; ++c)
-            store(camera_rows[row][c]);
+    } else if (camera_rows != nullptr && first < end) {
+        store_run(camera_rows[row] + first, unsigned(end - first));
+    }
+}
+
+void ScanLineCreator::store_run(const unsigned char *values, unsigned length)
+{
+    if (length > kMaxLineSamples - count)
+        length = kMaxLineSamples - count;
+    unsigned char *to = real_samples + SCAN_GUARD_SAMPLES + count;
+    count += length;
+    if (!invert) {
+        std::memcpy(to, values, length);
+        return;
+    }
+    for (unsigned k = 0; k < length; ++k) {
+        const int v = values[k] > mirrorLevel ? 0 : mirrorLevel - values[k];
+        to[k] = static_cast<unsigned char>(v > 255 ? 255 : v);
     }
 }
 

@@ -82,6 +82,8 @@ private:
     // Stores one sample at the next position, inverted about the calibrated
     // levels when the setup asks for it; nothing once the buffer is full.
     void store(int value);
+    // store for each of length values.
+    void store_run(const unsigned char *values, unsigned length);
     // One sample of the camera plane at (row, column) for n = 1.
     bool pixel(int row, int column, uint8_t readThroughImage);
     // pixel (row, column) for every column from firstColumn up to (not
