@@ -188,6 +188,9 @@ double element_gain(const unsigned char *samples, unsigned length, int k)
             f = 0.0;
         else if (f > 1.0)
             f = 1.0;
+        // Without blending every sample is its own blend: the gain is 1.
+        if (f == 0.0)
+            return 1.0;
         plainMax = 0;
         plainMin = 255;
         blendedMax = 0;
@@ -420,6 +423,9 @@ void correctMod(unsigned char *samples, unsigned length)
                 ++k;
             } while (k < MAX_COUNTED_EDGES && (edges[k] >> precision_bits) <= i);
         }
+        // A gain of 1 gives every sample back unchanged.
+        if (g == 1.0)
+            continue;
         const unsigned v = static_cast<unsigned>(double(samples[i]) * g + 0.5);
         samples[i] = static_cast<unsigned char>(v > 255u ? 255u : v);
     }
