@@ -273,6 +273,13 @@ int FixBlurBorder(unsigned char **rows, int band, int rowStart, int rowEnd, int 
     if (left >= imageWidth || right < 0) return columnEnd;
 
     auto copy_clamped = [&](int to, int from) {
+        if (to == from) {
+            // The row keeps its inner pixels; only the bands change.
+            for (int col = columnStart; col < columnEnd && col < left; ++col) rows[to][col] = rows[from][left];
+            for (int col = right + 1 > columnStart ? right + 1 : columnStart; col < columnEnd; ++col)
+                rows[to][col] = rows[from][right];
+            return;
+        }
         for (int col = columnStart; col < columnEnd; ++col) {
             const int c = col < left ? left : (col > right ? right : col);
             rows[to][col] = rows[from][c];
