@@ -193,17 +193,19 @@ double element_gain(const unsigned char *samples, unsigned length, int k)
             return 1.0;
         plainMax = 0;
         plainMin = 255;
-        blendedMax = 0;
-        blendedMin = 255;
         for (unsigned i = first; i < end; ++i) {
-            const double x = samples[i];
             plainMax = samples[i] > plainMax ? samples[i] : plainMax;
             plainMin = samples[i] < plainMin ? samples[i] : plainMin;
-            const int up = static_cast<int>(x * (1.0 - f) + f * mid_max + 0.5);
-            const int down = static_cast<int>(x * (1.0 - f) + f * mid_min + 0.5);
-            blendedMax = up > blendedMax ? up : blendedMax;
-            blendedMin = down < blendedMin ? down : blendedMin;
         }
+        // Each rounding step of the blend keeps the order of the samples, so
+        // the extremes of the blended samples are the blends of the extremes.
+        const auto blend = [f](int x, int towards) {
+            return static_cast<int>(double(x) * (1.0 - f) + f * towards + 0.5);
+        };
+        const int up = blend(plainMax, mid_max);
+        const int down = blend(plainMin, mid_min);
+        blendedMax = up > 0 ? up : 0;
+        blendedMin = down < 255 ? down : 255;
     }
     if ((k & 1) == 0) {
         if (plainMax == 0)
