@@ -82,7 +82,7 @@ private:
     // Stores one sample at the next position, inverted about the calibrated
     // levels when the setup asks for it; nothing once the buffer is full.
     void store(int value);
-    // store for each of length values.
+    // store of each of the length values, in order.
     void store_run(const unsigned char *values, unsigned length);
     // One sample of the camera plane at (row, column) for n = 1.
     bool pixel(int row, int column, uint8_t readThroughImage);
@@ -98,8 +98,10 @@ private:
     // Makes the tap lists for the current radius when the weights or the
     // window changed since they were made.
     void prepare_taps();
-    // Queues the aperture sample at (y, x), or a repeat of the previous one;
-    // every kBatchSteps pixel steps the queue is measured and stored.
+    // Queues the aperture sample at (y, x), or a repeat of the sample stored
+    // before it (the first sample of a line has none to repeat and is
+    // measured at the nearest valid position); every kBatchSteps pixel steps
+    // the queue is measured and stored.
     void queue_sample(float y, float x, bool repeat, int n);
     // Averages the queued samples and stores them in order. Samples of the
     // same grid n apart whose windows lie inside the image are summed side by
