@@ -6,7 +6,7 @@
 
 class CameraImage;
 
-// The process-wide camera: creates the driver a specification names and
+// The process-wide camera: creates the driver a CameraSpec names and
 // forwards every call to it. Without a driver every call answers false, 0
 // or 0.0 and the GUID is "N/A".
 class Camera
