@@ -35,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -351,20 +352,12 @@ Result two_dimensional_result()
 // one verification, report close.
 Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask)
 {
-    QuilmarkCore *core = new QuilmarkCore();
+    const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
-    if (!engine_is_started()) {
-        const int status = engine_start_status;
-        delete core;
-        throw Failure{"engine start-up failed with status " + std::to_string(status)};
-    }
-    try {
-        for (const std::string &s : sets)
-            apply_setting(*core->settingsHolder, s);
-    } catch (...) {
-        delete core;
-        throw;
-    }
+    if (!engine_is_started())
+        throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    for (const std::string &s : sets)
+        apply_setting(*core->settingsHolder, s);
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
     core->SetUnitSerial("QMVERIFY");
     core->SetSoftwareVersion("qmverify");
@@ -373,10 +366,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->PreScan(0, 0, 0);
     core->InitSrp(0, 1);
     if (!core->PrepareCameraImage(image.pixels.data(), static_cast<unsigned>(image.height),
-                                  static_cast<unsigned>(image.width))) {
-        delete core;
+                                  static_cast<unsigned>(image.width)))
         throw Failure{"the engine refused the frame"};
-    }
     const unsigned bottom = static_cast<unsigned>(image.height - 1);
     const unsigned right = static_cast<unsigned>(image.width - 1);
     core->InitializeReport();
@@ -384,13 +375,11 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    Result r;
     if (core->Decoded1D() != 0)
-        r = linear_result();
-    else if (core->Decoded2D() != 0)
-        r = two_dimensional_result();
-    delete core;
-    return r;
+        return linear_result();
+    if (core->Decoded2D() != 0)
+        return two_dimensional_result();
+    return Result{};
 }
 
 }  // namespace
