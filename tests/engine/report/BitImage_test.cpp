@@ -27,6 +27,30 @@ protected:
         frame_origin(0, 0);
         frame_logical(0, 0);
     }
+
+    // A printed page of 55 lines, "L<i>" in the left and "R<i>" in the right
+    // column of 40 characters each.
+    static std::string fullPage()
+    {
+        std::string page = "\x1b(s24.0V";
+        for (int i = 0; i < 55; ++i) {
+            std::string line = "L" + std::to_string(i);
+            line.resize(40, ' ');
+            line += "R" + std::to_string(i);
+            line.resize(80, ' ');
+            page += line + "\r\n";
+        }
+        return page + "\x0c";
+    }
+
+    // The page that follows it, holding only "next" in its first right cell.
+    static std::string nextPage()
+    {
+        std::string page = "\x1b(s24.0V" + std::string(20, ' ') + "next\r\n";
+        for (int i = 1; i < 55; ++i)
+            page += std::string(20, ' ') + "\r\n";
+        return page + "\x0c";
+    }
 };
 
 }  // namespace
@@ -175,23 +199,10 @@ TEST_F(BitImageTest, PagePrinterColumns)
         print_buffer(("R" + std::to_string(i)).c_str());
     EXPECT_EQ(tsp(), "");
     print_buffer("next");  // 56th line of the right column: the page is printed first
-    std::string page = "\x1b(s24.0V";
-    for (int i = 0; i < 55; ++i) {
-        std::string line = "L" + std::to_string(i);
-        line.resize(40, ' ');
-        line += "R" + std::to_string(i);
-        line.resize(80, ' ');
-        page += line + "\r\n";
-    }
-    page += "\x0c";
-    EXPECT_EQ(tsp(), page);
+    EXPECT_EQ(tsp(), fullPage());
     advance_paper();
     closeFiles();
-    std::string second = "\x1b(s24.0V" + std::string(20, ' ') + "next\r\n";
-    for (int i = 1; i < 55; ++i)
-        second += std::string(20, ' ') + "\r\n";
-    second += "\x0c";
-    EXPECT_EQ(tsp(), page + second);
+    EXPECT_EQ(tsp(), fullPage() + nextPage());
     EXPECT_EQ(op_settings1.PrinterType(), 5);
 }
 
@@ -224,21 +235,8 @@ TEST_F(BitImageTest, FullLeftColumnWithAFullRightColumnPrintsThePage)
     EXPECT_EQ(tsp(), "");
     // Both columns hold 55 lines: the page is printed and the line starts the next.
     print_buffer("next");
-    std::string page = "\x1b(s24.0V";
-    for (int i = 0; i < 55; ++i) {
-        std::string line = "L" + std::to_string(i);
-        line.resize(40, ' ');
-        line += "R" + std::to_string(i);
-        line.resize(80, ' ');
-        page += line + "\r\n";
-    }
-    page += "\x0c";
-    EXPECT_EQ(tsp(), page);
+    EXPECT_EQ(tsp(), fullPage());
     advance_paper();
     closeFiles();
-    std::string second = "\x1b(s24.0V" + std::string(20, ' ') + "next\r\n";
-    for (int i = 1; i < 55; ++i)
-        second += std::string(20, ' ') + "\r\n";
-    second += "\x0c";
-    EXPECT_EQ(tsp(), page + second);
+    EXPECT_EQ(tsp(), fullPage() + nextPage());
 }
