@@ -275,6 +275,27 @@ TEST_F(QrBlocks, RefusesWhatTheSymbolDoesNotHave)
     EXPECT_EQ(qrEccBlocks(26, 0), -1);
 }
 
+// Random codewords in every symbol: refused or corrected, never a read or
+// write outside the buffers.
+TEST_F(QrBlocks, RandomCodewordsStayInsideTheBuffers)
+{
+    std::mt19937 random(99);
+    for (int s = 0; s < QR_MAX_CODEWORDS; ++s)
+        cwStartBitPos[s] = static_cast<int>(random() % (DATAPOS_ENTRIES + 100));
+    for (int version = 1; version <= 44; ++version)
+        for (int level = 0; level < 4; ++level) {
+            const bool micro = version > 40;
+            qrDec.isMicro = micro ? 1 : 0;
+            qrDec.version = micro ? version - 40 : version;
+            const int total = entryOf(micro, qrDec.version).total;
+            for (int i = 0; i < total; ++i)
+                cw[i] = static_cast<int32_t>(random());
+            const int count = qrEccBlocks(total, level);
+            EXPECT_LE(count, QR_MAX_DATA_CODEWORDS);
+            EXPECT_LE(nummoderrors, QR_ERROR_MODULES);
+        }
+}
+
 TEST_F(QrBlocks, MicroQrM1DetectsButCorrectsNothing)
 {
     const Interleaved symbol = makeSymbol(true, 1, 0, 4);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,37 @@ TEST_F(QrSegments, ErrorCorrectionCodewordsGoToTheReportLineBlockByBlock)
     EXPECT_LT(line.size(), static_cast<size_t>(DISPLAY_STRING_SIZE));
     EXPECT_EQ(line.size() % 3, 2u);
     EXPECT_NE(line.back(), ' ');
+}
+
+// Random data codewords for symbols of every count-field class: whatever the
+// outcome, nothing is read or written outside the buffers, and a decoded
+// message is terminated.
+TEST_F(QrSegments, RandomStreamsStayInsideTheBuffers)
+{
+    const struct {
+        bool micro;
+        int version, codewords;
+    } kinds[] = {{false, 1, 19}, {false, 10, 274}, {false, 27, 1468}, {false, 40, 2956},
+                 {true, 1, 3},   {true, 2, 5},     {true, 3, 11},     {true, 4, 16}};
+    std::mt19937 random(2024);
+    int decodes = 0;
+    for (int trial = 0; trial < 300; ++trial)
+        for (const auto &k : kinds) {
+            settings.SetShiftJis(static_cast<int8_t>(trial % 2));
+            qrDec.version = k.version;
+            qrDec.isMicro = k.micro ? 1 : 0;
+            // Low nibbles of the first codeword pick each mode in turn.
+            for (int i = 0; i < k.codewords; ++i)
+                data[i] = static_cast<int32_t>(random() & 0xFF);
+            data[0] = (data[0] & 0x0F) | ((trial % 16) << 4);
+            if (qrDecodeSegments(k.codewords) == 1) {
+                ++decodes;
+                ASSERT_GE(qrDec.messageLength, 0);
+                ASSERT_LT(qrDec.messageLength, OUT_MSG_BUF_SIZE);
+                EXPECT_EQ(message[static_cast<size_t>(qrDec.messageLength)], 0);
+            }
+        }
+    EXPECT_GT(decodes, 0);
 }
 
 }  // namespace
