@@ -387,6 +387,41 @@ bool eciSegment(BitStream &bits)
     return true;
 }
 
+bool fnc1FirstSegment(BitStream &)
+{
+    gs1FuncFlag |= 1;
+    return putFunctionGs(1);
+}
+
+// The application indicator that follows is not part of the message.
+bool fnc1SecondSegment(BitStream &bits)
+{
+    gs1FuncFlag |= 2;
+    int applicationIndicator;
+    return bits.read(8, applicationIndicator);
+}
+
+// Each mode: its analysis number and heading, whether it ends a run of Kanji
+// text, and the reader of what follows the indicator.
+struct SegmentKind {
+    int mode;
+    int analysisMode;
+    const char *heading;
+    bool endsKanji;
+    bool (*read)(BitStream &);
+};
+
+const SegmentKind segmentKinds[] = {
+    {NUMERIC, AN_NUMERIC, "In Numeric mode", true, numericSegment},
+    {ALPHANUMERIC, AN_ALPHA, "In Alpha mode", true, alphanumericSegment},
+    {BYTE, AN_BYTE, "In Byte mode", true, byteSegment},
+    {KANJI, AN_KANJI, "In Kanji mode", false, kanjiSegment},
+    {STRUCTURED_APPEND, AN_APPEND, "In Append mode", true, structuredAppendSegment},
+    {FNC1_FIRST, AN_FNC1, "FNC1", false, fnc1FirstSegment},
+    {FNC1_SECOND, AN_FNC2, "FNC2", false, fnc1SecondSegment},
+    {ECI, AN_ECI, "ECI", false, eciSegment},
+};
+
 // Reads the next mode as a QR Code mode indicator; END_OF_DATA also for a
 // Micro QR terminator. -1 when the bits cannot be read.
 int readMode(BitStream &bits, int &indicator)
@@ -453,57 +488,20 @@ int qrDecodeSegments(int dataCodewords)
     while (bits.position + 4 < bits.total) {
         int indicator;
         const int mode = readMode(bits, indicator);
-        bool ok;
-        switch (mode) {
-        case END_OF_DATA:
+        if (mode == END_OF_DATA) {
             headingRow("%1X", indicator, AN_END, "End of data");
-            bits.position = bits.total;
-            continue;
-        case NUMERIC:
-            headingRow("%1X", indicator, AN_NUMERIC, "In Numeric mode");
-            leaveKanji();
-            ok = numericSegment(bits);
-            break;
-        case ALPHANUMERIC:
-            headingRow("%1X", indicator, AN_ALPHA, "In Alpha mode");
-            leaveKanji();
-            ok = alphanumericSegment(bits);
-            break;
-        case BYTE:
-            headingRow("%1X", indicator, AN_BYTE, "In Byte mode");
-            leaveKanji();
-            ok = byteSegment(bits);
-            break;
-        case KANJI:
-            headingRow("%1X", indicator, AN_KANJI, "In Kanji mode");
-            ok = kanjiSegment(bits);
-            break;
-        case STRUCTURED_APPEND:
-            headingRow("%1X", indicator, AN_APPEND, "In Append mode");
-            leaveKanji();
-            ok = structuredAppendSegment(bits);
-            break;
-        case FNC1_FIRST:
-            headingRow("%1X", indicator, AN_FNC1, "FNC1");
-            gs1FuncFlag |= 1;
-            ok = putFunctionGs(1);
-            break;
-        case FNC1_SECOND: {
-            headingRow("%1X", indicator, AN_FNC2, "FNC2");
-            gs1FuncFlag |= 2;
-            int applicationIndicator;
-            ok = bits.read(8, applicationIndicator);
             break;
         }
-        case ECI:
-            headingRow("%1X", indicator, AN_ECI, "ECI");
-            ok = eciSegment(bits);
-            break;
-        default:
-            ok = false;
-            break;
-        }
-        if (!ok)
+        const SegmentKind *kind = nullptr;
+        for (const SegmentKind &k : segmentKinds)
+            if (k.mode == mode)
+                kind = &k;
+        if (kind == nullptr)
+            return 0;
+        headingRow("%1X", indicator, kind->analysisMode, kind->heading);
+        if (kind->endsKanji)
+            leaveKanji();
+        if (!kind->read(bits))
             return 0;
     }
     eccCodewordsRow();
