@@ -22,6 +22,7 @@
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/report/ReportText.h"
 
 #include <sys/stat.h>
@@ -329,22 +330,27 @@ Result two_dimensional_result()
     Result r;
     r.decoded = 1;
     const char *text = nullptr;
+    size_t length = 0;
     if (d_decoded != nullptr) {
         r.code = CODE_DATAMATRIX;
         text = d_decoded;
+        length = std::strlen(text);
     } else if (az_decoded != nullptr) {
         r.code = CODE_AZTEC;
         text = az_decoded;
+        length = std::strlen(text);
     } else if (q_decoded != nullptr) {
+        // The QR flag is no text; its message may hold NUL bytes.
         r.code = CODE_QR;
-        text = q_decoded;
+        text = GetQRMessage();
+        length = static_cast<size_t>(GetQRMessageLength() > 0 ? GetQRMessageLength() : 0);
     } else if (maxi_decoded != nullptr) {
         r.code = CODE_MAXICODE;
     } else if (pn_decoded != nullptr) {
         r.code = CODE_POSTAL;
     }
     if (text != nullptr)
-        r.data = escaped(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+        r.data = escaped(reinterpret_cast<const unsigned char *>(text), length);
     return r;
 }
 

@@ -6,3 +6,9 @@ EncodationAnalysis *encodationAnalysis = nullptr;
 EncodationAnalysis::EncodationAnalysis() = default;
 
 EncodationAnalysis::~EncodationAnalysis() = default;
+
+// pending: the codeword encodation analysis; until then the table stays empty.
+void EncodationAnalysis::InitEncodationAnalysis(int, bool) {}
+
+// pending: the codeword encodation analysis; until then no row is kept.
+void EncodationAnalysis::AddCodewordInterpretation(const char *, int, const char *, int) {}
