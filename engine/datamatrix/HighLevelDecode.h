@@ -10,8 +10,10 @@
 
 #include <cstdint>
 
-// Bytes of the caller's text and flag buffers.
-constexpr int DM_TEXT_SIZE = 4500;
+#include "engine/datamatrix/DmxReportServices.h"
+
+// Bytes of the caller's text buffer, as of the flag buffer.
+constexpr int DM_TEXT_SIZE = DM_OUT_FLAGS_SIZE;
 
 // A 05 or 06 macro codeword was decoded.
 extern int16_t macro_05_flag;

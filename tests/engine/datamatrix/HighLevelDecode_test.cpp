@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/DmxVerify.h"
 #include "engine/report/ReportText.h"
 
 namespace {
@@ -227,6 +230,26 @@ TEST(HighLevelDecode, TextLongerThanTheBufferIsNoDecode) {
     d = decode(std::vector<unsigned char>(2178, 130));
     EXPECT_EQ(d.length, 4356);
     EXPECT_TRUE(d.terminated);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HighLevelDecode, SharedFlagBufferIsClearedBeforeEachPass) {
+    unsigned char *flags = dm_outFlags();
+    ASSERT_NE(flags, nullptr);
+    std::fill(flags, flags + DM_OUT_FLAGS_SIZE, 0xAB);
+    initStrFlags();
+    EXPECT_EQ(std::count(flags, flags + DM_OUT_FLAGS_SIZE, 0), DM_OUT_FLAGS_SIZE);
+
+    std::vector<unsigned char> data = {66, 232, 67};
+    std::vector<unsigned char> text(DM_TEXT_SIZE, 0);
+    DM_Hidec hidec(data.data(), text.data(), flags, 3, 3);
+    EXPECT_EQ(hidec.ParseCws(), 3);
+    EXPECT_EQ(flags[1], 1);
+    initStrFlags();
+    EXPECT_EQ(flags[1], 0);
 }
 
 }  // namespace
