@@ -13,6 +13,22 @@ namespace {
 constexpr int kFixedModule = 1;
 constexpr int kBitsPerCodeword = 8;
 
+// The modules of bits 1 to 8 of a corner codeword as (row, column); a
+// negative coordinate counts back from the matrix's last row or column.
+using CornerShape = int[kBitsPerCodeword][2];
+constexpr CornerShape kCorner1 = {{-1, 0}, {-1, 1}, {-1, 2}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}};
+constexpr CornerShape kCorner2 = {{-3, 0}, {-2, 0}, {-1, 0}, {0, -4}, {0, -3}, {0, -2}, {0, -1}, {1, -1}};
+constexpr CornerShape kCorner3 = {{-3, 0}, {-2, 0}, {-1, 0}, {0, -2}, {0, -1}, {1, -1}, {2, -1}, {3, -1}};
+constexpr CornerShape kCorner4 = {{-1, 0}, {-1, -1}, {0, -3}, {0, -2}, {0, -1}, {1, -3}, {1, -2}, {1, -1}};
+
+void place_corner(TdmFinder *f, const CornerShape &shape, int chr) {
+    for (int bit = 0; bit < kBitsPerCodeword; ++bit) {
+        const int row = shape[bit][0] < 0 ? f->rows + shape[bit][0] : shape[bit][0];
+        const int col = shape[bit][1] < 0 ? f->cols + shape[bit][1] : shape[bit][1];
+        f->module(row, col, chr, bit + 1);
+    }
+}
+
 }  // namespace
 
 void TdmFinder::module(int row, int col, int chr, int bit) {
@@ -41,49 +57,13 @@ void TdmFinder::utah(int row, int col, int chr) {
     module(row, col, chr, 8);
 }
 
-void TdmFinder::corner1(int chr) {
-    module(rows - 1, 0, chr, 1);
-    module(rows - 1, 1, chr, 2);
-    module(rows - 1, 2, chr, 3);
-    module(0, cols - 2, chr, 4);
-    module(0, cols - 1, chr, 5);
-    module(1, cols - 1, chr, 6);
-    module(2, cols - 1, chr, 7);
-    module(3, cols - 1, chr, 8);
-}
+void TdmFinder::corner1(int chr) { place_corner(this, kCorner1, chr); }
 
-void TdmFinder::corner2(int chr) {
-    module(rows - 3, 0, chr, 1);
-    module(rows - 2, 0, chr, 2);
-    module(rows - 1, 0, chr, 3);
-    module(0, cols - 4, chr, 4);
-    module(0, cols - 3, chr, 5);
-    module(0, cols - 2, chr, 6);
-    module(0, cols - 1, chr, 7);
-    module(1, cols - 1, chr, 8);
-}
+void TdmFinder::corner2(int chr) { place_corner(this, kCorner2, chr); }
 
-void TdmFinder::corner3(int chr) {
-    module(rows - 3, 0, chr, 1);
-    module(rows - 2, 0, chr, 2);
-    module(rows - 1, 0, chr, 3);
-    module(0, cols - 2, chr, 4);
-    module(0, cols - 1, chr, 5);
-    module(1, cols - 1, chr, 6);
-    module(2, cols - 1, chr, 7);
-    module(3, cols - 1, chr, 8);
-}
+void TdmFinder::corner3(int chr) { place_corner(this, kCorner3, chr); }
 
-void TdmFinder::corner4(int chr) {
-    module(rows - 1, 0, chr, 1);
-    module(rows - 1, cols - 1, chr, 2);
-    module(0, cols - 3, chr, 3);
-    module(0, cols - 2, chr, 4);
-    module(0, cols - 1, chr, 5);
-    module(1, cols - 3, chr, 6);
-    module(1, cols - 2, chr, 7);
-    module(1, cols - 1, chr, 8);
-}
+void TdmFinder::corner4(int chr) { place_corner(this, kCorner4, chr); }
 
 void TdmFinder::ecc200() {
     std::memset(arrayVals, 0, sizeof arrayVals);

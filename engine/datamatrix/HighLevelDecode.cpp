@@ -33,6 +33,24 @@ constexpr int kEdifactUnlatch = '_';
 // Codewords that follow a Structured Append codeword: symbol position and file id.
 constexpr int kStructuredAppendParameters = 3;
 
+struct Latch {
+    unsigned char codeword;
+    int mode;
+    const char *name;
+};
+
+constexpr Latch kLatches[] = {
+    {230, kC40, "SWITCH TO C40 MODE"},   {231, kBase256, "SWITCH TO BASE 256 MODE"},
+    {238, kX12, "SWITCH TO X12 MODE"},   {239, kText, "SWITCH TO TEXT MODE"},
+    {240, kEdifact, "SWITCH TO EDIFACT MODE"},
+};
+
+const Latch *latch_of(unsigned char cw) {
+    for (const Latch &l : kLatches)
+        if (l.codeword == cw) return &l;
+    return nullptr;
+}
+
 template <typename... Args>
 void analyse(Args... args) {
     if (encodationAnalysis != nullptr) encodationAnalysis->AddCodewordInterpretation(args...);
@@ -253,16 +271,11 @@ void DM_Hidec::decodeAscii() {
         put('0' + digits % 10);
         std::snprintf(shown, sizeof shown, "%c%c", '0' + digits / 10, '0' + digits % 10);
         analyse(cw, kAscii, static_cast<const char *>(shown));
+    } else if (const Latch *latch = latch_of(cw)) {
+        mode = latch->mode;
+        analyse(cw, kAscii, latch->name);
     } else {
         switch (cw) {
-        case 230:
-            mode = kC40;
-            analyse(cw, kAscii, "SWITCH TO C40 MODE");
-            break;
-        case 231:
-            mode = kBase256;
-            analyse(cw, kAscii, "SWITCH TO BASE 256 MODE");
-            break;
         case kFnc1:
             put(kFnc1, 1);
             if (pos <= 1) gs1FuncFlag |= static_cast<unsigned char>(1 << pos);
@@ -298,18 +311,6 @@ void DM_Hidec::decodeAscii() {
             analyse(cw, kAscii, five ? "05 Macro: [)>RS05GS" : "06 Macro: [)>RS06GS");
             break;
         }
-        case 238:
-            mode = kX12;
-            analyse(cw, kAscii, "SWITCH TO X12 MODE");
-            break;
-        case 239:
-            mode = kText;
-            analyse(cw, kAscii, "SWITCH TO TEXT MODE");
-            break;
-        case 240:
-            mode = kEdifact;
-            analyse(cw, kAscii, "SWITCH TO EDIFACT MODE");
-            break;
         case 241:
             // ECI: the designator that follows is no data.
             if (pos + 1 >= numData || pos + eci_length(cws[pos + 1]) >= numData) {

@@ -57,6 +57,13 @@ public:
     // mapping positions of the bits in which a[j] and b[j] (codeword index[j])
     // differ, returning their number (out holds 8 per codeword).
     void ecc200();
+    // The placement's shapes: one bit, a whole codeword, the four corners.
+    void module(int row, int col, int chr, int bit);
+    void utah(int row, int col, int chr);
+    void corner1(int chr);
+    void corner2(int chr);
+    void corner3(int chr);
+    void corner4(int chr);
     void FillArray();
     int GetColorofModule(int row, int col);
     int DrawErrorBitmap(unsigned char *a, unsigned char *b, int *index, int count, MySignedPoint *out);
@@ -121,13 +128,6 @@ public:
 private:
     // Construction and re-arming alike.
     void arm(Bitmapfile *image, DmxVerifyInfo *info, float apertureDiam, bool clearTracks);
-    // The placement's shapes: one bit, a whole codeword, the four corners.
-    void module(int row, int col, int chr, int bit);
-    void utah(int row, int col, int chr);
-    void corner1(int chr);
-    void corner2(int chr);
-    void corner3(int chr);
-    void corner4(int chr);
 };
 
 // The finder.

@@ -51,6 +51,22 @@ struct Read {
     int data = 0, check = 0, blocks = 0;
 };
 
+// Text for a size: the family's pattern cut to the longest length zint fits.
+std::string fitted(const std::string &pattern, const SizeCase &s, int capacity, qmtest::SymbolSpec *spec) {
+    std::string text;
+    while (static_cast<int>(text.size()) < 3 * capacity) text += pattern;
+    for (std::size_t length = text.size(); length > 0; length = length * 9 / 10) {
+        spec->option2 = s.option2;
+        spec->data = text.substr(0, length);
+        try {
+            qmtest::encodeSymbol(*spec);
+            return spec->data;
+        } catch (const std::runtime_error &) {
+        }
+    }
+    throw std::runtime_error("no text fits");
+}
+
 class RoundTrip : public PlacementTest {
 protected:
     // Encodes, looks the size up, places and reads the codewords into finarray.
@@ -84,6 +100,17 @@ protected:
         return r;
     }
 
+    // The pattern cut to fit the size, encoded and read; the text in *text.
+    Read EncodeFitted(const SizeCase &s, const char *pattern, std::string *text) {
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_DATAMATRIX;
+        tdm->rows = s.rows;
+        tdm->cols = s.cols;
+        EXPECT_EQ(tdm->CalcCWinfo(), 1);
+        *text = fitted(pattern, s, tdm->NumDataCW(), &spec);
+        return Encode(spec, s);
+    }
+
     // The corrected codewords decoded as the run decodes them.
     std::string Decode(const Read &r, std::vector<unsigned char> *flags = nullptr) {
         std::vector<unsigned char> text(DM_TEXT_SIZE, 0), f(DM_TEXT_SIZE, 0);
@@ -105,22 +132,6 @@ protected:
     }
 };
 
-// Text for a size: the family's pattern cut to the longest length zint fits.
-std::string fitted(const std::string &pattern, const SizeCase &s, int capacity, qmtest::SymbolSpec *spec) {
-    std::string text;
-    while (static_cast<int>(text.size()) < 3 * capacity) text += pattern;
-    for (std::size_t length = text.size(); length > 0; length = length * 9 / 10) {
-        spec->option2 = s.option2;
-        spec->data = text.substr(0, length);
-        try {
-            qmtest::encodeSymbol(*spec);
-            return spec->data;
-        } catch (const std::runtime_error &) {
-        }
-    }
-    throw std::runtime_error("no text fits");
-}
-
 const char *const kFamilies[] = {
     "Quilmark 2D verifier: ABC-123/xyz @ 45.6% #",
     "AIMAIM 12345 ABCDEFGHIJKLMNOP",
@@ -136,13 +147,8 @@ TEST_P(EverySize, ZintSymbolsReadBackThroughCorrectionToTheirText) {
     const SizeCase s = GetParam();
     int family = 0;
     for (const char *pattern : kFamilies) {
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_DATAMATRIX;
-        tdm->rows = s.rows;
-        tdm->cols = s.cols;
-        ASSERT_EQ(tdm->CalcCWinfo(), 1);
-        const std::string text = fitted(pattern, s, tdm->NumDataCW(), &spec);
-        const Read clean = Encode(spec, s);
+        std::string text;
+        const Read clean = EncodeFitted(s, pattern, &text);
         SCOPED_TRACE("family " + std::to_string(family++) + ": " + text);
 
         // Clean.
@@ -161,14 +167,8 @@ TEST_P(EverySize, ZintSymbolsReadBackThroughCorrectionToTheirText) {
 }
 
 TEST_P(EverySize, OneErrorPastTheCapacityOfABlockFailsTheSymbol) {
-    const SizeCase s = GetParam();
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_DATAMATRIX;
-    tdm->rows = s.rows;
-    tdm->cols = s.cols;
-    ASSERT_EQ(tdm->CalcCWinfo(), 1);
-    const std::string text = fitted(kFamilies[0], s, tdm->NumDataCW(), &spec);
-    const Read clean = Encode(spec, s);
+    std::string text;
+    const Read clean = EncodeFitted(GetParam(), kFamilies[0], &text);
     const int capacity = clean.check / clean.blocks / 2;
     // The last block one past its capacity, the others within it.
     for (int j = 0; j < clean.blocks; ++j)
@@ -269,14 +269,8 @@ TEST_F(RoundTrip, Gs1DataSetsTheFirstPositionFlag) {
 
 TEST_F(RoundTrip, ErasuresOfTheSecondBlockAreTakenAtItsOwnPositions) {
     // 52 x 52: codewords at odd positions belong to the second block.
-    const SizeCase s = kSizes[14];
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_DATAMATRIX;
-    tdm->rows = s.rows;
-    tdm->cols = s.cols;
-    ASSERT_EQ(tdm->CalcCWinfo(), 1);
-    const std::string text = fitted(kFamilies[0], s, tdm->NumDataCW(), &spec);
-    const Read clean = Encode(spec, s);
+    std::string text;
+    const Read clean = EncodeFitted(kSizes[14], kFamilies[0], &text);
     ASSERT_EQ(clean.blocks, 2);
     // 40 erasures in block 1 (of 42 check codewords, beyond 21 errors).
     for (int m = 0; m < 40; ++m) {
