@@ -88,10 +88,7 @@ public:
     // After a successful correction: a new array (the caller deletes it) of
     // the corrected block, and its length; otherwise *out = null and 0.
     int getCwds(CDMCwd **out);
-    int getDebugInfo(int value) { return value; }
-
-    // Counts of the last correction.
-    int numErrors() const { return m_numErrors; }
+    // Erasures of the last block loaded.
     int numErasures() const { return m_numErasures; }
 
 private:

@@ -16,6 +16,7 @@ struct Result {
     int status;
     std::vector<int> block;  // as corrected, or as left by a refusal
     int returned;            // getCwds' length
+    int erasures;            // as the decoder counts them
 };
 
 // Loads the block into the decoder and corrects it.
@@ -29,6 +30,7 @@ Result correct(const std::vector<int> &received, int numCheck, const std::vector
     rs.loadData(cws.data(), static_cast<int>(cws.size()), numCheck, flags.data(), reserve);
     Result r;
     r.status = rs.doErrorCorrection(false);
+    r.erasures = rs.numErasures();
     CDMCwd *out = nullptr;
     r.returned = rs.getCwds(&out);
     std::unique_ptr<CDMCwd[]> owned(out);
@@ -138,6 +140,7 @@ TEST_F(DataMatrixBlock, ErasuresUpToTheCheckCountLessTwoAreCorrected) {
     Result r = correct(received, 5, {0, 4, 7});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.block, kExample);
+    EXPECT_EQ(r.erasures, 3);
 
     received = kExample;
     for (int i : {0, 2, 4, 7}) received[i] = 0;
