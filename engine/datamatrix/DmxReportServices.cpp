@@ -1,9 +1,15 @@
 #include "engine/datamatrix/DmxReportServices.h"
 
-// pending: the decoded character flags of the Data Matrix, QR Code and Aztec decoders.
+namespace {
+
+// Written by the Data Matrix, QR Code and Aztec decoders alike.
+unsigned char strFlags[DM_OUT_FLAGS_SIZE];
+
+}  // namespace
+
 unsigned char *dm_outFlags()
 {
-    return nullptr;
+    return strFlags;
 }
 
 // pending: the automatic aperture of the Data Matrix run.
