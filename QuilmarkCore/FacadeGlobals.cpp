@@ -23,6 +23,7 @@ int imageHeight;
 unsigned char selectedLights;
 int tiltDegrees;
 char hardwarePresent;
+const char* inputfile;
 
 int FncCaptureVideoImage(unsigned char**, unsigned, unsigned, unsigned, unsigned) { return 0; }
 void FncClearGrid() {}
