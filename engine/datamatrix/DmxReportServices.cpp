@@ -1,5 +1,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
+
 // pending: the decoded character flags of the Data Matrix, QR Code and Aztec decoders.
 unsigned char *dm_outFlags()
 {
@@ -52,4 +54,9 @@ int dmx_inverted()
 int dmx_module_error(int, int)
 {
     return 0;
+}
+
+int GetDecodedAperture()
+{
+    return dvi != nullptr ? dvi->aperture : 0;
 }
