@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
@@ -40,11 +41,11 @@ void send(const char *text)
     rs232_send(text, -1);
 }
 
-// A field followed by the separator.
+// A field and its separator go in one piece: the port truncates "serial.txt"
+// on every piece until the first comma of the run has been sent.
 void send_field(const char *text)
 {
-    send(text);
-    send(kSeparator);
+    send((std::string(text) + kSeparator).c_str());
 }
 
 // Date, time and firmware of the record's end, then CR LF.
