@@ -12,9 +12,16 @@ namespace {
 constexpr int kBase64LineLength = 64;
 
 // One character of text as the file holds it: the five entities, the UTF-8
-// form of a Latin-1 letter, the bracketed form of a control byte.
-void appendEscaped(unsigned long c, std::string *out)
+// form of a Latin-1 letter, the bracketed form of a control byte. A carriage
+// return is written as a character reference, which a parser keeps (a plain
+// one reads back as a line feed); in an attribute value tab and line feed
+// are references too, which attribute normalisation would turn into blanks.
+void appendEscaped(unsigned long c, std::string *out, bool attribute)
 {
+    if (c == '\r' || (attribute && (c == '\t' || c == '\n'))) {
+        *out += "&#" + std::to_string(c) + ";";
+        return;
+    }
     switch (c) {
     case '<': *out += "&lt;"; return;
     case '>': *out += "&gt;"; return;
@@ -124,7 +131,9 @@ void XmlWriter::WriteStartElement(const char *name)
 void XmlWriter::WriteAttributeString(const char *name, const std::string &value)
 {
     std::string escaped;
-    ConvertSpecialCharacters(value, &escaped);
+    escaped.reserve(value.size());
+    for (const char ch : value)
+        appendEscaped(static_cast<unsigned char>(ch), &escaped, true);
     put(" ");
     put(name);
     put("=\"");
@@ -193,14 +202,14 @@ void XmlWriter::ConvertSpecialCharacters(const std::string &text, std::string *o
     out->clear();
     out->reserve(text.size() + text.size() / 4);
     for (const char ch : text)
-        appendEscaped(static_cast<unsigned char>(ch), out);
+        appendEscaped(static_cast<unsigned char>(ch), out, false);
 }
 
 void XmlWriter::ConvertSpecialCharacters(const std::wstring &text, std::string *out)
 {
     out->clear();
     for (const wchar_t ch : text)
-        appendEscaped(static_cast<unsigned long>(ch), out);
+        appendEscaped(static_cast<unsigned long>(ch), out, false);
 }
 
 void XmlWriter::B64EncodeBlock(const unsigned char *in, unsigned char *out, int count)

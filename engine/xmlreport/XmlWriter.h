@@ -8,7 +8,9 @@
 // Engine texts are Latin-1 bytes while the file declares UTF-8: the escaping
 // writes bytes 0x80-0xFF in their two-byte UTF-8 form, and control bytes other
 // than tab, line feed and carriage return as the text "<xHH>" (escaped), so
-// the file stays well-formed whatever the decoded data holds.
+// the file stays well-formed whatever the decoded data holds. Carriage
+// returns, and tabs and line feeds in attribute values, are written as
+// character references so that a parser reads them back unchanged.
 
 #include <cstdio>
 #include <stack>

@@ -216,3 +216,24 @@ TEST_F(VerificationReportTest, CantVerifyMessageEmptiesTheCurrentAccumulator)
     EXPECT_EQ(fly_mode, 3);
     set_fly_mode(0);
 }
+
+// Operator and company texts come from outside: the HTML page shows them
+// escaped, and control bytes of the operator never reach any output.
+TEST_F(VerificationReportTest, HostileHeaderTextsAreEscapedInThePage)
+{
+    setOperator("<script>&\"'\x1b");
+    std::string company;
+    for (int b = 0; b < 256; ++b)
+        company += static_cast<char>(b);
+    qmtest::writeFile(dir.file("compinfo.txt"), company);
+    op_settings1.SetPrintCompanyInfo(1);
+    const std::string text = undecoded();
+    EXPECT_NE(text.find("Verified by: <script>&\"'\r\n"), std::string::npos);
+    EXPECT_EQ(tsp().find("<script>&\"'\x1b"), std::string::npos);
+    const std::string page = html();
+    EXPECT_NE(page.find(">Verified by: &lt;script&gt;&amp;&quot;&#39;</span>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    for (const char *escaped : {">&lt;</span>", ">&gt;</span>", ">&amp;</span>", ">&quot;</span>", ">&#39;</span>"})
+        EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+    EXPECT_EQ(page.find(">\x1b"), std::string::npos);
+}

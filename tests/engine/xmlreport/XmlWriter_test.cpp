@@ -89,17 +89,19 @@ TEST(XmlWriter, EscapesTheFiveCharactersOnceInTextsAndAttributes)
     const std::string body = written(dir, [](XmlWriter &w) {
         w.WriteStartElement("R");
         w.WriteAttributeString("v", "a&b<c>d\"e'f");
+        w.WriteAttributeString("w", "1\t2\n3\r\x01");
         w.WriteElementString("T", "&amp; <&>");
         w.WriteEndElement();
     });
     EXPECT_EQ(body,
-              " <R v=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\">\n"
+              " <R v=\"a&amp;b&lt;c&gt;d&quot;e&apos;f\" w=\"1&#9;2&#10;3&#13;&lt;x01&gt;\">\n"
               "    <T>&amp;amp; &lt;&amp;&gt;</T>\n"
               " </R>\n");
 }
 
 // Engine texts are Latin-1; the file is UTF-8 and holds no control byte but
-// tab, line feed and carriage return.
+// tab and line feed (a carriage return is a character reference, which a
+// parser keeps).
 TEST(XmlWriter, WritesLatin1AsUtf8AndControlBytesInBracketedForm)
 {
     struct Case {
@@ -108,7 +110,8 @@ TEST(XmlWriter, WritesLatin1AsUtf8AndControlBytesInBracketedForm)
     };
     const Case cases[] = {
         {"plain", "plain"},
-        {"\t\n\r", "\t\n\r"},
+        {"\t\n", "\t\n"},
+        {"a\r\nb", "a&#13;\nb"},
         {std::string("\x00", 1), "&lt;x00&gt;"},
         {"\x01\x1b\x1f", "&lt;x01&gt;&lt;x1B&gt;&lt;x1F&gt;"},
         {"\x7f", "\x7f"},
