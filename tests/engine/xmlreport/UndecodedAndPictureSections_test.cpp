@@ -14,9 +14,9 @@
 #include "QuilmarkCore/VerificationEntry.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/xmlreport/ReportElements.h"
-#include "engine/xmlreport/ReportStrings.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
+#include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/support/TempDir.h"
 
 using namespace BWXmlReport;
@@ -29,11 +29,6 @@ protected:
     {
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
-        buffers.assign(kReportStringCount, std::vector<char>(kReportStringSize, 0));
-        for (auto &b : buffers)
-            table.push_back(b.data());
-        SetReportStrings(table.data());
-        inputReportStrings = table.data();
         abort_verification = 0;
         focusOverrideUsed = 0;
         selectedLights = 0;
@@ -49,7 +44,6 @@ protected:
 
     void TearDown() override
     {
-        inputReportStrings = nullptr;
         abort_verification = 0;
         dvi = savedDvi;
         set_full_range(0, 4095);
@@ -74,8 +68,7 @@ protected:
     }
 
     qmtest::TempDir dir;
-    std::vector<std::vector<char>> buffers;
-    std::vector<char *> table;
+    PhraseTable phrases;
     DmxVerifyInfo *savedDvi = nullptr;
 };
 

@@ -9,7 +9,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
-#include "engine/xmlreport/ReportStrings.h"
+#include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,16 +20,9 @@ protected:
     {
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
-        buffers.assign(kReportStringCount, std::vector<char>(kReportStringSize, 0));
-        for (auto &b : buffers)
-            table.push_back(b.data());
-        SetReportStrings(table.data());
-        inputReportStrings = table.data();
         std::memset(&info, 0, sizeof info);
         userName[0] = '\0';
     }
-
-    void TearDown() override { inputReportStrings = nullptr; }
 
     // One report with only the header: initialised and written.
     std::string headerReport()
@@ -40,8 +33,7 @@ protected:
     }
 
     qmtest::TempDir dir;
-    std::vector<std::vector<char>> buffers;
-    std::vector<char *> table;
+    PhraseTable phrases;
     UserInformation info;
 };
 
@@ -143,8 +135,8 @@ TEST_F(XmlReportFrameTest, FullParameterNamesAreExactAndCaseSensitive)
     const char *lower = "sc";
     EXPECT_EQ(GetFullParamName(unknown), unknown);
     EXPECT_EQ(GetFullParamName(lower), lower);
-    EXPECT_STREQ(GetGenParamName("BWG"), table[279]);
-    EXPECT_STREQ(GetGenParamName("MRD"), table[281]);
+    EXPECT_STREQ(GetGenParamName("BWG"), phrases[279]);
+    EXPECT_STREQ(GetGenParamName("MRD"), phrases[281]);
     EXPECT_EQ(GetGenParamName(lower), lower);
 }
 
