@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -17,6 +18,7 @@
 #include "engine/report/Report2D.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
 using namespace BWXmlReport;
@@ -25,25 +27,29 @@ namespace {
 
 constexpr int kTextSize = 32;
 constexpr const char *kPictureDebugFile = "jpegDebug.txt";
+constexpr off_t kLargestPicture = std::numeric_limits<int>::max() / 2;
 
 const char *phrase(int index)
 {
     return inputReportStrings != nullptr ? inputReportStrings[index] : "";
 }
 
-// A section of type "Image" holding the bytes of a picture file; null when
-// the file is missing or unreadable.
-ElementReportSection *picture_section(const char *path, const char *title, const char *id, bool logFailure)
+// A picture section holding the bytes of a picture file; null when the file
+// is missing or unreadable.
+ElementReportSection *picture_section(const char *path, const char *title, int id, bool logFailure)
 {
     struct stat status;
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    // The element and the writer count bytes and base64 characters in int.
+    if (status.st_size > kLargestPicture)
         return nullptr;
     std::FILE *file = std::fopen(path, "rb");
     if (file == nullptr)
         return nullptr;
     ElementReportSection *section = nullptr;
     try {
-        section = new ElementReportSection(title, "Image", id);
+        section = new ElementReportSection(title, report_section_type(id), report_section_id(id));
         auto *bytes = new unsigned char[static_cast<size_t>(status.st_size)];
         const size_t read = std::fread(bytes, 1, static_cast<size_t>(status.st_size), file);
         section->AddChildElement(new ElementBinaryData(bytes, static_cast<int>(read)));
@@ -87,12 +93,12 @@ ElementReportSection *Image()
     const char *title = IsoAimdpm == 0                             ? phrase(58)
                         : currentSystemSetup->NewGrade() != 0 ? "ISO29158 Image"
                                                               : "ISO15415 Image";
-    return picture_section(REPORT_PICTURE_FILE, title, "21", true);
+    return picture_section(REPORT_PICTURE_FILE, title, SECTION_IMAGE, true);
 }
 
 ElementReportSection *ScanReflectanceProfile()
 {
-    return picture_section(SRP_PICTURE_FILE, phrase(268), "23", false);
+    return picture_section(SRP_PICTURE_FILE, phrase(268), SECTION_SCAN_REFLECTANCE_PROFILE, false);
 }
 
 ElementSymbolData *CreateNoDecode2DSymbolData()
@@ -104,7 +110,8 @@ ElementSymbolData *CreateNoDecode2DSymbolData()
                                                                        : phrase(215);
     auto *entry = new ElementSymbolData(symbolID, symbology, "", "");
 
-    auto *grading = new ElementReportSection(phrase(101), "GradingInfo", "1");
+    auto *grading = new ElementReportSection(phrase(101), report_section_type(SECTION_GRADING_INFO),
+                                             report_section_id(SECTION_GRADING_INFO));
     auto *grade = new ElementGradeInfo(newGrade ? "ISO29158 (AIM-DPM)" : "ISO15415", "false");
     grade->SetGrade("F");
     grade->SetValueGrade("0.0");
@@ -137,8 +144,9 @@ ElementSymbolData *CreateNoDecode2DSymbolData()
 
     entry->AddChildElement(Image());
 
-    auto *quality = newGrade ? new ElementReportSection(phrase(22), "Table", "22")
-                             : new ElementReportSection(phrase(61), "Table", "2");
+    const int qualityId = newGrade ? SECTION_ISO29158_QUALITY_PARAMETERS : SECTION_QUALITY_PARAMETERS;
+    auto *quality = new ElementReportSection(phrase(newGrade ? 22 : 61), report_section_type(qualityId),
+                                             report_section_id(qualityId));
     auto *table = new ElementParameterTable(0);
     static const char *const kColumns[] = {"Parameter", "Value", "Data"};
     table->AddChildElement(new ElementColumnHeaders(3, kColumns));

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/report/ReportText.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/support/TempDir.h"
 
@@ -191,4 +195,45 @@ TEST_F(XmlReportFrameTest, ParseStringArraySplitsAtFFAndStaysInsideItsBuffer)
     EXPECT_EQ(FindChar("ab=cd", '='), 2);
     EXPECT_EQ(FindChar("abcd", '='), 4);
     EXPECT_EQ(FindChar("", '='), 0);
+}
+
+TEST_F(XmlReportFrameTest, DecodedDataOfTheCurrentAccumulator)
+{
+    auto accum = std::make_unique<ANSI_Accum>();
+    ANSI_Accum *kept = qm.current_accum;
+    qm.current_accum = accum.get();
+    struct Case {
+        int symbology;
+        const char *data;
+        const char *out;
+        int gs1;
+    };
+    const Case cases[] = {
+        {5, "*CODE39*", "CODE39", 0},
+        {5, "*", "", 0},
+        {6, "\x81" "01", "\x81" "01", 1},
+        {6, "A\x81" "1", "A\x81" "1", 2},
+        {6, "AB", "AB", 0},
+        {7, "1234", "1234", 0},
+    };
+    for (const Case &c : cases) {
+        accum->symbology = c.symbology;
+        std::strcpy(accum->average_profile.decoded_data, c.data);
+        gs1FuncFlag = 9;
+        char *text = getDecodedData();
+        EXPECT_STREQ(text, c.out) << c.data;
+        if (c.symbology == 6) {
+            EXPECT_EQ(gs1FuncFlag, c.gs1) << c.data;
+        }
+        delete[] text;
+    }
+    // At most 119 characters.
+    std::memset(accum->average_profile.decoded_data, 'x', 200);
+    accum->average_profile.decoded_data[200] = '\0';
+    accum->symbology = 7;
+    char *text = getDecodedData();
+    EXPECT_EQ(std::strlen(text), 119u);
+    delete[] text;
+    qm.current_accum = kept;
+    gs1FuncFlag = 0;
 }
