@@ -61,7 +61,7 @@ void appendEscaped(unsigned long c, std::string *out, bool attribute)
 }  // namespace
 
 XmlWriter::XmlWriter(const char *path)
-    : file(path != nullptr ? std::fopen(path, "wb") : nullptr), depth(0), pending(false), failed(false)
+    : file(path != nullptr ? std::fopen(path, "wb") : nullptr), depth(0), startTagOpen(false), failed(false)
 {
     if (file == nullptr)
         return;
@@ -109,22 +109,22 @@ void XmlWriter::putIndent()
     put(depth == 0 ? std::string(1, ' ') : std::string(static_cast<size_t>(4 * depth), ' '));
 }
 
-void XmlWriter::closePendingTag()
+void XmlWriter::closeStartTag()
 {
-    if (!pending)
+    if (!startTagOpen)
         return;
     put(">\n");
-    pending = false;
+    startTagOpen = false;
 }
 
 void XmlWriter::WriteStartElement(const char *name)
 {
-    closePendingTag();
+    closeStartTag();
     openElements.push(name);
     putIndent();
     put("<");
     put(name);
-    pending = true;
+    startTagOpen = true;
     ++depth;
 }
 
@@ -145,7 +145,7 @@ void XmlWriter::WriteElementString(const char *name, const std::string &text)
 {
     std::string escaped;
     ConvertSpecialCharacters(text, &escaped);
-    closePendingTag();
+    closeStartTag();
     putIndent();
     put(std::string("<") + name + ">" + escaped + "</" + name + ">\n");
 }
@@ -156,7 +156,7 @@ void XmlWriter::WriteElementString(const wchar_t *name, const std::wstring &text
     ConvertSpecialCharacters(std::wstring(name), &tag);
     std::string escaped;
     ConvertSpecialCharacters(text, &escaped);
-    closePendingTag();
+    closeStartTag();
     putIndent();
     put("<" + tag + ">" + escaped + "</" + tag + ">\n");
 }
@@ -165,14 +165,14 @@ void XmlWriter::WriteString(const std::string &text)
 {
     std::string escaped;
     ConvertSpecialCharacters(text, &escaped);
-    closePendingTag();
+    closeStartTag();
     putIndent();
     put(escaped + "\n");
 }
 
 void XmlWriter::WriteEndElement()
 {
-    closePendingTag();
+    closeStartTag();
     if (!openElements.empty()) {
         --depth;
         putIndent();
@@ -188,7 +188,7 @@ void XmlWriter::WriteBase64(const unsigned char *data, int offset, int length)
     std::vector<unsigned char> encoded(static_cast<size_t>(encodedLength));
     if (encodedLength > 0)
         B64EncodeArray(data + offset, encoded.data(), length);
-    closePendingTag();
+    closeStartTag();
     for (int at = 0; at < encodedLength; at += kBase64LineLength) {
         const int n = encodedLength - at < kBase64LineLength ? encodedLength - at : kBase64LineLength;
         putIndent();

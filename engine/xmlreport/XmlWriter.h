@@ -25,7 +25,7 @@ class XmlWriter {
 public:
     // Opens path for writing (created or truncated) and writes the declaration
     // and the comment line. When the file cannot be opened every write is
-    // skipped, but depth, pending flag and stack still follow the calls.
+    // skipped, but depth, the open start tag and the stack still follow the calls.
     explicit XmlWriter(const char *path);
     // Closes the file; open elements are left unclosed.
     ~XmlWriter();
@@ -55,7 +55,7 @@ public:
     static void B64DecodeBlock(const unsigned char *in, unsigned char *out);
 
 private:
-    void closePendingTag();
+    void closeStartTag();
     void putIndent();
     void put(const char *text);
     void put(const std::string &text);
@@ -63,7 +63,7 @@ private:
 
     std::FILE *file;
     int depth;
-    bool pending;
+    bool startTagOpen;
     bool failed;
     std::stack<std::string> openElements;
 };
