@@ -121,6 +121,7 @@ void FinalizeXmlReport()
 {
     if (xmlReportBase == nullptr)
         return;
+    errno = 0;
     xmlWriter = new XmlWriter(kTemporaryReportFile);
     xmlReportBase->AddElementToReport(xmlWriter);
     delete xmlReportBase;
