@@ -216,11 +216,16 @@ void measure_undecoded_extremes()
         FindRmaxRmin(GetDecodedAperture());
 }
 
-void print_non_decoded_report()
+void PrintHeader()
 {
     report_opening(false);
     printer_emphasized_type(1);
     print_header_info();
+}
+
+void print_non_decoded_report()
+{
+    PrintHeader();
 
     print_blank_line();
     if (abort_verification != 0)

@@ -29,6 +29,9 @@ void printUnitLastCalDate();
 // The bytes of a text file, each sent as a block of its own; nothing when the
 // file cannot be opened.
 void print_company_info(const char *path);
+// The banner and the header, without the printer status reset and the line
+// spacing of the verification report.
+void PrintHeader();
 // The closing bar and the paper feed.
 void endPrintout();
 
