@@ -48,14 +48,18 @@ void send_field(const char *text)
     send((std::string(text) + kSeparator).c_str());
 }
 
-// Date, time and firmware of the record's end, then CR LF.
+// Date, time and firmware of the record's end, then CR LF. The date and time
+// are written in the C locale's form whatever locale the program runs in.
 void send_trailer()
 {
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const struct tm *now = rtc_time();
+    const int month = now->tm_mon >= 0 && now->tm_mon < 12 ? now->tm_mon : 0;
     char field[48];
-    std::strftime(field, sizeof field, "Date: %d-%b-%Y", now);
+    std::snprintf(field, sizeof field, "Date: %02d-%s-%d", now->tm_mday, kMonths[month], now->tm_year + 1900);
     send_field(field);
-    std::strftime(field, sizeof field, "Time: %X", now);
+    std::snprintf(field, sizeof field, "Time: %02d:%02d:%02d", now->tm_hour, now->tm_min, now->tm_sec);
     send_field(field);
     std::snprintf(field, sizeof field, "Firmware: %s", SERIAL_FIRMWARE);
     send_field(field);
@@ -68,16 +72,16 @@ bool two_dimensional_tried()
 }
 
 // The pause between the two components of a composite symbol: the low 7
-// bits of AutoSend in tenths of a second; the display asks to wait after
-// half of it.
+// bits of AutoSend divided by 10, in whole seconds; the display asks to wait
+// after half of it.
 void composite_pause()
 {
-    const int tenths = currentSystemSetup->AutoSend() & kPauseBits;
-    const auto half = std::chrono::milliseconds(tenths * 50);
+    const int seconds = (currentSystemSetup->AutoSend() & kPauseBits) / 10;
+    const auto half = std::chrono::milliseconds(seconds * 500);
     std::this_thread::sleep_for(half);
     lcd_puts_at("Sending Composite", 0, 0);
     lcd_puts_at("Please Wait", 1, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(tenths * 100) - half);
+    std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000) - half);
 }
 
 void make_current(Quilmark *record, ANSI_Accum *accum)

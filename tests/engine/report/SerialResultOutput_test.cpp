@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/report/LegacyResultDisplay.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/StackedReportServices.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -135,4 +139,28 @@ TEST_F(SerialResultOutputTest, CharacterCountsOfTheBlockForm)
                                    static_cast<int>(c.data.size())),
                   c.count)
             << c.mode << " " << c.data.size();
+}
+
+// A composite symbol: the linear record of each component, the composite
+// pause between them (AutoSend 25: 2 seconds), the main accumulator current
+// afterwards.
+TEST_F(SerialResultOutputTest, CompositePausesBetweenItsComponents)
+{
+    auto primary = std::make_unique<ANSI_Accum>();
+    auto component = std::make_unique<ANSI_Accum>();
+    record.primary_accum = primary.get();
+    record.component_accum = component.get();
+    record.current_accum = component.get();
+    c_detected = 1;
+    op_settings1.SetAutoSend(25);
+    const auto start = std::chrono::steady_clock::now();
+    send_results(&record);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    c_detected = 0;
+    EXPECT_GE(elapsed, std::chrono::seconds(2));
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_EQ(record.current_accum, primary.get());
+    EXPECT_EQ(this_accum, primary.get());
+    this_accum = nullptr;
+    this_profile = nullptr;
 }
