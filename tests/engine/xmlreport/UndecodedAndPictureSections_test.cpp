@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/VerificationEntry.h"
+#include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
+#include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
@@ -221,4 +224,30 @@ TEST_F(UndecodedSectionsTest, PictureTitlesAndAnEmptyProfile)
                         "    <ReportSection sectionType=\"Image\" sectionTitle=\"ISO15415 Image\" sectionID=\"21\">\n"),
               std::string::npos)
         << file;
+}
+
+// The dispatch leaves the primary accumulator current and the XML mode off,
+// and an HIBC check that was never applied is not active.
+TEST_F(UndecodedSectionsTest, DispatchRestoresThePrimaryAccumulator)
+{
+    auto primary = std::make_unique<ANSI_Accum>();
+    auto component = std::make_unique<ANSI_Accum>();
+    ANSI_Accum *keptPrimary = qm.primary_accum;
+    ANSI_Accum *keptCurrent = qm.current_accum;
+    qm.primary_accum = primary.get();
+    qm.current_accum = component.get();
+    op_settings1.SetCheckHIBC(1);
+    HIBC_active = HIBC_passes = GS1_active = GS1_passes = 1;
+    const std::string e = entry();
+    EXPECT_NE(e.find("<SymbologyType>Symbol Not Decoded</SymbologyType>"), std::string::npos);
+    EXPECT_EQ(qm.current_accum, primary.get());
+    EXPECT_EQ(xmlReport, 0);
+    EXPECT_EQ(HIBC_active, 0);
+    EXPECT_EQ(HIBC_passes, 0);
+    EXPECT_EQ(GS1_active, 0);
+    EXPECT_EQ(GS1_passes, 0);
+    qm.primary_accum = keptPrimary;
+    qm.current_accum = keptCurrent;
+    this_accum = nullptr;
+    this_profile = nullptr;
 }
