@@ -37,6 +37,20 @@ std::vector<unsigned char> block_of(const unsigned char *data, int length)
     return std::vector<unsigned char>(data, data + n);
 }
 
+// An element holding a list of texts, one text element each; left out with
+// neither texts nor children.
+void write_list(ElementBase *element, bool hasChildren, XmlWriter *writer, const char *name, const char *item,
+                const std::vector<std::string> &texts)
+{
+    if (texts.empty() && !hasChildren)
+        return;
+    writer->WriteStartElement(name);
+    for (const std::string &text : texts)
+        writer->WriteElementString(item, text);
+    element->ProcessChildElements(writer);
+    writer->WriteEndElement();
+}
+
 }  // namespace
 
 ElementBase::~ElementBase()
@@ -323,13 +337,7 @@ ElementColumnHeaders::ElementColumnHeaders(int count, const char *const *names)
 
 void ElementColumnHeaders::AddElementToReport(XmlWriter *writer)
 {
-    if (names.empty() && !HasChildren())
-        return;
-    writer->WriteStartElement("ColumnHeaders");
-    for (const std::string &name : names)
-        writer->WriteElementString("ColName", name);
-    ProcessChildElements(writer);
-    writer->WriteEndElement();
+    write_list(this, HasChildren(), writer, "ColumnHeaders", "ColName", names);
 }
 
 void ElementDataRow::AddValue(const char *value)
@@ -358,13 +366,7 @@ void ElementNotation::AddNote(const char *note)
 
 void ElementNotation::AddElementToReport(XmlWriter *writer)
 {
-    if (notes.empty() && !HasChildren())
-        return;
-    writer->WriteStartElement("Notation");
-    for (const std::string &note : notes)
-        writer->WriteElementString("Note", note);
-    ProcessChildElements(writer);
-    writer->WriteEndElement();
+    write_list(this, HasChildren(), writer, "Notation", "Note", notes);
 }
 
 namespace {
