@@ -22,6 +22,7 @@ int imageHeight;
 
 unsigned char selectedLights;
 int tiltDegrees;
+unsigned char focusOverrideUsed;
 char hardwarePresent;
 const char* inputfile;
 
