@@ -20,6 +20,7 @@
 #include "engine/linear/StoredScanDigitiser.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/NewSymbolReset.h"
+#include "engine/xmlreport/XmlReportFrame.h"
 
 namespace {
 
@@ -106,11 +107,7 @@ void QuilmarkCore::SetIsMultiMode(unsigned char on) { isMultiMode = on; }
 
 unsigned char QuilmarkCore::GetIsMultiMode() { return static_cast<unsigned char>(isMultiMode); }
 
-void QuilmarkCore::SetVerificationSymbolID(int)
-{
-    // pending: the symbol identifier of the XML report (0 .. 999, decimal),
-    // which comes with the report itself.
-}
+void QuilmarkCore::SetVerificationSymbolID(int id) { SetSymbolID(id); }
 
 void QuilmarkCore::InitAngles()
 {
