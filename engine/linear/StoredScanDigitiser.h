@@ -73,6 +73,31 @@ int LoadDist(const char* path, CorrectionRecord* record);
 // Writes a record in the form LoadDist reads. Returns 1 when written.
 int SaveDist(const char* path, const CorrectionRecord* record);
 
-// Applies the loaded record of the direction to a scan reflectance profile;
-// does nothing when that record is not present (always, on camera lines).
+// Digitises the stored line in real_samples (sample_len samples, the direction
+// in the last one's low bit): aperture emulation and distance correction from
+// the direction's record (skipCorrection skips the correction), the length
+// check, the centre, the two edge passes, noise reduction in the spaces, the
+// widths and defects, and in learning mode the record of the first line of
+// each direction. Returns the element count, 0 for a line of a length the
+// scanners never delivered or without edges.
+unsigned prepare_scan(int skipCorrection);
+// Centre sample of the line from the derivative search around the setup's
+// centre of its direction.
+unsigned get_deriv_midpoint();
+// Flattens the light elements: samples above a span's mean are drawn to it.
+void reduce_noise(unsigned char* samples, const uint32_t* boundaries);
+// Distance correction of the samples by the record, keeping the direction bit.
+void CorrectData(unsigned char* samples, const CorrectionRecord* record, int forward);
+// Aperture emulation: a Gaussian spread from the native to the wanted spot.
+void SimApr(unsigned char* samples, const CorrectionRecord* record);
+// The brightest space of the current line: its centre in samples, its level
+// less V0 in out.
+int FindMaxIndex(const unsigned char* peaks, int* out);
+// The first space, the last element and every second element of the current
+// line into the record.
+void FindMinIndex(const unsigned char* peaks, CorrectionRecord* record);
+
+// Applies the loaded record of the direction to a scan reflectance profile of
+// the current line's length; does nothing when that record is not present
+// (always, on camera lines).
 void PlotCorrectedSRP(unsigned char* profile, int forward);
