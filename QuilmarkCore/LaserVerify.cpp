@@ -1,5 +1,10 @@
 #include "QuilmarkCore/LaserVerify.h"
 
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/linear/StoredScanDigitiser.h"
+#include "engine/stacked/MultiScanStore.h"
+
 // pending: the laser scans over the stored lines; until then nothing is read.
 void VerifyLaser1D(Quilmark *, unsigned) {}
 
@@ -7,5 +12,13 @@ void VerifyLaser1D(Quilmark *, unsigned) {}
 // decoded.
 int VerifyOnlyLinear(Quilmark *, int, int, int, int) { return 0; }
 
-// pending: the re-digitising of a stored scan; until then nothing is stored.
-void AnalyzeScan(int, int, int) {}
+void AnalyzeScan(int line, int, int digitiser_mode)
+{
+    if (line < 0 || line >= IMAGE_SCANS_LEN)
+        return;
+    curscan = line;
+    invert_scan_sample(line);
+    get_image_samples(line);
+    data_len = static_cast<uint16_t>(prepare_scan(digitiser_mode));
+    store_scan_to_image();
+}

@@ -232,10 +232,11 @@ struct DirectionBit {
     int bit;
 };
 
+// The setup's centre of the direction, on the current line's samples.
 int line_centre(int forward)
 {
     const Settings& s = *currentSystemSetup;
-    return forward ? static_cast<int>(s.Center()) : s.ReverseCenter();
+    return (forward ? static_cast<int>(s.Center()) : s.ReverseCenter()) - left_trim;
 }
 
 // Centre of element j in samples: its trailing edge less half its width.

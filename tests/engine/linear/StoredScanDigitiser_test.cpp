@@ -8,6 +8,7 @@
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/Reflectance.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/linear/StoredScanDigitiser.h"
 #include "tests/support/TempDir.h"
 
@@ -164,6 +165,7 @@ protected:
         forward_file_written = reverse_file_written = 0;
         nativeSerialNumber[0] = nativeWorkingDir[0] = '\0';
         curscan = 0;
+        left_trim = 0;
     }
 
     void TearDown() override { forward_flag = reverse_flag = forward_file = reverse_file = 0; }
@@ -211,6 +213,20 @@ TEST_F(StoredLine, DistanceCorrectionGains)
     EXPECT_EQ(real_samples[50], 160);   // outside: the first centre's gain
     EXPECT_EQ(real_samples[398], 160);
     EXPECT_EQ(real_samples[399], 163);  // 10 + 101 x 1.5 = 161.5, direction bit kept
+}
+
+// The centre of the setup counts from the untrimmed line.
+TEST_F(StoredLine, DistanceCorrectionCentreLessTheLineTrim)
+{
+    op_settings1.SetDdist(100);
+    op_settings1.SetCenter(230);
+    op_settings1.SetOptLeft(1);
+    left_trim = 30;
+    line(400, 110);
+    const CorrectionRecord r = three_centres();
+    CorrectData(real_samples, &r, 1);
+    EXPECT_EQ(real_samples[200], 110);
+    EXPECT_EQ(real_samples[150], 123);
 }
 
 TEST_F(StoredLine, DistanceCorrectionOnAReverseLineUsesItsOwnCentreAndSide)
