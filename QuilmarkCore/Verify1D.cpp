@@ -568,6 +568,23 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     return result;
 }
 
+void run_linear_application_standard(Quilmark *q)
+{
+    const ANSI_Accum *primary = q->primary_accum;
+    const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
+    const int length = primary->average_profile.char_count;
+    if (c_detected || cca_updf_decoded) {
+        const ANSI_Accum *component = q->component_accum;
+        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length,
+                               component->average_profile.char_count, data,
+                               reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
+                               nullptr, nullptr, inputReportStrings);
+    } else {
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
+                               inputReportStrings);
+    }
+}
+
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
 {
     Settings &s = *currentSystemSetup;
@@ -771,19 +788,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     }
     InitApplicationStdMain();
     if (verify_valid) {
-        const ANSI_Accum *primary = q->primary_accum;
-        const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
-        const int length = primary->average_profile.char_count;
-        if (c_detected || cca_updf_decoded) {
-            const ANSI_Accum *component = q->component_accum;
-            RunApplicationStandard(&s, primary->symbology, component->symbology, length,
-                                   component->average_profile.char_count, data,
-                                   reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
-                                   nullptr, nullptr, inputReportStrings);
-        } else {
-            RunApplicationStandard(&s, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
-                                   inputReportStrings);
-        }
+        run_linear_application_standard(q);
         print_verification_report(q);
     } else if (decodeMode == 1) {
         print_verification_report(q);

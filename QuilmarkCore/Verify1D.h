@@ -45,6 +45,9 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 // Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
 // stored again with it.
 void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
+// The application-standard checks of a valid linear verification over the
+// primary symbol's data, with the component's when one was found.
+void run_linear_application_standard(Quilmark *q);
 // Closes the linear symbol: election, averages, the elected code's hook.
 void finalize_linear();
 // One stored scan line per image line of the region.
