@@ -11,7 +11,7 @@
 #include "engine/linear/Accumulator.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
+#include "tests/QuilmarkCore/VerifyFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -97,15 +97,10 @@ protected:
 
     static qmtest::Frame code39Frame(double blurSigma = 0)
     {
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_CODE39;
-        spec.data = "CODE39";
-        spec.quietZones = true;
-        spec.height = 30;
         qmtest::FrameSpec frame;
         frame.pixelsPerModule = 6;
         frame.blurSigma = blurSigma;
-        return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
+        return qmtest::renderFrame(qmtest::VerifyTest::code39(), frame);
     }
 
     static qmtest::Frame blankFrame()
