@@ -72,6 +72,20 @@ TEST(MessageDialogTest, ExecReturnsAcceptedForOkAndRejectedForCancel)
     }
 }
 
+// With the main window as parent the frameless dialog covers it from its top
+// left corner and still returns the button's result.
+TEST(MessageDialogTest, RunsOverItsParentWindow)
+{
+    QWidget window;
+    window.resize(480, 640);
+    window.show();
+    MessageDialog dialog(&window, false);
+    EXPECT_EQ(dialog.size(), QSize(480, 640));
+    clickWhenShown(dialog, "okButton");
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.geometry().topLeft(), QPoint(0, 0));
+}
+
 TEST(MessageDialogTest, NotRejectableHidesCancelUntilTheButtonsAreShownAgain)
 {
     MessageDialog dialog(nullptr, false);
