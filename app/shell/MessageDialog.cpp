@@ -5,11 +5,10 @@
 #include <QPixmap>
 
 MessageDialog::MessageDialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui::MessageDialog)
+    : FramelessDialog(parent), ui(new Ui::MessageDialog)
 {
     ui->setupUi(this);
-    // Frameless alone: the dialog covers the whole 480 x 640 screen.
-    setWindowFlags(Qt::FramelessWindowHint);
+    useForm(ui->titleLabel, ui->messageLabel, ui->okButton, ui->cancelButton);
 }
 
 MessageDialog::MessageDialog(QWidget *parent, bool rejectable)
@@ -23,37 +22,9 @@ MessageDialog::~MessageDialog()
     delete ui;
 }
 
-void MessageDialog::setTitle(const QString &title)
-{
-    ui->titleLabel->setText(title);
-}
-
-void MessageDialog::setMessage(const QString &message)
-{
-    ui->messageLabel->setText(message);
-}
-
 void MessageDialog::setPixmap(const QPixmap &pixmap)
 {
     ui->messageLabel->setPixmap(pixmap);
-}
-
-void MessageDialog::setRejectable(bool rejectable)
-{
-    if (!rejectable)
-        ui->cancelButton->hide();
-}
-
-void MessageDialog::hideButtons()
-{
-    ui->okButton->hide();
-    ui->cancelButton->hide();
-}
-
-void MessageDialog::showButtons()
-{
-    ui->okButton->show();
-    ui->cancelButton->show();
 }
 
 void MessageDialog::closeWindow()

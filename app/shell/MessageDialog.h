@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/shell/FramelessDialog.h"
 
 class QPixmap;
 namespace Ui {
@@ -8,10 +8,10 @@ class MessageDialog;
 }
 
 // The program's message box: a framed title, a rich-text message (or a
-// picture) and OK and Cancel, filling the screen without a window frame.
+// picture) and Cancel and OK, filling the screen without a window frame.
 // OK accepts and Cancel rejects; owners run it with exec() or show it while
 // work runs and close it themselves.
-class MessageDialog : public QDialog
+class MessageDialog : public FramelessDialog
 {
     Q_OBJECT
 
@@ -20,14 +20,7 @@ public:
     MessageDialog(QWidget *parent, bool rejectable);
     ~MessageDialog() override;
 
-    void setTitle(const QString &title);
-    // Rich text, such as a heading.
-    void setMessage(const QString &message);
     void setPixmap(const QPixmap &pixmap);
-    // False hides Cancel; true leaves the buttons as they are.
-    void setRejectable(bool rejectable);
-    void hideButtons();
-    void showButtons();
 
 public slots:
     void closeWindow();

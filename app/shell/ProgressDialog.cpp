@@ -7,9 +7,10 @@
 #include <atomic>
 
 ProgressDialog::ProgressDialog(QWidget *parent)
-    : QDialog(parent), ui(new Ui::ProgressDialog), mainWindow(MainWindow::getInstance())
+    : FramelessDialog(parent), ui(new Ui::ProgressDialog), mainWindow(MainWindow::getInstance())
 {
-    setUpForm();
+    ui->setupUi(this);
+    useForm(ui->titleLabel, ui->progressLabel, ui->okButton, ui->cancelButton);
     if (mainWindow) {
         mainWindow->setActiveImageLabel(ui->imageLabel);
         mainWindow->startCameraCaprture();
@@ -17,9 +18,10 @@ ProgressDialog::ProgressDialog(QWidget *parent)
 }
 
 ProgressDialog::ProgressDialog(QWidget *parent, bool rejectable, bool showImage)
-    : QDialog(parent), ui(new Ui::ProgressDialog), mainWindow(MainWindow::getInstance())
+    : FramelessDialog(parent), ui(new Ui::ProgressDialog), mainWindow(MainWindow::getInstance())
 {
-    setUpForm();
+    ui->setupUi(this);
+    useForm(ui->titleLabel, ui->progressLabel, ui->okButton, ui->cancelButton);
     setRejectable(rejectable);
     if (showImage) {
         ui->imageLabel->show();
@@ -35,51 +37,16 @@ ProgressDialog::~ProgressDialog()
     delete ui;
 }
 
-void ProgressDialog::setUpForm()
-{
-    ui->setupUi(this);
-    // Frameless alone: the dialog covers the whole 480 x 640 screen.
-    setWindowFlags(Qt::FramelessWindowHint);
-}
-
-void ProgressDialog::setTitle(const QString &title)
-{
-    ui->titleLabel->setText(title);
-}
-
-void ProgressDialog::setMessage(const QString &message)
-{
-    ui->progressLabel->setText(message);
-}
-
-void ProgressDialog::setRejectable(bool rejectable)
-{
-    if (!rejectable)
-        ui->cancelButton->hide();
-}
-
-void ProgressDialog::hideButtons()
-{
-    ui->okButton->hide();
-    ui->cancelButton->hide();
-}
-
-void ProgressDialog::showButtons()
-{
-    ui->okButton->show();
-    ui->cancelButton->show();
-}
-
 void ProgressDialog::disableButtons()
 {
-    ui->okButton->setEnabled(false);
-    ui->cancelButton->setEnabled(false);
+    okButton->setEnabled(false);
+    cancelButton->setEnabled(false);
 }
 
 void ProgressDialog::enableButtons()
 {
-    ui->okButton->setEnabled(true);
-    ui->cancelButton->setEnabled(true);
+    okButton->setEnabled(true);
+    cancelButton->setEnabled(true);
 }
 
 QLabel *ProgressDialog::GetImageLabel() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/shell/FramelessDialog.h"
 
 class MainWindow;
 class QLabel;
@@ -9,13 +9,14 @@ class ProgressDialog;
 }
 
 // The program's progress box: a framed title, an image label that can take
-// over the live camera view, a rich-text message and OK and Cancel.
+// over the live camera view, a rich-text message and OK and Cancel, filling
+// the screen without a window frame.
 //
 // Run by exec() it is modal and OK and Cancel end it with accept or reject.
 // Run by open() OK and Cancel only emit OkPressed and cancelPressed and the
 // owner decides when to close it. Either button gives the live view back to
 // the main window; Cancel also stops the camera.
-class ProgressDialog : public QDialog
+class ProgressDialog : public FramelessDialog
 {
     Q_OBJECT
 
@@ -27,13 +28,6 @@ public:
     ProgressDialog(QWidget *parent, bool rejectable, bool showImage);
     ~ProgressDialog() override;
 
-    void setTitle(const QString &title);
-    // Rich text.
-    void setMessage(const QString &message);
-    // False hides Cancel; true leaves the buttons as they are.
-    void setRejectable(bool rejectable);
-    void hideButtons();
-    void showButtons();
     void disableButtons();
     void enableButtons();
     QLabel *GetImageLabel() const;
@@ -55,8 +49,6 @@ private slots:
     void cancelBtnClick();
 
 private:
-    void setUpForm();
-
     Ui::ProgressDialog *ui;
     MainWindow *mainWindow;
     bool modal = false;

@@ -1,25 +1,15 @@
 #include "app/shell/MessageDialog.h"
 
+#include "tests/app/shell/FormChildren.h"
+
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QPushButton *button(QWidget &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QLatin1String(name));
-}
-
-QLabel *label(QWidget &dialog, const char *name)
-{
-    return dialog.findChild<QLabel *>(QLatin1String(name));
-}
 
 // Clicks the button once the dialog's own event loop runs.
 void clickWhenShown(QWidget &dialog, const char *name)

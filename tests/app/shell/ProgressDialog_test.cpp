@@ -1,8 +1,8 @@
 #include "app/shell/ProgressDialog.h"
 
+#include "tests/app/shell/FormChildren.h"
+
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -10,16 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QPushButton *button(QWidget &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QLatin1String(name));
-}
-
-QLabel *label(QWidget &dialog, const char *name)
-{
-    return dialog.findChild<QLabel *>(QLatin1String(name));
-}
 
 void click(QWidget &dialog, const char *name)
 {
