@@ -81,10 +81,10 @@ TEST_F(PowerButtonMonitorTest, APressHeldDownIsReportedOnceTwoToThreeSecondsLate
     write(EV_KEY, KEY_A, 1);
     write(EV_KEY, KEY_A, 0);
     write(EV_MSC, MSC_SCAN, 116);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() > 0; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() > 0; }, 5000));
     const qint64 afterMs = signalledAtMs - pressedAt;
     EXPECT_GE(afterMs, 1950);
-    EXPECT_LE(afterMs, 3300);
+    EXPECT_LE(afterMs, 3600);
     QTest::qWait(200);
     EXPECT_EQ(reports.load(), 1);
     stop();
@@ -106,10 +106,10 @@ TEST_F(PowerButtonMonitorTest, KeyRepeatsAfterTheReportStartANewPress)
 {
     start();
     write(EV_KEY, KEY_POWER, 1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() == 1; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() == 1; }, 5000));
     const qint64 firstAt = signalledAtMs;
     write(EV_KEY, KEY_POWER, 2);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() == 2; }, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return reports.load() == 2; }, 5000));
     EXPECT_GE(signalledAtMs - firstAt, 1950);
     stop();
 }

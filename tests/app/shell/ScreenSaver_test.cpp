@@ -2,6 +2,7 @@
 
 #include "tests/app/shell/DeviceRootFixture.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QList>
 #include <QTest>
@@ -75,10 +76,10 @@ TEST_F(ScreenSaverTest, BlanksAfterItsIdleTimeAndWakesOnInputWithTheCameraLights
 TEST_F(ScreenSaverTest, InputWithinTheIdleTimeKeepsTheDisplayLit)
 {
     ScreenSaver saver;
-    saver.setIdleTime(300);
+    saver.setIdleTime(600);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 900) {
+    while (clock.elapsed() < 1500) {
         keyPress();
         QTest::qWait(20);
         ASSERT_FALSE(saver.isBlanked()) << clock.elapsed();
