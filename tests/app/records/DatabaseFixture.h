@@ -55,8 +55,9 @@ inline QString factoryDatabase()
     return path;
 }
 
-// Rows of a statement run on a connection of its own, each row its columns
-// joined by "|" (NULL shown as "<null>"); one entry "error: ..." when it fails.
+// Rows of the last of the statements (separated by ";") run on a connection
+// of its own, each row its columns joined by "|" (NULL shown as "<null>");
+// one entry "error: ..." for the first statement that fails.
 inline QStringList rows(const QString &databasePath, const QString &sql)
 {
     QStringList result;
@@ -68,9 +69,13 @@ inline QStringList rows(const QString &databasePath, const QString &sql)
             result.append(QStringLiteral("error: ") + database.lastError().text());
         } else {
             QSqlQuery query(database);
-            if (!query.exec(sql))
-                result.append(QStringLiteral("error: ") + query.lastError().text());
-            while (query.next()) {
+            for (const QString &statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (!query.exec(statement)) {
+                    result.append(QStringLiteral("error: ") + query.lastError().text());
+                    break;
+                }
+            }
+            while (query.isActive() && query.next()) {
                 QStringList columns;
                 for (int i = 0; i < query.record().count(); ++i)
                     columns.append(query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
