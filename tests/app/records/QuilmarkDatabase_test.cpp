@@ -4,6 +4,7 @@
 #include "tests/app/records/DatabaseFixture.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -266,6 +267,38 @@ TEST_F(QuilmarkDatabaseTest, AWorkerThreadHasItsOwnConnection)
     EXPECT_FALSE(QSqlDatabase::contains(connection));
     EXPECT_EQ(database()->db().connectionName(), QString(QuilmarkDatabase::database_name));
     EXPECT_TRUE(database()->isDbConnected());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimulatedDeviceDatabase, StartsFromTheInstalledFactoryDatabase)
+{
+    qmtest::TempDir work;
+    const QString device = QString::fromStdString(work.file("zelto"));
+    QProcess script;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QMFACTORYDB", qmtest::factoryDatabase());
+    script.setProcessEnvironment(environment);
+    script.start("sh", {qmtest::sourceDir() + "/tools/make-simulated-device.sh", device, "--no-frames"});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().constData();
+
+    DeviceRoot::setRoot(device);
+    Configuration &config = Configuration::getInstance();
+    const QString dbDir = config.DbDir;
+    const QString dbFile = config.DbFile;
+    config.DbDir = "/root/dataPartition/Database";
+    config.DbFile = "quilmark-sqlite.db";
+    Job job;
+    EXPECT_TRUE(job.save());
+    QuilmarkDatabase::getInstance()->CloseDb();
+    EXPECT_EQ(qmtest::rows(device + "/root/dataPartition/Database/quilmark-sqlite.db", "SELECT job_id FROM jobs"),
+              QStringList{"DEFAULT_JOB"});
+    config.DbDir = dbDir;
+    config.DbFile = dbFile;
+    DeviceRoot::setRoot("/");
 }
 
 }  // namespace
