@@ -44,7 +44,7 @@ QSet<QString> threadConnections;
 bool isGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
+    return app && QThread::currentThread() == app->thread();
 }
 
 QString connectionName()

@@ -82,14 +82,17 @@ struct DamagedFile {
     const char *name;
     std::function<QByteArray(const QByteArray &storedDatabase)> make;
     bool keepsResults;  // the backup still answers for the stored result
+    const char *reason;
 };
 
 TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAndRecoveredWithABackup)
 {
     const DamagedFile cases[] = {
-        {"foreign text file", [](const QByteArray &) { return QByteArray("name,grade\nV1,B\n"); }, false},
-        {"truncated in the middle", [](const QByteArray &db) { return db.left(db.size() / 2); }, false},
-        {"version table dropped", nullptr, true},
+        {"foreign text file", [](const QByteArray &) { return QByteArray("name,grade\nV1,B\n"); }, false,
+         "file is not a database"},
+        {"truncated in the middle", [](const QByteArray &db) { return db.left(db.size() / 2); }, false,
+         "shorter than its header says"},
+        {"version table dropped", nullptr, true, "no such table"},
     };
     for (const DamagedFile &damaged : cases) {
         SCOPED_TRACE(damaged.name);
@@ -110,6 +113,7 @@ TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAndRecoveredWithABackup)
         } catch (const QueryFailedException &failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("The quilmark database failed its schema check"))
                 << failure.what();
+            EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(damaged.reason)) << failure.what();
         }
         EXPECT_EQ(fileBytes(databasePath()), before);
         EXPECT_THROW(VerificationResult::LoadById("V1"), QueryFailedException);
@@ -259,6 +263,8 @@ TEST_F(QuilmarkDatabaseTest, AWorkerThreadHasItsOwnConnection)
         std::unique_ptr<VerificationResult> loaded(VerificationResult::LoadById("V1"));
         seen = loaded ? loaded->grade : "none";
         connection = database()->db().connectionName();
+        // The maintenance dialog compacts on a thread of its own.
+        database()->CompactDb();
     }));
     worker->start();
     ASSERT_TRUE(worker->wait(10000));
