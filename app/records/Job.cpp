@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
 QString currentJob;
@@ -50,125 +52,117 @@ QString Job::currentJobId()
 
 bool Job::isDatabase() const
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("SELECT job_id from jobs WHERE job_id = :job_id"));
+    if (!query)
         return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT job_id from jobs WHERE job_id = :job_id"));
-    query.bindValue(QStringLiteral(":job_id"), jobId);
-    return QuilmarkDatabase::execLogged(query, "Job::isDatabase") && query.next();
+    query->bindValue(QStringLiteral(":job_id"), jobId);
+    return QuilmarkDatabase::execLogged(*query, "Job::isDatabase") && query->next();
 }
 
 bool Job::save()
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
-        return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "INSERT into jobs ( job_id, job_name, location, description, unit_description, comments, "
         "start_time, end_time, batch_id, roll_id ) VALUES ( :job_id, :job_name, :location, "
         ":description, :unit_description, :comments, :start_time, :end_time, :batch_id, :roll_id )"));
-    query.bindValue(QStringLiteral(":job_id"), jobId);
-    query.bindValue(QStringLiteral(":job_name"), jobName);
-    query.bindValue(QStringLiteral(":location"), location);
-    query.bindValue(QStringLiteral(":description"), description);
-    query.bindValue(QStringLiteral(":unit_description"), unitDescription);
-    query.bindValue(QStringLiteral(":comments"), comments);
-    query.bindValue(QStringLiteral(":start_time"), startTime);
-    query.bindValue(QStringLiteral(":end_time"), endTime);
-    query.bindValue(QStringLiteral(":batch_id"), batchId);
-    query.bindValue(QStringLiteral(":roll_id"), rollId);
-    return QuilmarkDatabase::execLogged(query, "Job::save");
+    if (!query)
+        return false;
+    query->bindValue(QStringLiteral(":job_id"), jobId);
+    query->bindValue(QStringLiteral(":job_name"), jobName);
+    query->bindValue(QStringLiteral(":location"), location);
+    query->bindValue(QStringLiteral(":description"), description);
+    query->bindValue(QStringLiteral(":unit_description"), unitDescription);
+    query->bindValue(QStringLiteral(":comments"), comments);
+    query->bindValue(QStringLiteral(":start_time"), startTime);
+    query->bindValue(QStringLiteral(":end_time"), endTime);
+    query->bindValue(QStringLiteral(":batch_id"), batchId);
+    query->bindValue(QStringLiteral(":roll_id"), rollId);
+    return QuilmarkDatabase::execLogged(*query, "Job::save");
 }
 
 bool Job::Update()
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
-        return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "UPDATE jobs SET job_name = :job_name, location = :location, description = :description, "
         "unit_description = :unit_description, comments = :comments, start_time = :start_time, "
         "end_time = :end_time, batch_id = :batch_id, roll_id = :roll_id WHERE job_id = :job_id"));
-    query.bindValue(QStringLiteral(":job_name"), textOrEmpty(jobName));
-    query.bindValue(QStringLiteral(":location"), textOrEmpty(location));
-    query.bindValue(QStringLiteral(":description"), textOrEmpty(description));
-    query.bindValue(QStringLiteral(":unit_description"), textOrEmpty(unitDescription));
-    query.bindValue(QStringLiteral(":comments"), textOrEmpty(comments));
-    query.bindValue(QStringLiteral(":start_time"), textOrEmpty(startTime));
-    query.bindValue(QStringLiteral(":end_time"), textOrEmpty(endTime));
-    query.bindValue(QStringLiteral(":batch_id"), textOrEmpty(batchId));
-    query.bindValue(QStringLiteral(":roll_id"), textOrEmpty(rollId));
-    query.bindValue(QStringLiteral(":job_id"), jobId);
-    return QuilmarkDatabase::execLogged(query, "Job::Update") && query.numRowsAffected() > 0;
+    if (!query)
+        return false;
+    query->bindValue(QStringLiteral(":job_name"), textOrEmpty(jobName));
+    query->bindValue(QStringLiteral(":location"), textOrEmpty(location));
+    query->bindValue(QStringLiteral(":description"), textOrEmpty(description));
+    query->bindValue(QStringLiteral(":unit_description"), textOrEmpty(unitDescription));
+    query->bindValue(QStringLiteral(":comments"), textOrEmpty(comments));
+    query->bindValue(QStringLiteral(":start_time"), textOrEmpty(startTime));
+    query->bindValue(QStringLiteral(":end_time"), textOrEmpty(endTime));
+    query->bindValue(QStringLiteral(":batch_id"), textOrEmpty(batchId));
+    query->bindValue(QStringLiteral(":roll_id"), textOrEmpty(rollId));
+    query->bindValue(QStringLiteral(":job_id"), jobId);
+    return QuilmarkDatabase::execLogged(*query, "Job::Update") && query->numRowsAffected() > 0;
 }
 
 void Job::refresh()
 {
     if (!isDatabase())
         return;
-    QSqlQuery query(QuilmarkDatabase::getInstance()->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "SELECT job_name, location, description, unit_description, comments, start_time, "
         "end_time, batch_id, roll_id FROM jobs WHERE job_id = :job_id"));
-    query.bindValue(QStringLiteral(":job_id"), jobId);
-    if (!query.exec())
+    if (!query)
+        return;
+    query->bindValue(QStringLiteral(":job_id"), jobId);
+    if (!query->exec())
         throw QueryFailedException(QStringLiteral("Cannot execute query while refreshing job ")
-                                   + query.lastError().text());
-    if (!query.next())
+                                   + query->lastError().text());
+    if (!query->next())
         throw QueryFailedException(QStringLiteral("Did not find job with job id '") + jobId
                                    + QStringLiteral("' after checking for the job in the database")
-                                   + query.lastError().text());
-    jobName = query.value(0).toString();
-    location = query.value(1).toString();
-    description = query.value(2).toString();
-    unitDescription = query.value(3).toString();
-    comments = query.value(4).toString();
-    startTime = query.value(5).toString();
-    endTime = query.value(6).toString();
-    batchId = query.value(7).toString();
-    rollId = query.value(8).toString();
+                                   + query->lastError().text());
+    jobName = query->value(0).toString();
+    location = query->value(1).toString();
+    description = query->value(2).toString();
+    unitDescription = query->value(3).toString();
+    comments = query->value(4).toString();
+    startTime = query->value(5).toString();
+    endTime = query->value(6).toString();
+    batchId = query->value(7).toString();
+    rollId = query->value(8).toString();
 }
 
 bool Job::Delete()
 {
     if (!currentJob.isNull() && jobId == currentJob)
         return false;
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("DELETE FROM jobs WHERE job_id = :job_id"));
+    if (!query)
         return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("DELETE FROM jobs WHERE job_id = :job_id"));
-    query.bindValue(QStringLiteral(":job_id"), jobId);
-    return QuilmarkDatabase::execLogged(query, "Job::Delete");
+    query->bindValue(QStringLiteral(":job_id"), jobId);
+    return QuilmarkDatabase::execLogged(*query, "Job::Delete");
 }
 
 Job *Job::LoadById(const QString &id)
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("SELECT * from jobs WHERE job_id = :job_id"));
+    if (!query)
         return nullptr;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT * from jobs WHERE job_id = :job_id"));
-    query.bindValue(QStringLiteral(":job_id"), id);
-    if (!QuilmarkDatabase::execLogged(query, "Job::LoadById") || !query.next())
+    query->bindValue(QStringLiteral(":job_id"), id);
+    if (!QuilmarkDatabase::execLogged(*query, "Job::LoadById") || !query->next())
         return nullptr;
-    return new Job(jobFromRow(query));
+    return new Job(jobFromRow(*query));
 }
 
 QList<Job> Job::LoadAll()
 {
     QList<Job> jobs;
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral("SELECT * from jobs"));
+    if (!query)
         return jobs;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT * from jobs"));
-    if (!QuilmarkDatabase::execLogged(query, "Job::LoadAll"))
+    if (!QuilmarkDatabase::execLogged(*query, "Job::LoadAll"))
         return jobs;
-    while (query.next())
-        jobs.append(jobFromRow(query));
+    while (query->next())
+        jobs.append(jobFromRow(*query));
     return jobs;
 }

@@ -247,6 +247,16 @@ QSqlQuery QuilmarkDatabase::getQuery()
     return QSqlQuery(db());
 }
 
+std::optional<QSqlQuery> QuilmarkDatabase::prepare(const QString &sql)
+{
+    QuilmarkDatabase *database = getInstance();
+    if (!database->checkConnection())
+        return std::nullopt;
+    QSqlQuery query(database->db());
+    query.prepare(sql);
+    return query;
+}
+
 bool QuilmarkDatabase::execLogged(QSqlQuery &query, const char *operation)
 {
     if (query.exec())

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <optional>
+
 // The one door to the results database, a SQLite file on the database
 // partition (DbDir + "/" + DbFile of the configuration, under the device root).
 //
@@ -43,6 +45,10 @@ public:
     bool checkConnection();
     // A query on the calling thread's connection, after the connection check.
     QSqlQuery getQuery();
+    // The connection check, then the statement prepared on the calling
+    // thread's connection (a statement that does not prepare fails when it
+    // runs); none when the check says to fail quietly.
+    static std::optional<QSqlQuery> prepare(const QString &sql);
     // Runs a prepared query; a failure goes to the log with the operation's
     // name and the SQL error text.
     static bool execLogged(QSqlQuery &query, const char *operation);

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace {
 
 // The default user's password on a new device, stored only as its hash.
@@ -52,88 +54,83 @@ QString User::currentUserId()
 
 bool User::isDatabase() const
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("SELECT user_id from users WHERE user_id = :user_id"));
+    if (!query)
         return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT user_id from users WHERE user_id = :user_id"));
-    query.bindValue(QStringLiteral(":user_id"), userId);
-    return QuilmarkDatabase::execLogged(query, "User::isDatabase") && query.next();
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    return QuilmarkDatabase::execLogged(*query, "User::isDatabase") && query->next();
 }
 
 bool User::save()
 {
     if (isDatabase())
         return Update();
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
-        return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "INSERT into users ( user_id, user_name, pass_word, first_name, last_name, active ) "
         "VALUES ( :user_id, :user_name, :pass_word, :first_name, :last_name, :active )"));
-    query.bindValue(QStringLiteral(":user_id"), userId);
-    query.bindValue(QStringLiteral(":user_name"), userName);
-    query.bindValue(QStringLiteral(":pass_word"), password);
-    query.bindValue(QStringLiteral(":first_name"), firstName);
-    query.bindValue(QStringLiteral(":last_name"), lastName);
-    query.bindValue(QStringLiteral(":active"), active ? 1 : 0);
-    return QuilmarkDatabase::execLogged(query, "User::save");
+    if (!query)
+        return false;
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    query->bindValue(QStringLiteral(":user_name"), userName);
+    query->bindValue(QStringLiteral(":pass_word"), password);
+    query->bindValue(QStringLiteral(":first_name"), firstName);
+    query->bindValue(QStringLiteral(":last_name"), lastName);
+    query->bindValue(QStringLiteral(":active"), active ? 1 : 0);
+    return QuilmarkDatabase::execLogged(*query, "User::save");
 }
 
 bool User::Update()
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
-        return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "UPDATE users SET user_name = :user_name, pass_word = :pass_word, "
         "created_on = COALESCE(:created_on, created_on), first_name = :first_name, "
         "last_name = :last_name, active = :active WHERE user_id = :user_id"));
-    query.bindValue(QStringLiteral(":user_name"), textOrEmpty(userName));
-    query.bindValue(QStringLiteral(":pass_word"), textOrEmpty(password));
-    query.bindValue(QStringLiteral(":created_on"), createdOn);
-    query.bindValue(QStringLiteral(":first_name"), textOrEmpty(firstName));
-    query.bindValue(QStringLiteral(":last_name"), textOrEmpty(lastName));
-    query.bindValue(QStringLiteral(":active"), active ? QStringLiteral("1") : QStringLiteral("0"));
-    query.bindValue(QStringLiteral(":user_id"), userId);
-    return QuilmarkDatabase::execLogged(query, "User::Update") && query.numRowsAffected() > 0;
+    if (!query)
+        return false;
+    query->bindValue(QStringLiteral(":user_name"), textOrEmpty(userName));
+    query->bindValue(QStringLiteral(":pass_word"), textOrEmpty(password));
+    query->bindValue(QStringLiteral(":created_on"), createdOn);
+    query->bindValue(QStringLiteral(":first_name"), textOrEmpty(firstName));
+    query->bindValue(QStringLiteral(":last_name"), textOrEmpty(lastName));
+    query->bindValue(QStringLiteral(":active"), active ? QStringLiteral("1") : QStringLiteral("0"));
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    return QuilmarkDatabase::execLogged(*query, "User::Update") && query->numRowsAffected() > 0;
 }
 
 void User::refresh()
 {
     if (!isDatabase())
         return;
-    QSqlQuery query(QuilmarkDatabase::getInstance()->db());
-    query.prepare(QStringLiteral(
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral(
         "SELECT user_name, pass_word, first_name, last_name, active FROM users WHERE user_id = :user_id"));
-    query.bindValue(QStringLiteral(":user_id"), userId);
-    if (!query.exec())
+    if (!query)
+        return;
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    if (!query->exec())
         throw QueryFailedException(QStringLiteral("Cannot execute query while refreshing user ")
-                                   + query.lastError().text());
-    if (!query.next())
+                                   + query->lastError().text());
+    if (!query->next())
         throw QueryFailedException(QStringLiteral("Did not find user with user id '") + userId
                                    + QStringLiteral("' after checking for the user in the database")
-                                   + query.lastError().text());
-    userName = query.value(0).toString();
-    password = query.value(1).toString();
-    firstName = query.value(2).toString();
-    lastName = query.value(3).toString();
-    active = query.value(4).toBool();
+                                   + query->lastError().text());
+    userName = query->value(0).toString();
+    password = query->value(1).toString();
+    firstName = query->value(2).toString();
+    lastName = query->value(3).toString();
+    active = query->value(4).toBool();
 }
 
 bool User::Delete()
 {
     if (!currentUser.isNull() && userId == currentUser)
         return false;
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("DELETE FROM users WHERE user_id = :user_id"));
+    if (!query)
         return false;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("DELETE FROM users WHERE user_id = :user_id"));
-    query.bindValue(QStringLiteral(":user_id"), userId);
-    return QuilmarkDatabase::execLogged(query, "User::Delete");
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    return QuilmarkDatabase::execLogged(*query, "User::Delete");
 }
 
 namespace {
@@ -154,30 +151,27 @@ User *userFromRow(User *user, const QSqlQuery &query)
 
 User *User::LoadById(const QString &id)
 {
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query =
+        QuilmarkDatabase::prepare(QStringLiteral("SELECT * from users WHERE user_id = :user_id"));
+    if (!query)
         return nullptr;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT * from users WHERE user_id = :user_id"));
-    query.bindValue(QStringLiteral(":user_id"), id);
-    if (!QuilmarkDatabase::execLogged(query, "User::LoadById") || !query.next())
+    query->bindValue(QStringLiteral(":user_id"), id);
+    if (!QuilmarkDatabase::execLogged(*query, "User::LoadById") || !query->next())
         return nullptr;
-    return userFromRow(new User(Unfilled()), query);
+    return userFromRow(new User(Unfilled()), *query);
 }
 
 QList<User> User::LoadAll()
 {
     QList<User> users;
-    QuilmarkDatabase *database = QuilmarkDatabase::getInstance();
-    if (!database->checkConnection())
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(QStringLiteral("SELECT * from users"));
+    if (!query)
         return users;
-    QSqlQuery query(database->db());
-    query.prepare(QStringLiteral("SELECT * from users"));
-    if (!QuilmarkDatabase::execLogged(query, "User::LoadAll"))
+    if (!QuilmarkDatabase::execLogged(*query, "User::LoadAll"))
         return users;
-    while (query.next()) {
+    while (query->next()) {
         User user{Unfilled()};
-        users.append(*userFromRow(&user, query));
+        users.append(*userFromRow(&user, *query));
     }
     return users;
 }
