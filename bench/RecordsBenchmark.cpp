@@ -43,7 +43,8 @@ QByteArray frameJpeg()
     spec.height = 30;
     qmtest::FrameSpec frame;
     frame.pixelsPerModule = 4;
-    frame.noiseSigma = 2;
+    // Sensor noise as a camera frame has it: it is what makes the JPEG large.
+    frame.noiseSigma = 6;
     const std::vector<unsigned char> pixels = qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
     const QImage image(pixels.data(), 1280, 960, 1280, QImage::Format_Grayscale8);
     QByteArray jpeg;
