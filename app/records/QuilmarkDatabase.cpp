@@ -269,11 +269,7 @@ void QuilmarkDatabase::clearTable(const QString &table)
 {
     if (std::find(std::begin(kTables), std::end(kTables), table) == std::end(kTables))
         throw QueryFailedException(QStringLiteral("No table of the quilmark database is named ") + table);
-    if (!checkConnection())
-        return;
-    QSqlQuery query(db());
-    if (!query.exec(QStringLiteral("DELETE FROM ") + table))
-        throw QueryFailedException(query.lastError().text());
+    runMaintenance(QStringLiteral("DELETE FROM ") + table);
 }
 
 QString QuilmarkDatabase::recover()
@@ -329,9 +325,23 @@ void QuilmarkDatabase::CompactDb()
 {
     CloseDb();
     OpenDb();
+    runMaintenance(QStringLiteral("VACUUM"));
+}
+
+void QuilmarkDatabase::runMaintenance(const QString &statement)
+{
     if (!checkConnection())
         return;
-    QSqlQuery query(db());
-    if (!query.exec(QStringLiteral("VACUUM")))
-        throw QueryFailedException(query.lastError().text());
+    QString error;
+    {
+        QSqlQuery query(db());
+        if (!query.exec(statement))
+            error = query.lastError().text();
+    }
+    // Maintenance runs on a worker: its connection is not kept open until
+    // the thread ends, so that the partition can be unmounted for sleep.
+    if (!isGuiThread())
+        removeConnection(connectionName());
+    if (!error.isNull())
+        throw QueryFailedException(error);
 }

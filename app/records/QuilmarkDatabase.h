@@ -79,4 +79,7 @@ private:
 
     // Opens a fresh connection of the calling thread to the file.
     QSqlDatabase openConnection(const QString &path);
+    // Runs a statement of clearTable or CompactDb; throws
+    // QueryFailedException with the SQL error text.
+    void runMaintenance(const QString &statement);
 };

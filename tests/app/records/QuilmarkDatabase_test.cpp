@@ -4,6 +4,8 @@
 #include "tests/app/records/DatabaseFixture.h"
 
 #include <QDateTime>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -273,6 +275,24 @@ TEST_F(QuilmarkDatabaseTest, AWorkerThreadHasItsOwnConnection)
     EXPECT_FALSE(QSqlDatabase::contains(connection));
     EXPECT_EQ(database()->db().connectionName(), QString(QuilmarkDatabase::database_name));
     EXPECT_TRUE(database()->isDbConnected());
+}
+
+// The maintenance dialog empties the results table on a pool thread, which
+// lives on: its connection is not kept.
+TEST_F(QuilmarkDatabaseTest, MaintenanceOnAPoolThreadKeepsNoConnection)
+{
+    storeOneResult();
+    QString connection;
+    QFuture<void> clearing = QtConcurrent::run([&]() {
+        database()->clearTable("verification_results");
+        connection = QStringLiteral("%1@%2").arg(QuilmarkDatabase::database_name)
+                         .arg(reinterpret_cast<quintptr>(QThread::currentThread()), 0, 16);
+    });
+    clearing.waitForFinished();
+    EXPECT_EQ(count("verification_results"), 0);
+    EXPECT_FALSE(QSqlDatabase::connectionNames().contains(connection));
+    for (const QString &name : QSqlDatabase::connectionNames())
+        EXPECT_FALSE(name.startsWith(QString(QuilmarkDatabase::database_name) + "@")) << name.toStdString();
 }
 
 }  // namespace
