@@ -364,7 +364,7 @@ TEST_F(VerificationDetailsTest, ReportsThatBuildNoModelAreLoggedAndStoredAsTheyC
         EXPECT_EQ(stored.result->qmSoftwareVersion, "N/A");
     }
     EXPECT_TRUE(log().contains("nested deeper than 16"));
-    EXPECT_TRUE(log().contains("more than the limit of 8388608"));
+    EXPECT_TRUE(log().contains("8388608"));
 }
 
 TEST_F(VerificationDetailsTest, ReportWithoutSymbolBuildsNoPages)

@@ -12,42 +12,58 @@ QByteArray nested(int depth)
     return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
 
-TEST(XmlBounds, DepthCountsTheRootAsOne)
+TEST(XmlBoundsTest, NestingIsCountedFromTheRootElement)
 {
-    QString why;
-    EXPECT_TRUE(xmlWithinBounds(nested(3), 1000, 3, &why));
-    EXPECT_TRUE(why.isEmpty());
-    EXPECT_FALSE(xmlWithinBounds(nested(4), 1000, 3, &why));
-    EXPECT_TRUE(why.contains(QLatin1String("deeper than 3"))) << why.toStdString();
-    // Siblings do not add up: three levels however many elements there are.
-    EXPECT_TRUE(xmlWithinBounds("<r><a><b/></a><a><b/></a><a><b/></a></r>", 1000, 3, nullptr));
+    const struct {
+        QByteArray text;
+        int maxDepth;
+        bool within;
+    } cases[] = {
+        {nested(1), 1, true},
+        {nested(2), 1, false},
+        {nested(5), 5, true},
+        {nested(6), 5, false},
+        // Siblings do not add up: depth is the deepest path only.
+        {"<r><s><k>1</k><k>2</k></s><s><k/></s></r>", 3, true},
+        {"<r><s><k>1<x/></k></s></r>", 3, false},
+        // Text, comments and instructions are not elements.
+        {"<?xml version=\"1.0\"?><!--c--><r><?p x?>text</r>", 1, true},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_EQ(xmlWithinBounds(c.text, 1 << 20, c.maxDepth, &why), c.within) << c.text.constData();
+        EXPECT_EQ(why.isEmpty(), c.within) << why.toStdString();
+    }
 }
 
-TEST(XmlBounds, SizeLimitIsInclusive)
+TEST(XmlBoundsTest, SizeIsBoundedInBytes)
 {
-    const QByteArray text = "<r>12345</r>";  // 12 bytes
+    const QByteArray text = "<r>" + QByteArray(93, 'x') + "</r>";  // 100 bytes
     QString why;
-    EXPECT_TRUE(xmlWithinBounds(text, 12, 8, &why));
-    EXPECT_FALSE(xmlWithinBounds(text, 11, 8, &why));
-    EXPECT_TRUE(why.contains(QLatin1String("12 bytes"))) << why.toStdString();
+    EXPECT_TRUE(xmlWithinBounds(text, 100, 1, &why));
+    EXPECT_FALSE(xmlWithinBounds(text, 99, 1, &why));
+    EXPECT_EQ(why, "100 bytes, more than the 99 allowed");
+    EXPECT_FALSE(xmlWithinBounds(text, 99, 1, nullptr));
 }
 
-TEST(XmlBounds, DeepDocumentIsRefusedWithoutReadingToItsEnd)
+// 100,000 nested elements (700 kB) are refused at once instead of keeping a
+// DOM parser busy for minutes; the test's time limit catches a slow scan.
+TEST(XmlBoundsTest, DeepDocumentIsRefusedAtItsFirstExcessLevel)
 {
-    // 100,000 open elements and no end: the scan stops at the first level too deep.
-    const QByteArray deep = QByteArray("<a>").repeated(100000);
+    const QByteArray text = nested(100000);
     QString why;
-    EXPECT_FALSE(xmlWithinBounds(deep, deep.size(), 16, &why));
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(xmlWithinBounds(text, 1 << 20, 5, &why));
+    EXPECT_EQ(why, "elements nested deeper than 5 levels (line 1)");
 }
 
-TEST(XmlBounds, MalformedTextWithinBoundsIsNoViolation)
+// Well-formedness is the parser's to report; the scan stops at the error.
+TEST(XmlBoundsTest, TextThatIsNotWellFormedIsLeftToTheParser)
 {
-    QString why;
-    EXPECT_TRUE(xmlWithinBounds("<r><a></r>", 100, 8, &why));
-    EXPECT_TRUE(xmlWithinBounds("not xml at all", 100, 8, &why));
-    EXPECT_TRUE(xmlWithinBounds(QByteArray(), 100, 8, &why));
-    EXPECT_TRUE(why.isEmpty());
+    EXPECT_TRUE(xmlWithinBounds("<r><s>", 100, 2, nullptr));
+    EXPECT_TRUE(xmlWithinBounds("<r></s></r>", 100, 2, nullptr));
+    EXPECT_TRUE(xmlWithinBounds("", 100, 2, nullptr));
+    // A nesting error past the first violation still counts the violation.
+    EXPECT_FALSE(xmlWithinBounds("<r><s><t><u></r>", 100, 3, nullptr));
 }
 
 }  // namespace
