@@ -139,6 +139,44 @@ void installFactoryDatabase(const QString &path)
                                        .arg(path, target.errorString()));
 }
 
+// SQLite's answers to the schema probe that say the file itself is wrong: an
+// error in the statement (no version table), a damaged file, no database.
+bool isDamage(const QString &nativeErrorCode)
+{
+    const int primary = nativeErrorCode.toInt() & 0xff;
+    return primary == 1 || primary == 11 || primary == 26;
+}
+
+QString backupName()
+{
+    return QStringLiteral("database_backup.")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".db");
+}
+
+// Moved, not copied: the backup needs no room on the partition, and the file
+// is gone from its place only once it is kept. Its log goes with it, so the
+// backup opens with every committed result; a stale shared-memory file is
+// dropped. Returns the backup's name.
+QString moveAside(const QString &path)
+{
+    const QString name = backupName();
+    const QString backupPath = QFileInfo(path).absolutePath() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(backupPath))
+        throw QueryFailedException(QStringLiteral("Cannot keep the quilmark database: %1 exists already").arg(name));
+    if (!QFile::rename(path, backupPath))
+        throw QueryFailedException(QStringLiteral("Cannot move the quilmark database to %1").arg(name));
+    const QString log = path + QLatin1String("-wal");
+    if (QFileInfo::exists(log) && !QFile::rename(log, backupPath + QLatin1String("-wal"))) {
+        QFile::rename(backupPath, path);
+        throw QueryFailedException(QStringLiteral("Cannot move the quilmark database's log to %1-wal").arg(name));
+    }
+    QFile::remove(path + QLatin1String("-shm"));
+    return name;
+}
+
+QMutex repairMutex;
+QString repairBackup;
+
 QueryFailedException schemaCheckFailed(const QString &reason)
 {
     return QueryFailedException(QStringLiteral("The quilmark database failed its schema check: ") + reason);
@@ -198,22 +236,49 @@ void QuilmarkDatabase::ensureDbConnection()
         return;
     const QString path = databasePath();
     if (isTruncated(path))
-        throw schemaCheckFailed(QStringLiteral("the file %1 is shorter than its header says").arg(path));
-    // One factory copy is enough: a copy that fails the check too is reported.
+        replaceDamagedFile(path, QStringLiteral("the file is shorter than its header says"));
+    // One replacement is enough: a factory copy that fails the check too is
+    // reported.
     for (int attempt = 0;; ++attempt) {
         QString error;
+        QString code;
         {
             QSqlDatabase database = openConnection(path);
             QSqlQuery probe(database);
             if (probe.prepare(QLatin1String(kSchemaProbe)) && probe.exec())
                 return;
             error = probe.lastError().text();
+            code = probe.lastError().nativeErrorCode();
         }
         removeConnection(connectionName());
-        if (attempt > 0 || !isEmptyDatabase(path))
+        if (attempt > 0)
             throw schemaCheckFailed(error);
-        installFactoryDatabase(path);
+        if (isEmptyDatabase(path))
+            installFactoryDatabase(path);
+        else if (isDamage(code))
+            replaceDamagedFile(path, error);
+        else
+            throw schemaCheckFailed(error);
     }
+}
+
+void QuilmarkDatabase::replaceDamagedFile(const QString &path, const QString &reason)
+{
+    const QString name = moveAside(path);
+    {
+        QMutexLocker lock(&repairMutex);
+        repairBackup = name;
+    }
+    Utilities::Log(QStringLiteral("QuilmarkDatabase: the database failed its schema check (%1); "
+                                  "it is kept as %2 and a new database replaces it.")
+                       .arg(reason, name));
+    installFactoryDatabase(path);
+}
+
+QString QuilmarkDatabase::lastRepairBackup() const
+{
+    QMutexLocker lock(&repairMutex);
+    return repairBackup;
 }
 
 bool QuilmarkDatabase::isUpdateMode()
@@ -276,28 +341,9 @@ QString QuilmarkDatabase::recover()
 {
     removeConnection(connectionName());
     const QString path = databasePath();
-    const QFileInfo info(path);
-    const QString backupName = QStringLiteral("database_backup.")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".db");
-    const QString backupPath = info.absolutePath() + QLatin1Char('/') + backupName;
-    if (info.exists()) {
-        // Moved, not copied: the backup needs no room on the partition, and
-        // the file is gone from its place only once it is kept.
-        if (QFileInfo::exists(backupPath))
-            throw QueryFailedException(QStringLiteral("Cannot keep the quilmark database: %1 exists already")
-                                           .arg(backupName));
-        if (!QFile::rename(path, backupPath))
-            throw QueryFailedException(QStringLiteral("Cannot move the quilmark database to %1").arg(backupName));
-        const QString log = path + QLatin1String("-wal");
-        if (QFileInfo::exists(log) && !QFile::rename(log, backupPath + QLatin1String("-wal"))) {
-            QFile::rename(backupPath, path);
-            throw QueryFailedException(QStringLiteral("Cannot move the quilmark database's log to %1-wal")
-                                           .arg(backupName));
-        }
-        QFile::remove(path + QLatin1String("-shm"));
-    }
+    const QString name = QFileInfo::exists(path) ? moveAside(path) : backupName();
     ensureDbConnection();
-    return backupName;
+    return name;
 }
 
 void QuilmarkDatabase::CloseDb()

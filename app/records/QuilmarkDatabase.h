@@ -16,9 +16,12 @@
 //
 // A file is used only when it carries the schema (its table
 // "quilmark_schema_version" can be queried). A missing or empty file is
-// replaced by the factory database; any other file that fails the check is
-// left as it is and the failure is thrown: recover() keeps it as a backup and
-// starts a new database, so stored results are never overwritten.
+// replaced by the factory database. A file that is damaged or not a
+// database of the schema (no version table, not SQLite, cut short) is first
+// moved aside as a backup, "database_backup.<yyyyMMddhhmmss>.db" in the
+// database folder, then replaced the same way: stored results are never
+// overwritten. Any other failure (a busy or locked file, an I/O error) leaves
+// the file alone and is thrown.
 class QuilmarkDatabase
 {
 public:
@@ -38,6 +41,9 @@ public:
     // Returns at once when connected; otherwise connects (see the class
     // comment) or throws QueryFailedException.
     void ensureDbConnection();
+    // The backup made when a damaged file was last replaced in this run, or
+    // an empty text: for telling the operator where the old results are.
+    QString lastRepairBackup() const;
     // The check every database operation runs first. True when connected.
     // When the connection fails on a device started from its update
     // partition, prints "oops" and returns false: the operation then fails
@@ -56,11 +62,11 @@ public:
     // take along); throws QueryFailedException for another name or a failed
     // statement.
     void clearTable(const QString &table);
-    // Moves the database file aside as "database_backup.<yyyyMMddhhmmss>.db"
-    // in the database folder and connects to a new factory database. Returns
-    // the backup's file name (without folder), also when there was no file to
-    // keep. Throws QueryFailedException when the file cannot be moved aside
-    // (it then stays where it was) or no new database can be made.
+    // Moves the database file aside as a backup and connects to a new factory
+    // database. Returns the backup's file name (without folder), also when
+    // there was no file to keep. Throws QueryFailedException when the file
+    // cannot be moved aside (it then stays where it was) or no new database
+    // can be made.
     QString recover();
     // Close and reopen the calling thread's connection around suspend.
     void CloseDb();
@@ -79,6 +85,8 @@ private:
 
     // Opens a fresh connection of the calling thread to the file.
     QSqlDatabase openConnection(const QString &path);
+    // Moves a damaged file aside and puts the factory database in its place.
+    void replaceDamagedFile(const QString &path, const QString &reason);
     // Runs a statement of clearTable or CompactDb; throws
     // QueryFailedException with the SQL error text.
     void runMaintenance(const QString &statement);

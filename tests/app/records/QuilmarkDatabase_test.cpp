@@ -78,8 +78,9 @@ TEST_F(QuilmarkDatabaseTest, EmptyVersionTablePassesTheCheck)
     EXPECT_EQ(rows("SELECT verification_id FROM verification_results"), QStringList{"V1"});
 }
 
-// Files that fail the schema check are left byte for byte as they were, and
-// recover() keeps them under the backup name before a new database is made.
+// Files that are damaged or no database of the schema are kept byte for byte
+// under the backup name before the factory database takes their place; the
+// operator's recover() does the same on demand.
 struct DamagedFile {
     const char *name;
     std::function<QByteArray(const QByteArray &storedDatabase)> make;
@@ -87,7 +88,7 @@ struct DamagedFile {
     const char *reason;
 };
 
-TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAndRecoveredWithABackup)
+TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAsABackupAndReplaced)
 {
     const DamagedFile cases[] = {
         {"foreign text file", [](const QByteArray &) { return QByteArray("name,grade\nV1,B\n"); }, false,
@@ -98,7 +99,6 @@ TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAndRecoveredWithABackup)
     };
     for (const DamagedFile &damaged : cases) {
         SCOPED_TRACE(damaged.name);
-        QFile::remove(databasePath());
         for (const QString &name : backups())
             QFile::remove(databaseFolder() + "/" + name);
         storeOneResult();
@@ -109,31 +109,71 @@ TEST_F(QuilmarkDatabaseTest, DamagedFilesAreKeptAndRecoveredWithABackup)
         }
         const QByteArray before = fileBytes(databasePath());
 
-        try {
-            database()->ensureDbConnection();
-            ADD_FAILURE() << "connected to a damaged file";
-        } catch (const QueryFailedException &failure) {
-            EXPECT_TRUE(QString::fromUtf8(failure.what()).startsWith("The quilmark database failed its schema check"))
-                << failure.what();
-            EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(damaged.reason)) << failure.what();
-        }
-        EXPECT_EQ(fileBytes(databasePath()), before);
-        EXPECT_THROW(VerificationResult::LoadById("V1"), QueryFailedException);
-        EXPECT_EQ(fileBytes(databasePath()), before);
-
-        const QString backup = database()->recover();
+        EXPECT_EQ(VerificationResult::LoadById("V1"), nullptr);  // a new database: no results
+        ASSERT_EQ(backups().size(), 1);
+        const QString backup = backups()[0];
         EXPECT_TRUE(QRegularExpression("^database_backup\\.\\d{14}\\.db$").match(backup).hasMatch())
             << backup.toStdString();
+        EXPECT_EQ(database()->lastRepairBackup(), backup);
         EXPECT_EQ(fileBytes(databaseFolder() + "/" + backup), before);
         if (damaged.keepsResults) {
             EXPECT_EQ(qmtest::rows(databaseFolder() + "/" + backup, "SELECT verification_id FROM verification_results"),
                       QStringList{"V1"});
         }
+        const QString logText = QString::fromUtf8(fileBytes(Configuration::getInstance().getLogFilePath()));
+        EXPECT_TRUE(logText.contains("it is kept as " + backup)) << logText.toStdString();
+        EXPECT_TRUE(logText.contains(damaged.reason)) << logText.toStdString();
         EXPECT_TRUE(database()->isDbConnected());
-        EXPECT_EQ(count("verification_results"), 0);
         EXPECT_EQ(rows("SELECT version FROM quilmark_schema_version"), QStringList{"2"});
         database()->CloseDb();
+        QFile::remove(databasePath());
+        // Two backups within one second would share a name.
+        QFile::rename(databaseFolder() + "/" + backup, databaseFolder() + "/kept-" + damaged.name);
     }
+}
+
+// A file that is only busy is no damaged file: nothing is moved or replaced.
+TEST_F(QuilmarkDatabaseTest, ALockedDatabaseIsLeftAlone)
+{
+    storeOneResult();
+    const QByteArray before = fileBytes(databasePath());
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(databasePath());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec("PRAGMA locking_mode = EXCLUSIVE"));
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        try {
+            database()->ensureDbConnection();
+            ADD_FAILURE() << "connected to a locked file";
+        } catch (const QueryFailedException &failure) {
+            EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("locked")) << failure.what();
+        }
+        lock.exec("ROLLBACK");
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(fileBytes(databasePath()), before);
+    std::unique_ptr<VerificationResult> loaded(VerificationResult::LoadById("V1"));
+    EXPECT_NE(loaded, nullptr);
+}
+
+TEST_F(QuilmarkDatabaseTest, RecoverKeepsTheFileAsABackup)
+{
+    storeOneResult();
+    const QByteArray before = fileBytes(databasePath());
+    database()->ensureDbConnection();
+    const QString backup = database()->recover();
+    EXPECT_TRUE(QRegularExpression("^database_backup\\.\\d{14}\\.db$").match(backup).hasMatch())
+        << backup.toStdString();
+    EXPECT_EQ(backups(), QStringList{backup});
+    EXPECT_EQ(qmtest::rows(databaseFolder() + "/" + backup, "SELECT verification_id FROM verification_results"),
+              QStringList{"V1"});
+    EXPECT_TRUE(database()->isDbConnected());
+    EXPECT_EQ(count("verification_results"), 0);
+    EXPECT_EQ(rows("SELECT version FROM quilmark_schema_version"), QStringList{"2"});
 }
 
 TEST_F(QuilmarkDatabaseTest, RecoverWithoutAFileWritesNoBackup)
