@@ -102,6 +102,7 @@ TEST_F(TheoreticalGridTest, GridsOfTwelveByTwelveAndTheFileSwitches) {
     v->parallelSide = &vs;
     h->lineType = XFROMY;
     v->lineType = YFROMX;
+    h->fitSlope = v->fitSlope = 0;  // parallel to their sides: no vanishing point
     for (int k = 0; k < 10; ++k) {
         h->centres[k] = MyFloatPoint{20, 30.0f + 10 * k};
         v->centres[k] = MyFloatPoint{20.0f + 10 * k, 120};
@@ -155,6 +156,7 @@ TEST_F(TheoreticalGridTest, CentreColourAgainstTheGlobalThreshold) {
     v->parallelSide = &vs;
     h->lineType = XFROMY;
     v->lineType = YFROMX;
+    h->fitSlope = v->fitSlope = 0;  // parallel to their sides: no vanishing point
     tdm->rows = tdm->cols = 8;
     h->centres[2] = MyFloatPoint{20, 40.9f};
     v->centres[3] = MyFloatPoint{50.9f, 120};
