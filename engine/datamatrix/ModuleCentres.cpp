@@ -83,6 +83,15 @@ int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b) {
     return MgeEuclidean(p, a) <= MgeEuclidean(p, b) ? 1 : 2;
 }
 
+int ModuleBitAt(MyFloatPoint p) {
+    if (tdm == nullptr || tdm->image == nullptr || p.x < 0.0f || p.y < 0.0f) return 0;
+    const int dark = tdm->image->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)) == PIXEL_BLACK ? 1 : 0;
+    const bool inverted = tdm->verifyInfo != nullptr && tdm->verifyInfo->light_module_flag != 0;
+    return inverted ? 1 - dark : dark;
+}
+
+int TdmFinder::GetBitSea(int i, int j) { return ModuleBitAt(GetModuleCenter_SeaOfPoints(i, j)); }
+
 int TdmFinder::CheckPixelBounds(MyFloatPoint p) {
     return p.x >= float(image->areaTop) && p.x <= float(image->areaBottom) && p.y >= float(image->areaLeft) &&
                    p.y <= float(image->areaRight)

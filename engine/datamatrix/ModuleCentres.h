@@ -7,3 +7,6 @@
 
 // 1 when a is at least as near to p as b, else 2.
 int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b);
+// Bit of the module centred at p on the finder's (tdm) black/white plane: 1
+// for a dark pixel, 0 for a light one, exchanged in a negative image.
+int ModuleBitAt(MyFloatPoint p);

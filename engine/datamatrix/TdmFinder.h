@@ -120,6 +120,8 @@ public:
     // Data module (row, col), 1-based mapping-matrix coordinates.
     MyFloatPoint GetModuleCenter_DataOnly(int row, int col);
     MySignedPoint TranslateDataToSea(int row, int col);
+    // Bit of whole-symbol module (i, j): 1 for a marked module.
+    int GetBitSea(int i, int j);
     void CheckForInvert();
     int CheckRightQZColor();
     int CheckLeftQZColor();

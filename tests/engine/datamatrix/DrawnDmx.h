@@ -37,7 +37,7 @@ struct DrawnDmx {
 
 // A square ECC 200 symbol of size x size modules (option2 the zint size).
 inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerModule, double angle, double tiltX,
-                        double tiltY, int width, int height) {
+                        double tiltY, int width, int height, bool lightOnDark = false) {
     DrawnDmx d;
     qmtest::SymbolSpec s;
     s.symbology = BARCODE_DATAMATRIX;
@@ -52,6 +52,7 @@ inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerM
     d.spec.tiltXDeg = tiltX;
     d.spec.tiltYDeg = tiltY;
     d.spec.viewingDistance = 1400;
+    d.spec.lightOnDark = lightOnDark;
     d.frame = qmtest::renderFrame(d.symbol, d.spec);
     return d;
 }

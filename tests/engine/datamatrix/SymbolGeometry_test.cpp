@@ -24,6 +24,7 @@ using dmxtest::DrawnDmx;
 struct Pose {
     const char *name;
     double angle, tiltX, tiltY;
+    bool inverted;  // light modules on a dark ground
 };
 
 constexpr double kModulePixels = 6.0;
@@ -35,12 +36,12 @@ protected:
         DmxTest::SetUp();
         const Pose &p = GetParam();
         d = dmxtest::DrawDmx(7, "QUILMARK GEOMETRY 0123", kModulePixels, p.angle, p.tiltX, p.tiltY, kWidth,
-                             kHeight);
+                             kHeight, p.inverted);
         ASSERT_EQ(d.size, 22);
         StartImage(kWidth, kHeight);
         dmxtest::LoadFrame(d.frame);
         dvi->threshold = dmxtest::kDrawnThreshold;
-        dvi->light_module_flag = 0;
+        dvi->light_module_flag = p.inverted ? 1 : 0;
         tdm = new TdmFinder(bmp, dvi, 4.0f);
         SetArea(4, kHeight - 4, 4, kWidth - 4);
         tdm->localThresh = dmxtest::kDrawnThreshold;
@@ -190,7 +191,7 @@ TEST_P(SymbolGeometryTest, EdgesAlongTheTracksLieOnTheModuleBoundaries) {
     const int N = d.size;
     EdgeList list;
     const MyFloatPoint from = ClosestPointOnLine(h->lineType, h->fitSlope, h->midIntercept, d.centre(0, 5));
-    tdm->FillEdgeList(&list, from, h, 1, 0);  // module 5 is light
+    tdm->FillEdgeList(&list, from, h, 1, 0);  // module 5 is unmarked
     const double boundaries[6] = {4, 5, 6, 7, 8, 9};
     for (int k = 0; k < 6; ++k) {
         const MyFloatPoint drawn = d.at(boundaries[k], 0.5);
@@ -199,13 +200,15 @@ TEST_P(SymbolGeometryTest, EdgesAlongTheTracksLieOnTheModuleBoundaries) {
     // The last boundary of the track lies at its fitted end; an edge more
     // than a quarter pitch beyond the fitted end is none.
     const MyFloatPoint before = ClosestPointOnLine(h->lineType, h->fitSlope, h->midIntercept, d.centre(0, N - 2));
-    const MyFloatPoint last = tdm->GetNextEdge(before, 1, h, PIXEL_BLACK, PIXEL_WHITE);
+    const unsigned char marked = GetParam().inverted ? PIXEL_WHITE : PIXEL_BLACK;
+    const unsigned char ground = GetParam().inverted ? PIXEL_BLACK : PIXEL_WHITE;
+    const MyFloatPoint last = tdm->GetNextEdge(before, 1, h, marked, ground);
     EXPECT_LE(std::sqrt(MgeEuclidean(last, d.at(N - 1, 0.5))), 0.5);
     if (GetParam().angle == 0 && GetParam().tiltX == 0) {
         h->fitCorner = d.at(N - 1 - 0.4, 0);  // 2.4 px before that boundary: within 3 px
-        EXPECT_GE(tdm->GetNextEdge(before, 1, h, PIXEL_BLACK, PIXEL_WHITE).x, 0.0f);
+        EXPECT_GE(tdm->GetNextEdge(before, 1, h, marked, ground).x, 0.0f);
         h->fitCorner = d.at(N - 1 - 0.6, 0);  // 3.6 px
-        const MyFloatPoint none = tdm->GetNextEdge(before, 1, h, PIXEL_BLACK, PIXEL_WHITE);
+        const MyFloatPoint none = tdm->GetNextEdge(before, 1, h, marked, ground);
         EXPECT_EQ(none.x, -1.0f);
         EXPECT_EQ(none.y, -1.0f);
     }
@@ -219,12 +222,13 @@ TEST_P(SymbolGeometryTest, ModuleCentresAndColoursMatchTheDrawing) {
             const MyFloatPoint p = tdm->GetModuleCenter_SeaOfPoints(i, j);
             EXPECT_LE(std::sqrt(MgeEuclidean(p, d.centre(i, j))), 0.5) << i << "," << j;
         }
+    // Sampled bits: 1 for the marked modules zint drew, in either polarity.
     for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j) {
-            const MyFloatPoint p = tdm->GetModuleCenter_SeaOfPoints(i, j);
-            const int c = bmp->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f));
-            EXPECT_EQ(c == PIXEL_BLACK, d.dark(i, j)) << i << "," << j;
-        }
+        for (int j = 0; j < N; ++j) EXPECT_EQ(tdm->GetBitSea(i, j), d.dark(i, j) ? 1 : 0) << i << "," << j;
+    const IntPoint rounded = GetCenter(4, 7);
+    const MyFloatPoint exact = tdm->GetModuleCenter_SeaOfPoints(4, 7);
+    EXPECT_EQ(rounded.x, int(exact.x + 0.5f));
+    EXPECT_EQ(rounded.y, int(exact.y + 0.5f));
     // Data modules in mapping coordinates are the same modules.
     for (int r = 1; r <= N - 2; r += 5)
         for (int c = 1; c <= N - 2; c += 3) {
@@ -291,10 +295,11 @@ TEST_P(SymbolGeometryTest, TheoreticalGridThroughTheBorderCentresIsTheDrawnGrid)
 }
 
 const Pose kPoses[] = {
-    {"Upright", 0, 0, 0},
-    {"Turned15", 15, 0, 0},
-    {"Turned45", 45, 0, 0},
-    {"Tilted", 10, 15, 8},
+    {"Upright", 0, 0, 0, false},
+    {"Turned15", 15, 0, 0, false},
+    {"Turned45", 45, 0, 0, false},
+    {"Tilted", 10, 15, 8, false},
+    {"Inverted", 30, 0, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Poses, SymbolGeometryTest, ::testing::ValuesIn(kPoses),
