@@ -15,13 +15,7 @@ void ClockTrack::Stat_Construct(Bitmapfile *img) {
     image = img;
     verifyInfo = nullptr;
     lineCount = 0;
-    lastValue = 0;
-    peakValue = 0;
-    peakIndex = 0;
-    valleyValue = CT_NO_VALLEY;
-    valleyIndex = 0;
-    nextIndex = 0;
-    stopValue = 0;
+    ReInit();
 }
 
 namespace {

@@ -245,6 +245,45 @@ bool outside(const Bitmapfile *image, const MyPointColor &p) {
 
 bool binary(unsigned char c) { return c == PIXEL_BLACK || c == PIXEL_WHITE; }
 
+// Where a trace starts: the pixel pair, its direction and coordinate sums.
+struct TraceStart {
+    MyPointColor P, Q;
+    DIRECTION dir;
+    MyPoint sum;
+};
+
+// Clears the record's trace results and keeps the start; a trace never
+// holds more points than the shared buffer.
+TraceStart begin_trace(TempEdgeInfo *line, const MyPointColor *P, const MyPointColor *Q, DIRECTION dir,
+                       int *maxLen) {
+    if (*maxLen > EDGE_MAX_POINTS) *maxLen = EDGE_MAX_POINTS;
+    line->splitIndex = -1;
+    line->firstReach = line->secondReach = 0;
+    line->leftColor = P->color;
+    line->loopy = 0;
+    line->state = EDGE_FREE;
+    line->traceResult = 0;
+    line->numpoints = 0;
+    return TraceStart{*P, *Q, dir, MyPoint{P->x + Q->x, P->y + Q->y}};
+}
+
+// A rejected trace leaves its record free.
+int reject_trace(TempEdgeInfo *line) {
+    line->state = EDGE_FREE;
+    return 0;
+}
+
+// Puts the tracer back on the start pair facing d; swapped exchanges P and Q.
+void restart_trace(Bitmapfile *image, const TraceStart &start, bool swapped, DIRECTION d, MyPointColor *P,
+                   MyPointColor *Q, MyPointColor *PF, MyPointColor *QF, DIRECTION *dir, unsigned char *stopFlag,
+                   int step) {
+    *P = swapped ? start.Q : start.P;
+    *Q = swapped ? start.P : start.Q;
+    *dir = d;
+    look_ahead(image, P, Q, PF, QF, d, step);
+    *stopFlag = 0;
+}
+
 }  // namespace
 
 void TdmFinder::FindTrans2(MyPoint *point, DIRECTION dir, MyPointColor *A, MyPointColor *B) {
@@ -374,29 +413,9 @@ int TdmFinder::CheckIfLineAlreadyFound(const TempEdgeInfo *line) {
 int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
                           DIRECTION dir, float farSq, float nearSq, unsigned char *stopFlag, int maxLen, int step) {
     MyFloatPoint *pts = line->points;
-    if (maxLen > EDGE_MAX_POINTS) maxLen = EDGE_MAX_POINTS;
-    line->splitIndex = -1;
-    line->firstReach = line->secondReach = 0;
-    line->leftColor = P->color;
-    line->loopy = 0;
-    line->state = EDGE_FREE;
-    line->traceResult = 0;
-    line->numpoints = 0;
-    const MyPointColor startP = *P, startQ = *Q;
-    const DIRECTION startDir = dir;
-    const MyPoint startSum{P->x + Q->x, P->y + Q->y};
-
-    auto reject = [&]() {
-        line->state = EDGE_FREE;
-        return 0;
-    };
-    // Puts the tracer on the start pair, facing d; swapped exchanges P and Q.
+    const TraceStart start = begin_trace(line, P, Q, dir, &maxLen);
     auto restart = [&](bool swapped, DIRECTION d) {
-        *P = swapped ? startQ : startP;
-        *Q = swapped ? startP : startQ;
-        dir = d;
-        look_ahead(image, P, Q, PF, QF, dir, step);
-        *stopFlag = 0;
+        restart_trace(image, start, swapped, d, P, Q, PF, QF, &dir, stopFlag, step);
     };
     // Follows the edge, appending from index n, while fewer than limitSteps
     // steps were made; first is the index the turn-back test measures from.
@@ -409,7 +428,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
             pts[n++] = PointInterpolation(*P, *Q);
             ++steps;
             if (n - 1 - first >= 2 && TurnBack(pts[n - 1], pts[first], pts[n - 2]) != 0) return LEG_TURNED;
-            const float d = CheckEuclidean(startSum, *P, *Q);
+            const float d = CheckEuclidean(start.sum, *P, *Q);
             if (reach != nullptr && *reach == 0 && d >= nearSq) *reach = n - 1 - first;
             if (limitSteps == 0 && d >= farSq) return LEG_FAR;
         }
@@ -417,17 +436,17 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     };
 
     // Both legs from the start: which one is the core.
-    restart(false, startDir);
+    restart(false, start.dir);
     int n = 0;
     pts[n++] = PointInterpolation(*P, *Q);
     int end = leg(n, 0, &line->firstReach, 0);
     line->numpoints = n;
     bool forwardSwapped = false;
-    DIRECTION forwardDir = startDir;
+    DIRECTION forwardDir = start.dir;
     bool joined = false;
     bool core = end == LEG_FAR && LineTest(line, searchStep) != 0;
     if (!core) {
-        restart(true, opposite(startDir));
+        restart(true, opposite(start.dir));
         line->leftColor = P->color;
         n = 0;
         pts[n++] = PointInterpolation(*P, *Q);
@@ -436,20 +455,20 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
         if (end == LEG_FAR && LineTest(line, searchStep) != 0) {
             core = true;
             forwardSwapped = true;
-            forwardDir = opposite(startDir);
+            forwardDir = opposite(start.dir);
         }
     }
     if (!core) {
-        if (line->firstReach == 0 || line->secondReach == 0) return reject();
+        if (line->firstReach == 0 || line->secondReach == 0) return reject_trace(line);
         // Half of each leg, joined through the start.
         n = line->secondReach + 1;
-        if (n > line->numpoints) return reject();
+        if (n > line->numpoints) return reject_trace(line);
         ReverseLine(line, n);
-        restart(false, startDir);
+        restart(false, start.dir);
         line->leftColor = P->color;
         end = leg(n, line->secondReach, nullptr, line->firstReach);
         line->numpoints = n;
-        if (LineTest(line, searchStep) == 0) return reject();
+        if (LineTest(line, searchStep) == 0) return reject_trace(line);
         joined = true;
     }
 
@@ -463,20 +482,20 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     while (*stopFlag == 0 && !aborted() && PointTest(line, 0, *P, *Q, searchStep) != 0) {
         if (line->numpoints >= maxLen) {
             line->loopy = 1;
-            return reject();
+            return reject_trace(line);
         }
         pts[line->numpoints++] = PointInterpolation(*P, *Q);
         const int k = line->numpoints;
         if (k >= 3 && TurnBack(pts[k - 1], pts[0], pts[k - 2]) != 0) *stopFlag = 1;
         else FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
     }
-    if (coreOk == 0 || line->numpoints == 0) return reject();
+    if (coreOk == 0 || line->numpoints == 0) return reject_trace(line);
     line->state = EDGE_GOOD;
     Backup(line, searchStep);
     const int extension = line->numpoints - coreCount;
     if (extension >= coreCount && coreCount > 0) {
         const MyFloatPoint a = pts[coreCount - 1], b = pts[line->numpoints - 1];
-        if (bends_away(line, b.x - a.x, b.y - a.y)) return reject();
+        if (bends_away(line, b.x - a.x, b.y - a.y)) return reject_trace(line);
     }
     line->splitIndex = line->numpoints - 1;
 
@@ -493,7 +512,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     while (*stopFlag == 0 && !aborted() && PointTest(line, 1, *P, *Q, searchStep) != 0) {
         if (line->numpoints >= maxLen) {
             line->loopy = 1;
-            return reject();
+            return reject_trace(line);
         }
         const int k = line->numpoints++;
         pts[k] = PointInterpolation(*P, *Q);
@@ -503,16 +522,16 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     }
 
     // Acceptance.
-    if (line->numpoints == 0 || line->splitIndex < 0) return reject();
+    if (line->numpoints == 0 || line->splitIndex < 0) return reject_trace(line);
     Backup(line, searchStep);
-    if (line->numpoints < coreCount) return reject();
+    if (line->numpoints < coreCount) return reject_trace(line);
     if (line->numpoints - 1 - line->splitIndex >= coreCount) {
         const MyFloatPoint a = pts[0], b = pts[line->numpoints - 1];
-        if (bends_away(line, b.x - a.x, b.y - a.y)) return reject();
+        if (bends_away(line, b.x - a.x, b.y - a.y)) return reject_trace(line);
     }
     DoLinear(line);
     FindP1P2(line);
-    if (CheckIfLineAlreadyFound(line) != 0) return reject();
+    if (CheckIfLineAlreadyFound(line) != 0) return reject_trace(line);
     return line->numpoints - 1 > line->splitIndex ? 1 : 2;
 }
 
@@ -520,27 +539,9 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
                                MyPointColor *QF, DIRECTION dir, float farSq, float, unsigned char *stopFlag,
                                int maxLen, int step) {
     MyFloatPoint *pts = line->points;
-    if (maxLen > EDGE_MAX_POINTS) maxLen = EDGE_MAX_POINTS;
-    line->splitIndex = -1;
-    line->firstReach = line->secondReach = 0;
-    line->leftColor = P->color;
-    line->loopy = 0;
-    line->state = EDGE_FREE;
-    line->numpoints = 0;
-    const MyPointColor startP = *P, startQ = *Q;
-    const DIRECTION startDir = dir;
-    const MyPoint startSum{P->x + Q->x, P->y + Q->y};
-
-    auto reject = [&]() {
-        line->state = EDGE_FREE;
-        return 0;
-    };
+    const TraceStart start = begin_trace(line, P, Q, dir, &maxLen);
     auto restart = [&](bool swapped, DIRECTION d) {
-        *P = swapped ? startQ : startP;
-        *Q = swapped ? startP : startQ;
-        dir = d;
-        look_ahead(image, P, Q, PF, QF, dir, step);
-        *stopFlag = 0;
+        restart_trace(image, start, swapped, d, P, Q, PF, QF, &dir, stopFlag, step);
     };
     // A leg: true when it ended far.
     auto leg = [&](DIRECTION legStart) {
@@ -549,7 +550,7 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
         while (*stopFlag == 0 && n < EDGE_MAX_POINTS && !aborted()) {
             pts[n++] = PointInterpolation(*P, *Q);
             FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
-            const float d = CheckEuclidean(startSum, *P, *Q);
+            const float d = CheckEuclidean(start.sum, *P, *Q);
             if (d < previous && CheckLineTurnBack(dir, legStart) != 0) break;
             if (d >= farSq) {
                 if (n < EDGE_MAX_POINTS) pts[n++] = PointInterpolation(*P, *Q);
@@ -563,14 +564,14 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
     };
     // Appends while the edge stays on the chord.
     auto extend = [&](int side, DIRECTION legStart) {
-        float previous = CheckEuclidean(startSum, *P, *Q);
+        float previous = CheckEuclidean(start.sum, *P, *Q);
         FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
         while (*stopFlag == 0 && !aborted() && PointTest(line, side, *P, *Q, searchStep) != 0) {
             if (line->numpoints >= maxLen) {
                 line->loopy = 1;
                 return false;
             }
-            const float d = CheckEuclidean(startSum, *P, *Q);
+            const float d = CheckEuclidean(start.sum, *P, *Q);
             if (d < previous && CheckLineTurnBack(dir, legStart) != 0) break;
             pts[line->numpoints++] = PointInterpolation(*P, *Q);
             previous = d;
@@ -579,23 +580,23 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
         return true;
     };
 
-    restart(false, startDir);
-    DIRECTION coreStart = startDir;
-    if (!leg(startDir)) {
-        restart(true, opposite(startDir));
+    restart(false, start.dir);
+    DIRECTION coreStart = start.dir;
+    if (!leg(start.dir)) {
+        restart(true, opposite(start.dir));
         line->leftColor = P->color;
-        coreStart = opposite(startDir);
-        if (!leg(coreStart)) return reject();
+        coreStart = opposite(start.dir);
+        if (!leg(coreStart)) return reject_trace(line);
     }
     line->traceResult = LEG_FAR;
     while (line->numpoints > 0 && LineTest(line, searchStep) == 0) --line->numpoints;
-    if (!extend(0, coreStart)) return reject();
+    if (!extend(0, coreStart)) return reject_trace(line);
     line->state = line->numpoints > 0 ? EDGE_GOOD : EDGE_FREE;
     Backup(line, searchStep);
     line->splitIndex = line->numpoints - 1;
-    restart(true, opposite(startDir));
-    if (!extend(1, opposite(startDir))) return reject();
-    if (line->numpoints == 0 || line->splitIndex < 0) return reject();
+    restart(true, opposite(start.dir));
+    if (!extend(1, opposite(start.dir))) return reject_trace(line);
+    if (line->numpoints == 0 || line->splitIndex < 0) return reject_trace(line);
     Backup(line, searchStep);
     DoLinear(line);
     FindP1P2(line);

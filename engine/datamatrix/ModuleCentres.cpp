@@ -77,6 +77,15 @@ bool vanishing_point(const ClockTrack *t, MyFloatPoint *out) {
     return true;
 }
 
+// H the horizontal and V the vertical one of two tracks; false unless they
+// are such a pair.
+bool horizontal_and_vertical(ClockTrack *a, ClockTrack *b, ClockTrack **H, ClockTrack **V) {
+    if (a == nullptr || b == nullptr) return false;
+    *H = a->isHorizontal == 1 ? a : b;
+    *V = a->isHorizontal == 1 ? b : a;
+    return (*H)->isHorizontal == 1 && (*V)->isHorizontal == 0;
+}
+
 }  // namespace
 
 int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b) {
@@ -232,10 +241,8 @@ int TdmFinder::GetCenters3(ClockTrack *t, ClockTrack *partner) {
 
 MyFloatPoint TdmFinder::GetQuadrantBitCenter2(int i, int j, ClockTrack *a, ClockTrack *b) {
     const MyFloatPoint none{0.0f, 0.0f};
-    if (a == nullptr || b == nullptr) return none;
-    ClockTrack *H = a->isHorizontal == 1 ? a : b;
-    ClockTrack *V = a->isHorizontal == 1 ? b : a;
-    if (H->isHorizontal != 1 || V->isHorizontal != 0) return none;
+    ClockTrack *H, *V;
+    if (!horizontal_and_vertical(a, b, &H, &V)) return none;
     int nR = rows, nC = cols;
     if (multiDataRegions == 2 && multiDataAlt != 0) {
         nR = regionRows;
@@ -301,10 +308,8 @@ MyFloatPoint TdmFinder::GetBitCenter(int i, int j) {
 
 MyFloatPoint TdmFinder::GetQuadrantBitCenter(int i, int j, ClockTrack *a, ClockTrack *b) {
     const MyFloatPoint none{0.0f, 0.0f};
-    if (a == nullptr || b == nullptr) return none;
-    ClockTrack *H = a->isHorizontal == 1 ? a : b;
-    ClockTrack *V = a->isHorizontal == 1 ? b : a;
-    if (H->isHorizontal != 1 || V->isHorizontal != 0) return none;
+    ClockTrack *H, *V;
+    if (!horizontal_and_vertical(a, b, &H, &V)) return none;
     const int nV = V->moduleCount, nH = H->moduleCount;
     if (i > nV || j > nH || i < -1 || j < -1 || (i < nV && i >= CT_MAX_CENTRES) || (j < nH && j >= CT_MAX_CENTRES))
         return none;

@@ -14,6 +14,22 @@ namespace {
 
 class TheoreticalGridTest : public dmxtest::DmxTest {
 protected:
+    // The finder's tracks, level and upright, parallel to their L sides (no
+    // vanishing points); their centres are the test's.
+    void Tracks(ClockTrack *h, ClockTrack *v) {
+        tdm->horzTrack = h;
+        tdm->vertTrack = v;
+        h->isHorizontal = 1;
+        v->isHorizontal = 0;
+        hs.lineType = XFROMY;
+        vs.lineType = YFROMX;
+        h->parallelSide = &hs;
+        v->parallelSide = &vs;
+        h->lineType = XFROMY;
+        v->lineType = YFROMX;
+        h->fitSlope = v->fitSlope = 0;
+    }
+    TempEdgeInfo hs{}, vs{};
     void SetUp() override {
         DmxTest::SetUp();
         StartImage(200, 200);
@@ -91,18 +107,7 @@ TEST_F(TheoreticalGridTest, BorderEntriesComeBackAndInnerOnesCross) {
 TEST_F(TheoreticalGridTest, GridsOfTwelveByTwelveAndTheFileSwitches) {
     Border();
     ClockTrack *h = tdm->track1, *v = tdm->track2;
-    tdm->horzTrack = h;
-    tdm->vertTrack = v;
-    h->isHorizontal = 1;
-    v->isHorizontal = 0;
-    TempEdgeInfo hs{}, vs{};
-    hs.lineType = XFROMY;
-    vs.lineType = YFROMX;
-    h->parallelSide = &hs;
-    v->parallelSide = &vs;
-    h->lineType = XFROMY;
-    v->lineType = YFROMX;
-    h->fitSlope = v->fitSlope = 0;  // parallel to their sides: no vanishing point
+    Tracks(h, v);
     for (int k = 0; k < 10; ++k) {
         h->centres[k] = MyFloatPoint{20, 30.0f + 10 * k};
         v->centres[k] = MyFloatPoint{20.0f + 10 * k, 120};
@@ -145,18 +150,7 @@ TEST_F(TheoreticalGridTest, GridsOfTwelveByTwelveAndTheFileSwitches) {
 
 TEST_F(TheoreticalGridTest, CentreColourAgainstTheGlobalThreshold) {
     ClockTrack *h = tdm->track1, *v = tdm->track2;
-    tdm->horzTrack = h;
-    tdm->vertTrack = v;
-    h->isHorizontal = 1;
-    v->isHorizontal = 0;
-    TempEdgeInfo hs{}, vs{};
-    hs.lineType = XFROMY;
-    vs.lineType = YFROMX;
-    h->parallelSide = &hs;
-    v->parallelSide = &vs;
-    h->lineType = XFROMY;
-    v->lineType = YFROMX;
-    h->fitSlope = v->fitSlope = 0;  // parallel to their sides: no vanishing point
+    Tracks(h, v);
     tdm->rows = tdm->cols = 8;
     h->centres[2] = MyFloatPoint{20, 40.9f};
     v->centres[3] = MyFloatPoint{50.9f, 120};
