@@ -37,7 +37,7 @@ struct DrawnDmx {
 
 // A square ECC 200 symbol of size x size modules (option2 the zint size).
 inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerModule, double angle, double tiltX,
-                        double tiltY, int width, int height, bool lightOnDark = false) {
+                        double tiltY, int width, int height, bool lightOnDark = false, double growth = 0) {
     DrawnDmx d;
     qmtest::SymbolSpec s;
     s.symbology = BARCODE_DATAMATRIX;
@@ -53,6 +53,7 @@ inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerM
     d.spec.tiltYDeg = tiltY;
     d.spec.viewingDistance = 1400;
     d.spec.lightOnDark = lightOnDark;
+    d.spec.printGrowth = growth;
     d.frame = qmtest::renderFrame(d.symbol, d.spec);
     return d;
 }

@@ -25,6 +25,7 @@ struct Pose {
     const char *name;
     double angle, tiltX, tiltY;
     bool inverted;  // light modules on a dark ground
+    double growth;  // of every mark, modules
 };
 
 constexpr double kModulePixels = 6.0;
@@ -36,7 +37,7 @@ protected:
         DmxTest::SetUp();
         const Pose &p = GetParam();
         d = dmxtest::DrawDmx(7, "QUILMARK GEOMETRY 0123", kModulePixels, p.angle, p.tiltX, p.tiltY, kWidth,
-                             kHeight, p.inverted);
+                             kHeight, p.inverted, p.growth);
         ASSERT_EQ(d.size, 22);
         StartImage(kWidth, kHeight);
         dmxtest::LoadFrame(d.frame);
@@ -58,9 +59,9 @@ protected:
     // clock-track search runs it.
     void FitTracks() {
         const int N = d.size;
-        dmxtest::SeedLine(left, d.at(0, N), d.at(0, 0));
-        dmxtest::SeedLine(bottom, d.at(0, N), d.at(N, N));
-        tdm->lCorner = d.at(0, N);
+        dmxtest::SeedLine(left, d.at(lo(), hi()), d.at(lo(), lo()));
+        dmxtest::SeedLine(bottom, d.at(lo(), hi()), d.at(hi(), hi()));
+        tdm->lCorner = d.at(lo(), hi());
         h = tdm->track1;
         v = tdm->track2;
         h->isHorizontal = 1;
@@ -91,8 +92,10 @@ protected:
         ASSERT_EQ(FindCTBestFit(v, 0), 1);
         ASSERT_EQ(FindCTBestFit(h, 0), 1);
         FindBestFitBoundary(h, v);
-        FindMidIntercept(h, float(kModulePixels / 2));
-        FindMidIntercept(v, float(kModulePixels / 2));
+        // Half a module inside the outer edges, which the growth moved out.
+        const float offset = float(kModulePixels * (1 + GetParam().growth) / 2);
+        FindMidIntercept(h, offset);
+        FindMidIntercept(v, offset);
         FindmidCTside(h, v);
         tdm->horzTrack = h;
         tdm->vertTrack = v;
@@ -114,6 +117,14 @@ protected:
         tdm->FlipVertCT();
     }
 
+    // The symbol's outer edges in modules: marks grow by half the growth on
+    // each side.
+    double lo() const { return -GetParam().growth / 2; }
+    double hi() const { return d.size + GetParam().growth / 2; }
+    // Boundary b between modules b - 1 and b of the top track, moved into the
+    // light module by the growth of the dark one (the even modules are dark).
+    double boundary(int b) const { return b + (b % 2 == 1 ? 1 : -1) * GetParam().growth / 2; }
+
     DrawnDmx d;
     TempEdgeInfo *left = nullptr, *bottom = nullptr;
     ClockTrack *h = nullptr, *v = nullptr;
@@ -121,10 +132,10 @@ protected:
 
 TEST_P(SymbolGeometryTest, TracedLSidesLieOnTheDrawnEdges) {
     const int N = d.size;
-    const MyFloatPoint corner = d.at(0, N), top = d.at(0, 0), right = d.at(N, N);
+    const MyFloatPoint corner = d.at(lo(), hi()), top = d.at(lo(), lo()), right = d.at(hi(), hi());
     tdm->curEdge = tdm->edgeMgr.GetNextEdge();
     // A scan across each side's middle, from outside the symbol.
-    const MyFloatPoint leftMiddle = d.at(0, N / 2.0), bottomMiddle = d.at(N / 2.0, N);
+    const MyFloatPoint leftMiddle = d.at(lo(), N / 2.0), bottomMiddle = d.at(N / 2.0, hi());
     ASSERT_EQ(tdm->SearchScanLine(MyPoint{uint32_t(leftMiddle.x + 0.5f), 6}, DIR_RIGHT), 1);
     ASSERT_EQ(tdm->SearchScanLine(MyPoint{uint32_t(kHeight - 6), uint32_t(bottomMiddle.y + 0.5f)}, DIR_UP), 1);
     // Each side is found once, its ends and fit on the drawn edge.
@@ -147,8 +158,8 @@ TEST_P(SymbolGeometryTest, TracedLSidesLieOnTheDrawnEdges) {
 
 TEST_P(SymbolGeometryTest, EveryTracedEdgePointOfTheLeftSideLiesOnTheDrawnEdge) {
     const int N = d.size;
-    const MyFloatPoint top = d.at(0, 0), corner = d.at(0, N);
-    const MyFloatPoint middle = d.at(0, N / 2.0);
+    const MyFloatPoint top = d.at(lo(), lo()), corner = d.at(lo(), hi());
+    const MyFloatPoint middle = d.at(lo(), N / 2.0);
     MyPoint p{uint32_t(middle.x + 0.5f), 6};
     MyPointColor *tp = tdm->tracePoints;
     tdm->FindTrans2(&p, DIR_RIGHT, &tp[0], &tp[1]);
@@ -167,7 +178,7 @@ TEST_P(SymbolGeometryTest, EveryTracedEdgePointOfTheLeftSideLiesOnTheDrawnEdge) 
 TEST_P(SymbolGeometryTest, FittedClockTrackEdgesFollowTheDrawing) {
     FitTracks();
     const int N = d.size;
-    const MyFloatPoint topLeft = d.at(0, 0), topRight = d.at(N, 0), bottomRight = d.at(N, N);
+    const MyFloatPoint topLeft = d.at(lo(), lo()), topRight = d.at(hi(), lo()), bottomRight = d.at(hi(), hi());
     EXPECT_LE(dmxtest::AngleToLine(h->fitSlope, h->lineType, topLeft, topRight), 0.3);
     EXPECT_LE(dmxtest::AngleToLine(v->fitSlope, v->lineType, topRight, bottomRight), 0.3);
     EXPECT_LE(dmxtest::DistanceFromLine(h->fitStart, topLeft, topRight), 0.5);
@@ -194,7 +205,7 @@ TEST_P(SymbolGeometryTest, EdgesAlongTheTracksLieOnTheModuleBoundaries) {
     tdm->FillEdgeList(&list, from, h, 1, 0);  // module 5 is unmarked
     const double boundaries[6] = {4, 5, 6, 7, 8, 9};
     for (int k = 0; k < 6; ++k) {
-        const MyFloatPoint drawn = d.at(boundaries[k], 0.5);
+        const MyFloatPoint drawn = d.at(boundary(boundaries[k]), 0.5);
         EXPECT_LE(std::sqrt(MgeEuclidean(list.edges[k], drawn)), 0.5) << "edge " << k;
     }
     // The last boundary of the track lies at its fitted end; an edge more
@@ -203,7 +214,7 @@ TEST_P(SymbolGeometryTest, EdgesAlongTheTracksLieOnTheModuleBoundaries) {
     const unsigned char marked = GetParam().inverted ? PIXEL_WHITE : PIXEL_BLACK;
     const unsigned char ground = GetParam().inverted ? PIXEL_BLACK : PIXEL_WHITE;
     const MyFloatPoint last = tdm->GetNextEdge(before, 1, h, marked, ground);
-    EXPECT_LE(std::sqrt(MgeEuclidean(last, d.at(N - 1, 0.5))), 0.5);
+    EXPECT_LE(std::sqrt(MgeEuclidean(last, d.at(boundary(N - 1), 0.5))), 0.5);
     if (GetParam().angle == 0 && GetParam().tiltX == 0) {
         h->fitCorner = d.at(N - 1 - 0.4, 0);  // 2.4 px before that boundary: within 3 px
         EXPECT_GE(tdm->GetNextEdge(before, 1, h, marked, ground).x, 0.0f);
@@ -238,19 +249,47 @@ TEST_P(SymbolGeometryTest, ModuleCentresAndColoursMatchTheDrawing) {
         }
 }
 
+TEST_P(SymbolGeometryTest, ElementWidthsInkSpreadAndBarWidthGainFollowTheDrawing) {
+    LocateCentres();
+    const double g = GetParam().growth;
+    // Along a diagonal the walk steps one coordinate a pixel at a time and
+    // places each edge between diagonal neighbours: looser there.
+    const double tolerance = GetParam().angle == 45 ? 1.3 : 0.6;
+    for (const ClockTrack *t : {h, v}) {
+        // A placeholder (or the sliver from the start to the L's outer edge),
+        // then the 22 modules of the track: the marked ones odd.
+        ASSERT_EQ(t->elementCount, d.size + 1);
+        EXPECT_TRUE(t->elementWidths[0] == -1.0f || (t->elementWidths[0] >= 0 && t->elementWidths[0] < 1.0f));
+        for (int k = 1; k < t->elementCount - 1; ++k) {
+            const double drawn = kModulePixels * (k % 2 == 1 ? 1 + g : 1 - g);
+            EXPECT_NEAR(t->elementWidths[k], drawn, tolerance) << (t == h ? "top " : "right ") << k;
+        }
+        EXPECT_NEAR(t->medianPairWidth, 2 * kModulePixels, 0.6);
+        EXPECT_NEAR(t->inkSpread, g, 0.05);
+    }
+    // The last element of the top track: its light end module, from its
+    // grown neighbour to the right-hand track's grown outer edge.
+    EXPECT_NEAR(h->elementWidths[d.size], kModulePixels, tolerance);
+    EXPECT_NEAR(tdm->GetHorizontalBWG(), 0.5 + g / 2, 0.03);
+    EXPECT_NEAR(tdm->GetVerticalBWG(), 0.5 + g / 2, 0.03);
+}
+
 TEST_P(SymbolGeometryTest, LSideCentresSitOnTheOuterEdgesHalfAModuleApart) {
     LocateCentres();
     tdm->FillLCenterArrays(0);
     tdm->FillLCenterArrays(1);
     const int N = d.size;
     const double tolerance = GetParam().tiltX != 0.0 ? 1.5 : 0.5;  // even steps on a foreshortened side
+    // Even steps between the outer corners, half a (grown) module apart.
+    const double step = (hi() - lo()) / N;
+    auto along = [&](double k) { return lo() + (k + 0.5) * step; };
     for (int k = 0; k < N; ++k) {
-        EXPECT_LE(std::sqrt(MgeEuclidean(h->lCentres[k], d.at(k + 0.5, N))), tolerance) << k;
-        EXPECT_LE(std::sqrt(MgeEuclidean(v->lCentres[k], d.at(0, k + 0.5))), tolerance) << k;
+        EXPECT_LE(std::sqrt(MgeEuclidean(h->lCentres[k], d.at(along(k), hi()))), tolerance) << k;
+        EXPECT_LE(std::sqrt(MgeEuclidean(v->lCentres[k], d.at(lo(), along(k)))), tolerance) << k;
     }
-    EXPECT_LE(std::sqrt(MgeEuclidean(h->lBefore, d.at(-0.5, N))), tolerance);
-    EXPECT_LE(std::sqrt(MgeEuclidean(h->lAfter, d.at(N + 0.5, N))), tolerance);
-    EXPECT_LE(std::sqrt(MgeEuclidean(v->lBefore, d.at(0, -0.5))), tolerance);
+    EXPECT_LE(std::sqrt(MgeEuclidean(h->lBefore, d.at(along(-1), hi()))), tolerance);
+    EXPECT_LE(std::sqrt(MgeEuclidean(h->lAfter, d.at(along(N), hi()))), tolerance);
+    EXPECT_LE(std::sqrt(MgeEuclidean(v->lBefore, d.at(lo(), along(-1)))), tolerance);
 }
 
 TEST_P(SymbolGeometryTest, TheoreticalGridThroughTheBorderCentresIsTheDrawnGrid) {
@@ -295,11 +334,12 @@ TEST_P(SymbolGeometryTest, TheoreticalGridThroughTheBorderCentresIsTheDrawnGrid)
 }
 
 const Pose kPoses[] = {
-    {"Upright", 0, 0, 0, false},
-    {"Turned15", 15, 0, 0, false},
-    {"Turned45", 45, 0, 0, false},
-    {"Tilted", 10, 15, 8, false},
-    {"Inverted", 30, 0, 0, true},
+    {"Upright", 0, 0, 0, false, 0},
+    {"Turned15", 15, 0, 0, false, 0},
+    {"Turned45", 45, 0, 0, false, 0},
+    {"Tilted", 10, 15, 8, false, 0},
+    {"Inverted", 30, 0, 0, true, 0},
+    {"Grown", 20, 0, 0, false, 0.2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Poses, SymbolGeometryTest, ::testing::ValuesIn(kPoses),
