@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
@@ -41,4 +42,13 @@ void Draw_circle(MYCOLOR colour) {
     }
     drawACircle(row, column, 2.0f * r, colour);
     if (in_calibrate_mode == 0) refresh_screen_image();
+}
+
+// pending: the grey-level extremes of the symbol area (histogram of the code
+// area or the image centre); until then nothing is measured and both read 0,
+// never the levels of an earlier attempt.
+void FindRmaxRmin(int)
+{
+    gtmax = 0;
+    gtmin = 0;
 }

@@ -43,6 +43,32 @@ public:
     // Image position of module (i, j) of the whole symbol, -1 .. size.
     MyFloatPoint GetModuleCenter_SeaOfPoints(int i, int j);
 
+    // ECC 200 symbol attributes (SymbolAttributes.cpp): looks the whole
+    // symbol's rows x cols up and sets the codeword counts, the data regions
+    // and the Reed-Solomon blocks; 1 for a known size of at most four data
+    // regions, else 0.
+    int CalcCWinfo();
+    int NumDataCW();
+    int NumCorrCW();
+    int NumTotalCW();
+    // Module placement over the mapping matrix of rows x cols data modules
+    // (Ecc200Placement.cpp): ecc200 fills arrayVals, FillArray reads the
+    // modules into finarray, GetColorofModule gives the bit of the module at
+    // 1-based mapping position (row, col), and DrawErrorBitmap lists the
+    // mapping positions of the bits in which a[j] and b[j] (codeword index[j])
+    // differ, returning their number (out holds 8 per codeword).
+    void ecc200();
+    // The placement's shapes: one bit, a whole codeword, the four corners.
+    void module(int row, int col, int chr, int bit);
+    void utah(int row, int col, int chr);
+    void corner1(int chr);
+    void corner2(int chr);
+    void corner3(int chr);
+    void corner4(int chr);
+    void FillArray();
+    int GetColorofModule(int row, int col);
+    int DrawErrorBitmap(unsigned char *a, unsigned char *b, int *index, int count, MySignedPoint *out);
+
     // Edge tracing (EdgeTracing.cpp). Colours come from the black/white plane
     // (the blurred plane in dot-peen mode); traces stay inside the inner area.
     //
