@@ -24,6 +24,7 @@
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/report/LegacyResultDisplay.h"
 #include "engine/report/ReportText.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"

@@ -15,6 +15,7 @@
 #include "engine/postal/PostalReport.h"
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/xmlreport/ReportElements.h"
