@@ -31,6 +31,7 @@ float distance(MyFloatPoint a, MyFloatPoint b) { return std::sqrt(MgeEuclidean(a
 bool missing(MyFloatPoint e) { return e.x == -1.0f && e.y == -1.0f; }
 
 MyFloatPoint clamp_to_image(MyFloatPoint p, const Bitmapfile *image) {
+    if (image == nullptr) return p;
     const float maxRow = float(image->getheight() - 1), maxCol = float(image->getwidth() - 1);
     p.x = std::min(std::max(p.x, 0.0f), maxRow);
     p.y = std::min(std::max(p.y, 0.0f), maxCol);
@@ -408,6 +409,7 @@ int TdmFinder::CheckLeftQZColor() {
 }
 
 void TdmFinder::XoutBit2(int row, int col, unsigned char dataOnly) {
+    if (image == nullptr) return;
     const int R = dmx_total_symbol_rows(rows + 2), K = dmx_total_symbol_cols(cols + 2);
     row = row < 0 ? -1 : std::min(row, R);
     col = col < 0 ? -1 : std::min(col, K);

@@ -229,6 +229,24 @@ TEST_F(ModuleCentresTest, ModuleCrossHasThirteenPixels) {
     EXPECT_EQ(drawn[0], std::make_pair(50, 50));
 }
 
+TEST_F(ModuleCentresTest, ErrorBitsAreCrossedOnTheirDataModules) {
+    // A 12 x 12 symbol on a 10-pixel grid from (50, 60): codeword 4's bit 8
+    // sits at mapping position (1, 7), data module (2, 8).
+    Pair(tdm->track1, tdm->track2, 12, 50, 60, 10);
+    tdm->horzTrack = tdm->track1;
+    tdm->vertTrack = tdm->track2;
+    tdm->rows = tdm->cols = 12;
+    ASSERT_EQ(tdm->CalcCWinfo(), 1);
+    tdm->rows = tdm->cols = 10;
+    tdm->ecc200();
+    unsigned char read[] = {0x00}, corrected[] = {0x01};
+    int index[] = {3};
+    MySignedPoint out[8] = {};
+    ASSERT_EQ(tdm->DrawErrorBitmap(read, corrected, index, 1, out), 1);
+    ASSERT_EQ(drawn.size(), 13u);
+    EXPECT_EQ(drawn[0], std::make_pair(50 + 10 * 2, 60 + 10 * 8));
+}
+
 TEST_F(ModuleCentresTest, SearchCircleAroundTheCentreOrThePointer) {
     diameter = 30;  // radius 40
     Draw_circle(COLOR_GREEN);

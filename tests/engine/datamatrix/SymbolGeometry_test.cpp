@@ -10,10 +10,13 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/ClockTrackFit.h"
+#include "engine/datamatrix/DmxCodewords.h"
 #include "engine/datamatrix/EdgeTracing.h"
+#include "engine/datamatrix/HighLevelDecode.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/engine/datamatrix/DrawnDmx.h"
 
@@ -247,6 +250,25 @@ TEST_P(SymbolGeometryTest, ModuleCentresAndColoursMatchTheDrawing) {
             EXPECT_FLOAT_EQ(a.x, b.x);
             EXPECT_FLOAT_EQ(a.y, b.y);
         }
+}
+
+TEST_P(SymbolGeometryTest, SampledCodewordsNeedNoCorrectionAndDecodeToZintsText) {
+    LocateCentres();
+    const int N = d.size;
+    tdm->rows = tdm->cols = N;
+    ASSERT_EQ(tdm->CalcCWinfo(), 1);
+    tdm->rows = tdm->cols = N - 2;  // the mapping matrix
+    tdm->ecc200();
+    tdm->FillArray();
+    const int data = tdm->NumDataCW(), check = tdm->NumCorrCW();
+    std::vector<unsigned char> sampled(finarray, finarray + data + check);
+    std::fill(std::begin(era_pos), std::end(era_pos), 0);
+    ASSERT_EQ(DoECC(data, check, DMX_PRIME_POLY), 1);
+    EXPECT_EQ(std::vector<unsigned char>(ccw_str, ccw_str + data + check), sampled);
+    std::vector<unsigned char> text(DM_TEXT_SIZE, 0), flags(DM_TEXT_SIZE, 0);
+    DM_Hidec hidec(ccw_str, text.data(), flags.data(), data, data + check);
+    const int length = hidec.ParseCws();
+    EXPECT_EQ(std::string(text.begin(), text.begin() + length), "QUILMARK GEOMETRY 0123");
 }
 
 TEST_P(SymbolGeometryTest, ElementWidthsInkSpreadAndBarWidthGainFollowTheDrawing) {
