@@ -148,7 +148,8 @@ int TdmFinder::GetCenters3(ClockTrack *t, ClockTrack *partner) {
         bool snapped = false;
         for (;;) {
             cur = advance(prev, dir);
-            if (outside(cur) || abort_verification.load() != 0) break;
+            const MyFloatPoint pixel{float(int(cur.x + 0.5f)), float(int(cur.y + 0.5f))};
+            if (outside(pixel) || abort_verification.load() != 0) break;
             if ((colour(cur) == light) != startLight) {
                 snapped = true;
                 break;

@@ -290,6 +290,14 @@ TEST_F(TracerTest, ScanLineFindsEachEdgeOnceWithItsEnds) {
     EXPECT_EQ(tdm->edgeMgr.NumGoodLines(), lines);
 }
 
+TEST_F(TracerTest, ScanLineStopsWhenThePoolIsFull) {
+    Draw([](int r, int c) { return r >= 80 && r < 160 && c >= 60 && c < 140; });
+    while (TempEdgeInfo *l = tdm->edgeMgr.GetNextEdge()) l->state = EDGE_GOOD;
+    tdm->curEdge = nullptr;
+    EXPECT_EQ(tdm->SearchScanLine(MyPoint{20, 100}, DIR_DOWN), 0);
+    EXPECT_EQ(tdm->edgesTaken, 0);
+}
+
 TEST_F(TracerTest, ShortEdgesGiveNoLine) {
     // A 6 x 6 blob: its edges never reach twice the search step.
     Draw([](int r, int c) { return r >= 97 && r < 103 && c >= 97 && c < 103; });

@@ -236,6 +236,16 @@ TEST_P(SymbolGeometryTest, ModuleCentresAndColoursMatchTheDrawing) {
             const MyFloatPoint p = tdm->GetModuleCenter_SeaOfPoints(i, j);
             EXPECT_LE(std::sqrt(MgeEuclidean(p, d.centre(i, j))), 0.5) << i << "," << j;
         }
+    // The four corners of the symbol, and the quiet zones above it and to
+    // its right in the ground's colour.
+    const MyFloatPoint corners[4] = {d.at(lo(), lo()), d.at(hi(), lo()), d.at(lo(), hi()), d.at(hi(), hi())};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_LE(std::sqrt(MgeEuclidean(h->symbolCorners[k], corners[k])), 0.5) << "corner " << k;
+        EXPECT_EQ(v->symbolCorners[k].x, h->symbolCorners[k].x);
+    }
+    const int ground = GetParam().inverted ? 0 : 1;
+    EXPECT_EQ(tdm->CheckLeftQZColor(), ground);
+    EXPECT_EQ(tdm->CheckRightQZColor(), ground);
     // Sampled bits: 1 for the marked modules zint drew, in either polarity.
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) EXPECT_EQ(tdm->GetBitSea(i, j), d.dark(i, j) ? 1 : 0) << i << "," << j;
