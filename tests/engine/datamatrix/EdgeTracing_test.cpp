@@ -298,6 +298,41 @@ TEST_F(TracerTest, ScanLineStopsWhenThePoolIsFull) {
     EXPECT_EQ(tdm->edgesTaken, 0);
 }
 
+TEST_F(TracerTest, AnEdgeTooShortForEitherLegIsJoinedThroughItsStart) {
+    // The top of a 32-pixel wide bar: each leg reaches twice the search step
+    // (10 pixels) along it but goes far (17.5) only round the corner, off the
+    // chord. (Much shorter, the backed-up line falls short of the joined
+    // core and is dropped.)
+    Draw([](int r, int c) { return r >= 80 && r < 180 && c >= 84 && c < 116; });
+    MyPointColor *tp = tdm->tracePoints;
+    MyPoint p{20, 100};
+    tdm->FindTrans2(&p, DIR_DOWN, &tp[0], &tp[1]);
+    TempEdgeInfo *line = tdm->curEdge;
+    ASSERT_NE(tdm->LineSearch(line, &tp[0], &tp[1], &tp[2], &tp[3], DIR_LEFT, tdm->traceFarSq, tdm->traceNearSq,
+                              &tdm->traceFlag, tdm->maxLineLength, 1),
+              0);
+    EXPECT_GT(line->firstReach, 0);
+    EXPECT_GT(line->secondReach, 0);
+    EXPECT_EQ(line->state, EDGE_GOOD);
+    EXPECT_EQ(line->lineType, XFROMY);
+    EXPECT_NEAR(line->linIntercept, 79.5, 1e-4);
+    // Both ends on the edge, short of its corners by the back-up at most.
+    for (const MyFloatPoint &e : {line->P1, line->P2}) {
+        EXPECT_GE(e.y, 84.0f);
+        EXPECT_LE(e.y, 115.0f);
+    }
+    EXPECT_GT(std::fabs(line->P1.y - line->P2.y), 20.0f);
+    // The points: the start, the forward side out to splitIndex, then the
+    // other side from the start outwards.
+    ASSERT_GT(line->splitIndex, 0);
+    ASSERT_GT(line->numpoints, line->splitIndex + 1);
+    EXPECT_FLOAT_EQ(line->points[0].y, 100.0f);
+    for (int k = 1; k <= line->splitIndex; ++k) EXPECT_LT(line->points[k].y, line->points[k - 1].y) << k;
+    EXPECT_GT(line->points[line->splitIndex + 1].y, 100.0f);
+    for (int k = line->splitIndex + 2; k < line->numpoints; ++k)
+        EXPECT_GT(line->points[k].y, line->points[k - 1].y) << k;
+}
+
 TEST_F(TracerTest, ShortEdgesGiveNoLine) {
     // A 6 x 6 blob: its edges never reach twice the search step.
     Draw([](int r, int c) { return r >= 97 && r < 103 && c >= 97 && c < 103; });
