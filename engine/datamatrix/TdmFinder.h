@@ -160,7 +160,8 @@ public:
     void CreateSymbolCenters();
     MyFloatPoint GetTheoreticalModuleCenters(int i, int j);
     int CenterIsBlackOrWhite(int i, int j);
-    // Border entries of the ideal grid: the evenly spaced clock-track centres.
+    // Border entries of the ideal grid: the evenly spaced clock-track centres
+    // (MultiRegion.cpp, with the multi-region search).
     void GetTheoreticalCTCenters();
 
     float apertureDiam = 0;
