@@ -303,6 +303,21 @@ TEST_F(StoredLine, NoiseReductionDrawsLightSamplesToTheSpanMean)
     EXPECT_EQ(real_samples[262], 230);  // the span after the falling edge
 }
 
+// Ten bars of 20 samples every 40 from sample 322: every edge has the same
+// step, so the centre is the mean edge position, 512, wherever the setup's
+// centre starts the search inside the symbol.
+TEST_F(StoredLine, TheCentreIsTheEdgeWeightedMean)
+{
+    for (const int start : {512, 450, 600}) {
+        line(1024, 220);
+        for (unsigned i = 0; i < 10; ++i)
+            std::memset(real_samples + 322 + 40 * i, 20, 20);
+        op_settings1.SetCenter(static_cast<uint16_t>(start));
+        EXPECT_EQ(get_deriv_midpoint(), 512u) << start;
+        EXPECT_EQ(deriv_thresh, 66) << start;  // 200 / 3
+    }
+}
+
 // Ten bars and nine spaces of 20 samples on a line of a length the scanners
 // gave.
 TEST_F(StoredLine, LinesOfOtherLengthsAreNotDigitised)
