@@ -1,11 +1,17 @@
 #include "QuilmarkCore/LaserVerify.h"
 
+#include <cstdlib>
+#include <initializer_list>
+
+#include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdRun.h"
+#include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CurrentScan.h"
@@ -18,6 +24,7 @@
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -204,10 +211,74 @@ void VerifyLaser1D(Quilmark *q, unsigned count)
     verify_in_progress = 0;
 }
 
-// pending: the linear road alone over the code area for the calibration with
-// a linear card, which comes with the camera calibration; until then nothing
-// is decoded.
-int VerifyOnlyLinear(Quilmark *, int, int, int, int) { return 0; }
+int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right)
+{
+    Settings &s = *currentSystemSetup;
+    const int aperture = s.ImageAperture();
+    q->aperture = (aperture & APERTURE_AUTOMATIC) != 0 ? 30 : aperture;
+    if (bmp != nullptr)
+        bmp->SetActiveImage(CAMERA_PLANE);
+    ScanArea *area = q->scan_area != nullptr ? q->scan_area : this_area;
+    if (area != nullptr && area->num_steps > MAX_LASER_STEPS)
+        area->num_steps = MAX_LASER_STEPS;
+    const int steps = area != nullptr ? area->num_steps : 0;
+    InitScanLineCreator(0);
+    // pending: in a calibration, the legacy automatic adjustment with the last
+    // scan result, which comes with the camera calibration.
+
+    s.SetIncludeNd(1);
+    ResetSymbology();
+    decode_init_new_symbol();
+    make_current(q, q->component_accum);
+    new_symbol();
+    make_current(q, q->primary_accum);
+    new_symbol();
+    initSymbolLeftRightPos();
+    set_ansi_calibration(s.V0(), s.V1());
+    new_image();
+    ResetSymbologyDecodedVars();
+    c_detected = 0;
+    cca_verified = 0;
+    stand_alone_composite = 0;
+    symbology_decoded = 0;
+    scanSlope = 0.0;
+    for (ANSI_Accum *accum : {q->primary_accum, q->component_accum}) {
+        accum->first_decode_scan = -1;
+        accum->last_decode_scan = -1;
+        accum->first_line_1 = -1;
+        accum->last_line_1 = -1;
+    }
+
+    // Ladder heads scan columns.
+    const bool ladder = (s.Camera() & 4) != 0;
+    const int lines = ladder ? imageWidth : imageHeight;
+    const int samples = ladder ? imageHeight : imageWidth;
+    if (bottom == 0)
+        bottom = lines - 1;
+    const int d = static_cast<int>(CalcApertureDiam(static_cast<short>(q->aperture)));
+    const int m = std::abs(right - left) / 4;
+    scanStart = top;
+    scanStop = bottom;
+    scanLeftOrig = left;
+    scanLeft = left - m < 0 ? d : left - m;
+    scanRight = right + m > samples ? samples - d : right + m;
+    codeTop = scanStart;
+    codeBottom = scanStop;
+    codeLeft = scanLeft;
+    codeRight = scanRight;
+    prepare_linear_image(false);
+
+    initSymbolLeftRightPos();
+    scan_count = 0;
+    ContstructScanLines();
+    if (area != nullptr && scan_count < area->num_steps)
+        area->num_steps = scan_count - 1;
+    if (image_linear_decode(0, scan_count, 0, false))
+        linear_decoded = 1;
+    if (area != nullptr)
+        area->num_steps = steps;
+    return linear_decoded;
+}
 
 void AnalyzeScan(int line, int, int digitiser_mode)
 {

@@ -797,3 +797,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (area != nullptr)
         area->num_steps = areaSteps;
 }
+
+void prepare_linear_image(bool blurCorrection)
+{
+    prepare_image(blurCorrection);
+}

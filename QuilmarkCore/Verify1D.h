@@ -50,6 +50,10 @@ void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
 void run_linear_application_standard(Quilmark *q);
 // Closes the linear symbol: election, averages, the elected code's hook.
 void finalize_linear();
+// Blur, two-dimensional finder objects, sampler aperture and black/white plane
+// for the engine record's aperture over the code area; blurCorrection takes
+// the mil factor's half-pixel off the blur.
+void prepare_linear_image(bool blurCorrection);
 // One stored scan line per image line of the region.
 void ContstructScanLines();
 // The black/white plane at the threshold of the first decoded scan; nothing

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "QuilmarkCore/LaserVerify.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanMemory.h"
@@ -86,6 +87,45 @@ TEST_F(LaserTest, StoredScansWithoutASymbolStillLeaveTheReport)
     const std::string report = qmtest::readFile("report.xml");
     EXPECT_NE(report.find("<VerificationReport>"), std::string::npos);
     EXPECT_EQ(report.find("<SymbologyType>C39"), std::string::npos);
+}
+
+// The linear road alone over a camera frame, as the calibration with a linear
+// card uses it.
+class OnlyLinearTest : public VerifyTest {
+protected:
+    int verifyOnlyLinear(const qmtest::Frame &frame, int aperture)
+    {
+        core->settingsHolder->contextSettings1->SetContextImageAperture(aperture);
+        core->SetQuilmarkSettings(1);
+        EXPECT_EQ(core->PrepareCameraImage(frame.pixels.data(), 960, 1280), 1);
+        return VerifyOnlyLinear(&qm, 0, 0, 0, 1279);
+    }
+};
+
+TEST_F(OnlyLinearTest, ACode39FrameDecodesWithoutAReport)
+{
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 6;
+    EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 60), 1);
+    EXPECT_EQ(qm.aperture, 60);
+    EXPECT_EQ(qm.primary_accum->symbology, 5);
+    EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
+    EXPECT_FALSE(qmtest::fileExists("report.xml"));
+}
+
+TEST_F(OnlyLinearTest, AnAutomaticApertureMeasuresWithThirtyAndStaysAutomatic)
+{
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 6;
+    EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 0x800 | 60), 1);
+    EXPECT_EQ(qm.aperture, 30);
+    EXPECT_EQ(QuilmarkCore::GetCurrentSettings()->ImageAperture(), 0x800 | 60);
+}
+
+TEST_F(OnlyLinearTest, ABlankFrameDecodesNothing)
+{
+    EXPECT_EQ(verifyOnlyLinear(blank(), 60), 0);
+    EXPECT_EQ(qm.primary_accum->symbology, 0);
 }
 
 }  // namespace
