@@ -227,27 +227,7 @@ int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right)
     // scan result, which comes with the camera calibration.
 
     s.SetIncludeNd(1);
-    ResetSymbology();
-    decode_init_new_symbol();
-    make_current(q, q->component_accum);
-    new_symbol();
-    make_current(q, q->primary_accum);
-    new_symbol();
-    initSymbolLeftRightPos();
-    set_ansi_calibration(s.V0(), s.V1());
-    new_image();
-    ResetSymbologyDecodedVars();
-    c_detected = 0;
-    cca_verified = 0;
-    stand_alone_composite = 0;
-    symbology_decoded = 0;
-    scanSlope = 0.0;
-    for (ANSI_Accum *accum : {q->primary_accum, q->component_accum}) {
-        accum->first_decode_scan = -1;
-        accum->last_decode_scan = -1;
-        accum->first_line_1 = -1;
-        accum->last_line_1 = -1;
-    }
+    reset_linear_verification(q);
 
     // Ladder heads scan columns.
     const bool ladder = (s.Camera() & 4) != 0;

@@ -568,6 +568,38 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     return result;
 }
 
+void reset_linear_verification(Quilmark *q)
+{
+    ResetSymbology();
+    decode_init_new_symbol();
+    q->current_accum = q->component_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    initSymbolLeftRightPos();
+    set_calibration_levels();
+    new_image();
+
+    ResetSymbologyDecodedVars();
+    c_detected = 0;
+    cca_verified = 0;
+    stand_alone_composite = 0;
+    symbology_decoded = 0;
+    scanSlope = 0.0;
+    symbolMax = 0;
+    symbolMin = 255;
+    for (ANSI_Accum *acc : {q->primary_accum, q->component_accum}) {
+        if (acc == nullptr)
+            continue;
+        acc->first_decode_scan = -1;
+        acc->last_decode_scan = -1;
+        acc->first_line_1 = -1;
+        acc->last_line_1 = -1;
+    }
+}
+
 void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
@@ -606,34 +638,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (area != nullptr)
         area->num_steps = MAX_GRADING_STEPS;
 
-    ResetSymbology();
-    decode_init_new_symbol();
-    q->current_accum = q->component_accum;
-    make_current(q->current_accum);
-    new_symbol();
-    q->current_accum = q->primary_accum;
-    make_current(q->current_accum);
-    new_symbol();
-    initSymbolLeftRightPos();
-    set_calibration_levels();
-    new_image();
-
-    ResetSymbologyDecodedVars();
-    c_detected = 0;
-    cca_verified = 0;
-    stand_alone_composite = 0;
-    symbology_decoded = 0;
-    scanSlope = 0.0;
-    symbolMax = 0;
-    symbolMin = 255;
-    for (ANSI_Accum *acc : {q->primary_accum, q->component_accum}) {
-        if (acc == nullptr)
-            continue;
-        acc->first_decode_scan = -1;
-        acc->last_decode_scan = -1;
-        acc->first_line_1 = -1;
-        acc->last_line_1 = -1;
-    }
+    reset_linear_verification(q);
     if (bottom == 0)
         bottom = image_lines() - 1;
 

@@ -45,6 +45,10 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 // Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
 // stored again with it.
 void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
+// The state a linear verification starts from: both accumulators on a new
+// symbol with the primary one current, the reflectance calibration, an empty
+// multi-scan store, every result flag, the tilt and the decoding lines.
+void reset_linear_verification(Quilmark *q);
 // The application-standard checks of a valid linear verification over the
 // primary symbol's data, with the component's when one was found.
 void run_linear_application_standard(Quilmark *q);
