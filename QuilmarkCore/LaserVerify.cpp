@@ -79,16 +79,8 @@ void databar_and_component(Quilmark *q, bool automatic)
             cca_updf_decoded = 1;
             q->current_accum->symbology = component_code();
             trim_composite_region(stand_alone_composite ? 8 : 0);
-            if (!rss_decoded) {
-                image_cca_verify(0, 1, 0);
-                cca_verified = 1;
-                if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
-                    stand_alone_composite = 0;
-                    linear_decoded = 1;
-                    c_detected = 1;
-                    make_current(q, q->component_accum);
-                }
-            }
+            if (!rss_decoded)
+                verify_component_and_linear_part(q);
             if (rss_decoded) {
                 c_detected = 1;
             } else if (!linear_decoded && automatic) {

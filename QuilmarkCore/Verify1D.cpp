@@ -600,6 +600,19 @@ void reset_linear_verification(Quilmark *q)
     }
 }
 
+void verify_component_and_linear_part(Quilmark *q)
+{
+    image_cca_verify(0, 1, 0);
+    cca_verified = 1;
+    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
+        c_detected = 1;
+        linear_decoded = 1;
+        stand_alone_composite = 0;
+        q->current_accum = q->component_accum;
+        make_current(q->current_accum);
+    }
+}
+
 void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
@@ -704,15 +717,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
-                    image_cca_verify(0, 1, 0);
-                    cca_verified = 1;
-                    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
-                        c_detected = 1;
-                        linear_decoded = 1;
-                        stand_alone_composite = 0;
-                        q->current_accum = q->component_accum;
-                        make_current(q->current_accum);
-                    }
+                    verify_component_and_linear_part(q);
                 } else {
                     c_detected = 1;
                 }

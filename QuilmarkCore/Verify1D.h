@@ -49,6 +49,10 @@ void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
 // symbol with the primary one current, the reflectance calibration, an empty
 // multi-scan store, every result flag, the tilt and the decoding lines.
 void reset_linear_verification(Quilmark *q);
+// A composite component found without DataBar: its grading, then the linear
+// part between the composite's linear lines, which makes the component
+// accumulator current when it decodes.
+void verify_component_and_linear_part(Quilmark *q);
 // The application-standard checks of a valid linear verification over the
 // primary symbol's data, with the component's when one was found.
 void run_linear_application_standard(Quilmark *q);
