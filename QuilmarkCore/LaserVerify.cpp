@@ -46,13 +46,23 @@ SymbologyCode component_code()
     return ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
 }
 
+// Digitises stored line `line` as it stands and appends it to the store.
+void digitise_stored_line(int line, int digitiser_mode)
+{
+    curscan = line;
+    get_image_samples(line);
+    data_len = static_cast<uint16_t>(prepare_scan(digitiser_mode));
+    store_scan_to_image();
+}
+
 // The automatic aperture of a laser head: the spot byte for the decoded code,
-// the scans re-analysed with it.
+// the scans digitised again with it. They were mirrored, when the symbol is
+// negative, on their first analysis.
 void laser_auto_aperture(int code)
 {
     SetLinearAutoAperture(code, 1, 0);
-    for (int line = 0; line < scan_count; ++line)
-        AnalyzeScan(line, 0, 0);
+    for (int line = 0; line < scan_count && line < IMAGE_SCANS_LEN; ++line)
+        digitise_stored_line(line, 0);
 }
 
 // DataBar with its composite component.
@@ -121,6 +131,8 @@ void standalone_micro_pdf(Quilmark *q, bool automatic)
         u_decoded = 1;
 }
 
+// pending: the "PDF not Completely Decoded" phrase of an undecoded detection
+// and its unused error correction, which come with the PDF417 grading.
 void pdf417(Quilmark *q, bool automatic)
 {
     image_pdf_decode();
@@ -256,9 +268,6 @@ void AnalyzeScan(int line, int, int digitiser_mode)
 {
     if (line < 0 || line >= IMAGE_SCANS_LEN)
         return;
-    curscan = line;
     invert_scan_sample(line);
-    get_image_samples(line);
-    data_len = static_cast<uint16_t>(prepare_scan(digitiser_mode));
-    store_scan_to_image();
+    digitise_stored_line(line, digitiser_mode);
 }
