@@ -10,7 +10,8 @@
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
-// Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr).
+// Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
+// when the engine reports a decoded symbol without its symbology or data.
 
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/Quilmark.h"
@@ -306,46 +307,59 @@ struct Result {
     std::string data;
 };
 
+// A decode the engine reports without its symbology or its data is refused:
+// the probe never prints a success without data.
+Result decoded_result(const char *kind, int code, const char *text, size_t length)
+{
+    if (code == 0 || text == nullptr || length == 0)
+        throw Failure{std::string("the engine reported a decoded ") + kind + " symbol without " +
+                      (code == 0 ? "its symbology" : "its data")};
+    Result r;
+    r.decoded = 1;
+    r.code = code;
+    r.data = escaped(reinterpret_cast<const unsigned char *>(text), length);
+    return r;
+}
+
 Result linear_result()
 {
-    Result r;
     const ANSI_Accum *a = qm.primary_accum;
     if (a == nullptr)
-        return r;
+        throw Failure{"the engine reported a decoded linear symbol without its accumulator"};
     const ANSI_Profile &average = a->average_profile;
-    r.decoded = 1;
-    r.code = a->symbology;
+    Result r = decoded_result("linear", a->symbology, average.decoded_data,
+                              strnlen(average.decoded_data, sizeof average.decoded_data));
     const bool continuous = currentSystemSetup->UseContinuousGrading() != 0;
     r.tenths = continuous ? average.scan_cgrade : average.scan_grade_tenths;
     const int index = continuous ? (average.scan_cgrade + 5) / 10 : average.scan_grade;
     r.letter = index >= 0 && index <= 4 ? letter_grades[index] : 'F';
-    const unsigned char *data = reinterpret_cast<const unsigned char *>(average.decoded_data);
-    r.data = escaped(data, strnlen(average.decoded_data, sizeof average.decoded_data));
     return r;
 }
 
+// The first decoded two-dimensional symbology with its text.
+// pending: the MaxiCode and postal messages (MaxiCode and postal decoders);
+// their decoded flags carry no text, so until then a decode of either is
+// refused.
 Result two_dimensional_result()
 {
-    Result r;
-    r.decoded = 1;
-    const char *text = nullptr;
-    if (d_decoded != nullptr) {
-        r.code = CODE_DATAMATRIX;
-        text = d_decoded;
-    } else if (az_decoded != nullptr) {
-        r.code = CODE_AZTEC;
-        text = az_decoded;
-    } else if (q_decoded != nullptr) {
-        r.code = CODE_QR;
-        text = q_decoded;
-    } else if (maxi_decoded != nullptr) {
-        r.code = CODE_MAXICODE;
-    } else if (pn_decoded != nullptr) {
-        r.code = CODE_POSTAL;
+    struct Decoded {
+        const char *kind;
+        int code;
+        const char *flag;
+        bool text;
+    };
+    const Decoded decoded[] = {{"Data Matrix", CODE_DATAMATRIX, d_decoded, true},
+                               {"Aztec", CODE_AZTEC, az_decoded, true},
+                               {"QR Code", CODE_QR, q_decoded, true},
+                               {"MaxiCode", CODE_MAXICODE, maxi_decoded, false},
+                               {"postal", CODE_POSTAL, pn_decoded, false}};
+    for (const Decoded &d : decoded) {
+        if (d.flag == nullptr)
+            continue;
+        const char *text = d.text ? d.flag : nullptr;
+        return decoded_result(d.kind, d.code, text, text != nullptr ? std::strlen(text) : 0);
     }
-    if (text != nullptr)
-        r.data = escaped(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
-    return r;
+    throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
 
 // The verifier bridge's order: start, settings and identity, report set-up,

@@ -63,4 +63,19 @@ TEST_F(VerifyTest, SpotsRaiseDefects)
     EXPECT_LT(average().defects_cgrade, 40);
 }
 
+// X = 3 pixels (3.3 mil) under the fixed 6-mil aperture (5.5 pixels): the
+// first grading pass reads the blurred plane and decodes, the second measures
+// through the aperture, which fills every narrow element, and decodes nothing.
+// The symbol closes with no elected symbology, so nothing was decoded.
+TEST_F(VerifyTest, ADecodeOfTheFirstGradingPassAloneIsNoDecode)
+{
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 3;
+    verify(qmtest::renderFrame(code39(), spec), 1);
+    EXPECT_EQ(qm.primary_accum->symbology, 0);
+    EXPECT_EQ(qm.primary_accum->good_decode_count, 0);
+    EXPECT_EQ(core->Decoded1D(), 0);
+    EXPECT_EQ(core->GetIsVerifyValid(), 0);
+}
+
 }  // namespace
