@@ -590,11 +590,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (bmp != nullptr)
         bmp->SetActiveImage(CAMERA_PLANE);
     s.SetIncludeNd(1);
-    // The grading passes take up to 100 evenly spaced scans whatever the area
-    // file says; the area's own count is restored at the end.
+    // The grading passes take the area's number of scans (NumScans), at most
+    // 100; the area's own count is restored at the end.
     ScanArea *area = scan_area();
     const int areaSteps = area != nullptr ? area->num_steps : 0;
-    if (area != nullptr)
+    if (area != nullptr && area->num_steps > MAX_GRADING_STEPS)
         area->num_steps = MAX_GRADING_STEPS;
 
     ResetSymbology();

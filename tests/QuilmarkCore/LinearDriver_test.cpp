@@ -32,7 +32,23 @@ TEST_F(VerifyTest, ACleanSymbolGradesA)
     EXPECT_EQ(average().scan_grade, 4);
     EXPECT_EQ(average().scan_grade_tenths, 40);
     EXPECT_GT(average().mod_value, 70);
-    EXPECT_EQ(qm.primary_accum->committed_scans, 100);
+    // The default NumScans.
+    EXPECT_EQ(qm.primary_accum->committed_scans, 10);
+}
+
+// The symbol is graded on NumScans scans, at most 100.
+TEST_F(VerifyTest, TheSymbolIsGradedOnNumScansScansAtMostAHundred)
+{
+    const struct {
+        int numScans;
+        int graded;
+    } cases[] = {{1, 1}, {25, 25}, {100, 100}, {500, 100}};
+    for (const auto &c : cases) {
+        core->settingsHolder->contextSettings1->SetContextNumScans(c.numScans);
+        verify(frame(0), 1);
+        ASSERT_EQ(core->Decoded1D(), 1) << c.numScans;
+        EXPECT_EQ(qm.primary_accum->committed_scans, c.graded) << c.numScans;
+    }
 }
 
 TEST_F(VerifyTest, BlurLowersModulation)
