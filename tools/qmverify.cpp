@@ -386,7 +386,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     const unsigned right = static_cast<unsigned>(image.width - 1);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
-    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
+    if (!core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask))
+        throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
     if (core->Decoded1D() != 0)
