@@ -120,6 +120,20 @@ TEST_F(SamplerTest, ApertureAveragesFollowTheSubPixelPosition) {
     EXPECT_EQ(real_samples[atEdge + 12], 220);
 }
 
+TEST_F(SamplerTest, TheApertureMeanIsTruncated) {
+    // Columns 0..31 at 150, 32.. at 151: the disc centred on the edge between
+    // them weighs both halves alike, a mean of exactly 150.5, stored as 150.
+    for (int r = 0; r < kSmallHeight; ++r)
+        for (int c = 0; c < kSmallWidth; ++c) camera_rows[r][c] = c < 32 ? 150 : 151;
+    SetScanAperture(1.0f, 0.0f);
+    FillWeightsArray();
+    ASSERT_GT(get_camera_samples(20, 20, 44, 0, 4), 0u);
+    const int atEdge = 32 + (32 - 19) * 4 - 1;
+    EXPECT_EQ(real_samples[atEdge], 150);
+    EXPECT_EQ(real_samples[atEdge - 12], 150);
+    EXPECT_EQ(real_samples[atEdge + 12], 151);
+}
+
 TEST_F(SamplerTest, NegativeModeMirrorsAboutTheCalibratedLevels) {
     op_settings1.SetNegativeMode(1);
     op_settings1.SetV0(2);
