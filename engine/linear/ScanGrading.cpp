@@ -461,16 +461,16 @@ int8_t grade_ansi(int decoded)
     for (int i = 0; i < 9; ++i) {
         const int g = grades[i] >= 0 && grades[i] <= 6 ? grades[i] : 0;
         p->grade_string[i] = continuous ? cgrade_to_letter(cgrades[i]) : letter_grades[g];
-        // A negative image is graded without the parameters its polarity spoils.
-        const bool ignored = negative && (i == 2 || i == 4 || i == 7);
-        if (ignored)
+        if (cgrades[i] < p->scan_cgrade)
+            p->scan_cgrade = cgrades[i];
+        // A negative image's letter grades leave out the parameters its
+        // polarity spoils.
+        if (negative && (i == 2 || i == 4 || i == 7))
             continue;
         if (grades[i] < p->scan_grade)
             p->scan_grade = grades[i];
         if (i != 2 && grades[i] < p->scan_grade_without_sc)
             p->scan_grade_without_sc = grades[i];
-        if (cgrades[i] < p->scan_cgrade)
-            p->scan_cgrade = cgrades[i];
     }
     p->sc_grade_copy = p->sc_grade;
     p->grade_string[9] = '\0';

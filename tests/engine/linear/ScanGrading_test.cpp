@@ -288,6 +288,11 @@ TEST_F(ScanGradingTest, NegativeModeLeavesContrastModulationAndDecodabilityOutOf
     EXPECT_EQ(p->grade_string[2], 'F');
     EXPECT_EQ(p->grade_string[7], 'F');
     EXPECT_EQ(p->scan_grade, 4);
+    EXPECT_EQ(p->scan_grade_without_sc, 4);
+    // The continuous grade keeps them: SC of 15 % lies on the floor of its
+    // interpolation, 0.
+    EXPECT_EQ(p->sc_cgrade, 0);
+    EXPECT_EQ(p->scan_cgrade, 0);
     accum->negative_mode = 0;
     new_symbol();
     grade(two_bars(30, 0, 30), 1);
