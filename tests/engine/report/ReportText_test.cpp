@@ -281,6 +281,23 @@ TEST_F(ReportTextTest, WrapPrintOfAnOverlongMessageStaysInTheLineBuffer)
     EXPECT_LT(strnlen(display_string, DISPLAY_STRING_SIZE), static_cast<size_t>(DISPLAY_STRING_SIZE));
 }
 
+// In XML mode the line buffer keeps what follows the last flush at the wrap
+// length (2,999 when none is set). 2,995 letters leave four places: "&lt;" of
+// the GS name would fit, its whole form "&lt;GS&gt;" (ten) does not, so the
+// name starts the kept text instead of being cut after "&lt;".
+TEST_F(ReportTextTest, WrapPrintInXmlModeNeverCutsANameAtTheWrapLength)
+{
+    xmlReport = 1;
+    const std::string data = std::string(2995, 'A') + "\x1d" + "B";
+    wrap_print(data.c_str(), -1);
+    EXPECT_STREQ(display_string, "&lt;GS&gt;B");
+    // With room for the whole name and the letter after it, all stays.
+    const std::string shorter = std::string(2987, 'A') + "\x1d" + "B";
+    wrap_print(shorter.c_str(), -1);
+    ASSERT_EQ(std::strlen(display_string), 2998u);
+    EXPECT_EQ(std::string(display_string).substr(2987), "&lt;GS&gt;B");
+}
+
 TEST_F(ReportTextTest, WordWrap)
 {
     openFiles();
