@@ -219,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(
                       DefectCase{"Dip35", 150, 'F'}),   // 70 / 200 = 35 %
     [](const ::testing::TestParamInfo<DefectCase> &info) { return std::string(info.param.name); });
 
+// Low-contrast print seen through a soft lens: X = 6 pixels (6.6 mil),
+// aperture 5 mil fixed (4.6 pixels across, a spread of 1.14 pixels). Lens
+// blur and aperture spread an edge over sigma = sqrt(2.1^2 + 1.14^2) = 2.4
+// pixels (blur 0.35 X) or sqrt(2.52^2 + 1.14^2) = 2.8 (blur 0.42 X). The
+// centre of a narrow bar, 3 pixels from both its edges, is lifted by
+// 2 x (1 - Phi(3 / sigma)) of the contrast, 2 x 0.105 or 2 x 0.139, and a
+// narrow space lowered as much, so a narrow space between narrow bars stands
+// (110 - 49) x (1 - 4 x 0.105) = 35 or (125 - 50) x (1 - 4 x 0.139) = 33 grey
+// levels above them: 13.7 % and 12.9 % of the full range 255, below the 15 %
+// that ECmin needs, whatever the modulation correction makes of it.
+struct EdgeContrastCase {
+    const char *name;
+    int dark;
+    int light;
+    double blur;
+};
+
+class LowEdgeContrast : public ::testing::TestWithParam<EdgeContrastCase> {};
+
+TEST_P(LowEdgeContrast, FailsTheMinimumEdgeContrast)
+{
+    qmtest::TempDir dir;
+    const EdgeContrastCase &c = GetParam();
+    const std::string frame = render_code39(dir, 6.0, c.dark, c.light, c.blur);
+    const ToolRun r = run_tool("--set ImageAperture=50 " + frame + " " + dir.file("work"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Line l = parse(r.out);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 5);
+    EXPECT_EQ(l.data, "*CODE39*");
+    EXPECT_EQ(l.grade, 'F') << r.out;
+    EXPECT_NEAR(l.value, 0.0, 0.05) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Code39X6px, LowEdgeContrast,
+    ::testing::Values(EdgeContrastCase{"Grey110On49Blur035X", 49, 110, 0.35 * 6},
+                      EdgeContrastCase{"Grey125On50Blur042X", 50, 125, 0.42 * 6}),
+    [](const ::testing::TestParamInfo<EdgeContrastCase> &info) { return std::string(info.param.name); });
+
 TEST(Qmverify, ABlankFrameDecodesNothing)
 {
     qmtest::TempDir dir;

@@ -24,11 +24,14 @@ int worst_char() { return 3; }
 int passing_qz(int) { return 4; }
 int qz_size(int) { return 10; }
 
-// One element of a hand-made scan: its highest and lowest sample and width.
+// One element of a hand-made scan: its highest and lowest sample and width,
+// and the extreme its edge contrast has as sampled, before the modulation
+// correction (-1: the same as after it).
 struct Element {
     int high;
     int low;
     int width;
+    int uncorrected = -1;
 };
 
 class ScanGradingTest : public ::testing::Test {
@@ -76,6 +79,9 @@ protected:
         for (size_t i = 0; i < elements.size(); ++i) {
             pos_peaks[i] = static_cast<unsigned char>(elements[i].high);
             neg_peaks[i] = static_cast<unsigned char>(elements[i].low);
+            const int corrected = i % 2 == 0 ? elements[i].high : elements[i].low;
+            uncorrected_peaks[i] =
+                static_cast<unsigned char>(elements[i].uncorrected >= 0 ? elements[i].uncorrected : corrected);
             load_buf[i] = static_cast<uint32_t>(elements[i].width);
             position += load_buf[i];
             run_count[i] = position;
@@ -201,6 +207,28 @@ TEST_F(ScanGradingTest, EdgeContrastOfFifteenPercentPassesOnTheCamera)
     grade(two_bars(180, 10, 39));
     EXPECT_EQ(profile()->ecmin_grade, 0);
     EXPECT_EQ(profile()->ecmin_element, 2);
+}
+
+// The narrow space between the bars reads 50 after the modulation correction
+// (edge contrast 40, 20 %) but 40 or 39 as sampled (30 or 29, 15 % or 14.5 %
+// of the full range 200): the minimum edge contrast is graded on the sampled
+// profile at the same boundary, while modulation keeps the corrected 40.
+TEST_F(ScanGradingTest, EdgeContrastIsGradedBeforeTheModulationCorrection)
+{
+    std::vector<Element> e = two_bars(180, 10, 50);
+    e[2].uncorrected = 40;
+    grade(e);
+    EXPECT_EQ(profile()->ecmin_grade, 4);
+    EXPECT_EQ(profile()->ecmin_percent, 15);
+    EXPECT_EQ(profile()->mod_value, 40);
+    new_symbol();
+    e[2].uncorrected = 39;
+    grade(e);
+    EXPECT_EQ(profile()->ecmin_grade, 0);
+    EXPECT_EQ(profile()->ecmin_cgrade, 0);
+    EXPECT_EQ(profile()->grade_string[3], 'F');
+    EXPECT_EQ(profile()->mod_value, 40);
+    EXPECT_EQ(profile()->scan_grade, 0);
 }
 
 TEST_F(ScanGradingTest, ModulationOnABandBoundIsMovedBelowIt)
