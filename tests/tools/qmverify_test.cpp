@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
@@ -258,6 +259,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EdgeContrastCase{"Grey110On49Blur035X", 49, 110, 0.35 * 6},
                       EdgeContrastCase{"Grey125On50Blur042X", 50, 125, 0.42 * 6}),
     [](const ::testing::TestParamInfo<EdgeContrastCase> &info) { return std::string(info.param.name); });
+
+// Clean Code 39 frames of "CODE39" from 2 to 8 pixels per module, verified
+// with one setting changed at a time from its default (ImageAperture 60,
+// MilFactor 570, mask 3): apertures of none, 3, 5, 10 and the largest mils
+// and automatic (2108, 0x800 + 60), pixel sizes that make every aperture huge
+// (1, and 0 which stands for 17.7) or tiny (65535), and the linear pass alone
+// or every bit. A line is either a decode of the encoded text as Code 39 or
+// the plain no-decode line; never an error, never a decode without data. With
+// the automatic aperture every frame from 3 pixels per module decodes: the
+// ladder's 3-mil attempt fits X = 3.3 mil and up.
+struct SweepCase {
+    double pixelsPerModule;
+    const char *factor;
+};
+
+class ToolSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(ToolSweep, EveryLineIsADecodeWithItsDataOrNone)
+{
+    const SweepCase &c = GetParam();
+    const std::string factor = c.factor;
+    const std::vector<std::string> values =
+        factor == "ImageAperture" ? std::vector<std::string>{"0", "30", "50", "100", "2108", "32767"}
+        : factor == "MilFactor"   ? std::vector<std::string>{"0", "1", "570", "65535"}
+                                  : std::vector<std::string>{"1", "3", "65535"};
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, c.pixelsPerModule, 20, 220);
+    for (const std::string &value : values) {
+        const std::string option = factor == "mask" ? "--mask " + value : "--set " + factor + "=" + value;
+        const ToolRun r = run_tool(option + " " + frame + " " + dir.file("work"), dir);
+        const std::string context = option + " X " + std::to_string(c.pixelsPerModule) + ": " + r.out + r.err;
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << context;
+        expect_one_line(r.out);
+        if (r.status == 1) {
+            EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n") << context;
+            EXPECT_FALSE(factor == "ImageAperture" && value == "2108" && c.pixelsPerModule >= 3.0) << context;
+            continue;
+        }
+        const Line l = parse(r.out);
+        EXPECT_EQ(l.decoded, 1) << context;
+        EXPECT_EQ(l.code, 5) << context;
+        EXPECT_EQ(l.data, "*CODE39*") << context;
+    }
+}
+
+std::string SweepName(const ::testing::TestParamInfo<SweepCase> &info)
+{
+    std::string x = std::to_string(info.param.pixelsPerModule);
+    x = x.substr(0, x.find('.') + 2);
+    x[x.find('.')] = '_';
+    return "X" + x + "px" + info.param.factor;
+}
+
+std::vector<SweepCase> SweepCases()
+{
+    std::vector<SweepCase> cases;
+    for (double x : {2.0, 2.8, 3.0, 3.1, 4.0, 5.0, 8.0})
+        for (const char *factor : {"ImageAperture", "MilFactor", "mask"})
+            cases.push_back(SweepCase{x, factor});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Code39, ToolSweep, ::testing::ValuesIn(SweepCases()), SweepName);
 
 TEST(Qmverify, ABlankFrameDecodesNothing)
 {
