@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/Digitiser.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/linear/SymbologyTable.h"
 
@@ -71,17 +72,30 @@ protected:
     }
 
     // Lays the elements (margin space first, margin space last) into the
-    // current scan at index 0 and grades them.
+    // current scan at index 0 and grades them. Each element's run of accepted
+    // extremes is what the digitiser's peak pass leaves for it: a uniform
+    // element its one level; a light element with a dip its maximum, the dip
+    // and its maximum again; a dark element with a light spot its minimum, the
+    // spot and its minimum again.
     int grade(const std::vector<Element> &elements, int decoded = 0)
     {
         data_len = static_cast<uint16_t>(elements.size());
         uint32_t position = 0;
+        int peaks = 0;
         for (size_t i = 0; i < elements.size(); ++i) {
+            const bool light = i % 2 == 0;
+            const int level = light ? elements[i].high : elements[i].low;
+            const int inner = light ? elements[i].low : elements[i].high;
+            element_peaks[peaks++] = static_cast<int16_t>(level);
+            if (inner != level) {
+                element_peaks[peaks++] = static_cast<int16_t>(inner);
+                element_peaks[peaks++] = static_cast<int16_t>(level);
+            }
+            num_element_peaks[i] = static_cast<int16_t>(peaks);
             pos_peaks[i] = static_cast<unsigned char>(elements[i].high);
             neg_peaks[i] = static_cast<unsigned char>(elements[i].low);
-            const int corrected = i % 2 == 0 ? elements[i].high : elements[i].low;
             uncorrected_peaks[i] =
-                static_cast<unsigned char>(elements[i].uncorrected >= 0 ? elements[i].uncorrected : corrected);
+                static_cast<unsigned char>(elements[i].uncorrected >= 0 ? elements[i].uncorrected : level);
             load_buf[i] = static_cast<uint32_t>(elements[i].width);
             position += load_buf[i];
             run_count[i] = position;
@@ -265,6 +279,12 @@ TEST_F(ScanGradingTest, DefectsOnABandBoundAreMovedAboveIt)
     EXPECT_EQ(profile()->defects_grade, 3);
     EXPECT_EQ(profile()->defects_value, 24);
     EXPECT_EQ(profile()->defects_element, 1);
+    // The continuous grade takes the modified non-uniformity: the spot stands
+    // 23 above both shoulders, beyond 7.5 % of the range 150, so it counts
+    // whole; 23 / 150 = 15.3 % lies above the bound 15 and counts as 16 %,
+    // 40 - 10 + (-160 + 200 + 2) / 5 = 38.
+    EXPECT_EQ(scan_modified_ern, 23);
+    EXPECT_EQ(profile()->defects_cgrade, 38);
 }
 
 TEST_F(ScanGradingTest, MarginNonUniformityIsNoDefect)
