@@ -422,6 +422,8 @@ TEST_F(Code39Test, WidthLinesListTheNineElementsOfEachCharacter) {
     set_rdir(1, edges.data(), 2, 52, 1);
     ASSERT_NE(format_c39_char_info(1, 0), nullptr);
     EXPECT_STREQ(display_string, " A :  16   8   8   8   8  16   8   8  20 ");
+    // The measuring frame pointed into this test's positions.
+    set_rdir(0, nullptr, 0, 0, 0);
     this_accum = nullptr;
     this_profile = nullptr;
 }
