@@ -13,6 +13,7 @@
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/report/PrintableData.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
 // Reads the facade's private state for the tests.
@@ -274,27 +275,30 @@ TEST_F(Facade, AbortSetsTheFlag)
 
 TEST_F(Facade, StartedEngineTakesFramesOfItsOwnSize)
 {
-    ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
-    EXPECT_EQ(imageWidth, 1280);
-    EXPECT_EQ(imageHeight, 960);
-    ASSERT_NE(bmp, nullptr);
-    // Built-in setup: no blur, no dot peen.
-    EXPECT_EQ(core->cameraView, camera_rows);
-    EXPECT_EQ(core->processedView, camera_rows);
-    EXPECT_EQ(core->thresholdView, bmp->blackWhiteRows);
+    qmtest::inOwnProcess([&] {
+        // Built-in setup: no blur, no dot peen.
+        op_settings1 = BuiltInSettings();
+        ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
+        EXPECT_EQ(imageWidth, 1280);
+        EXPECT_EQ(imageHeight, 960);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(core->cameraView, camera_rows);
+        EXPECT_EQ(core->processedView, camera_rows);
+        EXPECT_EQ(core->thresholdView, bmp->blackWhiteRows);
 
-    std::vector<unsigned char> frame(1280 * 960);
-    for (size_t i = 0; i < frame.size(); ++i)
-        frame[i] = static_cast<unsigned char>(i % 251);
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1280), 1);
-    EXPECT_EQ(camera_rows[959][1279], frame[959 * 1280 + 1279]);
-    EXPECT_EQ(camera_rows[1][0], frame[1280]);
+        std::vector<unsigned char> frame(1280 * 960);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = static_cast<unsigned char>(i % 251);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1280), 1);
+        EXPECT_EQ(camera_rows[959][1279], frame[959 * 1280 + 1279]);
+        EXPECT_EQ(camera_rows[1][0], frame[1280]);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 480, 640), 0);
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 959, 1280), 0);
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1279), 0);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(camera_rows[1][0], frame[1280]);
-    EXPECT_EQ(core->PrepareCameraImage(nullptr, 960, 1280), 0);
+        // Each refusal says why on standard error.
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 480, 640), 0);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 959, 1280), 0);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1279), 0);
+        EXPECT_EQ(camera_rows[1][0], frame[1280]);
+        EXPECT_EQ(core->PrepareCameraImage(nullptr, 960, 1280), 0);
+        core.reset();
+    });
 }
