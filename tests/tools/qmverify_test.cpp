@@ -96,25 +96,26 @@ void expect_one_line(const std::string &out)
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
-// X = 8 pixels (8.8 mil at the default pixel size), aperture 6 mil (fixed,
-// the default): every parameter but symbol contrast passes with A, so the
-// symbol grade is the symbol-contrast band of the drawn grey levels
-// (reflectance = grey / 255 with the default levels 0 and 255).
+// Clean Code 39 frames whose grade the drawn contrast decides; the grade
+// value is the band's whole grade.
 struct ContrastCase {
     const char *name;
+    double pixelsPerModule;
     int dark;
     int light;
+    double blur;
+    const char *options;
     char grade;
 };
 
 class ContrastBands : public ::testing::TestWithParam<ContrastCase> {};
 
-TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
+TEST_P(ContrastBands, TheDrawnContrastSetsTheGrade)
 {
     qmtest::TempDir dir;
     const ContrastCase &c = GetParam();
-    const std::string frame = render_code39(dir, 8.0, c.dark, c.light);
-    const ToolRun r = run_tool(frame + " " + dir.file("work"), dir);
+    const std::string frame = render_code39(dir, c.pixelsPerModule, c.dark, c.light, c.blur);
+    const ToolRun r = run_tool(std::string(c.options) + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_one_line(r.out);
     const Line l = parse(r.out);
@@ -122,17 +123,26 @@ TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
     EXPECT_EQ(l.code, 5);
     EXPECT_EQ(l.data, "*CODE39*");
     EXPECT_EQ(l.grade, c.grade) << r.out;
-    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : 1.0;
+    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
 }
 
+std::string ContrastName(const ::testing::TestParamInfo<ContrastCase> &info)
+{
+    return info.param.name;
+}
+
+// X = 8 pixels (8.8 mil at the default pixel size), aperture 6 mil (fixed,
+// the default): every parameter but symbol contrast passes with A, so the
+// symbol grade is the symbol-contrast band of the drawn grey levels
+// (reflectance = grey / 255 with the default levels 0 and 255).
 INSTANTIATE_TEST_SUITE_P(
     Code39X8px, ContrastBands,
-    ::testing::Values(ContrastCase{"SC80", 16, 220, 'A'},   // 80 %
-                      ContrastCase{"SC62", 62, 220, 'B'},   // 62 %
-                      ContrastCase{"SC47", 80, 200, 'C'},   // 47 %
-                      ContrastCase{"SC29", 66, 140, 'D'}),  // 29 %, Rmin 26 % of Rmax 55 %
-    [](const ::testing::TestParamInfo<ContrastCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(ContrastCase{"SC80", 8.0, 16, 220, 0.0, "", 'A'},   // 80 %
+                      ContrastCase{"SC62", 8.0, 62, 220, 0.0, "", 'B'},   // 62 %
+                      ContrastCase{"SC47", 8.0, 80, 200, 0.0, "", 'C'},   // 47 %
+                      ContrastCase{"SC29", 8.0, 66, 140, 0.0, "", 'D'}),  // 29 %, Rmin 26 % of Rmax 55 %
+    ContrastName);
 
 TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
 {
@@ -230,35 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
 // (110 - 49) x (1 - 4 x 0.105) = 35 or (125 - 50) x (1 - 4 x 0.139) = 33 grey
 // levels above them: 13.7 % and 12.9 % of the full range 255, below the 15 %
 // that ECmin needs, whatever the modulation correction makes of it.
-struct EdgeContrastCase {
-    const char *name;
-    int dark;
-    int light;
-    double blur;
-};
-
-class LowEdgeContrast : public ::testing::TestWithParam<EdgeContrastCase> {};
-
-TEST_P(LowEdgeContrast, FailsTheMinimumEdgeContrast)
-{
-    qmtest::TempDir dir;
-    const EdgeContrastCase &c = GetParam();
-    const std::string frame = render_code39(dir, 6.0, c.dark, c.light, c.blur);
-    const ToolRun r = run_tool("--set ImageAperture=50 " + frame + " " + dir.file("work"), dir);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Line l = parse(r.out);
-    EXPECT_EQ(l.decoded, 1);
-    EXPECT_EQ(l.code, 5);
-    EXPECT_EQ(l.data, "*CODE39*");
-    EXPECT_EQ(l.grade, 'F') << r.out;
-    EXPECT_NEAR(l.value, 0.0, 0.05) << r.out;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Code39X6px, LowEdgeContrast,
-    ::testing::Values(EdgeContrastCase{"Grey110On49Blur035X", 49, 110, 0.35 * 6},
-                      EdgeContrastCase{"Grey125On50Blur042X", 50, 125, 0.42 * 6}),
-    [](const ::testing::TestParamInfo<EdgeContrastCase> &info) { return std::string(info.param.name); });
+    Code39X6pxLowEdgeContrast, ContrastBands,
+    ::testing::Values(ContrastCase{"Grey110On49Blur035X", 6.0, 49, 110, 0.35 * 6, "--set ImageAperture=50 ", 'F'},
+                      ContrastCase{"Grey125On50Blur042X", 6.0, 50, 125, 0.42 * 6, "--set ImageAperture=50 ", 'F'}),
+    ContrastName);
 
 // Clean Code 39 frames of "CODE39" from 2 to 8 pixels per module, verified
 // with one setting changed at a time from its default (ImageAperture 60,
