@@ -1,11 +1,16 @@
 // qmverify: verifies one camera frame with the engine, as the application's
 // verifier bridge does, and prints one result line.
 //
-//   qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]
+//   qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]
+//            [--calibrated DATE] IMAGE [OUTDIR]
 //
 // IMAGE is a P5 PGM (maxval 255) or an 8-bit BMP of 1280 x 960 or 2048 x 1536
 // pixels. The engine works in OUTDIR (default: the current folder), where
-// its data files are installed and its output files are left. The line is
+// its data files are installed and its output files are left: "report.xml",
+// "tsp.dat", "print.txt", "report.html" and, with AutoSend set, "serial.txt".
+// The report header carries the fixed date "01/01/2024 12:00:00", version
+// "qmverify" and serial "QMVERIFY", and the operator, company and calibration
+// date given. The line is
 //
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
@@ -23,6 +28,7 @@
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/report/ReportText.h"
 
 #include <sys/stat.h>
@@ -74,7 +80,9 @@ struct Image {
 
 void usage()
 {
-    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]\n", stderr);
+    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]\n"
+               "                [--calibrated DATE] IMAGE [OUTDIR]\n",
+               stderr);
 }
 
 bool supported_size(int width, int height)
@@ -342,29 +350,32 @@ Result linear_result()
 // refused.
 Result two_dimensional_result()
 {
-    struct Decoded {
-        const char *kind;
-        int code;
-        const char *flag;
-        bool text;
-    };
-    const Decoded decoded[] = {{"Data Matrix", CODE_DATAMATRIX, d_decoded, true},
-                               {"Aztec", CODE_AZTEC, az_decoded, true},
-                               {"QR Code", CODE_QR, q_decoded, true},
-                               {"MaxiCode", CODE_MAXICODE, maxi_decoded, false},
-                               {"postal", CODE_POSTAL, pn_decoded, false}};
-    for (const Decoded &d : decoded) {
-        if (d.flag == nullptr)
-            continue;
-        const char *text = d.text ? d.flag : nullptr;
-        return decoded_result(d.kind, d.code, text, text != nullptr ? std::strlen(text) : 0);
+    if (d_decoded != nullptr)
+        return decoded_result("Data Matrix", CODE_DATAMATRIX, d_decoded, std::strlen(d_decoded));
+    if (az_decoded != nullptr)
+        return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
+    if (q_decoded != nullptr) {
+        // The QR flag is no text; its message may hold NUL bytes.
+        const int length = GetQRMessageLength();
+        return decoded_result("QR Code", CODE_QR, GetQRMessage(), static_cast<size_t>(length > 0 ? length : 0));
     }
+    if (maxi_decoded != nullptr)
+        return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);
+    if (pn_decoded != nullptr)
+        return decoded_result("postal", CODE_POSTAL, nullptr, 0);
     throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
 
+// Report header texts that the verifier bridge takes from the configuration.
+struct Identity {
+    std::string user;
+    std::string company;
+    std::string calibrated;
+};
+
 // The verifier bridge's order: start, settings and identity, report set-up,
 // one verification, report close.
-Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask)
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
 {
     const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
@@ -375,7 +386,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
     core->SetUnitSerial("QMVERIFY");
     core->SetSoftwareVersion("qmverify");
-    core->SetLastCalibrationDate("");
+    core->SetLastCalibrationDate(identity.calibrated.c_str());
+    core->SetUserData(identity.user.c_str(), identity.company.c_str(), "", "", "", "");
     core->CloseReportFiles();
     core->PreScan(0, 0, 0);
     core->InitSrp(0, 1);
@@ -403,6 +415,7 @@ int main(int argc, char **argv)
 {
     unsigned short mask = 3;
     std::vector<std::string> sets;
+    Identity identity;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -415,6 +428,12 @@ int main(int argc, char **argv)
             mask = static_cast<unsigned short>(value);
         } else if (arg == "--set" && i + 1 < argc) {
             sets.push_back(argv[++i]);
+        } else if (arg == "--user" && i + 1 < argc) {
+            identity.user = argv[++i];
+        } else if (arg == "--company" && i + 1 < argc) {
+            identity.company = argv[++i];
+        } else if (arg == "--calibrated" && i + 1 < argc) {
+            identity.calibrated = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             usage();
             return EXIT_ERROR;
@@ -444,7 +463,7 @@ int main(int argc, char **argv)
             throw Failure{"cannot redirect the engine's output"};
         Result r;
         try {
-            r = verify(image, sets, mask);
+            r = verify(image, sets, mask, identity);
         } catch (...) {
             std::fflush(stdout);
             dup2(savedOut, STDOUT_FILENO);

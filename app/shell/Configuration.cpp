@@ -172,6 +172,10 @@ void Configuration::setDefaults()
     WifiKey.clear();
     WifiEnabled = false;
 
+    // A new device saves what it loads: the tie that load applies holds for
+    // the factory values too.
+    applyLinearModeTie();
+
     debugDir = QStringLiteral("./debug");
     mountDir = QStringLiteral("./mnt");
     updateFile = QStringLiteral("qmzelto_update.dat");
@@ -179,6 +183,14 @@ void Configuration::setDefaults()
     batteryDir = QStringLiteral("/sys/class/power_supply/ds2786-0");
     serialNumber.clear();
     assemblyNumber.clear();
+}
+
+void Configuration::applyLinearModeTie()
+{
+    if (LinearEnabled) {
+        Iso15415ReportOptsMask &= ~1;
+        AimDpmReportOptsMask |= 1;
+    }
 }
 
 void Configuration::ResetQuilmarkDefaults()
@@ -314,14 +326,17 @@ void Configuration::setAdvancedPassword(const QString &password)
         advancedPassword = hash;
 }
 
-void Configuration::setStoredAdvancedPassword(const QString &stored)
+bool Configuration::setStoredAdvancedPassword(const QString &stored)
 {
     if (stored.isEmpty())
-        return;
+        return true;
     if (PasswordHash::isHash(stored) || isLegacyCipherText(stored))
         advancedPassword = stored;
+    else if (PasswordHash::namesScheme(stored))
+        return false;
     else
         setAdvancedPassword(stored);
+    return true;
 }
 
 bool Configuration::checkAdvancedPassword(const QString &entry)

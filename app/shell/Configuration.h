@@ -26,9 +26,16 @@ public:
 
     // Writes the whole file atomically (temporary file, then rename, mode
     // 0600). True when written, and true without writing in debug mode.
+    // Refuses (false, reported) a target that is not a regular file inside
+    // ConfigDir, a symbolic link included unless it resolves to one, and a
+    // file refused at load that could not yet be kept as its ".bad" copy.
     bool Save();
-    // Reads the file; keys the file lacks keep their current value. False
-    // only when the file cannot be opened.
+    // Reads the file; keys the file lacks keep their current value. A target
+    // that is not a regular file inside ConfigDir is never opened. A regular
+    // file over 1 MiB, nested deeper than its layout allows or not well
+    // formed is refused whole and kept as getConfigPath() + ".bad" before any
+    // Save can replace it. False, with every setting as it was, whenever the
+    // file's settings were not taken.
     bool load();
 
     // The configuration as Save writes it, with the Wi-Fi key and the
@@ -208,16 +215,34 @@ private:
     Configuration();
     ~Configuration() = default;
 
+    // Where a configuration file comes from. A debug bundle's file is
+    // another device's: it never sets this device's paths or password, and
+    // nothing of it is kept when it is refused.
+    enum class FileOrigin { Device, Bundle };
+
     void setDefaults();
+    // LinearEnabled and bit 0 of AimDpmReportOptsMask describe one mode;
+    // bit 0 of Iso15415ReportOptsMask goes with it.
+    void applyLinearModeTie();
     // Takes the password element of a configuration file: a hash or an older
     // cipher text is kept as it stands, anything else is a password written
-    // by hand and is hashed at once.
-    void setStoredAdvancedPassword(const QString &stored);
+    // by hand and is hashed at once. False, keeping the current password,
+    // for a damaged or weakened hash.
+    bool setStoredAdvancedPassword(const QString &stored);
     QByteArray toXml(bool withSecrets) const;
+    bool readFile(FileOrigin origin);
+    // Copies the regular file at configPath to configPath + ".bad"; true
+    // also when nothing is left there to keep.
+    bool keepRefusedFile(const QString &configPath, QString *why) const;
+    // A warning on standard error and the same line in the log.
+    void report(const QString &message) const;
     // Serial and assembly numbers from the EEPROM (UnitIdentity.cpp).
     void readUnitIdentity();
 
     // Salted hash of the password, or an older configuration's cipher text
     // until the first successful check replaces it.
     QString advancedPassword;
+    // A configuration file refused at load whose ".bad" copy could not be
+    // written: Save must not replace it until the copy is made.
+    QString unkeptRefusedFile;
 };

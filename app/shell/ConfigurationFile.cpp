@@ -4,13 +4,24 @@
 
 #include "app/shell/Configuration.h"
 
+#include "app/shell/DeviceRoot.h"
+#include "app/shell/Utilities.h"
+#include "app/shell/XmlBounds.h"
+
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -261,6 +272,135 @@ bool isSecret(Rule rule)
     return rule == Rule::Password || rule == Rule::Secret;
 }
 
+// The file as Save writes it is a few kilobytes: root, section and key
+// elements, three levels. A file beyond these bounds is not one of ours and
+// is refused before the DOM parser can spend minutes or all memory on it.
+const qint64 kMaxFileBytes = 1024 * 1024;
+const int kLayoutDepth = 3;
+const int kMaxElementDepth = kLayoutDepth + 2;
+
+const char kRefusedCopySuffix[] = ".bad";
+
+// What a configuration path names. Only a regular file inside the
+// configuration folder is read or replaced; a symbolic link counts as its
+// target, and only a regular file inside the folder.
+struct FileTarget {
+    enum Kind { Absent, Regular, Refused } kind;
+    QString path;    // the file to read or replace (a link's target)
+    QString reason;  // why it is refused
+};
+
+QString kindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a directory");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+bool isInside(const QString &canonicalPath, const QString &canonicalFolder)
+{
+    if (canonicalFolder.isEmpty())
+        return false;
+    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder
+                                                                       : canonicalFolder + QLatin1Char('/');
+    return canonicalPath.startsWith(prefix);
+}
+
+FileTarget fileTarget(const QString &path, const QString &folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return {FileTarget::Refused, path, QString::fromLocal8Bit(std::strerror(errno))};
+        // A new file: its folder must be the configuration folder or lie
+        // inside it. A folder that does not exist fails when written.
+        const QString parent = QFileInfo(path).dir().canonicalPath();
+        if (!parent.isEmpty() && parent != canonicalFolder && !isInside(parent, canonicalFolder))
+            return {FileTarget::Refused, path, QStringLiteral("outside the configuration folder")};
+        return {FileTarget::Absent, path, QString()};
+    }
+    if (S_ISLNK(st.st_mode)) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        struct stat targetStat {};
+        if (target.isEmpty() || stat(QFile::encodeName(target).constData(), &targetStat) != 0)
+            return {FileTarget::Refused, path, QStringLiteral("a symbolic link to nothing")};
+        if (!S_ISREG(targetStat.st_mode))
+            return {FileTarget::Refused, path,
+                    QStringLiteral("a symbolic link to ") + kindOfFile(targetStat.st_mode)};
+        if (!isInside(target, canonicalFolder))
+            return {FileTarget::Refused, path,
+                    QStringLiteral("a symbolic link out of the configuration folder")};
+        return {FileTarget::Regular, target, QString()};
+    }
+    if (!S_ISREG(st.st_mode))
+        return {FileTarget::Refused, path, kindOfFile(st.st_mode)};
+    if (!isInside(QFileInfo(path).canonicalFilePath(), canonicalFolder))
+        return {FileTarget::Refused, path, QStringLiteral("outside the configuration folder")};
+    return {FileTarget::Regular, path, QString()};
+}
+
+// Opens a file examined as regular without following a link put in its
+// place since, and without waiting on a FIFO put there.
+bool openRegularFile(const QString &path, QFile &file, QString *why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *why = QStringLiteral("no longer a regular file");
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The whole text of a configuration file within the bounds, parsed.
+bool readDocument(const QString &path, QDomDocument &document, QString *why)
+{
+    QFile file;
+    if (!openRegularFile(path, file, why))
+        return false;
+    if (file.size() > kMaxFileBytes) {
+        *why = QStringLiteral("%1 bytes, more than the %2 allowed").arg(file.size()).arg(kMaxFileBytes);
+        return false;
+    }
+    // One byte more than allowed, so a file that grew since is still caught.
+    const QByteArray content = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *why = file.errorString();
+        return false;
+    }
+    if (!xmlWithinBounds(content, kMaxFileBytes, kMaxElementDepth, why))
+        return false;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(content, &error, &line, &column)) {
+        *why = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QByteArray Configuration::toXml(bool withSecrets) const
@@ -269,7 +409,7 @@ QByteArray Configuration::toXml(bool withSecrets) const
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
-    writer.writeComment(QStringLiteral("Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)"));
+    writer.writeComment(QStringLiteral("Brenwix Quilmark QmZelto Configuration file (www.brenwix.example)"));
     writer.writeStartElement(QStringLiteral("Configuration"));
     writer.writeAttribute(QStringLiteral("Version"), softwareVersion);
     for (const Section &section : sections()) {
@@ -304,7 +444,8 @@ QByteArray Configuration::settingsCopyText() const
 QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
 {
     QDomDocument document;
-    if (!document.setContent(configurationText))
+    if (!xmlWithinBounds(configurationText, kMaxFileBytes, kMaxElementDepth, nullptr)
+        || !document.setContent(configurationText))
         return QByteArray();
     for (const Section &section : sections()) {
         for (const Key &key : section.keys) {
@@ -326,7 +467,25 @@ bool Configuration::Save()
     if (gDebugMode)
         return true;
 
-    QSaveFile file(getConfigPath());
+    // A file refused at load holds settings this program could not read:
+    // it is not replaced before a copy of it exists.
+    if (!unkeptRefusedFile.isEmpty()) {
+        QString why;
+        if (!keepRefusedFile(unkeptRefusedFile, &why)) {
+            report(QStringLiteral("Configuration::Save: %1 was refused at load and cannot be kept as %2 (%3); "
+                                  "nothing saved.")
+                       .arg(unkeptRefusedFile, unkeptRefusedFile + QLatin1String(kRefusedCopySuffix), why));
+            return false;
+        }
+        unkeptRefusedFile.clear();
+    }
+
+    const FileTarget target = fileTarget(getConfigPath(), ConfigDir);
+    if (target.kind == FileTarget::Refused) {
+        report(QStringLiteral("Configuration::Save: %1 is %2; nothing saved.").arg(getConfigPath(), target.reason));
+        return false;
+    }
+    QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly)) {
         std::cerr << "Warning: Configuration::Save: Cannot open config file"
                   << ConfigFile.toStdString() << std::endl;
@@ -352,29 +511,98 @@ bool Configuration::Save()
 
 bool Configuration::load()
 {
-    if (gDebugMode)
+    if (gDebugMode) {
         ConfigDir = debugDir + QStringLiteral("/info");
+        return readFile(FileOrigin::Bundle);
+    }
+    return readFile(FileOrigin::Device);
+}
 
-    QFile file(getConfigPath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "Warning: Configuration::load: Cannot open config file "
-                  << getConfigPath().toStdString() << ", using defaults." << std::endl;
+bool Configuration::keepRefusedFile(const QString &configPath, QString *why) const
+{
+    const FileTarget source = fileTarget(configPath, ConfigDir);
+    // Gone, or no longer a regular file that Save would replace.
+    if (source.kind != FileTarget::Regular)
+        return true;
+    const QString copyPath = configPath + QLatin1String(kRefusedCopySuffix);
+    const FileTarget copy = fileTarget(copyPath, ConfigDir);
+    if (copy.kind == FileTarget::Refused) {
+        *why = copyPath + QStringLiteral(" is ") + copy.reason;
         return false;
     }
-    const QByteArray content = file.readAll();
-    file.close();
+
+    QFile in;
+    if (!openRegularFile(source.path, in, why))
+        return false;
+    QSaveFile out(copy.path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    // It may hold the Wi-Fi key, like the file it copies.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const qint64 chunkBytes = 64 * 1024;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(chunkBytes);
+        if (in.error() != QFileDevice::NoError) {
+            *why = in.errorString();
+            out.cancelWriting();
+            break;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            *why = out.errorString();
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (!out.flush())
+        out.cancelWriting();
+    if (!out.commit()) {
+        if (why->isEmpty())
+            *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Configuration::readFile(FileOrigin origin)
+{
+    const QString path = getConfigPath();
+    const FileTarget target = fileTarget(path, ConfigDir);
+    if (target.kind == FileTarget::Absent) {
+        std::cerr << "Warning: Configuration::load: Cannot open config file "
+                  << path.toStdString() << ", using defaults." << std::endl;
+        return false;
+    }
+    if (target.kind == FileTarget::Refused) {
+        report(QStringLiteral("Configuration::load: %1 is %2; not read, keeping the settings in force.")
+                   .arg(path, target.reason));
+        return false;
+    }
 
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(content, &error, &line, &column)) {
-        std::cerr << "Warning: Configuration::load: Cannot parse config file "
-                  << getConfigPath().toStdString() << " (line " << line << ", column " << column
-                  << ": " << error.toStdString() << "), keeping the settings in force."
-                  << std::endl;
-        return true;
+    QString why;
+    if (!readDocument(target.path, document, &why)) {
+        const QString refused = QStringLiteral("Configuration::load: Cannot use config file %1 (%2)").arg(path, why);
+        if (origin == FileOrigin::Bundle) {
+            report(refused + QStringLiteral("; keeping the settings in force."));
+            return false;
+        }
+        const QString copyPath = path + QLatin1String(kRefusedCopySuffix);
+        QString copyWhy;
+        if (keepRefusedFile(path, &copyWhy)) {
+            unkeptRefusedFile.clear();
+            report(refused + QStringLiteral("; kept it as %1, keeping the settings in force.").arg(copyPath));
+        } else {
+            unkeptRefusedFile = path;
+            report(refused + QStringLiteral(" and cannot keep it as %1 (%2); keeping the settings in force, "
+                                            "and Save refuses until the copy is made.")
+                                 .arg(copyPath, copyWhy));
+        }
+        return false;
     }
+    if (unkeptRefusedFile == path)
+        unkeptRefusedFile.clear();
 
     // Each section is looked for after the one before it: a section out of
     // order counts as missing, with every section after it.
@@ -392,9 +620,7 @@ bool Configuration::load()
             const QDomElement element = sectionElement.firstChildElement(QLatin1String(key.name));
             if (element.isNull() || key.rule == Rule::Fixed)
                 continue;
-            // A debug bundle comes from outside: it may not move files or
-            // set the password.
-            if (gDebugMode && (key.rule == Rule::Path || key.rule == Rule::Password))
+            if (origin == FileOrigin::Bundle && (key.rule == Rule::Path || key.rule == Rule::Password))
                 continue;
             const QString text = element.text();
             switch (key.rule) {
@@ -415,7 +641,10 @@ bool Configuration::load()
                 readSelectedArea(SelectedArea, text);
                 break;
             case Rule::Password:
-                setStoredAdvancedPassword(text);
+                if (!setStoredAdvancedPassword(text))
+                    report(QStringLiteral("Configuration::load: advancedPassword in %1 is a damaged or "
+                                          "weakened hash; keeping the password in force.")
+                               .arg(path));
                 break;
             default:
                 setValue(*this, key.member, text);
@@ -424,9 +653,13 @@ bool Configuration::load()
         }
     }
 
-    if (LinearEnabled) {
-        Iso15415ReportOptsMask &= ~1;
-        AimDpmReportOptsMask |= 1;
-    }
+    applyLinearModeTie();
     return true;
+}
+
+void Configuration::report(const QString &message) const
+{
+    const QByteArray text = message.toUtf8();
+    std::cerr << "Warning: " << text.constData() << std::endl;
+    Utilities::LogTo(DeviceRoot::path(getLogFilePath()), text.constData());
 }

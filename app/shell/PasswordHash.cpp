@@ -25,11 +25,11 @@ struct ParsedHash {
 bool parse(const QString &stored, ParsedHash *out)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts.at(0) != QLatin1String(kScheme))
+    if (parts.size() != 4 || !PasswordHash::namesScheme(stored))
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > kMaxIterations)
+    if (!ok || iterations < PasswordHash::kIterations || iterations > kMaxIterations)
         return false;
     const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(),
                                                      QByteArray::AbortOnBase64DecodingErrors);
@@ -85,4 +85,9 @@ bool PasswordHash::isHash(const QString &stored)
 {
     ParsedHash parsed;
     return parse(stored, &parsed);
+}
+
+bool PasswordHash::namesScheme(const QString &stored)
+{
+    return stored.startsWith(QLatin1String(kScheme) + QLatin1Char('$'));
 }

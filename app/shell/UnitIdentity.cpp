@@ -34,33 +34,6 @@ QString nextLine(const QByteArray &bytes, int &position)
     return line;
 }
 
-// The path keys of a configuration file: a bundle from another device never
-// decides where this device reads or writes its files.
-struct PathKeys {
-    explicit PathKeys(const Configuration &c)
-        : ConfigFile(c.ConfigFile), ConfigDir(c.ConfigDir), DbFile(c.DbFile), DbDir(c.DbDir),
-          XmlReportFile(c.XmlReportFile), XmlReportDir(c.XmlReportDir),
-          GadgetFsFile(c.GadgetFsFile), GadgetFsDir(c.GadgetFsDir), WorkingDir(c.WorkingDir),
-          UtilsDir(c.UtilsDir)
-    {
-    }
-    void restore(Configuration &c) const
-    {
-        c.ConfigFile = ConfigFile;
-        c.ConfigDir = ConfigDir;
-        c.DbFile = DbFile;
-        c.DbDir = DbDir;
-        c.XmlReportFile = XmlReportFile;
-        c.XmlReportDir = XmlReportDir;
-        c.GadgetFsFile = GadgetFsFile;
-        c.GadgetFsDir = GadgetFsDir;
-        c.WorkingDir = WorkingDir;
-        c.UtilsDir = UtilsDir;
-    }
-    QString ConfigFile, ConfigDir, DbFile, DbDir, XmlReportFile, XmlReportDir, GadgetFsFile,
-        GadgetFsDir, WorkingDir, UtilsDir;
-};
-
 }  // namespace
 
 bool UnitIdentity::isValidNumber(const QString &text)
@@ -132,9 +105,11 @@ bool Configuration::writeSerialNumber()
 
 bool Configuration::LoadDebugConfig()
 {
-    const PathKeys kept(*this);
+    // Read as a bundle's file whatever gDebugMode says: another device's
+    // configuration never sets this device's paths or password.
+    const QString deviceConfigDir = ConfigDir;
     ConfigDir = debugDir + QStringLiteral("/info");
-    const bool loaded = load();
-    kept.restore(*this);
+    const bool loaded = readFile(FileOrigin::Bundle);
+    ConfigDir = deviceConfigDir;
     return loaded;
 }

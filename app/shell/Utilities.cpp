@@ -90,14 +90,18 @@ bool runLogged(const QString &program, const QStringList &arguments)
 
 void Utilities::Log(const char *message)
 {
+    LogTo(DeviceRoot::path(Configuration::getInstance().getLogFilePath()), message);
+}
+
+void Utilities::LogTo(const QString &logFilePath, const char *message)
+{
     QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
     line += ": ";
     if (message)
         line += message;
     line += '\n';
-    const QString path = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
     QMutexLocker lock(&logMutex);
-    QFile file(path);
+    QFile file(logFilePath);
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     file.write(line);

@@ -14,6 +14,10 @@ public:
     // (WorkingDir + "/" + logFile); safe to call from any thread.
     static void Log(const char *message);
     static void Log(const QString &message);
+    // The same line appended to the log file at logFilePath: for the
+    // configuration, which reports while it is being built, before
+    // getInstance can give the log's path.
+    static void LogTo(const QString &logFilePath, const char *message);
     static void ClearLog();
 
     // CPU 0 frequency governor, rewritten only when it differs.

@@ -15,10 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,7 +33,11 @@ namespace {
 class ConfigurationTest : public ::testing::Test
 {
 protected:
-    ConfigurationTest() { DeviceRoot::setRoot(QString::fromStdString(dir.path())); }
+    ConfigurationTest()
+    {
+        DeviceRoot::setRoot(QString::fromStdString(dir.path()));
+        gDebugMode = 0;
+    }
 
     static Configuration &config() { return Configuration::getInstance(); }
 
@@ -212,7 +222,7 @@ const struct {
         {"ResultsListColumnDisplayMask", "49"}, {"GeneralReportOptsMask", "0"},
         {"Iso15415ReportOptsMask", "0"}, {"Iso15416ReportOptsMask", "0"},
         {"As9132ReportOptsMask", "0"}, {"AimIssReportOptsMask", "0"},
-        {"AimDpmReportOptsMask", "0"}, {"AutoPrint", "0"}, {"ReportSize", "0"}, {"ShowImage", "1"},
+        {"AimDpmReportOptsMask", "1"}, {"AutoPrint", "0"}, {"ReportSize", "0"}, {"ShowImage", "1"},
         {"EccDetails", "0"}, {"Codewords", "0"}, {"CodeWordYield", "0"},
         {"EncodationAnalysis", "0"}, {"ElementWidths", "0"}, {"AdvancedCalibrationEnabled", "0"},
         {"Gs1FormatCheckEnabled", "0"}, {"InvertImageEnabled", "0"}, {"DotPeenEnabled", "0"},
@@ -272,8 +282,9 @@ TEST_F(ConfigurationTest, NewDeviceHasTheFactoryDefaults)
     EXPECT_EQ(c.ResultsListColumnDisplayMask, 49);
     EXPECT_TRUE(c.ShowImage);
     EXPECT_TRUE(c.LinearEnabled);
-    // No file to read, so the mode tie of LinearEnabled was not applied.
-    EXPECT_EQ(c.AimDpmReportOptsMask, 0);
+    // The mode tie of LinearEnabled holds for the factory values too.
+    EXPECT_EQ(c.AimDpmReportOptsMask, 1);
+    EXPECT_EQ(c.Iso15415ReportOptsMask, 0);
     EXPECT_EQ(c.SelectedArea, (std::array<quint32, 4>{0, 960, 0, 1280}));
     EXPECT_EQ(c.Mil130StdOpt, 4);
     EXPECT_EQ(c.PassGradeOpt, 4);
@@ -310,7 +321,7 @@ TEST_F(ConfigurationTest, SaveWritesTheWholeDocumentInItsLayout)
     const std::string text = fileText();
     const std::string head =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!--Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)-->\n"
+        "<!--Brenwix Quilmark QmZelto Configuration file (www.brenwix.example)-->\n"
         "<Configuration Version=\"1.03.29.3654\">\n"
         "    <General SectionID=\"1\">\n"
         "        <ConfigFile>qmzelto.conf</ConfigFile>\n"
@@ -353,7 +364,7 @@ TEST_F(ConfigurationTest, FactorySettingsAreSavedAsTheWholeFile)
 
     std::string expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!--Brenwix Quilmark QmZelto Configuration file (http://www.brenwix.com)-->\n"
+        "<!--Brenwix Quilmark QmZelto Configuration file (www.brenwix.example)-->\n"
         "<Configuration Version=\"1.03.29.3654\">\n";
     int sectionId = 0;
     for (const auto &section : kFactoryFile) {
@@ -423,12 +434,20 @@ TEST_F(ConfigurationTest, MissingKeysKeepTheirDefaults)
 TEST_F(ConfigurationTest, UnparsableFileKeepsAllDefaultsAndSaysSo)
 {
     writeConfig("  <General SectionID=\"1\">\n    <BatteryLoopInt>2000</BatteryLoopInt>\n");
+    const std::string original = fileText();
     ::testing::internal::CaptureStderr();
     Configuration &c = config();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.BatteryLoopInt, 5000);
-    EXPECT_EQ(c.AimDpmReportOptsMask, 0);
-    EXPECT_NE(err.find("Cannot parse config file .//qmzelto.conf"), std::string::npos) << err;
+    EXPECT_EQ(c.AimDpmReportOptsMask, 1);
+    EXPECT_NE(err.find("Warning: Configuration::load: Cannot use config file .//qmzelto.conf (line "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("kept it as .//qmzelto.conf.bad"), std::string::npos) << err;
+    EXPECT_NE(err.find("Warning: unable to load configuration file!\n"), std::string::npos) << err;
+    EXPECT_EQ(qmtest::readFile(dir.file("qmzelto.conf.bad")), original);
+    EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log")).find("Configuration::load: Cannot use config file"),
+              std::string::npos);
 }
 
 TEST_F(ConfigurationTest, MissingFileWarnsAndKeepsDefaults)
@@ -735,6 +754,370 @@ TEST_F(ConfigurationTest, CopiesCarryNoWifiKeyOrPassword)
 TEST_F(ConfigurationTest, RemovingSecretsFromUnreadableTextGivesNothing)
 {
     EXPECT_TRUE(Configuration::removeSecrets("<Configuration><WifiKey>abc</Wifi").isEmpty());
+}
+
+TEST_F(ConfigurationTest, NewDeviceSavesWhatItLoads)
+{
+    Configuration &c = config();
+    ASSERT_TRUE(c.Save());
+    const std::string first = fileText();
+    ASSERT_TRUE(c.load());
+    EXPECT_EQ(c.AimDpmReportOptsMask, 1);
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(fileText(), first);
+}
+
+TEST_F(ConfigurationTest, WeakenedPasswordHashIsReportedAndTheDefaultStays)
+{
+    // "password" under salt "salt" at 1 iteration: a correct PBKDF2 hash, but
+    // far cheaper than the program writes.
+    writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt><advancedPassword>"
+                "pbkdf2-sha256$1$c2FsdA==$Eg+2z/z4syxD5yJSVsT4N6hlSMkszDVICAWYfLcL4Xs="
+                "</advancedPassword></General>\n");
+    ::testing::internal::CaptureStderr();
+    Configuration &c = config();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Warning: Configuration::load: advancedPassword in .//qmzelto.conf is a damaged or "
+                       "weakened hash; keeping the password in force."),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+    EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("password")));
+    EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
+    ASSERT_TRUE(c.Save());
+    const QString stored = savedValue("advancedPassword");
+    EXPECT_TRUE(PasswordHash::matches(QStringLiteral("352"), stored)) << stored.toStdString();
+}
+
+// Another device's password in each form a bundle may carry, read by both
+// ways of loading a bundle, with the debug flag clear and set.
+TEST_F(ConfigurationTest, DebugBundlesNeverChangeThePassword)
+{
+    Configuration &c = config();
+    c.ConfigDir = QStringLiteral("./");
+    c.ConfigFile = QStringLiteral("qmzelto.conf");
+    c.WorkingDir = QStringLiteral("./");
+    c.setAdvancedPassword(QStringLiteral("2468"));
+    ASSERT_TRUE(c.Save());
+    const std::string deviceFile = fileText();
+
+    SimpleCrypt legacy(0x3c91e07d4fa2b865ULL);
+    const struct {
+        const char *form;
+        QString stored;
+        QString itsPassword;
+    } bundles[] = {
+        {"hash", PasswordHash::create(QStringLiteral("1111")), QStringLiteral("1111")},
+        {"1-iteration hash", QStringLiteral("pbkdf2-sha256$1$c2FsdA==$Eg+2z/z4syxD5yJSVsT4N6hlSMkszDVICAWYfLcL4Xs="),
+         QStringLiteral("password")},
+        {"older cipher text", legacy.encryptToString(QStringLiteral("1111")), QStringLiteral("1111")},
+        {"clear text", QStringLiteral("1111"), QStringLiteral("1111")},
+    };
+    QDir().mkpath(QStringLiteral("debug/info"));
+    for (const auto &bundle : bundles) {
+        qmtest::writeFile(dir.file("debug/info/qmzelto.conf"),
+                          "<Configuration><General SectionID=\"1\"><BatteryLoopInt>3000</BatteryLoopInt>"
+                          "<WorkingDir>/elsewhere</WorkingDir><ConfigDir>/elsewhere</ConfigDir><advancedPassword>"
+                          + bundle.stored.toStdString() + "</advancedPassword></General></Configuration>");
+        for (const int debugFlag : {0, 1}) {
+            for (const bool throughLoad : {false, true}) {
+                if (throughLoad && !debugFlag)
+                    continue;  // without the flag load reads the device's own file
+                SCOPED_TRACE(std::string(bundle.form) + (debugFlag ? ", flag set" : ", flag clear")
+                             + (throughLoad ? ", load" : ", LoadDebugConfig"));
+                c.BatteryLoopInt = 5000;
+                c.ConfigDir = QStringLiteral("./");
+                gDebugMode = debugFlag;
+                EXPECT_TRUE(throughLoad ? c.load() : c.LoadDebugConfig());
+                EXPECT_EQ(c.BatteryLoopInt, 3000);
+                EXPECT_EQ(c.WorkingDir, "./");
+                if (!throughLoad) {
+                    EXPECT_EQ(c.ConfigDir, "./");
+                }
+                EXPECT_FALSE(c.checkAdvancedPassword(bundle.itsPassword));
+                EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("2468")));
+                gDebugMode = 0;
+            }
+        }
+    }
+    c.ConfigDir = QStringLiteral("./");
+    EXPECT_EQ(fileText(), deviceFile);
+}
+
+// Hostile configuration files. The configuration folder is "conf" inside the
+// test's folder, so that a link can point out of it without leaving the
+// test's folder. These cases run under a time limit of a few seconds: a load
+// that waits on a FIFO or reads a zero device forever fails by timing out.
+class HostileConfigurationTest : public ConfigurationTest
+{
+protected:
+    HostileConfigurationTest()
+    {
+        QDir().mkpath(QStringLiteral("conf"));
+        QDir().mkpath(QStringLiteral("outside"));
+    }
+
+    Configuration &configInFolder()
+    {
+        Configuration &c = config();
+        c.ConfigDir = QStringLiteral("./conf");
+        c.ConfigFile = QStringLiteral("qmzelto.conf");
+        c.WorkingDir = QStringLiteral("./");
+        c.BatteryLoopInt = 5000;
+        return c;
+    }
+
+    std::string confPath() const { return dir.file("conf/qmzelto.conf"); }
+    std::string badPath() const { return dir.file("conf/qmzelto.conf.bad"); }
+
+    static mode_t fileType(const std::string &path)
+    {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0)
+            return 0;
+        return st.st_mode & S_IFMT;
+    }
+
+    static std::string nestedElements(int depth)
+    {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    }
+
+    // A well-formed file that sets BatteryLoopInt to 2000.
+    static std::string goodFile(const std::string &declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                const std::string &wifiEssid = "shop floor")
+    {
+        return declaration + "\n<Configuration Version=\"1.03.29.3654\">\n"
+               "    <General SectionID=\"1\">\n        <BatteryLoopInt>2000</BatteryLoopInt>\n    </General>\n"
+               "    <Quilmark SectionID=\"2\"/>\n    <Camera SectionID=\"3\"/>\n"
+               "    <Wireless SectionID=\"4\">\n        <WifiEssid>" + wifiEssid + "</WifiEssid>\n"
+               "    </Wireless>\n</Configuration>\n";
+    }
+};
+
+TEST_F(HostileConfigurationTest, RefusedFileIsKeptAsBadCopyBeforeSaveReplacesIt)
+{
+    const std::string good = goodFile();
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"byte in the wrong encoding", goodFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "caf\xe9"), "line "},
+        {"truncation", good.substr(0, good.size() / 2), "line "},
+        {"stray control character", goodFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "a\x01z"), "line "},
+        {"second root", good + "<Configuration/>\n", "line "},
+        {"XML 1.1 declaration", goodFile("<?xml version=\"1.1\" encoding=\"UTF-8\"?>"), "line "},
+        {"UTF-16 declaration", goodFile("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), "line "},
+        {"100,000 nested elements", nestedElements(100000),
+         "elements nested deeper than 5 levels"},
+        {"2 MiB file", good + "<!--" + std::string(2 * 1024 * 1024, 'x') + "-->\n",
+         "bytes, more than the 1048576 allowed"},
+    };
+    Configuration &c = configInFolder();
+    for (const auto &hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        qmtest::writeFile(confPath(), hostile.bytes);
+        c.BatteryLoopInt = 5000;
+        c.WifiEssid.clear();
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.load());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Warning: Configuration::load: Cannot use config file ./conf/qmzelto.conf ("),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find(hostile.reason), std::string::npos) << err;
+        EXPECT_NE(err.find("kept it as ./conf/qmzelto.conf.bad, keeping the settings in force."),
+                  std::string::npos)
+            << err;
+        // Nothing of the file was taken, not even the part before the fault.
+        EXPECT_EQ(c.BatteryLoopInt, 5000);
+        EXPECT_TRUE(c.WifiEssid.isEmpty());
+        // The newest refused file is the one kept.
+        EXPECT_EQ(qmtest::readFile(badPath()), hostile.bytes);
+        EXPECT_EQ(qmtest::readFile(confPath()), hostile.bytes);
+
+        ASSERT_TRUE(c.Save());
+        EXPECT_EQ(qmtest::readFile(badPath()), hostile.bytes);
+        EXPECT_EQ(fileMode(badPath()), 0600u);
+        QDomDocument saved;
+        EXPECT_TRUE(saved.setContent(QByteArray::fromStdString(qmtest::readFile(confPath()))));
+        EXPECT_EQ(saved.elementsByTagName("BatteryLoopInt").at(0).toElement().text(), "5000");
+    }
+    EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log"))
+                  .find(": Configuration::load: Cannot use config file ./conf/qmzelto.conf (line "),
+              std::string::npos);
+}
+
+TEST_F(HostileConfigurationTest, SaveRefusesUntilTheRefusedFileIsKept)
+{
+    const std::string truncated = goodFile().substr(0, 100);
+    qmtest::writeFile(confPath(), truncated);
+    // Something that is not a regular file stands where the copy must go.
+    QDir().mkpath(QStringLiteral("conf/qmzelto.conf.bad"));
+    Configuration &c = configInFolder();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.load());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("and cannot keep it as ./conf/qmzelto.conf.bad (./conf/qmzelto.conf.bad is a directory); "
+                       "keeping the settings in force, and Save refuses until the copy is made."),
+              std::string::npos)
+        << err;
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.Save());
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Warning: Configuration::Save: ./conf/qmzelto.conf was refused at load and cannot be kept as "
+                   "./conf/qmzelto.conf.bad (./conf/qmzelto.conf.bad is a directory); nothing saved.\n");
+    EXPECT_EQ(qmtest::readFile(confPath()), truncated);
+
+    // Once the copy can be written, Save makes it first.
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("conf/qmzelto.conf.bad")));
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(qmtest::readFile(badPath()), truncated);
+    EXPECT_NE(qmtest::readFile(confPath()).find("</Configuration>"), std::string::npos);
+}
+
+TEST_F(HostileConfigurationTest, TargetsThatAreNotRegularFilesInTheFolderAreNeverReadOrWritten)
+{
+    const std::string outsideFile = dir.file("outside/target.conf");
+    const std::string good = goodFile();
+    qmtest::writeFile(outsideFile, good);
+    const struct {
+        const char *name;
+        std::function<int(const std::string &)> make;
+        const char *reason;
+        mode_t type;
+    } cases[] = {
+        {"FIFO", [](const std::string &p) { return mkfifo(p.c_str(), 0600); }, "a FIFO", S_IFIFO},
+        {"directory", [](const std::string &p) { return mkdir(p.c_str(), 0700); }, "a directory", S_IFDIR},
+        {"link out of the folder",
+         [](const std::string &p) { return symlink("../outside/target.conf", p.c_str()); },
+         "a symbolic link out of the configuration folder", S_IFLNK},
+        {"link to a directory",
+         [](const std::string &p) { return symlink("../outside", p.c_str()); },
+         "a symbolic link to a directory", S_IFLNK},
+        {"link to a FIFO in the folder",
+         [this](const std::string &p) {
+             return mkfifo(dir.file("conf/pipe").c_str(), 0600) | symlink("pipe", p.c_str());
+         },
+         "a symbolic link to a FIFO", S_IFLNK},
+        {"link to nothing", [](const std::string &p) { return symlink("absent.conf", p.c_str()); },
+         "a symbolic link to nothing", S_IFLNK},
+    };
+    Configuration &c = configInFolder();
+    for (const auto &hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        ASSERT_EQ(hostile.make(confPath()), 0);
+        c.BatteryLoopInt = 5000;
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.load());
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Warning: Configuration::load: ./conf/qmzelto.conf is " + std::string(hostile.reason)
+                           + "; not read, keeping the settings in force.\n");
+        EXPECT_EQ(c.BatteryLoopInt, 5000);
+
+        c.BatteryLoopInt = 1234;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.Save());
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Warning: Configuration::Save: ./conf/qmzelto.conf is " + std::string(hostile.reason)
+                           + "; nothing saved.\n");
+        EXPECT_EQ(c.BatteryLoopInt, 1234);
+        EXPECT_EQ(fileType(confPath()), hostile.type);
+        EXPECT_FALSE(qmtest::fileExists(badPath()));
+        EXPECT_EQ(qmtest::readFile(outsideFile), good);
+
+        std::filesystem::remove(confPath());
+        std::filesystem::remove(dir.file("conf/pipe"));
+    }
+    EXPECT_EQ(QDir(QStringLiteral("conf")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList());
+}
+
+TEST_F(HostileConfigurationTest, DeviceNodesAreNeverReadOrWritten)
+{
+    // A private zero device in the test's folder: reading it never ends.
+    const std::string node = dir.file("conf/zero");
+    if (mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    const struct {
+        const char *name;
+        std::function<int(const std::string &)> make;
+        const char *reason;
+    } cases[] = {
+        {"device", [](const std::string &p) { return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)); },
+         "a character device"},
+        {"link to a device", [](const std::string &p) { return symlink("zero", p.c_str()); },
+         "a symbolic link to a character device"},
+    };
+    Configuration &c = configInFolder();
+    for (const auto &hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        ASSERT_EQ(hostile.make(confPath()), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.load());
+        EXPECT_FALSE(c.Save());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("./conf/qmzelto.conf is " + std::string(hostile.reason)
+                           + "; not read, keeping the settings in force."),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("./conf/qmzelto.conf is " + std::string(hostile.reason) + "; nothing saved."),
+                  std::string::npos)
+            << err;
+        struct stat st {};
+        ASSERT_EQ(stat(node.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(st.st_rdev, makedev(1, 5));
+        ASSERT_EQ(stat(confPath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_FALSE(qmtest::fileExists(badPath()));
+        std::filesystem::remove(confPath());
+    }
+}
+
+TEST_F(HostileConfigurationTest, LinkToARegularFileInsideTheFolderIsFollowed)
+{
+    QDir().mkpath(QStringLiteral("conf/site"));
+    qmtest::writeFile(dir.file("conf/site/real.conf"), goodFile());
+    ASSERT_EQ(symlink("site/real.conf", confPath().c_str()), 0);
+    Configuration &c = configInFolder();
+    ASSERT_TRUE(c.load());
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+
+    c.BatteryLoopInt = 2500;
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(fileType(confPath()), static_cast<mode_t>(S_IFLNK));
+    EXPECT_NE(qmtest::readFile(dir.file("conf/site/real.conf")).find("<BatteryLoopInt>2500</BatteryLoopInt>"),
+              std::string::npos);
+    EXPECT_EQ(fileMode(dir.file("conf/site/real.conf")), 0600u);
+}
+
+TEST_F(HostileConfigurationTest, FileNamedOutOfTheFolderIsRefused)
+{
+    Configuration &c = configInFolder();
+    c.ConfigFile = QStringLiteral("../outside/escape.conf");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Warning: Configuration::Save: ./conf/../outside/escape.conf is outside the configuration folder; "
+              "nothing saved.\n");
+    EXPECT_FALSE(qmtest::fileExists(dir.file("outside/escape.conf")));
+
+    qmtest::writeFile(dir.file("outside/escape.conf"), goodFile());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.load());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.BatteryLoopInt, 5000);
 }
 
 }  // namespace

@@ -15,23 +15,41 @@ QString storedForm(int iterations, const QByteArray &salt, const char *keyHex)
              QString::fromLatin1(QByteArray::fromHex(keyHex).toBase64()));
 }
 
-// Published PBKDF2-HMAC-SHA-256 results for password "password", salt "salt".
-TEST(PasswordHashTest, MatchesKnownDerivedKeys)
+// PBKDF2-HMAC-SHA-256 keys for password "password", salt "salt": 1 iteration
+// as published (RFC 7914 test vectors use the same function), 100,000 as
+// Python's hashlib.pbkdf2_hmac gives it.
+const char kKeyOf1Iteration[] = "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b";
+const char kKeyOf100000Iterations[] = "0394a2ede332c9a13eb82e9b24631604c31df978b4e2f0fbd2c549944f9d79a5";
+
+TEST(PasswordHashTest, MatchesAKnownDerivedKeyAtTheProgramsCost)
+{
+    const QString stored = storedForm(100000, "salt", kKeyOf100000Iterations);
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_TRUE(PasswordHash::matches(QStringLiteral("password"), stored));
+    EXPECT_FALSE(PasswordHash::matches(QStringLiteral("Password"), stored));
+    EXPECT_FALSE(PasswordHash::matches(QStringLiteral("password"), storedForm(100000, "salt!", kKeyOf100000Iterations)));
+}
+
+// A stored hash cheaper than the program writes is refused, even when it is
+// a correct hash of the password.
+TEST(PasswordHashTest, RefusesHashesBelowTheProgramsCost)
 {
     const struct {
         int iterations;
+        const char *password;
+        const char *salt;
         const char *key;
-    } vectors[] = {
-        {1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
-        {2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
-        {4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+    } weaker[] = {
+        {1, "password", "salt", kKeyOf1Iteration},
+        // RFC 7914, section 11: the first 32 bytes of its 64-byte result.
+        {80000, "Password", "NaCl", "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"},
+        {99999, "password", "salt", kKeyOf100000Iterations},
     };
-    for (const auto &v : vectors) {
-        const QString stored = storedForm(v.iterations, "salt", v.key);
-        EXPECT_TRUE(PasswordHash::isHash(stored));
-        EXPECT_TRUE(PasswordHash::matches(QStringLiteral("password"), stored)) << v.iterations;
-        EXPECT_FALSE(PasswordHash::matches(QStringLiteral("Password"), stored));
-        EXPECT_FALSE(PasswordHash::matches(QStringLiteral("password"), storedForm(v.iterations + 1, "salt", v.key)));
+    for (const auto &v : weaker) {
+        const QString stored = storedForm(v.iterations, v.salt, v.key);
+        EXPECT_FALSE(PasswordHash::isHash(stored)) << v.iterations;
+        EXPECT_TRUE(PasswordHash::namesScheme(stored)) << v.iterations;
+        EXPECT_FALSE(PasswordHash::matches(QString::fromLatin1(v.password), stored)) << v.iterations;
     }
 }
 
@@ -61,15 +79,15 @@ TEST(PasswordHashTest, MalformedStoredFormsMatchNothing)
         QString(),
         QStringLiteral("352"),
         QStringLiteral("AwI/8t2h6Ts="),
-        QStringLiteral("pbkdf2-sha1$1000$%1$%2").arg(salt, key),
+        QStringLiteral("pbkdf2-sha1$100000$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$0$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$-5$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$99999999$%1$%2").arg(salt, key),
         QStringLiteral("pbkdf2-sha256$x$%1$%2").arg(salt, key),
-        QStringLiteral("pbkdf2-sha256$1000$$%1").arg(key),
-        QStringLiteral("pbkdf2-sha256$1000$%1$%2").arg(salt, QString::fromLatin1(QByteArray(31, 'k').toBase64())),
-        QStringLiteral("pbkdf2-sha256$1000$%1$%2$").arg(salt, key),
-        QStringLiteral("pbkdf2-sha256$1000$!!!!$%1").arg(key),
+        QStringLiteral("pbkdf2-sha256$100000$$%1").arg(key),
+        QStringLiteral("pbkdf2-sha256$100000$%1$%2").arg(salt, QString::fromLatin1(QByteArray(31, 'k').toBase64())),
+        QStringLiteral("pbkdf2-sha256$100000$%1$%2$").arg(salt, key),
+        QStringLiteral("pbkdf2-sha256$100000$!!!!$%1").arg(key),
     };
     for (const QString &stored : malformed) {
         EXPECT_FALSE(PasswordHash::isHash(stored)) << stored.toStdString();

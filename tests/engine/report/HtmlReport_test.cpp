@@ -42,8 +42,8 @@ const char kEnd[] =
 
 class HtmlReportTest : public ::testing::Test {
 protected:
-    // Opening a report keeps the point size of the last one: each test starts
-    // from the program's 10 points.
+    // Opening a page keeps the font size; every test starts at the size of
+    // program start.
     void SetUp() override { htmlPrinterSetHeight(10); }
 
     void open() { htmlPrinterInit("report.html", "Jan 01 2024 10:00:00"); }
