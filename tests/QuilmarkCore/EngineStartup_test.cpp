@@ -5,6 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -153,6 +155,73 @@ TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
     ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
     EXPECT_EQ(saved[141], 0);
     EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+}
+
+// A settings file the start-up refused or did not load is never written over
+// when the start-up saves the records it did load.
+TEST(EngineStartupTest, ASettingsFileRefusedForItsSizeIsNeverOverwritten)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    Settings record = BuiltInSettings();
+    record.SetCamera(1);
+    record.SetMuxSystem(1);  // a second scanner record exists
+    qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+    qmtest::writeFile(dir.file("qmset2.txt"), "a record of another layout");
+
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    testing::internal::CaptureStderr();
+    core->InitQuilmark(960, 1280);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(dir.file("qmset2.txt")), "a record of another layout");
+    const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+    ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+    EXPECT_EQ(saved[141], 0);
+    EXPECT_FALSE(qmtest::fileExists(dir.file("qmset.txt.tmp")));
+    EXPECT_FALSE(qmtest::fileExists(dir.file("qmset2.txt.tmp")));
+}
+
+TEST(EngineStartupTest, ARefusedFirstSettingsFileKeepsItsContent)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir dir;
+    Settings record = BuiltInSettings();
+    record.SetCamera(1);
+    // One byte too many: not a record, even though its first 293 bytes are.
+    const std::string content = settings_file_bytes(record) + "x";
+    qmtest::writeFile(dir.file("qmset.txt"), content);
+
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    testing::internal::CaptureStderr();
+    core->InitQuilmark(960, 1280);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(dir.file("qmset.txt")), content);
+}
+
+// FIFOs under the names the start-up reads and writes are refused with a
+// message, never waited on; a link leading out of the working folder is not
+// written through.
+TEST(EngineStartupTest, FifosAndOutsideLinksInTheWorkingFolderAreRefused)
+{
+    REQUIRE_FRESH_ENGINE();
+    qmtest::TempDir outside;
+    qmtest::TempDir dir;
+    for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+        ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
+    qmtest::writeFile(outside.file("kept.txt"), "kept");
+    ASSERT_EQ(symlink(outside.file("kept.txt").c_str(), dir.file("memalloc.txt").c_str()), 0);
+
+    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+    testing::internal::CaptureStderr();
+    const int status = core->InitQuilmark(960, 1280);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, ENGINE_START_OK);
+    for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+        EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"memalloc.txt\" refused: it is a link that leads out of the working folder"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
 }
 
 TEST(EngineStartupTest, TheEngineStartsOnlyOnce)

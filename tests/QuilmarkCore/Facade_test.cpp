@@ -175,6 +175,35 @@ TEST_F(Facade, PreScanReportsAReportFileThatCannotBeOpened)
     core->CloseReportFiles();
 }
 
+TEST_F(Facade, ReportFilesThatAreFifosAreRefusedWithoutBlocking)
+{
+    const char *const names[] = {"print.txt", "tsp.dat", "serial.txt", "report.html"};
+    for (const char *name : names)
+        ASSERT_EQ(mkfifo(tmp.file(name).c_str(), 0600), 0) << name;
+    testing::internal::CaptureStderr();
+    core->InitReportFiles(0, 0);
+    core->PreScan(0, 0, 0);
+    core->CloseReportFiles();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printerOutFile, nullptr);
+    EXPECT_EQ(starPrinterFile, nullptr);
+    for (const char *name : names)
+        EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
+}
+
+// The HTML report replaces the last one only once it is whole.
+TEST_F(Facade, TheHtmlReportReplacesTheLastOneWhenClosed)
+{
+    qmtest::writeFile(tmp.file("report.html"), "last report");
+    core->PreScan(0, 0, 0);
+    EXPECT_EQ(qmtest::readFile(tmp.file("report.html")), "last report");
+    core->CloseReportFiles();
+    const std::string page = qmtest::readFile(tmp.file("report.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE", 0), 0u) << page;
+    EXPECT_NE(page.find("</html>"), std::string::npos) << page;
+    EXPECT_FALSE(qmtest::fileExists(tmp.file("report.html.tmp")));
+}
+
 TEST_F(Facade, SerialFileIsEmptiedUnlessAppending)
 {
     qmtest::writeFile(tmp.file("serial.txt"), "kept");
