@@ -124,6 +124,30 @@ QuilmarkCore::~QuilmarkCore()
 
 void QuilmarkCore::SetReportStrings() { ::SetReportStrings(inputReportStrings); }
 
+void QuilmarkCore::SetInputReportStrings(int index, char* text)
+{
+    // The text is never handed to printf as a format: the one conversion it
+    // may hold is applied here.
+    char phrase[kReportStringSize];
+    size_t length = 0;
+    bool valid = index >= 0 && index < kReportStringCount && text != nullptr &&
+                 strnlen(text, kReportStringSize) < size_t(kReportStringSize);
+    for (const char* c = text; valid && *c != '\0'; ++c) {
+        if (*c == '%' && *++c != '%')
+            valid = false;
+        else
+            phrase[length++] = *c;
+    }
+    if (!valid) {
+        std::fprintf(stderr, "Report phrase %d refused: the index must be 0 to %d and the text shorter than %d "
+                             "characters, with no conversion but %%%%\n",
+                     index, kReportStringCount - 1, kReportStringSize);
+        return;
+    }
+    phrase[length] = '\0';
+    std::memcpy(inputReportStrings[index], phrase, length + 1);
+}
+
 int QuilmarkCore::InitQuilmark(unsigned rows, unsigned columns)
 {
     imageWidth = static_cast<int>(columns);

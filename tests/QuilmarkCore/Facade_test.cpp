@@ -67,6 +67,47 @@ TEST_F(Facade, HookSettersReplaceTheHooks)
     EXPECT_EQ(captureVideoImage, nullptr);
 }
 
+TEST_F(Facade, AReportPhraseIsReplacedAsPrintfWouldPrintIt)
+{
+    char text[] = "Decode 100%% of scans";
+    core->SetInputReportStrings(304, text);
+    EXPECT_STREQ(inputReportStrings[304], "Decode 100% of scans");
+    char first[] = "first";
+    core->SetInputReportStrings(0, first);
+    EXPECT_STREQ(inputReportStrings[0], "first");
+}
+
+TEST_F(Facade, AReportPhraseOutsideItsLimitsIsRefused)
+{
+    const std::string longest(149, 'x');
+    const std::string tooLong(150, 'x');
+    const struct {
+        int index;
+        std::string text;
+        bool taken;
+    } cases[] = {{305, "x", false},      {-1, "x", false},     {5, tooLong, false}, {5, longest, true},
+                 {5, "%s here", false}, {5, "trailing %", false}, {5, "%d", false}};
+    for (const auto &c : cases) {
+        core->SetReportStrings();
+        const std::string before = c.index >= 0 && c.index < 305 ? inputReportStrings[c.index] : "";
+        std::vector<char> text(c.text.begin(), c.text.end());
+        text.push_back('\0');
+        testing::internal::CaptureStderr();
+        core->SetInputReportStrings(c.index, text.data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ(inputReportStrings[c.index], c.text);
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find("refused"), std::string::npos) << c.index << " " << c.text;
+            if (c.index >= 0 && c.index < 305) {
+                EXPECT_EQ(inputReportStrings[c.index], before) << c.text;
+            }
+        }
+    }
+    core->SetReportStrings();
+}
+
 TEST_F(Facade, IdentityTextsAreCopiedAndCut)
 {
     core->SetUnitSerial("QZ-000123");
