@@ -311,6 +311,9 @@ TEST_F(Facade, AbortSetsTheFlag)
 
 TEST_F(Facade, StartedEngineTakesFramesOfItsOwnSize)
 {
+    // The engine starts once per process (ctest gives every case its own).
+    if (engine_start_status != ENGINE_NOT_STARTED)
+        GTEST_SKIP() << "the engine was started earlier in this process";
     ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
     EXPECT_EQ(imageWidth, 1280);
     EXPECT_EQ(imageHeight, 960);
