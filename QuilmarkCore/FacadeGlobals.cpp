@@ -25,6 +25,7 @@ struct tm* verify_time;
 int tiltDegrees;
 unsigned char focusOverrideUsed;
 char hardwarePresent;
+const char* inputfile;
 
 int FncCaptureVideoImage(unsigned char**, unsigned, unsigned, unsigned, unsigned) { return 0; }
 void FncClearGrid() {}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +20,29 @@
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/qr/QrDriver.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
-// ctest runs every test in a process of its own; the engine starts once per
-// process, so a test that finds it already started (the binary run whole)
-// cannot check a start-up and is skipped.
-#define REQUIRE_FRESH_ENGINE()                                                   \
-    if (engine_start_status != ENGINE_NOT_STARTED)                               \
-    GTEST_SKIP() << "the engine was started earlier in this process"
+// The engine starts once per process: every test that starts it, or needs it
+// never started, runs in a process of its own (qmtest::inOwnProcess).
 
 namespace {
+
+// What the start-up writes on standard error. A test in its own process
+// cannot capture the stream (its parent holds it): it goes to a file.
+std::string start_engine_reading_stderr(QuilmarkCore &core, const std::string &file)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    EXPECT_EQ(core.InitQuilmark(960, 1280), ENGINE_START_OK);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return qmtest::readFile(file);
+}
 
 std::string settings_file_bytes(const Settings &record)
 {
@@ -101,101 +115,104 @@ void start_and_tear_down(unsigned rows, unsigned columns)
 
 TEST(EngineStartupTest, StartsAndTearsDownFor1280x960)
 {
-    REQUIRE_FRESH_ENGINE();
-    start_and_tear_down(960, 1280);
+    qmtest::inOwnProcess([&] {
+        start_and_tear_down(960, 1280);
+    });
 }
 
 TEST(EngineStartupTest, StartsAndTearsDownFor2048x1536)
 {
-    REQUIRE_FRESH_ENGINE();
-    start_and_tear_down(1536, 2048);
+    qmtest::inOwnProcess([&] {
+        start_and_tear_down(1536, 2048);
+    });
 }
 
 TEST(EngineStartupTest, MemallocLinesAreAppended)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    core->InitQuilmark(960, 1280);
-    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        core->InitQuilmark(960, 1280);
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
+    });
 }
 
 TEST(EngineStartupTest, MissingDecodeTablesOnlyTurnCompositeDecodingOff)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    testing::internal::CaptureStdout();
-    const int status = core->InitQuilmark(960, 1280);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
-    EXPECT_EQ(do_cca, 0);
-    EXPECT_NE(status, ENGINE_START_SCAN_STORE);
-    EXPECT_NE(bmp, nullptr);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        testing::internal::CaptureStdout();
+        const int status = core->InitQuilmark(960, 1280);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
+        EXPECT_EQ(do_cca, 0);
+        EXPECT_NE(status, ENGINE_START_SCAN_STORE);
+        EXPECT_NE(bmp, nullptr);
+    });
 }
 
 TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    Settings record = BuiltInSettings();
-    record.SetCamera(1);
-    record.SetMilFactor(2080);
-    qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        record.SetMilFactor(2080);
+        qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
 
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    core->InitQuilmark(960, 1280);
-    // The settings file was read (its mil factor is in force), then the
-    // missing legacy video hardware turned the camera set-up off and the
-    // file was written again.
-    EXPECT_EQ(op_settings1.MilFactor(), 2080);
-    EXPECT_EQ(op_settings1.Camera(), 0);
-    const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
-    ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
-    EXPECT_EQ(saved[141], 0);
-    EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        core->InitQuilmark(960, 1280);
+        // The settings file was read (its mil factor is in force), then the
+        // missing legacy video hardware turned the camera set-up off and the
+        // file was written again.
+        EXPECT_EQ(op_settings1.MilFactor(), 2080);
+        EXPECT_EQ(op_settings1.Camera(), 0);
+        const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+        ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+        EXPECT_EQ(saved[141], 0);
+        EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+    });
 }
 
 // A settings file the start-up refused or did not load is never written over
 // when the start-up saves the records it did load.
 TEST(EngineStartupTest, ASettingsFileRefusedForItsSizeIsNeverOverwritten)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    Settings record = BuiltInSettings();
-    record.SetCamera(1);
-    record.SetMuxSystem(1);  // a second scanner record exists
-    qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
-    qmtest::writeFile(dir.file("qmset2.txt"), "a record of another layout");
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        record.SetMuxSystem(1);  // a second scanner record exists
+        qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+        qmtest::writeFile(dir.file("qmset2.txt"), "a record of another layout");
 
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    testing::internal::CaptureStderr();
-    core->InitQuilmark(960, 1280);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(qmtest::readFile(dir.file("qmset2.txt")), "a record of another layout");
-    const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
-    ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
-    EXPECT_EQ(saved[141], 0);
-    EXPECT_FALSE(qmtest::fileExists(dir.file("qmset.txt.tmp")));
-    EXPECT_FALSE(qmtest::fileExists(dir.file("qmset2.txt.tmp")));
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        start_engine_reading_stderr(*core, dir.file("stderr.txt"));
+        EXPECT_EQ(qmtest::readFile(dir.file("qmset2.txt")), "a record of another layout");
+        const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+        ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+        EXPECT_EQ(saved[141], 0);
+        EXPECT_FALSE(qmtest::fileExists(dir.file("qmset.txt.tmp")));
+        EXPECT_FALSE(qmtest::fileExists(dir.file("qmset2.txt.tmp")));
+    });
 }
 
 TEST(EngineStartupTest, ARefusedFirstSettingsFileKeepsItsContent)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    Settings record = BuiltInSettings();
-    record.SetCamera(1);
-    // One byte too many: not a record, even though its first 293 bytes are.
-    const std::string content = settings_file_bytes(record) + "x";
-    qmtest::writeFile(dir.file("qmset.txt"), content);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        // One byte too many: not a record, even though its first 293 bytes are.
+        const std::string content = settings_file_bytes(record) + "x";
+        qmtest::writeFile(dir.file("qmset.txt"), content);
 
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    testing::internal::CaptureStderr();
-    core->InitQuilmark(960, 1280);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(qmtest::readFile(dir.file("qmset.txt")), content);
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        start_engine_reading_stderr(*core, dir.file("stderr.txt"));
+        EXPECT_EQ(qmtest::readFile(dir.file("qmset.txt")), content);
+    });
 }
 
 // FIFOs under the names the start-up reads and writes are refused with a
@@ -203,68 +220,80 @@ TEST(EngineStartupTest, ARefusedFirstSettingsFileKeepsItsContent)
 // written through.
 TEST(EngineStartupTest, FifosAndOutsideLinksInTheWorkingFolderAreRefused)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir outside;
-    qmtest::TempDir dir;
-    for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
-        ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
-    qmtest::writeFile(outside.file("kept.txt"), "kept");
-    ASSERT_EQ(symlink(outside.file("kept.txt").c_str(), dir.file("memalloc.txt").c_str()), 0);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir outside;
+        qmtest::TempDir dir;
+        for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+            ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
+        qmtest::writeFile(outside.file("kept.txt"), "kept");
+        ASSERT_EQ(symlink(outside.file("kept.txt").c_str(), dir.file("memalloc.txt").c_str()), 0);
 
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    testing::internal::CaptureStderr();
-    const int status = core->InitQuilmark(960, 1280);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, ENGINE_START_OK);
-    for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
-        EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
-    EXPECT_NE(err.find("\"memalloc.txt\" refused: it is a link that leads out of the working folder"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        const std::string err = start_engine_reading_stderr(*core, outside.file("stderr.txt"));
+        for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+            EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
+        EXPECT_NE(err.find("\"memalloc.txt\" refused: it is a link that leads out of the working folder"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
+    });
 }
 
 TEST(EngineStartupTest, TheEngineStartsOnlyOnce)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    const int first = core->InitQuilmark(960, 1280);
-    unsigned char *const firstScan = image_scans[0];
-    EXPECT_EQ(quilmark_main(), first);
-    EXPECT_EQ(image_scans[0], firstScan);
-    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        const int first = core->InitQuilmark(960, 1280);
+        unsigned char *const firstScan = image_scans[0];
+        EXPECT_EQ(quilmark_main(), first);
+        EXPECT_EQ(image_scans[0], firstScan);
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+    });
 }
 
 TEST(EngineStartupTest, WithoutAStartedEngineNoVerificationIsArmed)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    op_settings1 = BuiltInSettings();
-    op_settings1.SetPdfEnter(1);
-    currentSystemSetup = &op_settings1;
-    try_pdf = 0;
-    p_decoded = 1;
-    pre_scan();
-    EXPECT_EQ(verify_in_progress, 0);
-    EXPECT_EQ(try_pdf, 0);
-    EXPECT_EQ(p_decoded, 1);
-    free_image_memory();  // nothing to release, and harmless
-    free_image_memory();
-    EXPECT_EQ(engine_is_started(), 0);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        op_settings1 = BuiltInSettings();
+        op_settings1.SetPdfEnter(1);
+        currentSystemSetup = &op_settings1;
+        try_pdf = 0;
+        p_decoded = 1;
+        pre_scan();
+        EXPECT_EQ(verify_in_progress, 0);
+        EXPECT_EQ(try_pdf, 0);
+        EXPECT_EQ(p_decoded, 1);
+        free_image_memory();  // nothing to release, and harmless
+        free_image_memory();
+        EXPECT_EQ(engine_is_started(), 0);
+    });
+}
+
+TEST(EngineStartupTest, AFacadeDestroyedBeforeTheStartLeavesTheEngineToStart)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore>(new QuilmarkCore()).reset();
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        EXPECT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
+        EXPECT_EQ(engine_is_started(), 1);
+    });
 }
 
 TEST(EngineStartupTest, TearDownIsFinal)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    {
-        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-        core->InitQuilmark(960, 1280);
-    }
-    EXPECT_EQ(quilmark_main(), engine_start_status);
-    EXPECT_EQ(engine_is_started(), 0);
-    EXPECT_EQ(image_scans[0], nullptr);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        {
+            std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+            core->InitQuilmark(960, 1280);
+        }
+        EXPECT_EQ(quilmark_main(), engine_start_status);
+        EXPECT_EQ(engine_is_started(), 0);
+        EXPECT_EQ(image_scans[0], nullptr);
+    });
 }
 
 TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
@@ -284,14 +313,18 @@ TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
 // The per-verification set-up needs a started engine.
 class PreScanTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    template <typename Steps>
+    void withStartedEngine(Steps steps)
     {
-        REQUIRE_FRESH_ENGINE();
-        core_ = new QuilmarkCore();
-        ASSERT_EQ(core_->InitQuilmark(960, 1280), ENGINE_START_OK);
-        ASSERT_EQ(engine_is_started(), 1);
+        qmtest::inOwnProcess([&] {
+            core_ = new QuilmarkCore();
+            ASSERT_EQ(core_->InitQuilmark(960, 1280), ENGINE_START_OK);
+            ASSERT_EQ(engine_is_started(), 1);
+            steps();
+            delete core_;
+            core_ = nullptr;
+        });
     }
-    void TearDown() override { delete core_; }
 
     qmtest::TempDir dir_;
     QuilmarkCore *core_ = nullptr;
@@ -299,54 +332,62 @@ protected:
 
 TEST_F(PreScanTest, TryFlagsFollowTheActiveRecord)
 {
-    op_settings1.SetPdfEnter(1);
-    op_settings1.SetQrEnabled(3);
-    op_settings1.SetMaxiEnabled(0);
-    p_decoded = 1;
-    q_decoded = reinterpret_cast<char *>(1);
-    pre_scan();
-    EXPECT_EQ(try_pdf, 1);
-    EXPECT_EQ(try_qr, 1);
-    EXPECT_EQ(try_maxi, 0);
-    EXPECT_EQ(only_linear, 0);
-    EXPECT_EQ(p_decoded, 0);
-    EXPECT_EQ(q_decoded, nullptr);
-    EXPECT_EQ(verify_in_progress, 1);
-    EXPECT_EQ(qm.scan_area->current_step, 0);
+    withStartedEngine([&] {
+        op_settings1.SetPdfEnter(1);
+        op_settings1.SetQrEnabled(3);
+        op_settings1.SetMaxiEnabled(0);
+        p_decoded = 1;
+        q_decoded = reinterpret_cast<char *>(1);
+        pre_scan();
+        EXPECT_EQ(try_pdf, 1);
+        EXPECT_EQ(try_qr, 1);
+        EXPECT_EQ(try_maxi, 0);
+        EXPECT_EQ(only_linear, 0);
+        EXPECT_EQ(p_decoded, 0);
+        EXPECT_EQ(q_decoded, nullptr);
+        EXPECT_EQ(verify_in_progress, 1);
+        EXPECT_EQ(qm.scan_area->current_step, 0);
+    });
 }
 
 TEST_F(PreScanTest, PostalAloneStillCountsAsOnlyLinear)
 {
-    for (auto set : {&Settings::SetPdfEnter, &Settings::SetUpdfEnter, &Settings::SetRssEnabled,
-                     &Settings::SetDmxEnabled, &Settings::SetQrEnabled, &Settings::SetAztecEnabled,
-                     &Settings::SetMaxiEnabled})
-        (op_settings1.*set)(0);
-    op_settings1.SetPnEnabled(1);
-    pre_scan();
-    EXPECT_EQ(try_pn, 1);
-    EXPECT_EQ(only_linear, 1);
+    withStartedEngine([&] {
+        for (auto set : {&Settings::SetPdfEnter, &Settings::SetUpdfEnter, &Settings::SetRssEnabled,
+                         &Settings::SetDmxEnabled, &Settings::SetQrEnabled, &Settings::SetAztecEnabled,
+                         &Settings::SetMaxiEnabled})
+            (op_settings1.*set)(0);
+        op_settings1.SetPnEnabled(1);
+        pre_scan();
+        EXPECT_EQ(try_pn, 1);
+        EXPECT_EQ(only_linear, 1);
+    });
 }
 
 TEST_F(PreScanTest, TheProcessPoolIsEmptiedForEachVerification)
 {
-    void *first = AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
-    ASSERT_NE(first, nullptr);
-    AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
-    pre_scan();
-    EXPECT_EQ(AllocFromMemoryBank(100, PROCESS_MEMORY_POOL), first);
+    withStartedEngine([&] {
+        void *first = AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+        ASSERT_NE(first, nullptr);
+        AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+        pre_scan();
+        EXPECT_EQ(AllocFromMemoryBank(100, PROCESS_MEMORY_POOL), first);
+    });
 }
 
 TEST_F(PreScanTest, StartDelaysUpToTenAreSecondsAboveTenTimerDelays)
 {
-    op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
-    auto start = std::chrono::steady_clock::now();
-    pre_scan();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    op_settings1.SetStartDelay(1);
-    start = std::chrono::steady_clock::now();
-    pre_scan();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(verify_in_progress, 1);
+    withStartedEngine([&] {
+        op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
+        auto start = std::chrono::steady_clock::now();
+        pre_scan();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        op_settings1.SetStartDelay(1);
+        start = std::chrono::steady_clock::now();
+        pre_scan();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(verify_in_progress, 1);
+    });
 }
 
 }  // namespace
