@@ -149,6 +149,11 @@ public:
 
     // Fills the report phrase table.
     void SetReportStrings();
+    // Replaces phrase index (0..304) with text as printf prints it without
+    // arguments: "%%" becomes one percent sign. An index outside the table, a
+    // text of 150 characters or more, or any other conversion is refused with
+    // a message and the phrase is left as it was.
+    void SetInputReportStrings(int index, char* text);
 
     // Callback hook setters.
     void CaptureImage(CaptureVideoImageFn fn);
