@@ -210,11 +210,20 @@ public:
     unsigned short GetInCalibrateMode();
     void SetWhiteBalanceBlackLevel(unsigned short level) { wbBlackLevel = level; }
     unsigned short GetWhiteBalanceBlackLevel() const { return wbBlackLevel; }
-    // The black level (compute false) or the factors of the frame; negative
-    // on failure.
+    // The black level of an unlit frame (compute false), or the gains of a
+    // white frame saved to both files (compute true): the black level, or
+    // negative when the frame is missing or a file could not be written.
     int CalibrateWhiteBalance(unsigned char* pixels, bool compute, char* factorsFile, char* legacyFile);
+    // Loads the gains from the spectrum file; a header-less file there is an
+    // old gain file, converted once into both files. 1 when loaded, 0 (the
+    // gains as they were) when unopenable, short, of another version or not
+    // convertible.
+    int LoadShadeArrayFromFile(const char* factorsFile, const char* legacyFile);
+    // The first call loads "advcal1.dat" and answers its result; later calls
+    // answer nonzero without loading.
     int LoadAdvancedFiles();
-    // Shading correction of a x b pixels in place; 1 when corrected.
+    // Shading correction of a x b pixels in place; 1 when corrected, 0 (the
+    // pixels as they were) when no gains were ever loaded.
     int ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b);
 
     // Engine state.
@@ -326,5 +335,8 @@ private:
     uint16_t wbBlackLevel;
     uint16_t wbGains[WB_GAIN_COUNT];
     uint8_t wbLoaded;
+    // The gains came from a calibration or a file: the gains of 1 the
+    // facade starts with would darken every frame to its black level.
+    bool wbGainsValid;
     uint8_t decoded2D;
 };
