@@ -1,5 +1,7 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
+#include "QuilmarkCore/Bitmapfile.h"
+
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/DpmExposure.h"
@@ -18,18 +20,19 @@ double QuilmarkCore::CalibrateCamera(unsigned char*, unsigned, unsigned, double,
     return -1.0;
 }
 
-// pending: the direct-part-marking exposure step (adjustImageDPM); until then
-// no new exposure is proposed.
-double QuilmarkCore::AdjustImageDPM(unsigned char*, int, int, int, int, int, int, double, unsigned char)
+double QuilmarkCore::AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left,
+                                    int right, double exposure, unsigned char skipCopy)
 {
-    return 0.0;
+    if (skipCopy == 0 && frame != nullptr && bmp != nullptr && columns > 0 && rows > 0)
+        bmp->CopyCameraFrame(frame, static_cast<unsigned>(rows), static_cast<unsigned>(columns));
+    return adjustImageDPM(frame, columns, rows, top, bottom, left, right, true, exposure);
 }
 
-void QuilmarkCore::InitAdjustDPMImage() { ::InitAdjustDPMImage(); }
+void QuilmarkCore::InitAdjustDPMImage() { initAdjustDPMImage(); }
 
 int QuilmarkCore::CheckDPMImageAdjusted(int top, int bottom, int left, int right)
 {
-    return ::CheckDPMImageAdjusted(top, bottom, left, right);
+    return adjustDPMImage(top, bottom, left, right);
 }
 
 unsigned QuilmarkCore::GetAdjustImgMax() { return GetCalMax(); }
