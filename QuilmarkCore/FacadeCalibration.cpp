@@ -5,6 +5,7 @@
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/DpmExposure.h"
+#include "engine/device/FocusMeasures.h"
 #include "engine/device/WhiteBalance.h"
 
 #include <algorithm>
@@ -148,3 +149,14 @@ int QuilmarkCore::ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int 
         pixels[i] = FFTToolsCore::ShadeCorrect(pixels[i], black, wbGains[i]);
     return 1;
 }
+
+float QuilmarkCore::CheckFocusState(bool setReference) { return ::CheckFocusState(setReference); }
+
+float QuilmarkCore::CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd)
+{
+    return ::CheckWaveletFocus(colStart, colEnd, rowStart, rowEnd);
+}
+
+int QuilmarkCore::GetFocusLaserRow() { return currentLaserCenterRow; }
+
+int QuilmarkCore::GetFocusLaserCol() { return currentLaserCenterCol; }

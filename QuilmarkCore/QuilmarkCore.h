@@ -226,6 +226,13 @@ public:
     // pixels as they were) when no gains were ever loaded.
     int ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b);
 
+    // Focus of the engine image: the laser spot against its reference, and
+    // the wavelet sharpness of a window.
+    float CheckFocusState(bool setReference);
+    float CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
+    int GetFocusLaserRow();
+    int GetFocusLaserCol();
+
     // Engine state.
     void SetCodeArea(unsigned top, unsigned bottom, unsigned left, unsigned right);
     // Bounded copies of each non-null text: the instrument serial number
