@@ -78,6 +78,7 @@ QuilmarkCore::QuilmarkCore()
       symbolList(nullptr),
       wbBlackLevel(0),
       wbLoaded(0),
+      wbGainsValid(false),
       decoded2D(0)
 {
     unitSerialNumber[0] = '\0';
