@@ -79,9 +79,11 @@ long margin(long extreme, long threshold, long mean)
     return ((extreme - threshold) * 100 + span / 2) / span;
 }
 
-long symbol_margin(long extreme, long threshold, long mean)
+// The same against the symbol's class mean, as a percentage: distances
+// taken towards the class (threshold - element for a narrow class).
+long symbol_margin(long towardsClass, long span)
 {
-    return lint_div(int(extreme - threshold), int(mean - threshold));
+    return lint_div(int(towardsClass), int(span));
 }
 
 int trad_index(int character, int element)
@@ -244,12 +246,13 @@ int read_cbar(uint32_t *p, int k)
         const long symBn = mean8(scan_sums.narrow_bar, scan_sums.narrow_bars);
         const long symSw = mean8(scan_sums.wide_space, scan_sums.wide_spaces);
         const long symSn = mean8(scan_sums.narrow_space, scan_sums.narrow_spaces);
-        const long d1 = symbol_margin(widestNarrowBar, tb, symBn);
+        const long d1 = symbol_margin(tb - widestNarrowBar, tb - symBn);
         const long d2 = margin(narrowestWideBar, tb, symBw);
-        const long d3 = symbol_margin(widestNarrowSpace, ts, symSn);
+        const long d3 = nb == 1 ? symbol_margin(ts - widestNarrowSpace, ts - symSn)
+                                : symbol_margin(widestNarrowSpace - ts, symSn - ts);
         long d4 = 100;
         if (nb == 1 && ns > 0)
-            d4 = symbol_margin(narrowestWideSpace, ts, symSw);
+            d4 = symbol_margin(narrowestWideSpace - ts, symSw - ts);
         d = std::min({d1, d2, d3, d4});
         cbar_char_bwg = bn + sn != 0 ? int(200 * bn / (bn + sn) - 100) : 0;
     }

@@ -270,7 +270,7 @@ int char_c93(uint32_t *p)
         if (slot < 0)
             continue;
         uint8_t flags = 0;
-        if ((j > 0 && pairOff[j - 1]) || (j < 4 && pairOff[j]))
+        if ((j > 0 && j <= 4 && pairOff[j - 1]) || (j < 4 && pairOff[j]))
             flags |= 2;
         if (10 * (deviation < 0 ? -deviation : deviation) > 4 * s) {
             flags |= 1;
