@@ -91,24 +91,18 @@ protected:
         scanLeft = 0;
         set_this_scan_dir(1);
         setup_reverse_byte();
-        if (symbologies[SYMBOLOGY_C39].installed == 0) {
-            ASSERT_EQ(c39_install(), 1);
-        }
-        if (symbologies[SYMBOLOGY_I25].installed == 0) {
-            ASSERT_EQ(i25_install(), 1);
-        }
-        if (symbologies[SYMBOLOGY_CBAR].installed == 0) {
-            ASSERT_EQ(cbar_install(), 1);
-        }
-        if (symbologies[SYMBOLOGY_C93].installed == 0) {
-            ASSERT_EQ(c93_install(), 1);
-        }
-        if (symbologies[SYMBOLOGY_PHARMA].installed == 0) {
-            ASSERT_EQ(PHARMA_install(), 1);
-        }
-        if (symbologies[SYMBOLOGY_MSI].installed == 0) {
-            ASSERT_EQ(MSI_install(), 1);
-        }
+        // Other tests leave their own hooks in the table: every slot these
+        // tests decode with is installed afresh.
+        const struct {
+            SymbologyCode code;
+            int (*install)();
+        } kInstalls[] = {{SYMBOLOGY_C39, c39_install},   {SYMBOLOGY_I25, i25_install},
+                         {SYMBOLOGY_CBAR, cbar_install}, {SYMBOLOGY_C93, c93_install},
+                         {SYMBOLOGY_PHARMA, PHARMA_install}, {SYMBOLOGY_MSI, MSI_install}};
+        for (SymbologyHooks &slot : symbologies)
+            slot = SymbologyHooks{};
+        for (const auto &entry : kInstalls)
+            ASSERT_EQ(entry.install(), 1) << entry.code;
 
         perfect.assign(ANSI_TRAD_ELEMENTS, 0);
         tolerance.assign(ANSI_TRAD_ELEMENTS, 0);
