@@ -64,6 +64,29 @@ long bar_decodability(long distance, long span)
     return (100 * distance + span / 2) / span;
 }
 
+// The bars keep the Pharmacode proportions against the mean space between
+// them (narrow bar half a space, wide bar one and a half): every narrow bar
+// from a quarter to three quarters and every wide bar from five quarters to
+// five halves of that space (print growth of a fifth of a narrow bar either
+// way stays inside), and the bars of each class alike. Bars of any other make, such as stray stripes between two
+// light areas, are no Pharmacode.
+bool pharma_proportions(const uint32_t *p, int bars)
+{
+    long spaces = 0;
+    for (int b = 0; b + 1 < bars; ++b)
+        spaces += long(p[2 * b + 1]);
+    const long meanSpace = spaces / (bars - 1);
+    for (int b = 0; b < bars; ++b) {
+        const long bar = long(p[2 * b]);
+        const bool wide = bar > pharma_thresh;
+        const bool proportioned = wide ? 4 * bar >= 5 * meanSpace && 2 * bar <= 5 * meanSpace
+                                       : 4 * bar >= meanSpace && 4 * bar <= 3 * meanSpace;
+        if (!proportioned || !similar_size(bar, wide ? pharma_max_bar : pharma_min_bar))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int PHARMA_install()
@@ -202,6 +225,8 @@ int PHARMA_start(uint32_t *)
         pharma_thresh = (pharma_min_bar + pharma_max_bar) / 2;
     else
         pharma_thresh = long(p[2 * (bars / 2 - 1) + 1]);
+    if (!pharma_proportions(p, bars))
+        return 0;
     forward_value = 0;
     reverse_value = 0;
     pharma_mult = 1;

@@ -78,6 +78,23 @@ TEST_F(LinearDecodeTest, PharmacodeReadsTheSymbolFoundNotTheScanStart)
     EXPECT_EQ(Decode(), "F:11 R:8");
 }
 
+TEST_F(LinearDecodeTest, PharmacodeBarsOutOfProportionAreNoSymbol)
+{
+    // Space 256: a narrow bar must lie within 64..192 and a wide one within
+    // 320..640. Narrow then wide, scanned forwards: from the right 2 + 2 = 4,
+    // from the left 1 + 4 = 5.
+    const struct {
+        uint32_t narrow;
+        uint32_t wide;
+        const char *text;
+    } cases[] = {{64, 384, "F:4 R:5"}, {63, 384, ""}, {192, 384, "F:4 R:5"}, {193, 384, ""},
+                 {128, 320, "F:4 R:5"}, {128, 319, ""}, {128, 640, "F:4 R:5"}, {128, 641, ""}};
+    for (const auto &c : cases) {
+        Scan({c.narrow, 256, c.wide}, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.text) << c.narrow << " " << c.wide;
+    }
+}
+
 TEST_F(LinearDecodeTest, PharmacodeQuietZonesOfFourSpaces)
 {
     // Spaces of 256 units: zones of 4 x 256 = 1024 pass, one unit less fails.
