@@ -6,10 +6,13 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code39.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/ElementReportLine.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 
 int cbar_bwg_total;
 int cbar_char_bwg;
@@ -378,4 +381,59 @@ int cbar_stop(uint32_t *p, int)
 int cbar_bwg(int)
 {
     return num_chars != 0 ? cbar_bwg_total / num_chars : 0;
+}
+
+char *format_cbar_char_info(int line, int tolerance)
+{
+    const int n = num_chars;
+    const bool deviations = tolerance != 0 || doTradParams == 1;
+    const int character = deviations ? line / 2 : line;
+    if (line < 0 || character >= n)
+        return nullptr;
+    const bool metric = currentSystemSetup->MetricSystem() != 0;
+    const int voted = show_decode_data_char(character);
+    ElementReportLine out;
+    // Element j of the character, counted from the end when the report
+    // counts from the right.
+    auto slot_of = [&](int j) {
+        const int forward = trad_index(character, j);
+        return show_rdir() != 0 ? trad_index(n - 1, kElements - 1) - forward : forward;
+    };
+    auto flagged = [&](int slot) {
+        return traditional_element_info != nullptr && traditional_element_info[slot] != 0;
+    };
+    if (!deviations) {
+        out.put(" %c : ", voted != 0 ? voted : ' ');
+        for (int j = 0; j < kElements; ++j) {
+            const int slot = slot_of(j);
+            const uint32_t *element = qmglobal_left + 1 + slot;
+            if (slot < 0 || slot >= ANSI_TRAD_ELEMENTS || element >= load_buf + data_len)
+                break;
+            out.put("%3d ", report_width(*element));
+            if (flagged(slot))
+                out.mark();
+        }
+        return out.text();
+    }
+    const bool firstHalf = (line & 1) == 0;
+    if (firstHalf)
+        out.put(" %c :  ", voted != 0 ? voted : ' ');
+    else
+        out.put("        ");
+    for (int j = firstHalf ? 0 : 5; j < (firstHalf ? 5 : kElements); ++j) {
+        const int slot = slot_of(j);
+        if (slot < 0 || slot >= ANSI_TRAD_ELEMENTS)
+            break;
+        // Deviations in tenths of a mil.
+        const int deviation = tolerance_els != nullptr ? count_to_mil(tolerance_els[slot]) : 0;
+        note_report_deviation(deviation);
+        if (metric) {
+            out.put(firstHalf ? "%3d  " : " %3d", deviation * 254 / 100);
+        } else {
+            out.tenths(deviation, !firstHalf);
+        }
+        if (flagged(slot))
+            out.mark();
+    }
+    return out.text();
 }

@@ -30,3 +30,7 @@ int cbar_start(uint32_t *p);
 int cbar_stop(uint32_t *p, int count);
 // Mean per-character bar width gain.
 int cbar_bwg(int unused);
+// Report line of the element widths: line k the widths of character k; with
+// tolerance or the traditional report the deviations, two lines per
+// character. Null past the last line.
+char *format_cbar_char_info(int line, int tolerance);

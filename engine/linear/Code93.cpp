@@ -6,10 +6,13 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/ElementReportLine.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 
 unsigned char c93_decode_data[64];
 uint8_t c93_num_chars;
@@ -34,6 +37,10 @@ constexpr int kFirstLetter = 10;
 constexpr int kLastLetter = 35;
 
 constexpr char c93_alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+// Report labels of the values 36-48.
+constexpr const char *c93_print_strings[13] = {"-",  ".",  "SPC", "$",  "/",   "+",  "%",
+                                               "S1", "S2", "S3",  "S4", "STR", "STP"};
+constexpr int kFirstPrintString = 36;
 
 // Module counts of the six elements of each character value, bar first.
 constexpr const char *kPatterns[kValues] = {
@@ -336,4 +343,53 @@ int c93_check(unsigned char *data, int count)
 int c93_bwg(int)
 {
     return c93_bwg_num_chars != 0 ? lint_div(c93_bwg_total, 100 * c93_bwg_num_chars) : 0;
+}
+
+char *format_c93_char_info(int i, int deviations)
+{
+    const int n = c93_num_chars;
+    if (i < 0 || i >= n)
+        return nullptr;
+    const bool showDeviations = deviations != 0 || doTradParams == 1;
+    const bool metric = currentSystemSetup->MetricSystem() != 0;
+    const int value = c93_decode_data[i];
+    ElementReportLine out;
+    if (value < kFirstPrintString)
+        out.put("%3c :", c93_alphabet[value]);
+    else if (value < kValues)
+        out.put("%3s :", c93_print_strings[value - kFirstPrintString]);
+    else
+        out.put("%3s :", "?");
+    // The character's slots in buffer order: a backwards read filled them
+    // from the symbol's end, after the termination bar.
+    const bool backward = direct == 1;
+    const int base = kElements * (backward ? n - 1 - i : i);
+    const uint32_t *first = qmglobal_left + 1 + (backward ? 1 : 0) + base;
+    auto slot_of = [&](int j) { return base + (backward ? kElements - 1 - j : j); };
+    auto flags = [&](int j) -> uint8_t {
+        const int slot = slot_of(j);
+        return traditional_element_info != nullptr && slot < ANSI_TRAD_ELEMENTS ? traditional_element_info[slot] : 0;
+    };
+    for (int j = 0; j < kElements; ++j) {
+        const int slot = slot_of(j);
+        const uint32_t *element = first + (slot - base);
+        if (slot >= ANSI_TRAD_ELEMENTS || element >= load_buf + data_len)
+            break;
+        if (showDeviations) {
+            // The deviation is kept in ninths of a width unit.
+            const int tenths = tolerance_els != nullptr ? count_to_mil(10 * tolerance_els[slot] / 9) : 0;
+            note_report_deviation(tenths);
+            out.tenths(tenths, true);
+        } else if (metric) {
+            out.put(" %3d", count_to_mil(int(*element)) * 254 / 10);
+        } else {
+            out.tenths(count_to_mil(10 * int(*element)), true);
+        }
+        const uint8_t f = flags(j);
+        if ((f & 1) != 0)
+            out.mark('*');
+        else if ((f & 2) != 0 && ((j > 0 && (flags(j - 1) & 2) != 0) || (j < kElements - 1 && (flags(j + 1) & 2) != 0)))
+            out.mark('T');
+    }
+    return out.text();
 }

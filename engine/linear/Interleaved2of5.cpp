@@ -8,10 +8,12 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code39.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/ElementReportLine.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 
 int left_narrow_unit6;
 int right_narrow_unit6;
@@ -498,4 +500,50 @@ int i25_qz_size(int)
     const long right = (r6 / 2 + 6 * rightMargin) / r6;
     const long left = (l6 / 2 + 6 * leftMargin) / l6;
     return int(std::min(left, right));
+}
+
+char *format_i25_char_info(int line, int tolerance, int)
+{
+    const int n = num_chars;
+    if (line < 0 || line > n + 1)
+        return nullptr;
+    // Elements counted from the left margin in symbol order: the start's
+    // four, the five of each digit (alternate elements of its pair), the
+    // stop's three.
+    int first = 1;
+    int count = kStartElements;
+    int step = 1;
+    int label = '*';
+    if (line == n + 1) {
+        first = kPair * (n / 2) + kStartElements + 1;
+        count = kStopElements;
+    } else if (line > 0) {
+        const int voted = show_decode_data_char(line - 1);
+        label = voted != 0 ? voted : ' ';
+        first = kPair * ((line - 1) / 2) + (line - 1) % 2 + kStartElements + 1;
+        count = kDigitElements;
+        step = 2;
+    }
+    const bool deviations = tolerance != 0 || doTradParams == 1;
+    ElementReportLine out;
+    out.put(" %c : ", label);
+    for (int j = 0; j < count; ++j) {
+        const int index = first + step * j;
+        const int buffered = direct == 1 ? bound_len - index + 1 : index;
+        const uint32_t *element = qmglobal_left + buffered;
+        if (buffered < 1 || buffered >= ANSI_TRAD_ELEMENTS || element >= load_buf + data_len)
+            break;
+        // Spaces stand in a column of their own, four blanks to the right.
+        if ((index & 1) == 0)
+            out.put("    ");
+        int value = report_width(*element);
+        if (deviations) {
+            value = tolerance_els != nullptr ? sint_div(count_to_mil(tolerance_els[buffered]), 10) : 0;
+            note_report_deviation(value);
+        }
+        out.put("%3d ", value);
+        if (traditional_element_info != nullptr && traditional_element_info[buffered] != 0)
+            out.mark();
+    }
+    return out.text();
 }

@@ -47,3 +47,7 @@ int i25_bwg(int arg);
 int i25_qz(int side);
 // The smaller quiet zone in narrow modules.
 int i25_qz_size(int side);
+// Report line `line` of the element widths (or deviations, with tolerance
+// or the traditional report): line 0 the start, 1..n the digits, n + 1 the
+// stop; null past the last line. The third argument is not used.
+char *format_i25_char_info(int line, int tolerance, int unused);

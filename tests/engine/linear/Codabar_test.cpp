@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/report/ReportText.h"
 #include "tests/engine/linear/LinearDecodeFixture.h"
 
 namespace qmtest {
@@ -129,6 +130,29 @@ TEST_F(LinearDecodeTest, CodabarGainOfGrownBars)
     Scan(Grown(PatternWidths(CodabarPattern("A1234B")), 32));
     ASSERT_EQ(Decode(), "a1234b");
     EXPECT_EQ(cbar_bwg(0), 25);
+}
+
+TEST_F(LinearDecodeTest, CodabarReportLinesGiveWidthsOrDeviations)
+{
+    std::vector<uint32_t> w = PatternWidths(CodabarPattern("A12B"));
+    Scan(w);
+    ASSERT_EQ(Decode(), "a12b");
+    // "A" (0011010): narrow 8 mils, wide 24.
+    ASSERT_NE(format_cbar_char_info(0, 0), nullptr);
+    EXPECT_STREQ(display_string + 4, "   8   8  24  24   8  24   8 ");
+    EXPECT_EQ(format_cbar_char_info(4, 0), nullptr);
+    // Deviations: two lines per character, none deviating.
+    ASSERT_NE(format_cbar_char_info(1, 1), nullptr);
+    EXPECT_STREQ(display_string, "           0.0   0.0");
+    EXPECT_EQ(format_cbar_char_info(8, 1), nullptr);
+
+    // The first bar of "1" 4 mils wider: beyond the tolerance of 0.25 of the
+    // narrow width, (1280 x 70 + 100) / 200 = 448 tenths of a unit.
+    w[8] += 64;
+    Scan(w);
+    ASSERT_EQ(Decode(), "a12b");
+    format_cbar_char_info(2, 1);
+    EXPECT_NE(std::string(display_string).find('*'), std::string::npos) << display_string;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/linear/Code93.h"
 
+#include "engine/report/ReportText.h"
 #include "tests/engine/linear/LinearDecodeFixture.h"
 
 namespace qmtest {
@@ -125,6 +126,27 @@ TEST_F(LinearDecodeTest, Code93FlagsAPairMoreThanAFifthOfAModuleOff)
     // Margin 0.05 module: G = (200 x (m + 9) + S / 2) / S with 9 m = 0.05 x 9
     // modules, about 10 %.
     EXPECT_LE(simple_decodability(), 12);
+    // The report marks the pair's first element with "T" and its second,
+    // 0.45 module (3.6 mils) off, as out of tolerance (0.4 module), as the
+    // third bar, 0.45 module narrow.
+    ASSERT_NE(format_c93_char_info(1, 0), nullptr);
+    EXPECT_STREQ(display_string, "  A :  16.0   8.0  T8.0 *11.6  *4.4  24.0");
+}
+
+TEST_F(LinearDecodeTest, Code93ReportLinesInReadingOrder)
+{
+    for (bool reversed : {false, true}) {
+        const std::vector<uint32_t> w = PatternWidths(Code93Pattern({L('A'), L('A'), L('U')}));
+        Scan(reversed ? Reversed(w) : w);
+        ASSERT_EQ(Decode(), "A");
+        ASSERT_NE(format_c93_char_info(0, 0), nullptr);
+        EXPECT_STREQ(display_string, "STR :   8.0   8.0   8.0   8.0  32.0   8.0") << reversed;
+        format_c93_char_info(3, 0);  // K = "U", 221121
+        EXPECT_STREQ(display_string, "  U :  16.0  16.0   8.0   8.0  16.0   8.0") << reversed;
+        format_c93_char_info(4, 1);
+        EXPECT_STREQ(display_string, "STP :   0.0   0.0   0.0   0.0   0.0   0.0") << reversed;
+        EXPECT_EQ(format_c93_char_info(5, 0), nullptr);
+    }
 }
 
 TEST_F(LinearDecodeTest, Code93ElementOfEveryValue)

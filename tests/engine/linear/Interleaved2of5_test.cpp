@@ -1,5 +1,6 @@
 #include "engine/linear/Interleaved2of5.h"
 
+#include "engine/report/ReportText.h"
 #include "tests/engine/linear/LinearDecodeFixture.h"
 
 namespace qmtest {
@@ -177,6 +178,30 @@ TEST_F(ItfTest, FixedThresholdFillsTheTraditionalElements)
     EXPECT_EQ(tolerance[firstPair], 0);
     EXPECT_EQ(info[firstPair], 0);
     EXPECT_EQ(ave_ratio, 30u);
+}
+
+TEST_F(ItfTest, ReportLinesGiveStartDigitsAndStopWithSpacesInTheirColumn)
+{
+    UseFiveWidest(false);
+    Scan(PatternWidths(ItfPattern("1234"), 3.0));
+    ASSERT_EQ(Decode(), "1234");
+    // Narrow 8 mils, wide 24 (one mil per sample).
+    ASSERT_NE(format_i25_char_info(0, 0, 0), nullptr);
+    EXPECT_STREQ(display_string, " * :   8       8   8       8 ");
+    format_i25_char_info(1, 0, 0);  // "1" in the bars: wnnnw
+    EXPECT_STREQ(display_string + 4, "  24   8   8   8  24 ");
+    format_i25_char_info(2, 0, 0);  // "2" in the spaces: nwnnw
+    EXPECT_STREQ(display_string + 4, "       8      24       8       8      24 ");
+    format_i25_char_info(5, 0, 0);  // the stop: wide bar, narrow space, narrow bar
+    EXPECT_STREQ(display_string, " * :  24       8   8 ");
+    EXPECT_EQ(format_i25_char_info(6, 0, 0), nullptr);
+    // Read backwards, the lines still follow the symbol.
+    Scan(Reversed(PatternWidths(ItfPattern("1234"), 3.0)));
+    ASSERT_EQ(Decode(), "1234");
+    format_i25_char_info(1, 0, 0);
+    EXPECT_STREQ(display_string + 4, "  24   8   8   8  24 ");
+    format_i25_char_info(0, 1, 0);  // deviations: none
+    EXPECT_STREQ(display_string, " * :   0       0   0       0 ");
 }
 
 }  // namespace
