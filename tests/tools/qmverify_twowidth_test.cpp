@@ -100,16 +100,22 @@ qmtest::Frame Render(const qmtest::Symbol &symbol, const View &v)
     return qmtest::renderFrame(symbol, frame);
 }
 
-struct DecodeCase {
+struct SymbolCase {
     const char *name;
     int symbology;
     std::string data;
     int option2;
     std::string options;
     int code;
-    // The text at 0 degrees and at 180 degrees.
+    // The text at 0 degrees and, when it differs, at 180 degrees.
     std::string expected;
     std::string turned;
+    std::vector<View> views;
+};
+
+// One frame of a symbol.
+struct DecodeCase {
+    SymbolCase symbol;
     View view;
 };
 
@@ -117,8 +123,8 @@ class TwoWidthFrames : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TwoWidthFrames, DecodeToWhatZintEncoded)
 {
-    const DecodeCase &c = GetParam();
-    const View &v = c.view;
+    const SymbolCase &c = GetParam().symbol;
+    const View &v = GetParam().view;
     qmtest::TempDir dir;
     const Line l = Verify(Render(Encode(c.symbology, c.data, c.option2), v), c.options, dir);
     EXPECT_EQ(l.decoded, 1);
@@ -141,18 +147,6 @@ const std::vector<View> kCodabarViews = {{3, 0, 0, 0}, {4, 180, 0, 0}, {7, 0, 0,
 // Pharmacode spaces (two modules) must be 12 mils at least: 6 pixels of
 // 1.1 mil and more.
 const std::vector<View> kPharmaViews = {{6, 0, 0, 0}, {8, 180, 0, 0}, {7, 0, 0.8, 4}};
-
-struct SymbolCase {
-    const char *name;
-    int symbology;
-    std::string data;
-    int option2;
-    std::string options;
-    int code;
-    std::string expected;
-    std::string turned;
-    std::vector<View> views;
-};
 
 std::vector<DecodeCase> Cases()
 {
@@ -192,7 +186,7 @@ std::vector<DecodeCase> Cases()
     std::vector<DecodeCase> cases;
     for (const SymbolCase &s : symbols)
         for (const View &v : s.views)
-            cases.push_back({s.name, s.symbology, s.data, s.option2, s.options, s.code, s.expected, s.turned, v});
+            cases.push_back({s, v});
     // Codabar with every start and stop letter pair, stored in lower case.
     const std::string letters = "ABCD";
     int n = 0;
@@ -202,7 +196,7 @@ std::vector<DecodeCase> Cases()
             std::string expected = data;
             expected.front() = char(start - 'A' + 'a');
             expected.back() = char(stop - 'A' + 'a');
-            cases.push_back({"Codabar", BARCODE_CODABAR, data, 0, "", kCodabar, expected, "",
+            cases.push_back({{"Codabar", BARCODE_CODABAR, data, 0, "", kCodabar, expected, "", {}},
                              kCodabarViews[size_t(n++) % kCodabarViews.size()]});
         }
     }
@@ -211,7 +205,7 @@ std::vector<DecodeCase> Cases()
 
 INSTANTIATE_TEST_SUITE_P(Symbols, TwoWidthFrames, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<DecodeCase> &info) {
-                             return std::string(info.param.name) + std::to_string(info.index);
+                             return std::string(info.param.symbol.name) + std::to_string(info.index);
                          });
 
 // zint's modulo-11 schemes and MSI without a check digit fail the modulo-10
