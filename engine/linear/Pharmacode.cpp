@@ -27,6 +27,8 @@ constexpr int kMarginMultiple = 3;
 constexpr float kWindowMils = 1254.0f;
 constexpr int kMinSpaceMils = 12;
 constexpr int kMaxSpaceMils = 85;
+// Quiet zone in spaces: the search's margins and the quiet-zone grade.
+constexpr int kQuietSpaces = 4;
 
 int pharma_mult;
 long pharma_thresh;
@@ -68,7 +70,8 @@ long bar_decodability(long distance, long span)
 // them (narrow bar half a space, wide bar one and a half): every narrow bar
 // from a quarter to three quarters and every wide bar from five quarters to
 // five halves of that space (print growth of a fifth of a narrow bar either
-// way stays inside), and the bars of each class alike. Bars of any other make, such as stray stripes between two
+// way stays inside), the bars of each class alike, and wide bars at most
+// four and a half narrow ones (three nominal). Bars of any other make, such as stray stripes between two
 // light areas, are no Pharmacode.
 bool pharma_proportions(const uint32_t *p, int bars)
 {
@@ -76,6 +79,9 @@ bool pharma_proportions(const uint32_t *p, int bars)
     for (int b = 0; b + 1 < bars; ++b)
         spaces += long(p[2 * b + 1]);
     const long meanSpace = spaces / (bars - 1);
+    const bool mixed = pharma_min_bar <= pharma_thresh && pharma_max_bar > pharma_thresh;
+    if (mixed && 2 * pharma_max_bar > 9 * pharma_min_bar)
+        return false;
     for (int b = 0; b < bars; ++b) {
         const long bar = long(p[2 * b]);
         const bool wide = bar > pharma_thresh;
@@ -164,14 +170,16 @@ int pharma_search()
     const long high = mils_to_run(kMaxSpaceMils);
 
     for (long i = first; i + 4 < n && element_start(i) <= centre; i += 2) {
+        // Quiet zones of at least the four spaces their grade asks for: a
+        // light area of three, as inside matrix symbols, is no margin.
         const long quiet = long(load_buf[i]);
         long previous = long(load_buf[i + 2]);
-        if (3 * previous >= quiet || previous < low || previous > high)
+        if (kQuietSpaces * previous > quiet || previous < low || previous > high)
             continue;
         long right = -1;
         for (long j = i + 4; j < n && j <= i + 2 * kMaxBars; j += 2) {
             const long space = long(load_buf[j]);
-            if (space > 3 * previous) {
+            if (space >= kQuietSpaces * previous) {
                 right = j;
                 break;
             }
@@ -295,8 +303,8 @@ int pharma_qz(int side)
     auto width = [](const uint32_t *p) -> long {
         return p > qmglobal_left && p < qmglobal_right && in_buffer(p) ? long(*p) : 0x7fffffffL;
     };
-    const long l = 4 * std::min(width(qmglobal_left + 2), width(qmglobal_left + 4));
-    const long r = 4 * std::min(width(qmglobal_right - 4), width(qmglobal_right - 6));
+    const long l = kQuietSpaces * std::min(width(qmglobal_left + 2), width(qmglobal_left + 4));
+    const long r = kQuietSpaces * std::min(width(qmglobal_right - 4), width(qmglobal_right - 6));
     const int firstBar = symbol_first_bar_sample();
     const int lastBar = symbol_last_bar_sample();
     measure_symbol_extremes(firstBar - l / 16, lastBar + r / 16);

@@ -81,32 +81,43 @@ TEST_F(LinearDecodeTest, PharmacodeReadsTheSymbolFoundNotTheScanStart)
 TEST_F(LinearDecodeTest, PharmacodeBarsOutOfProportionAreNoSymbol)
 {
     // Space 256: a narrow bar must lie within 64..192 and a wide one within
-    // 320..640. Narrow then wide, scanned forwards: from the right 2 + 2 = 4,
-    // from the left 1 + 4 = 5.
+    // 320..640, and at most 4.5 narrow ones (two narrow bars: both 64..192).
+    // Narrow then wide, scanned forwards: from the right 2 + 2 = 4, from the
+    // left 1 + 4 = 5.
     const struct {
-        uint32_t narrow;
-        uint32_t wide;
+        uint32_t first;
+        uint32_t second;
         const char *text;
-    } cases[] = {{64, 384, "F:4 R:5"}, {63, 384, ""}, {192, 384, "F:4 R:5"}, {193, 384, ""},
-                 {128, 320, "F:4 R:5"}, {128, 319, ""}, {128, 640, "F:4 R:5"}, {128, 641, ""}};
+    } cases[] = {{64, 64, "F:3 R:3"},  {63, 63, ""},  {192, 384, "F:4 R:5"}, {193, 384, ""},
+                 {128, 320, "F:4 R:5"}, {128, 319, ""}, {128, 576, "F:4 R:5"}, {128, 577, ""},
+                 {143, 640, "F:4 R:5"}, {143, 641, ""}};
     for (const auto &c : cases) {
-        Scan({c.narrow, 256, c.wide}, 16 * kNarrow);
-        EXPECT_EQ(Decode(), c.text) << c.narrow << " " << c.wide;
+        Scan({c.first, 256, c.second}, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.text) << c.first << " " << c.second;
     }
 }
 
 TEST_F(LinearDecodeTest, PharmacodeQuietZonesOfFourSpaces)
 {
-    // Spaces of 256 units: zones of 4 x 256 = 1024 pass, one unit less fails.
+    // Spaces of 256 units: the symbol needs zones of 4 x 256 = 1024.
     Scan(PharmaWidths("wnwn"), 1024, 1023);
+    EXPECT_EQ(Decode(), "");
+    Scan(PharmaWidths("wnwn"), 1023, 1024);
+    EXPECT_EQ(Decode(), "");
+    // Found with its zones, a zone one unit short fails the grade.
+    Scan(PharmaWidths("wnwn"), 1024, 1100);
     // From the right n w n w: 1 + 4 + 4 + 16 = 25; from the left 2 + 2 + 8 +
     // 8 = 20.
     ASSERT_EQ(Decode(), "F:25 R:20");
+    EXPECT_EQ(pharma_qz(0), 4);
+    EXPECT_EQ(pharma_qz_size(0), 4);
+    --*qmglobal_right;
     EXPECT_EQ(pharma_qz(1), 4);
+    EXPECT_EQ(pharma_qz(2), 4);  // 1099 of 1024: still passes
+    *qmglobal_right = 1023;
     EXPECT_EQ(pharma_qz(2), 0);
     EXPECT_EQ(pharma_qz(0), 0);
-    // 1023 / 256 = 4 spaces.
-    EXPECT_EQ(pharma_qz_size(0), 4);
+    EXPECT_EQ(pharma_qz(1), 4);
 }
 
 TEST_F(LinearDecodeTest, PharmacodeSimilarSizes)
