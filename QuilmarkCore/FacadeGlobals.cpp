@@ -22,7 +22,9 @@ int imageHeight;
 
 unsigned char selectedLights;
 int tiltDegrees;
+unsigned char focusOverrideUsed;
 char hardwarePresent;
+const char* inputfile;
 
 int FncCaptureVideoImage(unsigned char**, unsigned, unsigned, unsigned, unsigned) { return 0; }
 void FncClearGrid() {}

@@ -49,8 +49,12 @@ extern int imageHeight;
 extern unsigned char selectedLights;
 // Tilt of the last two-dimensional symbol in degrees, 0 when not tilted.
 extern int tiltDegrees;
+// The operator verified against the focus advice; the XML report notes it.
+extern unsigned char focusOverrideUsed;
 // A frame grabber is attached; nothing sets it on this device.
 extern char hardwarePresent;
+// Image file of the legacy file mode; nothing reads images from files here.
+extern const char* inputfile;
 
 // Callback hooks.
 using CaptureVideoImageFn = int (*)(unsigned char** rows, unsigned, unsigned, unsigned height, unsigned width);

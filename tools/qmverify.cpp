@@ -1,11 +1,16 @@
 // qmverify: verifies one camera frame with the engine, as the application's
 // verifier bridge does, and prints one result line.
 //
-//   qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]
+//   qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]
+//            [--calibrated DATE] IMAGE [OUTDIR]
 //
 // IMAGE is a P5 PGM (maxval 255) or an 8-bit BMP of 1280 x 960 or 2048 x 1536
 // pixels. The engine works in OUTDIR (default: the current folder), where
-// its data files are installed and its output files are left. The line is
+// its data files are installed and its output files are left: "report.xml",
+// "tsp.dat", "print.txt", "report.html" and, with AutoSend set, "serial.txt".
+// The report header carries the fixed date "01/01/2024 12:00:00", version
+// "qmverify" and serial "QMVERIFY", and the operator, company and calibration
+// date given. The line is
 //
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
@@ -74,7 +79,9 @@ struct Image {
 
 void usage()
 {
-    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]\n", stderr);
+    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]\n"
+               "                [--calibrated DATE] IMAGE [OUTDIR]\n",
+               stderr);
 }
 
 bool supported_size(int width, int height)
@@ -354,28 +361,41 @@ Result two_dimensional_result()
     return r;
 }
 
+// Report header texts that the verifier bridge takes from the configuration.
+struct Identity {
+    std::string user;
+    std::string company;
+    std::string calibrated;
+};
+
 // The verifier bridge's order: start, settings and identity, report set-up,
 // one verification, report close.
-Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask)
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
 {
     const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
     if (!engine_is_started())
         throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    // The device searches for the linear symbol within the area it passes
+    // (the whole frame); --set LinearAutoDetect=0 grades the area's lines.
+    core->settingsHolder->contextSettings1->SetContextLinearAutoDetect(1);
     for (const std::string &s : sets)
         apply_setting(*core->settingsHolder, s);
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
     core->SetUnitSerial("QMVERIFY");
     core->SetSoftwareVersion("qmverify");
-    core->SetLastCalibrationDate("");
+    core->SetLastCalibrationDate(identity.calibrated.c_str());
+    core->SetUserData(identity.user.c_str(), identity.company.c_str(), "", "", "", "");
     core->CloseReportFiles();
     core->PreScan(0, 0, 0);
     core->InitSrp(0, 1);
     if (!core->PrepareCameraImage(image.pixels.data(), static_cast<unsigned>(image.height),
                                   static_cast<unsigned>(image.width)))
         throw Failure{"the engine refused the frame"};
-    const unsigned bottom = static_cast<unsigned>(image.height - 1);
-    const unsigned right = static_cast<unsigned>(image.width - 1);
+    // The whole frame with exclusive ends, as the application's verifier
+    // passes it.
+    const unsigned bottom = static_cast<unsigned>(image.height);
+    const unsigned right = static_cast<unsigned>(image.width);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
     core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
@@ -394,6 +414,7 @@ int main(int argc, char **argv)
 {
     unsigned short mask = 3;
     std::vector<std::string> sets;
+    Identity identity;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -406,6 +427,12 @@ int main(int argc, char **argv)
             mask = static_cast<unsigned short>(value);
         } else if (arg == "--set" && i + 1 < argc) {
             sets.push_back(argv[++i]);
+        } else if (arg == "--user" && i + 1 < argc) {
+            identity.user = argv[++i];
+        } else if (arg == "--company" && i + 1 < argc) {
+            identity.company = argv[++i];
+        } else if (arg == "--calibrated" && i + 1 < argc) {
+            identity.calibrated = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             usage();
             return EXIT_ERROR;
@@ -435,7 +462,7 @@ int main(int argc, char **argv)
             throw Failure{"cannot redirect the engine's output"};
         Result r;
         try {
-            r = verify(image, sets, mask);
+            r = verify(image, sets, mask, identity);
         } catch (...) {
             std::fflush(stdout);
             dup2(savedOut, STDOUT_FILENO);

@@ -1,5 +1,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
+
 namespace {
 
 // Written by the Data Matrix, QR Code and Aztec decoders alike.
@@ -58,4 +60,9 @@ int dmx_inverted()
 int dmx_module_error(int, int)
 {
     return 0;
+}
+
+int GetDecodedAperture()
+{
+    return dvi != nullptr ? dvi->aperture : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/linear/SymbologyTable.h"
 
+unsigned char c128_link;
 int do_tassimo;
 int tassimo_type;
 

@@ -225,8 +225,7 @@ TEST_F(QrSegments, Fnc1InSecondPositionSkipsTheApplicationIndicator)
 TEST_F(QrSegments, FunctionCharactersAreFlagged)
 {
     unsigned char *flags = dm_outFlags();
-    if (flags == nullptr)
-        GTEST_SKIP() << "the two-dimensional flag buffer is not built yet";
+    ASSERT_NE(flags, nullptr);
     std::fill(flags, flags + DM_OUT_FLAGS_SIZE, 0);
     BitWriter w;
     w.put(5, 4).put(2, 4).put(3, 9);
