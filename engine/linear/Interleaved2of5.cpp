@@ -220,6 +220,17 @@ void five_widest_measures(const uint32_t *bars, const uint32_t *spaces)
     right_narrow_unit6 = int(narrow);
 }
 
+// The two calls of a pair: the first reads the elements from its first bar
+// and moves one element on, the second the others and moves to the next
+// pair. The pair's first element, or null when its ten elements do not end
+// before the right margin.
+uint32_t *step_pair(uint32_t *p, bool firstCall)
+{
+    uint32_t *pairStart = firstCall ? p : p - 1;
+    sim_ptr = firstCall ? p + 1 : p + 9;
+    return fits(pairStart, kPair) ? pairStart : nullptr;
+}
+
 }  // namespace
 
 int i25_start(uint32_t *p)
@@ -235,9 +246,7 @@ int i25_start_oldansi(uint32_t *p)
 int char_i25(uint32_t *p)
 {
     const bool firstCall = (num_chars & 1) == 0;
-    uint32_t *pairStart = firstCall ? p : p - 1;
-    sim_ptr = firstCall ? p + 1 : p + 9;
-    if (!fits(pairStart, kPair))
+    if (step_pair(p, firstCall) == nullptr)
         return kInvalid;
 
     uint32_t *sorted = is_bar(p) ? pair.bars : pair.spaces;
@@ -273,9 +282,8 @@ int char_i25(uint32_t *p)
 int char_i25_oldansi(uint32_t *p)
 {
     const bool firstCall = (num_chars & 1) == 0;
-    uint32_t *pairStart = firstCall ? p : p - 1;
-    sim_ptr = firstCall ? p + 1 : p + 9;
-    if (!fits(pairStart, kPair))
+    uint32_t *pairStart = step_pair(p, firstCall);
+    if (pairStart == nullptr)
         return kInvalid;
 
     if (firstCall) {
