@@ -8,7 +8,6 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/Digitiser.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/Reflectance.h"
@@ -49,12 +48,6 @@ protected:
         set_this_ANSI(accum);
         new_symbol();
         accum->symbology = TEST_CODE;
-        test_decodability = 100;
-        scan_modified_ern = 0;
-        scan_modified_defect = 0;
-        // The digitiser's peaks of an earlier line are no part of these scans.
-        std::memset(element_peaks, 0, sizeof element_peaks);
-        std::memset(num_element_peaks, 0, sizeof num_element_peaks);
         saved = symbologies[TEST_CODE];
         symbologies[TEST_CODE] = SymbologyHooks{};
         symbologies[TEST_CODE].decodability = fixed_decodability;
@@ -63,11 +56,6 @@ protected:
         symbologies[TEST_CODE].qz_size = qz_size;
         current_symbology = TEST_CODE;
         test_decodability = 100;
-        scan_modified_ern = 0;
-        scan_modified_defect = 0;
-        // The digitiser's peaks of an earlier line are no part of these scans.
-        std::memset(element_peaks, 0, sizeof element_peaks);
-        std::memset(num_element_peaks, 0, sizeof num_element_peaks);
         symbolMax = 0;
         symbolMin = 255;
         direct = 0;
