@@ -1,5 +1,7 @@
 #include "engine/linear/Msi.h"
 
+#include <cstdlib>
+
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
@@ -23,6 +25,29 @@ constexpr int kMarginMultiple = 6;
 bool fits(const uint32_t *p, int n)
 {
     return p >= load_buf && p + n <= load_buf + data_len && p + n - 1 < qmglobal_right;
+}
+
+// Width of the first digit of the pass: every digit of the symbol is twelve
+// modules.
+long first_digit_width;
+
+// Every bit of an MSI digit is three modules, a bar and a space whatever its
+// value (edge to similar edge, so bar growth does not change it): a digit
+// whose bits, or whose width against the first digit, are more than a quarter
+// off is no digit. Elements of any other make, such as noise, fail here.
+bool even_pitch(const uint32_t *p)
+{
+    long width = 0;
+    for (int i = 0; i < kDigitElements; ++i)
+        width += p[i];
+    for (int i = 0; i < 4; ++i) {
+        const long bit = 4 * (long(p[2 * i]) + long(p[2 * i + 1]));
+        if (4 * std::labs(bit - width) > width)
+            return false;
+    }
+    if (num_chars == 0)
+        first_digit_width = width;
+    return 4 * std::labs(width - first_digit_width) <= first_digit_width;
 }
 
 }  // namespace
@@ -83,7 +108,7 @@ int MSI_start(uint32_t *p)
 
 int char_MSI(uint32_t *p)
 {
-    if (!fits(p, kDigitElements))
+    if (!fits(p, kDigitElements) || !even_pitch(p))
         return kInvalid;
     int value = 0;
     int ones = 0;

@@ -60,6 +60,22 @@ INSTANTIATE_TEST_SUITE_P(
                       MsiCase{"AllZero", {0, 0, 0, 0, 0}, 1, "00000", true}),
     [](const ::testing::TestParamInfo<MsiCase> &info) { return std::string(info.param.name); });
 
+TEST_F(LinearDecodeTest, MsiBitsKeepTheirPitch)
+{
+    // Every bit is a bar and a space of three modules together (384 units), a
+    // digit twelve (1536). A bit x wider stands 3x off a quarter of its digit
+    // of 1536 + x: more than a quarter of the digit once x reaches 140.
+    op_settings1.SetMsiEnable(1);
+    std::vector<uint32_t> w = PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 2.0);
+    const size_t secondDigitBit = 2 + 8 + 2 + 1;  // a space of the second digit
+    for (const auto &c : {std::pair<uint32_t, const char *>{139, "12344"}, {140, ""}}) {
+        std::vector<uint32_t> v = w;
+        v[secondDigitBit] += c.first;
+        Scan(v, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.second) << c.first;
+    }
+}
+
 TEST_F(LinearDecodeTest, MsiGainsOfGrownBars)
 {
     // Narrow bars 160, narrow spaces 96 (narrow 128, wide 256, growth 32):
