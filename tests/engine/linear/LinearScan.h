@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +77,8 @@ protected:
         SetLastUsedSamplesPerPixel(1);
         imageWidth = 1280;
         scanLeft = 0;
-        // Each install leaves an installed slot as it is.
+        std::memset(symbologies, 0, sizeof symbologies);
+        only_decode_this_symbology = -1;
         c39_install();
         c128_install();
         upc_install();
@@ -110,6 +112,8 @@ protected:
 
     void TearDown() override {
         qm.current_accum = nullptr;
+        this_accum = nullptr;
+        this_profile = nullptr;
         trad_profile = nullptr;
         perfect_els = tolerance_els = nullptr;
         traditional_element_info = nullptr;
