@@ -642,11 +642,7 @@ int c128_qz_size(int side)
     const int64_t wr = element_sum(qmglobal_right - kElements, kElements);
     const int left = w == 0 ? 20 : int((w + 22 * int64_t(margin_width(qmglobal_left))) / (2 * w));
     const int right = wr == 0 ? 20 : int((wr + 22 * int64_t(margin_width(qmglobal_right))) / (2 * wr));
-    if (side == 1)
-        return left;
-    if (side == 2)
-        return right;
-    return left < right ? left : right;
+    return qz_size_of_side(side, left, right);
 }
 
 int c128_f1_ean128_format()

@@ -406,18 +406,10 @@ int upc_qz_size(int side)
     const int64_t x2r = 2 * int64_t(char_width(rightChar)) / 7;
     const int64_t w0 = el(w);
     const int64_t r0 = el(r);
-    int left = x2l < w0 / 50 ? 100 : x2l == 0 ? 0 : int((x2l + 2 * w0) / x2l);
-    int right = x2r == 0 ? 0 : int((x2r + 2 * r0) / x2r);
-    if (direct == 1) {
-        const int t = left;
-        left = right;
-        right = t;
-    }
-    if (side == 1)
-        return left;
-    if (side == 2)
-        return right;
-    return left < right ? left : right;
+    const int left = x2l < w0 / 50 ? 100 : x2l == 0 ? 0 : int((x2l + 2 * w0) / x2l);
+    const int right = x2r == 0 ? 0 : int((x2r + 2 * r0) / x2r);
+    // Side 1 is the symbol's left zone whichever way the scan ran.
+    return direct == 1 ? qz_size_of_side(side, right, left) : qz_size_of_side(side, left, right);
 }
 
 int black_mils(int digit, int position)

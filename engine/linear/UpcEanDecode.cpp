@@ -114,13 +114,19 @@ void finish_decode(int started)
         set_trad_valid(1);
 }
 
+// Margins and pair sums of a candidate of the given elements at w.
+void begin_candidate(uint32_t *w, int elements)
+{
+    qmglobal_left = w;
+    qmglobal_right = w + elements + 1;
+    pair_sum(w + 1, elements);
+    scan_decodability = 100;
+}
+
 // One UPC-A/EAN-13 candidate at w; num_chars on a decode, else 0.
 int upc_candidate(uint32_t *w)
 {
-    qmglobal_left = w;
-    qmglobal_right = w + kUpcElements + 1;
-    pair_sum(w + 1, kUpcElements);
-    scan_decodability = 100;
+    begin_candidate(w, kUpcElements);
     set_bar_correction(int(w[30]) - int(w[29]));
 
     upc_left_gbar(pairs);
@@ -199,10 +205,7 @@ int upc_candidate(uint32_t *w)
 
 int ean8_candidate(uint32_t *w)
 {
-    qmglobal_left = w;
-    qmglobal_right = w + kEan8Elements + 1;
-    pair_sum(w + 1, kEan8Elements);
-    scan_decodability = 100;
+    begin_candidate(w, kEan8Elements);
     set_bar_correction(int(w[22]) - int(w[21]));
     num_chars = 0;
 
@@ -547,9 +550,7 @@ int upce_main(uint32_t *buffer)
     num_chars = 0;
     for (int c = 0; c + kUpceElements + 1 < int(data_len) && num_chars == 0; c += 2) {
         uint32_t *w = buffer + c;
-        qmglobal_left = w;
-        qmglobal_right = w + kUpceElements + 1;
-        pair_sum(w + 1, kUpceElements);
+        begin_candidate(w, kUpceElements);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (known_direct != 2 && known_direct != upce_try_direction[attempt])
                 continue;

@@ -55,6 +55,10 @@ protected:
         symbolMax = 0;
         symbolMin = 255;
         direct = 0;
+        // The inner extremes of the last digitised line: grade() lays no
+        // peaks of its own.
+        std::memset(element_peaks, 0, sizeof element_peaks);
+        std::memset(num_element_peaks, 0, sizeof num_element_peaks);
         set_ansi_calibration(0, 200);
     }
 

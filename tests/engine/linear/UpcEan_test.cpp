@@ -400,7 +400,9 @@ TEST_F(UpcEanTest, NominalElementWidthsInThirteenths) {
     EXPECT_EQ(upc_el_width(7, 0, 0, 0), 27);
     EXPECT_EQ(upc_el_width(7, 0, 0, 1), 12);
     EXPECT_EQ(upc_el_width(0, 1, 0, 0), 39);
+    symbology_decoded = SYMBOLOGY_UPCA;
     EXPECT_EQ(black_mils('0', 0), 39);
+    EXPECT_EQ(black_mils('0', 6), 52);
 }
 
 TEST_F(UpcEanTest, Ean13ReportListsTheParitiesFromTheSixthDigit) {
