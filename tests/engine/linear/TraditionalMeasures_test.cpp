@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
