@@ -10,6 +10,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 #include "tests/engine/linear/LinearScan.h"
 
 namespace {
@@ -303,6 +304,28 @@ TEST_F(Code128Test, CompactRowsPastFourteenValues) {
     ASSERT_EQ(DecodeC128(), std::string(24, '0'));
     EXPECT_STREQ(c128_character_text_lines(1), "  *000000000000C*");
     EXPECT_STREQ(c128_character_text_lines(3), "  ---------------");
+}
+
+// The second space of "A" (1 1 1 3 2 3) 0.625 module wider: 11 x 232 lies
+// 320 from its perfect 3 x 744, more than 0.4 of a module (4 x 744 / 10).
+TEST_F(Code128Test, ElementLinesMarkAnElementOutOfTolerance) {
+    std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33});
+    w[6 + 3] += 40;
+    Scan(w, kQuiet);
+    ASSERT_EQ(DecodeC128(), "A");
+    EXPECT_EQ(tolerance[6 + 3], 11 * 232 - 3 * 744);
+    EXPECT_EQ(info[6 + 3] & 1, 1);
+    doTradParams = 0;
+    const char *start = format_c128_char_info(0, 1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(std::string(start), " 104 :   0    0    0    0    0    0  ");
+    const char *a = format_c128_char_info(1, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(a).substr(0, 7), " 033 : ");
+    EXPECT_NE(std::string(a).find('*'), std::string::npos);
+    // Start, "A", check character and stop.
+    EXPECT_NE(format_c128_char_info(3, 1), nullptr);
+    EXPECT_EQ(format_c128_char_info(4, 1), nullptr);
 }
 
 }  // namespace

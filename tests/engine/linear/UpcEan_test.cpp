@@ -265,6 +265,26 @@ TEST_F(UpcEanTest, BackwardUpcAMirrorsTheWorstPosition) {
     EXPECT_EQ(direct, 1);
     EXPECT_EQ(decodability_loc, 3);
     EXPECT_LT(upc_decodability(), 100);
+    // The third character's value in symbol order, read from the mirrored
+    // entry.
+    EXPECT_EQ(show_upc_dec(3), upc_decodability());
+    EXPECT_EQ(show_upc_dec(4), 100);
+    EXPECT_EQ(show_upc_dec(-2), 1);
+    EXPECT_EQ(show_upc_dec(-1), 1);
+    EXPECT_EQ(show_upc_dec(-3), 0);
+}
+
+// A backward scan meets the add-on first: the gain is still measured on the
+// main symbol's characters.
+TEST_F(UpcEanTest, BackwardBarWidthGainSkipsTheAddOn) {
+    op_settings1.SetUpcSupp(1);
+    Scan(Reversed(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule)), 14 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    const int withoutAddOn = upca_bwg(0);
+    Scan(Reversed(Widths(ZintModules(BARCODE_UPCA, "01234567890+12"), kModule)), 14 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    ASSERT_EQ(Text(), "012345678905+12");
+    EXPECT_EQ(upca_bwg(0), withoutAddOn);
 }
 
 TEST_F(UpcEanTest, UpcENumberSystemOneIsRefused) {
