@@ -39,7 +39,8 @@ extern uint8_t c128_char_set;
 extern uint8_t c128_original_set;
 // After a decode: the symbol values (start to stop) and their count, the
 // serial form (text with code-set and function markers 129-136), two label
-// letters per symbol position, the pending FNC4 and the composite link.
+// letters per symbol position, an FNC4 waiting for its data character and
+// the composite link.
 extern uint8_t c128_decode_data[C128_BUFFER_LEN];
 extern uint8_t c128_num_chars;
 extern uint8_t c128_serial_data[C128_SERIAL_LEN];
