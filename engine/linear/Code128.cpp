@@ -400,7 +400,17 @@ const uint8_t c128_lookup[256] = {
 int c128_install()
 {
     return install_symbology(SYMBOLOGY_C128, simple_main, simple_decodability, simple_decodability_char, c128_bwg,
-                             c128_qz, c128_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+                             c128_qz, c128_qz_size, nullptr, 0, 0, 0, 0, c128_init_per_session, c128_post_session);
+}
+
+int c128_init_per_session(int value)
+{
+    return value;
+}
+
+int c128_post_session(int value)
+{
+    return value;
 }
 
 void c128_activate()

@@ -59,6 +59,9 @@ extern int tassimo_type;
 
 // Installs slot 6.
 int c128_install();
+// New-symbol and averaging hooks of the slot: each returns its argument.
+int c128_init_per_session(int value);
+int c128_post_session(int value);
 // Sets the framework hooks of Code 128 before the code is tried.
 void c128_activate();
 // Per-symbol decode parameters, with the image inversion byte.
