@@ -242,6 +242,15 @@ TEST_F(UpcEanTest, CheckDigits) {
     EXPECT_STREQ(expanded, "012200003106");
 }
 
+TEST_F(UpcEanTest, AWrongCheckDigitIsNoDecode) {
+    Scan(Widths(Ean13Modules("036000291452"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "036000291452");
+    Scan(Widths(Ean13Modules("036000291453"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+    Scan(Reversed(Widths(Ean13Modules("036000291453"), kModule)), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+}
+
 TEST_F(UpcEanTest, Ean13LeadingDigitFromTheParityOfTheLeftHalf) {
     // "1" is O O E O E E; the sixth parity is not consulted.
     Scan(Widths(Ean13Modules("234567890128", "OOEOEO"), kModule), 12 * kModule);
