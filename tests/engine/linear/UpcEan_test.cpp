@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
 #include "tests/engine/linear/LinearScan.h"
@@ -445,6 +446,51 @@ TEST_F(UpcEanTest, Ean13ReportListsTheParitiesFromTheSixthDigit) {
     ASSERT_GT(n, 10);
     EXPECT_EQ(std::string(buffer).substr(0, 10), "5: EOOEEO\n");
     EXPECT_EQ(std::string(buffer).substr(10, 4), "LGB:");
+}
+
+// Element j of the measuring frame (j % 4 + 1) counts wide, as many mils at
+// the laser heads' factor of 52.
+class UpcEanReportTest : public UpcEanTest {
+protected:
+    void SetUp() override
+    {
+        UpcEanTest::SetUp();
+        op_settings1.SetCamera(0);
+        op_settings1.SetMilFactor(52);
+        op_settings1.SetRevMilFactor(52);
+        int32_t sum = 0;
+        for (int j = 0; j < 70; ++j) {
+            sum += j % 4 + 1;
+            edges_[j] = sum;
+        }
+        set_rdir(0, edges_, 0, 69, 1);
+        std::strcpy(accum->average_profile.decoded_data, "036000291452");
+        set_this_ANSI(accum.get());
+    }
+
+    void TearDown() override
+    {
+        set_rdir(0, nullptr, 0, 0, 1);
+        UpcEanTest::TearDown();
+    }
+
+    int32_t edges_[70];
+};
+
+TEST_F(UpcEanReportTest, UpcAElementLinesGuardsFirstAndLast) {
+    char buffer[600];
+    const int n = upc_element_report(buffer, sizeof buffer, 12);
+    const std::string expected =
+        "LGB: 2 3 4\n0: 1 2 3 4\n3: 1 2 3 4\n6: 1 2 3 4\n0: 1 2 3 4\n0: 1 2 3 4\n0: 1 2 3 4\n"
+        "CGB: 1 2 3 4 1\n2: 2 3 4 1\n9: 2 3 4 1\n1: 2 3 4 1\n4: 2 3 4 1\n5: 2 3 4 1\n2: 2 3 4 1\n"
+        "RGB: 2 3 4\n";
+    EXPECT_EQ(std::string(buffer), expected);
+    EXPECT_EQ(n, int(expected.size()));
+    // Digit lines need 50 bytes of room; the guard lines are always written.
+    char small[60];
+    EXPECT_EQ(upc_element_report(small, sizeof small, 12), 37);
+    EXPECT_STREQ(small, "LGB: 2 3 4\nCGB: 1 2 3 4 1\nRGB: 2 3 4\n");
+    EXPECT_EQ(upce_element_report(buffer, sizeof buffer, 6), 0);
 }
 
 }  // namespace
