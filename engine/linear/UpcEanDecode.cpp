@@ -123,6 +123,33 @@ void begin_candidate(uint32_t *w, int elements)
     scan_decodability = 100;
 }
 
+unsigned parity_flag(int c)
+{
+    return (c & kFlag) != 0 ? 1u : 0u;
+}
+
+// Reads up to count characters from element first on, four elements apart,
+// appending their digits to decode_data and their parity flags to flags
+// (the first read ends in the highest bit). accept(k, c) sees each
+// character before it is appended; false rejects the candidate (-1).
+// Returns the characters read, ending at the first refused one.
+template <typename Accept>
+int read_characters(uint32_t *w, int first, int count, int kind, unsigned &flags, Accept accept)
+{
+    int k = 0;
+    for (; k < count; ++k) {
+        const int at = first + 4 * k;
+        const int c = upc_char_decode(pairs + at - 1, w + at, kind);
+        if (c == kInvalid)
+            break;
+        if (!accept(k, c))
+            return -1;
+        decode_data[num_chars++] = uint8_t(digit_of(c));
+        flags = (flags << 1) | parity_flag(c);
+    }
+    return k;
+}
+
 // One UPC-A/EAN-13 candidate at w; num_chars on a decode, else 0.
 int upc_candidate(uint32_t *w)
 {
@@ -136,15 +163,15 @@ int upc_candidate(uint32_t *w)
     num_chars = 0;
     unsigned leftFlags = 0;
     unsigned rightFlags = 0;
-    for (int k = 0; k < 6; ++k) {
-        const int c = upc_char_decode(pairs + 3 + 4 * k, w + 4 + 4 * k, 1);
-        if (c == kInvalid)
-            break;
-        decode_data[num_chars++] = uint8_t(digit_of(c));
-        dec_values[num_chars] = decodability;
-        lower(decodability, num_chars);
-        leftFlags = (leftFlags << 1) | ((c & kFlag) != 0 ? 1u : 0u);
-    }
+    // Per character its decodability at its 1-based number (the right half's
+    // one entry further on, after the centre guard's).
+    auto record = [](int, int) {
+        const int n = num_chars + 1;
+        dec_values[n > 6 ? n + 1 : n] = decodability;
+        lower(decodability, n);
+        return true;
+    };
+    read_characters(w, 4, 6, 1, leftFlags, record);
     if (num_chars < 6)
         return 0;
     if (!upc_incenter_gbar(pairs + 27))
@@ -157,15 +184,7 @@ int upc_candidate(uint32_t *w)
         dec_values[7] = decodability;
     lower(decodability, -1);
 
-    for (int k = 0; k < 6; ++k) {
-        const int c = upc_char_decode(pairs + 32 + 4 * k, w + 33 + 4 * k, 0);
-        if (c == kInvalid)
-            break;
-        decode_data[num_chars++] = uint8_t(digit_of(c));
-        dec_values[num_chars + 1] = decodability;
-        lower(decodability, num_chars);
-        rightFlags = (rightFlags << 1) | ((c & kFlag) != 0 ? 1u : 0u);
-    }
+    read_characters(w, 33, 6, 0, rightFlags, record);
     if (num_chars == 12) {
         upc_right_gbar(pairs + 56);
         dec_values[14] = decodability;
@@ -211,29 +230,19 @@ int ean8_candidate(uint32_t *w)
 
     unsigned leftFlags = 0;
     unsigned rightFlags = 0;
-    for (int k = 0; k < 4; ++k) {
-        const int c = upc_char_decode(pairs + 3 + 4 * k, w + 4 + 4 * k, 1);
-        if (c == kInvalid)
-            break;
-        lower(decodability, num_chars + 1);
-        if (k == 0 && (!upce_left_gbar(pairs + 1) || !margin_ok(w[0], last_sum)))
-            return 0;
-        decode_data[num_chars++] = uint8_t(digit_of(c));
-        leftFlags = (leftFlags << 1) | ((c & kFlag) != 0 ? 1u : 0u);
-    }
-    if (num_chars < 4 || !upc_incenter_gbar(pairs + 19) || !upc_outcenter_gbar(pairs + 20))
+    // The first character of each half also needs its guard (and the first
+    // of the symbol its margin).
+    const bool leftRead = read_characters(w, 4, 4, 1, leftFlags, [&](int k, int) {
+                              lower(decodability, num_chars + 1);
+                              return k != 0 || (upce_left_gbar(pairs + 1) && margin_ok(w[0], last_sum));
+                          }) >= 0;
+    if (!leftRead || num_chars < 4 || !upc_incenter_gbar(pairs + 19) || !upc_outcenter_gbar(pairs + 20))
         return 0;
-    for (int k = 0; k < 4; ++k) {
-        const int c = upc_char_decode(pairs + 24 + 4 * k, w + 25 + 4 * k, 0);
-        if (c == kInvalid)
-            break;
-        lower(decodability, num_chars + 1);
-        if (k == 0 && !upce_left_gbar(pairs + 20))
-            return 0;
-        decode_data[num_chars++] = uint8_t(digit_of(c));
-        rightFlags = (rightFlags << 1) | ((c & kFlag) != 0 ? 1u : 0u);
-    }
-    if (!margin_ok(w[kEan8Elements + 1], last_sum) || num_chars < 8)
+    const bool rightRead = read_characters(w, 25, 4, 0, rightFlags, [](int k, int) {
+                               lower(decodability, num_chars + 1);
+                               return k != 0 || upce_left_gbar(pairs + 20) != 0;
+                           }) >= 0;
+    if (!rightRead || !margin_ok(w[kEan8Elements + 1], last_sum) || num_chars < 8)
         return 0;
     decode_data[8] = 0;
     if (rightFlags != 0) {
@@ -295,7 +304,7 @@ int upce_attempt(uint32_t *w, int attempt)
         }
         lower(d, k + 1);
         digits[num_chars++] = char(digit_of(c));
-        flags |= ((c & kFlag) != 0 ? 1u : 0u) << (k + 1);
+        flags |= parity_flag(c) << (k + 1);
     }
     const int parity = dir == 0 ? int(flags) : int(reverse_byte[flags]);
     ean_parity = int8_t(parity);

@@ -65,6 +65,21 @@ inline std::vector<uint32_t> Reversed(std::vector<uint32_t> w)
     return w;
 }
 
+// Makes the widths the current scan's elements, with their edges and the
+// samples they span.
+inline void LoadScan(const std::vector<uint32_t> &w)
+{
+    load_buf = deltarray + 1;
+    uint32_t sum = 0;
+    for (size_t i = 0; i < w.size(); ++i) {
+        load_buf[i] = w[i];
+        sum += w[i];
+        run_count[i] = sum;
+    }
+    data_len = static_cast<uint16_t>(w.size());
+    sample_len = sum / 16 + 32;
+}
+
 class LinearScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,18 +145,7 @@ protected:
         Load(w);
     }
 
-    static void Load(const std::vector<uint32_t> &w)
-    {
-        load_buf = deltarray + 1;
-        uint32_t sum = 0;
-        for (size_t i = 0; i < w.size(); ++i) {
-            load_buf[i] = w[i];
-            sum += w[i];
-            run_count[i] = sum;
-        }
-        data_len = static_cast<uint16_t>(w.size());
-        sample_len = sum / 16 + 32;
-    }
+    static void Load(const std::vector<uint32_t> &w) { LoadScan(w); }
 
     // Decodes the loaded scan as the dispatcher does (every code but
     // EAN-13 on its own): "" when nothing decoded.
