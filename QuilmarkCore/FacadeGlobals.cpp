@@ -22,6 +22,7 @@ int imageHeight;
 
 unsigned char selectedLights;
 int tiltDegrees;
+unsigned char focusOverrideUsed;
 char hardwarePresent;
 
 int FncCaptureVideoImage(unsigned char**, unsigned, unsigned, unsigned, unsigned) { return 0; }

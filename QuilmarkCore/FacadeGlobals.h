@@ -49,6 +49,8 @@ extern int imageHeight;
 extern unsigned char selectedLights;
 // Tilt of the last two-dimensional symbol in degrees, 0 when not tilted.
 extern int tiltDegrees;
+// The operator verified against the focus advice; the XML report notes it.
+extern unsigned char focusOverrideUsed;
 // A frame grabber is attached; nothing sets it on this device.
 extern char hardwarePresent;
 

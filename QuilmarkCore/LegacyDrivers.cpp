@@ -1,4 +1,9 @@
 #include "QuilmarkCore/LegacyDrivers.h"
 
-// pending: the serial report of the decoded symbology.
-void SendResults() {}
+#include "QuilmarkCore/Quilmark.h"
+#include "engine/report/SerialResultOutput.h"
+
+void SendResults()
+{
+    send_results(&qm);
+}

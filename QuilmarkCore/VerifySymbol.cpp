@@ -23,7 +23,9 @@
 #include "engine/postal/PostalVerify.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/MaxiVerify.h"
+#include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/qr/QrVerify.h"
 
 namespace {

@@ -1,11 +1,16 @@
 // qmverify: verifies one camera frame with the engine, as the application's
 // verifier bridge does, and prints one result line.
 //
-//   qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]
+//   qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]
+//            [--calibrated DATE] IMAGE [OUTDIR]
 //
 // IMAGE is a P5 PGM (maxval 255) or an 8-bit BMP of 1280 x 960 or 2048 x 1536
 // pixels. The engine works in OUTDIR (default: the current folder), where
-// its data files are installed and its output files are left. The line is
+// its data files are installed and its output files are left: "report.xml",
+// "tsp.dat", "print.txt", "report.html" and, with AutoSend set, "serial.txt".
+// The report header carries the fixed date "01/01/2024 12:00:00", version
+// "qmverify" and serial "QMVERIFY", and the operator, company and calibration
+// date given. The line is
 //
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
@@ -22,6 +27,7 @@
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/report/ReportText.h"
 
 #include <sys/stat.h>
@@ -73,7 +79,9 @@ struct Image {
 
 void usage()
 {
-    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... IMAGE [OUTDIR]\n", stderr);
+    std::fputs("usage: qmverify [--mask N] [--set NAME=VALUE]... [--user NAME] [--company NAME]\n"
+               "                [--calibrated DATE] IMAGE [OUTDIR]\n",
+               stderr);
 }
 
 bool supported_size(int width, int height)
@@ -329,28 +337,40 @@ Result two_dimensional_result()
     Result r;
     r.decoded = 1;
     const char *text = nullptr;
+    size_t length = 0;
     if (d_decoded != nullptr) {
         r.code = CODE_DATAMATRIX;
         text = d_decoded;
+        length = std::strlen(text);
     } else if (az_decoded != nullptr) {
         r.code = CODE_AZTEC;
         text = az_decoded;
+        length = std::strlen(text);
     } else if (q_decoded != nullptr) {
+        // The QR flag is no text; its message may hold NUL bytes.
         r.code = CODE_QR;
-        text = q_decoded;
+        text = GetQRMessage();
+        length = static_cast<size_t>(GetQRMessageLength() > 0 ? GetQRMessageLength() : 0);
     } else if (maxi_decoded != nullptr) {
         r.code = CODE_MAXICODE;
     } else if (pn_decoded != nullptr) {
         r.code = CODE_POSTAL;
     }
     if (text != nullptr)
-        r.data = escaped(reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+        r.data = escaped(reinterpret_cast<const unsigned char *>(text), length);
     return r;
 }
 
+// Report header texts that the verifier bridge takes from the configuration.
+struct Identity {
+    std::string user;
+    std::string company;
+    std::string calibrated;
+};
+
 // The verifier bridge's order: start, settings and identity, report set-up,
 // one verification, report close.
-Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask)
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
 {
     const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
@@ -361,7 +381,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
     core->SetUnitSerial("QMVERIFY");
     core->SetSoftwareVersion("qmverify");
-    core->SetLastCalibrationDate("");
+    core->SetLastCalibrationDate(identity.calibrated.c_str());
+    core->SetUserData(identity.user.c_str(), identity.company.c_str(), "", "", "", "");
     core->CloseReportFiles();
     core->PreScan(0, 0, 0);
     core->InitSrp(0, 1);
@@ -388,6 +409,7 @@ int main(int argc, char **argv)
 {
     unsigned short mask = 3;
     std::vector<std::string> sets;
+    Identity identity;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -400,6 +422,12 @@ int main(int argc, char **argv)
             mask = static_cast<unsigned short>(value);
         } else if (arg == "--set" && i + 1 < argc) {
             sets.push_back(argv[++i]);
+        } else if (arg == "--user" && i + 1 < argc) {
+            identity.user = argv[++i];
+        } else if (arg == "--company" && i + 1 < argc) {
+            identity.company = argv[++i];
+        } else if (arg == "--calibrated" && i + 1 < argc) {
+            identity.calibrated = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             usage();
             return EXIT_ERROR;
@@ -429,7 +457,7 @@ int main(int argc, char **argv)
             throw Failure{"cannot redirect the engine's output"};
         Result r;
         try {
-            r = verify(image, sets, mask);
+            r = verify(image, sets, mask, identity);
         } catch (...) {
             std::fflush(stdout);
             dup2(savedOut, STDOUT_FILENO);

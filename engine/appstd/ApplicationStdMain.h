@@ -8,6 +8,12 @@ public:
     ~ApplicationStdMain();
     ApplicationStdMain(const ApplicationStdMain &) = delete;
     ApplicationStdMain &operator=(const ApplicationStdMain &) = delete;
+
+    // Non-zero when no application standard was applied to this
+    // verification's data.
+    int IsAppStdNotChecked();
+    // 1 when the selected standard found an error in the last message.
+    int AppStdFailed();
 };
 
 extern ApplicationStdMain *applicationStdMain;

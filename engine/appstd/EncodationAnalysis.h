@@ -8,6 +8,17 @@ public:
     ~EncodationAnalysis();
     EncodationAnalysis(const EncodationAnalysis &) = delete;
     EncodationAnalysis &operator=(const EncodationAnalysis &) = delete;
+
+    // Empties the table for a new symbol: symbology 20 Data Matrix, 22 QR
+    // Code, 15 PDF417, 0 none; formatCodewords when the table formats the
+    // codeword values itself.
+    void InitEncodationAnalysis(int symbology, bool formatCodewords);
+    // Appends one row: the codewords, the encodation mode (0-26) in force and
+    // what they mean; printable 1 keeps the meaning as it stands.
+    void AddCodewordInterpretation(const char *codewords, int mode, const char *interpretation, int printable);
+    void AddCodewordInterpretation(unsigned char codeword, int mode, const char *interpretation);
+    void AddCodewordInterpretation(unsigned char codeword, int mode, char interpretation, int printable);
+    void AddCodewordInterpretation(const unsigned char *codewords, int count, int mode, const char *interpretation);
 };
 
 extern EncodationAnalysis *encodationAnalysis;

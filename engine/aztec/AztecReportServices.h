@@ -4,3 +4,6 @@
 
 // Modules per side of the decoded symbol.
 int AztecSize();
+// Printed report body and serial record of the decoded Aztec symbol.
+void print_aztec_report();
+void send_aztec_results();

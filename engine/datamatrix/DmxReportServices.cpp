@@ -1,9 +1,17 @@
 #include "engine/datamatrix/DmxReportServices.h"
 
-// pending: the decoded character flags of the Data Matrix, QR Code and Aztec decoders.
+#include "QuilmarkCore/DmxVerifyInfo.h"
+
+namespace {
+
+// Written by the Data Matrix, QR Code and Aztec decoders alike.
+unsigned char strFlags[DM_OUT_FLAGS_SIZE];
+
+}  // namespace
+
 unsigned char *dm_outFlags()
 {
-    return nullptr;
+    return strFlags;
 }
 
 // pending: the automatic aperture of the Data Matrix run.
@@ -52,4 +60,9 @@ int dmx_inverted()
 int dmx_module_error(int, int)
 {
     return 0;
+}
+
+int GetDecodedAperture()
+{
+    return dvi != nullptr ? dvi->aperture : 0;
 }

@@ -12,6 +12,8 @@ unsigned char *dm_outFlags();
 // The run derived its aperture from the X dimension, and whether it decoded so.
 int GetInAutoMode();
 int GetAutoModeDecoded();
+// Aperture the two-dimensional results are reported with, tenths of a mil.
+int GetDecodedAperture();
 // Grade index of the decode parameter (4 decoded at the required apertures).
 int DPM_Decode();
 // Minimum reflectance for direct-part-marking grading, percent.

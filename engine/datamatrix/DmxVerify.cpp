@@ -1,5 +1,9 @@
 #include "engine/datamatrix/DmxVerify.h"
 
+#include <cstring>
+
+#include "engine/datamatrix/DmxReportServices.h"
+
 // pending: the Data Matrix finder, decoder and grading; until then nothing decodes.
 int dm_main(Bitmapfile *, int, int, int, int)
 {
@@ -171,5 +175,7 @@ int GetGlobalThresh()
     return 128;
 }
 
-// pending: the decoded-data flag buffer of the two-dimensional decoders.
-void initStrFlags() {}
+void initStrFlags()
+{
+    std::memset(dm_outFlags(), 0, DM_OUT_FLAGS_SIZE);
+}

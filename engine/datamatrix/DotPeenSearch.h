@@ -5,5 +5,8 @@
 
 #include "QuilmarkCore/Geometry.h"
 
+// Highest and lowest grey level of the symbol area (aperture in tenths of a
+// mil) into gtmax, gtmin and CalMaxMin.
+void FindRmaxRmin(int aperture);
 // Draws the circle the threshold search looked in around the search centre.
 void Draw_circle(MYCOLOR colour);

@@ -40,7 +40,8 @@ extern uint8_t c128_original_set;
 // After a decode: the symbol values (start to stop) and their count, the
 // serial form (text with code-set and function markers 129-136), two label
 // letters per symbol position, an FNC4 waiting for its data character and
-// the composite link.
+// the composite link flag (the data ends announcing a linked component;
+// cleared only by the composite decoder's InitCWbuffs).
 extern uint8_t c128_decode_data[C128_BUFFER_LEN];
 extern uint8_t c128_num_chars;
 extern uint8_t c128_serial_data[C128_SERIAL_LEN];

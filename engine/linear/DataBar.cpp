@@ -2,6 +2,8 @@
 
 #include "engine/linear/SymbologyTable.h"
 
+int supplementFlag = 0;
+
 // pending: the DataBar decoder hooks (rss14_main, decodability, bar width
 // gain, quiet zone); until then the slot has no hooks and DataBar decodes
 // nothing.

@@ -15,7 +15,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
-#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/DataBarFlows.h"
 

@@ -1,8 +1,5 @@
 #pragma once
 
-// QR Code verification: the decoded text of the current verification, null
-// until a symbol is decoded.
+// QR Code verification: non-null once the current verification decoded a QR
+// Code or Micro QR symbol. A flag, not text: the message is GetQRMessage's.
 extern char *q_decoded;
-
-// Non-zero when the last QR symbol was a Model 1 symbol.
-int IsQRModel1();

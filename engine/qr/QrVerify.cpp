@@ -6,24 +6,6 @@ char *FindPatterns(int, int, int, int)
     return nullptr;
 }
 
-// pending: the decoded symbol's size.
-int GetQRSize2()
-{
-    return 0;
-}
-
-// pending: as GetQRSize2.
-int IsMicroQR()
-{
-    return 0;
-}
-
-// pending: the aperture of the QR grading.
-float GetAptDiam()
-{
-    return 0.0f;
-}
-
 // pending: measured module centres.
 MyFloatPoint GetQRCenterPoint(int, int)
 {

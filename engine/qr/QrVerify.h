@@ -5,9 +5,6 @@
 #include "QuilmarkCore/Geometry.h"
 
 char *FindPatterns(int top, int bottom, int left, int right);
-int GetQRSize2();
-int IsMicroQR();
-float GetAptDiam();
 MyFloatPoint GetQRCenterPoint(int, int);
 MyFloatPoint GetQRIdealCenterPoint(int, int);
 int GetQRCircleColor(int, int);

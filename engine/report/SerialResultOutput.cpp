@@ -1,4 +1,204 @@
 #include "engine/report/SerialResultOutput.h"
 
-// pending: the serial protocol set-up with the ComPort setting.
-void InitTransferProtocol() {}
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify1D.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecReportServices.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/device/CharacterDisplay.h"
+#include "engine/device/Clock.h"
+#include "engine/device/DeviceStubs.h"
+#include "engine/device/SerialOutput.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/Reflectance.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/qr/MaxiReport.h"
+#include "engine/qr/MaxiRun.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
+#include "engine/report/LegacyResultDisplay.h"
+#include "engine/report/ReportText.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/StackedReportServices.h"
+
+namespace {
+
+constexpr const char *kSeparator = ", ";
+constexpr int kSymbologyPdf = 15;
+constexpr int kSymbologyMicroPdf = 16;
+constexpr int kPauseBits = 0x7F;
+
+void send(const char *text)
+{
+    rs232_send(text, -1);
+}
+
+// A field and its separator go in one piece: the port truncates "serial.txt"
+// on every piece until the first comma of the run has been sent.
+void send_field(const char *text)
+{
+    send((std::string(text) + kSeparator).c_str());
+}
+
+// Date, time and firmware of the record's end, then CR LF. The date and time
+// are written in the C locale's form whatever locale the program runs in.
+void send_trailer()
+{
+    static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const struct tm *now = rtc_time();
+    const int month = now->tm_mon >= 0 && now->tm_mon < 12 ? now->tm_mon : 0;
+    char field[48];
+    std::snprintf(field, sizeof field, "Date: %02d-%s-%d", now->tm_mday, kMonths[month], now->tm_year + 1900);
+    send_field(field);
+    std::snprintf(field, sizeof field, "Time: %02d:%02d:%02d", now->tm_hour, now->tm_min, now->tm_sec);
+    send_field(field);
+    std::snprintf(field, sizeof field, "Firmware: %s", SERIAL_FIRMWARE);
+    send_field(field);
+    send("\r\n");
+}
+
+bool two_dimensional_tried()
+{
+    return try_dmx != 0 || try_qr != 0 || try_aztec != 0 || try_maxi != 0;
+}
+
+// The pause between the two components of a composite symbol: the low 7
+// bits of AutoSend divided by 10, in whole seconds; the display asks to wait
+// after half of it.
+void composite_pause()
+{
+    const int seconds = (currentSystemSetup->AutoSend() & kPauseBits) / 10;
+    const auto half = std::chrono::milliseconds(seconds * 500);
+    std::this_thread::sleep_for(half);
+    lcd_puts_at("Sending Composite", 0, 0);
+    lcd_puts_at("Please Wait", 1, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(seconds * 1000) - half);
+}
+
+void make_current(Quilmark *record, ANSI_Accum *accum)
+{
+    record->current_accum = accum;
+    set_this_ANSI(accum);
+}
+
+void send_record(Quilmark *record)
+{
+    const ANSI_Accum *accum = record->current_accum;
+    const int symbology = accum != nullptr ? accum->symbology : 0;
+    if (d_decoded != nullptr) {
+        send_dmx_results();
+    } else if (q_decoded != nullptr) {
+        send_qr_results();
+    } else if (az_decoded != nullptr) {
+        send_aztec_results();
+    } else if (maxi_decoded != nullptr) {
+        send_maxi_results();
+    } else if (c_detected != 0 && stand_alone_composite == 0) {
+        make_current(record, record->primary_accum);
+        send_linear_results(record, 0);
+        make_current(record, record->component_accum);
+        composite_pause();
+        send_linear_results(record, 1);
+        make_current(record, record->primary_accum);
+    } else if (p_detected != 0 || u_detected != 0 || symbology == kSymbologyPdf ||
+               symbology == kSymbologyMicroPdf) {
+        send_pdf_results(record, 0);
+    } else if (two_dimensional_tried() && !Is1DDecoded()) {
+        send_non_decoded_info();
+    } else {
+        send_linear_results(record, 0);
+    }
+}
+
+}  // namespace
+
+void InitTransferProtocol()
+{
+    InitTransProt(op_settings1.ComPort());
+}
+
+void send_results(Quilmark *record)
+{
+    const int keptScreen = subscreen;
+    subscreen = 1;
+    send_flag = 1;
+    lcd_puts_at("Sending Results", 0, 0);
+    lcd_puts_at("using RS232", 1, 0);
+    if (record != nullptr && record->current_accum != nullptr) {
+        select_trad_profile(record->current_accum);
+        setup_element_info(record);
+    }
+    const int port = op_settings1.ComPort();
+    if (record != nullptr && port >= SERIAL_FIRST_PORT && port <= SERIAL_LAST_PORT && rs232_init() != 0) {
+        send_record(record);
+        rs232_close(port);
+    }
+    send_flag = 0;
+    subscreen = keptScreen;
+}
+
+// pending: the linear record (grade, ISO/IEC 15416 result lines, general
+// information, per-scan records), which needs the linear report lines.
+void send_linear_results(Quilmark *, int) {}
+
+// pending: the PDF417 record, which needs the stacked report lines.
+void send_pdf_results(Quilmark *, int) {}
+
+// pending: the Data Matrix record, which needs the Data Matrix report lines.
+void send_dmx_results() {}
+
+// pending: the QR Code record, which needs the QR Code report lines.
+void send_qr_results() {}
+
+void send_non_decoded_info()
+{
+    const Settings *s = currentSystemSetup;
+    if (s->QrEnabled() != 0 && IsQRModel1() == 1)
+        send_field("Symbology: QR Model 1 NOT Supported");
+    else
+        send_field("Symbology: SYMBOL NOT DECODED");
+    const int rl = ad_to_refl(static_cast<int>(gtmax)) / 10;
+    const int rd = ad_to_refl(static_cast<int>(gtmin)) / 10;
+    char field[48];
+    std::snprintf(field, sizeof field, "Rl/Rd: %d/%d", rl, rd);
+    send_field(field);
+    std::snprintf(field, sizeof field, "SC: %d%%", rl - rd);
+    send_field(field);
+    // V0 and V1 are the black and white references (bytes 34 and 32).
+    std::snprintf(field, sizeof field, "V0:%d", s->BlackRef());
+    send_field(field);
+    std::snprintf(field, sizeof field, "V1:%d", s->WhiteRef());
+    send_field(field);
+    if (s->CheckUCC() == 2 || s->CheckUCC() == 4 || s->CheckHIBC() != 0 || s->PrintMil() != 0)
+        send_field("Acceptance Criteria: F(0.0) FAIL");
+    send_trailer();
+}
+
+int count_chars_send(const unsigned char *data, int mode, int length)
+{
+    if (data == nullptr || length <= 0)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char b = data[i];
+        if (mode == 0)
+            count += b < 100 ? 3 : 4;
+        else if (mode == 1)
+            count += b == 0 || b == '\t' || b == ',' || b == '/' ? 3 : b > 31 ? 1 : 0;
+        else
+            return 0;
+    }
+    return count;
+}
+
+void send_file(const char *) {}

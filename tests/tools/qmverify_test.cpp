@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -181,6 +183,99 @@ TEST(Qmverify, ABlankFrameDecodesNothing)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n");
     EXPECT_TRUE(qmtest::fileExists(dir.file("work/tsp.dat")));
+}
+
+// The golden files of the undecoded report, written by hand.
+std::string fixture(const std::string &name)
+{
+    const char *source = std::getenv("QM_SOURCE_DIR");
+    return qmtest::readFile(std::string(source != nullptr ? source : ".") +
+                            "/tests/engine/report/fixtures/undecoded/" + name);
+}
+
+// 0 when xmllint parses the file.
+int xmllint(const std::string &path)
+{
+    return std::system(("xmllint --noout " + path + " 2>/dev/null").c_str());
+}
+
+std::string blank_frame(const qmtest::TempDir &dir)
+{
+    qmtest::Frame blank;
+    blank.width = 1280;
+    blank.height = 960;
+    blank.pixels.assign(static_cast<size_t>(blank.width) * static_cast<size_t>(blank.height), 200);
+    qmtest::writePgm(blank, dir.file("blank.pgm"));
+    return dir.file("blank.pgm");
+}
+
+// A frame without a symbol, verified as the bridge does with Data Matrix on
+// (the two-dimensional pass only), with an operator, a company text and a
+// calibration date: the four report files are the golden ones.
+TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
+{
+    ASSERT_NE(std::getenv("QM_SOURCE_DIR"), nullptr) << "run through ctest";
+    qmtest::TempDir dir;
+    const std::string frame = blank_frame(dir);
+    ASSERT_EQ(mkdir(dir.file("work").c_str(), 0755), 0);
+    qmtest::writeFile(dir.file("work/compinfo.txt"), "ACME\r\n");
+    const ToolRun r = run_tool("--mask 2 --set DmxEnabled=1 --set PrintCompanyInfo=1 --set AutoSend=1 "
+                               "--user \"Ann O'Hara\" --company \"ACME & Sons\" --calibrated \"2024-03-05 10:20:30\" " +
+                                   frame + " " + dir.file("work"),
+                               dir);
+    EXPECT_EQ(r.status, 1) << r.err;
+    for (const char *name : {"report.xml", "tsp.dat", "print.txt", "report.html"})
+        EXPECT_EQ(qmtest::readFile(dir.file(std::string("work/") + name)), fixture(name)) << name;
+    EXPECT_EQ(xmllint(dir.file("work/report.xml")), 0);
+    // With AutoSend set the serial record is written too.
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    EXPECT_EQ(serial.rfind("Symbology: SYMBOL NOT DECODED, Rl/Rd: 0/0, SC: 0%, ", 0), 0u) << serial;
+}
+
+// A decoded Code 39 frame: the header, the (still empty) linear body, and a
+// report.xml with the decoded data; the picture section only with a
+// "report.jpeg" in the working folder.
+TEST(Qmverify, ADecodedCode39LeavesItsReports)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    for (const bool picture : {false, true}) {
+        const std::string work = dir.file(picture ? "with" : "without");
+        ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+        if (picture)
+            qmtest::writeFile(work + "/report.jpeg", "foobar");
+        const ToolRun r = run_tool("--set AutoSend=1 " + frame + " " + work, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(xmllint(work + "/report.xml"), 0);
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        // "*CODE39*" and its terminating zero byte.
+        EXPECT_NE(xml.find("    <SymbolData symbolID=\"0\">\n"
+                           "        <SymbologyType>C39</SymbologyType>\n"
+                           "        <RawData>\n"
+                           "            <AsciiFrm>\n"
+                           "                KkNPREUzOSoA\n"
+                           "            </AsciiFrm>\n"
+                           "        </RawData>\n"),
+                  std::string::npos)
+            << xml;
+        const std::string pictureSection = "        <ReportSection sectionType=\"Image\" sectionTitle=\"Image\" "
+                                           "sectionID=\"21\">\n"
+                                           "            <BinaryData>\n"
+                                           "                Zm9vYmFy\n"
+                                           "            </BinaryData>\n"
+                                           "        </ReportSection>\n";
+        EXPECT_EQ(xml.find(pictureSection) != std::string::npos, picture) << xml;
+        EXPECT_EQ(xml.find("sectionID=\"21\"") != std::string::npos, picture) << xml;
+        const std::string print = qmtest::readFile(work + "/print.txt");
+        EXPECT_EQ(print.rfind("\r\n  Brenwix Quilmark \r\n01/01/2024 12:00:00\r\nSoftware Version: qmverify\r\n"
+                              "Unit Serial: QMVERIFY\r\nCalibration Date: \r\n \r\n",
+                              0),
+                  0u)
+            << print;
+        EXPECT_TRUE(qmtest::fileExists(work + "/tsp.dat"));
+        EXPECT_TRUE(qmtest::fileExists(work + "/report.html"));
+        EXPECT_TRUE(qmtest::fileExists(work + "/serial.txt"));
+    }
 }
 
 TEST(Qmverify, AnUnknownSettingIsAnError)

@@ -42,6 +42,10 @@ const char kEnd[] =
 
 class HtmlReportTest : public ::testing::Test {
 protected:
+    // Opening a page keeps the font size; every test starts at the size of
+    // program start.
+    void SetUp() override { htmlPrinterSetHeight(10); }
+
     void open() { htmlPrinterInit("report.html", "Jan 01 2024 10:00:00"); }
 
     // The eleven blocks of the report header, which the page head replaces.

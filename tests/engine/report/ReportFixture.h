@@ -6,6 +6,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/report/BitImage.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/HtmlReport.h"
 #include "engine/report/OutputSink.h"
@@ -31,6 +32,10 @@ protected:
         gs1FuncFlag = 0;
         page_printer_reset();
         ResetForNewCode();
+        // State that opening files and frames keeps, as at program start.
+        htmlPrinterSetHeight(10);
+        frame_origin(0, 0);
+        frame_logical(0, 0);
     }
 
     void TearDown() override

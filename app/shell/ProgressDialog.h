@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/shell/FramelessDialog.h"
+
+class MainWindow;
+class QLabel;
+namespace Ui {
+class ProgressDialog;
+}
+
+// The program's progress box: a framed title, an image label that can take
+// over the live camera view, a rich-text message and OK and Cancel, filling
+// the screen without a window frame.
+//
+// Run by exec() it is modal and OK and Cancel end it with accept or reject.
+// Run by open() OK and Cancel only emit OkPressed and cancelPressed and the
+// owner decides when to close it. Either button gives the live view back to
+// the main window; Cancel also stops the camera.
+class ProgressDialog : public FramelessDialog
+{
+    Q_OBJECT
+
+public:
+    // Not used by the program: the image label shows the live view at once.
+    explicit ProgressDialog(QWidget *parent);
+    // With showImage the image label is shown and receives the live view;
+    // otherwise it is hidden.
+    ProgressDialog(QWidget *parent, bool rejectable, bool showImage);
+    ~ProgressDialog() override;
+
+    void disableButtons();
+    void enableButtons();
+    QLabel *GetImageLabel() const;
+
+    // A spinner to append to the message on every step: alternately "◐" and
+    // "◑", starting with "◐", one step per call across the whole program.
+    static QString busyIndicator();
+
+public slots:
+    void open() override;
+    int exec() override;
+
+signals:
+    void OkPressed();
+    void cancelPressed();
+
+private slots:
+    void okBtnClick();
+    void cancelBtnClick();
+
+private:
+    Ui::ProgressDialog *ui;
+    MainWindow *mainWindow;
+    bool modal = false;
+};

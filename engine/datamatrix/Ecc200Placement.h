@@ -1,0 +1,12 @@
+#pragma once
+
+// The ECC 200 placement of the current mapping matrix (the symbol's data
+// modules without finder and alignment patterns), row-major with tdm's cols
+// entries per row. A cell holds 10 x c + b for bit b (1 = most significant)
+// of codeword c (1 = the first), 1 for the fixed pattern of the lower-right
+// corner, 0 where nothing is placed.
+
+// Cells: a mapping matrix of up to 50 x 50 modules.
+constexpr int DMX_PLACEMENT_CELLS = 2500;
+
+extern int arrayVals[DMX_PLACEMENT_CELLS];

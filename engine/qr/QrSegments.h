@@ -1,0 +1,12 @@
+#pragma once
+
+// QR Code and Micro QR data segments: the corrected data codewords (data)
+// read as a bit string of mode indicators, character counts and data into
+// the message of qrDec, with ECI, structured append and FNC1 recorded, the
+// FNC1 characters flagged, the Kanji runs listed for the report writers, and
+// every piece handed to the encodation analysis.
+
+// Decodes the first dataCodewords entries of data; 1 when the message is
+// complete, 0 on an invalid mode indicator, a value outside its mode's range,
+// or a segment that runs past the data.
+int qrDecodeSegments(int dataCodewords);

@@ -1,0 +1,14 @@
+#pragma once
+
+// The XML entry of a linear symbol.
+
+struct Quilmark;
+namespace BWXmlReport {
+class ElementSymbolData;
+}
+
+// The entry of the current accumulator's symbol; flag set: the pass-grade
+// acceptance block is not the overall one.
+BWXmlReport::ElementSymbolData *CreateLinearReport(Quilmark *check, bool flag);
+// The entry with its pictures and grading sections.
+BWXmlReport::ElementSymbolData *AnsiXmlReport(Quilmark *check, bool flag);
