@@ -11,6 +11,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/ElementWidthReport.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "tests/engine/linear/LinearScan.h"
 
 namespace {
@@ -199,6 +200,16 @@ TEST_F(Code128Test, ShiftedCharacterIsPrecededByItsMarkerInTheSerialForm) {
     EXPECT_EQ(c128_serial_data[0], 134);  // Start B
     EXPECT_EQ(c128_serial_data[1], 133);  // shift to A
     EXPECT_EQ(c128_serial_data[2], 1);
+}
+
+// The link describes the last symbol: the next verification starts without.
+TEST_F(Code128Test, ALinkIsClearedForTheNextVerification) {
+    c128_link = 0;
+    Scan(SymbolOfValues(C128_START_B, {33, 98}), kQuiet);
+    ASSERT_EQ(DecodeC128(), "A");
+    EXPECT_EQ(c128_link, 1);
+    InitCWbuffs();
+    EXPECT_EQ(c128_link, 0);
 }
 
 TEST_F(Code128Test, AWrongCheckCharacterIsNoDecode) {
