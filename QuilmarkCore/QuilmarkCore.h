@@ -181,6 +181,68 @@ public:
                       unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
                       unsigned short passMask);
 
+    int GetNumSteps();
+    void SetCurrentStep(long step);
+    long GetCurrentStep();
+
+    // Operations on the active record.
+    // Sets (non-zero) or clears bit value 4 of Camera.
+    void SetLadderOrientation(unsigned char on);
+    // With bit 7 of SpotSize set, SpotSize becomes LaserSpotWidth with bit 7.
+    void RestoreLaserSpot();
+    void ReadSystemSettingsFromFile();
+    void ReadCalibrationSettingsFromFile();
+
+    // Camera calibration, direct-part-marking exposure and white balance.
+    // One calibration step on the frame: the next exposure, 0 when finished.
+    double CalibrateCamera(unsigned char* frame, unsigned rows, unsigned columns, double exposure, bool dmxCard,
+                           char dpm, unsigned char areaSelected);
+    // One exposure step measured on the caller's frame: the next exposure.
+    double AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left, int right,
+                          double exposure, unsigned char skipCopy);
+    void InitAdjustDPMImage();
+    int CheckDPMImageAdjusted(int top, int bottom, int left, int right);
+    // Rmax of the last exposure or calibration step.
+    unsigned GetAdjustImgMax();
+    double GetDpmCalibratedGain();
+    double SetExposureTime(double t);
+    void SetInCalibrateMode(unsigned short on);
+    unsigned short GetInCalibrateMode();
+    void SetWhiteBalanceBlackLevel(unsigned short level) { wbBlackLevel = level; }
+    unsigned short GetWhiteBalanceBlackLevel() const { return wbBlackLevel; }
+    // The black level (compute false) or the factors of the frame; negative
+    // on failure.
+    int CalibrateWhiteBalance(unsigned char* pixels, bool compute, char* factorsFile, char* legacyFile);
+    int LoadAdvancedFiles();
+    // Shading correction of a x b pixels in place; 1 when corrected.
+    int ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b);
+
+    // Engine state.
+    void SetCodeArea(unsigned top, unsigned bottom, unsigned left, unsigned right);
+    // Bounded copies of each non-null text: the instrument serial number
+    // (15 characters) and the working folder (255) that name the correction
+    // files of the legacy laser scans.
+    void SetNativeParams(const char* serial, const char* workingDir);
+    void SetImageFileName(const char* name);
+    void SetIsGetFromFile(char on);
+    void SetRemoteInfo(unsigned char dpmCamera, int type);
+    void SetIsMultiMode(unsigned char on);
+    unsigned char GetIsMultiMode();
+    void SetVerificationSymbolID(int id);
+    void InitAngles();
+    void SetStartDecodeAngle(char n);
+    char GetStartDecodeAngle();
+    int GetReflToA2D(int percent);
+    int GetAdToRefl(int value);
+    void CorrectSrp(unsigned char* profile, int forward);
+    int CaptureImageFromRemote();
+
+    // Legacy laser scans.
+    void InitLaserNewDecode();
+    void AnalyzeCapturedScan(int row, unsigned char dir);
+    // 1 when both flatness files of the CameraPort setting open for reading.
+    int GetLaserFlatnessFilesValid();
+
     // Symbol decode list queries for the overlays. An index outside the list
     // or the record's grid answers 0.
     unsigned GetSymbolSymbology(int i);

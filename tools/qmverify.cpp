@@ -376,6 +376,9 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
     if (!engine_is_started())
         throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    // The device searches for the linear symbol within the area it passes
+    // (the whole frame); --set LinearAutoDetect=0 grades the area's lines.
+    core->settingsHolder->contextSettings1->SetContextLinearAutoDetect(1);
     for (const std::string &s : sets)
         apply_setting(*core->settingsHolder, s);
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
@@ -389,8 +392,10 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     if (!core->PrepareCameraImage(image.pixels.data(), static_cast<unsigned>(image.height),
                                   static_cast<unsigned>(image.width)))
         throw Failure{"the engine refused the frame"};
-    const unsigned bottom = static_cast<unsigned>(image.height - 1);
-    const unsigned right = static_cast<unsigned>(image.width - 1);
+    // The whole frame with exclusive ends, as the application's verifier
+    // passes it.
+    const unsigned bottom = static_cast<unsigned>(image.height);
+    const unsigned right = static_cast<unsigned>(image.width);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
     core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);

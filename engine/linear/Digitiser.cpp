@@ -561,27 +561,20 @@ int calculate_modified_defect(int firstElement, int elementCount, int low, int h
     return best;
 }
 
-unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, int symbolBounds)
+int find_joined_edges(unsigned char *samples, unsigned length)
 {
-    load_buf = deltarray + 1;
-    midpoint = sample_len / 2;
     std::memset(edges, 0, sizeof edges);
     num_edges = 0;
     edge_limit_reached = false;
     pass_failed = false;
-    if (sample_len == 0 || sample_len > unsigned(REAL_SAMPLES_LEN))
-        return 0;
-    if (!initial_range(real_samples, sample_len, symbolBounds))
-        return 0;
-
     // A pass that found no crossing between two extremes leaves no edges; the
     // line then has no widths at all, not those of an earlier line.
-    find_edges(real_samples, sample_len, -1);
+    find_edges(samples, length, -1);
     if (num_edges == 0 || pass_failed)
         return 0;
     max_left_index = num_edges;
     ++num_edges;
-    find_edges(real_samples, sample_len, 1);
+    find_edges(samples, length, 1);
     if (pass_failed)
         return 0;
 
@@ -594,12 +587,39 @@ unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, 
         lthreshes[j] = t;
     }
     ++max_left_index;
+    return 1;
+}
+
+void form_widths()
+{
     deltarray[1] = edges[1];
-    correctMod(real_samples, sample_len);
     const int last = num_edges < 3 ? 2 : num_edges;
     for (int k = 2; k <= last; ++k)
         deltarray[k] = edges[k] - edges[k - 1];
     clear_line_tables();
+}
+
+unsigned counted_elements()
+{
+    // A line cut at the edge limit has no closing edge for its last element:
+    // that width is not a measurement and is left out.
+    return unsigned(edge_limit_reached ? num_edges - 1 : num_edges);
+}
+
+unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, int symbolBounds)
+{
+    load_buf = deltarray + 1;
+    midpoint = sample_len / 2;
+    std::memset(edges, 0, sizeof edges);
+    num_edges = 0;
+    if (sample_len == 0 || sample_len > unsigned(REAL_SAMPLES_LEN))
+        return 0;
+    if (!initial_range(real_samples, sample_len, symbolBounds))
+        return 0;
+    if (!find_joined_edges(real_samples, sample_len))
+        return 0;
+    correctMod(real_samples, sample_len);
+    form_widths();
 
     if (mode == 1) {
         find_defect(real_samples);
@@ -617,9 +637,7 @@ unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, 
             }
         }
     }
-    // A line cut at the edge limit has no closing edge for its last element:
-    // that width is not a measurement and is left out.
-    return unsigned(edge_limit_reached ? num_edges - 1 : num_edges);
+    return counted_elements();
 }
 
 void flip_scan_direction()
