@@ -135,8 +135,8 @@ public:
     // Empties "serial.txt" unless appendA or appendB is non-zero.
     void InitReportFiles(int appendA, int appendB);
     // Copies a frame into the camera plane. Returns 1, or 0 (nothing copied)
-    // for a null frame, an engine not started, or a frame of another size than
-    // the engine was started with.
+    // for a null frame, an engine that did not start, or a frame of another
+    // size than the engine was started with.
     int PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns);
     void SetSourceImageFromHardware(const unsigned char* frame);
     void InitializeReport();
@@ -176,10 +176,11 @@ public:
     int GetSymbolDecodeInfoListCount();
     // One verification of the frame the facade holds: passMask bit value 1
     // runs the linear pass, 2 the two-dimensional pass when nothing linear
-    // decoded; one record per symbol goes to the symbol decode list.
-    void VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
-                      unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
-                      unsigned short passMask);
+    // decoded; one record per symbol goes to the symbol decode list. Returns
+    // 1, or 0 (nothing verified) when the engine did not start.
+    int VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
+                     unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
+                     unsigned short passMask);
 
     int GetNumSteps();
     void SetCurrentStep(long step);
@@ -244,7 +245,8 @@ public:
     int GetLaserFlatnessFilesValid();
 
     // Symbol decode list queries for the overlays. An index outside the list
-    // or the record's grid answers 0.
+    // or the record's grid answers 0, and so does every query of an engine
+    // that did not start.
     unsigned GetSymbolSymbology(int i);
     int GetSymbolRows(int i);
     int GetSymbolCols(int i);

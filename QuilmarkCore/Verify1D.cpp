@@ -309,6 +309,13 @@ void search_pass(int &first, int &last, bool compositeMode)
     }
 }
 
+// The accumulator closed a decoded symbol: an elected symbology and the data
+// of at least one decoded scan.
+bool holds_decode(const ANSI_Accum *a)
+{
+    return a->symbology != 0 && a->good_decode_count > 0 && a->average_profile.decoded_data[0] != '\0';
+}
+
 // One decoded grading scan into the current profile.
 void keep_decode(ANSI_Profile *p)
 {
@@ -560,9 +567,10 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
         aaInfo.active = 1;
     }
-    int result = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        result = grading_pass(pass, first, last, linear_part_only, composite_mode) || result;
+    // The second pass, measured with the symbol's own aperture, is the one
+    // the symbol keeps: a decode of the first pass alone is no decode.
+    grading_pass(0, first, last, linear_part_only, composite_mode);
+    const int result = grading_pass(1, first, last, linear_part_only, composite_mode) && holds_decode(a) ? 1 : 0;
     if (calibrating)
         aaInfo.active = 0;
     return result;
@@ -644,11 +652,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (bmp != nullptr)
         bmp->SetActiveImage(CAMERA_PLANE);
     s.SetIncludeNd(1);
-    // The grading passes take up to 100 evenly spaced scans whatever the area
-    // file says; the area's own count is restored at the end.
+    // The grading passes take the area's number of scans (NumScans), at most
+    // 100; the area's own count is restored at the end.
     ScanArea *area = scan_area();
     const int areaSteps = area != nullptr ? area->num_steps : 0;
-    if (area != nullptr)
+    if (area != nullptr && area->num_steps > MAX_GRADING_STEPS)
         area->num_steps = MAX_GRADING_STEPS;
 
     reset_linear_verification(q);

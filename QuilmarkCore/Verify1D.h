@@ -38,7 +38,8 @@ constexpr int APERTURE_AUTOMATIC = 0x800;
 // One verification of the code area; type 0, 1 or 2 chooses the automatic
 // aperture of this attempt (30, 60, 100 tenths of a mil).
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type);
-// The linear road over lines first .. last; 1 when a grading scan decoded.
+// The linear road over lines first .. last; 1 when the second grading pass
+// decoded and the symbol closed with an elected symbology and its data.
 // linear_part_only accepts only the linear parts of composites (UPC/EAN and
 // Code 128); composite_mode: the lines are a composite's linear part.
 int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode);

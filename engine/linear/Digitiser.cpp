@@ -1,5 +1,6 @@
 #include "engine/linear/Digitiser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "QuilmarkCore/Quilmark.h"
@@ -167,7 +168,14 @@ int brightest_of_start_run(const unsigned char *s, int start, int hi, int thresh
     return best;
 }
 
-// Gain that brings the samples of element k towards the middle-zone extremes.
+// Per element of the line whether the modulation correction moved its
+// samples, and then its extreme as sampled (a light element's highest, a dark
+// element's lowest sample).
+bool plain_moved[MAX_ELEMENTS + 1];
+unsigned char plain_extremes[MAX_ELEMENTS + 1];
+
+// Gain that brings the samples of element k towards the middle-zone extremes;
+// a gain other than 1 keeps the element's plain extreme in plain_extremes.
 double element_gain(const unsigned char *samples, unsigned length, int k)
 {
     const uint32_t from = edges[k];
@@ -211,12 +219,20 @@ double element_gain(const unsigned char *samples, unsigned length, int k)
         if (plainMax == 0)
             return 1.0;
         const double g = double(blendedMax) / double(plainMax);
-        return g < 1.0 ? 1.0 : g;
+        if (g <= 1.0)
+            return 1.0;
+        plain_moved[k] = true;
+        plain_extremes[k] = static_cast<unsigned char>(plainMax);
+        return g;
     }
     if (plainMin == 0)
         return 1.0;
     const double g = double(blendedMin) / double(plainMin);
-    return g > 1.0 ? 1.0 : g;
+    if (g >= 1.0)
+        return 1.0;
+    plain_moved[k] = true;
+    plain_extremes[k] = static_cast<unsigned char>(plainMin);
+    return g;
 }
 
 void clear_line_tables()
@@ -416,6 +432,7 @@ void correctMod(unsigned char *samples, unsigned length)
     if (length == 0)
         return;
     const unsigned char directionBit = samples[length - 1] & 1u;
+    std::fill(plain_moved, plain_moved + MAX_ELEMENTS + 1, false);
     int k = 0;
     double g = 1.0;
     for (unsigned i = 0; i < length; ++i) {
@@ -514,6 +531,8 @@ void find_defect(unsigned char *samples)
         }
         max_peaks[j] = static_cast<unsigned char>(highest < 0 ? 0 : highest);
         min_peaks[j] = static_cast<unsigned char>(lowest > 255 ? 255 : lowest);
+        uncorrected_peaks[j] = plain_moved[j] ? plain_extremes[j] : (light ? max_peaks[j] : min_peaks[j]);
+        plain_moved[j] = false;
         num_element_peaks[j] = static_cast<int16_t>(stored);
         def_location_col[j] = deepest < 0 ? 0.0f : float(deepestAt);
         def_location_row[j] = def_location_col[j];
