@@ -1,5 +1,6 @@
-// Time of one whole verification of a rendered 1280 x 960 Code 39 frame, in
-// the verifier bridge's order (report set-up, verification, report close).
+// Time of one whole verification of a rendered 1280 x 960 linear frame
+// (Code 39, Code 128, EAN-13), in the verifier bridge's order (report set-up,
+// verification, report close).
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,11 @@
 
 namespace {
 
-std::vector<unsigned char> code39_frame(double pixelsPerModule)
+std::vector<unsigned char> linear_frame(int symbology, const char *data, double pixelsPerModule)
 {
     qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_CODE39;
-    spec.data = "CODE39";
+    spec.symbology = symbology;
+    spec.data = data;
     spec.quietZones = true;
     spec.height = 30;
     qmtest::FrameSpec frame;
@@ -60,11 +61,11 @@ void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
     core.FinalizeReport();
 }
 
-void verify_code39(benchmark::State &state, int aperture)
+void verify_linear(benchmark::State &state, int symbology, const char *data, int aperture)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, aperture);
-    const std::vector<unsigned char> pixels = code39_frame(static_cast<double>(state.range(0)));
+    const std::vector<unsigned char> pixels = linear_frame(symbology, data, static_cast<double>(state.range(0)));
     for (auto _ : state) {
         verify_once(core, pixels);
         benchmark::DoNotOptimize(core.Decoded1D());
@@ -74,16 +75,23 @@ void verify_code39(benchmark::State &state, int aperture)
 }
 
 // The built-in fixed aperture of 6 mil.
-void BM_VerifyCode39(benchmark::State &state) { verify_code39(state, 60); }
+void BM_VerifyCode39(benchmark::State &state) { verify_linear(state, BARCODE_CODE39, "CODE39", 60); }
 
 // The automatic aperture: the grading pass measures X, re-blurs the frame and
 // stores every line again for the aperture X calls for.
-void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_code39(state, 0x800); }
+void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state, BARCODE_CODE39, "CODE39", 0x800); }
+
+// Code 128 is read by a brute-force pass from every second element; EAN-13
+// by its candidate margins.
+void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
+void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
 }  // namespace
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

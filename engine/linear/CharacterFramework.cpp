@@ -456,13 +456,13 @@ int simple_qz_size(int side)
             return 0;
         return int((uint64_t(*margin) * 2 + unit) / (2 * uint64_t(unit)));
     };
-    int left = size(qmglobal_left, min_group_el(qmglobal_left, 5));
-    int right = size(qmglobal_right, min_group_el(qmglobal_right - 12, 5));
-    if (direct == 1) {
-        const int t = left;
-        left = right;
-        right = t;
-    }
+    const int left = size(qmglobal_left, min_group_el(qmglobal_left, 5));
+    const int right = size(qmglobal_right, min_group_el(qmglobal_right - 12, 5));
+    return direct == 1 ? qz_size_of_side(side, right, left) : qz_size_of_side(side, left, right);
+}
+
+int qz_size_of_side(int side, int left, int right)
+{
     if (side == 1)
         return left;
     if (side == 2)

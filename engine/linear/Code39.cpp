@@ -378,11 +378,7 @@ int c39_qz_size(int side)
         return simple_qz_size(side);
     const int leading = direct == 1 ? c39__right_qz_size_on_this_scan : c39__left_qz_size_on_this_scan;
     const int trailing = direct == 1 ? c39__left_qz_size_on_this_scan : c39__right_qz_size_on_this_scan;
-    if (side == 1)
-        return leading;
-    if (side == 2)
-        return trailing;
-    return leading < trailing ? leading : trailing;
+    return qz_size_of_side(side, leading, trailing);
 }
 
 char *format_c39_char_info(int i, int deviations)

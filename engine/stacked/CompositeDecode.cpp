@@ -1,13 +1,18 @@
 #include "engine/stacked/CompositeDecode.h"
 
+#include "engine/linear/Code128.h"
 #include "engine/linear/SymbologyTable.h"
 
 unsigned char composite_on_top = 255;
 int camera_pix_per_module = -1;
 
-// pending: the composite decoder's codeword buffers and the Code 128 link
-// flag that this clears.
-void InitCWbuffs() {}
+// Per verification: a Code 128 link announced by an earlier symbol does not
+// carry over to this one.
+void InitCWbuffs()
+{
+    // pending: the composite decoder's codeword buffers, zeroed here too.
+    c128_link = 0;
+}
 
 // pending: the composite component's hooks (framework decodability, stacked
 // bar width gain and quiet zone, two-dimensional quiet-zone size).

@@ -15,6 +15,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "tests/engine/linear/LinearScan.h"
 
 namespace {
 
@@ -96,15 +97,7 @@ protected:
         std::vector<uint32_t> w = {first, 160, quiet};
         w.insert(w.end(), elements.begin(), elements.end());
         w.insert(w.end(), {quiet, 160, 160});
-        load_buf = deltarray + 1;
-        uint32_t sum = 0;
-        for (size_t i = 0; i < w.size(); ++i) {
-            load_buf[i] = w[i];
-            sum += w[i];
-            run_count[i] = sum;
-        }
-        data_len = static_cast<uint16_t>(w.size());
-        sample_len = sum / 16 + 32;
+        qmtest::LoadScan(w);
     }
 
     static std::vector<uint32_t> Toy(bool backwards = false) {

@@ -21,9 +21,12 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/ElementWidthReport.h"
 #include "engine/report/ReportText.h"
+#include "tests/engine/linear/LinearScan.h"
 #include "tests/support/RenderSymbol.h"
 
 namespace {
+
+using qmtest::Reversed;
 
 // Element widths in sixteenths of a sample: narrow elements of 8 samples.
 constexpr uint32_t kNarrow = 128;
@@ -35,18 +38,7 @@ std::vector<int> SymbolModules(const std::string &text)
     qmtest::SymbolSpec spec;
     spec.symbology = BARCODE_CODE39;
     spec.data = text;
-    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
-    const qmtest::Piece &piece = symbol.pieces.at(0);
-    std::vector<int> runs;
-    bool dark = true;
-    for (int c = 0; c < piece.cols; ++c) {
-        if (c == 0 || piece.at(0, c).dark != dark) {
-            dark = piece.at(0, c).dark;
-            runs.push_back(0);
-        }
-        ++runs.back();
-    }
-    return runs;
+    return qmtest::ZintModules(spec);
 }
 
 // Element widths of the symbol: narrow -> narrow, wide -> wide.
@@ -64,90 +56,13 @@ std::vector<uint32_t> CharacterWidths(char c)
     return std::vector<uint32_t>(all.begin() + 10, all.begin() + 19);
 }
 
-class Code39Test : public ::testing::Test {
+// Every symbology is installed: a Code 39 scan is still read as Code 39.
+class Code39Test : public qmtest::LinearScanTest {
 protected:
-    void SetUp() override {
-        op_settings1 = BuiltInSettings();
-        op_settings1.SetCamera(1);
-        op_settings1.SetMilFactor(520);  // one mil per sample
-        currentSystemSetup = &op_settings1;
-        SetLastUsedSamplesPerPixel(1);
-        imageWidth = 1280;
-        scanLeft = 0;
-        if (symbologies[SYMBOLOGY_C39].installed == 0) {
-            ASSERT_EQ(c39_install(), 1);
-        }
-
-        perfect.assign(ANSI_TRAD_ELEMENTS, 0);
-        tolerance.assign(ANSI_TRAD_ELEMENTS, 0);
-        info.assign(ANSI_TRAD_ELEMENTS, 0);
-        profile = std::make_unique<ANSI_Profile>();
-        profile->perfect_els = perfect.data();
-        profile->tolerance_els = tolerance.data();
-        profile->traditional_element_info = info.data();
-        accum = std::make_unique<ANSI_Accum>();
-        accum->current_profile = profile.get();
-        accum->window_left = 11000;
-        accum->window_right = -1;
-        qm.current_accum = accum.get();
-        set_this_traditional(accum.get());
-
-        symbolCloseToLeftImageEdge = 0;
-        symbolCloseToRightImageEdge = 0;
-        decode_init_new_symbol();
-        init_decode_new_symbol();
-    }
-
-    void TearDown() override {
-        qm.current_accum = nullptr;
-        trad_profile = nullptr;
-        perfect_els = tolerance_els = nullptr;
-        traditional_element_info = nullptr;
-    }
-
-    // A digitised line: the pseudo-elements of the line ends, quiet zones of
-    // `quiet` counts around the symbol's elements.
-    static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet = 10 * kNarrow,
-                     uint32_t trailingQuiet = 0)
+    static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet = 10 * kNarrow, uint32_t trailingQuiet = 0)
     {
-        std::vector<uint32_t> w = {32 * 16, 160, quiet};
-        w.insert(w.end(), symbol.begin(), symbol.end());
-        w.insert(w.end(), {trailingQuiet != 0 ? trailingQuiet : quiet, 160, 160});
-        Load(w);
+        LinearScanTest::Scan(symbol, quiet, trailingQuiet);
     }
-
-    static void Load(const std::vector<uint32_t> &w)
-    {
-        load_buf = deltarray + 1;
-        uint32_t sum = 0;
-        for (size_t i = 0; i < w.size(); ++i) {
-            load_buf[i] = w[i];
-            sum += w[i];
-            run_count[i] = sum;
-        }
-        data_len = static_cast<uint16_t>(w.size());
-        sample_len = sum / 16 + 32;
-    }
-
-    static std::vector<uint32_t> Reversed(std::vector<uint32_t> w)
-    {
-        std::reverse(w.begin(), w.end());
-        return w;
-    }
-
-    // Decodes the loaded scan as the dispatcher does: "" when nothing decoded.
-    static std::string Decode()
-    {
-        only_decode_this_symbology = -1;
-        if (do_scan() == 0)
-            return "";
-        return std::string(reinterpret_cast<const char *>(decode_data), num_chars);
-    }
-
-    std::vector<int32_t> perfect, tolerance;
-    std::vector<uint8_t> info;
-    std::unique_ptr<ANSI_Profile> profile;
-    std::unique_ptr<ANSI_Accum> accum;
 };
 
 TEST_F(Code39Test, ReadForwardsKeepsStartAndStopCharacters) {

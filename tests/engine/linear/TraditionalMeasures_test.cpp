@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
@@ -238,7 +240,12 @@ TEST_F(TraditionalTest, DataBarNamesFollowTheNamingSwitchAndForm) {
     EXPECT_STREQ(show_symbology_name(SYMBOLOGY_RSS14, 1), "RSS14");
     EXPECT_STREQ(show_symbology_name(SYMBOLOGY_RSSL, 0), "RSSL");
     EXPECT_STREQ(show_symbology_name(SYMBOLOGY_RSSE, 1), "RSSE");
+    std::memset(c128_decode_data, 0, sizeof c128_decode_data);
     EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C128, 1), "C128");
+    // FNC1 as the first symbol character after the start.
+    c128_decode_data[1] = 102;
+    EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C128, 1), "GS1-128");
+    c128_decode_data[1] = 0;
     EXPECT_STREQ(show_symbology_name(SYMBOLOGY_CCA, 1), "CCA");
     EXPECT_STREQ(show_symbology_name(40, 1), "NO DECODE");
     EXPECT_EQ(assertion_error(1), 1);

@@ -1,0 +1,573 @@
+#include <cstdint>
+#include <cstdlib>
+
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/Clock.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/NumericHelpers.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/linear/UpcEan.h"
+
+uint32_t last_sum;
+uint32_t decodability;
+uint32_t ambig_decodability;
+uint16_t scan_decodability;
+int8_t ean_parity;
+uint32_t dec_values[20];
+int dec_values_valid;
+char expanded[15];
+
+namespace {
+
+constexpr int kInvalid = 255;
+constexpr int kFlag = 0x80;
+constexpr uint8_t X = 'X';
+// Digit by the module classes of m1 + 4 x m2; X marks the 1/7 and 2/8
+// entries the bar total settles.
+constexpr uint8_t upc_lookup_table[16] = {
+    '6', '9' | kFlag, '9', '6' | kFlag,  //
+    '0' | kFlag, X, X, '0',              //
+    '4', X, X, '4' | kFlag,              //
+    '3' | kFlag, '5', '5' | kFlag, '3',
+};
+// Leading EAN-13 digit by the parity pattern of the first five left-half
+// digits (0: none).
+constexpr char ean_parity_lookup[32] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0,
+    0, '6', '9', '5', '8', '7', '4', 0, '3', '2', '1', 0, 0, 0, 0, 0,
+};
+constexpr int upce_try_direction[2] = {0, 1};
+constexpr int upce_start_offset[2] = {3, 6};
+// Parity bytes of the number-system-0 UPC-E symbols by check digit.
+constexpr int kUpceParity[10] = {112, 104, 88, 56, 100, 76, 28, 84, 52, 44};
+
+constexpr int kUpcElements = 59;
+constexpr int kEan8Elements = 43;
+constexpr int kUpceElements = 33;
+constexpr int kUpcStage = 1;
+
+uint32_t one_and_a_half(uint32_t t)
+{
+    return uint32_t((uint64_t(3) * t * 32768 + 32768) >> 16);
+}
+
+// Two-module test of a pair sum m against a character width t: the margin
+// (0 when outside).
+bool two_modules(uint32_t m, uint32_t t, uint32_t &margin)
+{
+    const uint64_t h = one_and_a_half(t);
+    const uint64_t m7 = 7ull * m;
+    if (!(h < m7 && m7 < h + t)) {
+        margin = 0;
+        return false;
+    }
+    const uint64_t a = h + t - m7;
+    const uint64_t b = m7 - h;
+    margin = uint32_t(a < b ? a : b);
+    return true;
+}
+
+uint32_t percent_of(uint32_t margin, uint32_t t)
+{
+    return t == 0 ? 0 : uint32_t((t / 2 + 200ull * margin) / t);
+}
+
+// Lowers the pass's decodability; position -1 keeps the worst position.
+void lower(uint32_t d, int position)
+{
+    if (d < scan_decodability) {
+        scan_decodability = uint16_t(d);
+        if (position >= 0)
+            decodability_loc = int16_t(position);
+    }
+}
+
+int set_bar_correction(int value)
+{
+    bar_correction = currentSystemSetup->NegativeMode() != 0 ? value : 0;
+    return bar_correction;
+}
+
+void begin_search()
+{
+    if (decodability_loc != -1)
+        last_dec_char = decodability_loc;
+    scan_addon_elements = 0;
+}
+
+// A margin element wide enough beside a character of width t.
+bool margin_ok(uint32_t margin, uint32_t t)
+{
+    return 3ull * margin >= t;
+}
+
+int digit_of(int c)
+{
+    return c & ~kFlag;
+}
+
+void finish_decode(int started)
+{
+    runtimes[kUpcStage] = rtimer_elapsed_time(started);
+    if (num_chars != 0)
+        set_trad_valid(1);
+}
+
+// Margins and pair sums of a candidate of the given elements at w.
+void begin_candidate(uint32_t *w, int elements)
+{
+    qmglobal_left = w;
+    qmglobal_right = w + elements + 1;
+    pair_sum(w + 1, elements);
+    scan_decodability = 100;
+}
+
+unsigned parity_flag(int c)
+{
+    return (c & kFlag) != 0 ? 1u : 0u;
+}
+
+// Reads up to count characters from element first on, four elements apart,
+// appending their digits to decode_data and their parity flags to flags
+// (the first read ends in the highest bit). accept(k, c) sees each
+// character before it is appended; false rejects the candidate (-1).
+// Returns the characters read, ending at the first refused one.
+template <typename Accept>
+int read_characters(uint32_t *w, int first, int count, int kind, unsigned &flags, Accept accept)
+{
+    int k = 0;
+    for (; k < count; ++k) {
+        const int at = first + 4 * k;
+        const int c = upc_char_decode(pairs + at - 1, w + at, kind);
+        if (c == kInvalid)
+            break;
+        if (!accept(k, c))
+            return -1;
+        decode_data[num_chars++] = uint8_t(digit_of(c));
+        flags = (flags << 1) | parity_flag(c);
+    }
+    return k;
+}
+
+// One UPC-A/EAN-13 candidate at w; num_chars on a decode, else 0.
+int upc_candidate(uint32_t *w)
+{
+    begin_candidate(w, kUpcElements);
+    set_bar_correction(int(w[30]) - int(w[29]));
+
+    upc_left_gbar(pairs);
+    dec_values[0] = decodability;
+    lower(decodability, 0);
+
+    num_chars = 0;
+    unsigned leftFlags = 0;
+    unsigned rightFlags = 0;
+    // Per character its decodability at its 1-based number (the right half's
+    // one entry further on, after the centre guard's).
+    auto record = [](int, int) {
+        const int n = num_chars + 1;
+        dec_values[n > 6 ? n + 1 : n] = decodability;
+        lower(decodability, n);
+        return true;
+    };
+    read_characters(w, 4, 6, 1, leftFlags, record);
+    if (num_chars < 6)
+        return 0;
+    if (!upc_incenter_gbar(pairs + 27))
+        return 0;
+    dec_values[7] = decodability;
+    lower(decodability, -1);
+    if (!upc_outcenter_gbar(pairs + 28))
+        return 0;
+    if (decodability < dec_values[7])
+        dec_values[7] = decodability;
+    lower(decodability, -1);
+
+    read_characters(w, 33, 6, 0, rightFlags, record);
+    if (num_chars == 12) {
+        upc_right_gbar(pairs + 56);
+        dec_values[14] = decodability;
+        lower(decodability, -1);
+    }
+    decode_data[num_chars] = 0;
+    if (num_chars < 12)
+        return 0;
+
+    unsigned pattern;
+    if (rightFlags != 0) {
+        if (leftFlags != 0)
+            return 0;
+        direct = 1;
+        reverse_data(decode_data, 12);
+        decodability_loc = int16_t(13 - decodability_loc);
+        // The symbol's first left-half digit is the last one read.
+        pattern = reverse_byte[rightFlags] >> 2;
+    } else {
+        direct = 0;
+        pattern = leftFlags;
+    }
+    ean_parity = int8_t(pattern);
+    if (pattern != 63) {
+        const char leading = (pattern & 32) != 0 ? ean_parity_lookup[pattern >> 1] : 0;
+        if (leading == 0)
+            return 0;
+        for (int i = 12; i > 0; --i) decode_data[i] = decode_data[i - 1];
+        decode_data[0] = uint8_t(leading);
+        decode_data[13] = 0;
+        num_chars = 13;
+    }
+    if (!upc_check(reinterpret_cast<const char *>(decode_data), num_chars))
+        return 0;
+    return num_chars;
+}
+
+int ean8_candidate(uint32_t *w)
+{
+    begin_candidate(w, kEan8Elements);
+    set_bar_correction(int(w[22]) - int(w[21]));
+    num_chars = 0;
+
+    unsigned leftFlags = 0;
+    unsigned rightFlags = 0;
+    // The first character of each half also needs its guard (and the first
+    // of the symbol its margin).
+    const bool leftRead = read_characters(w, 4, 4, 1, leftFlags, [&](int k, int) {
+                              lower(decodability, num_chars + 1);
+                              return k != 0 || (upce_left_gbar(pairs + 1) && margin_ok(w[0], last_sum));
+                          }) >= 0;
+    if (!leftRead || num_chars < 4 || !upc_incenter_gbar(pairs + 19) || !upc_outcenter_gbar(pairs + 20))
+        return 0;
+    const bool rightRead = read_characters(w, 25, 4, 0, rightFlags, [](int k, int) {
+                               lower(decodability, num_chars + 1);
+                               return k != 0 || upce_left_gbar(pairs + 20) != 0;
+                           }) >= 0;
+    if (!rightRead || !margin_ok(w[kEan8Elements + 1], last_sum) || num_chars < 8)
+        return 0;
+    decode_data[8] = 0;
+    if (rightFlags != 0) {
+        if (leftFlags != 0)
+            return 0;
+        direct = 1;
+        reverse_data(decode_data, 8);
+        decodability_loc = int16_t(9 - decodability_loc);
+    } else {
+        direct = 0;
+    }
+    if (!upc_check(reinterpret_cast<const char *>(decode_data), 8))
+        return 0;
+    ean_parity = int8_t(-1);
+    return 8;
+}
+
+// One UPC-E attempt at w in direction dir; 8 on a decode.
+int upce_attempt(uint32_t *w, int attempt)
+{
+    const int dir = upce_try_direction[attempt];
+    const int first = upce_start_offset[attempt] + 1;
+    const int kind = dir == 0 ? 1 : 0;
+    num_chars = 0;
+    direct = dir;
+    scan_decodability = 100;
+    decodability_loc = -1;
+    set_bar_correction(int(w[2]) - int(w[3]));
+
+    unsigned flags = 0;
+    char digits[8] = {};
+    for (int k = 0; k < 6; ++k) {
+        const int at = first + 4 * k;
+        const int c = upc_char_decode(pairs + at - 1, w + at, kind);
+        if (c == kInvalid)
+            return 0;
+        const uint32_t charDecodability = decodability;
+        uint32_t d = charDecodability;
+        if (k == 0 || k == 5) {
+            bool guard;
+            const bool leftGuard = (k == 0) == (dir == 0);
+            if (leftGuard) {
+                guard = upce_left_gbar(pairs + (dir == 0 ? 1 : 30)) != 0;
+            } else {
+                const int j = dir == 0 ? 27 : 1;
+                guard = upc_incenter_gbar(pairs + j) != 0;
+                const uint32_t firstPair = decodability;
+                guard = guard && upc_incenter_gbar(pairs + j + 2) != 0;
+                if (firstPair < decodability)
+                    decodability = firstPair;
+            }
+            if (!guard)
+                return 0;
+            if (decodability < d)
+                d = decodability;
+            const uint32_t margin = k == 0 ? w[0] : w[kUpceElements + 1];
+            if (!margin_ok(margin, last_sum))
+                return 0;
+        }
+        lower(d, k + 1);
+        digits[num_chars++] = char(digit_of(c));
+        flags |= parity_flag(c) << (k + 1);
+    }
+    const int parity = dir == 0 ? int(flags) : int(reverse_byte[flags]);
+    ean_parity = int8_t(parity);
+    const int check = upce_cd(parity);
+    if (check == kInvalid)
+        return 0;
+    if (dir == 1)
+        reverse_data(reinterpret_cast<unsigned char *>(digits), 6);
+    digits[6] = char(check);
+    digits[7] = 0;
+    upce_decompress(digits);
+    if (!upc_check(expanded, 12))
+        return 0;
+    decode_data[0] = '0';
+    for (int i = 0; i < 7; ++i) decode_data[i + 1] = uint8_t(digits[i]);
+    decode_data[8] = 0;
+    num_chars = 8;
+    return 8;
+}
+
+}  // namespace
+
+int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
+{
+    const uint32_t t = e[0] + e[1] + e[2] + e[3];
+    if (num_chars != 0) {
+        const uint32_t diff = t > last_sum ? t - last_sum : last_sum - t;
+        if (diff > (t + last_sum) / 8)
+            return kInvalid;
+    }
+    last_sum = t;
+    const uint32_t m1 = kind == 1 ? pair_ptr[2] : pair_ptr[0];
+    const uint32_t m2 = pair_ptr[1];
+    const uint32_t bars = kind == 1 ? e[1] + e[3] : e[0] + e[2];
+    const uint64_t h = one_and_a_half(t);
+
+    int classes[2];
+    uint64_t margins[2];
+    const uint32_t measures[2] = {m1, m2};
+    for (int i = 0; i < 2; ++i) {
+        const uint64_t m7 = 7ull * measures[i];
+        int cls;
+        if (m7 < h || m7 > h + 4ull * t)
+            return kInvalid;
+        if (m7 < h + t)
+            cls = 0;
+        else if (m7 < h + 2ull * t)
+            cls = 1;
+        else if (m7 <= h + 3ull * t)
+            cls = 2;
+        else
+            cls = 3;
+        const uint64_t lo = h + uint64_t(cls) * t;
+        const uint64_t hi = lo + t;
+        margins[i] = m7 - lo < hi - m7 ? m7 - lo : hi - m7;
+        classes[i] = cls;
+    }
+    const uint64_t slack = margins[1] + 4;
+    const uint64_t smallest = margins[0] < slack ? margins[0] : slack;
+    decodability = t == 0 ? 0 : uint32_t((200 * smallest + t / 2) / t);
+
+    const int index = classes[0] + 4 * classes[1];
+    int c = upc_lookup_table[index];
+    if (c == X) {
+        c = disambig(index, bars, t);
+        if (ambig_decodability < decodability)
+            decodability = ambig_decodability;
+    }
+    return c;
+}
+
+int disambig(int index, uint32_t bars, uint32_t t)
+{
+    const int64_t k = 7 * (int64_t(bars) + bar_correction);
+    int c;
+    int nominal;
+    switch (index) {
+    case 9:
+        c = (4 * int64_t(t) < k ? '7' : '1') | kFlag;
+        nominal = 400;
+        break;
+    case 6:
+        c = (4 * int64_t(t) < k ? '8' : '2') | kFlag;
+        nominal = 400;
+        break;
+    case 10:
+        c = 3 * int64_t(t) < k ? '1' : '7';
+        nominal = 300;
+        break;
+    default:
+        c = 3 * int64_t(t) < k ? '2' : '8';
+        nominal = 300;
+        break;
+    }
+    const int64_t d = t == 0 ? 0 : (100 * k + t / 2) / int64_t(t);
+    const int64_t dev = d > nominal ? d - nominal : nominal - d;
+    ambig_decodability = uint32_t((26 * dev + 15) / 30);
+    return c;
+}
+
+int upc_left_gbar(const uint32_t *pair_ptr)
+{
+    const uint32_t t = pair_ptr[3] + pair_ptr[5];
+    uint32_t margin;
+    const bool ok = two_modules(pair_ptr[1], t, margin);
+    decodability = ok ? percent_of(margin, t) : 0;
+    return ok ? 1 : 0;
+}
+
+int upc_right_gbar(const uint32_t *pair_ptr)
+{
+    const uint32_t t = pair_ptr[-2] + pair_ptr[-4];
+    uint32_t margin;
+    const bool ok = two_modules(pair_ptr[0], t, margin);
+    decodability = ok ? percent_of(margin, t) : 0;
+    return ok ? 1 : 0;
+}
+
+namespace {
+
+int centre_test(const uint32_t *pair_ptr, uint32_t t)
+{
+    uint32_t a;
+    uint32_t b;
+    const bool ok = two_modules(pair_ptr[0], t, a) && two_modules(pair_ptr[1], t, b);
+    decodability = ok ? percent_of(a < b ? a : b, t) : 0;
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int upc_incenter_gbar(const uint32_t *pair_ptr)
+{
+    return centre_test(pair_ptr, last_sum);
+}
+
+int upc_outcenter_gbar(const uint32_t *pair_ptr)
+{
+    return centre_test(pair_ptr, pair_ptr[4] + pair_ptr[6]);
+}
+
+int upce_left_gbar(const uint32_t *pair_ptr)
+{
+    const uint32_t m = pair_ptr[0];
+    const bool ok = last_sum / 7 <= m && m <= 3 * last_sum / 7;
+    decodability = ok ? 100 : 0;
+    return ok ? 1 : 0;
+}
+
+int upc_check(const char *text, int n)
+{
+    uint16_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const int weight = (n - 1 - i) % 2 == 0 ? 1 : 3;
+        sum = uint16_t(sum + weight * (text[i] - '0'));
+    }
+    return sum % 10 == 0 ? 1 : 0;
+}
+
+int upce_cd(int parity)
+{
+    for (int d = 0; d < 10; ++d)
+        if (kUpceParity[d] == parity)
+            return '0' + d;
+    return kInvalid;
+}
+
+void upce_decompress(const char *text)
+{
+    // d1..d6 and the check digit; the last digit says where the zeros of
+    // the manufacturer and item numbers stood.
+    const char *d = text;
+    char body[11] = "0000000000";
+    switch (d[5]) {
+    case '0':
+    case '1':
+    case '2':
+        body[0] = d[0], body[1] = d[1], body[2] = d[5], body[7] = d[2], body[8] = d[3], body[9] = d[4];
+        break;
+    case '3':
+        body[0] = d[0], body[1] = d[1], body[2] = d[2], body[8] = d[3], body[9] = d[4];
+        break;
+    case '4':
+        body[0] = d[0], body[1] = d[1], body[2] = d[2], body[3] = d[3], body[9] = d[4];
+        break;
+    default:
+        body[0] = d[0], body[1] = d[1], body[2] = d[2], body[3] = d[3], body[4] = d[4], body[9] = d[5];
+        break;
+    }
+    expanded[0] = '0';
+    for (int i = 0; i < 10; ++i) expanded[i + 1] = body[i];
+    expanded[11] = d[6];
+    expanded[12] = 0;
+}
+
+int show_upc_dec(int index)
+{
+    if (index == -3) {
+        dec_values_valid = 0;
+        return 0;
+    }
+    if (index == -2) {
+        dec_values_valid = 1;
+        return 1;
+    }
+    if (index < 0)
+        return dec_values_valid;
+    if (index > 14)
+        return 0;
+    int entry = index;
+    if (direct == 1) {
+        entry = num_chars + 2 - index;
+        if (symbology_decoded == SYMBOLOGY_EAN13)
+            --entry;
+    }
+    return entry >= 0 && entry < 15 ? int(dec_values[entry]) : 0;
+}
+
+int upc_main(uint32_t *buffer)
+{
+    begin_search();
+    const int started = rtimer_get_time();
+    num_chars = 0;
+    // The right margin must be an element of the scan.
+    for (int c = 0; c + kUpcElements + 1 < int(data_len); c += 2) {
+        if (upc_candidate(buffer + c) != 0)
+            break;
+        num_chars = 0;
+    }
+    finish_decode(started);
+    return num_chars;
+}
+
+int ean8_main(uint32_t *buffer)
+{
+    begin_search();
+    num_chars = 0;
+    for (int c = 0; c + kEan8Elements + 1 < int(data_len); c += 2) {
+        if (ean8_candidate(buffer + c) != 0)
+            break;
+        num_chars = 0;
+    }
+    if (num_chars != 0)
+        set_trad_valid(1);
+    return num_chars;
+}
+
+int upce_main(uint32_t *buffer)
+{
+    begin_search();
+    const int started = rtimer_get_time();
+    num_chars = 0;
+    for (int c = 0; c + kUpceElements + 1 < int(data_len) && num_chars == 0; c += 2) {
+        uint32_t *w = buffer + c;
+        begin_candidate(w, kUpceElements);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (known_direct != 2 && known_direct != upce_try_direction[attempt])
+                continue;
+            if (upce_attempt(w, attempt) != 0)
+                break;
+            num_chars = 0;
+        }
+    }
+    finish_decode(started);
+    return num_chars;
+}

@@ -1,0 +1,342 @@
+#include "engine/linear/Code128.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
+#include "engine/stacked/CompositeDecode.h"
+#include "tests/engine/linear/LinearScan.h"
+
+namespace {
+
+using qmtest::Reversed;
+using qmtest::Widths;
+
+// One module is four samples.
+constexpr uint32_t kModule = 64;
+constexpr uint32_t kQuiet = 12 * kModule;
+
+std::vector<int> Code128Modules(const std::string &data, int symbology = BARCODE_CODE128)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    if (symbology == BARCODE_GS1_128)
+        spec.inputMode = GS1_MODE;
+    return qmtest::ZintModules(spec);
+}
+
+std::vector<int> ValueModules(int value)
+{
+    std::vector<int> m;
+    for (int kind : {0, 1, 2, 3, 4, 5}) m.push_back(extract_element(kind, value));
+    return m;
+}
+
+// A symbol of the given values after the start, with its modulo-103 check
+// character and the stop.
+std::vector<uint32_t> SymbolOfValues(int start, const std::vector<int> &data, int check = -1)
+{
+    int sum = start;
+    for (size_t i = 0; i < data.size(); ++i) sum = (sum + int(i + 1) * data[i]) % 103;
+    std::vector<int> modules = ValueModules(start);
+    for (int v : data) {
+        const std::vector<int> m = ValueModules(v);
+        modules.insert(modules.end(), m.begin(), m.end());
+    }
+    const std::vector<int> c = ValueModules(check < 0 ? sum : check);
+    modules.insert(modules.end(), c.begin(), c.end());
+    modules.insert(modules.end(), {2, 3, 3, 1, 1, 1, 2});
+    return Widths(modules, kModule);
+}
+
+class Code128Test : public qmtest::LinearScanTest {
+protected:
+    std::string DecodeC128() { return Decode(SYMBOLOGY_C128); }
+};
+
+// The widths of every symbol character libzint draws match the table: set B
+// text gives values 0-95 (digits aside), set C pairs 0-99.
+TEST_F(Code128Test, TableMatchesTheSymbolCharactersOfEncodedSymbols) {
+    std::string text;
+    for (int c = 32; c < 127; ++c)
+        if (c < '0' || c > '9')
+            text += char(c);
+    const std::string text2 = text.substr(50);
+    text = text.substr(0, 50);
+    std::string digits;
+    for (int v = 0; v < 100; ++v) digits += std::to_string(v / 10) + std::to_string(v % 10);
+
+    auto check = [](const std::vector<int> &modules, int start, const std::vector<int> &values) {
+        ASSERT_EQ(modules.size(), 6 * (values.size() + 2) + 7);
+        EXPECT_EQ(std::vector<int>(modules.begin(), modules.begin() + 6), ValueModules(start));
+        for (size_t i = 0; i < values.size(); ++i) {
+            const std::vector<int> m(modules.begin() + 6 * (i + 1), modules.begin() + 6 * (i + 2));
+            EXPECT_EQ(m, ValueModules(values[i])) << "value " << values[i];
+        }
+        EXPECT_EQ(std::vector<int>(modules.end() - 7, modules.end() - 1), ValueModules(C128_STOP));
+    };
+    for (const std::string &t : {text, text2}) {
+        std::vector<int> setB;
+        for (char c : t) setB.push_back(c - 32);
+        check(Code128Modules(t), C128_START_B, setB);
+    }
+    // zint takes at most 60 symbol characters.
+    for (int half : {0, 1}) {
+        std::vector<int> setC;
+        for (int v = 50 * half; v < 50 * half + 50; ++v) setC.push_back(v);
+        check(Code128Modules(digits.substr(100 * half, 100)), C128_START_C, setC);
+    }
+
+    // The rest from the ISO/IEC 15417 table of symbol characters.
+    EXPECT_EQ(ValueModules(100), (std::vector<int>{1, 1, 4, 1, 3, 1}));
+    EXPECT_EQ(ValueModules(101), (std::vector<int>{3, 1, 1, 1, 4, 1}));
+    EXPECT_EQ(ValueModules(102), (std::vector<int>{4, 1, 1, 1, 3, 1}));
+    EXPECT_EQ(ValueModules(C128_START_A), (std::vector<int>{2, 1, 1, 4, 1, 2}));
+    EXPECT_EQ(ValueModules(C128_STOP_BACKWARDS), (std::vector<int>{2, 1, 1, 1, 3, 3}));
+    EXPECT_EQ(extract_element(0, 108), 0);
+
+    int keys = 0;
+    for (int k = 0; k < 256; ++k)
+        if (c128_lookup[k] != 255)
+            ++keys;
+    EXPECT_EQ(keys, 108);
+}
+
+struct ZintCase {
+    const char *name;
+    int symbology;
+    std::string data;
+    std::string text;
+    int startLetter;
+};
+
+class Code128ZintTest : public Code128Test, public ::testing::WithParamInterface<ZintCase> {};
+
+TEST_P(Code128ZintTest, DecodesForwardsAndBackwardsToTheEncodedText) {
+    const ZintCase c = GetParam();
+    const std::vector<uint32_t> w = Widths(Code128Modules(c.data, c.symbology), kModule);
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        Scan(backwards ? Reversed(w) : w, kQuiet);
+        EXPECT_EQ(DecodeC128(), c.text);
+        EXPECT_EQ(direct, backwards ? 1 : 0);
+        EXPECT_EQ(symbology_decoded, SYMBOLOGY_C128);
+        EXPECT_EQ(GetC128StartChar(), c.startLetter);
+        EXPECT_EQ(c128_f1_ean128_format(), c.symbology == BARCODE_GS1_128 ? 1 : 0);
+        EXPECT_EQ(simple_decodability(), 100);
+        EXPECT_EQ(qmglobal_left, load_buf + 2);
+        EXPECT_EQ(qmglobal_right, load_buf + data_len - 3);
+        EXPECT_EQ(c128_qz(0), 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, Code128ZintTest,
+    ::testing::Values(ZintCase{"SetB", BARCODE_CODE128, "Hello, World!", "Hello, World!", 'B'},
+                      ZintCase{"SetC", BARCODE_CODE128, "1234567890", "1234567890", 'C'},
+                      ZintCase{"SetA", BARCODE_CODE128, "AB\tC\x01", "AB\tC\x01", 'A'},
+                      ZintCase{"SetsCB", BARCODE_CODE128, "123456ab", "123456ab", 'C'},
+                      ZintCase{"Gs1", BARCODE_GS1_128, "[01]09501101530003[10]AB-123[17]251231",
+                               "\x81"
+                               "0109501101530003"
+                               "10AB-123\x81"
+                               "17251231",
+                               'C'}),
+    [](const ::testing::TestParamInfo<ZintCase> &info) { return std::string(info.param.name); });
+
+struct ValueCase {
+    const char *name;
+    int start;
+    std::vector<int> data;
+    std::string text;
+    int gs1;
+    int link;
+    std::string row1, row2;
+};
+
+class Code128ValueTest : public Code128Test, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(Code128ValueTest, CodeSetsShiftsAndFunctionCharacters) {
+    const ValueCase c = GetParam();
+    c128_link = 0;
+    Scan(SymbolOfValues(c.start, c.data), kQuiet);
+    EXPECT_EQ(DecodeC128(), c.text);
+    EXPECT_EQ(c128_f1_ean128_format(), c.gs1);
+    EXPECT_EQ(c128_link, c.link);
+    EXPECT_EQ(int(c128_num_chars), int(c.data.size()) + 3);
+    EXPECT_EQ(std::string(c128_lines[0]), c.row1);
+    EXPECT_EQ(std::string(c128_lines[1]), c.row2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Code128ValueTest,
+    ::testing::Values(
+        ValueCase{"Fnc1First", C128_START_B, {102, 33}, "\x81" "A", 1, 0, "*FAC*", "B1 K*"},
+        ValueCase{"Fnc1Second", C128_START_B, {33, 102}, "A\x81", 1, 0, "*AFC*", "B 1K*"},
+        ValueCase{"Fnc1Third", C128_START_B, {33, 34, 102}, "AB\x81", 0, 0, "*ABFC*", "B  1K*"},
+        ValueCase{"SetCPairs", C128_START_C, {42, 7, 102, 56}, "4207\x81" "56", 0, 0, "*40F5C*", "C2716K*"},
+        ValueCase{"ShiftToA", C128_START_B, {98, 65, 33}, "\x01" "A", 0, 0, "*^SAC*", "BAH K*"},
+        ValueCase{"ShiftToB", C128_START_A, {98, 65, 33}, "aA", 0, 0, "*^aAC*", "AB  K*"},
+        ValueCase{"EndsWithShift", C128_START_B, {33, 98}, "A", 0, 1, "*A^C*", "B AK*"},
+        ValueCase{"CToAAndBack", C128_START_C, {12, 101, 33, 64, 99, 34}, std::string("12A\0" "34", 6), 0, 0,
+                  "*1AANC3C*", "C2A UC4K*"},
+        ValueCase{"SetBSpaceAndDel", C128_START_B, {0, 95, 96, 97}, std::string(" \x7f\x83\x82", 4), 0, 0,
+                  "*SDFFC*", "BpL32K*"},
+        ValueCase{"Fnc4InA", C128_START_A, {101, 33}, "\x84\xc1", 0, 0, "*FCC*", "A41K*"}),
+    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Code128Test, ShiftedCharacterIsPrecededByItsMarkerInTheSerialForm) {
+    Scan(SymbolOfValues(C128_START_B, {98, 65}), kQuiet);
+    ASSERT_EQ(DecodeC128(), "\x01");
+    ASSERT_EQ(c128_serial_num_chars, 3);
+    EXPECT_EQ(c128_serial_data[0], 134);  // Start B
+    EXPECT_EQ(c128_serial_data[1], 133);  // shift to A
+    EXPECT_EQ(c128_serial_data[2], 1);
+}
+
+// The link describes the last symbol: the next verification starts without.
+TEST_F(Code128Test, ALinkIsClearedForTheNextVerification) {
+    c128_link = 0;
+    Scan(SymbolOfValues(C128_START_B, {33, 98}), kQuiet);
+    ASSERT_EQ(DecodeC128(), "A");
+    EXPECT_EQ(c128_link, 1);
+    InitCWbuffs();
+    EXPECT_EQ(c128_link, 0);
+}
+
+TEST_F(Code128Test, AWrongCheckCharacterIsNoDecode) {
+    Scan(SymbolOfValues(C128_START_B, {33, 34}, 5), kQuiet);
+    EXPECT_EQ(DecodeC128(), "");
+    EXPECT_EQ(num_chars, 0);
+}
+
+// 63 symbol values fill the 64-byte buffers; one more is no decode.
+TEST_F(Code128Test, MoreThanSixtyThreeSymbolValuesIsNoDecode) {
+    std::vector<int> data(60, 12);
+    Scan(SymbolOfValues(C128_START_C, data), kQuiet);
+    std::string pairs;
+    for (int i = 0; i < 60; ++i) pairs += "12";
+    EXPECT_EQ(DecodeC128(), pairs);
+    EXPECT_EQ(c128_num_chars, 63);
+    data.push_back(12);
+    Scan(SymbolOfValues(C128_START_C, data), kQuiet);
+    EXPECT_EQ(DecodeC128(), "");
+}
+
+// An edge distance of 0.3 module off the nominal still reads; 0.6 module
+// reads as another width and the symbol does not decode.
+TEST_F(Code128Test, PerturbedEdgesLowerTheDecodabilityThenBreakTheCharacter) {
+    std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33, 34});
+    // The first bar of "A" (value 33: 1 1 1 3 2 3) grows into the space after it.
+    std::vector<uint32_t> near = w;
+    near[6] += 19;
+    near[7] -= 19;
+    Scan(near, kQuiet);
+    EXPECT_EQ(DecodeC128(), "AB");
+    // Its second edge distance shrinks by 19: 11 t2 = 1199 lies 143 above
+    // the lower bound 1056 of its bin, so the decodability is
+    // (352 + 200 * 143) / 704 = 41; the bar total (dev 25) caps it at 85.
+    EXPECT_EQ(simple_decodability(), 41);
+    EXPECT_EQ(simple_decodability_char(), 2);
+
+    std::vector<uint32_t> far = w;
+    far[6] += 38;
+    far[7] -= 38;
+    Scan(far, kQuiet);
+    EXPECT_EQ(DecodeC128(), "");
+}
+
+TEST_F(Code128Test, RightQuietZoneMustExceedTenModules) {
+    const std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33});
+    struct {
+        uint32_t zone;
+        int grade;
+    } cases[] = {{9 * kModule, 0}, {10 * kModule, 0}, {10 * kModule + 1, 4}, {12 * kModule, 4}};
+    for (const auto &c : cases) {
+        Scan(w, kQuiet, c.zone);
+        ASSERT_EQ(DecodeC128(), "A");
+        EXPECT_EQ(c128_qz(2), c.grade) << c.zone;
+        EXPECT_EQ(c128_qz(1), 4);
+        EXPECT_EQ(c128_qz(0), c.grade);
+    }
+    Scan(w, kQuiet, 9 * kModule);
+    ASSERT_EQ(DecodeC128(), "A");
+    EXPECT_EQ(c128_qz_size(1), 12);
+    EXPECT_EQ(c128_qz_size(2), 9);
+    EXPECT_EQ(c128_qz_size(0), 9);
+}
+
+// Bars a sixth of a module wide: every character gains (100 * 3 / 6) / 3
+// hundredths, and a second call gives the same mean.
+TEST_F(Code128Test, BarWidthGainIsTheMeanOverTheCharactersAndStable) {
+    std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33, 34});
+    for (size_t i = 0; i + 1 < w.size(); i += 2) {
+        w[i] += kModule / 6;
+        w[i + 1] -= kModule / 6;
+    }
+    Scan(w, kQuiet);
+    ASSERT_EQ(DecodeC128(), "AB");
+    // Per character three bars grow by 10 units: m - n = 11 * 30 * 100 / 704 = 47 (46.9 rounded).
+    EXPECT_EQ(c128_bwg(0), 15);
+    EXPECT_EQ(c128_bwg(-1), 15);
+}
+
+TEST_F(Code128Test, EncodationLinesOfTheTextReport) {
+    Scan(SymbolOfValues(C128_START_C, {42, 7, 102, 56}), kQuiet);
+    ASSERT_EQ(DecodeC128(), "4207\x81" "56");
+    // Check: (105 + 42 + 14 + 306 + 224) mod 103 = 73.
+    EXPECT_STREQ(c128_character_text_lines(0), "  C128(C) Encodation");
+    EXPECT_STREQ(c128_character_text_lines(1), "  * 4 0 F 5 C *");
+    EXPECT_STREQ(c128_character_text_lines(2), "  C 2 7 1 6 K *");
+    EXPECT_STREQ(c128_character_text_lines(3), "  -------------");
+    EXPECT_STREQ(c128_character_text_lines(4), "  1     1     1");
+    EXPECT_STREQ(c128_character_text_lines(5), "  0 4 0 0 5 7 0");
+    EXPECT_STREQ(c128_character_text_lines(6), "  5 2 7 2 6 3 6");
+    EXPECT_EQ(c128_character_text_lines(7), nullptr);
+
+    EXPECT_STREQ(c128_character_encodation(0), "C128(C) Encodation");
+    EXPECT_STREQ(c128_character_encodation(1), "Position;Value;Meaning");
+    EXPECT_STREQ(c128_character_encodation(2), "  0 105 *C");
+    EXPECT_STREQ(c128_character_encodation(5), "  3 102 F1");
+    EXPECT_STREQ(c128_character_encodation(8), "  6 106 **");
+    EXPECT_EQ(c128_character_encodation(9), nullptr);
+}
+
+TEST_F(Code128Test, CompactRowsPastFourteenValues) {
+    Scan(SymbolOfValues(C128_START_C, std::vector<int>(12, 0)), kQuiet);
+    ASSERT_EQ(DecodeC128(), std::string(24, '0'));
+    EXPECT_STREQ(c128_character_text_lines(1), "  *000000000000C*");
+    EXPECT_STREQ(c128_character_text_lines(3), "  ---------------");
+}
+
+// The second space of "A" (1 1 1 3 2 3) 0.625 module wider: 11 x 232 lies
+// 320 from its perfect 3 x 744, more than 0.4 of a module (4 x 744 / 10).
+TEST_F(Code128Test, ElementLinesMarkAnElementOutOfTolerance) {
+    std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33});
+    w[6 + 3] += 40;
+    Scan(w, kQuiet);
+    ASSERT_EQ(DecodeC128(), "A");
+    EXPECT_EQ(tolerance[6 + 3], 11 * 232 - 3 * 744);
+    EXPECT_EQ(info[6 + 3] & 1, 1);
+    doTradParams = 0;
+    const char *start = format_c128_char_info(0, 1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(std::string(start), " 104 :   0    0    0    0    0    0  ");
+    const char *a = format_c128_char_info(1, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(a).substr(0, 7), " 033 : ");
+    EXPECT_NE(std::string(a).find('*'), std::string::npos);
+    // Start, "A", check character and stop.
+    EXPECT_NE(format_c128_char_info(3, 1), nullptr);
+    EXPECT_EQ(format_c128_char_info(4, 1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,496 @@
+#include "engine/linear/UpcEan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/LinearReportServices.h"
+#include "engine/linear/NumericHelpers.h"
+#include "engine/linear/SymbologyTable.h"
+#include "tests/engine/linear/LinearScan.h"
+
+namespace {
+
+using qmtest::Reversed;
+using qmtest::Widths;
+
+constexpr uint32_t kModule = 64;
+
+// Number set A of ISO/IEC 15420, space first; set C has the same widths bar
+// first, set B is set C reversed.
+const int kSetA[10][4] = {{3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1}, {1, 1, 3, 2},
+                          {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2}, {1, 2, 1, 3}, {3, 1, 1, 2}};
+
+void AddDigit(std::vector<int> &m, char digit, bool odd)
+{
+    const int *a = kSetA[digit - '0'];
+    if (odd)
+        m.insert(m.end(), a, a + 4);
+    else
+        m.insert(m.end(), {a[3], a[2], a[1], a[0]});
+}
+
+// UPC-A or EAN-13 modules: 12 digits after the leading one, the left half
+// by the parity letters ("O" odd, "E" even).
+std::vector<int> Ean13Modules(const std::string &digits12, const std::string &parity = "OOOOOO")
+{
+    std::vector<int> m = {1, 1, 1};
+    for (int i = 0; i < 6; ++i) AddDigit(m, digits12[size_t(i)], parity[size_t(i)] == 'O');
+    m.insert(m.end(), {1, 1, 1, 1, 1});
+    for (int i = 6; i < 12; ++i) AddDigit(m, digits12[size_t(i)], true);
+    m.insert(m.end(), {1, 1, 1});
+    return m;
+}
+
+std::vector<int> UpceModules(const std::string &digits6, const std::string &parity)
+{
+    std::vector<int> m = {1, 1, 1};
+    for (int i = 0; i < 6; ++i) AddDigit(m, digits6[size_t(i)], parity[size_t(i)] == 'O');
+    m.insert(m.end(), {1, 1, 1, 1, 1, 1});
+    return m;
+}
+
+std::vector<int> ZintModules(int symbology, const std::string &data)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    return qmtest::ZintModules(spec);
+}
+
+class UpcEanTest : public qmtest::LinearScanTest {
+protected:
+    void SetUp() override
+    {
+        qmtest::LinearScanTest::SetUp();
+        setup_reverse_byte();
+        scan_addon_elements = 0;
+        supp_status = 0;
+    }
+
+    // The decoded text with an appended add-on.
+    static std::string Text()
+    {
+        return std::string(reinterpret_cast<const char *>(decode_data));
+    }
+};
+
+struct ZintCase {
+    const char *name;
+    int symbology;
+    std::string data;
+    int supp;
+    std::string text;
+    SymbologyCode code;
+    int count;
+};
+
+class UpcEanZintTest : public UpcEanTest, public ::testing::WithParamInterface<ZintCase> {};
+
+TEST_P(UpcEanZintTest, DecodesEitherWayWithItsCheckDigitAndAddOn) {
+    const ZintCase c = GetParam();
+    const std::vector<uint32_t> w = Widths(ZintModules(c.symbology, c.data), kModule);
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        qm.addon_flag = 0;
+        op_settings1.SetUpcSupp(int8_t(c.supp));
+        Scan(backwards ? Reversed(w) : w, 14 * kModule);
+        ASSERT_EQ(do_scan(), 1);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(num_chars, c.count);
+        EXPECT_EQ(symbology_decoded, c.code);
+        EXPECT_EQ(direct, backwards ? 1 : 0);
+        // Whole-module bars of 1, 2, 7 and 8 lie a module from the bar
+        // total that tells them apart, not the 1.15 modules of their
+        // nominal widths: (26 x 100 + 15) / 30.
+        EXPECT_EQ(upc_decodability(), 87);
+        EXPECT_EQ(qmglobal_left, load_buf + 2);
+        EXPECT_EQ(qmglobal_right, load_buf + data_len - 3);
+        const int qz = symbologies[c.code].qz(0);
+        EXPECT_EQ(qz, 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, UpcEanZintTest,
+    ::testing::Values(ZintCase{"UpcA", BARCODE_UPCA, "01234567890", 0, "012345678905", SYMBOLOGY_UPCA, 12},
+                      ZintCase{"Ean13", BARCODE_EANX, "590123412345", 0, "5901234123457", SYMBOLOGY_EAN13, 13},
+                      ZintCase{"Ean8", BARCODE_EANX, "9638507", 0, "96385074", SYMBOLOGY_EAN8, 8},
+                      ZintCase{"UpcE", BARCODE_UPCE, "123456", 0, "01234565", SYMBOLOGY_UPCE, 8},
+                      ZintCase{"UpcATwo", BARCODE_UPCA, "01234567890+12", 1, "012345678905+12", SYMBOLOGY_UPCA, 12},
+                      ZintCase{"UpcAFive", BARCODE_UPCA, "01234567890+51234", 5, "012345678905+51234",
+                               SYMBOLOGY_UPCA, 12},
+                      ZintCase{"Ean13Five", BARCODE_EANX, "590123412345+90000", 1, "5901234123457+90000",
+                               SYMBOLOGY_EAN13, 13},
+                      ZintCase{"UpcETwo", BARCODE_UPCE, "123456+07", 2, "01234565+07", SYMBOLOGY_UPCE, 8}),
+    [](const ::testing::TestParamInfo<ZintCase> &info) { return std::string(info.param.name); });
+
+// Without the add-on search the main symbol alone is read.
+TEST_F(UpcEanTest, WithoutAddOnSearchTheMainSymbolStands) {
+    Scan(Widths(ZintModules(BARCODE_UPCA, "01234567890+12"), kModule), 14 * kModule);
+    op_settings1.SetUpcSupp(0);
+    ASSERT_EQ(do_scan(), 1);
+    EXPECT_EQ(Text(), "012345678905");
+    EXPECT_EQ(qm.addon_flag, 0);
+}
+
+TEST_F(UpcEanTest, TwoDigitAddOnOfUpcSuppOneAndItsParity) {
+    const std::vector<int> main = Ean13Modules("012345678905");
+    std::vector<int> m = main;
+    m.push_back(9);
+    // Add-on "34": 34 mod 4 = 2, parities even then odd.
+    m.insert(m.end(), {1, 1, 2});
+    AddDigit(m, '3', false);
+    m.insert(m.end(), {1, 1});
+    AddDigit(m, '4', true);
+    op_settings1.SetUpcSupp(1);
+    Scan(Widths(m, kModule), 12 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    EXPECT_EQ(Text(), "012345678905+34");
+    EXPECT_EQ(accum->addon_length, 2);
+    EXPECT_EQ(qm.addon_flag, 1);
+    EXPECT_EQ(supp_status, 2);
+    EXPECT_EQ(bound_len, 59 + 14);
+
+    // Both odd: parity 0 disagrees with 34 mod 4.
+    std::vector<int> bad = main;
+    bad.push_back(9);
+    bad.insert(bad.end(), {1, 1, 2});
+    AddDigit(bad, '3', true);
+    bad.insert(bad.end(), {1, 1});
+    AddDigit(bad, '4', true);
+    qm.addon_flag = 0;
+    Scan(Widths(bad, kModule), 12 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    EXPECT_EQ(Text(), "012345678905");
+    EXPECT_EQ(bound_len, 59);
+    EXPECT_EQ(qmglobal_left, load_buf + 2);
+    EXPECT_EQ(qmglobal_right, load_buf + 2 + 60);
+    EXPECT_EQ(qm.addon_flag, 0);
+}
+
+// 7m on the bounds of the module bins: H = 168 for a character of 112.
+TEST_F(UpcEanTest, ModuleBinBoundsOfTheCharacterDecoder) {
+    struct {
+        uint32_t m1;
+        int c;
+    } cases[] = {{23, 255}, {24, '6'}, {71, '9'}, {72, '9'}, {73, '6' | 0x80}, {88, '6' | 0x80}, {89, 255}};
+    for (const auto &c : cases) {
+        // kind 0: m1 = e1 + e2, m2 = e2 + e3 = 24 (2 modules on its lower bound).
+        const uint32_t e[4] = {c.m1 - 8, 8, 16, 112 - c.m1 - 16};
+        const uint32_t p[3] = {e[0] + e[1], e[1] + e[2], e[2] + e[3]};
+        num_chars = 0;
+        EXPECT_EQ(upc_char_decode(p, e, 0), c.c) << c.m1;
+    }
+}
+
+TEST_F(UpcEanTest, NeighbouringCharactersMayDifferByAnEighthOfTheirSum) {
+    const uint32_t first[4] = {48, 32, 16, 16};  // set C "0", 112
+    const uint32_t p1[3] = {80, 48, 32};
+    num_chars = 0;
+    ASSERT_EQ(upc_char_decode(p1, first, 0), '0');
+    const uint32_t wide[4] = {62, 41, 21, 20};  // 144: |144 - 112| = 256 / 8
+    const uint32_t p2[3] = {103, 62, 41};
+    num_chars = 1;
+    EXPECT_EQ(upc_char_decode(p2, wide, 0), '0');
+    last_sum = 112;
+    const uint32_t wider[4] = {62, 41, 21, 21};  // 145: 33 > 257 / 8
+    EXPECT_EQ(upc_char_decode(p2, wider, 0), 255);
+}
+
+TEST_F(UpcEanTest, OneSevenAndTwoEightAreToldApartByTheBarTotal) {
+    // Set A "1" (2 2 2 1) and "7" (1 3 1 2) share m1 = 3 and m2 = 4 read
+    // from the right; set C "2" (2 1 2 2) and "8" (1 2 1 3) read from the left.
+    struct {
+        int digits[4];
+        int kind;
+        int c;
+    } cases[] = {{{2, 2, 2, 1}, 1, '1' | 0x80}, {{1, 3, 1, 2}, 1, '7' | 0x80}, {{2, 1, 2, 2}, 0, '2'},
+                 {{1, 2, 1, 3}, 0, '8'},        {{2, 1, 2, 2}, 1, '2' | 0x80}, {{1, 2, 1, 3}, 1, '8' | 0x80}};
+    for (const auto &c : cases) {
+        uint32_t e[4];
+        for (int i = 0; i < 4; ++i) e[i] = uint32_t(c.digits[i]) * kModule;
+        const uint32_t p[3] = {e[0] + e[1], e[1] + e[2], e[2] + e[3]};
+        num_chars = 0;
+        EXPECT_EQ(upc_char_decode(p, e, c.kind), c.c);
+        EXPECT_EQ(decodability, 87u);
+    }
+}
+
+TEST_F(UpcEanTest, CheckDigits) {
+    EXPECT_EQ(upc_check("036000291452", 12), 1);
+    EXPECT_EQ(upc_check("036000291453", 12), 0);
+    // Weighted sums 120 and 121.
+    EXPECT_EQ(upc_check("000090909399", 12), 1);
+    EXPECT_EQ(upc_check("000090909499", 12), 0);
+    EXPECT_EQ(upc_check("", 0), 1);
+    EXPECT_EQ(upce_cd(112), '0');
+    EXPECT_EQ(upce_cd(44), '9');
+    // Number system 1 (the complement patterns) gives none.
+    EXPECT_EQ(upce_cd(126 - 112), 255);
+    upce_decompress("1234566");
+    EXPECT_STREQ(expanded, "012345000066");
+    upce_decompress("1200036");
+    EXPECT_STREQ(expanded, "012000000006");
+    upce_decompress("1230046");
+    EXPECT_STREQ(expanded, "012300000006");
+    upce_decompress("1231026");
+    EXPECT_STREQ(expanded, "012200003106");
+}
+
+TEST_F(UpcEanTest, AWrongCheckDigitIsNoDecode) {
+    Scan(Widths(Ean13Modules("036000291452"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "036000291452");
+    Scan(Widths(Ean13Modules("036000291453"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+    Scan(Reversed(Widths(Ean13Modules("036000291453"), kModule)), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(UpcEanTest, Ean13LeadingDigitFromTheParityOfTheLeftHalf) {
+    // "1" is O O E O E E; the sixth parity is not consulted.
+    Scan(Widths(Ean13Modules("234567890128", "OOEOEO"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "1234567890128");
+    EXPECT_EQ(ean_parity, 0b110101);
+    // A first digit of even parity is refused.
+    Scan(Widths(Ean13Modules("234567890128", "EOEOEE"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(UpcEanTest, BackwardUpcAMirrorsTheWorstPosition) {
+    std::vector<uint32_t> w = Widths(Ean13Modules("036000291452"), kModule);
+    // The third character's first element a fifth of a module wider.
+    w[3 + 8] += 13;
+    w[3 + 9] -= 13;
+    Scan(w, 12 * kModule);
+    ASSERT_EQ(Decode(), "036000291452");
+    EXPECT_EQ(decodability_loc, 3);
+    Scan(Reversed(w), 12 * kModule);
+    ASSERT_EQ(Decode(), "036000291452");
+    EXPECT_EQ(direct, 1);
+    EXPECT_EQ(decodability_loc, 3);
+    EXPECT_LT(upc_decodability(), 100);
+    // The third character's value in symbol order, read from the mirrored
+    // entry.
+    EXPECT_EQ(show_upc_dec(3), upc_decodability());
+    EXPECT_EQ(show_upc_dec(4), 100);
+    EXPECT_EQ(show_upc_dec(-2), 1);
+    EXPECT_EQ(show_upc_dec(-1), 1);
+    EXPECT_EQ(show_upc_dec(-3), 0);
+}
+
+// A backward scan meets the add-on first: the gain is still measured on the
+// main symbol's characters.
+TEST_F(UpcEanTest, BackwardBarWidthGainSkipsTheAddOn) {
+    op_settings1.SetUpcSupp(1);
+    Scan(Reversed(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule)), 14 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    const int withoutAddOn = upca_bwg(0);
+    Scan(Reversed(Widths(ZintModules(BARCODE_UPCA, "01234567890+12"), kModule)), 14 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    ASSERT_EQ(Text(), "012345678905+12");
+    EXPECT_EQ(upca_bwg(0), withoutAddOn);
+}
+
+TEST_F(UpcEanTest, UpcENumberSystemOneIsRefused) {
+    // Check digit 5 with number system 0 is E O O E E O.
+    Scan(Widths(UpceModules("123456", "EOOEEO"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "01234565");
+    Scan(Widths(UpceModules("123456", "OEEOOE"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(UpcEanTest, Ean8AndUpcENeedAThirdOfACharacterOfMargin) {
+    const std::vector<uint32_t> ean8 = Widths(ZintModules(BARCODE_EANX, "9638507"), kModule);
+    // 3 x 149 = 447 < 448: refused; 150 reads.
+    Scan(ean8, 149);
+    EXPECT_EQ(Decode(), "");
+    Scan(ean8, 150);
+    EXPECT_EQ(Decode(), "96385074");
+    const std::vector<uint32_t> upce = Widths(UpceModules("123456", "EOOEEO"), kModule);
+    Scan(upce, 149);
+    EXPECT_EQ(Decode(), "");
+    Scan(upce, 150);
+    EXPECT_EQ(Decode(), "01234565");
+}
+
+// The direction comes from the flags of the scan's right half: forwards an
+// even digit in the left half is no matter, a flagged digit in the right
+// half with flags in the left half is refused.
+TEST_F(UpcEanTest, Ean8DirectionFromTheParityFlags) {
+    const std::string digits = "96385074";
+    auto symbol = [&](int evenLeft, int evenRight) {
+        std::vector<int> m = {1, 1, 1};
+        for (int i = 0; i < 4; ++i) AddDigit(m, digits[size_t(i)], i != evenLeft);
+        m.insert(m.end(), {1, 1, 1, 1, 1});
+        for (int i = 4; i < 8; ++i) AddDigit(m, digits[size_t(i)], i != evenRight);
+        m.insert(m.end(), {1, 1, 1});
+        return Widths(m, kModule);
+    };
+    Scan(symbol(1, -1), 12 * kModule);
+    EXPECT_EQ(Decode(), "96385074");
+    Scan(Reversed(symbol(-1, -1)), 12 * kModule);
+    EXPECT_EQ(Decode(), "96385074");
+    EXPECT_EQ(direct, 1);
+    Scan(symbol(-1, 5), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+}
+
+// EAN-13 left zone: 10 T / 7 = 640 units with T = 448; it must be wider.
+TEST_F(UpcEanTest, Ean13LeftZoneOfTenModulesFailsOneUnitMorePasses) {
+    const std::vector<uint32_t> w = Widths(ZintModules(BARCODE_EANX, "590123412345"), kModule);
+    struct {
+        uint32_t zone;
+        int grade;
+    } cases[] = {{640, 0}, {641, 4}};
+    for (const auto &c : cases) {
+        Scan(w, c.zone, 7 * kModule);
+        ASSERT_EQ(Decode(), "5901234123457");
+        EXPECT_EQ(ean13_qz(1), c.grade);
+        // Right zone 6.2 modules: 31 x 448 / 35 = 396 < 448.
+        EXPECT_EQ(ean13_qz(2), 4);
+    }
+    // UPC-A: a margin of exactly 8 T / 7 passes.
+    Scan(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule), 8 * kModule);
+    ASSERT_EQ(Decode(), "012345678905");
+    EXPECT_EQ(upc_qz(0), 4);
+    Scan(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule), 8 * kModule - 1);
+    ASSERT_EQ(Decode(), "012345678905");
+    EXPECT_EQ(upc_qz(0), 0);
+}
+
+TEST_F(UpcEanTest, AddOnGapOfSevenModulesFailsOnlyUpcA) {
+    struct {
+        int gap;
+        int upca;
+        int ean13;
+    } cases[] = {{7, 0, 4}, {8, 4, 4}, {12, 4, 4}, {13, 0, 0}};
+    for (const auto &c : cases) {
+        std::vector<int> m = Ean13Modules("012345678905");
+        m.push_back(c.gap);
+        m.insert(m.end(), {1, 1, 2});
+        AddDigit(m, '3', false);
+        m.insert(m.end(), {1, 1});
+        AddDigit(m, '4', true);
+        op_settings1.SetUpcSupp(2);
+        qm.addon_flag = 0;
+        Scan(Widths(m, kModule), 12 * kModule);
+        ASSERT_EQ(do_scan(), 1);
+        ASSERT_EQ(Text(), "012345678905+34");
+        EXPECT_EQ(upc_qz(2), c.upca) << c.gap;
+        EXPECT_EQ(ean13_qz(2), c.ean13) << c.gap;
+        EXPECT_EQ(upc_qz(1), 4);
+    }
+}
+
+TEST_F(UpcEanTest, QuietZoneSizeInModulesPlusOne) {
+    Scan(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule), 9 * kModule, 60 * kModule);
+    ASSERT_EQ(Decode(), "012345678905");
+    EXPECT_EQ(upc_qz_size(1), 10);
+    EXPECT_EQ(upc_qz_size(2), 61);
+    EXPECT_EQ(upc_qz_size(0), 10);
+    Scan(Widths(ZintModules(BARCODE_UPCA, "01234567890"), kModule), 101 * kModule, 9 * kModule);
+    ASSERT_EQ(Decode(), "012345678905");
+    EXPECT_EQ(upc_qz_size(1), 100);
+}
+
+TEST_F(UpcEanTest, BarWidthGainOfUpcAAndEan8) {
+    // Left half "036000" has no narrowed or widened digit: exact bars grow
+    // by one unit each, h = 12, c = 6 x 448: (350 x 12 + 1344) / 2688 = 2.
+    std::vector<uint32_t> w = Widths(Ean13Modules("036000291452"), kModule);
+    for (size_t i = 3; i < 27; i += 2) {
+        w[i + 1] += 1;
+        w[i] -= 1;
+    }
+    Scan(w, 12 * kModule);
+    ASSERT_EQ(Decode(), "036000291452");
+    EXPECT_EQ(upca_bwg(0), 2);
+
+    load_buf = deltarray + 1;
+    qmglobal_left = load_buf;
+    for (int i = 0; i < 30; ++i) load_buf[i] = 64;
+    data_len = 30;
+    EXPECT_EQ(ean8_bwg(0), 0);
+    load_buf[22] = load_buf[24] = 0;
+    EXPECT_EQ(ean8_bwg(0), 100);
+}
+
+TEST_F(UpcEanTest, NominalElementWidthsInThirteenths) {
+    // "1" in set A: 2 2 2 1 modules, bars one thirteenth narrower.
+    EXPECT_EQ(upc_el_width(1, 1, 0, 0), 27);
+    EXPECT_EQ(upc_el_width(1, 1, 0, 1), 25);
+    EXPECT_EQ(upc_el_width(1, 1, 0, 2), 27);
+    EXPECT_EQ(upc_el_width(1, 1, 0, 3), 12);
+    // "7" in set B (2 1 3 1): bars narrower, the reverse of set A.
+    EXPECT_EQ(upc_el_width(7, 0, 0, 0), 27);
+    EXPECT_EQ(upc_el_width(7, 0, 0, 1), 12);
+    EXPECT_EQ(upc_el_width(0, 1, 0, 0), 39);
+    symbology_decoded = SYMBOLOGY_UPCA;
+    EXPECT_EQ(black_mils('0', 0), 39);
+    EXPECT_EQ(black_mils('0', 6), 52);
+}
+
+TEST_F(UpcEanTest, Ean13ReportListsTheParitiesFromTheSixthDigit) {
+    Scan(Widths(ZintModules(BARCODE_EANX, "590123412345"), kModule), 12 * kModule);
+    ASSERT_EQ(Decode(), "5901234123457");
+    // "5" is O E E O O E: bits 0-5 from the sixth digit.
+    char buffer[1200];
+    std::strcpy(accum->average_profile.decoded_data, "5901234123457");
+    set_this_ANSI(accum.get());
+    const int n = ean13_element_report(buffer, sizeof buffer, 13);
+    ASSERT_GT(n, 10);
+    EXPECT_EQ(std::string(buffer).substr(0, 10), "5: EOOEEO\n");
+    EXPECT_EQ(std::string(buffer).substr(10, 4), "LGB:");
+}
+
+// Element j of the measuring frame (j % 4 + 1) counts wide, as many mils at
+// the laser heads' factor of 52.
+class UpcEanReportTest : public UpcEanTest {
+protected:
+    void SetUp() override
+    {
+        UpcEanTest::SetUp();
+        op_settings1.SetCamera(0);
+        op_settings1.SetMilFactor(52);
+        op_settings1.SetRevMilFactor(52);
+        int32_t sum = 0;
+        for (int j = 0; j < 70; ++j) {
+            sum += j % 4 + 1;
+            edges_[j] = sum;
+        }
+        set_rdir(0, edges_, 0, 69, 1);
+        std::strcpy(accum->average_profile.decoded_data, "036000291452");
+        set_this_ANSI(accum.get());
+    }
+
+    void TearDown() override
+    {
+        set_rdir(0, nullptr, 0, 0, 1);
+        UpcEanTest::TearDown();
+    }
+
+    int32_t edges_[70];
+};
+
+TEST_F(UpcEanReportTest, UpcAElementLinesGuardsFirstAndLast) {
+    char buffer[600];
+    const int n = upc_element_report(buffer, sizeof buffer, 12);
+    const std::string expected =
+        "LGB: 2 3 4\n0: 1 2 3 4\n3: 1 2 3 4\n6: 1 2 3 4\n0: 1 2 3 4\n0: 1 2 3 4\n0: 1 2 3 4\n"
+        "CGB: 1 2 3 4 1\n2: 2 3 4 1\n9: 2 3 4 1\n1: 2 3 4 1\n4: 2 3 4 1\n5: 2 3 4 1\n2: 2 3 4 1\n"
+        "RGB: 2 3 4\n";
+    EXPECT_EQ(std::string(buffer), expected);
+    EXPECT_EQ(n, int(expected.size()));
+    // Digit lines need 50 bytes of room; the guard lines are always written.
+    char small[60];
+    EXPECT_EQ(upc_element_report(small, sizeof small, 12), 37);
+    EXPECT_STREQ(small, "LGB: 2 3 4\nCGB: 1 2 3 4 1\nRGB: 2 3 4\n");
+    EXPECT_EQ(upce_element_report(buffer, sizeof buffer, 6), 0);
+}
+
+}  // namespace
