@@ -371,7 +371,7 @@ char *text_line()
 
 }  // namespace
 
-int extract_element(int kind, int value)
+int code128::extract_element(int kind, int value)
 {
     if (value < 0 || value >= kValues || kind < 0 || kind > 5)
         return 0;
@@ -514,7 +514,7 @@ int single_char_c128(uint32_t *p, int reverse, int record)
     add_trad_tol(int((4 * s + 5) / kModules));
     for (int i = 0; i < kElements; ++i) {
         const int symbolElement = reverse != 0 ? kElements - 1 - i : i;
-        const int modules = extract_element(symbolElement, value);
+        const int modules = code128::extract_element(symbolElement, value);
         const int slot = kElements * num_chars + i;
         const int64_t perfect = int64_t(s) * modules;
         const int64_t deviation = int64_t(kModules) * p[i] - perfect;

@@ -28,7 +28,11 @@ constexpr int C128_SERIAL_LEN = 2 * C128_BUFFER_LEN;
 // Element widths in modules of value 0-107 (107: the stop's last six
 // elements read backwards): kind 0-3 the first bar, first space, second bar
 // and second space, 4 the third bar, 5 the third space; 0 above 107.
+// Code 93 has a function of the same name: each lives in its symbology's
+// namespace.
+namespace code128 {
 int extract_element(int kind, int value);
+}
 // Symbol value by the key of the four edge distances (255: none).
 extern const uint8_t c128_lookup[256];
 

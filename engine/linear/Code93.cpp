@@ -207,7 +207,7 @@ int c93_post_margins(int)
     return 1;
 }
 
-int extract_element(int position, int value)
+int code93::extract_element(int position, int value)
 {
     if (value < 0 || value >= kValues || position < 0 || position >= kElements)
         return 0;
@@ -264,7 +264,7 @@ int char_c93(uint32_t *p)
     add_trad_tol(int(t));
     long barModules = 0;
     for (int j = 0; j < kElements; ++j) {
-        const int modules = extract_element(j, value);
+        const int modules = code93::extract_element(j, value);
         const int buffered = backward ? kElements - 1 - j : j;
         const bool bar = (j & 1) == 0;
         if (bar)

@@ -38,7 +38,9 @@ int c93_check(unsigned char *data, int count);
 int c93_bwg(int unused);
 // Module count (1-4) of element position (0-5) of a character value, 0 for a
 // value above 48.
+namespace code93 {
 int extract_element(int position, int value);
+}
 // Report line of character i of c93_decode_data: its label and its six
 // element widths (or deviations) in reading order, "*" before an element out
 // of tolerance, "T" before one of two neighbours whose pair is more than 0.2

@@ -36,7 +36,7 @@ std::vector<int> Code128Modules(const std::string &data, int symbology = BARCODE
 std::vector<int> ValueModules(int value)
 {
     std::vector<int> m;
-    for (int kind : {0, 1, 2, 3, 4, 5}) m.push_back(extract_element(kind, value));
+    for (int kind : {0, 1, 2, 3, 4, 5}) m.push_back(code128::extract_element(kind, value));
     return m;
 }
 
@@ -101,7 +101,7 @@ TEST_F(Code128Test, TableMatchesTheSymbolCharactersOfEncodedSymbols) {
     EXPECT_EQ(ValueModules(102), (std::vector<int>{4, 1, 1, 1, 3, 1}));
     EXPECT_EQ(ValueModules(C128_START_A), (std::vector<int>{2, 1, 1, 4, 1, 2}));
     EXPECT_EQ(ValueModules(C128_STOP_BACKWARDS), (std::vector<int>{2, 1, 1, 1, 3, 3}));
-    EXPECT_EQ(extract_element(0, 108), 0);
+    EXPECT_EQ(code128::extract_element(0, 108), 0);
 
     int keys = 0;
     for (int k = 0; k < 256; ++k)

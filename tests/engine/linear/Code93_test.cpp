@@ -151,16 +151,16 @@ TEST_F(LinearDecodeTest, Code93ReportLinesInReadingOrder)
 
 TEST_F(LinearDecodeTest, Code93ElementOfEveryValue)
 {
-    EXPECT_EQ(extract_element(0, 0), 1);
-    EXPECT_EQ(extract_element(1, 0), 3);
-    EXPECT_EQ(extract_element(5, 0), 2);
-    EXPECT_EQ(extract_element(4, 47), 4);
-    EXPECT_EQ(extract_element(5, 48), 1);
-    EXPECT_EQ(extract_element(2, 48), 4);
-    EXPECT_EQ(extract_element(0, 49), 0);
+    EXPECT_EQ(code93::extract_element(0, 0), 1);
+    EXPECT_EQ(code93::extract_element(1, 0), 3);
+    EXPECT_EQ(code93::extract_element(5, 0), 2);
+    EXPECT_EQ(code93::extract_element(4, 47), 4);
+    EXPECT_EQ(code93::extract_element(5, 48), 1);
+    EXPECT_EQ(code93::extract_element(2, 48), 4);
+    EXPECT_EQ(code93::extract_element(0, 49), 0);
     for (int v = 0; v < 48; ++v)
         for (int e = 0; e < 6; ++e)
-            EXPECT_EQ(extract_element(e, v), kCode93[v][e] - '0') << v << " " << e;
+            EXPECT_EQ(code93::extract_element(e, v), kCode93[v][e] - '0') << v << " " << e;
 }
 
 }  // namespace
