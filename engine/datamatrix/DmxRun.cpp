@@ -4,6 +4,7 @@
 
 // pending: set by the Data Matrix verification run when it decodes a symbol.
 char *d_decoded = nullptr;
+DpmArea dpm_area = {};
 
 IntPoint GetCenter(int row, int column) {
     // Without located clock tracks no module has a centre in the image.

@@ -5,6 +5,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
@@ -17,6 +18,13 @@ constexpr float kHalfArc = 0.707f;
 int rounded(float v) { return int(v + 0.5f); }
 
 }  // namespace
+
+float CalcStickSize() {
+    const Settings *s = currentSystemSetup;
+    float d = 915.0f;
+    if (s->PixelMil() != 0) d = s->MilFactor() != 0 ? float(s->MilFactor()) : 17.7f;
+    return float(s->StickSize()) * 52.0f / d;
+}
 
 void Draw_circle(MYCOLOR colour) {
     if (tdm == nullptr || tdm->image == nullptr) return;
