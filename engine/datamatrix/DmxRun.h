@@ -18,9 +18,43 @@ struct DpmArea {
 };
 extern DpmArea dpm_area;
 
-// Decoded text of the current verification's Data Matrix symbol; null until
-// one is decoded, cleared at the start of every verification.
+#include <cstdint>
+
+// The symbology code of Data Matrix in results and application standards.
+constexpr int DMX_SYMBOLOGY = 20;
+// Module lists of the run: bits changed by error correction (8 per listed
+// codeword) and damaged finder modules.
+constexpr int DMX_MAX_ERROR_BITS = 501 * 8;
+constexpr int DMX_MAX_FINDER_ERRORS = 1024;
+
+// Decoded text of the current verification's Data Matrix symbol (dm_out);
+// null until one is decoded with data, cleared at the start of every run.
 extern char *d_decoded;
+// The direct-part-mark re-decodes at 50 % and 80 % of X succeeded.
+extern int16_t dpm_decoded1;
+extern int16_t dpm_decoded2;
+// The run derived its aperture from the measured X, and decoded so.
+extern char inAutoMode;
+extern char autoModeDecoded;
+extern int black_level;
+// Codewords changed by error correction, and the modules of their bits.
+extern int dmx_errorcount;
+extern MySignedPoint errbitlocations[DMX_MAX_ERROR_BITS];
+extern int bit_errors;
+extern MySignedPoint findererrbitlocations[DMX_MAX_FINDER_ERRORS];
+extern int num_finder_errors;
+// The calibration cards' texts.
+extern const char calMsg[];
+extern const char calMsg2[];
+extern const char calMsg3[];
+extern const char calMsg4[];
+
+// Corrected codewords, decoded text (NUL-terminated; dm_len bytes) and its length.
+unsigned char *dm_cws();
+unsigned char *dm_out();
+int dm_len();
+// 1 when a bit changed by error correction lies in module (row b, column a).
+int module_error(int a, int b);
 
 // Image position (row in x, column in y), rounded, of the centre of module
 // (row, column) of the decoded symbol; rows and columns -1 and one past the

@@ -26,6 +26,25 @@ float CalcStickSize() {
     return float(s->StickSize()) * 52.0f / d;
 }
 
+void TdmFinder::InitStickParams() {
+    Settings *s = currentSystemSetup;
+    const int max = s->StickMax(), min = s->StickMin();
+    int n = 1;
+    stickUpper = max;
+    if (max - min >= 10) {
+        int x = max;
+        while (x - min > 9) {
+            x = (min + x) / 2;
+            n *= 2;
+        }
+        stickUpper = x;
+    }
+    stickStep = (max - min) / n;
+    const int size = max == min ? max : (max + min) / 2;
+    s->SetStickSize(static_cast<int16_t>(size));
+    stickCur = size;
+}
+
 void Draw_circle(MYCOLOR colour) {
     if (tdm == nullptr || tdm->image == nullptr) return;
     Bitmapfile *image = tdm->image;

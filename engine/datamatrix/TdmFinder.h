@@ -116,6 +116,10 @@ public:
     // holds the colours probed. True at once without those settings.
     bool ValidateLsideLines(unsigned char **plane, TempEdgeInfo *A, TempEdgeInfo *B, int endCase);
 
+    // Start values of the dot-peen stick-size search; writes the set-up's
+    // StickSize (DotPeenSearch.cpp).
+    void InitStickParams();
+
     // The clock-track search (ClockTrackSearch.cpp).
     //
     // Finds the tracks opposite the L, counts, sizes and decodes the symbol;
