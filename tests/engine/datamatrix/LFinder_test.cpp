@@ -74,6 +74,7 @@ TEST_P(LFinderSearchTest, FindsTheLTracksAndSizeAndTheCodewordsDecodeToZintsText
 INSTANTIATE_TEST_SUITE_P(Frames, LFinderSearchTest,
                          ::testing::Values(Case{"Size22At6px", 7, 22, 6.0, 0, false, 0, 0},
                                            Case{"Size22At4px", 7, 22, 4.0, 0, false, 0, 0},
+                                           Case{"Size22At3px", 7, 22, 3.0, 0, false, 0, 0},
                                            Case{"Size14At10px", 3, 14, 10.0, 0, false, 0, 0, "QM 14"},
                                            Case{"Size22Turned90", 7, 22, 6.0, 90, false, 0, 0},
                                            Case{"Size22Turned180", 7, 22, 6.0, 180, false, 0, 0},
