@@ -7,9 +7,11 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/DebugTrace.h"
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/Geometry.h"
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/LFinder.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
 
@@ -217,11 +219,105 @@ int TdmFinder::FindMultiData(unsigned char quick) {
     return result;
 }
 
-// pending: the synthetic four-region layout from the saved whole-symbol
-// tracks (grading a symbol whose error correction failed); until then no
-// layout is built.
-int TdmFinder::FakeFindMultiData() { return 0; }
+int TdmFinder::FakeFindMultiData() {
+    ClockTrack *savedH = &save_left_ct, *savedV = &save_right_ct;
+    const int H = savedH->moduleCount, V = savedV->moduleCount;
+    const int h = H / 2, v = V / 2;
+    auto at = [&](int row, int column) { return GetQuadrantBitCenter(row, column, savedH, savedV); };
+    // Per region (bottom left, top left, bottom right, top right): the
+    // horizontal track's row, its L side's row and first column; the vertical
+    // track's first row, its column and its L side's column.
+    struct Layout {
+        int hRow, hLRow, hCol, vRow, vCol, vLCol, corner, cornerRow, cornerCol;
+    };
+    const Layout layouts[4] = {
+        {h, H - 1, 0, v, v - 1, 0, 2, H, -1},
+        {0, h - 1, 0, 0, v - 1, 0, 0, -1, -1},
+        {h, H - 1, h, v, V - 1, v, 3, H, H},
+        {0, h - 1, h, 0, V - 1, v, 1, -1, H},
+    };
+    static const unsigned char outer[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    TakenLines taken;
+    numClockTracks = 0;
+    for (int r = 0; r < 4; ++r) {
+        const Layout &L = layouts[r];
+        ClockTrack *pair[2] = {stat_ctrack_mem[2 * r], stat_ctrack_mem[2 * r + 1]};
+        for (int k = 0; k < 2; ++k) {
+            ClockTrack *t = pair[k];
+            const ClockTrack *from = k == 0 ? savedH : savedV;
+            t->Stat_Construct(image);
+            t->isHorizontal = from->isHorizontal;
+            t->sideSlope = from->sideSlope;
+            t->lineType = from->lineType;
+            t->fitSlope = from->fitSlope;
+            t->inkSpread = from->inkSpread;
+            t->isOuter = outer[r][k];
+            t->moduleCount = static_cast<uint8_t>(from->moduleCount / 2);
+            const int n = k == 0 ? h : v;
+            for (int m = 0; m < n && m < CT_MAX_CENTRES && m < CT_MAX_L_CENTRES; ++m) {
+                t->centres[m] = k == 0 ? at(L.hRow, L.hCol + m) : at(L.vRow + m, L.vCol);
+                t->lCentres[m] = k == 0 ? at(L.hLRow, L.hCol + m) : at(L.vRow + m, L.vLCol);
+            }
+            if (k == 0) {
+                t->lBefore = at(L.hRow, L.hCol - 1);
+                t->lAfter = at(L.hRow, L.hCol + h);
+                t->savedBefore = t->lBefore;
+                t->savedAfter = t->lAfter;
+                t->symbolCorners[L.corner] = at(L.cornerRow, L.cornerCol);
+            } else {
+                t->lBefore = at(L.vRow - 1, L.vCol);
+                t->lAfter = at(L.vRow + v, L.vCol);
+                t->savedBefore = t->lAfter;
+                t->savedAfter = t->lBefore;
+            }
+            const TempEdgeInfo *p = from->parallelSide, *c = from->crossSide;
+            if (p == nullptr || c == nullptr) return 0;
+            TempEdgeInfo *parallel = take_line(this, &taken, p->lineType, p->linSlope,
+                                               FindInterceptFromPointSlope(p->lineType, float(p->linSlope), t->lCentres[0]),
+                                               t->lCentres[0], t->lCentres[0], p->leftColor);
+            TempEdgeInfo *cross = take_line(this, &taken, c->lineType, c->linSlope,
+                                            FindInterceptFromPointSlope(c->lineType, float(c->linSlope), t->centres[0]),
+                                            t->centres[0], t->centres[0], c->leftColor);
+            if (parallel == nullptr || cross == nullptr) return 0;
+            taken.count = 0;  // the layout keeps its lines
+            t->parallelSide = parallel;
+            t->crossSide = cross;
+            t->fitIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, t->centres[0]);
+            t->midIntercept = t->fitIntercept;
+            clockTracks[numClockTracks++] = t;
+        }
+    }
+    vertCount = v;
+    horzCount = h;
+    multiDataRegions = 4;
+    numRegions = 4;
+    return 1;
+}
 
+void TdmFinder::FindTheoreticalClockTrackCenters(ClockTrack *h, ClockTrack *v, unsigned r0, unsigned r1, unsigned c0,
+                                                 unsigned c1) {
+    if (verifyInfo == nullptr || r1 <= r0 + 1 || c1 <= c0 + 1) return;
+    const int m = int(r1 - r0), n = int(c1 - c0);
+    const MyFloatPoint tl = GetQuadrantBitCenter2(0, 0, h, v), tr = GetQuadrantBitCenter2(0, n - 1, h, v);
+    const MyFloatPoint bl = GetQuadrantBitCenter2(m - 1, 0, h, v), br = GetQuadrantBitCenter2(m - 1, n - 1, h, v);
+    auto put = [&](int row, int column, MyFloatPoint p) {
+        if (row + 1 >= DVI_IDEAL_GRID || column + 1 >= DVI_IDEAL_GRID) return;
+        verifyInfo->idealCentres[row + 1][column + 1] = p;
+    };
+    // Equal steps from one corner centre toward the other.
+    auto spread = [](MyFloatPoint a, MyFloatPoint b, int k, int count) {
+        const float f = float(k) / float(count - 1);
+        return MyFloatPoint{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+    };
+    for (int k = 0; k < n; ++k) {
+        put(int(r0), int(c0) + k, spread(tl, tr, k, n));
+        put(int(r1) - 1, int(c0) + k, spread(bl, br, k, n));
+    }
+    for (int k = 0; k < m; ++k) {
+        put(int(r0) + k, int(c0), spread(tl, bl, k, m));
+        put(int(r0) + k, int(c1) - 1, spread(tr, br, k, m));
+    }
+}
 int TdmFinder::DoQuickDecode(TempEdgeInfo *sideA, TempEdgeInfo *sideB) {
     const int flags = LCheckEnds(sideA, sideB, lineEndTolerance);
     lCorner = LCornerOf(sideA, sideB);
@@ -250,6 +346,20 @@ MyFloatPoint TdmFinder::FindSymbolCenter(MyFloatPoint p1, MyFloatPoint p2, MyFlo
     return Intersect(&a, &b);
 }
 
-// pending: the theoretical clock-track centres of the multi-region search;
-// until then the ideal grid's border entries stay as they were.
-void TdmFinder::GetTheoreticalCTCenters() {}
+void TdmFinder::GetTheoreticalCTCenters() {
+    if (multiDataRegions != 2 && multiDataRegions != 4) {
+        if (horzTrack != nullptr && vertTrack != nullptr)
+            FindTheoreticalClockTrackCenters(horzTrack, vertTrack, 0, unsigned(vertCount), 0, unsigned(horzCount));
+        return;
+    }
+    const unsigned BR = unsigned(regionRows + 2), BC = unsigned(regionCols + 2);
+    const int rowBlocks = multiDataRegions == 4 ? 2 : 1;
+    for (int rb = 0; rb < rowBlocks; ++rb)
+        for (int cb = 0; cb < 2; ++cb) {
+            const int pair = region_pair(multiDataRegions, rb, cb);
+            ClockTrack *h = clockTracks[pair], *v = clockTracks[pair + 1];
+            if (h == nullptr || v == nullptr) continue;
+            FindTheoreticalClockTrackCenters(h, v, unsigned(rb) * BR, unsigned(rb + 1) * BR, unsigned(cb) * BC,
+                                             unsigned(cb + 1) * BC);
+        }
+}

@@ -216,6 +216,10 @@ public:
     // Border entries of the ideal grid: the evenly spaced clock-track centres
     // (MultiRegion.cpp, with the multi-region search).
     void GetTheoreticalCTCenters();
+    // One region's share: its tracks, module rows r0 .. r1 - 1 and columns
+    // c0 .. c1 - 1 of the whole symbol.
+    void FindTheoreticalClockTrackCenters(ClockTrack *h, ClockTrack *v, unsigned r0, unsigned r1, unsigned c0,
+                                          unsigned c1);
 
     float apertureDiam = 0;
     float reducedAperture = 0;

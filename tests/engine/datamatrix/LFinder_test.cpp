@@ -220,3 +220,44 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RectangularLTest,
                          [](const ::testing::TestParamInfo<RectangleCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+class FourRegionTest : public dmxtest::DmxTest {
+protected:
+    void Draw() {
+        qmtest::SymbolSpec s;
+        s.symbology = BARCODE_DATAMATRIX;
+        s.option2 = 10;
+        s.data = "QUILMARK-32-FOUR-REGIONS-0123456789";
+        d.symbol = qmtest::encodeSymbol(s);
+        d.size = 32;
+        d.spec.width = kWidth;
+        d.spec.height = kHeight;
+        d.spec.pixelsPerModule = 6;
+        d.frame = qmtest::renderFrame(d.symbol, d.spec);
+        StartImage(kWidth, kHeight);
+        dmxtest::LoadFrame(d.frame);
+        tdm = new TdmFinder(bmp, dvi, 3.6f);
+    }
+    static constexpr int kWidth = 400, kHeight = 320;
+    dmxtest::DrawnDmx d;
+};
+
+// The ideal grid's border entries of every region lie on the drawn module
+// centres of the region's outermost rows and columns.
+TEST_F(FourRegionTest, TheoreticalTrackCentresLieOnTheDrawnModules) {
+    Draw();
+    ASSERT_EQ(tdm->FindDmx(0), 1);
+    ASSERT_EQ(tdm->multiDataRegions, 4);
+    tdm->CreateSymbolCenters();
+    for (const int row : {0, 15, 16, 31})
+        for (int col = 0; col < 32; col += 3) {
+            const MyFloatPoint want = d.centre(row, col);
+            const MyFloatPoint got = dvi->idealCentres[row + 1][col + 1];
+            EXPECT_NEAR(got.x, want.x, 1.0) << row << "," << col;
+            EXPECT_NEAR(got.y, want.y, 1.0) << row << "," << col;
+        }
+}
+
+}  // namespace
