@@ -105,3 +105,10 @@ void Set2DAutoAperture(int symbology)
         }
     dvi->aperture = 200;
 }
+
+// pending: the grades of the two-dimensional grading; until then no re-decode
+// grades better than another.
+int PartialDPM_OverallGrade()
+{
+    return 0;
+}

@@ -28,3 +28,7 @@ int dmx_module_error(int column, int row);
 // with, from the measured X and the application standard (symbology 20 Data
 // Matrix, 22 QR Code; any other changes nothing).
 void Set2DAutoAperture(int symbology);
+// The lowest of the symbol contrast, modulation, non-uniformity and fixed
+// pattern grades of the decoded symbol, by which the direct-part-mark
+// re-decodes are compared.
+int PartialDPM_OverallGrade();

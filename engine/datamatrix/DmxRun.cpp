@@ -1,5 +1,7 @@
 #include "engine/datamatrix/DmxRun.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -8,9 +10,11 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdRun.h"
+#include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxCodewords.h"
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/DotPeenSearch.h"
 #include "engine/datamatrix/HighLevelDecode.h"
@@ -92,16 +96,23 @@ void set_boxes(const Bounds &b) {
     dpm_area.sideArea2 = dpm_area.sideArea1;
 }
 
-// One finder attempt at aperture A (tenths of a mil); the finder's result.
-int attempt(Bitmapfile *image, const Bounds &b, int A, int16_t usePointer) {
+// Re-arms the record and the finder for an attempt at aperture A (tenths of
+// a mil) on the bounds; the aperture's diameter.
+float rearm(Bitmapfile *image, const Bounds &b, int A, int16_t usePointer) {
     dvi->aperture = A;
     const float d = float(CalcApertureDiam(static_cast<short>(A)));
     dvi->DviInit();
     tdm->TdmInit(image, dvi, d);
     tdm->usePointer = usePointer;
     image->SetActiveImage(CAMERA_PLANE);
-    set_boxes(b);
     set_limits(image, b, d);
+    return d;
+}
+
+// One finder attempt at aperture A; the finder's result.
+int attempt(Bitmapfile *image, const Bounds &b, int A, int16_t usePointer) {
+    rearm(image, b, A, usePointer);
+    set_boxes(b);
     const int found = tdm->FindDmx(currentSystemSetup->DoBlur());
     // The decode flag the finder's later attempts test; the text follows.
     d_decoded = found != 0 ? reinterpret_cast<char *>(out_str) : nullptr;
@@ -177,8 +188,10 @@ void not_decoded(const Settings *s) {
         FindRmaxRmin(dvi->aperture);
 }
 
-// The grading of the run's last attempt; the run's result.
-int grade(Bitmapfile *image, int found) {
+// The grading of an attempt; the run's result. Stages 1 and 2 grade the
+// direct-part-mark re-decodes at 50 % and 80 % of X, which the run compares
+// before it reports one of them; stage 0 reports.
+int grade(Bitmapfile *image, int found, int stage = 0) {
     Settings *s = currentSystemSetup;
     if (s->EnableECCfailGrid() != 0 && found == 0 && tdm->quickInfo != nullptr &&
         tdm->quickInfo->state == QUICK_DECODE_STORED) {
@@ -241,10 +254,143 @@ int grade(Bitmapfile *image, int found) {
     image->SetOriginalThresh(image->GetThresh());
     if (s->NewGrade() == 0) tdm->GetNewGlobalTresh();
     BlurCenters(-1, tdm->rows, -1, tdm->cols);
+    if (s->NewGrade() != 0 && stage != 0) return found;
     // pending: the pixel size from the calibration symbols (set_pix_mil).
 
     RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
                            inputReportStrings);
+    return found;
+}
+
+
+// The finder's located symbol, kept for the direct-part-mark re-decodes.
+struct DpmFinderSave {
+    unsigned char multiDataRegions, multiDataAlt;
+    int rows, cols, regionRows, regionCols;
+};
+struct DpmTrackSave {
+    LINETYPE lineType;
+    float sideSlope, midIntercept;
+    int isHorizontal;
+    MyFloatPoint savedBefore, savedAfter, lBefore, lAfter;
+    float fitSlope;
+    MyFloatPoint lCentres[CT_MAX_L_CENTRES];
+    MyFloatPoint centres[CT_MAX_L_CENTRES];
+    double linSlope, linIntercept;
+};
+DpmFinderSave dpm_tdm_save;
+DpmTrackSave dpm_ct_save[CT_POOL_SIZE];
+
+// The tracks the save holds, in its order; their number.
+int saved_tracks(ClockTrack **tracks) {
+    const int n = dpm_tdm_save.multiDataRegions;
+    if (n != 2 && n != 4) {
+        tracks[0] = tdm->vertTrack;
+        tracks[1] = tdm->horzTrack;
+        return 2;
+    }
+    for (int k = 0; k < 2 * n && k < CT_POOL_SIZE; ++k) tracks[k] = tdm->clockTracks[k];
+    return 2 * n < CT_POOL_SIZE ? 2 * n : CT_POOL_SIZE;
+}
+
+// Lines of the stage progress.
+void show_aperture(const char *format, int A) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, A / 10, A % 10);
+    DisplayString(line, 6, 65);
+}
+
+void show_nominal_x(int X) {
+    char line[64];
+    if (currentSystemSetup->MetricSystem() != 0) {
+        const int v = X * 254 / 10;
+        std::snprintf(line, sizeof line, "Nominal X Dim = %d.%d um", v / 10, v % 10);
+    } else {
+        std::snprintf(line, sizeof line, "Nominal X Dim = %d.%d mil", X / 10, X % 10);
+    }
+    DisplayString(line, 3, 65);
+}
+
+// A re-decode of the direct-part-mark sequence at aperture A from the saved
+// symbol; the finder's result. d_decoded keeps the earlier decode.
+int dpm_try(Bitmapfile *image, const Bounds &b, int A) {
+    init_new_grade();
+    rearm(image, b, A, 1);
+    show_aperture("Decoding with Aperture %d.%d mil...", A);
+    Restore_DPM_Data();
+    return tdm->FindDmx(currentSystemSetup->DoBlur());
+}
+
+// The direct-part-mark grading of a decoded symbol: re-decodes at 50 % and
+// 80 % of the measured X, reported at the better one; the run's result.
+int dpm_sequence(Bitmapfile *image, int found) {
+    Settings *s = currentSystemSetup;
+    aim_at_symbol();
+    const int A0 = dvi->aperture;
+    const int16_t S0 = s->StickSize();
+    Save_DPM_Data();
+    const int X = (dmx_nominal_x() + 5) / 10;
+    dvi->aperture = X;
+    const float dX = float(CalcApertureDiam(static_cast<short>(X)));
+    const Bounds b{int(float(GetSymbolStartI()) - 3 * dX), int(float(GetSymbolEndI()) + 3 * dX),
+                   int(float(GetSymbolStartJ()) - 3 * dX), int(float(GetSymbolEndJ()) + 3 * dX)};
+    tdm->MakeNewCTImage();
+    DisplayString("Symbol Decoded", 2, 65);
+    show_nominal_x(X);
+    DisplayString("Decoding According to AIM DPM...", 4, 65);
+    SetImageSearchArea(unsigned(dX + 0.5f));
+
+    const int half = int(unsigned(float(X) * 0.5f)), most = int(unsigned(float(X) * kXShare));
+    dpm_decoded1 = static_cast<int16_t>(dpm_try(image, b, half));
+    int g50 = 0;
+    if (dpm_decoded1 != 0 && grade(image, dpm_decoded1, 1) != 0) g50 = PartialDPM_OverallGrade();
+
+    const float dA = float(CalcApertureDiam(static_cast<short>(most)));
+    Bounds corrected = b;
+    if (corrected.top < 1) corrected.top = int(dA);
+    if (corrected.left < 1) corrected.left = int(dA);
+    if (corrected.bottom >= image->getheight()) corrected.bottom = int(float(image->getheight()) - dA);
+    if (corrected.right >= image->getwidth()) corrected.right = int(float(image->getwidth()) - dA);
+    dpm_decoded2 = static_cast<int16_t>(dpm_try(image, corrected, most));
+    if (dpm_decoded2 != 0 && grade(image, dpm_decoded2, 2) != 0 && PartialDPM_OverallGrade() >= g50) {
+        show_aperture("Reporting with Aperture %d.%d mil...", most);
+        return grade(image, dpm_decoded2);
+    }
+    if (dpm_decoded2 == 0 && dpm_decoded1 == 0) {
+        s->SetStickSize(S0);
+        d_decoded = nullptr;
+        return grade(image, attempt(image, b, A0, 0));
+    }
+    init_new_grade();
+    rearm(image, b, half, 1);
+    show_aperture("Reporting with Aperture %d.%d mil...", half);
+    Restore_DPM_Data();
+    found = tdm->FindDmx(s->DoBlur());
+    return grade(image, found);
+}
+
+// The stick sizes of direct-part marks between StickMin and StickMax, up and
+// down from the middle, until one decodes; the finder's result.
+int stick_search(Bitmapfile *image, const Bounds &b) {
+    Settings *s = currentSystemSetup;
+    auto try_size = [&](int16_t size) {
+        s->SetStickSize(size);
+        return attempt(image, b, int(unsigned(float(size) * kStickShare)), 0);
+    };
+    int found = try_size(s->StickMax());
+    if (found == 0) found = try_size(s->StickMin());
+    int numtries = 1;
+    while (found == 0 && !aborted()) {
+        const int16_t up = static_cast<int16_t>(tdm->stickCur + numtries * tdm->stickStep);
+        if (up > s->StickMax()) break;
+        found = try_size(up);
+        ClearGrid();
+        if (found != 0 || aborted()) break;
+        const int16_t down = static_cast<int16_t>(tdm->stickCur - numtries * tdm->stickStep);
+        if (down < s->StickMin()) break;
+        ++numtries;
+        found = try_size(down);
+    }
     return found;
 }
 
@@ -266,6 +412,106 @@ int module_error(int a, int b) {
         if (errbitlocations[k].y == a && errbitlocations[k].x == b) return 1;
     return 0;
 }
+
+void Save_DPM_Data() {
+    if (tdm == nullptr) return;
+    if (tdm->clockTracks[0] == nullptr && tdm->multiDataRegions != 0) return;
+    dpm_tdm_save = DpmFinderSave{tdm->multiDataRegions, tdm->multiDataAlt, tdm->rows, tdm->cols, tdm->regionRows,
+                                 tdm->regionCols};
+    ClockTrack *tracks[CT_POOL_SIZE] = {};
+    const int n = saved_tracks(tracks);
+    for (int k = 0; k < n; ++k) {
+        const ClockTrack *t = tracks[k];
+        if (t == nullptr) continue;
+        DpmTrackSave &e = dpm_ct_save[k];
+        e.lineType = t->lineType;
+        e.sideSlope = t->sideSlope;
+        e.midIntercept = t->midIntercept;
+        e.isHorizontal = t->isHorizontal;
+        e.savedBefore = t->savedBefore;
+        e.savedAfter = t->savedAfter;
+        e.lBefore = t->lBefore;
+        e.lAfter = t->lAfter;
+        e.fitSlope = t->fitSlope;
+        std::memcpy(e.lCentres, t->lCentres, sizeof e.lCentres);
+        std::memcpy(e.centres, t->centres, sizeof e.centres);
+        e.linSlope = t->parallelSide != nullptr ? t->parallelSide->linSlope : 0.0;
+        e.linIntercept = t->parallelSide != nullptr ? t->parallelSide->linIntercept : 0.0;
+    }
+}
+
+void Restore_DPM_Data() {
+    if (tdm == nullptr) return;
+    tdm->multiDataRegions = dpm_tdm_save.multiDataRegions;
+    tdm->multiDataAlt = dpm_tdm_save.multiDataAlt;
+    tdm->rows = dpm_tdm_save.rows;
+    tdm->cols = dpm_tdm_save.cols;
+    tdm->regionRows = dpm_tdm_save.regionRows;
+    tdm->regionCols = dpm_tdm_save.regionCols;
+    ClockTrack *tracks[CT_POOL_SIZE] = {};
+    const int n = saved_tracks(tracks);
+    for (int k = 0; k < n; ++k) {
+        ClockTrack *t = tracks[k];
+        if (t == nullptr) continue;
+        const DpmTrackSave &e = dpm_ct_save[k];
+        t->lineType = e.lineType;
+        t->sideSlope = e.sideSlope;
+        t->midIntercept = e.midIntercept;
+        t->isHorizontal = e.isHorizontal;
+        t->savedBefore = e.savedBefore;
+        t->savedAfter = e.savedAfter;
+        t->lBefore = e.lBefore;
+        t->lAfter = e.lAfter;
+        t->fitSlope = e.fitSlope;
+        std::memcpy(t->lCentres, e.lCentres, sizeof e.lCentres);
+        std::memcpy(t->centres, e.centres, sizeof e.centres);
+        if (t->parallelSide != nullptr) {
+            t->parallelSide->linSlope = e.linSlope;
+            t->parallelSide->linIntercept = e.linIntercept;
+        }
+    }
+}
+
+void SetImageSearchArea(unsigned margin) {
+    if (tdm == nullptr) return;
+    const int R = dmx_total_symbol_rows(0), W = dmx_total_symbol_cols(0);
+    auto box = [&](int r1, int c1, int r2, int c2) {
+        const MyFloatPoint p[4] = {tdm->GetModuleCenter_SeaOfPoints(r1, -1), tdm->GetModuleCenter_SeaOfPoints(r1, c1),
+                                   tdm->GetModuleCenter_SeaOfPoints(r2, -1), tdm->GetModuleCenter_SeaOfPoints(r2, c2)};
+        DpmBox b{p[0].x, p[0].x, p[0].y, p[0].y};
+        for (const MyFloatPoint &q : p) {
+            b.top = std::min(b.top, q.x);
+            b.bottom = std::max(b.bottom, q.x);
+            b.left = std::min(b.left, q.y);
+            b.right = std::max(b.right, q.y);
+        }
+        std::memcpy(dpm_area.corners, p, sizeof p);
+        const float m = float(margin);
+        return DpmBox{b.top - m, b.bottom + m, b.left - m, b.right + m};
+    };
+    dpm_area.sideArea1 = box(-1, 1, R, 1);
+    dpm_area.sideArea2 = box(R - 2, W, R, W);
+}
+
+namespace {
+
+// The smallest or largest truncated row (x) or column of the outer corners.
+int corner_extreme(bool rows, bool largest) {
+    if (tdm == nullptr) return 0;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int c = int(rows ? tdm->outerCorners[k].x : tdm->outerCorners[k].y);
+        if (k == 0 || (largest ? c > v : c < v)) v = c;
+    }
+    return v;
+}
+
+}  // namespace
+
+int GetSymbolStartI() { return corner_extreme(true, false); }
+int GetSymbolEndI() { return corner_extreme(true, true); }
+int GetSymbolStartJ() { return corner_extreme(false, false); }
+int GetSymbolEndJ() { return corner_extreme(false, true); }
 
 int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     Settings *s = currentSystemSetup;
@@ -349,8 +595,8 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
         }
     }
     if (in_calibrate_mode != 0 && found == 0) return 0;
-    // pending: the stick-size search of direct-part-mark grading and its
-    // 50 % and 80 % re-decodes (Save_DPM_Data, Restore_DPM_Data,
-    // SetImageSearchArea), which wait for the Data Matrix grading.
+    if (in_calibrate_mode == 0 && found == 0 && !aborted() && s->NewGrade() != 0 && s->StickMin() != s->StickMax())
+        found = stick_search(image, bounds);
+    if (in_calibrate_mode == 0 && s->NewGrade() != 0 && found != 0) return dpm_sequence(image, found);
     return grade(image, found);
 }

@@ -60,3 +60,15 @@ int module_error(int a, int b);
 // (row, column) of the decoded symbol; rows and columns -1 and one past the
 // last give the ring around the symbol.
 IntPoint GetCenter(int row, int column);
+
+// The finder's located symbol (layout and clock tracks) kept before the
+// direct-part-mark re-decodes, and put back before each of them.
+void Save_DPM_Data();
+void Restore_DPM_Data();
+// The two re-find boxes around the decoded symbol's L sides, margin pixels wide.
+void SetImageSearchArea(unsigned margin);
+// Smallest and largest row (I) and column (J) of the symbol's outer corners.
+int GetSymbolStartI();
+int GetSymbolEndI();
+int GetSymbolStartJ();
+int GetSymbolEndJ();
