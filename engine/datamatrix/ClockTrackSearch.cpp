@@ -16,6 +16,7 @@
 #include "engine/datamatrix/ClockTrackFit.h"
 #include "engine/datamatrix/DmxCodewords.h"
 #include "engine/datamatrix/LFinder.h"
+#include "engine/datamatrix/LineWalk.h"
 #include "engine/datamatrix/LSideHelpers.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
@@ -93,29 +94,6 @@ bool clip(float *x0, float *y0, float *x1, float *y1, float top, float bottom, f
     return true;
 }
 
-// Bresenham walk from a to b, both included, calling visit(row, column);
-// visit returning false stops the walk.
-template <typename F>
-void bresenham(IntPoint a, IntPoint b, F visit) {
-    const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int err = dx - dy;
-    int x = a.x, y = a.y;
-    for (;;) {
-        if (!visit(x, y)) return;
-        if (x == b.x && y == b.y) return;
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 bool found_valley(const ClockTrack *t) {
     return t->peakValue > 1 && (t->valleyValue - 1) * 100 < kValleyPercent * t->peakValue;
 }
@@ -183,7 +161,7 @@ void TdmFinder::TraceEdge(IntPoint from, IntPoint to, IntPoint dir, IntPoint dia
     t->lineType = rows ? YFROMX : XFROMY;
     const float slope = rows ? float(dir.y) / float(dir.x) : (dir.y != 0 ? float(dir.x) / float(dir.y) : 0.0f);
     t->lineCount = 0;
-    bresenham(from, to, [&](int x, int y) {
+    WalkLine(from, to, [&](int x, int y) {
         const unsigned i = t->lineCount;
         if (i >= unsigned(CT_MAX_LINES)) return false;
         t->lineSlope[i] = slope;
@@ -221,7 +199,7 @@ int TdmFinder::CountTransitions(IntPoint p, IntPoint q, IntPoint corner, IntPoin
     const int high = int(float(T) + kNoiseShare * float(rmax - T));
     int count = -1;
     int previous = -1;
-    bresenham(IntPoint{int(std::lround(x0)), int(std::lround(y0))}, IntPoint{int(std::lround(x1)), int(std::lround(y1))},
+    WalkLine(IntPoint{int(std::lround(x0)), int(std::lround(y0))}, IntPoint{int(std::lround(x1)), int(std::lround(y1))},
               [&](int r, int c) {
                   const int now = image->Getpixelthresh(unsigned(r), unsigned(c)) != 0 ? PIXEL_WHITE : PIXEL_BLACK;
                   if (previous < 0) {

@@ -17,21 +17,9 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/QmverifyTool.h"
 
 namespace {
-
-// The tool is built beside the tests: <build>/tools/qmverify.
-std::string tool_path()
-{
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "qmverify";
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/'));
-    path = path.substr(0, path.rfind('/'));
-    return path + "/tools/qmverify";
-}
 
 struct ToolRun {
     int status = -1;
@@ -261,7 +249,8 @@ std::string blank_frame(const qmtest::TempDir &dir)
 
 // A frame without a symbol, verified as the bridge does with Data Matrix on
 // (the two-dimensional pass only), with an operator, a company text and a
-// calibration date: the four report files are the golden ones.
+// calibration date: the four report files are the golden ones. The Data
+// Matrix search ran at its built-in aperture of 5.0 mil, which they name.
 TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
 {
     ASSERT_NE(std::getenv("QM_SOURCE_DIR"), nullptr) << "run through ctest";
