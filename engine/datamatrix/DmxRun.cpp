@@ -9,6 +9,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify2D.h"
 #include "engine/appstd/ApplicationStdRun.h"
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/DmxAccessors.h"
@@ -559,7 +560,14 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     set_dmx_verinfo(dvi);
     tdm->edgeMgr.ClearLines();
     black_level = 0;
-    // pending: the black reference of specular lighting (get_black_camera_image).
+    if ((s->SpecularMode() != 0 || selectedLights == 9) && image->AllocSpecularImage() != 0) {
+        get_black_camera_image(black_image_rows, int(7 * d));
+        const int n = int(5 * d);
+        black_level = 255;
+        for (int r = 0; r < n && r < image->getheight(); ++r)
+            for (int c = 0; c < n && c < image->getwidth(); ++c)
+                if (black_image_rows[r][c] < black_level) black_level = black_image_rows[r][c];
+    }
     if (s->SaveWidMode() != 0) image->WriteImage("tmimage.bmp", 1, image->frameRows, 0);
     if (dotPeen) {
         tdm->InitStickParams();

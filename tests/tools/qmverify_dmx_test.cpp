@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         with(k22, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
         with(k22, "TwoFlippedModules", [](Case &c) { c.flipped = 2; }),
         with(k22, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
+        with(k22, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
         with(k22, "DotPeenWithStickSizes",
              [](Case &c) { c.extra = "--set DotPeen=1 --set NewGrade=1 --set StickMin=40 --set StickMax=80"; })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
