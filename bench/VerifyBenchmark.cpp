@@ -1,9 +1,11 @@
-// Time of one whole verification of a rendered 1280 x 960 linear frame
-// (Code 39, Code 128, EAN-13), in the verifier bridge's order (report set-up,
-// verification, report close).
+// Time of one whole verification of a rendered 1280 x 960 frame, in the
+// verifier bridge's order (report set-up, verification, report close): linear
+// symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, and a frame
+// without a symbol with the Data Matrix search on.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,32 @@ std::vector<unsigned char> linear_frame(int symbology, const char *data, double 
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
 }
 
+// A 22 x 22 Data Matrix of 6 pixels per module.
+std::vector<unsigned char> dmx_frame()
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DATAMATRIX;
+    spec.option2 = 7;
+    spec.data = "QUILMARK BENCH 22";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 6;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+}
+
+// A light frame of camera-like noise without any symbol.
+std::vector<unsigned char> empty_frame()
+{
+    std::vector<unsigned char> pixels(960u * 1280u);
+    uint32_t seed = 12345;
+    for (unsigned char &p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = static_cast<unsigned char>(196 + (seed >> 29));
+    }
+    return pixels;
+}
+
 // The engine starts once per process.
 QuilmarkCore &engine()
 {
@@ -47,7 +75,8 @@ void set_aperture(QuilmarkCore &core, int aperture)
     core.settingsHolder->contextSettings2->SetContextImageAperture(aperture);
 }
 
-void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
+// passes: 1 the linear pass, 3 the two-dimensional pass after it.
+void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels, unsigned short passes = 1)
 {
     core.SetVerifyDateTime("01/01/2024", "12:00:00");
     core.CloseReportFiles();
@@ -56,7 +85,7 @@ void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels)
     core.PrepareCameraImage(pixels.data(), 960, 1280);
     core.InitializeReport();
     core.ResetSymbolDecodeInfoList(1);
-    core.VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, 1, 1);
+    core.VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, 1, passes);
     core.AddVerificationResultsToReport();
     core.FinalizeReport();
 }
@@ -86,7 +115,28 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
+// Both passes with only the Data Matrix search of the two-dimensional ones.
+void verify_dmx(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    core.settingsHolder->contextSettings1->SetContextDmxEnabled(1);
+    core.settingsHolder->contextSettings2->SetContextDmxEnabled(1);
+    for (auto _ : state) {
+        verify_once(core, pixels, 3);
+        benchmark::DoNotOptimize(core.GetSymbolDecodeInfoListCount());
+    }
+    if (symbol && core.GetSymbolDecodeInfoListCount() == 0)
+        state.SkipWithError("the frame did not decode");
+}
+
+void BM_VerifyDataMatrix22(benchmark::State &state) { verify_dmx(state, dmx_frame(), true); }
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_dmx(state, empty_frame(), false); }
+
 }  // namespace
+
+BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -411,8 +411,10 @@ Result linear_result()
 // refused.
 Result two_dimensional_result()
 {
+    // The Data Matrix text may hold NUL bytes: its length comes with it.
     if (d_decoded != nullptr)
-        return decoded_result("Data Matrix", CODE_DATAMATRIX, d_decoded, std::strlen(d_decoded));
+        return decoded_result("Data Matrix", CODE_DATAMATRIX, reinterpret_cast<const char *>(dm_out()),
+                              static_cast<size_t>(dm_len() > 0 ? dm_len() : 0));
     if (az_decoded != nullptr)
         return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
     if (q_decoded != nullptr) {

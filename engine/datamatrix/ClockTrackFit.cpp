@@ -11,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/EdgeTracing.h"
+#include "engine/datamatrix/LineWalk.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/DebugFile.h"
 #include "engine/linear/NumericHelpers.h"
@@ -291,10 +292,8 @@ float GetLateralDerivative(float a1, float a2, float b1, float b2) {
     unsigned char **rows = currentSystemSetup->DotPeen() != 0 ? black_image_rows : bmp->blurredRows;
     if (rows == nullptr) return 0.0f;
     const int height = bmp->getheight(), width = bmp->getwidth();
-    int x0 = int(a1 + 0.5f), y0 = int(a2 + 0.5f);
+    const int x0 = int(a1 + 0.5f), y0 = int(a2 + 0.5f);
     const int x1 = int(b1 + 0.5f), y1 = int(b2 + 0.5f);
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     // The walk direction turned a quarter, as one of the eight neighbour steps.
     const double len = std::hypot(double(x1 - x0), double(y1 - y0));
     int o1 = 0, o2 = 0;
@@ -309,21 +308,11 @@ float GetLateralDerivative(float a1, float a2, float b1, float b2) {
     };
     long sum = 0;
     int steps = 0;
-    int err = dx - dy;
-    for (;;) {
-        sum += std::abs(grey(x0 + o1, y0 + o2) - grey(x0 - o1, y0 - o2));
+    WalkLine(IntPoint{x0, y0}, IntPoint{x1, y1}, [&](int x, int y) {
+        sum += std::abs(grey(x + o1, y + o2) - grey(x - o1, y - o2));
         ++steps;
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x0 += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+        return true;
+    });
     const float f = (o1 != 0 && o2 != 0) ? kDiagonal : 1.0f;
     const float density = f * float(currentSystemSetup->MilFactor()) / kDensityUnit;
     if (density == 0.0f) return 0.0f;

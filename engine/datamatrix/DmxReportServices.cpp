@@ -1,6 +1,10 @@
 #include "engine/datamatrix/DmxReportServices.h"
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/report/ReportText.h"
 
 namespace {
 
@@ -14,16 +18,14 @@ unsigned char *dm_outFlags()
     return strFlags;
 }
 
-// pending: the automatic aperture of the Data Matrix run.
 int GetInAutoMode()
 {
-    return 0;
+    return inAutoMode;
 }
 
-// pending: as GetInAutoMode.
 int GetAutoModeDecoded()
 {
-    return 0;
+    return autoModeDecoded;
 }
 
 // pending: the decode grade of the two-dimensional grading.
@@ -50,19 +52,63 @@ int dmx_new_color_of_module(int, int)
     return 0;
 }
 
-// pending: the polarity of the decoded symbol.
 int dmx_inverted()
 {
-    return 0;
+    return dvi != nullptr ? dvi->light_module_flag : 0;
 }
 
-// pending: the modules read in error.
-int dmx_module_error(int, int)
+int dmx_module_error(int column, int row)
 {
-    return 0;
+    return module_error(column, row);
 }
 
 int GetDecodedAperture()
 {
     return dvi != nullptr ? dvi->aperture : 0;
+}
+
+void Set2DAutoAperture(int symbology)
+{
+    if (dvi == nullptr)
+        return;
+    const Settings *s = currentSystemSetup;
+    if (symbology == 22) {
+        if (s->CheckHIBC() != 0)
+            dvi->aperture = 60;
+        return;
+    }
+    if (symbology != DMX_SYMBOLOGY)
+        return;
+    if (s->CheckHIBC() != 0 && gs1FuncFlag == 0) {
+        dvi->aperture = 60;
+        return;
+    }
+    // Nominal X in micrometres: hundredths of a mil to mils, then metric.
+    const float micrometres = ConvertToMetricFloat(float((dmx_nominal_x() + 5) / 100) + 0.09f);
+    if (s->CheckUCC() == 2 || s->CheckUCC() == 3 || gs1FuncFlag != 0) {
+        dvi->aperture = micrometres < 625.0f ? 80 : 200;
+        return;
+    }
+    if (s->GrMil130m() != 0) {
+        dvi->aperture = 50;
+        return;
+    }
+    // Apertures by X: upper bounds in micrometres.
+    static const struct {
+        float below;
+        int aperture;
+    } ladder[] = {{150.0f, 20}, {190.0f, 30}, {250.0f, 50}, {500.0f, 80}, {750.0f, 160}};
+    for (const auto &step : ladder)
+        if (micrometres < step.below) {
+            dvi->aperture = step.aperture;
+            return;
+        }
+    dvi->aperture = 200;
+}
+
+// pending: the grades of the two-dimensional grading; until then no re-decode
+// grades better than another.
+int PartialDPM_OverallGrade()
+{
+    return 0;
 }

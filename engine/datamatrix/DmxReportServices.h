@@ -24,3 +24,11 @@ char dmx_letter_grade(unsigned kind, int value);
 int dmx_new_color_of_module(int column, int row);
 int dmx_inverted();
 int dmx_module_error(int column, int row);
+// After an automatic-aperture decode: the aperture the results are reported
+// with, from the measured X and the application standard (symbology 20 Data
+// Matrix, 22 QR Code; any other changes nothing).
+void Set2DAutoAperture(int symbology);
+// The lowest of the symbol contrast, modulation, non-uniformity and fixed
+// pattern grades of the decoded symbol, by which the direct-part-mark
+// re-decodes are compared.
+int PartialDPM_OverallGrade();

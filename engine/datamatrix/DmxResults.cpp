@@ -1,8 +1,25 @@
 #include "engine/datamatrix/DmxResults.h"
 
-// pending: the decoded Data Matrix and QR Code sizes; until then nothing is
-// decoded and the argument comes back.
-int dmx_total_symbol_rows(int rows) { return rows; }
+#include "QuilmarkCore/EngineStartup.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDriver.h"
 
-// pending: as dmx_total_symbol_rows.
-int dmx_total_symbol_cols(int columns) { return columns; }
+namespace {
+
+bool no_dmx_size() { return tdm == nullptr || (d_decoded == nullptr && verify_in_progress == 0); }
+
+}  // namespace
+
+int dmx_total_symbol_rows(int rows) {
+    if (q_decoded != nullptr) return GetQrSize();
+    if (no_dmx_size()) return rows;
+    return tdm->rows + (tdm->multiDataRegions == 4 ? 4 : 2);
+}
+
+int dmx_total_symbol_cols(int columns) {
+    if (q_decoded != nullptr) return GetQrSize();
+    if (no_dmx_size()) return columns;
+    return tdm->cols + (tdm->multiDataRegions == 2 || tdm->multiDataRegions == 4 ? 4 : 2);
+}

@@ -4,12 +4,6 @@
 
 #include "engine/datamatrix/DmxReportServices.h"
 
-// pending: the Data Matrix finder, decoder and grading; until then nothing decodes.
-int dm_main(Bitmapfile *, int, int, int, int)
-{
-    return 0;
-}
-
 // pending: the grades of the decode angles.
 void SaveDecodedInfo() {}
 

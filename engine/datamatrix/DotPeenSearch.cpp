@@ -5,6 +5,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
@@ -17,6 +18,32 @@ constexpr float kHalfArc = 0.707f;
 int rounded(float v) { return int(v + 0.5f); }
 
 }  // namespace
+
+float CalcStickSize() {
+    const Settings *s = currentSystemSetup;
+    float d = 915.0f;
+    if (s->PixelMil() != 0) d = s->MilFactor() != 0 ? float(s->MilFactor()) : 17.7f;
+    return float(s->StickSize()) * 52.0f / d;
+}
+
+void TdmFinder::InitStickParams() {
+    Settings *s = currentSystemSetup;
+    const int max = s->StickMax(), min = s->StickMin();
+    int n = 1;
+    stickUpper = max;
+    if (max - min >= 10) {
+        int x = max;
+        while (x - min > 9) {
+            x = (min + x) / 2;
+            n *= 2;
+        }
+        stickUpper = x;
+    }
+    stickStep = (max - min) / n;
+    const int size = max == min ? max : (max + min) / 2;
+    s->SetStickSize(static_cast<int16_t>(size));
+    stickCur = size;
+}
 
 void Draw_circle(MYCOLOR colour) {
     if (tdm == nullptr || tdm->image == nullptr) return;

@@ -5,6 +5,8 @@
 
 #include "QuilmarkCore/Geometry.h"
 
+// The set-up's StickSize (tenths of a mil) in pixels.
+float CalcStickSize();
 // Highest and lowest grey level of the symbol area (aperture in tenths of a
 // mil) into gtmax, gtmin and CalMaxMin.
 void FindRmaxRmin(int aperture);

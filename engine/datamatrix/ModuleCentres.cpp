@@ -38,16 +38,6 @@ MyFloatPoint clamp_to_image(MyFloatPoint p, const Bitmapfile *image) {
     return p;
 }
 
-// Entries of clockTracks of the region at block (rowBlock, colBlock), the top
-// row of blocks being 0.
-int region_pair(int multiDataRegions, int rowBlock, int colBlock) {
-    if (multiDataRegions == 4) {
-        if (rowBlock == 1) return colBlock == 0 ? 0 : 4;
-        return colBlock == 0 ? 2 : 6;
-    }
-    return colBlock == 0 ? 0 : 2;
-}
-
 // The line through p towards the vanishing point, or of that slope without one.
 Aline towards(MyFloatPoint p, const MyFloatPoint *vanishing, float slope, LINETYPE type) {
     Aline l;
@@ -88,6 +78,14 @@ bool horizontal_and_vertical(ClockTrack *a, ClockTrack *b, ClockTrack **H, Clock
 }
 
 }  // namespace
+
+int region_pair(int multiDataRegions, int rowBlock, int colBlock) {
+    if (multiDataRegions == 4) {
+        if (rowBlock == 1) return colBlock == 0 ? 0 : 4;
+        return colBlock == 0 ? 2 : 6;
+    }
+    return colBlock == 0 ? 0 : 2;
+}
 
 int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b) {
     return MgeEuclidean(p, a) <= MgeEuclidean(p, b) ? 1 : 2;

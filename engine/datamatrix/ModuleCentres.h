@@ -10,3 +10,6 @@ int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b);
 // Bit of the module centred at p on the finder's (tdm) black/white plane: 1
 // for a dark pixel, 0 for a light one, exchanged in a negative image.
 int ModuleBitAt(MyFloatPoint p);
+// Entries of clockTracks of the region at block (rowBlock, colBlock) of a
+// two- or four-region symbol, the top row of blocks being 0.
+int region_pair(int multiDataRegions, int rowBlock, int colBlock);

@@ -100,6 +100,59 @@ public:
     // (camera bit value 4) or column.
     void CheckPoints(TempEdgeInfo *line);
 
+    // The L-finder search (LFinder.cpp).
+    //
+    // One search on the image with the finder's aperture: 0 no symbol, 1 a
+    // symbol found and handed on, else the clock-track search's result.
+    int FindDmx(int useBlur);
+    // Tries the L candidates among the pool's lines not paired before; 0 none
+    // accepted, else the clock-track search's result.
+    int FindL();
+    // Pass k of the re-find's scan lines inside one box; 1 when the box is
+    // exhausted or the pool ran out.
+    int DpmSearchL(int k, int top, int bottom, int left, int right);
+    // With the set-up's X dimension and orientation: true when the L's
+    // outermost rows count the modules of a rectangular ECC 200 size; plane
+    // holds the colours probed. True at once without those settings.
+    bool ValidateLsideLines(unsigned char **plane, TempEdgeInfo *A, TempEdgeInfo *B, int endCase);
+
+    // Start values of the dot-peen stick-size search; writes the set-up's
+    // StickSize (DotPeenSearch.cpp).
+    void InitStickParams();
+
+    // The clock-track search (ClockTrackSearch.cpp).
+    //
+    // Finds the tracks opposite the L, counts, sizes and decodes the symbol;
+    // 1 found (and decoded unless quick), else 0. endFlags as LCheckEnds;
+    // quick 1 returns after the error correction whatever its result.
+    int FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatPoint corner, unsigned char endFlags,
+                       unsigned char quick);
+    // Both working tracks' transition profiles.
+    void DoSlineLoop(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatPoint corner);
+    // One track's profile: a search line along dir from every point of the
+    // walk from .. to, the first skip lines not measured.
+    void TraceEdge(IntPoint from, IntPoint to, IntPoint dir, IntPoint diag, int skip, unsigned char colour,
+                   ClockTrack *track);
+    // Changes into colour along one search line p .. q.
+    int CountTransitions(IntPoint p, IntPoint q, IntPoint corner, IntPoint diag, unsigned char colour,
+                         ClockTrack *track);
+    // 1 when the next peak-valley pair of the track's profile was found.
+    int FindVallyCandidate(ClockTrack *track);
+
+    // Multi-region symbols and quick decode (MultiRegion.cpp).
+    //
+    // Finds the further data regions from the first; 1 when all were found
+    // with matching module counts.
+    int FindMultiData(unsigned char quick);
+    int CheckCTElementCounts();
+    // 1 when a quiet zone of the background colour lies beyond the tracks.
+    int CheckForMultiDataSegs();
+    // Four regions laid out from the saved whole-symbol tracks; 1 when built.
+    int FakeFindMultiData();
+    // The clock-track search on a stored L, quick; its result.
+    int DoQuickDecode(TempEdgeInfo *sideA, TempEdgeInfo *sideB);
+    MyFloatPoint FindSymbolCenter(MyFloatPoint p1, MyFloatPoint p2, MyFloatPoint p3, MyFloatPoint p4);
+
     // L-side helpers (LSideHelpers.cpp).
     //
     // The two L sides as the clock-track search lines; endCase as LCheckEnds.
@@ -163,6 +216,10 @@ public:
     // Border entries of the ideal grid: the evenly spaced clock-track centres
     // (MultiRegion.cpp, with the multi-region search).
     void GetTheoreticalCTCenters();
+    // One region's share: its tracks, module rows r0 .. r1 - 1 and columns
+    // c0 .. c1 - 1 of the whole symbol.
+    void FindTheoreticalClockTrackCenters(ClockTrack *h, ClockTrack *v, unsigned r0, unsigned r1, unsigned c0,
+                                          unsigned c1);
 
     float apertureDiam = 0;
     float reducedAperture = 0;
@@ -229,6 +286,10 @@ private:
 // The finder.
 extern TdmFinder *tdm;
 
+// 1 while the multi-region search runs.
+extern int finding_multi_data;
+// Clock-track pairs the search accepted (a debugging aid).
+extern int gccounter;
 // 7.5 apertures: the radius of the threshold search around the centre.
 extern double diameter;
 // The global threshold between gtmin and gtmax (CalibrationMeasures.h).

@@ -60,8 +60,8 @@ struct Line {
 inline Line parse(const std::string &out)
 {
     Line l;
-    char data[256] = {};
-    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%c value=%lf data=%255s", &l.decoded, &l.code, &l.grade,
+    char data[1024] = {};
+    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%c value=%lf data=%1023s", &l.decoded, &l.code, &l.grade,
                 &l.value, data);
     l.data = data;
     return l;

@@ -301,7 +301,8 @@ std::string blank_frame(const qmtest::TempDir &dir)
 
 // A frame without a symbol, verified as the bridge does with Data Matrix on
 // (the two-dimensional pass only), with an operator, a company text and a
-// calibration date: the four report files are the golden ones.
+// calibration date: the four report files are the golden ones. The Data
+// Matrix search ran at its built-in aperture of 5.0 mil, which they name.
 TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
 {
     ASSERT_NE(std::getenv("QM_SOURCE_DIR"), nullptr) << "run through ctest";

@@ -324,22 +324,20 @@ TEST_P(SymbolGeometryTest, LSideCentresSitOnTheOuterEdgesHalfAModuleApart) {
     EXPECT_LE(std::sqrt(MgeEuclidean(v->lBefore, d.at(lo(), along(-1)))), tolerance);
 }
 
-TEST_P(SymbolGeometryTest, TheoreticalGridThroughTheBorderCentresIsTheDrawnGrid) {
+TEST_P(SymbolGeometryTest, TheoreticalGridFromTheBorderCentresFollowsTheDrawnGrid) {
     LocateCentres();
     const int N = d.size;
-    // The border entries as the theoretical clock-track centres leave them.
-    for (int k = 0; k < N; ++k) {
-        dvi->idealCentres[1][k + 1] = d.centre(0, k);
-        dvi->idealCentres[N][k + 1] = d.centre(N - 1, k);
-        dvi->idealCentres[k + 1][1] = d.centre(k, 0);
-        dvi->idealCentres[k + 1][N] = d.centre(k, N - 1);
-    }
+    // The ideal grid steps evenly between the measured corner modules of its
+    // border rows and columns: within a third of a pixel of the drawing,
+    // except where the drawn perspective spaces the modules unevenly.
+    const Pose &p = GetParam();
+    const double kIdealTolerance = p.tiltX != 0 || p.tiltY != 0 ? 1.0 : 0.3;
     op_settings1.SetSaveWidMode(1);
     op_settings1.SetNewGrade(0);
     tdm->CreateSymbolCenters();
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
-            EXPECT_LE(std::sqrt(MgeEuclidean(dvi->idealCentres[i + 1][j + 1], d.centre(i, j))), 0.05)
+            EXPECT_LE(std::sqrt(MgeEuclidean(dvi->idealCentres[i + 1][j + 1], d.centre(i, j))), kIdealTolerance)
                 << i << "," << j;
             const MyFloatPoint m = tdm->GetModuleCenter_SeaOfPoints(i, j);
             EXPECT_EQ(dvi->measuredCentres[i + 1][j + 1].x, m.x);

@@ -1,0 +1,206 @@
+// Data Matrix through qmverify as a user runs it: zint symbols drawn as
+// camera frames decode to zint's data with code 20; symbols no reading of
+// this verifier covers, damage beyond the error correction and frames without
+// a Data Matrix give no Data Matrix decode.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+// The result line of qmverify on the frame, Data Matrix switched on.
+Line verify(const qmtest::Frame &frame, const std::string &extra = "")
+{
+    qmtest::TempDir dir;
+    qmtest::writePgm(frame, dir.file("frame.pgm"));
+    const qmtest::ToolRun run = qmtest::run_tool("--set ImageAperture=2108 --set DmxEnabled=1 " + extra + " " +
+                                                     dir.file("frame.pgm") + " " + dir.file("work"),
+                                                 dir);
+    return qmtest::parse(run.out);
+}
+
+struct Case {
+    const char *name;
+    int zintSize;  // zint's option2: 1 10 x 10 ... 24 144 x 144, 25 .. 30 the rectangles
+    const char *data;
+    double pixels;
+    double angle = 0;
+    bool inverted = false;
+    double blur = 0, noise = 0;
+    double tiltX = 0, tiltY = 0;
+    double growth = 0;
+    double centreX = std::nan(""), centreY = std::nan("");
+    int flipped = 0;       // data modules turned to the other colour
+    double erased = 0;     // share of the dark modules erased
+    bool mirrored = false;
+    const char *extra = "";
+};
+
+qmtest::Frame draw(const Case &c)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = BARCODE_DATAMATRIX;
+    s.option2 = c.zintSize;
+    s.data = c.data;
+    s.quietZones = true;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = c.pixels;
+    f.angleDeg = c.angle;
+    f.lightOnDark = c.inverted;
+    f.blurSigma = c.blur;
+    f.noiseSigma = c.noise;
+    f.noiseSeed = 7;
+    f.tiltXDeg = c.tiltX;
+    f.tiltYDeg = c.tiltY;
+    f.printGrowth = c.growth;
+    f.centreX = c.centreX;
+    f.centreY = c.centreY;
+    f.mirror = c.mirrored;
+    // Data modules well inside the first region, one of each colour where the
+    // drawing allows.
+    for (int k = 0; k < c.flipped; ++k) {
+        const qmtest::ModuleRef m{3 + 2 * k, 4 + 3 * k, 0};
+        (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+    }
+    f.damage.eraseFraction = c.erased;
+    f.damage.seed = 5;
+    return qmtest::renderFrame(symbol, f);
+}
+
+class DmxFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DmxFrames, DecodeToZintsDataWithCodeTwenty)
+{
+    const Case &c = GetParam();
+    const Line l = verify(draw(c), c.extra);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 20);
+    EXPECT_EQ(l.data, c.data);
+}
+
+// The built-in Data Matrix aperture of 5 mil is wider than a 3-pixel module:
+// the frame of that size is verified with the automatic aperture.
+const char kAutomatic[] = "--set DmxAperture=-1";
+
+Case square(const char *name, int size, const char *data, double pixels)
+{
+    Case c{};
+    c.name = name;
+    c.zintSize = size;
+    c.data = data;
+    c.pixels = pixels;
+    return c;
+}
+
+Case with(Case c, const char *name, void (*change)(Case &))
+{
+    c.name = name;
+    change(c);
+    return c;
+}
+
+const Case k22 = square("", 7, "QUILMARK-22-SQUARE", 6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, DmxFrames,
+    ::testing::Values(
+        square("Square10At8px", 1, "AB12", 8), square("Square22At6px", 7, "QUILMARK-22-SQUARE", 6),
+        with(square("", 7, "QUILMARK-22-SQUARE", 3), "Square22At3px", [](Case &c) { c.extra = kAutomatic; }),
+        square("Square22At20px", 7, "QUILMARK-22-SQUARE", 20),
+        square("Square32FourRegions", 10, "QUILMARK-32-FOUR-REGIONS-0123456789", 8),
+        square("Square52FourRegions", 15, "QUILMARK-52-FOUR-REGIONS-0123456789", 6),
+        square("Rectangle8x18", 25, "AB12CD", 8), square("Rectangle12x36", 28, "RECT-12X36-TWO", 7),
+        square("Rectangle16x48", 30, "RECT-16X48-ABCDEFG", 6),
+        with(k22, "Turned90", [](Case &c) { c.angle = 90; }), with(k22, "Turned180", [](Case &c) { c.angle = 180; }),
+        with(k22, "Turned270", [](Case &c) { c.angle = 270; }), with(k22, "Turned15", [](Case &c) { c.angle = 15; }),
+        with(k22, "Turned45", [](Case &c) { c.angle = 45; }), with(k22, "Inverted", [](Case &c) { c.inverted = true; }),
+        with(k22, "OffCentre",
+             [](Case &c) {
+                 c.centreX = 300;
+                 c.centreY = 260;
+             }),
+        with(k22, "Blurred", [](Case &c) { c.blur = 1.5; }), with(k22, "Noisy", [](Case &c) { c.noise = 12; }),
+        with(k22, "Tilted",
+             [](Case &c) {
+                 c.tiltX = 20;
+                 c.tiltY = 10;
+             }),
+        with(k22, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
+        with(k22, "TwoFlippedModules", [](Case &c) { c.flipped = 2; }),
+        with(k22, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
+        with(k22, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
+        with(k22, "DotPeenWithStickSizes",
+             [](Case &c) { c.extra = "--set DotPeen=1 --set NewGrade=1 --set StickMin=40 --set StickMax=80"; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+class NoDmxFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NoDmxFrames, GiveNoDataMatrixDecode)
+{
+    const Line l = verify(draw(GetParam()));
+    EXPECT_NE(l.code, 20) << l.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, NoDmxFrames,
+    ::testing::Values(square("Square64SixteenRegions", 17, "QUILMARK-64", 5),
+                      square("Square144ThirtySixRegions", 24, "Q144", 3),
+                      with(k22, "Mirrored", [](Case &c) { c.mirrored = true; }),
+                      with(k22, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+qmtest::Frame frame_of(int (*grey)(int row, int col))
+{
+    qmtest::Frame f;
+    f.width = 1280;
+    f.height = 960;
+    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    for (int r = 0; r < f.height; ++r)
+        for (int c = 0; c < f.width; ++c)
+            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(grey(r, c));
+    return f;
+}
+
+qmtest::Frame symbol_frame(int symbology, const char *data)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = symbology;
+    s.data = data;
+    s.quietZones = true;
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 5;
+    return qmtest::renderFrame(qmtest::encodeSymbol(s), f);
+}
+
+TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
+{
+    const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
+        {"blank", frame_of([](int, int) { return 200; })},
+        {"noise", frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"stripes", frame_of([](int, int c) { return (c / 12) % 2 == 0 ? 30 : 220; })},
+        {"code39", symbol_frame(BARCODE_CODE39, "CODE39")},
+        {"qr", symbol_frame(BARCODE_QRCODE, "QR CODE FRAME")},
+    };
+    for (const auto &f : frames)
+        EXPECT_NE(verify(f.second).code, 20) << f.first;
+}
+
+}  // namespace
