@@ -11,3 +11,10 @@ extern unsigned gtmin;
 // True when any two-dimensional symbology (Data Matrix, Aztec, QR Code,
 // MaxiCode) or the postal codes are on in the active settings.
 bool IsMode2D();
+
+// Height of the inspected zone between the first and the last grading scan:
+// micrometres in metric units, else mils.
+int GetIspectionZone();
+// Decodable height between two image lines of the grading scans:
+// micrometres in metric units, else mils.
+float GetDecodableSymbolHeight(int first, int last);
