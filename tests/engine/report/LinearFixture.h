@@ -16,6 +16,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/LinearReportServices.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
@@ -91,6 +92,9 @@ public:
     ~LinearAccumulator()
     {
         trad_profile = nullptr;
+        // The measuring frame points into the profiles about to be freed.
+        set_rdir(0, nullptr, 0, 0, 1);
+        bound_len = 0;
         Accum_Free(accum);
         delete accum;
         this_accum = nullptr;
