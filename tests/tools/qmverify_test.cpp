@@ -90,6 +90,26 @@ Line parse(const std::string &out)
     return l;
 }
 
+// The grade that qmverify printed is the one of the printed report's
+// "Overall ANSI/ISO Grade:" line and of the XML report's ISO/IEC 15416
+// grading block, letter and value.
+void expect_reports_agree(const Line &l, const std::string &work)
+{
+    char value[8];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    const std::string grade = std::string(1, l.grade) + "(" + value + ")";
+    const std::string print = qmtest::readFile(work + "/print.txt");
+    EXPECT_NE(print.find("Overall ANSI/ISO Grade: " + grade + "\r\n"), std::string::npos) << print;
+    const std::string xml = qmtest::readFile(work + "/report.xml");
+    const std::string block = "<Standard>ANSI/ISO</Standard>\n"
+                              "                <Grade>" +
+                              std::string(1, l.grade) +
+                              "</Grade>\n"
+                              "                <ValueGrade>" +
+                              value + "</ValueGrade>\n";
+    EXPECT_NE(xml.find(block), std::string::npos) << xml;
+}
+
 // Exactly one line on standard output.
 void expect_one_line(const std::string &out)
 {
@@ -125,6 +145,7 @@ TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
     EXPECT_EQ(l.grade, c.grade) << r.out;
     const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : 1.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +167,7 @@ TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
     EXPECT_GE(l.value, 3.5) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 // A grey stripe down the middle of the start character's wide space: the
@@ -210,6 +232,7 @@ TEST_P(DefectBands, TheDipSetsTheGrade)
     EXPECT_EQ(l.grade, c.grade) << r.out;
     const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,6 +319,7 @@ TEST(Qmverify, ADecodedCode39LeavesItsReports)
             qmtest::writeFile(work + "/report.jpeg", "foobar");
         const ToolRun r = run_tool("--set AutoSend=1 " + frame + " " + work, dir);
         ASSERT_EQ(r.status, 0) << r.err;
+        expect_reports_agree(parse(r.out), work);
         EXPECT_EQ(xmllint(work + "/report.xml"), 0);
         const std::string xml = qmtest::readFile(work + "/report.xml");
         // "*CODE39*" and its terminating zero byte.
