@@ -124,8 +124,12 @@ char *grade_detail_lines(int index)
         return display_string;
     }
     const int s = index - 2;
+    // The number takes the first seven columns whatever its width, so that
+    // from the 100th scan on the values stay in their columns.
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d.", index - 1);
     char line[DISPLAY_STRING_SIZE];
-    std::snprintf(line, sizeof line, "%2d.    --    ---  ---  ---", index - 1);
+    std::snprintf(line, sizeof line, "%-7s--    ---  ---  ---", number);
     auto copy_value = [&](int type, int to) {
         ansi_scan_text_lines(type, s);
         pad_line(display_string, 13);
