@@ -172,6 +172,35 @@ TEST(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(g[1 + i], std::string(1, p.grade_string[i])) << s << " " << i;
     }
+
+    // Element widths: the summary of the first decoded scan's width
+    // statistics, and one group per symbol character, nine elements each,
+    // starting with a bar.
+    const std::string widths = section(xml, 8);
+    const ANSI_Profile *first = nullptr;
+    for (int s = 0; s < a.committed_scans && first == nullptr; ++s)
+        if (a.profiles[s]->decoded_data[0] != '\0')
+            first = a.profiles[s];
+    ASSERT_NE(first, nullptr);
+    const std::vector<std::string> minima = texts(widths, "Min");
+    const std::vector<std::string> maxima = texts(widths, "Max");
+    ASSERT_EQ(minima.size(), 4u) << widths;
+    EXPECT_EQ(minima[0], std::to_string(first->bar_stats[0].minimum));
+    EXPECT_EQ(maxima[1], std::to_string(first->bar_stats[1].maximum));
+    EXPECT_EQ(minima[2], std::to_string(first->space_stats[0].minimum));
+    EXPECT_EQ(maxima[3], std::to_string(first->space_stats[1].maximum));
+    const std::vector<std::string> groups = between(widths, "<Group name=\"", "\">");
+    const std::string characters = avg.decoded_data;
+    ASSERT_EQ(groups.size(), characters.size()) << widths;
+    const std::vector<std::string> groupBodies = between(widths, "<Group name=", "</Group>");
+    for (size_t k = 0; k < groups.size(); ++k) {
+        EXPECT_EQ(groups[k], characters.substr(k, 1));
+        const std::string &group = groupBodies[k];
+        const std::vector<std::string> types = between(group, "<Type name=\"", "\">");
+        ASSERT_EQ(types.size(), 9u) << group;
+        for (size_t e = 0; e < types.size(); ++e)
+            EXPECT_EQ(types[e], e % 2 == 0 ? "BAR" : "SPACE") << k << " " << e;
+    }
 }
 
 }  // namespace
