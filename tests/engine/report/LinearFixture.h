@@ -159,3 +159,31 @@ inline void plain_linear_report_settings(Settings &s)
     s.SetMirrorMode(0);
     s.SetLegacyRSSLguardBarChecking(0);
 }
+
+// An undecoded symbol whose best scan (the first) holds elements of the given
+// widths: cumulative edge positions in the first profile's plot, with the
+// instrument's width unit equal to the position unit (a laser head whose mil
+// factor is its own reference).
+template <size_t N>
+void undecoded_elements(LinearAccumulator &symbol, Settings &s, const int (&widths)[N])
+{
+    s.SetCamera(0);
+    s.SetQuiMaster(0);
+    s.SetMilFactor(52);
+    s.SetRevMilFactor(52);
+    ANSI_Profile &p = *symbol.accum->profiles[0];
+    int position = 0;
+    int k = 0;
+    for (int w : widths) {
+        position += w;
+        p.plot->edge_positions[k++] = position;
+    }
+    p.plot->first_element = 0;
+    p.plot->last_element = k - 1;
+    p.stacked_info[1] = k;
+    no_decode.scan_index = 0;
+}
+
+// The widths used by the width-list tests: a left quiet zone of 100, twelve
+// elements with one of 1000, and a right quiet zone of 100.
+constexpr int kUndecodedWidths[] = {100, 10, 15, 10, 15, 10, 1000, 10, 15, 10, 15, 10, 15, 100};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/report/ElementWidthReport.h"
 #include "engine/report/GeneralCharacteristicsReport.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/ScanGridReport.h"
@@ -274,6 +275,43 @@ TEST_F(LinearReportTest, SingleScanListOfAnUndecodedSymbol)
     EXPECT_EQ(printTxt(), expected);
     EXPECT_STREQ(grade_detail_lines(3), " 2.     73   ---  ---  ---");
     EXPECT_STREQ(grade_detail_lines(4), nullptr);
+}
+
+// The width list breaks its lines once they pass 23 characters; LEFT and
+// RIGHT are the two quiet zones.
+TEST_F(LinearReportTest, WidthListOfAnUndecodedSymbol)
+{
+    const ScanSpec scan = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 3, 0};
+    LinearAccumulator symbol(0, "", {scan});
+    undecoded_elements(symbol, op_settings1, kUndecodedWidths);
+    element_report(&qm);
+    closeFiles();
+    EXPECT_EQ(printTxt(),
+              "Bar/Space Width\r\n"
+              "LEFT: 100\r\n"
+              "10 15 10 15 10 1000 10 15 \r\n"
+              "10 15 10 15 \r\n"
+              "RIGHT: 100\r\n"
+              "\r\n"
+              "\r\n");
+}
+
+// From the 100th scan on the per-scan table keeps its columns.
+TEST_F(LinearReportTest, HundredthScanKeepsTheColumns)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {});
+    for (int s = 0; s < 100; ++s) {
+        ANSI_Profile &p = *symbol.accum->profiles[s];
+        p.decode_grade = 4;
+        p.sc_percent = scan.sc;
+        p.mod_value = scan.mod;
+        p.defects_value = scan.defects;
+        p.decodability_percent = scan.decodability;
+    }
+    symbol.accum->committed_scans = 100;
+    EXPECT_STREQ(grade_detail_lines(11), "10.     73    70   10   66");
+    EXPECT_STREQ(grade_detail_lines(101), "100.    73    70   10   66");
 }
 
 // The traditional verdict is one rule for the printed and the XML report:

@@ -253,4 +253,33 @@ TEST_F(LinearXmlReportTest, AnUndecodedSymbolWithoutElementsHasOnlyTheNote)
               " </ReportSection>\n");
 }
 
+TEST_F(LinearXmlReportTest, WidthListOfAnUndecodedSymbol)
+{
+    LinearAccumulator symbol(0, "", {kUndecoded});
+    undecoded_elements(symbol, op_settings1, kUndecodedWidths);
+    EXPECT_EQ(write(element_report_xml(&qm)),
+              " <ReportSection sectionType=\"TabularData\" sectionTitle=\"Bar/Space Width\" sectionID=\"7\">\n"
+              "    <DataRow>\n"
+              "        <Value>LEFT: 100</Value>\n"
+              "    </DataRow>\n"
+              "    <DataRow>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>15</Value>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>15</Value>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>1000</Value>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>15</Value>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>15</Value>\n"
+              "        <Value>10</Value>\n"
+              "        <Value>15</Value>\n"
+              "    </DataRow>\n"
+              "    <DataRow>\n"
+              "        <Value>RIGHT: 100</Value>\n"
+              "    </DataRow>\n"
+              " </ReportSection>\n");
+}
+
 }  // namespace
