@@ -63,7 +63,29 @@ std::string pair(int first, int second)
     return std::to_string(first) + "/" + std::to_string(second);
 }
 
-TEST(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
+class LinearEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The engine starts once per process; ctest runs every case in a
+        // process of its own.
+        if (engine_start_status != ENGINE_NOT_STARTED)
+            GTEST_SKIP() << "the engine was started earlier in this process";
+        saved = qm;
+    }
+
+    // The engine record goes back to what the other tests of this binary
+    // start from, without the accumulators the tear-down freed.
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            qm = saved;
+    }
+
+    Quilmark saved{};
+};
+
+TEST_F(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
 {
     qmtest::TempDir dir;
     qmtest::SymbolSpec spec;
@@ -78,7 +100,7 @@ TEST(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
     frameSpec.blurSigma = 0.8;
     const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
 
-    const auto core = std::make_unique<QuilmarkCore>();
+    auto core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
     ASSERT_TRUE(engine_is_started());
     for (QuilmarkContextSettings *c : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
