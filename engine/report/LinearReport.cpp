@@ -118,20 +118,6 @@ void uec_line()
     set_slot(results_slot().uec, letter, value);
 }
 
-// Copies "%3d/%-3d" into columns 8..14 and, for a second number of 100 or
-// more, moves column 15 one place right.
-void pair_line(int first, int second)
-{
-    put_pair_columns(display_string, first, second);
-    if (second >= 100 && std::strlen(display_string) > 15) {
-        const size_t length = std::strlen(display_string);
-        if (length == 16)
-            display_string[17] = '\0';
-        display_string[16] = display_string[15];
-        display_string[15] = ' ';
-    }
-}
-
 }  // namespace
 
 char NumToLetter(float grade)
@@ -239,6 +225,12 @@ void put_pair_columns(char *line, int first, int second)
         line[column++] = from[i];
     while (column <= 14)
         line[column++] = ' ';
+    // A three-digit second number pushes the letter one column right.
+    if (second >= 100) {
+        pad_line(line, 17);
+        line[16] = line[15];
+        line[15] = ' ';
+    }
 }
 
 void put_quiet_zone_columns(char *line, int value, int symbology)
@@ -283,7 +275,7 @@ char *ansi_results_text_lines(int type)
         char letter;
         const int value = rl_rd_value(avg.rmax_percent, avg.rmin_percent, &letter);
         average_line("Rl/Rd:", 2, value, letter, 'A', letter == 'A' ? 40 : 0, 40);
-        pair_line(avg.rmax_percent, avg.rmin_percent);
+        put_pair_columns(display_string, avg.rmax_percent, avg.rmin_percent);
         break;
     }
     case 2: {
@@ -318,7 +310,7 @@ char *ansi_results_text_lines(int type)
         const int index = scans > 0 ? (4 * decoded + scans / 2) / scans : 0;
         const int cgrade = scans > 0 ? decoded * 40 / scans : 0;
         average_line("DCD:", 7, -1, letter_grades[index], pass, cgrade, cpass);
-        pair_line(decoded, scans);
+        put_pair_columns(display_string, decoded, scans);
         break;
     }
     case 7: {

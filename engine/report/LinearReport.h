@@ -39,7 +39,8 @@ int linear_min_quiet_zone(const ANSI_Accum *accum);
 int linear_undecoded_element_count(const ANSI_Accum *accum);
 
 // Shared shaping of the parameter lines: Rl/Rd value and letter; a
-// "%3d/%-3d" pair written into columns 8 to 14; the quiet-zone value columns;
+// "%3d/%-3d" pair written into columns 8 to 14 (a second number of 100 or
+// more moves column 15 to 16); the quiet-zone value columns;
 // the "      Pass"/"      Fail" verdict from the mark column, with the '%'
 // at column 13 for the percentage lines.
 int rl_rd_value(int rl, int rd, char *letter);

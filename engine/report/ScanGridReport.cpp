@@ -72,10 +72,6 @@ char *ansi_scan_text_lines(int type, int s)
         const int value = rl_rd_value(p->rmax_percent, p->rmin_percent, &letter);
         print_param(display_string, "Rl/Rd:", 2, value, letter, 'A', -1);
         put_pair_columns(display_string, p->rmax_percent, p->rmin_percent);
-        if (p->rmin_percent >= 100 && std::strlen(display_string) > 15) {
-            display_string[16] = display_string[15];
-            display_string[15] = ' ';
-        }
         break;
     }
     case 2:
