@@ -1,7 +1,8 @@
 #!/bin/sh
 # Creates a simulated device: a folder laid out like the device's file system
 # (sysfs and procfs files, the identity EEPROM, the battery gauge's I2C chip,
-# the receipt printer, the fixed folders) and a frames folder of rendered
+# the receipt printer, the fixed folders, the factory results database) and a
+# frames folder of rendered
 # symbols that the folder camera serves. Run the program on it with
 #   QM_DEVICE_ROOT=DIR
 # and commands that would change the machine are recorded in
@@ -105,6 +106,22 @@ S:  Product=$product
 # Fixed folders: the program's home, the USB drive's mount point, the
 # database partition and its mount point.
 mkdir -p "$dir/root/mnt" "$dir/root/dataPartition/Database" "$dir/dbmount" "$dir/frames"
+
+# The factory results database, installed with the program: give its path in
+# QMFACTORYDB, or build the target factory_database in a build folder of this
+# repository.
+factorydb=${QMFACTORYDB:-}
+if [ -z "$factorydb" ]; then
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    for candidate in "$here"/build*/resources/sql/database/quilmark-sqlite.db; do
+        [ -f "$candidate" ] && factorydb=$candidate && break
+    done
+fi
+if [ -n "$factorydb" ] && [ -f "$factorydb" ]; then
+    cp "$factorydb" "$dir/root/quilmark-sqlite.db"
+else
+    echo "$0: factory database not found: build the target factory_database or set QMFACTORYDB" >&2
+fi
 
 [ "$frames" = yes ] || exit 0
 
