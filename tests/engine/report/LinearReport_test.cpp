@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/report/BitImage.h"
 #include "engine/report/ElementWidthReport.h"
 #include "engine/report/GeneralCharacteristicsReport.h"
 #include "engine/report/GuiResults.h"
@@ -294,6 +295,39 @@ TEST_F(LinearReportTest, WidthListOfAnUndecodedSymbol)
               "RIGHT: 100\r\n"
               "\r\n"
               "\r\n");
+}
+
+TEST_F(LinearReportTest, ScanReflectanceProfileDrawing)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    ANSI_Profile &p = *symbol.accum->profiles[0];
+    // Four elements of 40 samples after a quiet zone of 120, in sixteenths.
+    const int ends[] = {120, 160, 200, 240, 280};
+    for (int k = 0; k < 5; ++k)
+        p.plot->edge_positions[k] = ends[k] * 16;
+    for (int i = 0; i < 400; ++i)
+        p.plot->samples[i] = static_cast<uint8_t>((i / 40) % 2 == 0 ? 200 : 20);
+    p.plot->first_element = 0;
+    p.plot->last_element = 4;
+    p.plot->worst_defect_element = -1;
+    p.plot->worst_ec_element = -1;
+    p.scan_number = 4;
+    print_srp(&p);
+    op_settings1.SetPrintReportSrp(1);
+    setPrinterType(0);
+    print_srp(&p);
+    closeFiles();
+    // Only the second call prints; the picture itself follows the heading.
+    EXPECT_EQ(printTxt().rfind("Scan Reflectance Profile\r\nScan 5\r\n\r\n", 0), 0u) << printTxt();
+    // The window starts 100 samples before the first element's end (20) and
+    // ends 100 after the end of the last but one (340): 320 samples drawn
+    // downwards, in whole bands of 24 rows.
+    EXPECT_EQ(frame_rows(), 336);
+    int dots = 0;
+    for (int i = 0; i < frame_rows() * frame_width() / 8; ++i)
+        dots += __builtin_popcount(frame_buffer()[i]);
+    EXPECT_GT(dots, 0);
 }
 
 // From the 100th scan on the per-scan table keeps its columns.
