@@ -253,6 +253,95 @@ TEST_F(LinearXmlReportTest, AnUndecodedSymbolWithoutElementsHasOnlyTheNote)
               " </ReportSection>\n");
 }
 
+// A traditional profile with a 4.0 mil tolerance, an element grown by the
+// whole tolerance and a PCS of exactly 75.0 %: both failures are noted.
+class TraditionalXmlTest : public LinearXmlReportTest {
+protected:
+    void SetUp() override
+    {
+        LinearXmlReportTest::SetUp();
+        // A laser head whose mil factor is its own reference: counts are mils.
+        op_settings1.SetQuiMaster(0);
+        op_settings1.SetMilFactor(52);
+        op_settings1.SetRevMilFactor(52);
+        op_settings1.SetPrintTrad(1);
+    }
+
+    void fill(ANSI_Profile &p)
+    {
+        trad_profile = &p;
+        p.tolerance_sum = 40;
+        p.tolerance_count = 1;
+        p.nominal_sum = 130;
+        p.nominal_count = 1;
+        p.deviation_sum = 26;
+        p.deviation_count = 1;
+        p.max_positive_deviation = 40;
+        p.max_negative_deviation = -10;
+        p.ratio_sum = 25;
+        p.ratio_count = 1;
+        p.els_out_of_tolerance = 3;
+    }
+};
+
+TEST_F(TraditionalXmlTest, GeneralCharacteristicsCarryTheVerdict)
+{
+    LinearAccumulator symbol(5, "*AB*", {kGood});
+    symbol.setAverages(80, 20, 70, 45, 64, 12, 66, 4, 4, 40);
+    fill(*symbol.accum->profiles[0]);
+    const std::string xml = write(GeneralInfo(symbol.accum, 0));
+    auto row = [](const char *name, const char *data) {
+        return std::string("        <Parameter>\n            <Name>") + name + "</Name>\n            <Data>" + data +
+               "</Data>\n        </Parameter>\n";
+    };
+    const std::string expected =
+        " <ReportSection sectionType=\"Table\" sectionTitle=\"General Characteristics &amp; Traditional "
+        "Parameters\" sectionID=\"6\">\n"
+        "    <ParameterTable tableType=\"None\">\n" +
+        row("BWG", "0%") + row("BWG", "+0.0MIL") + row("Nominal X Dim", "13.0 mil") +
+        row("Inspection Zone Height", "0 MILS") + row("PCS", "75.0%") + row("MRD", "0% (0-0)") + row("Ratio", "2.5") +
+        row("Traditional Params", "Fail") + row("Traditional Tol", "4.0 mil") +
+        row("Avg Bar/Space Deviation", "20% of Nominal X") + row("Max Bar/Space Growth", "100% of Traditional Tol") +
+        row("Max Bar/Space Reduction", "-25% of Traditional Tol") + row("#Els Out of Traditional Tols", "3") +
+        "    </ParameterTable>\n"
+        "    <Notation>\n"
+        "        <Note>SYMBOL OUT OF SPEC</Note>\n"
+        "        <Note>\nPCS FAILURE</Note>\n"
+        "        <Note>\nELEMENT WIDTH FAILURE</Note>\n"
+        "    </Notation>\n"
+        " </ReportSection>\n";
+    EXPECT_EQ(xml, expected);
+}
+
+TEST_F(TraditionalXmlTest, TraditionalParameterValuesKeepTheirBlanks)
+{
+    LinearAccumulator symbol(5, "*AB*", {kGood});
+    fill(*symbol.accum->profiles[0]);
+    EXPECT_EQ(write(TradParams(&qm)),
+              " <ReportSection sectionType=\"Table\" sectionTitle=\"Traditional Parameter Values\" sectionID=\"19\">\n"
+              "    <ParameterTable tableType=\"None\">\n"
+              "        <Parameter>\n"
+              "            <Name>Ratio </Name>\n"
+              "            <Data> 2.5</Data>\n"
+              "        </Parameter>\n"
+              "        <Parameter>\n"
+              "            <Name>Traditional Tol </Name>\n"
+              "            <Data> 4.0 mil</Data>\n"
+              "        </Parameter>\n"
+              "        <Parameter>\n"
+              "            <Name>#Els Out of Traditional Tols </Name>\n"
+              "            <Data> 3</Data>\n"
+              "        </Parameter>\n"
+              "        <Parameter>\n"
+              "            <Name>Warning</Name>\n"
+              "            <Data>TOLERANCE ERROR</Data>\n"
+              "        </Parameter>\n"
+              "    </ParameterTable>\n"
+              " </ReportSection>\n");
+    trad_profile = nullptr;
+    EXPECT_EQ(TradParams(&qm), nullptr);
+}
+
 TEST_F(LinearXmlReportTest, WidthListOfAnUndecodedSymbol)
 {
     LinearAccumulator symbol(0, "", {kUndecoded});
