@@ -301,18 +301,16 @@ ElementReportSection *GeneralInfo(ANSI_Accum *accum, int magnificationArg)
         std::snprintf(line, sizeof line, "%d %s", GetIspectionZone(), metric() ? "um" : "MILS");
         table->AddChildElement(name_data_row(report_phrase(60), line));
     }
-    if (s.LinearAutoDetect() != 0 && code >= 1 && code <= 9 && qm.current_accum != nullptr) {
-        const ANSI_Accum &current = *qm.current_accum;
-        auto height_row = [&](int phraseIndex, int first, int last) {
-            if (first == -1 || last == -1)
-                return;
-            std::snprintf(line, sizeof line, "%.1f %s", static_cast<double>(GetDecodableSymbolHeight(first, last)),
-                          metric() ? "um" : "MILS");
-            table->AddChildElement(name_data_row(report_phrase(phraseIndex), line));
-        };
-        height_row(42, current.first_line_1, current.last_line_1);
-        height_row(144, current.first_line_2, current.last_line_2);
+    const ANSI_Accum *current = qm.current_accum;
+    if (s.LinearAutoDetect() != 0 && code >= 1 && code <= 9 && current != nullptr &&
+        current->first_decode_scan != -1 && current->last_decode_scan != -1) {
+        std::snprintf(line, sizeof line, "%.1f %s",
+                      static_cast<double>(GetDecodableSymbolHeight(current->first_decode_scan, current->last_decode_scan)),
+                      metric() ? "um" : "MILS");
+        table->AddChildElement(name_data_row(report_phrase(42), line));
     }
+    // pending: the "Decodable Supplement Symbol Height" row from the add-on's
+    // decoding scans, which the UPC/EAN add-on search does not keep yet.
     if (s.PrintTrad() != 0) {
         const int pcs = print_contrast_signal(accum);
         std::snprintf(line, sizeof line, "PCS = %d.%d%%", pcs / 10, pcs % 10);
