@@ -160,6 +160,36 @@ inline void plain_linear_report_settings(Settings &s)
     s.SetLegacyRSSLguardBarChecking(0);
 }
 
+// A laser head whose mil factor is its own reference: widths in counts read
+// as mils.
+inline void counts_are_mils(Settings &s)
+{
+    s.SetCamera(0);
+    s.SetQuiMaster(0);
+    s.SetMilFactor(52);
+    s.SetRevMilFactor(52);
+}
+
+// A traditional profile (selected) with a tolerance of 4.0 mil, a nominal
+// module of 13.0 mil, an average deviation of 2.6 mil, an element grown by
+// the whole tolerance and one shrunk by a quarter of it, a ratio of 2.5 and
+// three elements out of tolerance; with counts read as mils.
+inline void failing_traditional_profile(ANSI_Profile &p)
+{
+    trad_profile = &p;
+    p.tolerance_sum = 40;
+    p.tolerance_count = 1;
+    p.nominal_sum = 130;
+    p.nominal_count = 1;
+    p.deviation_sum = 26;
+    p.deviation_count = 1;
+    p.max_positive_deviation = 40;
+    p.max_negative_deviation = -10;
+    p.ratio_sum = 25;
+    p.ratio_count = 1;
+    p.els_out_of_tolerance = 3;
+}
+
 // An undecoded symbol whose best scan (the first) holds elements of the given
 // widths: cumulative edge positions in the first profile's plot, with the
 // instrument's width unit equal to the position unit (a laser head whose mil
@@ -167,10 +197,7 @@ inline void plain_linear_report_settings(Settings &s)
 template <size_t N>
 void undecoded_elements(LinearAccumulator &symbol, Settings &s, const int (&widths)[N])
 {
-    s.SetCamera(0);
-    s.SetQuiMaster(0);
-    s.SetMilFactor(52);
-    s.SetRevMilFactor(52);
+    counts_are_mils(s);
     ANSI_Profile &p = *symbol.accum->profiles[0];
     int position = 0;
     int k = 0;

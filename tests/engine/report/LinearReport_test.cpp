@@ -283,22 +283,8 @@ TEST_F(LinearReportTest, TraditionalParametersText)
     const ScanSpec scan = {true, "AAAAAAAAA", 80, 20, 73, 40, 70, 10, 70, 12, 4};
     LinearAccumulator symbol(5, "*A*", {scan});
     symbol.setAverages(80, 20, 73, 40, 70, 10, 70, 4, 4, 40);
-    // A laser head whose mil factor is its own reference: counts are mils.
-    op_settings1.SetCamera(0);
-    op_settings1.SetQuiMaster(0);
-    op_settings1.SetMilFactor(52);
-    op_settings1.SetRevMilFactor(52);
-    ANSI_Profile &p = *symbol.accum->profiles[0];
-    trad_profile = &p;
-    p.tolerance_sum = 40;
-    p.tolerance_count = 1;
-    p.nominal_sum = 130;
-    p.nominal_count = 1;
-    p.deviation_sum = 26;
-    p.deviation_count = 1;
-    p.max_positive_deviation = 40;
-    p.max_negative_deviation = -10;
-    p.els_out_of_tolerance = 3;
+    counts_are_mils(op_settings1);
+    failing_traditional_profile(*symbol.accum->profiles[0]);
     EXPECT_STREQ(trad_text_lines(0), "Traditional Tol: 4.0 mil");
     EXPECT_STREQ(trad_text_lines(1), "#Els Out of Traditional Tols: 3");
     EXPECT_EQ(trad_text_lines(2), nullptr);

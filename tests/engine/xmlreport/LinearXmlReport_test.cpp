@@ -260,27 +260,8 @@ protected:
     void SetUp() override
     {
         LinearXmlReportTest::SetUp();
-        // A laser head whose mil factor is its own reference: counts are mils.
-        op_settings1.SetQuiMaster(0);
-        op_settings1.SetMilFactor(52);
-        op_settings1.SetRevMilFactor(52);
+        counts_are_mils(op_settings1);
         op_settings1.SetPrintTrad(1);
-    }
-
-    void fill(ANSI_Profile &p)
-    {
-        trad_profile = &p;
-        p.tolerance_sum = 40;
-        p.tolerance_count = 1;
-        p.nominal_sum = 130;
-        p.nominal_count = 1;
-        p.deviation_sum = 26;
-        p.deviation_count = 1;
-        p.max_positive_deviation = 40;
-        p.max_negative_deviation = -10;
-        p.ratio_sum = 25;
-        p.ratio_count = 1;
-        p.els_out_of_tolerance = 3;
     }
 };
 
@@ -288,7 +269,7 @@ TEST_F(TraditionalXmlTest, GeneralCharacteristicsCarryTheVerdict)
 {
     LinearAccumulator symbol(5, "*AB*", {kGood});
     symbol.setAverages(80, 20, 70, 45, 64, 12, 66, 4, 4, 40);
-    fill(*symbol.accum->profiles[0]);
+    failing_traditional_profile(*symbol.accum->profiles[0]);
     const std::string xml = write(GeneralInfo(symbol.accum, 0));
     auto row = [](const char *name, const char *data) {
         return std::string("        <Parameter>\n            <Name>") + name + "</Name>\n            <Data>" + data +
@@ -316,7 +297,7 @@ TEST_F(TraditionalXmlTest, GeneralCharacteristicsCarryTheVerdict)
 TEST_F(TraditionalXmlTest, TraditionalParameterValuesKeepTheirBlanks)
 {
     LinearAccumulator symbol(5, "*AB*", {kGood});
-    fill(*symbol.accum->profiles[0]);
+    failing_traditional_profile(*symbol.accum->profiles[0]);
     EXPECT_EQ(write(TradParams(&qm)),
               " <ReportSection sectionType=\"Table\" sectionTitle=\"Traditional Parameter Values\" sectionID=\"19\">\n"
               "    <ParameterTable tableType=\"None\">\n"
