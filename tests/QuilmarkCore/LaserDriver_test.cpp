@@ -1,6 +1,6 @@
 // The laser driver through the facade, as a laser head used it: scans stored
-// one by one, then one verification over them. The engine starts once per
-// process: one test per process.
+// one by one, then one verification over them. Each test starts the engine
+// in a process of its own.
 
 #include <gtest/gtest.h>
 
@@ -66,27 +66,31 @@ protected:
 
 TEST_F(LaserTest, StoredScansOfACode39Decode)
 {
-    storeScans(true);
-    verifyLaser();
-    ASSERT_EQ(core->Decoded1D(), 1);
-    EXPECT_EQ(qm.primary_accum->symbology, 5);
-    EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
-    EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
-    const std::string report = qmtest::readFile("report.xml");
-    EXPECT_NE(report.find("<SymbologyType>C39</SymbologyType>"), std::string::npos);
-    EXPECT_NE(report.find("KkNPREUzOSoA"), std::string::npos);  // "*CODE39*" and its terminator
+    inEngineProcess([&] {
+        storeScans(true);
+        verifyLaser();
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_EQ(qm.primary_accum->symbology, 5);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
+        EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
+        const std::string report = qmtest::readFile("report.xml");
+        EXPECT_NE(report.find("<SymbologyType>C39</SymbologyType>"), std::string::npos);
+        EXPECT_NE(report.find("KkNPREUzOSoA"), std::string::npos);  // "*CODE39*" and its terminator
+    });
 }
 
 TEST_F(LaserTest, StoredScansWithoutASymbolStillLeaveTheReport)
 {
-    storeScans(false);
-    verifyLaser();
-    EXPECT_EQ(core->Decoded1D(), 0);
-    // The failure report goes to the printer file all the same.
-    EXPECT_NE(qmtest::readFile("print.txt").find("Brenwix Quilmark"), std::string::npos);
-    const std::string report = qmtest::readFile("report.xml");
-    EXPECT_NE(report.find("<VerificationReport>"), std::string::npos);
-    EXPECT_EQ(report.find("<SymbologyType>C39"), std::string::npos);
+    inEngineProcess([&] {
+        storeScans(false);
+        verifyLaser();
+        EXPECT_EQ(core->Decoded1D(), 0);
+        // The failure report goes to the printer file all the same.
+        EXPECT_NE(qmtest::readFile("print.txt").find("Brenwix Quilmark"), std::string::npos);
+        const std::string report = qmtest::readFile("report.xml");
+        EXPECT_NE(report.find("<VerificationReport>"), std::string::npos);
+        EXPECT_EQ(report.find("<SymbologyType>C39"), std::string::npos);
+    });
 }
 
 // The linear road alone over a camera frame, as the calibration with a linear
@@ -104,28 +108,34 @@ protected:
 
 TEST_F(OnlyLinearTest, ACode39FrameDecodesWithoutAReport)
 {
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = 6;
-    EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 60), 1);
-    EXPECT_EQ(qm.aperture, 60);
-    EXPECT_EQ(qm.primary_accum->symbology, 5);
-    EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
-    EXPECT_FALSE(qmtest::fileExists("report.xml"));
+    inEngineProcess([&] {
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 6;
+        EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 60), 1);
+        EXPECT_EQ(qm.aperture, 60);
+        EXPECT_EQ(qm.primary_accum->symbology, 5);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
+        EXPECT_FALSE(qmtest::fileExists("report.xml"));
+    });
 }
 
 TEST_F(OnlyLinearTest, AnAutomaticApertureMeasuresWithThirtyAndStaysAutomatic)
 {
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = 6;
-    EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 0x800 | 60), 1);
-    EXPECT_EQ(qm.aperture, 30);
-    EXPECT_EQ(QuilmarkCore::GetCurrentSettings()->ImageAperture(), 0x800 | 60);
+    inEngineProcess([&] {
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 6;
+        EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 0x800 | 60), 1);
+        EXPECT_EQ(qm.aperture, 30);
+        EXPECT_EQ(QuilmarkCore::GetCurrentSettings()->ImageAperture(), 0x800 | 60);
+    });
 }
 
 TEST_F(OnlyLinearTest, ABlankFrameDecodesNothing)
 {
-    EXPECT_EQ(verifyOnlyLinear(blank(), 60), 0);
-    EXPECT_EQ(qm.primary_accum->symbology, 0);
+    inEngineProcess([&] {
+        EXPECT_EQ(verifyOnlyLinear(blank(), 60), 0);
+        EXPECT_EQ(qm.primary_accum->symbology, 0);
+    });
 }
 
 }  // namespace
