@@ -12,6 +12,7 @@
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/DeviceStubs.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/Keypad.h"
 #include "engine/linear/ApertureBlur.h"
 #include "engine/linear/ScanMemory.h"
@@ -543,7 +544,7 @@ int Bitmapfile::WriteImage(const char *path, unsigned char, unsigned char **rows
     put_u32(h + 42, kPixelsPerMetre);
     put_u32(h + 46, 256);
 
-    FILE *f = std::fopen(path, "wb");
+    FILE *f = open_engine_file(path, "wb");
     if (f == nullptr) {
         std::fprintf(stderr, "Could not open output file:%s!", path);
         return 0;

@@ -18,3 +18,15 @@ int GetIspectionZone();
 // Decodable height between two image lines of the grading scans:
 // micrometres in metric units, else mils.
 float GetDecodableSymbolHeight(int first, int last);
+// The bright level of a window of grey rows (rows row0 .. row1 - 1, columns
+// col0 .. col1 - 1): the mean level of the pixels from the image threshold of
+// the window up, leaving out the brightest 0.2 %. 0 when the threshold lies
+// above that or no image is set up. The threshold is kept as the image's.
+unsigned FindCalRmax(int mode, unsigned char** rows, int row0, int row1, int col0, int col1);
+// The same over one buffer of rows of stride bytes, with the image's
+// direct-part-marking threshold of that buffer.
+unsigned FindCalRmaxSingleDimArray(const unsigned char* bytes, int stride, int mode, int row0, int row1, int col0,
+                                   int col1);
+// Averages of the maxima and minima summed in CalMaxMin over its count, also
+// as gtmax and gtmin; with no count nothing changes.
+void FindRegionRmaxRmin();

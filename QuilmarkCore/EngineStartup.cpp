@@ -22,6 +22,7 @@
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DebugFile.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/LegacyAutoAdjust.h"
 #include "engine/device/ScanArea.h"
@@ -99,8 +100,10 @@ void copy_name(char (&field)[QM_FILE_NAME_LEN], const char *name)
 
 // The older instruments' video check: without legacy video hardware every
 // camera set-up is turned into a laser set-up and the files saved. The facade
-// writes the Camera byte again before every verification.
-void check_legacy_video()
+// writes the Camera byte again before every verification. Only the records
+// read from their files (the first recordsLoaded) are saved back: a file that
+// was refused or missing keeps what it holds.
+void check_legacy_video(int recordsLoaded)
 {
     if (CheckVesa() != 0)
         return;
@@ -109,7 +112,7 @@ void check_legacy_video()
         if (record == nullptr || record->Camera() == 0)
             continue;
         record->SetCamera(0);
-        write_contrast2(&qm);
+        write_contrast2(&qm, recordsLoaded);
         lcd_clear();
         lcd_puts_at("NO VIDEO H/W FOUND", 0, 0);
         lcd_puts_at("CAMERA CHANGED TO", 1, 0);
@@ -270,7 +273,7 @@ int start_engine()
     rtimer_setup();
 
     // 7. Settings and reflectance files replace the built-in values.
-    read_contrast2(&qm);
+    const int recordsLoaded = read_contrast2(&qm);
     read_reflect2(&qm);
 
     // 8. The first record is the active one.
@@ -284,7 +287,7 @@ int start_engine()
     lcd_initbar();
     lcd_initchkmk();
     lcd_initarrow();
-    check_legacy_video();
+    check_legacy_video(recordsLoaded);
     lcd_clear();
     lcd_puts_at("Brenwix Quilmark", 0, 0);
     lcd_puts_at("Firmware ", 1, 0);
@@ -396,10 +399,10 @@ int alloc_image_memory()
             break;
         ++count;
     }
-    FILE *f = std::fopen(memalloc_file_name, "a");
+    FILE *f = open_engine_file(memalloc_file_name, "a");
     if (f != nullptr) {
         std::fprintf(f, "\nImage scans allocated:%d", count);
-        std::fclose(f);
+        close_engine_file(f, memalloc_file_name);
     }
     SetImageScansAllocated(count);
     if (!CheckImageScans() || !CheckMemoryScans()) {

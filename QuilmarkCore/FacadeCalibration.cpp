@@ -1,8 +1,17 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
+#include "QuilmarkCore/Bitmapfile.h"
+
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/DpmExposure.h"
+#include "engine/device/FocusMeasures.h"
+#include "engine/device/WhiteBalance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <vector>
 
 // pending: the camera calibration steps (calibrateCameraRemote,
 // calibrateDpmCamera) with their frame copy; until then no step runs and the
@@ -12,18 +21,19 @@ double QuilmarkCore::CalibrateCamera(unsigned char*, unsigned, unsigned, double,
     return -1.0;
 }
 
-// pending: the direct-part-marking exposure step (adjustImageDPM); until then
-// no new exposure is proposed.
-double QuilmarkCore::AdjustImageDPM(unsigned char*, int, int, int, int, int, int, double, unsigned char)
+double QuilmarkCore::AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left,
+                                    int right, double exposure, unsigned char skipCopy)
 {
-    return 0.0;
+    if (skipCopy == 0 && frame != nullptr && bmp != nullptr && columns > 0 && rows > 0)
+        bmp->CopyCameraFrame(frame, static_cast<unsigned>(rows), static_cast<unsigned>(columns));
+    return adjustImageDPM(frame, columns, rows, top, bottom, left, right, true, exposure);
 }
 
-void QuilmarkCore::InitAdjustDPMImage() { ::InitAdjustDPMImage(); }
+void QuilmarkCore::InitAdjustDPMImage() { initAdjustDPMImage(); }
 
 int QuilmarkCore::CheckDPMImageAdjusted(int top, int bottom, int left, int right)
 {
-    return ::CheckDPMImageAdjusted(top, bottom, left, right);
+    return adjustDPMImage(top, bottom, left, right);
 }
 
 unsigned QuilmarkCore::GetAdjustImgMax() { return GetCalMax(); }
@@ -36,13 +46,117 @@ void QuilmarkCore::SetInCalibrateMode(unsigned short on) { in_calibrate_mode = o
 
 unsigned short QuilmarkCore::GetInCalibrateMode() { return in_calibrate_mode; }
 
-// pending: the white-balance measure and factors; until then it fails.
-int QuilmarkCore::CalibrateWhiteBalance(unsigned char*, bool, char*, char*) { return -1; }
+namespace {
 
-// pending: the shading array from "advcal1.dat" or "advcal.dat"; until then
-// nothing is loaded.
-int QuilmarkCore::LoadAdvancedFiles() { return 0; }
+// The frame size the gains are kept for; 0 when the engine's size does not
+// fit the gain array.
+size_t GainCount()
+{
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return 0;
+    const size_t count = static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight);
+    return count <= static_cast<size_t>(WB_GAIN_COUNT) ? count : 0;
+}
 
-// pending: the shading correction with the loaded array; until then the
-// pixels stay as they are.
-int QuilmarkCore::ApplyWhiteBalanceCorrection(unsigned char*, int, int) { return 0; }
+// Reads a "WWB" spectrum file into gains; 0 when it is not one.
+int LoadSpectrumFile(const char* path, uint16_t* gains)
+{
+    std::fstream file(path, std::ios::in | std::ios::binary);
+    char magic[3] = {};
+    file.read(magic, sizeof magic);
+    if (!file || std::memcmp(magic, "WWB", sizeof magic) != 0)
+        return 0;
+    return FFTToolsCore::WBHelper::ReadWBFactorsFromFile(&file, imageWidth, imageHeight, gains);
+}
+
+} // namespace
+
+int QuilmarkCore::CalibrateWhiteBalance(unsigned char* pixels, bool compute, char* factorsFile, char* legacyFile)
+{
+    const size_t count = GainCount();
+    if (pixels == nullptr || count == 0)
+        return -1;
+    if (!compute) {
+        wbBlackLevel = static_cast<uint16_t>(FFTToolsCore::WBHelper::FindV0(pixels, imageWidth, imageHeight));
+        return wbBlackLevel;
+    }
+    // A calibration is good only when both files hold the new gains.
+    FFTToolsCore::WBHelper::CalculateWBFactors(pixels, imageWidth, imageHeight, wbBlackLevel, false);
+    if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) ||
+        LoadShadeArrayFromFile(factorsFile, legacyFile) != 1 ||
+        !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, wbGains))
+        return -1;
+    return wbBlackLevel;
+}
+
+int QuilmarkCore::LoadShadeArrayFromFile(const char* factorsFile, const char* legacyFile)
+{
+    const size_t count = GainCount();
+    if (factorsFile == nullptr || count == 0)
+        return 0;
+    std::fstream file(factorsFile, std::ios::in | std::ios::binary);
+    if (!file)
+        return 0;
+    char magic[3] = {};
+    file.read(magic, sizeof magic);
+    if (file && std::memcmp(magic, "WWB", sizeof magic) == 0) {
+        wbLoaded = static_cast<uint8_t>(FFTToolsCore::WBHelper::ReadWBFactorsFromFile(&file, imageWidth, imageHeight, wbGains));
+        wbGainsValid = wbGainsValid || wbLoaded != 0;
+        return wbLoaded;
+    }
+
+    // An old gain file under the spectrum's name: its gains are filtered and
+    // both files rewritten once. The gains change only when the conversion
+    // is complete.
+    file.clear();
+    file.seekg(0);
+    std::vector<uint16_t> gains(count);
+    file.read(reinterpret_cast<char*>(gains.data()), static_cast<std::streamsize>(count * 2));
+    if (file.gcount() != static_cast<std::streamsize>(count * 2))
+        return 0;
+    file.close();
+    FFTToolsCore::WBHelper::CalculateWBFactors(gains.data(), imageWidth, imageHeight, 0, true);
+    if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) || LoadSpectrumFile(factorsFile, gains.data()) != 1 ||
+        !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, gains.data()))
+        return 0;
+    std::copy(gains.begin(), gains.end(), wbGains);
+    wbLoaded = 1;
+    wbGainsValid = true;
+    return 1;
+}
+
+int QuilmarkCore::LoadAdvancedFiles()
+{
+    if (wbLoaded != 0)
+        return 1;
+    const int result = LoadShadeArrayFromFile("advcal1.dat", "advcal.dat");
+    // One attempt per facade: a missing or foreign file is not retried.
+    wbLoaded = 1;
+    return result;
+}
+
+int QuilmarkCore::ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b)
+{
+    if (wbLoaded == 0)
+        LoadAdvancedFiles();
+    if (pixels == nullptr || a <= 0 || b <= 0 || !wbGainsValid)
+        return 0;
+    const size_t count = static_cast<size_t>(a) * static_cast<size_t>(b);
+    if (count > static_cast<size_t>(WB_GAIN_COUNT))
+        return 0;
+    const int black = wbBlackLevel;
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = FFTToolsCore::ShadeCorrect(pixels[i], black, wbGains[i]);
+    return 1;
+}
+
+float QuilmarkCore::CheckFocusState(bool setReference) { return ::CheckFocusState(setReference); }
+
+float QuilmarkCore::CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd)
+{
+    return ::CheckWaveletFocus(colStart, colEnd, rowStart, rowEnd);
+}
+
+int QuilmarkCore::GetFocusLaserRow() { return currentLaserCenterRow; }
+
+int QuilmarkCore::GetFocusLaserCol() { return currentLaserCenterCol; }

@@ -21,6 +21,7 @@ int imageWidth;
 int imageHeight;
 
 unsigned char selectedLights;
+struct tm* verify_time;
 int tiltDegrees;
 unsigned char focusOverrideUsed;
 char hardwarePresent;

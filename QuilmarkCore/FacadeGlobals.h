@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 // Set to 1 by the application to cancel a running verification; polled by the
 // engine's long loops. The only engine state touched from another thread.
@@ -47,6 +48,9 @@ extern int imageHeight;
 
 // Lighting code of the current verification (the verification flow passes 0).
 extern unsigned char selectedLights;
+// Local time of the current verification, taken by the linear and the
+// two-dimensional driver as they start; null before the first verification.
+extern struct tm* verify_time;
 // Tilt of the last two-dimensional symbol in degrees, 0 when not tilted.
 extern int tiltDegrees;
 // The operator verified against the focus advice; the XML report notes it.

@@ -1,6 +1,5 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +9,8 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "SRP_Files/SRPMgr.h"
+#include "engine/device/EngineFiles.h"
+#include "engine/device/SerialOutput.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/HtmlReport.h"
 #include "engine/report/PrintableData.h"
@@ -44,20 +45,16 @@ void append_text(char (&target)[N], const char* text)
     copy_text(target + used, N - used, text, std::strlen(text));
 }
 
-// The report streams keep going without a file that cannot be opened, but
-// the loss is reported: the stored receipt would otherwise be silently empty.
-FILE* open_report_file(const char* name, const char* mode)
-{
-    FILE* f = std::fopen(name, mode);
-    if (f == nullptr)
-        std::fprintf(stderr, "Report file \"%s\" could not be opened: %s\n", name, std::strerror(errno));
-    return f;
-}
+constexpr const char* kPrintFile = "print.txt";
+constexpr const char* kReceiptPrinterFile = "tsp.dat";
 
-void close_stream(FILE*& stream)
+// The report streams keep going without a file that cannot be opened or
+// written, but the loss is reported (by the engine file layer): the stored
+// receipt would otherwise be silently empty.
+void close_stream(FILE*& stream, const char* name)
 {
     if (stream != nullptr) {
-        std::fclose(stream);
+        close_engine_file(stream, name);
         stream = nullptr;
     }
 }
@@ -81,6 +78,7 @@ QuilmarkCore::QuilmarkCore()
       symbolList(nullptr),
       wbBlackLevel(0),
       wbLoaded(0),
+      wbGainsValid(false),
       decoded2D(0)
 {
     unitSerialNumber[0] = '\0';
@@ -126,6 +124,30 @@ QuilmarkCore::~QuilmarkCore()
 }
 
 void QuilmarkCore::SetReportStrings() { ::SetReportStrings(inputReportStrings); }
+
+void QuilmarkCore::SetInputReportStrings(int index, char* text)
+{
+    // The text is never handed to printf as a format: the one conversion it
+    // may hold is applied here.
+    char phrase[kReportStringSize];
+    size_t length = 0;
+    bool valid = index >= 0 && index < kReportStringCount && text != nullptr &&
+                 strnlen(text, kReportStringSize) < size_t(kReportStringSize);
+    for (const char* c = text; valid && *c != '\0'; ++c) {
+        if (*c == '%' && *++c != '%')
+            valid = false;
+        else
+            phrase[length++] = *c;
+    }
+    if (!valid) {
+        std::fprintf(stderr, "Report phrase %d refused: the index must be 0 to %d and the text shorter than %d "
+                             "characters, with no conversion but %%%%\n",
+                     index, kReportStringCount - 1, kReportStringSize);
+        return;
+    }
+    phrase[length] = '\0';
+    std::memcpy(inputReportStrings[index], phrase, length + 1);
+}
 
 int QuilmarkCore::InitQuilmark(unsigned rows, unsigned columns)
 {
@@ -208,8 +230,8 @@ void QuilmarkCore::SetUserName(const char* name) { copy_text(userName, name); }
 
 void QuilmarkCore::CloseReportFiles()
 {
-    close_stream(printerOutFile);
-    close_stream(starPrinterFile);
+    close_stream(printerOutFile, kPrintFile);
+    close_stream(starPrinterFile, kReceiptPrinterFile);
     htmlPrinterFileClose("none");
 }
 
@@ -226,16 +248,16 @@ void QuilmarkCore::PreScan(unsigned char lights, int appendA, int appendB)
     append_text(timeStamp, verifyTime);
     htmlPrinterInit("report.html", timeStamp);
     // A stream left open by an earlier pass is closed before it is opened again.
-    close_stream(printerOutFile);
-    close_stream(starPrinterFile);
-    printerOutFile = open_report_file("print.txt", appendA != 0 || appendB != 0 ? "ab" : "wb");
-    starPrinterFile = open_report_file("tsp.dat", "wb");
+    close_stream(printerOutFile, kPrintFile);
+    close_stream(starPrinterFile, kReceiptPrinterFile);
+    printerOutFile = open_engine_file(kPrintFile, appendA != 0 || appendB != 0 ? "ab" : "wb");
+    starPrinterFile = open_engine_file(kReceiptPrinterFile, "wb");
 }
 
 void QuilmarkCore::InitReportFiles(int appendA, int appendB)
 {
-    FILE* serial = open_report_file("serial.txt", appendA != 0 || appendB != 0 ? "ab" : "wb");
-    close_stream(serial);
+    FILE* serial = open_engine_file(SERIAL_OUTPUT_FILE, appendA != 0 || appendB != 0 ? "ab" : "wb");
+    close_stream(serial, SERIAL_OUTPUT_FILE);
 }
 
 int QuilmarkCore::PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns)

@@ -149,6 +149,11 @@ public:
 
     // Fills the report phrase table.
     void SetReportStrings();
+    // Replaces phrase index (0..304) with text as printf prints it without
+    // arguments: "%%" becomes one percent sign. An index outside the table, a
+    // text of 150 characters or more, or any other conversion is refused with
+    // a message and the phrase is left as it was.
+    void SetInputReportStrings(int index, char* text);
 
     // Callback hook setters.
     void CaptureImage(CaptureVideoImageFn fn);
@@ -211,12 +216,28 @@ public:
     unsigned short GetInCalibrateMode();
     void SetWhiteBalanceBlackLevel(unsigned short level) { wbBlackLevel = level; }
     unsigned short GetWhiteBalanceBlackLevel() const { return wbBlackLevel; }
-    // The black level (compute false) or the factors of the frame; negative
-    // on failure.
+    // The black level of an unlit frame (compute false), or the gains of a
+    // white frame saved to both files (compute true): the black level, or
+    // negative when the frame is missing or a file could not be written.
     int CalibrateWhiteBalance(unsigned char* pixels, bool compute, char* factorsFile, char* legacyFile);
+    // Loads the gains from the spectrum file; a header-less file there is an
+    // old gain file, converted once into both files. 1 when loaded, 0 (the
+    // gains as they were) when unopenable, short, of another version or not
+    // convertible.
+    int LoadShadeArrayFromFile(const char* factorsFile, const char* legacyFile);
+    // The first call loads "advcal1.dat" and answers its result; later calls
+    // answer nonzero without loading.
     int LoadAdvancedFiles();
-    // Shading correction of a x b pixels in place; 1 when corrected.
+    // Shading correction of a x b pixels in place; 1 when corrected, 0 (the
+    // pixels as they were) when no gains were ever loaded.
     int ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b);
+
+    // Focus of the engine image: the laser spot against its reference, and
+    // the wavelet sharpness of a window.
+    float CheckFocusState(bool setReference);
+    float CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
+    int GetFocusLaserRow();
+    int GetFocusLaserCol();
 
     // Engine state.
     void SetCodeArea(unsigned top, unsigned bottom, unsigned left, unsigned right);
@@ -328,5 +349,8 @@ private:
     uint16_t wbBlackLevel;
     uint16_t wbGains[WB_GAIN_COUNT];
     uint8_t wbLoaded;
+    // The gains came from a calibration or a file: the gains of 1 the
+    // facade starts with would darken every frame to its black level.
+    bool wbGainsValid;
     uint8_t decoded2D;
 };

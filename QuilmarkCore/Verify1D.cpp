@@ -20,10 +20,13 @@
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/CalSymbolMeasures.h"
 #include "engine/device/CameraCalibration.h"
+#include "engine/device/Clock.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
+#include "engine/linear/DataBar.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/LinearReportServices.h"
@@ -412,6 +415,8 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
             no_decode.symbology = symbology_decoded;
             no_decode.line = line;
             no_decode.scan_index = i;
+            // pending: the three edge values of the longest scan, with the
+            // undecoded symbol's element report that reads them.
         }
         add_ansi_results();
         if (n > 1) {
@@ -489,6 +494,8 @@ void finalize_linear()
     if (a == nullptr)
         return;
     a->symbology = symbology_decoded;
+    // pending: the UPC/EAN display hint (show_upc_dec -2 with one scan step
+    // and UPC-A or EAN-13, else -3), with the UPC/EAN decoder's digit values.
     int result = calc_ansi_average(1, &qm.average_1, &qm.average_2, currentSystemSetup->IncludeNd());
     const SymbologyCode code = symbology_decoded;
     if (code > 0 && code < SYMBOLOGY_SLOTS && symbologies[code].on_average != nullptr)
@@ -578,6 +585,7 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 
 void reset_linear_verification(Quilmark *q)
 {
+    supplementFlag = 0;
     ResetSymbology();
     decode_init_new_symbol();
     q->current_accum = q->component_accum;
@@ -587,10 +595,19 @@ void reset_linear_verification(Quilmark *q)
     make_current(q->current_accum);
     new_symbol();
     initSymbolLeftRightPos();
+    // pending: the image samples' inversion state, with the scan store's
+    // inversion of the sampled lines.
     set_calibration_levels();
     new_image();
+    verify_time = rtc_time();
 
     ResetSymbologyDecodedVars();
+    // pending: start_good_scan and end_good_scan = -1, with the DataBar
+    // decoders' good-scan range.
+    // pending: p_chars = -1, with the PDF417 decoder's character count.
+    tiltDegrees = 0;
+    symbolCloseToLeftImageEdge = 0;
+    symbolCloseToRightImageEdge = 0;
     c_detected = 0;
     cca_verified = 0;
     stand_alone_composite = 0;
@@ -621,6 +638,25 @@ void verify_component_and_linear_part(Quilmark *q)
     }
 }
 
+namespace {
+
+// Grades a detected PDF417 in the current accumulator; one without rows is
+// no detection.
+void grade_pdf417(Quilmark *q)
+{
+    if (!p_detected)
+        return;
+    InitRowIndicatorsGrade();
+    init_grade_codeword();
+    q->current_accum->symbology = SYMBOLOGY_PDF417;
+    image_pdf_verify();
+    calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
+    if (numrows == 0)
+        p_detected = 0;
+}
+
+}  // namespace
+
 void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
@@ -633,6 +669,8 @@ void run_linear_application_standard(Quilmark *q)
                                reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
                                nullptr, nullptr, inputReportStrings);
     } else {
+        // pending: a PDF417 or MicroPDF417 hands the PDF417 decoder's data
+        // buffer, with the PDF417 decoder's results.
         RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
                                inputReportStrings);
     }
@@ -720,6 +758,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (image_cca_dec(0)) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
+            // pending: in camera mode without a DataBar decode and with
+            // stand_alone_composite, the MicroPDF417 tilt measure, the lines
+            // re-stored along it and a second search, with the MicroPDF417
+            // row finder.
             if (image_cca_dec(1)) {
                 q->current_accum->symbology =
                     ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
@@ -728,6 +770,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     verify_component_and_linear_part(q);
                 } else {
                     c_detected = 1;
+                }
+                if (!rss_decoded && !linear_decoded && automatic) {
+                    image_cca_dec(1);
+                    SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
                 }
                 if (!image_cca_dec(1) && linear_decoded)
                     c_detected = 0;
@@ -752,11 +798,21 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         make_current(q->current_accum);
         new_symbol();
         stand_alone_composite = 1;
+        // pending: in camera mode, a symbol found by image_cca_dec(1) has its
+        // tilt measured and the lines re-stored along it (digitiser mode 4),
+        // with the MicroPDF417 row finder.
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
             q->current_accum->symbology = ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            trim_composite_region(8);
             image_cca_verify(0, 4, 1);
             cca_verified = 1;
+            if (automatic) {
+                SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
+                new_symbol();
+                if (image_cca_dec(1))
+                    image_cca_verify(0, 4, 1);
+            }
             if (!c_detected)
                 u_decoded = 1;
         }
@@ -774,15 +830,31 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             store_tilted_scans(0);
             image_pdf_decode();
         }
-        if (p_detected) {
-            InitRowIndicatorsGrade();
-            init_grade_codeword();
-            q->current_accum->symbology = SYMBOLOGY_PDF417;
-            image_pdf_verify();
-            calc_ansi_average(1, nullptr, nullptr, s.IncludeNd());
-            if (numrows == 0)
-                p_detected = 0;
+        grade_pdf417(q);
+        if (p_detected && GetIsCCC()) {
+            // A CC-C component: its linear part lies below the PDF417.
+            q->current_accum = q->component_accum;
+            make_current(q->current_accum);
+            new_symbol();
+            if (image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true)) {
+                c_detected = 1;
+                stand_alone_composite = 0;
+            }
+            q->current_accum = q->primary_accum;
+            make_current(q->current_accum);
+            new_symbol();
+            image_pdf_decode();
+            grade_pdf417(q);
+        } else if (p_detected && automatic) {
+            SetLinearAutoAperture(SYMBOLOGY_PDF417, 0, 0);
+            image_pdf_decode();
+            grade_pdf417(q);
         }
+        // pending: the PDF417 decoder's results copied for the reports (data,
+        // length, codewords, rows, columns, security level, error correction,
+        // errors, erasures, macro control block) with uec_percent, and the
+        // data text "PDF not Completely Decoded" with uec_percent 0 for a
+        // detected but undecoded symbol, with the PDF417 decoder.
     }
 
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {

@@ -12,6 +12,7 @@
 #include "engine/aztec/AztecVerify.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DmxVerify.h"
+#include "engine/device/Clock.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/ScanLineCreator.h"
@@ -49,6 +50,7 @@ void VerifyDMX(Quilmark *q, int top, int bottom, int left, int right, int blur)
     set_this_ANSI(q->current_accum);
     new_symbol();
     s.SetDoBlur(static_cast<int8_t>(blur));
+    verify_time = rtc_time();
     new_verification = 1;
 
     if (bottom == 0 || bottom >= imageHeight)

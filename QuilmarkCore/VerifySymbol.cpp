@@ -12,6 +12,7 @@
 #include "QuilmarkCore/Verify2D.h"
 #include "SRP_Files/SRPExp.h"
 #include "SRP_Files/SRPMgr.h"
+#include "engine/appstd/EncodationAnalysis.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecVerify.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -299,6 +300,8 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
             InitReportFiles(area, appendB);
             currentDecodeMode = 1;
             saveDebugInfo();
+            if (encodationAnalysis != nullptr)
+                encodationAnalysis->InitEncodationAnalysis(0, false);
             Verify1D(&qm, itop, ibottom, ileft, iright, 0);
             if ((currentSystemSetup->ImageAperture() & APERTURE_AUTOMATIC) != 0) {
                 if (verify_valid == 0)

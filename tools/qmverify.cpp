@@ -23,6 +23,7 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/postal/PostalDriver.h"
@@ -31,17 +32,21 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/ReportText.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -85,7 +90,12 @@ void usage()
                stderr);
 }
 
-bool supported_size(int width, int height)
+// No supported frame comes in a larger file: a 2048 x 1536 BMP with its
+// palette, or a PGM, with room for any header. Reading stops past it, so a
+// device or an endless stream given as IMAGE is refused, never read for ever.
+constexpr size_t kLargestImageFile = 2048u * 1536u + 64u * 1024u;
+
+bool supported_size(int64_t width, int64_t height)
 {
     return (width == 1280 && height == 960) || (width == 2048 && height == 1536);
 }
@@ -152,8 +162,9 @@ Image read_bmp(const std::vector<unsigned char> &file)
         throw Failure{"truncated BMP header"};
     const uint32_t offset = le(file, 10, 4);
     const uint32_t infoSize = le(file, 14, 4);
-    const int32_t width = static_cast<int32_t>(le(file, 18, 4));
-    const int32_t rawHeight = static_cast<int32_t>(le(file, 22, 4));
+    const int64_t width = static_cast<int32_t>(le(file, 18, 4));
+    // A top-down file gives its height negated; kept wide, even -2^31 negates.
+    const int64_t rawHeight = static_cast<int32_t>(le(file, 22, 4));
     const uint32_t bits = le(file, 28, 2);
     const uint32_t compression = le(file, 30, 4);
     if (bits != 8)
@@ -161,7 +172,7 @@ Image read_bmp(const std::vector<unsigned char> &file)
     if (compression != 0)
         throw Failure{"compressed BMP"};
     const bool topDown = rawHeight < 0;
-    const int height = topDown ? -rawHeight : rawHeight;
+    const int64_t height = topDown ? -rawHeight : rawHeight;
     if (!supported_size(width, height))
         throw Failure{"unsupported size " + std::to_string(width) + " x " + std::to_string(height)};
     const size_t stride = (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3);
@@ -175,8 +186,8 @@ Image read_bmp(const std::vector<unsigned char> &file)
         grey[i] = entry + 2 < offset ? file[entry + 1] : static_cast<unsigned char>(i);
     }
     Image image;
-    image.width = width;
-    image.height = height;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
     image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int r = 0; r < height; ++r) {
         const int source = topDown ? r : height - 1 - r;
@@ -187,12 +198,42 @@ Image read_bmp(const std::vector<unsigned char> &file)
     return image;
 }
 
+// The whole IMAGE file, read up to the largest a supported frame can take.
+std::vector<unsigned char> read_image_file(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Failure{"cannot open " + path + ": " + std::strerror(errno)};
+    struct stat st {};
+    std::string failure;
+    std::vector<unsigned char> file;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        failure = path + " is a directory";
+    else if (S_ISREG(st.st_mode) && st.st_size > 0)
+        file.reserve(std::min(static_cast<size_t>(st.st_size), kLargestImageFile));
+    unsigned char chunk[64 * 1024];
+    while (failure.empty()) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failure = "cannot read " + path + ": " + std::strerror(errno);
+        else if (n == 0)
+            break;
+        else if (static_cast<size_t>(n) > kLargestImageFile - file.size())
+            failure = path + " is larger than any supported frame";
+        else
+            file.insert(file.end(), chunk, chunk + n);
+    }
+    close(fd);
+    if (!failure.empty())
+        throw Failure{failure};
+    return file;
+}
+
 Image read_image(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Failure{"cannot open " + path + ": " + std::strerror(errno)};
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file = read_image_file(path);
     if (file.empty())
         throw Failure{path + " is empty"};
     if (file.size() >= 2 && file[0] == 'P' && file[1] == '5')
@@ -221,21 +262,33 @@ bool parse_number(const std::string &text, double &value)
     return end != nullptr && *end == '\0';
 }
 
+// A value the field cannot hold is refused, never narrowed into another.
 template <typename T>
 bool assign(T &target, const std::string &text)
 {
     if (std::is_floating_point<T>::value) {
         double v = 0;
-        if (!parse_number(text, v))
+        if (!parse_number(text, v) || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<T>::max())
             return false;
         target = static_cast<T>(v);
         return true;
     }
     long v = 0;
-    if (!parse_integer(text, v))
+    if (!parse_integer(text, v) || v < static_cast<long>(std::numeric_limits<T>::lowest()) ||
+        v > static_cast<long>(std::numeric_limits<T>::max()))
         return false;
     target = static_cast<T>(v);
     return true;
+}
+
+// The values a field of type T takes, for the message of a refused one.
+template <typename T>
+std::string value_range()
+{
+    if (std::is_floating_point<T>::value)
+        return "a finite number";
+    return "a number from " + std::to_string(static_cast<long>(std::numeric_limits<T>::lowest())) + " to " +
+           std::to_string(static_cast<long>(std::numeric_limits<T>::max()));
 }
 
 // --set NAME=VALUE: the system field of that name, or else the field of both
@@ -249,11 +302,13 @@ void apply_setting(QuilmarkSettings &settings, const std::string &assignment)
     const std::string text = assignment.substr(eq + 1);
     bool known = false;
     bool valid = true;
+    std::string range;
 #define QM_SET_SYSTEM(T, NAME, DEFAULT)                                      \
     if (!known && name == #NAME) {                                           \
         known = true;                                                        \
         T value{};                                                           \
         valid = assign(value, text);                                         \
+        range = value_range<T>();                                            \
         if (valid)                                                           \
             settings.systemSettings->SetSystem##NAME(value);                 \
     }
@@ -264,6 +319,7 @@ void apply_setting(QuilmarkSettings &settings, const std::string &assignment)
         known = true;                                                        \
         T value{};                                                           \
         valid = assign(value, text);                                         \
+        range = value_range<T>();                                            \
         if (valid) {                                                         \
             settings.contextSettings1->SetContext##NAME(value);              \
             settings.contextSettings2->SetContext##NAME(value);              \
@@ -274,9 +330,11 @@ void apply_setting(QuilmarkSettings &settings, const std::string &assignment)
     if (!known)
         throw Failure{"no setting named " + name};
     if (!valid)
-        throw Failure{"setting " + name + " needs a number, not \"" + text + "\""};
+        throw Failure{"setting " + name + " needs " + range + ", not \"" + text + "\""};
 }
 
+// Installed through the engine's file layer: a link or a FIFO under one of
+// the names in OUTDIR is refused, never written through or waited on.
 void install_data_files()
 {
     for (const char *name : kDataFiles) {
@@ -284,9 +342,12 @@ void install_data_files()
         std::ifstream in(source, std::ios::binary);
         if (!in)
             continue;
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
-        if (!out)
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::FILE *out = begin_file_replacement(name);
+        if (out == nullptr)
+            throw Failure{std::string("cannot install ") + name};
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        if (!commit_file_replacement(out, name))
             throw Failure{std::string("cannot install ") + name};
     }
 }
@@ -487,6 +548,9 @@ int main(int argc, char **argv)
         return EXIT_DECODED;
     } catch (const Failure &f) {
         std::fprintf(stderr, "qmverify: %s\n", f.reason.c_str());
+        return EXIT_ERROR;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qmverify: %s\n", e.what());
         return EXIT_ERROR;
     }
 }

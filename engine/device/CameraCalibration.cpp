@@ -6,3 +6,18 @@ uint16_t in_calibrate_mode = 0;
 
 LuminationFactors lum_factors;
 int32_t CalMaxMin[3];
+
+namespace {
+// Exposure factor for a frame with no measurable light, where the ratio rule
+// would divide by zero: a bounded step up.
+constexpr double DARK_FRAME_FACTOR = 4.0;
+}
+
+double GetNextCalibratedShutter(unsigned rmax, unsigned target, double exposure)
+{
+    if (CalMaxMin[0] > 235)
+        return exposure * 0.5;
+    if (rmax == 0)
+        return exposure * DARK_FRAME_FACTOR;
+    return static_cast<double>(target) * exposure / static_cast<double>(rmax);
+}

@@ -23,3 +23,9 @@ extern LuminationFactors lum_factors;
 
 // Rmax, Rmin and the sample count of the last calibration measurement.
 extern int32_t CalMaxMin[3];
+
+// The exposure that brings the bright level rmax to target: half the
+// exposure when the Rmax held in CalMaxMin is above 235, else
+// target x exposure / rmax. A frame with no light at all (rmax 0) gets a
+// bounded step up instead of an unbounded one.
+double GetNextCalibratedShutter(unsigned rmax, unsigned target, double exposure);

@@ -1,10 +1,101 @@
 #include "engine/device/DpmExposure.h"
 
-// pending: the adjustment state of the exposure loop.
-void InitAdjustDPMImage() {}
+#include <cstdio>
 
-// pending: the exposure measure of the area; until then never adjusted.
-int CheckDPMImageAdjusted(int, int, int, int)
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/CameraCalibration.h"
+
+namespace {
+
+// The bright level the live adjustment aims at.
+constexpr unsigned DPM_TARGET = 200;
+
+// Rmax of the previous adjustDPMImage step, and whether one of them lay
+// below the window (approaching from below).
+int maxLast = 0;
+char maxClose = 0;
+
+void StartMeasurement()
 {
-    return 0;
+    CalMaxMin[0] = 0;
+    CalMaxMin[1] = 255;
 }
+
+void StoreMeasurement(unsigned rmax)
+{
+    CalMaxMin[0] = static_cast<int32_t>(rmax);
+    lum_factors.maxLevel = rmax;
+}
+
+} // namespace
+
+double adjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left, int right,
+                      bool wholeFrameArray, double exposure)
+{
+    StartMeasurement();
+    lum_factors.gain = exposure;
+    unsigned rmax = 0;
+    if (!wholeFrameArray)
+        rmax = FindCalRmax(0, camera_rows, top, bottom, left, right);
+    else if (frame != nullptr)
+        rmax = FindCalRmaxSingleDimArray(frame, columns, 0, top, bottom < rows ? bottom : rows, left,
+                                         right < columns ? right : columns);
+    StoreMeasurement(rmax);
+    const double next = GetNextCalibratedShutter(rmax, DPM_TARGET, exposure);
+    std::printf("calData::  AdjustImage DPM OldShutter=%f  NewShutter=%f  rMax=%d  rMin=%d  rMaxPixel=%f\n", exposure,
+                next, CalMaxMin[0], CalMaxMin[1], static_cast<double>(DPM_TARGET));
+    std::fflush(stdout);
+    return next;
+}
+
+void initAdjustDPMImage()
+{
+    maxLast = 0;
+    maxClose = 0;
+}
+
+int adjustDPMImage(int top, int bottom, int left, int right)
+{
+    StartMeasurement();
+    if (lum_factors.gain == 0.0) {
+        lum_factors.gain = 0.5;
+        setVideoExposure(0.5);
+    }
+    const unsigned rmax = FindCalRmax(0, camera_rows, top, bottom, left, right);
+    StoreMeasurement(rmax);
+    const int level = static_cast<int>(rmax);
+
+    double factor;
+    if (level <= 25) {
+        factor = 1.5;
+    } else if (level <= 179) {
+        maxClose = 1;
+        factor = 200.0 / level;
+    } else if (level <= 219) {
+        maxLast = level;
+        return 1;
+    } else {
+        factor = 0.75;
+    }
+
+    // The exposure jumped from above the window to below it after having
+    // been below before: it will not settle inside, so stop here.
+    if (level <= 179 && maxLast > 220 && maxClose != 0) {
+        maxLast = level;
+        return 1;
+    }
+
+    const double requested = factor * lum_factors.gain;
+    lum_factors.gain = setVideoExposure(requested);
+    currentSystemSetup->SetPotSettings1(static_cast<uint32_t>(lum_factors.gain * 1000.0));
+    maxLast = level;
+    const int change = static_cast<int>(lum_factors.gain - requested);
+    return (change > 20 || change < -20) ? 1 : 0;
+}
+
+void InitAdjustDPMImage() { initAdjustDPMImage(); }
+
+int CheckDPMImageAdjusted(int top, int bottom, int left, int right) { return adjustDPMImage(top, bottom, left, right); }

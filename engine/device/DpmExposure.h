@@ -1,7 +1,20 @@
 #pragma once
 
-// Direct-part-marking exposure adjustment before a two-dimensional pass.
+// Direct-part-marking exposure adjustment: each step measures the bright
+// level (Rmax) of one frame and proposes the exposure that brings it near 200.
 
+// One live step on the window of the frame: with wholeFrameArray the frame
+// itself, a single array of rows x columns bytes, is measured, else the
+// engine's camera image. Returns the next exposure; every call proposes one.
+double adjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left, int right,
+                      bool wholeFrameArray, double exposure);
+
+// Clears the state of an adjustDPMImage sequence.
+void initAdjustDPMImage();
+// One step on the window of the engine's camera image: 1 to stop adjusting,
+// 0 to capture again and call again.
+int adjustDPMImage(int top, int bottom, int left, int right);
+
+// Forwarders kept for the verification entry.
 void InitAdjustDPMImage();
-// Non-zero once the frame of the area is exposed well enough.
 int CheckDPMImageAdjusted(int top, int bottom, int left, int right);

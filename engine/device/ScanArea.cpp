@@ -4,6 +4,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/CharacterDisplay.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/Traverse.h"
 
 const char *const scanarea_file_1 = "scanarea1.txt";
@@ -20,7 +21,7 @@ namespace {
 // does not hold three numbers leaves the area as it was.
 bool read_area(const char *name, ScanArea *area)
 {
-    FILE *f = std::fopen(name, "r");
+    FILE *f = open_engine_file(name, "r");
     if (f == nullptr)
         return false;
     long start = 0;

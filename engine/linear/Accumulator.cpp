@@ -22,6 +22,13 @@ char *pbuf = nullptr;
 
 namespace {
 
+// The grader writes into the plot buffer of every scan, so a profile without
+// one cannot be used: the whole set-up fails.
+void report_plot_failure()
+{
+    lcd_puts("SRP Mem Failed ");
+}
+
 // The element arrays and plot buffer a profile owns; 0 when one of them
 // cannot be had (the ones obtained stay attached for release_profile_buffers).
 int alloc_profile_buffers(ANSI_Profile *p)
@@ -34,9 +41,7 @@ int alloc_profile_buffers(ANSI_Profile *p)
         return 0;
     p->plot = static_cast<ScanPlot *>(std::calloc(1, ANSI_PLOT_BYTES));
     if (p->plot == nullptr) {
-        // The grader writes into the plot buffer of every scan, so a profile
-        // without one cannot be used: the whole set-up fails.
-        lcd_puts("SRP Mem Failed ");
+        report_plot_failure();
         return 0;
     }
     return 1;
@@ -82,13 +87,33 @@ int Accum_Init(ANSI_Accum *accum)
     accum->spare_profile.traditional_element_info = nullptr;
     accum->spare_profile.plot = nullptr;
 
-    for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot) {
-        ANSI_Profile *p = static_cast<ANSI_Profile *>(std::calloc(1, sizeof(ANSI_Profile)));
+    // The 501 slots take tens of megabytes, most of which a verification never
+    // reaches: obtained whole, they are fresh zeroed pages that cost nothing
+    // until written, where one allocation per slot would have each cleared.
+    constexpr size_t kSlots = ANSI_PROFILE_SLOTS;
+    constexpr size_t kArraysPerSlot = 2 * ANSI_TRAD_ELEMENTS * sizeof(int32_t) + ANSI_TRAD_ELEMENTS;
+    accum->slot_profiles = static_cast<ANSI_Profile *>(std::calloc(kSlots, sizeof(ANSI_Profile)));
+    accum->slot_arrays = static_cast<unsigned char *>(std::calloc(kSlots, kArraysPerSlot));
+    accum->slot_plots = accum->slot_profiles != nullptr && accum->slot_arrays != nullptr
+                            ? static_cast<ScanPlot *>(std::calloc(kSlots, ANSI_PLOT_BYTES))
+                            : nullptr;
+    if (accum->slot_plots == nullptr) {
+        if (accum->slot_profiles != nullptr && accum->slot_arrays != nullptr)
+            report_plot_failure();
+        Accum_Free(accum);
+        return 0;
+    }
+    auto *perfect = reinterpret_cast<int32_t *>(accum->slot_arrays);
+    int32_t *tolerance = perfect + kSlots * ANSI_TRAD_ELEMENTS;
+    auto *info = reinterpret_cast<uint8_t *>(tolerance + kSlots * ANSI_TRAD_ELEMENTS);
+    auto *plots = reinterpret_cast<unsigned char *>(accum->slot_plots);
+    for (size_t slot = 0; slot < kSlots; ++slot) {
+        ANSI_Profile *p = accum->slot_profiles + slot;
+        p->perfect_els = perfect + slot * ANSI_TRAD_ELEMENTS;
+        p->tolerance_els = tolerance + slot * ANSI_TRAD_ELEMENTS;
+        p->traditional_element_info = info + slot * ANSI_TRAD_ELEMENTS;
+        p->plot = reinterpret_cast<ScanPlot *>(plots + slot * ANSI_PLOT_BYTES);
         accum->profiles[slot] = p;
-        if (p == nullptr || !alloc_profile_buffers(p)) {
-            Accum_Free(accum);
-            return 0;
-        }
     }
     if (!alloc_profile_buffers(&accum->spare_profile)) {
         Accum_Free(accum);
@@ -102,14 +127,14 @@ int Accum_Init(ANSI_Accum *accum)
 
 void Accum_Free(ANSI_Accum *accum)
 {
-    for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot) {
-        ANSI_Profile *p = accum->profiles[slot];
-        if (p == nullptr)
-            continue;
-        release_profile_buffers(p);
-        std::free(p);
-        accum->profiles[slot] = nullptr;
-    }
+    for (ANSI_Profile *&p : accum->profiles)
+        p = nullptr;
+    std::free(accum->slot_profiles);
+    std::free(accum->slot_arrays);
+    std::free(accum->slot_plots);
+    accum->slot_profiles = nullptr;
+    accum->slot_arrays = nullptr;
+    accum->slot_plots = nullptr;
     release_profile_buffers(&accum->spare_profile);
     accum->current_profile = nullptr;
 }

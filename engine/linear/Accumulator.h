@@ -47,6 +47,7 @@ struct ScanPlot {
     int32_t sample_count;
 };
 static_assert(sizeof(ScanPlot) <= ANSI_PLOT_BYTES, "plot buffer exceeds its allocation");
+static_assert(ANSI_PLOT_BYTES % alignof(ScanPlot) == 0, "plot buffers are laid out one after another");
 
 // Traditional bar or space statistics of one element size class.
 struct TradStats {
@@ -235,6 +236,12 @@ struct ANSI_Accum {
     int32_t addon_length;
     int32_t samples_per_pixel;
     int32_t magnification;
+
+    // Storage of the slots' profiles, element arrays and plot buffers, each
+    // kind obtained in one piece so that its zeroed pages come untouched.
+    ANSI_Profile *slot_profiles;
+    unsigned char *slot_arrays;
+    ScanPlot *slot_plots;
 };
 
 // Allocates every slot's profile, element arrays and plot buffer and the spare

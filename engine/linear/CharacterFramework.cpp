@@ -395,7 +395,8 @@ int sim_retry_margins(unsigned multiple)
         anchor -= long(sample_len / 6);
     else
         anchor -= left_trim;
-    anchor <<= precision_bits;
+    // A trim past the anchor leaves it before the line (negative): no shift.
+    anchor *= 1L << precision_bits;
 
     auto holds = [&](const uint32_t *element) {
         const long i = element - load_buf;

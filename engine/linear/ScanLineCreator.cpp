@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/ScanMemory.h"
@@ -65,7 +66,7 @@ LaserMode laser_mode(int m)
 // the table unloaded.
 uint8_t load_noise_table(const char *name, float *table)
 {
-    FILE *f = std::fopen(name, "r");
+    FILE *f = open_engine_file(name, "r");
     if (f == nullptr)
         return 0;
     char line[128];

@@ -6,6 +6,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/stacked/MultiScanStore.h"
 
@@ -86,9 +87,14 @@ int mirror_level()
     return s->V0() + s->V1();
 }
 
+constexpr const char *kWidTextFile = "widtxt.txt";
+constexpr const char *kElementsFile = "bcels.dbp";
+
 FILE *wid_file;
+char wid_file_name[40];
 FILE *wid_text_file;
 FILE *wid_read_file;
+char wid_read_file_name[40];
 
 void put_u32_le(FILE *f, uint32_t v)
 {
@@ -97,10 +103,10 @@ void put_u32_le(FILE *f, uint32_t v)
     std::fwrite(b, 1, 4, f);
 }
 
-void close_file(FILE *&f)
+void close_file(FILE *&f, const char *name)
 {
     if (f != nullptr) {
-        std::fclose(f);
+        close_engine_file(f, name);
         f = nullptr;
     }
 }
@@ -295,18 +301,18 @@ int save_image_data(const char *name, int step)
     const bool quimaster = currentSystemSetup->QuiMaster() != 0;
     switch (step) {
     case 0: {
-        close_file(wid_file);
-        close_file(wid_text_file);
+        close_file(wid_file, wid_file_name);
+        close_file(wid_text_file, kWidTextFile);
         if (!wanted)
             return 0;
-        char fileName[40];
-        std::snprintf(fileName, sizeof fileName, "%s", (name != nullptr && name[0] != '\0') ? name : "BCIMAGE.WID");
-        wid_file = std::fopen(fileName, "wb");
+        std::snprintf(wid_file_name, sizeof wid_file_name, "%s",
+                      (name != nullptr && name[0] != '\0') ? name : "BCIMAGE.WID");
+        wid_file = open_engine_file(wid_file_name, "wb");
         if (wid_file == nullptr)
             return 0;
         std::fwrite("WT", 1, 2, wid_file);
         if (save_image_text)
-            wid_text_file = std::fopen("widtxt.txt", "wb");
+            wid_text_file = open_engine_file(kWidTextFile, "wb");
         return 1;
     }
     case 1:
@@ -333,8 +339,8 @@ int save_image_data(const char *name, int step)
             std::fputs("\r\n", wid_text_file);
         return 1;
     case 2:
-        close_file(wid_file);
-        close_file(wid_text_file);
+        close_file(wid_file, wid_file_name);
+        close_file(wid_text_file, kWidTextFile);
         return 1;
     default:
         return 0;
@@ -347,14 +353,15 @@ int get_image_data(const char *name, int step)
         return 0;
     switch (step) {
     case 0: {
-        close_file(wid_read_file);
-        wid_read_file = std::fopen(name, "rb");
+        close_file(wid_read_file, wid_read_file_name);
+        std::snprintf(wid_read_file_name, sizeof wid_read_file_name, "%s", name != nullptr ? name : "");
+        wid_read_file = open_engine_file(wid_read_file_name, "rb");
         if (wid_read_file == nullptr)
             return -1;
         char header[2];
         if (std::fread(header, 1, 2, wid_read_file) != 2 || header[0] != 'W' ||
             (header[1] != 'T' && header[1] != 'I')) {
-            close_file(wid_read_file);
+            close_file(wid_read_file, wid_read_file_name);
             return -1;
         }
         return 1;
@@ -373,7 +380,7 @@ int get_image_data(const char *name, int step)
         return int(got);
     }
     case 2:
-        close_file(wid_read_file);
+        close_file(wid_read_file, wid_read_file_name);
         return 1;
     default:
         return 0;
@@ -384,13 +391,13 @@ int save_load(int n)
 {
     if (!save_dbp)
         return n;
-    FILE *f = std::fopen("bcels.dbp", "ab");
+    FILE *f = open_engine_file(kElementsFile, "ab");
     if (f == nullptr)
         return n;
     const int count = n < MAX_ELEMENTS ? n : MAX_ELEMENTS;
     for (int i = 0; i < count; ++i)
         std::fprintf(f, "%5lu\r\n", static_cast<unsigned long>(load_buf[i]));
     std::fprintf(f, "%5u\r\n", 0u);
-    std::fclose(f);
+    close_engine_file(f, kElementsFile);
     return n;
 }

@@ -4,6 +4,7 @@
 
 #include "QuilmarkCore/Quilmark.h"
 #include "engine/device/Board.h"
+#include "engine/device/EngineFiles.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void set_default_board_values(Settings* record)
 // Levels are taken only from a whole text with both levels non-zero.
 bool read_calibration_text(const char* path, Settings* record, bool firstRecord)
 {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = open_engine_file(path, "r");
     if (f == nullptr) {
         set_default_board_values(record);
         return false;
@@ -96,7 +97,7 @@ bool settings_record_exists(int index, int muxSystem)
 
 int read_contrast2_for_one(const char* path, Settings* record)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = open_engine_file(path, "rb");
     if (f == nullptr)
         return 0;
     uint8_t bytes[SETTINGS_RECORD_SIZE + 1];
@@ -127,23 +128,20 @@ int read_contrast2(Quilmark* q)
     return count;
 }
 
-int write_contrast2(Quilmark* q)
+int write_contrast2(Quilmark* q, int records)
 {
     int count = 0;
-    for (int i = 0; i < RECORD_COUNT; ++i) {
+    for (int i = 0; i < RECORD_COUNT && i < records; ++i) {
         if (i > 0 && !settings_record_exists(i, record_1_mux(q)))
             break;
-        FILE* f = std::fopen(setup_file(q, i), "wb");
+        FILE* f = begin_file_replacement(setup_file(q, i));
         if (f == nullptr)
             break;
         Settings record = *q->settings[i];
         record.ClearPasswords();
-        const bool written = std::fwrite(record.bytes, 1, SETTINGS_RECORD_SIZE, f) == SETTINGS_RECORD_SIZE;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !closed) {
-            std::fprintf(stderr, "%s: the settings record could not be written\n", setup_file(q, i));
+        std::fwrite(record.bytes, 1, SETTINGS_RECORD_SIZE, f);
+        if (!commit_file_replacement(f, setup_file(q, i)))
             break;
-        }
         ++count;
     }
     return count;
@@ -176,7 +174,7 @@ int write_reflect2(Quilmark* q)
     for (int i = 0; i < RECORD_COUNT; ++i) {
         if (i > 0 && !settings_record_exists(i, record_1_mux(q)))
             break;
-        FILE* f = std::fopen(cal_file(q, i), "w");
+        FILE* f = begin_file_replacement(cal_file(q, i));
         if (f == nullptr)
             break;
         const Settings* record = q->settings[i];
@@ -185,7 +183,7 @@ int write_reflect2(Quilmark* q)
                      static_cast<long>(static_cast<int32_t>(record->PotSettings1())),
                      static_cast<long>(static_cast<int32_t>(record->PotSettings2())),
                      static_cast<long>(static_cast<int32_t>(record->PotSettings3())));
-        if (std::fclose(f) != 0)
+        if (!commit_file_replacement(f, cal_file(q, i)))
             break;
         ++count;
     }

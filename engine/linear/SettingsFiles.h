@@ -24,10 +24,11 @@ int read_contrast2(Quilmark* q);
 // Reads one settings file into record; 1 when read, 0 when the file does not
 // open or is not exactly one record long (record unchanged).
 int read_contrast2_for_one(const char* path, Settings* record);
-// Writes record 1 and the further records that exist, stopping at the first
-// file that cannot be created. Returns the number of files written. The
-// password fields are written as zeros.
-int write_contrast2(Quilmark* q);
+// Writes record 1 and the further records that exist, at most records of
+// them, stopping at the first file that cannot be written. Each file is
+// replaced whole through a temporary name. Returns the number of files
+// written. The password fields are written as zeros.
+int write_contrast2(Quilmark* q, int records = 4);
 
 // Reads calibration text 1 and then those of the further records, stopping at
 // the first that does not open (its record gets the default board values).
@@ -36,6 +37,6 @@ void read_reflect2(Quilmark* q);
 // Reads the calibration text of record '1'..'4'; 0 when it does not open
 // (then the record gets the default board values), else 1.
 int read_calfile(Quilmark* q, char digit);
-// Writes the calibration texts of the records that exist; returns the number
-// written.
+// Writes the calibration texts of the records that exist, each replaced whole
+// through a temporary name; returns the number written.
 int write_reflect2(Quilmark* q);

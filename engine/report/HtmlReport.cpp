@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/device/EngineFiles.h"
+
 namespace {
 
 // Blocks 1 to 11 of a report (opening line end, banner and the four header
@@ -21,7 +23,9 @@ const char kParagraphStart[] =
 const char kParagraphEnd[] = "</span></b></p>\n";
 const char kColumnStart[] = "<td width=\"50%\"><pre>\n";
 
+// Written under a temporary name, renamed over htmlPath when the page ends.
 FILE *htmlFile = nullptr;
+std::string htmlPath;
 int row = 0;
 int noOfCol = 2;
 int boldOn = 0;
@@ -84,9 +88,13 @@ void htmlPrinterInit(const char *path, const char *subtitle)
     doubleOn = 0;
     colorString = "black";
     currentFace = "Lucida Console";
-    if (htmlFile != nullptr)
-        std::fclose(htmlFile);
-    htmlFile = path != nullptr ? std::fopen(path, "w") : nullptr;
+    // A page that was never ended is not a report: the last whole one stays.
+    if (htmlFile != nullptr) {
+        std::fprintf(stderr, "Report \"%s\" was not completed; the previous one is kept\n", htmlPath.c_str());
+        abandon_file_replacement(htmlFile, htmlPath.c_str());
+    }
+    htmlPath = path != nullptr ? path : "";
+    htmlFile = path != nullptr ? begin_file_replacement(path) : nullptr;
     if (htmlFile == nullptr)
         return;
     put("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\n");
@@ -209,6 +217,6 @@ void htmlPrinterFileClose(const char *picture)
     put(".jpeg\" width=300 height=225></div>");
     put("\n</pre>\n</td>\n</tr>\n</table>");
     put("\n</body>\n</html>");
-    std::fclose(htmlFile);
+    commit_file_replacement(htmlFile, htmlPath.c_str());
     htmlFile = nullptr;
 }

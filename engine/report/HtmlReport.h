@@ -4,7 +4,8 @@
 // title block and the report lines in two monospaced table columns. Every
 // inserted text is HTML-escaped.
 
-// Opens path for writing and writes the page head with the subtitle (the
+// Opens path (through a temporary name, renamed over path by
+// htmlPrinterFileClose) and writes the page head with the subtitle (the
 // verification's date and time). When the file cannot be created every later
 // call does nothing.
 void htmlPrinterInit(const char *path, const char *subtitle);

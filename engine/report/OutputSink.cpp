@@ -3,6 +3,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/DeviceStubs.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/HtmlReport.h"
 #include "engine/report/PagePrinter.h"
@@ -22,6 +23,7 @@ int16_t laser_display_flag = 0;
 
 namespace {
 
+constexpr const char *kAllocFile = "alloc.txt";
 constexpr int kStatusReady = 144;
 constexpr int kStatusBusy = 16;
 constexpr int kStatusOutOfPaper = 40;
@@ -33,11 +35,11 @@ enum Page { PageNone = 0, PageGeneral = 1, PageData = 2, PageQuality = 3, PageAd
 
 void appendAllocLine(const char *line)
 {
-    FILE *f = std::fopen("alloc.txt", "a");
+    FILE *f = open_engine_file(kAllocFile, "a");
     if (f == nullptr)
         return;
     std::fprintf(f, "%s\n", line);
-    std::fclose(f);
+    close_engine_file(f, kAllocFile);
 }
 
 bool statusStopsPrinting(int status)

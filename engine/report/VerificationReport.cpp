@@ -15,6 +15,7 @@
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/DeviceStubs.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
@@ -187,7 +188,7 @@ void print_header_info()
 
 void print_company_info(const char *path)
 {
-    std::FILE *file = std::fopen(path, "rb");
+    std::FILE *file = open_engine_file(path, "rb");
     if (file == nullptr)
         return;
     int c;

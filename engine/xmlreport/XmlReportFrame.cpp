@@ -1,6 +1,5 @@
 #include "engine/xmlreport/XmlReportFrame.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +7,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
@@ -31,9 +31,6 @@ namespace {
 constexpr int kSymbologyCode39 = 5;
 constexpr int kSymbologyCode128 = 6;
 constexpr unsigned char kFnc1 = 0x81;
-
-// Written first, renamed over "report.xml" once complete.
-constexpr const char *kTemporaryReportFile = "report.xml.tmp";
 
 struct ParamName {
     const char *abbreviation;
@@ -121,19 +118,15 @@ void FinalizeXmlReport()
 {
     if (xmlReportBase == nullptr)
         return;
-    errno = 0;
-    xmlWriter = new XmlWriter(kTemporaryReportFile);
+    std::FILE *file = begin_file_replacement(XML_REPORT_FILE);
+    xmlWriter = new XmlWriter(file);
     xmlReportBase->AddElementToReport(xmlWriter);
     delete xmlReportBase;
     xmlReportBase = nullptr;
-    const bool written = xmlWriter->Close();
+    xmlWriter->Close();
     delete xmlWriter;
     xmlWriter = nullptr;
-    if (written && std::rename(kTemporaryReportFile, XML_REPORT_FILE) == 0)
-        return;
-    std::fprintf(stderr, "The XML report could not be written to %s: %s\n", XML_REPORT_FILE,
-                 errno != 0 ? std::strerror(errno) : "write error");
-    std::remove(kTemporaryReportFile);
+    commit_file_replacement(file, XML_REPORT_FILE);
 }
 
 void SetSymbolID(int number)

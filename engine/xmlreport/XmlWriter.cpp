@@ -61,7 +61,12 @@ void appendEscaped(unsigned long c, std::string *out, bool attribute)
 }  // namespace
 
 XmlWriter::XmlWriter(const char *path)
-    : file(path != nullptr ? std::fopen(path, "wb") : nullptr), depth(0), startTagOpen(false), failed(false)
+    : XmlWriter(path != nullptr ? std::fopen(path, "wb") : nullptr)
+{
+    ownsFile = true;
+}
+
+XmlWriter::XmlWriter(std::FILE *stream) : file(stream), ownsFile(false), depth(0), startTagOpen(false), failed(false)
 {
     if (file == nullptr)
         return;
@@ -80,7 +85,7 @@ bool XmlWriter::Close()
         return false;
     if (std::ferror(file) != 0)
         failed = true;
-    if (std::fclose(file) != 0)
+    if ((ownsFile ? std::fclose(file) : std::fflush(file)) != 0)
         failed = true;
     file = nullptr;
     return !failed;

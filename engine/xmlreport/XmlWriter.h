@@ -27,7 +27,10 @@ public:
     // and the comment line. When the file cannot be opened every write is
     // skipped, but depth, the open start tag and the stack still follow the calls.
     explicit XmlWriter(const char *path);
-    // Closes the file; open elements are left unclosed.
+    // Writes to a stream the caller opened and closes (null: every write is
+    // skipped as above).
+    explicit XmlWriter(std::FILE *stream);
+    // Closes a file it opened; open elements are left unclosed.
     ~XmlWriter();
     XmlWriter(const XmlWriter &) = delete;
     XmlWriter &operator=(const XmlWriter &) = delete;
@@ -41,7 +44,8 @@ public:
     void WriteEndElement();
     void WriteBase64(const unsigned char *data, int offset, int length);
 
-    // Closes the file; true when it was opened and every byte reached it.
+    // Closes a file it opened (a caller's stream is flushed and left open);
+    // true when there was a file and every byte reached it.
     bool Close();
     int Depth() const { return depth; }
 
@@ -62,6 +66,7 @@ private:
     void flush();
 
     std::FILE *file;
+    bool ownsFile;
     int depth;
     bool startTagOpen;
     bool failed;

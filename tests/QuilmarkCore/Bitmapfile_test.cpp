@@ -415,7 +415,10 @@ TEST_F(BitmapfileTest, WriterPalettesAndFailures) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(bmp->WriteImage("no/such/folder/x.bmp", 1, camera_rows, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open output file:no/such/folder/x.bmp!");
+    // The engine file layer names the cause first; the writer's own line follows.
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"no/such/folder/x.bmp\" could not be opened"), std::string::npos) << err;
+    EXPECT_EQ(err.substr(err.find('\n') + 1), "Could not open output file:no/such/folder/x.bmp!") << err;
 }
 
 std::vector<std::array<int, 3>> drawn;

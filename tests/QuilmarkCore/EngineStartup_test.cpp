@@ -5,6 +5,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -24,6 +27,22 @@
 // never started, runs in a process of its own (qmtest::inOwnProcess).
 
 namespace {
+
+// What the start-up writes on standard error. A test in its own process
+// cannot capture the stream (its parent holds it): it goes to a file.
+std::string start_engine_reading_stderr(QuilmarkCore &core, const std::string &file)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    EXPECT_EQ(core.InitQuilmark(960, 1280), ENGINE_START_OK);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return qmtest::readFile(file);
+}
 
 std::string settings_file_bytes(const Settings &record)
 {
@@ -154,6 +173,69 @@ TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
         ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
         EXPECT_EQ(saved[141], 0);
         EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+    });
+}
+
+// A settings file the start-up refused or did not load is never written over
+// when the start-up saves the records it did load.
+TEST(EngineStartupTest, ASettingsFileRefusedForItsSizeIsNeverOverwritten)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        record.SetMuxSystem(1);  // a second scanner record exists
+        qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+        qmtest::writeFile(dir.file("qmset2.txt"), "a record of another layout");
+
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        start_engine_reading_stderr(*core, dir.file("stderr.txt"));
+        EXPECT_EQ(qmtest::readFile(dir.file("qmset2.txt")), "a record of another layout");
+        const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+        ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+        EXPECT_EQ(saved[141], 0);
+        EXPECT_FALSE(qmtest::fileExists(dir.file("qmset.txt.tmp")));
+        EXPECT_FALSE(qmtest::fileExists(dir.file("qmset2.txt.tmp")));
+    });
+}
+
+TEST(EngineStartupTest, ARefusedFirstSettingsFileKeepsItsContent)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        // One byte too many: not a record, even though its first 293 bytes are.
+        const std::string content = settings_file_bytes(record) + "x";
+        qmtest::writeFile(dir.file("qmset.txt"), content);
+
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        start_engine_reading_stderr(*core, dir.file("stderr.txt"));
+        EXPECT_EQ(qmtest::readFile(dir.file("qmset.txt")), content);
+    });
+}
+
+// FIFOs under the names the start-up reads and writes are refused with a
+// message, never waited on; a link leading out of the working folder is not
+// written through.
+TEST(EngineStartupTest, FifosAndOutsideLinksInTheWorkingFolderAreRefused)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir outside;
+        qmtest::TempDir dir;
+        for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+            ASSERT_EQ(mkfifo(dir.file(name).c_str(), 0600), 0) << name;
+        qmtest::writeFile(outside.file("kept.txt"), "kept");
+        ASSERT_EQ(symlink(outside.file("kept.txt").c_str(), dir.file("memalloc.txt").c_str()), 0);
+
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        const std::string err = start_engine_reading_stderr(*core, outside.file("stderr.txt"));
+        for (const char *name : {"qmset.txt", "qmcal.txt", "Debug.txt"})
+            EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
+        EXPECT_NE(err.find("\"memalloc.txt\" refused: it is a link that leads out of the working folder"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
     });
 }
 

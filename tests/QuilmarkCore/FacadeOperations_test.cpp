@@ -174,8 +174,6 @@ TEST_F(FacadeOperations, LaserFlatnessFilesFollowPortAndSerial)
 
 TEST_F(FacadeOperations, CalibrationStepsAreNotFakedBeforeTheyExist)
 {
-    EXPECT_LT(core->CalibrateWhiteBalance(nullptr, false, nullptr, nullptr), 0);
-    EXPECT_EQ(core->ApplyWhiteBalanceCorrection(nullptr, 0, 0), 0);
     EXPECT_LT(core->CalibrateCamera(nullptr, 0, 0, 10.0, false, 0, 0), 0.0);
 }
 

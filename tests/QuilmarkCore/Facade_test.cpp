@@ -71,6 +71,47 @@ TEST_F(Facade, HookSettersReplaceTheHooks)
     EXPECT_EQ(captureVideoImage, nullptr);
 }
 
+TEST_F(Facade, AReportPhraseIsReplacedAsPrintfWouldPrintIt)
+{
+    char text[] = "Decode 100%% of scans";
+    core->SetInputReportStrings(304, text);
+    EXPECT_STREQ(inputReportStrings[304], "Decode 100% of scans");
+    char first[] = "first";
+    core->SetInputReportStrings(0, first);
+    EXPECT_STREQ(inputReportStrings[0], "first");
+}
+
+TEST_F(Facade, AReportPhraseOutsideItsLimitsIsRefused)
+{
+    const std::string longest(149, 'x');
+    const std::string tooLong(150, 'x');
+    const struct {
+        int index;
+        std::string text;
+        bool taken;
+    } cases[] = {{305, "x", false},      {-1, "x", false},     {5, tooLong, false}, {5, longest, true},
+                 {5, "%s here", false}, {5, "trailing %", false}, {5, "%d", false}};
+    for (const auto &c : cases) {
+        core->SetReportStrings();
+        const std::string before = c.index >= 0 && c.index < 305 ? inputReportStrings[c.index] : "";
+        std::vector<char> text(c.text.begin(), c.text.end());
+        text.push_back('\0');
+        testing::internal::CaptureStderr();
+        core->SetInputReportStrings(c.index, text.data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ(inputReportStrings[c.index], c.text);
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find("refused"), std::string::npos) << c.index << " " << c.text;
+            if (c.index >= 0 && c.index < 305) {
+                EXPECT_EQ(inputReportStrings[c.index], before) << c.text;
+            }
+        }
+    }
+    core->SetReportStrings();
+}
+
 TEST_F(Facade, IdentityTextsAreCopiedAndCut)
 {
     core->SetUnitSerial("QZ-000123");
@@ -177,6 +218,35 @@ TEST_F(Facade, PreScanReportsAReportFileThatCannotBeOpened)
     // The receipt file is opened all the same.
     EXPECT_NE(starPrinterFile, nullptr);
     core->CloseReportFiles();
+}
+
+TEST_F(Facade, ReportFilesThatAreFifosAreRefusedWithoutBlocking)
+{
+    const char *const names[] = {"print.txt", "tsp.dat", "serial.txt", "report.html"};
+    for (const char *name : names)
+        ASSERT_EQ(mkfifo(tmp.file(name).c_str(), 0600), 0) << name;
+    testing::internal::CaptureStderr();
+    core->InitReportFiles(0, 0);
+    core->PreScan(0, 0, 0);
+    core->CloseReportFiles();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printerOutFile, nullptr);
+    EXPECT_EQ(starPrinterFile, nullptr);
+    for (const char *name : names)
+        EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << err;
+}
+
+// The HTML report replaces the last one only once it is whole.
+TEST_F(Facade, TheHtmlReportReplacesTheLastOneWhenClosed)
+{
+    qmtest::writeFile(tmp.file("report.html"), "last report");
+    core->PreScan(0, 0, 0);
+    EXPECT_EQ(qmtest::readFile(tmp.file("report.html")), "last report");
+    core->CloseReportFiles();
+    const std::string page = qmtest::readFile(tmp.file("report.html"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE", 0), 0u) << page;
+    EXPECT_NE(page.find("</html>"), std::string::npos) << page;
+    EXPECT_FALSE(qmtest::fileExists(tmp.file("report.html.tmp")));
 }
 
 TEST_F(Facade, SerialFileIsEmptiedUnlessAppending)

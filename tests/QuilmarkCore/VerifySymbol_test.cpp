@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -44,6 +46,23 @@ TEST_F(VerifyTest, NothingDecodableWithTheLinearPassOnlyStillGivesALinearRecord)
         EXPECT_EQ(core->Decoded1D(), 0);
         EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
         EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
+    });
+}
+
+// Each driver takes the verification time as it starts, decode or not.
+TEST_F(VerifyTest, EachDriverTakesTheVerificationTime)
+{
+    inEngineProcess([&] {
+        for (const unsigned short pass : {1, 2}) {
+            verify_time = nullptr;
+            const std::time_t before = std::time(nullptr);
+            verify(blank(), pass);
+            ASSERT_NE(verify_time, nullptr) << pass;
+            std::tm taken = *verify_time;
+            const std::time_t at = std::mktime(&taken);
+            EXPECT_GE(at, before) << pass;
+            EXPECT_LE(at, std::time(nullptr)) << pass;
+        }
     });
 }
 

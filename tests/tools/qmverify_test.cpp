@@ -457,6 +457,26 @@ struct BadImage {
     std::string bytes;
 };
 
+// An 8-bit BMP header (file and info header, grey palette not included)
+// for the given width and raw height field.
+std::string bmp_header(uint32_t width, uint32_t rawHeight)
+{
+    std::string h(54, '\0');
+    const auto put = [&h](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            h[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put(10, 54 + 1024, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, rawHeight, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    return h + std::string(1024, '\0');
+}
+
 std::string pgm_header(int width, int height, int maxval)
 {
     return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n" + std::to_string(maxval) + "\n";
@@ -484,8 +504,67 @@ INSTANTIATE_TEST_SUITE_P(
                       BadImage{"WrongSize", pgm_header(640, 480, 255) + std::string(640 * 480, 'x')},
                       BadImage{"NotAnImage", "hello world"},
                       BadImage{"HugeDimensions", pgm_header(99999, 99999, 255)},
-                      BadImage{"TruncatedBmp", std::string("BM") + std::string(20, '\0')}),
+                      BadImage{"TruncatedBmp", std::string("BM") + std::string(20, '\0')},
+                      // The height field of a top-down file at its most negative.
+                      BadImage{"BmpHeightMinus2To31", bmp_header(1280, 0x80000000u) + std::string(1280 * 960, 'x')}),
     [](const ::testing::TestParamInfo<BadImage> &info) { return std::string(info.param.name); });
+
+// What a user may hand the tool besides an image file: each is refused with
+// exit 2 and a message naming the cause, at once.
+TEST(QmverifyHostile, ADirectoryOrAnEndlessDeviceAsImageIsRefused)
+{
+    qmtest::TempDir dir;
+    const struct {
+        std::string image;
+        const char *message;
+    } cases[] = {{dir.path(), "is a directory"}, {"/dev/zero", "is larger than any supported frame"}};
+    for (const auto &c : cases) {
+        const ToolRun r = run_tool(c.image + " " + dir.file("work"), dir);
+        EXPECT_EQ(r.status, 2) << c.image;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Qmverify, ASettingOutsideItsFieldIsRefused)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    // AutoSend is a signed byte, North an unsigned 16-bit value.
+    const struct {
+        const char *set;
+        const char *message;
+    } cases[] = {{"AutoSend=128", "from -128 to 127"},
+                 {"AutoSend=-129", "from -128 to 127"},
+                 {"North=65536", "from 0 to 65535"},
+                 {"North=-1", "from 0 to 65535"}};
+    for (const auto &c : cases) {
+        const ToolRun r = run_tool(std::string("--set ") + c.set + " " + frame + " " + dir.file("work"), dir);
+        EXPECT_EQ(r.status, 2) << c.set;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A FIFO or an outside link under a settings or report name in OUTDIR
+// neither blocks the tool nor is written through.
+TEST(QmverifyHostile, SpecialFilesInTheWorkingFolderAreRefusedWithoutBlocking)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const std::string work = dir.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    for (const char *name : {"qmset.txt", "qmcal.txt", "report.html", "Debug.txt", "memalloc.txt"})
+        ASSERT_EQ(mkfifo((work + "/" + name).c_str(), 0600), 0) << name;
+    qmtest::writeFile(dir.file("kept.txt"), "kept");
+    for (const char *name : {"print.txt", "tsp.dat"})
+        ASSERT_EQ(symlink(dir.file("kept.txt").c_str(), (work + "/" + name).c_str()), 0) << name;
+    const ToolRun r = run_tool(frame + " " + work, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(qmtest::readFile(dir.file("kept.txt")), "kept");
+    for (const char *name : {"qmset.txt", "qmcal.txt", "report.html", "Debug.txt", "memalloc.txt"})
+        EXPECT_NE(r.err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << r.err;
+}
 
 TEST(Qmverify, AMissingImageIsAnError)
 {

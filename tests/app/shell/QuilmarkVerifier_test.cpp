@@ -389,13 +389,15 @@ TEST_F(BridgeTest, ImportCoreSettingsCopiesBackAndSaves)
     EXPECT_EQ(c.PixelMil, 211);
 }
 
-// A failed white balance (a negative engine result) keeps the configuration
-// and its file as they were.
+// A failed white balance (a negative engine result: here its files cannot
+// be written) keeps the configuration and its file as they were.
 TEST_F(BridgeTest, AFailedWhiteBalanceChangesNothing)
 {
     config().BlackLevel = 12;
     qmtest::Frame frame = blankFrame();
-    EXPECT_EQ(v().CalibrateWhiteBalance(frame.pixels.data(), false, nullptr, nullptr), 0);
+    char factors[] = "/nonexistent-folder/advcal1.dat";
+    char gains[] = "/nonexistent-folder/advcal.dat";
+    EXPECT_EQ(v().CalibrateWhiteBalance(frame.pixels.data(), true, factors, gains), 0);
     EXPECT_EQ(config().BlackLevel, 12);
     EXPECT_FALSE(QFile::exists(config().getConfigPath()));
 }

@@ -8,9 +8,10 @@
 
 #include "QuilmarkCore/Quilmark.h"
 
-// Fault injection for the plot buffers: the binary's own calloc fails the
-// plot-buffer allocation once a chosen number of them has been served, and
-// hands every other request to the real allocator.
+// Fault injection for the plot buffers: the binary's own calloc fails a
+// plot-buffer allocation (of one buffer or of all the slots' buffers at once)
+// that would go past a chosen number of buffers served, and hands every other
+// request to the real allocator.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void *__interceptor_calloc(size_t n, size_t size);
 #define QM_REAL_CALLOC __interceptor_calloc
@@ -25,12 +26,12 @@ std::atomic<int> plots_before_failure{-1};
 
 extern "C" void *calloc(size_t n, size_t size)
 {
-    if (n == 1 && size == static_cast<size_t>(ANSI_PLOT_BYTES)) {
+    if (size == static_cast<size_t>(ANSI_PLOT_BYTES)) {
         const int left = plots_before_failure.load();
-        if (left == 0)
+        if (left >= 0 && n > static_cast<size_t>(left))
             return nullptr;
-        if (left > 0)
-            plots_before_failure.store(left - 1);
+        if (left >= 0)
+            plots_before_failure.store(left - static_cast<int>(n));
     }
     return QM_REAL_CALLOC(n, size);
 }

@@ -59,6 +59,10 @@ protected:
         symbolMax = 0;
         symbolMin = 255;
         direct = 0;
+        // The modified-defect measure reads the element peaks a digitised
+        // line left; these tests lay their elements without one.
+        std::memset(element_peaks, 0, sizeof element_peaks);
+        std::memset(num_element_peaks, 0, sizeof num_element_peaks);
         set_ansi_calibration(0, 200);
     }
 

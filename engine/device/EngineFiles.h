@@ -1,0 +1,32 @@
+#pragma once
+
+// Every file the engine opens in its working folder goes through here. A name
+// that is a FIFO, a device, a directory or a symbolic link leading out of the
+// working folder is refused with a message on standard error: a FIFO would
+// block the engine for ever, a link would let it read or write a file it does
+// not own. Files are opened without blocking and checked once open, so a name
+// swapped for a special file in between is refused too.
+
+#include <cstdio>
+
+// fopen for an engine file; mode is "r", "w" or "a", with or without "b".
+// Null when the file is refused or cannot be opened; every failure except a
+// missing file opened for reading is reported on standard error.
+std::FILE *open_engine_file(const char *name, const char *mode);
+
+// Closes a stream opened by open_engine_file. True when every write reached
+// the file; otherwise the loss is reported on standard error naming the file.
+// A null stream gives false without a message (its open was reported).
+bool close_engine_file(std::FILE *file, const char *name);
+
+// A file replaced whole: written to the temporary name (name + ".tmp") in the
+// same folder and renamed over name only once complete, so a failed write
+// never leaves a truncated file in place of the last good one. The temporary
+// name is never followed as a link.
+std::FILE *begin_file_replacement(const char *name);
+// Closes the temporary file and renames it over name; true when done. On a
+// failure the temporary file is removed, name is left as it was and the loss
+// is reported on standard error.
+bool commit_file_replacement(std::FILE *file, const char *name);
+// Drops an unfinished replacement: name keeps its last complete contents.
+void abandon_file_replacement(std::FILE *file, const char *name);

@@ -1,0 +1,83 @@
+#include "QuilmarkCore/CalibrationMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/device/CameraCalibration.h"
+#include "tests/QuilmarkCore/ImageEngineFixture.h"
+
+namespace {
+
+class CalibrationMeasures : public qmtest::ImageEngineTest {
+protected:
+    void SetUp() override { StartEngine(100, 100); }
+
+    // A 100 x 100 frame: the first dark pixels at 40, then light ones at 180,
+    // the last bright ones at 250.
+    static std::vector<uint8_t> Levels(int dark, int light)
+    {
+        std::vector<uint8_t> f(100 * 100, 250);
+        for (int i = 0; i < dark; ++i)
+            f[i] = 40;
+        for (int i = dark; i < dark + light; ++i)
+            f[i] = 180;
+        return f;
+    }
+};
+
+TEST_F(CalibrationMeasures, BrightLevelLeavesOutTheBrightestTwoPerMille)
+{
+    struct Row {
+        int dark, light;
+        unsigned rmax;
+    } const rows[] = {
+        // 20 pixels at 250 are exactly the 0.2 % of 10,000 left out.
+        {5000, 4980, 180},
+        // 100 at 250: 80 stay, (4900 x 180 + 80 x 250) / 4980 = 181.1.
+        {5000, 4900, 181},
+        // Only 10 bright pixels: the 0.2 % reaches into the dark ones, which
+        // are then all the window has left to measure.
+        {9990, 0, 40},
+    };
+    for (const Row& r : rows) {
+        const std::vector<uint8_t> f = Levels(r.dark, r.light);
+        HandOver(f);
+        EXPECT_EQ(FindCalRmax(0, camera_rows, 0, 100, 0, 100), r.rmax) << r.dark << " " << r.light;
+        EXPECT_EQ(FindCalRmaxSingleDimArray(f.data(), 100, 0, 0, 100, 0, 100), r.rmax) << r.dark << " " << r.light;
+    }
+}
+
+TEST_F(CalibrationMeasures, SingleArrayMeasuresOnlyItsWindow)
+{
+    // The window is columns 10 to 59 of a 200-byte stride; outside it all 255.
+    std::vector<uint8_t> f(200 * 40, 255);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 10; c < 60; ++c)
+            f[r * 200 + c] = c < 35 ? 30 : 150;
+    EXPECT_EQ(FindCalRmaxSingleDimArray(f.data(), 200, 0, 0, 40, 10, 60), 150u);
+    EXPECT_EQ(FindCalRmaxSingleDimArray(nullptr, 200, 0, 0, 40, 10, 60), 0u);
+}
+
+TEST_F(CalibrationMeasures, RegionAveragesWithACountAndKeepsThemWithout)
+{
+    CalMaxMin[0] = 1001;
+    CalMaxMin[1] = 303;
+    CalMaxMin[2] = 4;
+    FindRegionRmaxRmin();
+    EXPECT_EQ(CalMaxMin[0], 250);
+    EXPECT_EQ(CalMaxMin[1], 75);
+    EXPECT_EQ(gtmax, 250u);
+    EXPECT_EQ(gtmin, 75u);
+
+    CalMaxMin[0] = 900;
+    CalMaxMin[1] = 100;
+    CalMaxMin[2] = 0;
+    gtmax = 7;
+    FindRegionRmaxRmin();
+    EXPECT_EQ(CalMaxMin[0], 900);
+    EXPECT_EQ(CalMaxMin[1], 100);
+    EXPECT_EQ(gtmax, 7u);
+}
+
+} // namespace

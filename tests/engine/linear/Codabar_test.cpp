@@ -1,0 +1,159 @@
+#include "engine/linear/Codabar.h"
+
+#include <map>
+
+#include "engine/report/ReportText.h"
+#include "tests/engine/linear/LinearDecodeFixture.h"
+
+namespace qmtest {
+namespace {
+
+// The Codabar characters, elements bar, space, ... bar; 1 = wide.
+const std::map<char, const char *> kCodabar = {
+    {'0', "0000011"}, {'1', "0000110"}, {'2', "0001001"}, {'3', "1100000"}, {'4', "0010010"},
+    {'5', "1000010"}, {'6', "0100001"}, {'7', "0100100"}, {'8', "0110000"}, {'9', "1001000"},
+    {'-', "0001100"}, {'$', "0011000"}, {':', "1000101"}, {'/', "1010001"}, {'.', "1010100"},
+    {'+', "0010101"}, {'A', "0011010"}, {'B', "0101001"}, {'C', "0001011"}, {'D', "0001110"},
+};
+
+// The characters of text with a narrow gap between them.
+std::string CodabarPattern(const std::string &text)
+{
+    std::string p;
+    for (char c : text) {
+        if (!p.empty())
+            p += 'n';
+        for (const char *e = kCodabar.at(c); *e != 0; ++e)
+            p += *e == '1' ? 'w' : 'n';
+    }
+    return p;
+}
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'D')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+struct CodabarCase {
+    const char *name;
+    const char *text;
+    double ratio;
+    bool reversed;
+    int ripple;
+};
+
+class CodabarTable : public LinearDecodeTest, public ::testing::WithParamInterface<CodabarCase> {};
+
+TEST_P(CodabarTable, DecodesWithLowerCaseStartAndStop)
+{
+    const CodabarCase &c = GetParam();
+    const std::vector<uint32_t> w = Rippled(PatternWidths(CodabarPattern(c.text), c.ratio), c.ripple);
+    Scan(c.reversed ? Reversed(w) : w);
+    EXPECT_EQ(Decode(), Lower(c.text));
+    EXPECT_EQ(symbology_decoded, SYMBOLOGY_CBAR);
+    EXPECT_EQ(direct, c.reversed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CodabarTable,
+    ::testing::Values(CodabarCase{"AB", "A0123456789B", 3.0, false, 0},
+                      CodabarCase{"BC", "B-$:/.+C", 3.0, true, 0},
+                      CodabarCase{"CD", "C40156D", 2.5, false, 0},
+                      CodabarCase{"DA", "D98765A", 2.5, true, 0},
+                      CodabarCase{"AA", "A1A", 2.0, false, 0},
+                      CodabarCase{"DDRippled", "D+2.3D", 2.5, true, 16}),
+    [](const ::testing::TestParamInfo<CodabarCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LinearDecodeTest, CodabarBarAtFiveEighthsOfTheWidestIsNarrow)
+{
+    // "0" is 0000011: its first bar at exactly 5/8 of the wide last bar
+    // (384 x 5 / 8 = 240) stays narrow; one unit more makes two wide bars.
+    std::vector<uint32_t> w = PatternWidths(CodabarPattern("A00B"));
+    const size_t zero = 8;  // the first "0" after the start and its gap
+    w[zero] = 240;
+    Scan(w);
+    EXPECT_EQ(Decode(), "a00b");
+    w[zero] = 241;
+    Scan(w);
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(LinearDecodeTest, CodabarRefusesThreeWideBarsWithANarrowSpace)
+{
+    // "+" is 0010101: its spaces must all pass 3/8 of the widest space.
+    std::vector<uint32_t> w = PatternWidths(CodabarPattern("A+B"));
+    const size_t plus = 8;
+    w[plus + 1] = 3 * kNarrow;  // the widest space 384: the others, 128 = 1/3, fail
+    Scan(w);
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(LinearDecodeTest, CodabarNeedsAStartAndStopLetter)
+{
+    Scan(PatternWidths(CodabarPattern("A1231")));
+    EXPECT_EQ(Decode(), "");
+    Scan(PatternWidths(CodabarPattern("A12")));  // 23 elements: two characters and the stop
+    EXPECT_EQ(Decode(), "");
+}
+
+TEST_F(LinearDecodeTest, CodabarElementCountsAndRequiredCharacters)
+{
+    Scan(PatternWidths(CodabarPattern("A1B")));
+    EXPECT_EQ(Decode(), "a1b");
+    EXPECT_EQ(bound_len, 23);
+    EXPECT_EQ(required_num_chars, 2);
+}
+
+TEST_F(LinearDecodeTest, CodabarGradingPassFillsPerfectWidths)
+{
+    // Ratio 3: each character is 7 + 2 w narrow modules; narrow X = 1280
+    // tenths of a unit, wide 3840, no deviation, equal narrow bars and
+    // spaces give no gain.
+    Scan(PatternWidths(CodabarPattern("A12B")));
+    ASSERT_EQ(Decode(), "a12b");
+    EXPECT_EQ(ave_ratio, 30u);
+    EXPECT_EQ(perfect[0], 1280);      // "A" bar 1 narrow
+    EXPECT_EQ(perfect[2], 3840);      // bar 2 wide
+    EXPECT_EQ(perfect[8 + 5], 3840);  // "1" (0000110): space 3 wide
+    EXPECT_EQ(tolerance[2], 0);
+    EXPECT_EQ(info[2], 0);
+    EXPECT_EQ(cbar_bwg(0), 0);
+    EXPECT_EQ(simple_decodability(), 100);
+}
+
+TEST_F(LinearDecodeTest, CodabarGainOfGrownBars)
+{
+    // Narrow bars 160, narrow spaces 96: 200 x 160 / 256 - 100 = 25.
+    Scan(Grown(PatternWidths(CodabarPattern("A1234B")), 32));
+    ASSERT_EQ(Decode(), "a1234b");
+    EXPECT_EQ(cbar_bwg(0), 25);
+}
+
+TEST_F(LinearDecodeTest, CodabarReportLinesGiveWidthsOrDeviations)
+{
+    std::vector<uint32_t> w = PatternWidths(CodabarPattern("A12B"));
+    Scan(w);
+    ASSERT_EQ(Decode(), "a12b");
+    // "A" (0011010): narrow 8 mils, wide 24.
+    ASSERT_NE(format_cbar_char_info(0, 0), nullptr);
+    EXPECT_STREQ(display_string + 4, "   8   8  24  24   8  24   8 ");
+    EXPECT_EQ(format_cbar_char_info(4, 0), nullptr);
+    // Deviations: two lines per character, none deviating.
+    ASSERT_NE(format_cbar_char_info(1, 1), nullptr);
+    EXPECT_STREQ(display_string, "           0.0   0.0");
+    EXPECT_EQ(format_cbar_char_info(8, 1), nullptr);
+
+    // The first bar of "1" 4 mils wider: beyond the tolerance of 0.25 of the
+    // narrow width, (1280 x 70 + 100) / 200 = 448 tenths of a unit.
+    w[8] += 64;
+    Scan(w);
+    ASSERT_EQ(Decode(), "a12b");
+    format_cbar_char_info(2, 1);
+    EXPECT_NE(std::string(display_string).find('*'), std::string::npos) << display_string;
+}
+
+}  // namespace
+}  // namespace qmtest

@@ -1,0 +1,93 @@
+#include "engine/linear/Msi.h"
+
+#include "tests/engine/linear/LinearDecodeFixture.h"
+
+namespace qmtest {
+namespace {
+
+// Start (wide bar, narrow space), four bits per digit first bit first (1 a
+// wide bar and narrow space, 0 a narrow bar and wide space), stop (narrow
+// bar, wide space, narrow bar).
+std::string MsiPattern(const std::vector<int> &digits)
+{
+    std::string p = "wn";
+    for (int d : digits)
+        for (int bit = 3; bit >= 0; --bit)
+            p += (d >> bit) & 1 ? "wn" : "nw";
+    return p + "nwn";
+}
+
+struct MsiCase {
+    const char *name;
+    std::vector<int> digits;
+    int enable;
+    const char *text;  // "" = no decode
+    bool reversed;
+};
+
+class MsiTable : public LinearDecodeTest, public ::testing::WithParamInterface<MsiCase> {};
+
+TEST_P(MsiTable, TheCheckChoosesTheDoubledPositions)
+{
+    const MsiCase &c = GetParam();
+    op_settings1.SetMsiEnable(int8_t(c.enable));
+    const std::vector<uint32_t> w = PatternWidths(MsiPattern(c.digits), 2.0);
+    // Quiet zones wider than six wide spaces.
+    Scan(c.reversed ? Reversed(w) : w, 16 * kNarrow);
+    EXPECT_EQ(Decode(), c.text);
+    if (*c.text != 0) {
+        EXPECT_EQ(symbology_decoded, SYMBOLOGY_MSI);
+        EXPECT_EQ(direct, c.reversed ? 1 : 0);
+    }
+}
+
+// Data 1234: with 1 the second and fourth digits double, 1 + 4 + 3 + 8 + 4 =
+// 20; with 3 the first, third and fifth, 2 + 2 + 6 + 4 + 6 = 20.
+INSTANTIATE_TEST_SUITE_P(
+    Checks, MsiTable,
+    ::testing::Values(MsiCase{"Check4With1", {1, 2, 3, 4, 4}, 1, "12344", false},
+                      MsiCase{"Check4With1Backward", {1, 2, 3, 4, 4}, 1, "12344", true},
+                      MsiCase{"Check3With1", {1, 2, 3, 4, 3}, 1, "", false},
+                      MsiCase{"Check3With3", {1, 2, 3, 4, 3}, 3, "12343", false},
+                      MsiCase{"Check3With3Backward", {1, 2, 3, 4, 3}, 3, "12343", true},
+                      MsiCase{"Check4With3", {1, 2, 3, 4, 4}, 3, "", false},
+                      MsiCase{"Off", {1, 2, 3, 4, 4}, 0, "", false},
+                      // 10, 2, 3, 4, 5 would pass the check with 1 (10 + 4 +
+                      // 3 + 8 + 5 = 30): the pattern of 10 is no digit.
+                      MsiCase{"PatternTen", {10, 2, 3, 4, 5}, 1, "", false},
+                      // Four digits: 37 elements between the margins.
+                      MsiCase{"FourDigits", {1, 2, 3, 3}, 1, "", false},
+                      MsiCase{"AllZero", {0, 0, 0, 0, 0}, 1, "00000", true}),
+    [](const ::testing::TestParamInfo<MsiCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LinearDecodeTest, MsiBitsKeepTheirPitch)
+{
+    // Every bit is a bar and a space of three modules together (384 units), a
+    // digit twelve (1536). A bit x wider stands 3x off a quarter of its digit
+    // of 1536 + x: more than a quarter of the digit once x reaches 140.
+    op_settings1.SetMsiEnable(1);
+    std::vector<uint32_t> w = PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 2.0);
+    const size_t secondDigitBit = 2 + 8 + 2 + 1;  // a space of the second digit
+    for (const auto &c : {std::pair<uint32_t, const char *>{139, "12344"}, {140, ""}}) {
+        std::vector<uint32_t> v = w;
+        v[secondDigitBit] += c.first;
+        Scan(v, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.second) << c.first;
+    }
+}
+
+TEST_F(LinearDecodeTest, MsiGainsOfGrownBars)
+{
+    // Narrow bars 160, narrow spaces 96 (narrow 128, wide 256, growth 32):
+    // r = 16000, t = 9600; gain = (5 x 16000 + 1280 - 5 x 9600) x 100 /
+    // 25600 = 130, / 10 = 13 per digit; mils (160 - 96) / 16 = 4 samples =
+    // 4 mils = 40 tenths.
+    op_settings1.SetMsiEnable(1);
+    Scan(Grown(PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 2.0), 32), 16 * kNarrow);
+    ASSERT_EQ(Decode(), "12344");
+    EXPECT_EQ(MSI_bwg(0), 13);
+    EXPECT_EQ(MSI_bwg(1), 40);
+}
+
+}  // namespace
+}  // namespace qmtest

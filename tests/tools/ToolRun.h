@@ -1,0 +1,77 @@
+#pragma once
+
+// qmverify run as a user runs it: the program built beside the tests, its
+// one result line and its exit status.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/TempDir.h"
+
+namespace qmtest {
+
+// The tool is built beside the tests: <build>/tools/qmverify.
+inline std::string tool_path()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "qmverify";
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/'));
+    path = path.substr(0, path.rfind('/'));
+    return path + "/tools/qmverify";
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun run_tool(const std::string &arguments, const qmtest::TempDir &dir)
+{
+    const std::string outFile = dir.file("stdout.txt");
+    const std::string errFile = dir.file("stderr.txt");
+    const std::string command = tool_path() + " " + arguments + " >" + outFile + " 2>" + errFile;
+    const int raw = std::system(command.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = qmtest::readFile(outFile);
+    r.err = qmtest::readFile(errFile);
+    return r;
+}
+
+struct Line {
+    int decoded = -1;
+    int code = -1;
+    char grade = '?';
+    double value = -1;
+    std::string data;
+};
+
+inline Line parse(const std::string &out)
+{
+    Line l;
+    char data[256] = {};
+    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%c value=%lf data=%255s", &l.decoded, &l.code, &l.grade,
+                &l.value, data);
+    l.data = data;
+    return l;
+}
+
+// Exactly one line on standard output.
+inline void expect_one_line(const std::string &out)
+{
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+}  // namespace qmtest

@@ -1,0 +1,326 @@
+// qmverify on camera frames of Interleaved 2 of 5, Codabar, Code 93, MSI and
+// Pharmacode: the code and data each symbol decodes to at module sizes from 2
+// to 8 pixels, at 0 and 180 degrees, with blur and noise; and with all five
+// decoders on, no other symbol and no noise or stripes decode as one of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+using qmtest::ToolRun;
+using qmtest::parse;
+using qmtest::run_tool;
+
+constexpr int kItf = 7;
+constexpr int kCodabar = 8;
+constexpr int kCode93 = 9;
+constexpr int kPharmacode = 10;
+constexpr int kMsi = 11;
+
+// Both decoders that the built-in settings leave off.
+const std::string kAllOn = "--set EnablePharma=1 --set MsiEnable=1";
+
+struct View {
+    double pixelsPerModule;
+    double angle;
+    double blur;
+    double noise;
+};
+
+// Clean frames from 3 pixels a module must grade A or B.
+bool clean(const View &v)
+{
+    return v.blur == 0 && v.noise == 0 && v.pixelsPerModule >= 3;
+}
+
+// The data as qmverify prints it: bytes outside 0x21-0x7E and the backslash
+// as \xHH.
+std::string printed(const std::string &data)
+{
+    std::string out;
+    for (unsigned char c : data) {
+        if (c > 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+qmtest::Symbol Encode(int symbology, const std::string &data, int option2 = 0)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    spec.option2 = option2;
+    spec.quietZones = true;
+    spec.height = 40;
+    return qmtest::encodeSymbol(spec);
+}
+
+Line Verify(const qmtest::Frame &frame, const std::string &options, const qmtest::TempDir &dir)
+{
+    qmtest::writePgm(frame, dir.file("frame.pgm"));
+    const ToolRun r = run_tool("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
+                                   dir.file("work"),
+                               dir);
+    EXPECT_LE(r.status, 1) << r.err;
+    qmtest::expect_one_line(r.out);
+    return parse(r.out);
+}
+
+qmtest::Frame Render(const qmtest::Symbol &symbol, const View &v)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = v.pixelsPerModule;
+    frame.angleDeg = v.angle;
+    frame.blurSigma = v.blur;
+    frame.noiseSigma = v.noise;
+    return qmtest::renderFrame(symbol, frame);
+}
+
+struct SymbolCase {
+    const char *name;
+    int symbology;
+    std::string data;
+    int option2;
+    std::string options;
+    int code;
+    // The text at 0 degrees and, when it differs, at 180 degrees.
+    std::string expected;
+    std::string turned;
+    std::vector<View> views;
+};
+
+// One frame of a symbol.
+struct DecodeCase {
+    SymbolCase symbol;
+    View view;
+};
+
+class TwoWidthFrames : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TwoWidthFrames, DecodeToWhatZintEncoded)
+{
+    const SymbolCase &c = GetParam().symbol;
+    const View &v = GetParam().view;
+    qmtest::TempDir dir;
+    const Line l = Verify(Render(Encode(c.symbology, c.data, c.option2), v), c.options, dir);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, c.code);
+    EXPECT_EQ(l.data, printed(v.angle == 180 && !c.turned.empty() ? c.turned : c.expected));
+    if (clean(v)) {
+        EXPECT_TRUE(l.grade == 'A' || l.grade == 'B') << l.grade;
+    }
+}
+
+// Clean at 2, 4 (turned) and 8 pixels, blurred and noisy at 4 (turned) and
+// 3 pixels.
+const std::vector<View> kViews = {{2, 0, 0, 0}, {4, 180, 0, 0}, {8, 0, 0, 0}, {4, 180, 1.0, 6}, {3, 0, 0.8, 4}};
+// Symbols too long for 8 pixels a module in the frame.
+const std::vector<View> kLongViews = {{2, 0, 0, 0}, {4, 180, 0, 0}, {5, 0, 0, 0}, {4, 180, 1.0, 6}, {3, 0, 0.8, 4}};
+// zint draws Codabar at a ratio of 2:1: at 2 pixels a module, and at 3 with
+// blur, the sampling aperture widens the narrow elements past five eighths of
+// the wide ones, where the decoder no longer tells them apart.
+const std::vector<View> kCodabarViews = {{3, 0, 0, 0}, {4, 180, 0, 0}, {7, 0, 0, 0}, {4, 180, 1.0, 6}, {5, 0, 0.8, 4}};
+// Pharmacode spaces (two modules) must be 12 mils at least: 6 pixels of
+// 1.1 mil and more.
+const std::vector<View> kPharmaViews = {{6, 0, 0, 0}, {8, 180, 0, 0}, {7, 0, 0.8, 4}};
+
+std::vector<DecodeCase> Cases()
+{
+    const std::vector<SymbolCase> symbols = {
+        {"Itf", BARCODE_C25INTER, "1234567890", 0, "", kItf, "1234567890", "", kViews},
+        // ITF-14 of 1540014128876: the check digit is 10 - (3 x (1 + 4 + 0 +
+        // 4 + 2 + 8 + 6) + 5 + 0 + 1 + 1 + 8 + 7) mod 10 = 3.
+        {"Itf14", BARCODE_ITF14, "1540014128876", 0, "", kItf, "15400141288763", "", kViews},
+        // Code 93 with its full-ASCII shifts: lower case, a tab, a control
+        // character and DEL.
+        {"Code93", BARCODE_CODE93, "Code 93\tx\x01y\x7f", 0, "", kCode93, "Code 93\tx\x01y\x7f", "", kLongViews},
+        {"Code93Upper", BARCODE_CODE93, "VERIFY-93.$/+%", 0, "", kCode93, "VERIFY-93.$/+%", "", kLongViews},
+        // MSI modulo 10 of 1234: 1 + 4 + 3 + 8 = 16, check 4; four digits
+        // before the check (even): MsiEnable 1.
+        {"MsiMod10Even", BARCODE_MSI_PLESSEY, "1234", 1, "--set MsiEnable=1", kMsi, "12344", "", kViews},
+        // 12345: doubled 5, 3, 1 give 1 + 6 + 2, with 4 and 2 15: check 5;
+        // five digits (odd): MsiEnable 3.
+        {"MsiMod10Odd", BARCODE_MSI_PLESSEY, "12345", 1, "--set MsiEnable=3", kMsi, "123455", "", {kViews[3]}},
+        // Modulo 10/10 of 1234: 12344, then doubled 4, 3, 1 give 8 + 6 + 2,
+        // with 4 and 2 22: check 8; five digits before it: MsiEnable 3.
+        {"MsiMod1010Odd", BARCODE_MSI_PLESSEY, "1234", 2, "--set MsiEnable=3", kMsi, "123448", "", {kViews[1]}},
+        // 12345: 123455, then doubled 5, 4, 2 give 1 + 8 + 4, with 5, 3 and 1
+        // 22: check 8; six digits before it: MsiEnable 1.
+        {"MsiMod1010Even", BARCODE_MSI_PLESSEY, "12345", 2, "--set MsiEnable=1", kMsi, "1234558", "", kViews},
+        // Pharmacode, right to left: 1234 is n n w w n w n n w w from the
+        // left; read from the left 1 + 2 + 8 + 16 + 16 + 64 + 64 + 128 + 512 +
+        // 1024 = 1835.
+        {"Pharma1234", BARCODE_PHARMA, "1234", 0, "--set EnablePharma=1", kPharmacode, "F:1234 R:1835",
+         "F:1835 R:1234", kPharmaViews},
+        // 100 is w n n w n w from the left: 2 + 2 + 4 + 16 + 16 + 64 = 104.
+        {"Pharma100", BARCODE_PHARMA, "100", 0, "--set EnablePharma=1", kPharmacode, "F:100 R:104", "F:104 R:100",
+         kPharmaViews},
+        {"Pharma3", BARCODE_PHARMA, "3", 0, "--set EnablePharma=1", kPharmacode, "F:3 R:3", "", kPharmaViews},
+        {"Pharma131070", BARCODE_PHARMA, "131070", 0, "--set EnablePharma=1", kPharmacode, "F:131070 R:131070", "",
+         kPharmaViews},
+    };
+    std::vector<DecodeCase> cases;
+    for (const SymbolCase &s : symbols)
+        for (const View &v : s.views)
+            cases.push_back({s, v});
+    // Codabar with every start and stop letter pair, stored in lower case.
+    const std::string letters = "ABCD";
+    int n = 0;
+    for (char start : letters) {
+        for (char stop : letters) {
+            const std::string data = std::string(1, start) + "40156-$:/.+" + std::string(1, stop);
+            std::string expected = data;
+            expected.front() = char(start - 'A' + 'a');
+            expected.back() = char(stop - 'A' + 'a');
+            cases.push_back({{"Codabar", BARCODE_CODABAR, data, 0, "", kCodabar, expected, "", {}},
+                             kCodabarViews[size_t(n++) % kCodabarViews.size()]});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, TwoWidthFrames, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<DecodeCase> &info) {
+                             return std::string(info.param.symbol.name) + std::to_string(info.index);
+                         });
+
+// zint's modulo-11 schemes and MSI without a check digit fail the modulo-10
+// check (MsiEnable set by the rule for the digits before the last), and MSI
+// and Pharmacode are off in the built-in settings.
+struct NoDecodeCase {
+    const char *name;
+    int symbology;
+    std::string data;
+    int option2;
+    std::string options;
+};
+
+class TwoWidthRefused : public ::testing::TestWithParam<NoDecodeCase> {};
+
+TEST_P(TwoWidthRefused, GivesTheNoDecodeLine)
+{
+    const NoDecodeCase &c = GetParam();
+    qmtest::TempDir dir;
+    const Line l = Verify(Render(Encode(c.symbology, c.data, c.option2), View{4, 0, 0, 0}), c.options, dir);
+    EXPECT_EQ(l.decoded, 0) << l.code << " " << l.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, TwoWidthRefused,
+    ::testing::Values(
+        // 12343 with four digits before the check: 1 + 4 + 3 + 8 + 3 = 19.
+        NoDecodeCase{"MsiMod11", BARCODE_MSI_PLESSEY, "1234", 3, "--set MsiEnable=1"},
+        // 12345 without a check: 5 taken as the check, 1 + 4 + 3 + 8 + 5 = 21.
+        NoDecodeCase{"MsiNoCheck", BARCODE_MSI_PLESSEY, "12345", 0, "--set MsiEnable=1"},
+        NoDecodeCase{"MsiOff", BARCODE_MSI_PLESSEY, "1234", 1, ""},
+        NoDecodeCase{"PharmaOff", BARCODE_PHARMA, "1234", 0, ""}),
+    [](const ::testing::TestParamInfo<NoDecodeCase> &info) { return std::string(info.param.name); });
+
+bool one_of_ours(int code)
+{
+    return code == kItf || code == kCodabar || code == kCode93 || code == kPharmacode || code == kMsi;
+}
+
+struct OtherSymbol {
+    const char *name;
+    int symbology;
+    std::string data;
+};
+
+class OtherSymbols : public ::testing::TestWithParam<OtherSymbol> {};
+
+TEST_P(OtherSymbols, NeverDecodeAsTheseFive)
+{
+    const OtherSymbol &c = GetParam();
+    const qmtest::Symbol symbol = Encode(c.symbology, c.data);
+    qmtest::TempDir dir;
+    for (const View &v : {View{4, 0, 0, 0}, View{3, 180, 0.8, 4}}) {
+        const Line l = Verify(Render(symbol, v), kAllOn, dir);
+        EXPECT_FALSE(one_of_ours(l.code)) << l.code << " " << l.data;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, OtherSymbols,
+    ::testing::Values(OtherSymbol{"Code39", BARCODE_CODE39, "CODE39 TEST"},
+                      OtherSymbol{"Code128", BARCODE_CODE128, "Code 128 test"},
+                      OtherSymbol{"Gs1128", BARCODE_GS1_128, "[01]09501101530008[10]AB12"},
+                      OtherSymbol{"UpcA", BARCODE_UPCA, "01234567890"},
+                      OtherSymbol{"Ean13", BARCODE_EANX, "590123412345"},
+                      OtherSymbol{"Ean8", BARCODE_EANX, "9638507"},
+                      OtherSymbol{"UpcE", BARCODE_UPCE, "0123456"},
+                      OtherSymbol{"DataBar", BARCODE_DBAR_OMN, "0950110153000"},
+                      OtherSymbol{"DataBarLimited", BARCODE_DBAR_LTD, "0950110153000"},
+                      OtherSymbol{"DataBarExpanded", BARCODE_DBAR_EXP, "[01]09501101530008[3103]000123"},
+                      OtherSymbol{"Pdf417", BARCODE_PDF417, "PDF417 test"},
+                      OtherSymbol{"DataMatrix", BARCODE_DATAMATRIX, "Data Matrix test"},
+                      OtherSymbol{"Qr", BARCODE_QRCODE, "QR test"},
+                      OtherSymbol{"Aztec", BARCODE_AZTEC, "Aztec test"},
+                      OtherSymbol{"PostNet", BARCODE_POSTNET, "12345678901"},
+                      OtherSymbol{"Imail", BARCODE_USPS_IMAIL, "01234567094987654321"}),
+    [](const ::testing::TestParamInfo<OtherSymbol> &info) { return std::string(info.param.name); });
+
+// Seeded grey noise and seeded vertical stripes of random widths and greys.
+qmtest::Frame Noise(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    qmtest::Frame f;
+    f.width = 1280;
+    f.height = 960;
+    f.pixels.resize(size_t(f.width) * size_t(f.height));
+    const bool stripes = (seed & 1) != 0;
+    if (!stripes) {
+        std::uniform_int_distribution<int> grey(0, 255);
+        for (auto &p : f.pixels)
+            p = uint8_t(grey(random));
+        return f;
+    }
+    std::uniform_int_distribution<int> width(2, 40);
+    std::uniform_int_distribution<int> grey(0, 255);
+    std::vector<uint8_t> column(size_t(f.width));
+    for (int x = 0; x < f.width;) {
+        const int w = width(random);
+        const uint8_t g = uint8_t(grey(random));
+        for (int i = 0; i < w && x < f.width; ++i, ++x)
+            column[size_t(x)] = g;
+    }
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels[size_t(y) * size_t(f.width) + size_t(x)] = column[size_t(x)];
+    return f;
+}
+
+class TwoWidthNoise : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(TwoWidthNoise, NeverDecodesAsTheseFive)
+{
+    qmtest::TempDir dir;
+    const Line l = Verify(Noise(GetParam()), kAllOn, dir);
+    EXPECT_FALSE(one_of_ours(l.code)) << l.code << " " << l.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseAndStripes, TwoWidthNoise, ::testing::Range(uint32_t{1}, uint32_t{21}),
+                         [](const ::testing::TestParamInfo<uint32_t> &info) {
+                             return ((info.param & 1) != 0 ? "Stripes" : "Noise") + std::to_string(info.param);
+                         });
+
+}  // namespace
