@@ -8,6 +8,9 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/Code39.h"
+#include "engine/linear/Code93.h"
+#include "engine/linear/Codabar.h"
+#include "engine/linear/Interleaved2of5.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -36,9 +39,34 @@ int report_width(int element)
     return metric() ? width * 254 / 10 : width;
 }
 
+// Line 0 is the heading of the pass, then the formatter's lines.
+char *heading_or_line(int n, const char *widths, const char *deviations, char *line)
+{
+    if (n == 0) {
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s", dev == 0 ? widths : deviations);
+        return display_string;
+    }
+    return line;
+}
+
 char *c39_lines(int n, int, int)
 {
     return c39_element_text_lines(n);
+}
+
+char *cbar_lines(int n, int, int)
+{
+    return cbar_element_text_lines(n);
+}
+
+char *i25_lines(int n, int a, int b)
+{
+    return i25_element_text_lines(n, a, b);
+}
+
+char *c93_lines(int n, int, int b)
+{
+    return c93_element_text_lines(n, b);
 }
 
 bool module_layout(int symbology)
@@ -62,22 +90,38 @@ void run_lines(ElementLineFunction lines, int print, int a, int b)
 
 char *c39_element_text_lines(int n)
 {
-    if (n == 0) {
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s",
-                      dev == 0 ? "CHAR BAR SPC BAR SPC BAR SPC BAR SPC BAR" : "CHAR    BAR   SPC   BAR   SPC   BAR");
-        return display_string;
-    }
-    return format_c39_char_info(n - 1, dev);
+    return heading_or_line(n, "CHAR BAR SPC BAR SPC BAR SPC BAR SPC BAR", "CHAR    BAR   SPC   BAR   SPC   BAR",
+                           n > 0 ? format_c39_char_info(n - 1, dev) : nullptr);
+}
+
+char *cbar_element_text_lines(int n)
+{
+    return heading_or_line(n, "CHAR BAR SPC BAR SPC BAR SPC BAR", "CHAR    BAR   SPC   BAR   SPC   BAR",
+                           n > 0 ? format_cbar_char_info(n - 1, dev) : nullptr);
+}
+
+char *i25_element_text_lines(int n, int, int b)
+{
+    static const char kHeading[] = "CHAR BAR SPC BAR SPC BAR SPC BAR SPC BAR SPC";
+    return heading_or_line(n, kHeading, kHeading, n > 0 ? format_i25_char_info(n - 1, dev, b) : nullptr);
+}
+
+char *c93_element_text_lines(int n, int)
+{
+    static const char kHeading[] = "CHAR      BAR   SPC   BAR   SPC   BAR   SPC";
+    return heading_or_line(n, kHeading, kHeading, n > 0 ? format_c93_char_info(n - 1, dev) : nullptr);
 }
 
 ElementLineFunction element_line_function(int symbology)
 {
     switch (symbology) {
     case 5: return c39_lines;
+    case 7: return i25_lines;
+    case 8: return cbar_lines;
+    case 9: return c93_lines;
     // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4) and
-    // the Code 128 character lines (c128_element_text_lines) of the UPC/EAN
-    // and Code 128 decoders; the Interleaved 2 of 5, Codabar and Code 93
-    // character lines (codes 7 to 9) of their decoders.
+    // the Code 128 character lines (c128_element_text_lines), which need the
+    // UPC/EAN and Code 128 decoders' character formatters and decode values.
     default: return nullptr;
     }
 }

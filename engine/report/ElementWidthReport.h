@@ -28,6 +28,11 @@ void CalculateUPCTols(int p, int a);
 // Line builders: line 0 the heading, then one line per character; null
 // after the last line.
 char *c39_element_text_lines(int n);
+char *cbar_element_text_lines(int n);
+// x is not used; b goes to the Interleaved 2 of 5 formatter.
+char *i25_element_text_lines(int n, int x, int b);
+// b is not used.
+char *c93_element_text_lines(int n, int b);
 
 // The element line function of a symbology (shape shared by the XML
 // section): fills display_string with line n and returns it, or null after
