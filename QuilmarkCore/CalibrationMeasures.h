@@ -12,6 +12,12 @@ extern unsigned gtmin;
 // MaxiCode) or the postal codes are on in the active settings.
 bool IsMode2D();
 
+// Height of the inspected zone between the first and the last grading scan:
+// micrometres in metric units, else mils.
+int GetIspectionZone();
+// Decodable height between two image lines of the grading scans:
+// micrometres in metric units, else mils.
+float GetDecodableSymbolHeight(int first, int last);
 // The bright level of a window of grey rows (rows row0 .. row1 - 1, columns
 // col0 .. col1 - 1): the mean level of the pixels from the image threshold of
 // the window up, leaving out the brightest 0.2 %. 0 when the threshold lies

@@ -1,4 +1,293 @@
 #include "engine/report/ElementWidthReport.h"
 
-// pending: set by the general-characteristics report around its silent run.
-unsigned char doTradParams;
+#include <cstdio>
+#include <cstring>
+
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
+#include "engine/linear/Code39.h"
+#include "engine/linear/Code93.h"
+#include "engine/linear/Codabar.h"
+#include "engine/linear/Interleaved2of5.h"
+#include "engine/linear/LinearReportServices.h"
+#include "engine/linear/NumericHelpers.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/LinearReport.h"
+#include "engine/report/OutputSink.h"
+#include "engine/report/ReportText.h"
+
+unsigned char doTradParams = 0;
+int dev = 0;
+
+namespace {
+
+constexpr int kSummaryScans = 10;
+constexpr int kWidthLineLength = 23;
+constexpr int kWidthListLimit = 1950;
+const char *const stat_names[3] = {"MIN", "AVE", "MAX"};
+
+bool metric()
+{
+    return currentSystemSetup->MetricSystem() != 0;
+}
+
+int report_width(int element)
+{
+    const int width = rel(element);
+    return metric() ? width * 254 / 10 : width;
+}
+
+// Line 0 is the heading of the pass, then the formatter's lines.
+char *heading_or_line(int n, const char *widths, const char *deviations, char *line)
+{
+    if (n == 0) {
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s", dev == 0 ? widths : deviations);
+        return display_string;
+    }
+    return line;
+}
+
+char *c39_lines(int n, int, int)
+{
+    return c39_element_text_lines(n);
+}
+
+char *cbar_lines(int n, int, int)
+{
+    return cbar_element_text_lines(n);
+}
+
+char *i25_lines(int n, int a, int b)
+{
+    return i25_element_text_lines(n, a, b);
+}
+
+char *c93_lines(int n, int, int b)
+{
+    return c93_element_text_lines(n, b);
+}
+
+bool module_layout(int symbology)
+{
+    return symbology == 6 || symbology == 9;
+}
+
+bool narrow_wide_layout(int symbology)
+{
+    return symbology == 5 || symbology == 7 || symbology == 8;
+}
+
+void run_lines(ElementLineFunction lines, int print, int a, int b)
+{
+    for (int n = 0; lines(n, a, b) != nullptr; ++n)
+        if (print)
+            print_buffer(display_string);
+}
+
+}  // namespace
+
+char *c39_element_text_lines(int n)
+{
+    return heading_or_line(n, "CHAR BAR SPC BAR SPC BAR SPC BAR SPC BAR", "CHAR    BAR   SPC   BAR   SPC   BAR",
+                           n > 0 ? format_c39_char_info(n - 1, dev) : nullptr);
+}
+
+char *cbar_element_text_lines(int n)
+{
+    return heading_or_line(n, "CHAR BAR SPC BAR SPC BAR SPC BAR", "CHAR    BAR   SPC   BAR   SPC   BAR",
+                           n > 0 ? format_cbar_char_info(n - 1, dev) : nullptr);
+}
+
+char *i25_element_text_lines(int n, int, int b)
+{
+    static const char kHeading[] = "CHAR BAR SPC BAR SPC BAR SPC BAR SPC BAR SPC";
+    return heading_or_line(n, kHeading, kHeading, n > 0 ? format_i25_char_info(n - 1, dev, b) : nullptr);
+}
+
+char *c93_element_text_lines(int n, int)
+{
+    static const char kHeading[] = "CHAR      BAR   SPC   BAR   SPC   BAR   SPC";
+    return heading_or_line(n, kHeading, kHeading, n > 0 ? format_c93_char_info(n - 1, dev) : nullptr);
+}
+
+ElementLineFunction element_line_function(int symbology)
+{
+    switch (symbology) {
+    case 5: return c39_lines;
+    case 7: return i25_lines;
+    case 8: return cbar_lines;
+    case 9: return c93_lines;
+    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4) and
+    // the Code 128 character lines (c128_element_text_lines), which need the
+    // UPC/EAN and Code 128 decoders' character formatters and decode values.
+    default: return nullptr;
+    }
+}
+
+bool element_deviations_off(int symbology)
+{
+    return symbology == 7 && (currentSystemSetup->I25Alg() & 1) != 0;
+}
+
+const ANSI_Profile *element_summary_profile(const ANSI_Accum *accum)
+{
+    for (int s = 0; s < kSummaryScans; ++s) {
+        const ANSI_Profile *p = linear_scan_profile(accum, s);
+        if (p != nullptr && p->decoded_data[0] != '\0')
+            return p;
+    }
+    return nullptr;
+}
+
+int element_summary_value(const TradStats &record, int kind)
+{
+    if (record.count <= 0)
+        return 0;
+    switch (kind) {
+    case 1: return record.minimum;
+    case 2: return (record.total + record.count / 2) / record.count;
+    case 3: return record.maximum;
+    default: return 0;
+    }
+}
+
+void print_report_elements(Quilmark *record, int print, int a, int b)
+{
+    setup_element_info(record);
+    if (print)
+        element_summary_report(record);
+    const ANSI_Accum *accum = record->current_accum;
+    const int code = accum != nullptr ? accum->symbology : 0;
+    if (code < 1 || code > 9 || (code == 6 && do_tassimo))
+        return;
+    const ElementLineFunction lines = element_line_function(code);
+    if (lines == nullptr)
+        return;
+    dev = 0;
+    if (print) {
+        printer_emphasized_type(1);
+        print_buffer("Element Sizes:");
+        printer_emphasized_type(0);
+        printer_pitch(12);
+    }
+    run_lines(lines, print, a, b);
+    if (element_deviations_off(code))
+        return;
+    dev = 1;
+    if (print) {
+        print_buffer(" ");
+        printer_pitch(16);
+        printer_emphasized_type(1);
+        print_buffer("Element Deviations");
+        printer_emphasized_type(0);
+        printer_pitch(12);
+    }
+    run_lines(lines, print, a, b);
+    if (print)
+        printer_pitch(16);
+}
+
+void element_summary_report(Quilmark *record)
+{
+    const ANSI_Accum *accum = record->current_accum;
+    const ANSI_Profile *p = element_summary_profile(accum);
+    if (p == nullptr || element_deviations_off(accum->symbology))
+        return;
+    const int code = accum->symbology;
+    print_buffer(" ");
+    if (module_layout(code)) {
+        printer_emphasized_type(1);
+        print_buffer("Element Width Summary");
+        printer_emphasized_type(0);
+        printer_pitch(12);
+        print_buffer("    --BAR MODULES--  -SPACE MODULES-");
+        print_buffer("     1   2   3   4    1   2   3   4");
+        print_buffer("    --- --- --- ---  --- --- --- ---");
+        for (int kind = 1; kind <= 3; ++kind) {
+            char row[48];
+            std::memset(row, ' ', sizeof row);
+            std::memcpy(row, stat_names[kind - 1], 3);
+            char cell[16];
+            for (int m = 0; m < 4; ++m) {
+                std::snprintf(cell, sizeof cell, "%3d ", element_summary_value(p->bar_stats[m], kind));
+                std::memcpy(row + 4 + 4 * m, cell, 4);
+                std::snprintf(cell, sizeof cell, "%3d ", element_summary_value(p->space_stats[m], kind));
+                std::memcpy(row + 20 + 4 * m, cell, 4);
+            }
+            row[20] = ' ';
+            row[36] = '\0';
+            print_buffer(row);
+        }
+    } else if (narrow_wide_layout(code)) {
+        printer_emphasized_type(1);
+        print_buffer("Element Width Summary");
+        printer_emphasized_type(0);
+        printer_pitch(12);
+        print_buffer("    ---BAR ELEMENTS---   ---SPACE ELEMENTS---");
+        print_buffer("      Narrow    Wide         Narrow   Wide");
+        print_buffer("      ------    ----         ------   ----");
+        for (int kind = 1; kind <= 3; ++kind) {
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s     %3d     %3d            %3d    %3d",
+                          stat_names[kind - 1], element_summary_value(p->bar_stats[0], kind),
+                          element_summary_value(p->bar_stats[1], kind), element_summary_value(p->space_stats[0], kind),
+                          element_summary_value(p->space_stats[1], kind));
+            if (kind == 2)
+                printer_emphasized_type(1);
+            print_buffer(display_string);
+            if (kind == 2)
+                printer_emphasized_type(0);
+        }
+    }
+    print_buffer(" ");
+    printer_pitch(16);
+}
+
+void element_report(Quilmark *record)
+{
+    printer_emphasized_type(1);
+    printer_double_height(1);
+    print_buffer(metric() ? "Bar/Space Width (in micro meters)" : "Bar/Space Width");
+    printer_emphasized_type(0);
+    printer_double_height(0);
+    setup_element_info(record);
+    const ANSI_Profile *first = linear_scan_profile(record->current_accum, 0);
+    if (first == nullptr || first->plot == nullptr)
+        return;
+    const int count = first->plot->last_element - first->plot->first_element;
+    if (count < 1)
+        return;
+    std::snprintf(display_string, DISPLAY_STRING_SIZE, "LEFT: %d", report_width(0));
+    print_buffer(display_string);
+    int total = static_cast<int>(std::strlen(display_string));
+    char line[64];
+    int length = 0;
+    line[0] = '\0';
+    for (int i = 1; i < count && total <= kWidthListLimit; ++i) {
+        char width[16];
+        const int digits = std::snprintf(width, sizeof width, "%d ", report_width(i)) - 1;
+        std::memcpy(line + length, width, static_cast<size_t>(digits) + 2);
+        length += digits + 1;
+        total += digits + 1;
+        if (length > kWidthLineLength) {
+            print_buffer(line);
+            length = 0;
+            line[0] = '\0';
+        }
+    }
+    if (length > 0)
+        print_buffer(line);
+    std::snprintf(display_string, DISPLAY_STRING_SIZE, "RIGHT: %d", report_width(count));
+    print_buffer(display_string);
+    print_buffer("");
+    print_buffer("");
+}
+
+void CalculateUPCTols(int, int)
+{
+    // pending: get_mag_percentage of the UPC/EAN decoder, which gives the
+    // magnification M for the tolerance (T = 130 M / 100: T - 90 at 100 % and
+    // below, else T x 0.47 - 22) and the nominal module mil_to_count(13 M) /
+    // 10; until then no UPC/EAN tolerance is added.
+}

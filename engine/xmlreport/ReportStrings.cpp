@@ -352,3 +352,11 @@ int SetInputReportStrings(char **table, int index, const char *text)
     std::memcpy(table[index], collapsed, static_cast<size_t>(n) + 1);
     return 1;
 }
+
+const char *report_phrase(int index, const char *fallback)
+{
+    if (inputReportStrings == nullptr || index < 0 || index >= kReportStringCount ||
+        inputReportStrings[index] == nullptr)
+        return fallback;
+    return inputReportStrings[index];
+}

@@ -13,3 +13,7 @@ void SetReportStrings(char **table);
 // 0, table unchanged) an index outside 0..304, a null text, a text of
 // kReportStringSize characters or more, or a text with any other '%'.
 int SetInputReportStrings(char **table, int index, const char *text);
+
+// Entry index of the phrase table in use, or fallback when the table or the
+// entry is missing.
+const char *report_phrase(int index, const char *fallback = "");

@@ -67,6 +67,26 @@ inline Line parse(const std::string &out)
     return l;
 }
 
+// The grade that qmverify printed is the one of the printed report's
+// "Overall ANSI/ISO Grade:" line and of the XML report's ISO/IEC 15416
+// grading block, letter and value.
+inline void expect_reports_agree(const Line &l, const std::string &work)
+{
+    char value[8];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    const std::string grade = std::string(1, l.grade) + "(" + value + ")";
+    const std::string print = qmtest::readFile(work + "/print.txt");
+    EXPECT_NE(print.find("Overall ANSI/ISO Grade: " + grade + "\r\n"), std::string::npos) << print;
+    const std::string xml = qmtest::readFile(work + "/report.xml");
+    const std::string block = "<Standard>ANSI/ISO</Standard>\n"
+                              "                <Grade>" +
+                              std::string(1, l.grade) +
+                              "</Grade>\n"
+                              "                <ValueGrade>" +
+                              value + "</ValueGrade>\n";
+    EXPECT_NE(xml.find(block), std::string::npos) << xml;
+}
+
 // Exactly one line on standard output.
 inline void expect_one_line(const std::string &out)
 {

@@ -25,6 +25,7 @@ namespace {
 using qmtest::Line;
 using qmtest::ToolRun;
 using qmtest::expect_one_line;
+using qmtest::expect_reports_agree;
 using qmtest::parse;
 using qmtest::run_tool;
 
@@ -77,6 +78,7 @@ TEST_P(ContrastBands, TheDrawnContrastSetsTheGrade)
     EXPECT_EQ(l.grade, c.grade) << r.out;
     const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 std::string ContrastName(const ::testing::TestParamInfo<ContrastCase> &info)
@@ -107,6 +109,7 @@ TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
     EXPECT_GE(l.value, 3.5) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 // A grey stripe down the middle of the start character's wide space: the
@@ -171,6 +174,7 @@ TEST_P(DefectBands, TheDipSetsTheGrade)
     EXPECT_EQ(l.grade, c.grade) << r.out;
     const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
+    expect_reports_agree(l, dir.file("work"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -337,6 +341,7 @@ TEST(Qmverify, ADecodedCode39LeavesItsReports)
             qmtest::writeFile(work + "/report.jpeg", "foobar");
         const ToolRun r = run_tool("--set AutoSend=1 " + frame + " " + work, dir);
         ASSERT_EQ(r.status, 0) << r.err;
+        expect_reports_agree(parse(r.out), work);
         EXPECT_EQ(xmllint(work + "/report.xml"), 0);
         const std::string xml = qmtest::readFile(work + "/report.xml");
         // "*CODE39*" and its terminating zero byte.

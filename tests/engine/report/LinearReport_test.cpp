@@ -1,0 +1,423 @@
+#include "engine/report/LinearReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/report/BitImage.h"
+#include "engine/report/ElementWidthReport.h"
+#include "engine/report/GeneralCharacteristicsReport.h"
+#include "engine/report/GuiResults.h"
+#include "engine/report/ScanGridReport.h"
+#include "tests/engine/report/LinearFixture.h"
+#include "tests/engine/report/ReportFixture.h"
+
+namespace {
+
+class LinearReportTest : public ReportSinkTest {
+protected:
+    void SetUp() override
+    {
+        ReportSinkTest::SetUp();
+        plain_linear_report_settings(op_settings1);
+        openFiles();
+    }
+
+    // print.txt of the linear report alone.
+    std::string report()
+    {
+        print_linear_report(&qm);
+        closeFiles();
+        return printTxt();
+    }
+
+    // The average line of one type, as the report prints it.
+    std::string averageLine(int type)
+    {
+        const char *line = ansi_results_text_lines(type);
+        if (line == nullptr)
+            return "(null)";
+        const int markColumn = op_settings1.UseContinuousGrading() != 0 ? 20 : 18;
+        char copy[DISPLAY_STRING_SIZE];
+        std::strcpy(copy, line);
+        put_verdict(copy, markColumn, type);
+        return copy;
+    }
+};
+
+// A Code 39 symbol whose quiet zones are too narrow on every scan: the
+// minimum quiet zone fails and so does every scan.
+const ScanSpec kNarrowQuietZone = {true, "AAAACAAAF", 82, 9, 73, 40, 55, 10, 70, 3, 0};
+
+const char kNarrowQuietZoneReport[] =
+    "Symbology: C39\r\n"
+    "Decoded Data:\r\n"
+    "*ABC*\r\n"
+    "Overall ANSI/ISO Grade: F(0.0)\r\n"
+    " \r\n"
+    "ANSI/ISO Parameter Avg Values:\r\n"
+    "1.EDGE:    29  A        Pass\r\n"
+    "2.Rl/Rd: 82/9  A        Pass\r\n"
+    "3.SC:      73% A        Pass\r\n"
+    "4.MinEC:   40% A        Pass\r\n"
+    "5.MOD:     55% C        Pass\r\n"
+    "6.Def:     10% A        Pass\r\n"
+    "7.DCD:    3/3  A        Pass\r\n"
+    "8.DEC:     70% A        Pass\r\n"
+    "9.MinQZ:    3  F        Fail\r\n"
+    " \r\n"
+    "Individual Scan Results:\r\n"
+    "      M                   \r\n"
+    "      i         D         \r\n"
+    "      n   M     e         G\r\n"
+    " S  E R   i     c         r\r\n"
+    " C  D e   n M D o D       a\r\n"
+    " A  G f S E O E d E Q     d\r\n"
+    " N  E l C C D F e C Z     e\r\n"
+    "==  = = = = = = = = =     =\r\n"
+    " 1. A A A A C A A A F  -> F \r\n"
+    " 2. A A A A C A A A F  -> F \r\n"
+    " 3. A A A A C A A A F  -> F \r\n"
+    " \r\n"
+    "Scan#   SC   MOD  DEF  DEC\r\n"
+    "=====  ====  ===  ===  ===\r\n"
+    " 1.     73    55   10   70\r\n"
+    " 2.     73    55   10   70\r\n"
+    " 3.     73    55   10   70\r\n"
+    "\r\n"
+    " \r\n"
+    "General Characteristics:\r\n"
+    "BWG= 0%  \r\n"
+    "BWG= +0.0 MIL\r\n"
+    "Nominal X Dim = 0.0 mil\r\n"
+    "Ratio = 0.0\r\n"
+    "Inspection Zone Height: 0 MILS\r\n"
+    " \r\n";
+
+TEST_F(LinearReportTest, Code39WithAFailingQuietZone)
+{
+    LinearAccumulator symbol(5, "*ABC*", {kNarrowQuietZone, kNarrowQuietZone, kNarrowQuietZone});
+    symbol.setAverages(82, 9, 73, 40, 55, 10, 70, 0, 0, 0);
+    EXPECT_EQ(report(), kNarrowQuietZoneReport);
+    EXPECT_STREQ(guiResults.primary.sc, "A (73%)");
+    EXPECT_STREQ(guiResults.primary.mod, "C (55%)");
+    EXPECT_STREQ(guiResults.primary.def, "A (10%)");
+    EXPECT_STREQ(guiResults.primary.dec, "A (70%)");
+    EXPECT_STREQ(guiResults.primary.uec, "N/A");
+    EXPECT_STREQ(guiResults.primary.data, "*ABC*");
+    EXPECT_STREQ(guiResults.iso15415Grade, "F(0.0)");
+    EXPECT_EQ(guiResults.hasSecondary, 0);
+}
+
+// Three decoded scans and one that did not decode: the decode count, the
+// undecoded scan's grid row and its "---" in the per-scan table; its narrow
+// quiet zone does not count against the decoded scans' minimum.
+TEST_F(LinearReportTest, AnUndecodedScanAmongDecodedOnes)
+{
+    const ScanSpec good = {true, "AAAABAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    const ScanSpec undecoded = {false, "AAAABAFFF", 80, 10, 70, 45, 64, 12, 0, 2, 0};
+    LinearAccumulator symbol(5, "*AB*", {good, good, undecoded, good});
+    symbol.setAverages(80, 10, 70, 45, 64, 12, 66, 4, 3, 30);
+    const std::string text = report();
+    const char expected[] =
+        "Overall ANSI/ISO Grade: B(3.0)\r\n"
+        " \r\n"
+        "ANSI/ISO Parameter Avg Values:\r\n"
+        "1.EDGE:    29  A        Pass\r\n"
+        "2.Rl/Rd: 80/10 A        Pass\r\n"
+        "3.SC:      70% A        Pass\r\n"
+        "4.MinEC:   45% A        Pass\r\n"
+        "5.MOD:     64% B        Pass\r\n"
+        "6.Def:     12% A        Pass\r\n"
+        "7.DCD:    3/4  B        Pass\r\n"
+        "8.DEC:     66% A        Pass\r\n"
+        "9.MinQZ:   12  A        Pass\r\n"
+        " \r\n"
+        "Individual Scan Results:\r\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+    const char rows[] =
+        "==  = = = = = = = = =     =\r\n"
+        " 1. A A A A B A A A A  -> B \r\n"
+        " 2. A A A A B A A A A  -> B \r\n"
+        " 3. A A A A B A F F F  -> F \r\n"
+        " 4. A A A A B A A A A  -> B \r\n"
+        " \r\n"
+        "Scan#   SC   MOD  DEF  DEC\r\n"
+        "=====  ====  ===  ===  ===\r\n"
+        " 1.     70    64   12   66\r\n"
+        " 2.     70    64   12   66\r\n"
+        " 3.     70   ---  ---  ---\r\n"
+        " 4.     70    64   12   66\r\n"
+        "\r\n";
+    EXPECT_NE(text.find(rows), std::string::npos) << text;
+}
+
+TEST_F(LinearReportTest, AverageLineShapes)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 0, 73, 14, 45, 10, 70, 20, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    struct Case {
+        int rl, rd, mod, ecmin, qz;
+        int type;
+        const char *line;
+    } cases[] = {
+        {80, 0, 45, 14, 20, 1, "2.Rl/Rd: 80/0  A        Pass"},
+        {80, 100, 45, 14, 20, 1, "2.Rl/Rd:80/100  F       Fail"},
+        {80, 0, 45, 14, 20, 4, "5.MOD:     45% D        Fail"},
+        {80, 0, 65, 14, 20, 4, "5.MOD:     65% B        Pass"},
+        {80, 0, 45, 14, 20, 3, "4.MinEC:   14% F        Fail"},
+        {80, 0, 45, 14, 20, 8, "9.MinQZ:  >15  A        Pass"},
+    };
+    for (const Case &c : cases) {
+        symbol.setAverages(c.rl, c.rd, 73, c.ecmin, c.mod, 10, 70, 4, 4, 40);
+        symbol.accum->profiles[0]->qz_size = c.qz;
+        EXPECT_EQ(averageLine(c.type), c.line) << c.type;
+    }
+    EXPECT_STREQ(ansi_results_text_lines(9), nullptr);
+    EXPECT_STREQ(ansi_results_text_lines(-1), nullptr);
+}
+
+TEST_F(LinearReportTest, DecodeLineRoundsTheDecodedShare)
+{
+    struct Case {
+        int decoded, scans;
+        const char *line;
+    } cases[] = {
+        {9, 10, "7.DCD:    9/10 A        Pass"},
+        {5, 10, "7.DCD:    5/10 C        Pass"},
+        {1, 10, "7.DCD:    1/10 F        Fail"},
+    };
+    for (const Case &c : cases) {
+        const ScanSpec yes = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 70, 12, 4};
+        const ScanSpec no = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 12, 4};
+        LinearAccumulator symbol(5, "*A*", {});
+        for (int s = 0; s < c.scans; ++s) {
+            ANSI_Profile &p = *symbol.accum->profiles[s];
+            p.valid = 1;
+            p.decode_grade = s < c.decoded ? 4 : 0;
+            std::memcpy(p.grade_string, s < c.decoded ? yes.letters : no.letters, 10);
+        }
+        symbol.accum->committed_scans = c.scans;
+        EXPECT_EQ(averageLine(6), c.line) << c.decoded;
+    }
+}
+
+TEST_F(LinearReportTest, ContinuousGradingPrintsTenthsAndPassesAgainstTheNumericGrade)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 45, 10, 70, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    symbol.setAverages(80, 8, 73, 40, 45, 10, 70, 4, 4, 40);
+    op_settings1.SetUseContinuousGrading(1);
+    symbol.accum->average_profile.mod_cgrade = 12;
+    EXPECT_EQ(averageLine(4), "5.MOD:     45% 1.2        Fail");
+    symbol.accum->average_profile.mod_cgrade = 15;
+    EXPECT_EQ(averageLine(4), "5.MOD:     45% 1.5        Pass");
+    op_settings1.SetPassGrade(3);
+    op_settings1.SetNumericPassGrade(2.5f);
+    EXPECT_EQ(averageLine(4), "5.MOD:     45% 1.5        Fail");
+}
+
+TEST_F(LinearReportTest, TransparencyModeStarsTheAffectedParameters)
+{
+    const ScanSpec scan = {true, "AAAACAAAA", 80, 8, 73, 40, 55, 10, 70, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    symbol.setAverages(80, 8, 73, 40, 55, 10, 70, 4, 4, 40);
+    symbol.accum->negative_mode = 1;
+    EXPECT_EQ(averageLine(2), "3.SC:      73% *        Pass");
+    EXPECT_EQ(averageLine(4), "5.MOD:     55% *        Pass");
+    EXPECT_EQ(averageLine(7), "8.DEC:     70% *        Pass");
+    EXPECT_STREQ(guiResults.primary.mod, "* (55%)");
+    ASSERT_NE(grade_detail_lines(0), nullptr);
+    print_ansi_grid(symbol.accum);
+    closeFiles();
+    const std::string text = printTxt();
+    EXPECT_NE(text.find(" S  E R * i *   c *       r\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1. A A * A C A A * A  -> C \r\n"), std::string::npos) << text;
+}
+
+TEST_F(LinearReportTest, GradeSuffixAndMagnificationWarnings)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 70, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    symbol.setAverages(80, 8, 73, 40, 70, 10, 70, 4, 3, 30);
+    op_settings1.SetWavelength(660);
+    op_settings1.SetSpotSize(6);
+    op_settings1.SetCamera(0);
+    op_settings1.SetLaserSimulationMode(4);
+    op_settings1.SetPrintAve(0);
+    print_ansi_report(&qm);
+    closeFiles();
+    const std::string text = printTxt();
+    EXPECT_NE(text.find("Overall ANSI/ISO Grade: B(3.0)\r\n3.0/06/660\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nEmulating Laser on Foil 3\r\n"), std::string::npos) << text;
+    EXPECT_NE(std::string(guiResults.printQualityParam).find("B(3.0)\r\n3.0/06/660\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(LinearReportTest, SingleScanListOfAnUndecodedSymbol)
+{
+    const ScanSpec scan = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 3, 0};
+    LinearAccumulator symbol(0, "", {scan, scan});
+    print_scan_params(1);
+    closeFiles();
+    const char expected[] =
+        "ANSI/ISO Results of Scan#: 1\r\n"
+        "\r\n"
+        "1.EDGE:    29  F        Fail\r\n"
+        "2.Rl/Rd: 80/8  A        Pass\r\n"
+        "3.SC:      73% A        Pass\r\n"
+        "4.MinEC:   40% A        Pass\r\n"
+        "5.MOD:     70% A        Pass\r\n"
+        "6.Def:     10% A        Pass\r\n"
+        "7.DCD:         F        Fail\r\n"
+        "8.DEC:      0% F        Fail\r\n"
+        "9.MinQZ:    3  F        Fail\r\n"
+        " \r\n";
+    EXPECT_EQ(printTxt(), expected);
+    EXPECT_STREQ(grade_detail_lines(3), " 2.     73   ---  ---  ---");
+    EXPECT_STREQ(grade_detail_lines(4), nullptr);
+}
+
+TEST_F(LinearReportTest, TraditionalParametersText)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 20, 73, 40, 70, 10, 70, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    symbol.setAverages(80, 20, 73, 40, 70, 10, 70, 4, 4, 40);
+    counts_are_mils(op_settings1);
+    failing_traditional_profile(*symbol.accum->profiles[0]);
+    EXPECT_STREQ(trad_text_lines(0), "Traditional Tol: 4.0 mil");
+    EXPECT_STREQ(trad_text_lines(1), "#Els Out of Traditional Tols: 3");
+    EXPECT_EQ(trad_text_lines(2), nullptr);
+    print_traditional_report(symbol.accum);
+    closeFiles();
+    EXPECT_EQ(printTxt(),
+              "Traditional Params: Fail\r\n"
+              "Traditional Tol = 4.0 mil\r\n"
+              "Avg Bar/Space Deviation = 20%\r\n"
+              "Max Bar/Space Growth = 100%\r\n"
+              "Max Bar/Space Reduction = -25%\r\n"
+              "#Els Out of Traditional Tols: 3\r\n"
+              "TOLERANCE ERROR!\r\n"
+              "SYMBOL OUT OF SPEC\r\n"
+              "\r\n"
+              "\r\n");
+}
+
+// The width list breaks its lines once they pass 23 characters; LEFT and
+// RIGHT are the two quiet zones.
+TEST_F(LinearReportTest, WidthListOfAnUndecodedSymbol)
+{
+    const ScanSpec scan = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 3, 0};
+    LinearAccumulator symbol(0, "", {scan});
+    undecoded_elements(symbol, op_settings1, kUndecodedWidths);
+    element_report(&qm);
+    closeFiles();
+    EXPECT_EQ(printTxt(),
+              "Bar/Space Width\r\n"
+              "LEFT: 100\r\n"
+              "10 15 10 15 10 1000 10 15 \r\n"
+              "10 15 10 15 \r\n"
+              "RIGHT: 100\r\n"
+              "\r\n"
+              "\r\n");
+}
+
+TEST_F(LinearReportTest, ScanReflectanceProfileDrawing)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    ANSI_Profile &p = *symbol.accum->profiles[0];
+    // Four elements of 40 samples after a quiet zone of 120, in sixteenths.
+    const int ends[] = {120, 160, 200, 240, 280};
+    for (int k = 0; k < 5; ++k)
+        p.plot->edge_positions[k] = ends[k] * 16;
+    for (int i = 0; i < 400; ++i)
+        p.plot->samples[i] = static_cast<uint8_t>((i / 40) % 2 == 0 ? 200 : 20);
+    p.plot->first_element = 0;
+    p.plot->last_element = 4;
+    p.plot->worst_defect_element = -1;
+    p.plot->worst_ec_element = -1;
+    p.scan_number = 4;
+    print_srp(&p);
+    op_settings1.SetPrintReportSrp(1);
+    setPrinterType(0);
+    print_srp(&p);
+    closeFiles();
+    // Only the second call prints; the picture itself follows the heading.
+    EXPECT_EQ(printTxt().rfind("Scan Reflectance Profile\r\nScan 5\r\n\r\n", 0), 0u) << printTxt();
+    // The window starts 100 samples before the first element's end (20) and
+    // ends 100 after the end of the last but one (340): 320 samples drawn
+    // downwards, in whole bands of 24 rows.
+    EXPECT_EQ(frame_rows(), 336);
+    int dots = 0;
+    for (int i = 0; i < frame_rows() * frame_width() / 8; ++i)
+        dots += __builtin_popcount(frame_buffer()[i]);
+    EXPECT_GT(dots, 0);
+}
+
+// From the 100th scan on the per-scan table keeps its columns.
+TEST_F(LinearReportTest, HundredthScanKeepsTheColumns)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {});
+    for (int s = 0; s < 100; ++s) {
+        ANSI_Profile &p = *symbol.accum->profiles[s];
+        p.decode_grade = 4;
+        p.sc_percent = scan.sc;
+        p.mod_value = scan.mod;
+        p.defects_value = scan.defects;
+        p.decodability_percent = scan.decodability;
+    }
+    symbol.accum->committed_scans = 100;
+    EXPECT_STREQ(grade_detail_lines(11), "10.     73    70   10   66");
+    EXPECT_STREQ(grade_detail_lines(101), "100.    73    70   10   66");
+}
+
+// The traditional verdict is one rule for the printed and the XML report:
+// growth or reduction by the whole tolerance fails, and so does a PCS of
+// exactly 75.0 %.
+TEST_F(LinearReportTest, TraditionalVerdictIsOneRule)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 10, 73, 40, 70, 10, 70, 12, 4};
+    LinearAccumulator symbol(1, "012345678905", {scan});
+    ANSI_Profile &p = *symbol.accum->profiles[0];
+    trad_profile = &p;
+    // UPC/EAN tolerances are kept in tenths of a mil: T = 40.
+    p.tolerance_sum = 40;
+    p.tolerance_count = 1;
+    struct Case {
+        int rd, growth, reduction;
+        bool width, pcs;
+    } cases[] = {
+        {10, 39, -39, false, false},  // PCS 87.5 %
+        {10, 40, 0, true, false},
+        {10, 0, -40, true, false},
+        {20, 0, 0, false, true},  // PCS exactly 75.0 %
+        {19, 0, 0, false, false},  // PCS 76.3 %
+    };
+    for (const Case &c : cases) {
+        symbol.setAverages(80, c.rd, 73, 40, 70, 10, 70, 4, 4, 40);
+        p.max_positive_deviation = c.growth;
+        p.max_negative_deviation = c.reduction;
+        TradVerdict v{};
+        ASSERT_TRUE(traditional_verdict(symbol.accum, 1, &v));
+        EXPECT_EQ(v.tolerance, 40);
+        EXPECT_EQ(v.widthFailure, c.width) << c.growth << " " << c.reduction;
+        EXPECT_EQ(v.pcsFailure, c.pcs) << c.rd;
+        EXPECT_EQ(v.pass, !c.width && !c.pcs);
+    }
+    // Without tolerance samples there is no verdict; a zero tolerance and
+    // empty statistics read 0 rather than dividing.
+    p.tolerance_count = 0;
+    TradVerdict v{};
+    EXPECT_FALSE(traditional_verdict(symbol.accum, 1, &v));
+    p.tolerance_count = 1;
+    p.tolerance_sum = 0;
+    p.max_positive_deviation = 5;
+    p.deviation_sum = 7;
+    ASSERT_TRUE(traditional_verdict(symbol.accum, 1, &v));
+    EXPECT_EQ(v.growth, 0.0);
+    EXPECT_EQ(v.deviationPercent, 0);
+}
+
+}  // namespace
