@@ -26,6 +26,16 @@ constexpr int CT_NO_VALLEY = 65535;
 struct ClockTrack {
     // Arms a pool record on an image for a new L candidate or region.
     void Stat_Construct(Bitmapfile *image);
+    // Restarts the valley search.
+    void ReInit();
+    // Colour changes along the line (slope, intercept, this track's
+    // lineType) stepped one pixel at a time from start past end; light is at
+    // or above verifyInfo's threshold. The walk stops at the image's inner
+    // area.
+    int CTCountTransitionsOnLine3(MyFloatPoint start, MyFloatPoint end, float slope, float intercept);
+    // Regularity grades[0..4] of the track's modules in CentersBlur; (row,
+    // col) is the symbol position of its first module.
+    void CTRegularityTest2(unsigned char *grades, int row, int col);
 
     Bitmapfile *image;
     DmxVerifyInfo *verifyInfo;  // its threshold classifies the pixels; set once a symbol is found
@@ -88,3 +98,10 @@ extern ClockTrack *const stat_ctrack_mem[CT_POOL_SIZE];
 // Copies of the whole symbol's horizontal and vertical track.
 extern ClockTrack save_left_ct;
 extern ClockTrack save_right_ct;
+
+// Copies what the later stages read of a track; not its image, line
+// distances or the second fitted intercept, and of the profile only the
+// first CT_COPIED_LINES lines; of the centres as many as the finder (tdm)
+// counted along a track of that direction.
+constexpr int CT_COPIED_LINES = 2400;
+void copy_ct(ClockTrack *src, ClockTrack *dst);

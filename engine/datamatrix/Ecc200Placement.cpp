@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/datamatrix/DmxCodewords.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/TdmFinder.h"
 
 int arrayVals[DMX_PLACEMENT_CELLS];
@@ -113,10 +114,7 @@ void TdmFinder::FillArray() {
         }
 }
 
-// pending: Data Matrix finding, regions and the verification run: the
-// module's measured centre read on the black/white plane, light 0 and dark 1,
-// exchanged for an inverted symbol; until then every module reads light.
-int TdmFinder::GetColorofModule(int, int) { return 0; }
+int TdmFinder::GetColorofModule(int row, int col) { return ModuleBitAt(GetModuleCenter_DataOnly(row, col)); }
 
 int TdmFinder::DrawErrorBitmap(unsigned char *a, unsigned char *b, int *index, int count, MySignedPoint *out) {
     const int cells = rows * cols;
@@ -132,8 +130,7 @@ int TdmFinder::DrawErrorBitmap(unsigned char *a, unsigned char *b, int *index, i
                 out[found].x = static_cast<int16_t>(l / cols);
                 out[found].y = static_cast<int16_t>(l % cols);
                 ++found;
-                // pending: module centres and sampling: the module is crossed
-                // out (XoutBit2(row, column, 1)) for the error display.
+                XoutBit2(l / cols, l % cols, 1);
                 break;
             }
         }

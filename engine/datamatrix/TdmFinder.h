@@ -16,6 +16,7 @@
 class Bitmapfile;
 class DmxVerifyInfo;
 struct ClockTrack;
+struct EdgeList;
 struct QuickDecodeInfo;
 
 constexpr int TDM_MAX_CLOCK_TRACKS = 128;
@@ -67,6 +68,101 @@ public:
     void FillArray();
     int GetColorofModule(int row, int col);
     int DrawErrorBitmap(unsigned char *a, unsigned char *b, int *index, int count, MySignedPoint *out);
+
+    // Edge tracing (EdgeTracing.cpp). Colours come from the black/white plane
+    // (the blurred plane in dot-peen mode); traces stay inside the inner area.
+    //
+    // Traces every transition met along the scan from start; 0 when the edge
+    // pool ran out of records, else 1.
+    int SearchScanLine(MyPoint start, DIRECTION dir);
+    // Steps from point along dir up to the last pixel before a colour change
+    // and returns the pair across it: A the pixel of larger row (or smaller
+    // column). Both of one colour when the inner area ended first.
+    void FindTrans2(MyPoint *point, DIRECTION dir, MyPointColor *A, MyPointColor *B);
+    // One step of the edge follower along the edge between P and Q.
+    void FindNewDirection(MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF, DIRECTION *dir,
+                          unsigned char *stopFlag, int step);
+    // Sub-pixel edge point between two adjacent pixels.
+    MyFloatPoint PointInterpolation(const MyPointColor &P, const MyPointColor &Q);
+    // Traces the edge at P, Q into line: 0 no line (the record stays free),
+    // 1 a line traced out on both sides of its start, 2 on one side only.
+    int LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
+                   DIRECTION dir, float farSq, float nearSq, unsigned char *stopFlag, int maxLen, int step);
+    // The Aztec finder's simpler line search; 0 or 1.
+    int AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
+                        DIRECTION dir, float farSq, float nearSq, unsigned char *stopFlag, int maxLen, int step);
+    // 1 when the edge point between P and Q lies within width / 2 of the
+    // line's chord; a miss is recorded in the line's endTest[side].
+    int PointTest(TempEdgeInfo *line, int side, const MyPointColor &P, const MyPointColor &Q, float width);
+    // 1 when another good line of the pool has both ends within 3 pixels.
+    int CheckIfLineAlreadyFound(const TempEdgeInfo *line);
+    // Row-tilt filter: drops the points more than 15 pixels off the mean row
+    // (camera bit value 4) or column.
+    void CheckPoints(TempEdgeInfo *line);
+
+    // L-side helpers (LSideHelpers.cpp).
+    //
+    // The two L sides as the clock-track search lines; endCase as LCheckEnds.
+    void SetupSearchLines(TempEdgeInfo *L1, TempEdgeInfo *L2, MyFloatPoint corner, int endCase);
+    // Damage grades of one finder side (0 left, 1 bottom, 2 and 3 the inner
+    // sides of four regions) for the modulation levels 0 .. 4.
+    void FinderLGapTest(uint8_t *grades, int side);
+    // Re-decides the L-width request bits; the last ratio taken, or
+    // modulePixels when the vertical bit is clear.
+    float CheckLWidth(float modulePixels);
+
+    // Clock-track measures (ClockTrackMeasures.cpp).
+    void MeasureTdists4(ClockTrack *track, ClockTrack *partner);
+    void GetInkSpread(ClockTrack *track);
+    // 1 when an adjacent pair sums to the median pair width.
+    int GetMedianBarSpace(ClockTrack *track);
+    // Marked share of the elements of a (and b when not null).
+    float GetClockTrackInkSpread(ClockTrack *a, ClockTrack *b);
+    float GetVerticalBWG();
+    float GetHorizontalBWG();
+    float CTTransitionRatioTest2(unsigned char type);
+    void SaveCTInfo();
+
+    // Clock-track fitting and symbol geometry (ClockTrackFit.cpp).
+    void FindCTLine2(ClockTrack *track, MyFloatPoint unused);
+    float ProcessCTOffset(ClockTrack *track, int count);
+    void GetSymbolPoints();
+    void FlipVertCT();
+    // which 0: the bottom side into horzTrack; 1: the left side into vertTrack.
+    void FillLCenterArrays(char which);
+    void FindOuterSymbolPoints();
+    void MakeNewCTImage();
+    // Next edge from colour c1 to c2 along the track's centre line; (-1, -1)
+    // when none lies inside the image and the track's span.
+    MyFloatPoint GetNextEdge(MyFloatPoint from, int dir, ClockTrack *track, unsigned char c1, unsigned char c2);
+    void FillEdgeList(EdgeList *list, MyFloatPoint p, ClockTrack *track, int dir, unsigned char flip);
+
+    // Module centres and sampling (ModuleCentres.cpp). Positions a caller
+    // cannot place come back as (0, 0).
+    int GetCenters3(ClockTrack *track, ClockTrack *partner);
+    MyFloatPoint GetQuadrantBitCenter2(int i, int j, ClockTrack *a, ClockTrack *b);
+    MyFloatPoint GetQuadrantBitCenter(int i, int j, ClockTrack *a, ClockTrack *b);
+    MyFloatPoint GetBitCenter(int i, int j);
+    // Data module (row, col), 1-based mapping-matrix coordinates.
+    MyFloatPoint GetModuleCenter_DataOnly(int row, int col);
+    MySignedPoint TranslateDataToSea(int row, int col);
+    // Bit of whole-symbol module (i, j): 1 for a marked module.
+    int GetBitSea(int i, int j);
+    void CheckForInvert();
+    int CheckRightQZColor();
+    int CheckLeftQZColor();
+    // 1 when p lies inside the image's inner area, limits included.
+    int CheckPixelBounds(MyFloatPoint p);
+    void XoutBit2(int row, int col, unsigned char dataOnly);
+    void DrawFinderErrorBitmap(const MySignedPoint *list, int count);
+
+    // Theoretical grid (TheoreticalGrid.cpp).
+    void CreateSymbolCenters();
+    MyFloatPoint GetTheoreticalModuleCenters(int i, int j);
+    int CenterIsBlackOrWhite(int i, int j);
+    // Border entries of the ideal grid: the evenly spaced clock-track centres
+    // (MultiRegion.cpp, with the multi-region search).
+    void GetTheoreticalCTCenters();
 
     float apertureDiam = 0;
     float reducedAperture = 0;

@@ -98,7 +98,7 @@ TEST_F(PlacementTest, FillArrayClearsTheCodewordsOfTheLastRead) {
     Place(10, 10, 8, 8);
     std::memset(finarray, 0xA5, sizeof finarray);
     tdm->FillArray();
-    // Every module reads light until the sampled colours are wired in.
+    // Without an image every module reads light.
     for (unsigned char v : finarray) ASSERT_EQ(v, 0);
 }
 

@@ -1,0 +1,397 @@
+#include "engine/datamatrix/ClockTrackFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/DebugTrace.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/ClockTrack.h"
+#include "engine/datamatrix/EdgeTracing.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/device/DebugFile.h"
+#include "engine/linear/NumericHelpers.h"
+
+double ctLeftSlope = 0.0;
+double ctRightSlope = 0.0;
+
+namespace {
+
+// Share of the track length the outer-edge fit collects, and of the points
+// the refit keeps.
+constexpr float kFitShare = 0.15f;
+constexpr float kRefitShare = 0.75f;
+constexpr int kMaxFitPoints = EDGE_MAX_POINTS;
+// The pixel density the lateral derivative is counted in.
+constexpr float kDensityUnit = 182.0f;
+constexpr float kDiagonal = 1.414213f;
+
+// Edge points of the outer-edge fit and their distances from the first line.
+MyFloatPoint fitPoints[kMaxFitPoints];
+float fitDistances[kMaxFitPoints];
+int fitOrder[kMaxFitPoints];
+
+bool inside(const Bitmapfile *image, MyFloatPoint p) {
+    return p.x >= float(image->areaTop) && p.x <= float(image->areaBottom) && p.y >= float(image->areaLeft) &&
+           p.y <= float(image->areaRight);
+}
+
+MyFloatPoint meet_side(float slope, float intercept, LINETYPE type, const TempEdgeInfo *side) {
+    return Intersect(slope, intercept, type, float(side->linSlope), float(side->linIntercept), side->lineType);
+}
+
+MyFloatPoint fit_meets(const ClockTrack *a, const ClockTrack *b) {
+    return Intersect(a->fitSlope, a->fitIntercept, a->lineType, b->fitSlope, b->fitIntercept, b->lineType);
+}
+
+// The point of a line of that type at stepped coordinate v (the first
+// coordinate when alongRows).
+MyFloatPoint on_line(bool alongRows, float v, LINETYPE type, float slope, float intercept) {
+    return alongRows ? MyFloatPoint{v, FindPointOnLine(type, 0, v, slope, intercept)}
+                     : MyFloatPoint{FindPointOnLine(type, 1, v, slope, intercept), v};
+}
+
+void fit_line(const MyFloatPoint *points, const int *order, int n, LINETYPE type, float *slope, float *intercept) {
+    LinReg fit;
+    linreg_clear(&fit);
+    for (int k = 0; k < n; ++k) {
+        const MyFloatPoint p = points[order != nullptr ? order[k] : k];
+        if (type == YFROMX)
+            linreg_addpoint(&fit, p.x, p.y);
+        else
+            linreg_addpoint(&fit, p.y, p.x);
+    }
+    linreg_compute(&fit);
+    *slope = float(fit.slope);
+    *intercept = float(fit.intercept);
+}
+
+// p moved by offset across the fitted edge, on the perpendicular through it,
+// against the crossing side's step; steppedOnly moves it in the crossing
+// side's coordinate alone.
+MyFloatPoint move_inward(const ClockTrack *t, MyFloatPoint p, float offset, bool steppedOnly) {
+    const TempEdgeInfo *cross = t->crossSide;
+    const float s = t->fitSlope;
+    const bool crossRows = cross->lineType == YFROMX;
+    const float sign = -float(crossRows ? cross->stepRow : cross->stepCol);
+    if (steppedOnly) {
+        const float d = sign * offset / std::sqrt(1.0f + s * s);
+        return crossRows ? MyFloatPoint{p.x + d, p.y} : MyFloatPoint{p.x, p.y + d};
+    }
+    // Unit normal of the fitted edge, turned to point inwards.
+    float nr = t->lineType == XFROMY ? 1.0f : -s;
+    float nc = t->lineType == XFROMY ? -s : 1.0f;
+    const float length = std::sqrt(nr * nr + nc * nc);
+    nr /= length;
+    nc /= length;
+    const float stepped = crossRows ? nr : nc;
+    if (stepped * sign < 0.0f) {
+        nr = -nr;
+        nc = -nc;
+    }
+    return MyFloatPoint{p.x + offset * nr, p.y + offset * nc};
+}
+
+}  // namespace
+
+void TdmFinder::FindCTLine2(ClockTrack *t, MyFloatPoint) {
+    t->sideSlope = float(t->parallelSide->linSlope);
+    t->peakIntercept = t->lineIntercept[t->peakIndex];
+    t->valleyIntercept = t->lineIntercept[t->valleyIndex];
+    t->peakEnd = meet_side(t->lineSlope[t->peakIndex], t->peakIntercept, t->lineType, t->crossSide);
+    t->valleyEnd = meet_side(t->lineSlope[t->valleyIndex], t->valleyIntercept, t->lineType, t->crossSide);
+}
+
+int FindCTPoints(ClockTrack *a, ClockTrack *b) {
+    a->peakCorner = Intersect(a->sideSlope, a->peakIntercept, a->lineType, b->sideSlope, b->valleyIntercept, b->lineType);
+    a->outerCorner =
+        Intersect(a->sideSlope, a->valleyIntercept, a->lineType, b->sideSlope, b->valleyIntercept, b->lineType);
+    b->peakCorner = Intersect(b->sideSlope, b->peakIntercept, b->lineType, a->sideSlope, a->valleyIntercept, a->lineType);
+    b->outerCorner =
+        Intersect(b->sideSlope, b->valleyIntercept, b->lineType, a->sideSlope, a->valleyIntercept, a->lineType);
+    return inside(a->image, a->peakCorner) && inside(a->image, b->peakCorner) ? 1 : 0;
+}
+
+int FindCTBestFit(ClockTrack *t, unsigned char) {
+    Bitmapfile *img = t->image;
+    t->trackLength = std::sqrt(MgeEuclidean(t->valleyEnd, t->outerCorner));
+    if (img->IsPointOutsideAreaBoundaries(t->valleyEnd.x, t->valleyEnd.y) != 0) return 0;
+    const TempEdgeInfo *cross = t->crossSide;
+    const TempEdgeInfo *side = t->parallelSide;
+    const bool crossRows = cross->lineType == YFROMX;  // the crossing side steps rows
+    const float inward = -float(crossRows ? cross->stepRow : cross->stepCol);
+    const bool alongRows = side->lineType == YFROMX;  // scan lines step rows
+    const float along = float(alongRows ? side->stepRow : side->stepCol);
+    const float crossSlope = float(cross->linSlope);
+    const float endIntercept = FindInterceptFromPointSlope(cross->lineType, crossSlope, t->outerCorner);
+    const unsigned threshold = img->GetThresh();
+    const int wanted = int(kFitShare * t->trackLength + 0.5f);
+    const float peak = crossRows ? t->peakEnd.x : t->peakEnd.y;
+    auto colour = [&](int r, int c) {
+        if (r < 0 || c < 0) return PIXEL_BLACK;
+        return static_cast<unsigned char>(img->Getpixelthresh(unsigned(r), unsigned(c)));
+    };
+
+    int n = 0;
+    MyFloatPoint start = t->valleyEnd;
+    while (n < wanted) {
+        if (!inside(img, start)) break;
+        const float at = crossRows ? start.x : start.y;
+        if (inward > 0.0f ? at > peak : at < peak) break;
+        const float scanIntercept = FindInterceptFromPointSlope(t->lineType, t->sideSlope, start);
+        const MyFloatPoint end = Intersect(t->sideSlope, scanIntercept, t->lineType, crossSlope, endIntercept,
+                                           cross->lineType);
+        const float from = alongRows ? start.x : start.y;
+        const float to = alongRows ? end.x : end.y;
+        for (int k = 0; n < wanted && n < kMaxFitPoints; ++k) {
+            const float v = from + along * float(k);
+            if (along > 0.0f ? v > to : v < to) break;
+            const MyFloatPoint p = on_line(alongRows, v, t->lineType, t->sideSlope, scanIntercept);
+            const int r = int(p.x + 0.5f), c = int(p.y + 0.5f);
+            if (r < img->areaTop || r > img->areaBottom) {
+                debugprintf("\nupper function failed line in effect!");
+                break;
+            }
+            if (c < img->areaLeft || c > img->areaRight) {
+                debugprintf("\nlower function failed line in effect!");
+                break;
+            }
+            const int r2 = crossRows ? r + int(inward) : r;
+            const int c2 = crossRows ? c : c + int(inward);
+            if (colour(r, c) == colour(r2, c2)) continue;
+            const MyFloatPoint a{float(r), float(c)}, b{float(r2), float(c2)};
+            const float e = InterpolateSP2(static_cast<uint8_t>(threshold), img, a, b, cross->lineType, 0.5f, 0.5f);
+            fitPoints[n++] = crossRows ? MyFloatPoint{e, float(c)} : MyFloatPoint{float(r), e};
+        }
+        if (abort_verification.load() != 0) return 0;
+        // One step of the crossing side inwards.
+        const float next = at + inward;
+        start = crossRows ? MyFloatPoint{next, FindPointOnLine(cross->lineType, 0, next, crossSlope, float(cross->linIntercept))}
+                          : MyFloatPoint{FindPointOnLine(cross->lineType, 1, next, crossSlope, float(cross->linIntercept)), next};
+    }
+
+    if (n < 3) {
+        t->fitSlope = float(side->linSlope);
+        t->fitIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, t->valleyEnd);
+    } else {
+        fit_line(fitPoints, nullptr, n, t->lineType, &t->fitSlope, &t->fitIntercept);
+        const int m = int(kRefitShare * float(n));
+        if (m > 2) {
+            for (int k = 0; k < n; ++k) {
+                MyFloatPoint foot = fitPoints[k];
+                DistPointToLine(t->lineType, t->fitSlope, t->fitIntercept, fitPoints[k], &foot);
+                fitDistances[k] = MgeEuclidean(foot, fitPoints[k]);
+                fitOrder[k] = k;
+            }
+            std::stable_sort(fitOrder, fitOrder + n, [](int a, int b) { return fitDistances[a] < fitDistances[b]; });
+            fit_line(fitPoints, fitOrder, m, t->lineType, &t->fitSlope, &t->fitIntercept);
+        }
+    }
+    t->fitInterceptCopy = t->fitIntercept;
+    return 1;
+}
+
+void FindBestFitBoundary(ClockTrack *horz, ClockTrack *vert) {
+    horz->fitStart = meet_side(horz->fitSlope, horz->fitIntercept, horz->lineType, horz->crossSide);
+    horz->fitCorner = fit_meets(horz, vert);
+    vert->fitStart = meet_side(vert->fitSlope, vert->fitIntercept, vert->lineType, vert->crossSide);
+    vert->fitCorner = horz->fitCorner;
+}
+
+float TdmFinder::ProcessCTOffset(ClockTrack *t, int count) {
+    const int d = 2 * (count + 1);
+    if (d == 0) return 0.0f;
+    return t->lineDistance[t->peakIndex] / float(d);
+}
+
+void FindMidIntercept(ClockTrack *t, float offset) {
+    t->midStart = move_inward(t, t->fitStart, offset, false);
+    t->midCorner = move_inward(t, t->fitCorner, offset, t->sideSlope == 0.0f);
+    t->midIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, t->midStart);
+}
+
+void FindmidCTside(ClockTrack *horz, ClockTrack *vert) {
+    const MyFloatPoint m =
+        Intersect(horz->fitSlope, horz->midIntercept, horz->lineType, vert->fitSlope, vert->midIntercept, vert->lineType);
+    horz->midCorner = m;
+    vert->midCorner = m;
+}
+
+void TdmFinder::GetSymbolPoints() {
+    ClockTrack *h = horzTrack, *v = vertTrack;
+    h->symbolCorners[0] = meet_side(h->fitSlope, h->fitIntercept, h->lineType, h->crossSide);
+    h->symbolCorners[1] = fit_meets(h, v);
+    h->symbolCorners[2] = multiDataRegions > 0 ? h->parallelSide->P1 : lCorner;
+    h->symbolCorners[3] = meet_side(v->fitSlope, v->fitIntercept, v->lineType, v->crossSide);
+    for (int k = 0; k < 4; ++k) v->symbolCorners[k] = h->symbolCorners[k];
+}
+
+void TdmFinder::FlipVertCT() {
+    const int n = std::min(std::max(vertCount, 0), CT_MAX_CENTRES);
+    std::reverse(vertTrack->centres, vertTrack->centres + n);
+}
+
+void TdmFinder::FillLCenterArrays(char which) {
+    ClockTrack *t = which == 0 ? horzTrack : vertTrack;
+    const MyFloatPoint from = which == 0 ? horzTrack->symbolCorners[2] : horzTrack->symbolCorners[0];
+    const MyFloatPoint to = which == 0 ? horzTrack->symbolCorners[3] : horzTrack->symbolCorners[2];
+    int m = which == 0 ? cols + 2 : rows + 2;
+    const int sign = which == 0 ? 1 : -1;
+    const TempEdgeInfo *side = t->parallelSide;
+    Aline corners;
+    FindLineFromTwoPoints(&corners, &from, &to);
+    const float slope = float(side->linSlope);
+    const float intercept = side->lineType != corners.type ? float(side->linIntercept) : corners.intercept;
+    float h = 0.0f;
+    if (2 * m == 0) {
+        db_out("\nl_count was 0 in fill center arrays!  throw exception!");
+    } else {
+        h = std::sqrt(MgeEuclidean(from, to)) / float(2 * m);
+    }
+    if (m > CT_MAX_L_CENTRES) m = CT_MAX_L_CENTRES;
+    if (m < 0) m = 0;
+    t->lBefore = MovePixDiag(from, h, slope, intercept, side, -sign);
+    t->lAfter = MovePixDiag(from, float(2 * m + 1) * h, slope, intercept, side, sign);
+    for (int k = 0; k < m; ++k) t->lCentres[k] = MovePixDiag(from, float(2 * k + 1) * h, slope, intercept, side, sign);
+}
+
+void TdmFinder::FindOuterSymbolPoints() {
+    if (multiDataRegions == 0 || (multiDataRegions == 2 && multiDataAlt == 0)) {
+        for (int k = 0; k < 4; ++k) outerCorners[k] = horzTrack->symbolCorners[k];
+        return;
+    }
+    static const int square[4] = {2, 6, 0, 4};
+    static const int oblong[4] = {0, 2, 0, 2};
+    const int *from = multiDataRegions == 4 ? square : oblong;
+    for (int k = 0; k < 4; ++k) {
+        const ClockTrack *t = clockTracks[from[k]];
+        if (t != nullptr) outerCorners[k] = t->symbolCorners[k];
+    }
+}
+
+void TdmFinder::MakeNewCTImage() {
+    float minRow = outerCorners[0].x, maxRow = minRow, minCol = outerCorners[0].y, maxCol = minCol;
+    for (const MyFloatPoint &p : outerCorners) {
+        minRow = std::min(minRow, p.x);
+        maxRow = std::max(maxRow, p.x);
+        minCol = std::min(minCol, p.y);
+        maxCol = std::max(maxCol, p.y);
+    }
+    const int left = int(minCol), top = int(minRow);
+    setCodeArea(left, top, int(maxCol) - left, int(maxRow) - top, multiDataRegions);
+    ctLeftSlope = horzTrack->sideSlope;
+    ctRightSlope = vertTrack->sideSlope;
+}
+
+float GetLateralDerivative(float a1, float a2, float b1, float b2) {
+    if (bmp == nullptr) return 0.0f;
+    unsigned char **rows = currentSystemSetup->DotPeen() != 0 ? black_image_rows : bmp->blurredRows;
+    if (rows == nullptr) return 0.0f;
+    const int height = bmp->getheight(), width = bmp->getwidth();
+    int x0 = int(a1 + 0.5f), y0 = int(a2 + 0.5f);
+    const int x1 = int(b1 + 0.5f), y1 = int(b2 + 0.5f);
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    // The walk direction turned a quarter, as one of the eight neighbour steps.
+    const double len = std::hypot(double(x1 - x0), double(y1 - y0));
+    int o1 = 0, o2 = 0;
+    if (len > 0.0) {
+        o1 = int(std::lround(-(y1 - y0) / len));
+        o2 = int(std::lround((x1 - x0) / len));
+    }
+    auto grey = [&](int r, int c) {
+        r = std::min(std::max(r, 0), height - 1);
+        c = std::min(std::max(c, 0), width - 1);
+        return int(rows[r][c]);
+    };
+    long sum = 0;
+    int steps = 0;
+    int err = dx - dy;
+    for (;;) {
+        sum += std::abs(grey(x0 + o1, y0 + o2) - grey(x0 - o1, y0 - o2));
+        ++steps;
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x0 += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    const float f = (o1 != 0 && o2 != 0) ? kDiagonal : 1.0f;
+    const float density = f * float(currentSystemSetup->MilFactor()) / kDensityUnit;
+    if (density == 0.0f) return 0.0f;
+    return float(sum) / (float(steps) * density);
+}
+
+MyFloatPoint TdmFinder::GetNextEdge(MyFloatPoint from, int dir, ClockTrack *t, unsigned char c1, unsigned char c2) {
+    const MyFloatPoint none{-1.0f, -1.0f};
+    const TempEdgeInfo *side = t->parallelSide;
+    const bool alongRows = side->lineType == YFROMX;
+    const float step = float(dir * (alongRows ? side->stepRow : side->stepCol));
+    Bitmapfile *img = t->image != nullptr ? t->image : image;
+    const float start = alongRows ? from.x : from.y;
+    // The span the edge must lie in, in the coordinate the track's line leaves free.
+    const bool freeRows = t->lineType == YFROMX;
+    const float a = freeRows ? t->fitStart.x : t->fitStart.y;
+    const float b = freeRows ? t->fitCorner.x : t->fitCorner.y;
+    const float widen = t->pairPitch / 4.0f;
+    const float low = std::min(a, b) - widen, high = std::max(a, b) + widen;
+
+    MyFloatPoint prev{};
+    unsigned char prevColour = 0;
+    for (int k = 0;; ++k) {
+        const MyFloatPoint p = on_line(alongRows, start + step * float(k), t->lineType, t->fitSlope, t->midIntercept);
+        if (!inside(img, p)) return none;
+        const unsigned char c =
+            static_cast<unsigned char>(img->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)));
+        if (k > 0 && prevColour == c1 && c == c2) {
+            const float e = InterpolateSP2(localThresh, img, prev, p, side->lineType, 0.5f, 0.5f);
+            const MyFloatPoint edge = on_line(alongRows, e, t->lineType, t->fitSlope, t->midIntercept);
+            const float at = freeRows ? edge.x : edge.y;
+            if (at < low || at > high) return none;
+            return edge;
+        }
+        if (k > 0 && abort_verification.load() != 0) return none;
+        prev = p;
+        prevColour = c;
+    }
+}
+
+void TdmFinder::FillEdgeList(EdgeList *list, MyFloatPoint p, ClockTrack *t, int dir, unsigned char flip) {
+    const bool inverted = verifyInfo != nullptr && verifyInfo->light_module_flag != 0;
+    const bool lightFirst = inverted == (flip != 0);
+    const unsigned char first = lightFirst ? PIXEL_WHITE : PIXEL_BLACK;
+    const unsigned char second = lightFirst ? PIXEL_BLACK : PIXEL_WHITE;
+    const MyFloatPoint none{-1.0f, -1.0f};
+    // Ahead: entries 2 .. 5; behind: entries 1 and 0.
+    static const int ahead[4] = {2, 3, 4, 5};
+    static const int behind[2] = {1, 0};
+    auto walk = [&](const int *slots, int count, int d) {
+        MyFloatPoint from = p;
+        unsigned char c1 = first, c2 = second;
+        bool missing = false;
+        for (int k = 0; k < count; ++k) {
+            if (missing) {
+                list->edges[slots[k]] = none;
+                continue;
+            }
+            const MyFloatPoint e = GetNextEdge(from, d, t, c1, c2);
+            list->edges[slots[k]] = e;
+            if (e.x == -1.0f && e.y == -1.0f) {
+                missing = true;
+                continue;
+            }
+            from = e;
+            std::swap(c1, c2);
+        }
+    };
+    walk(ahead, 4, dir);
+    walk(behind, 2, -dir);
+}
