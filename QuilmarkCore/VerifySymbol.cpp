@@ -251,7 +251,8 @@ void QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaIn
                                 unsigned short mode, unsigned short passMask)
 {
     decoded2D = 0;
-    abort_verification = 0;
+    // The cancel flag is the caller's: it clears it before queuing the
+    // verification, so a cancel that comes before the engine starts holds.
     const int area = static_cast<int>(areaIndex);
     if (srpManager != nullptr) {
         SetCurrAreaSRPVectorPtr(srpManager->GetPtrToAreaSRPVector(area));

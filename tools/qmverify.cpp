@@ -18,6 +18,7 @@
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr).
 
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
@@ -393,6 +394,7 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     const unsigned right = static_cast<unsigned>(image.width - 1);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
+    abort_verification = 0;
     core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
     core->AddVerificationResultsToReport();
     core->FinalizeReport();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -40,6 +41,7 @@ public:
 protected:
     void SetUp() override
     {
+        abort_verification = 0;
         core = new QuilmarkCore();
         core->InitQuilmark(960, 1280);
     }

@@ -201,4 +201,14 @@ TEST_F(PassSeams, CancellingStopsFurtherAttempts)
     EXPECT_EQ(core->Decoded2D(), 0);
 }
 
+TEST_F(PassSeams, ACancelBeforeTheStartHolds)
+{
+    enable_all_two_dimensional();
+    abort_verification = 1;
+    verify(blank(), 2);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(abort_verification.load(), 1);
+    EXPECT_EQ(core->Decoded2D(), 0);
+}
+
 }  // namespace
