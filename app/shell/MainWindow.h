@@ -134,6 +134,9 @@ private:
     void showCameraError(const QString &message);
     void showMessage(const QString &title, const QString &message);
     void setSummary(const QString &text, bool enabled);
+    // A live view or a running verification ends instead of opening the
+    // details view; true when the view may open.
+    bool leaveForDetails(bool stopReadyCamera);
     void startSelectedArea(const QPoint &p);
     void expandSelectedArea(const QPoint &origin, const QPoint &p);
     void setSelectedArea();
@@ -169,8 +172,6 @@ private:
     QGraphicsView *view = nullptr;
     CustomRubberBand *rubberBand = nullptr;
     bool selectionLock = false;
-    int autoSleepCount = 0;
-    int autoLogoutCount = 0;
     // Frame height over image label height; 0 until the frame size is known.
     double imageScale = 0.0;
     QClickableLabel *summaryLabel = nullptr;

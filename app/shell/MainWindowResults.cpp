@@ -166,44 +166,41 @@ void MainWindow::zoomToArea(QPixmap pixmap, int x1, int y1, int x2, int y2)
     activeImageLabel->setPixmap(zoomPixmap);
 }
 
-void MainWindow::showDetailsView()
+bool MainWindow::leaveForDetails(bool stopReadyCamera)
 {
     switch (state_) {
     case Live:
-    case CameraReady:
         stopCamera();
-        setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
+        break;
+    case CameraReady:
+        if (!stopReadyCamera)
+            return false;
+        stopCamera();
         break;
     case Verifying:
         cancelVerificationProcess();
-        setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
         break;
     case ResultShown:
     case CameraStopped:
-        // pending: details view and results list (opens at the "Summary" tab).
-        break;
+        return true;
     default:
-        break;
+        return false;
+    }
+    setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
+    return false;
+}
+
+void MainWindow::showDetailsView()
+{
+    if (leaveForDetails(true)) {
+        // pending: details view and results list (opens at the "Summary" tab).
     }
 }
 
 void MainWindow::showDataDetails()
 {
-    switch (state_) {
-    case Live:
-        stopCamera();
-        setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
-        break;
-    case Verifying:
-        cancelVerificationProcess();
-        setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
-        break;
-    case ResultShown:
-    case CameraStopped:
+    if (leaveForDetails(false)) {
         // pending: details view and results list (opens at the "Data" tab).
-        break;
-    default:
-        break;
     }
 }
 
