@@ -84,7 +84,7 @@ MainWindow *MainWindow::getInstance()
 }
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent), ui(new Ui_MainWindow), summaryLabel(new QClickableLabel(this)),
+    : QWidget(parent), repairBeforeStart(QuilmarkDatabase::getInstance()->lastRepairBackup()), ui(new Ui_MainWindow), summaryLabel(new QClickableLabel(this)),
       gradeTextLabel(new PushButtonLabel(this)), dataTextView(new PushButtonBrowser(this)),
       gradeLetterLabel(new PushButtonLabel(this)), summaryGrid(new QGridLayout())
 {
@@ -271,7 +271,7 @@ void MainWindow::checkDatabase()
     // A damaged file found while connecting was replaced at once; the
     // operator learns where the old results went.
     const QString repaired = database->lastRepairBackup();
-    if (!repaired.isEmpty())
+    if (!repaired.isEmpty() && repaired != repairBeforeStart)
         showMessage(QStringLiteral("Database Created"),
                     QStringLiteral("A new database was created, the current database was saved to: %1\nUse the Debug "
                                    "dialog (under settings) to access this backup.")

@@ -80,6 +80,13 @@ public:
     QString verificationId() const { return verificationId_; }
     const QString &gradeStyle(int index) const { return gradeStyles[index]; }
 
+private:
+    // The database backup reported before this window's start-up: the
+    // default user's lookup below may already replace a damaged file, which
+    // the database check then reports.
+    const QString repairBeforeStart;
+
+public:
     CameraImage *frameBuffer = nullptr;
     bool rotated = false;
     bool sleepPaused = false;

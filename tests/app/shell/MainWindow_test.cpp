@@ -15,12 +15,16 @@
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/Reports.h"
 #include "tests/support/Pgm.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QGraphicsView>
 #include <QHash>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -125,6 +129,15 @@ protected:
     bool guarded() const { return window->buttonGuard; }
     void setVerificationId(const QString &id) const { window->verificationId_ = id; }
     double imageScale() const { return window->imageScale; }
+    void captureTick() const { window->runCaptureLoop(); }
+    void rotate() const { window->rotateScreen(); }
+    QGraphicsView *view() const { return window->view; }
+    void mouse(QEvent::Type type, QPoint at) const
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        window->handleMouseSelectionEvent(&event);
+    }
 
     // The content of a device file.
     QByteArray get(const char *devicePath) const
@@ -401,4 +414,135 @@ TEST(TriggerWatcherTest, EachPressSignalsOnceAndTheLoopEndsWhenAsked)
     thread.quit();
     EXPECT_TRUE(thread.wait(2000));
     DeviceRoot::setRoot(QStringLiteral("/"));
+}
+
+TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-code39.pgm")));
+    captureTick();
+    EXPECT_EQ(window->state(), MainWindow::Idle);
+    EXPECT_EQ(form().imageDisplayLabel->text(), QStringLiteral("Image unavailable"));
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    EXPECT_EQ(get("/sys/class/gpio/gpio97/value").trimmed(), "0");
+    EXPECT_EQ(get("/sys/class/leds/camera_leds/brightness").trimmed(), "0");
+}
+
+TEST_F(MainWindowTest, TwoTurnsOfTheScreenRestoreIt)
+{
+    start();
+    rotate();
+    EXPECT_TRUE(window->rotated);
+    EXPECT_EQ(view()->transform().m11(), -1.0);
+    rotate();
+    EXPECT_FALSE(window->rotated);
+    EXPECT_TRUE(view()->transform().isIdentity());
+}
+
+TEST_F(MainWindowTest, TheLastFrameIsSavedRawAsPgmAndAsShownOtherwise)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    const QString pgm = QString::fromStdString(work.file("frame.pgm"));
+    window->saveLastImageToFile(pgm);
+    QImage raw(pgm);
+    ASSERT_FALSE(raw.isNull());
+    EXPECT_EQ(raw.size(), QSize(1280, 960));
+    // The raw frame carries no crosshair.
+    EXPECT_EQ(raw.pixelColor(640, 480 + 150).red(), raw.pixelColor(640, 480 + 150).green());
+
+    const QString png = QString::fromStdString(work.file("frame.png"));
+    window->saveLastImageToFile(png);
+    QImage shown(png);
+    ASSERT_EQ(shown.height(), 340);
+    const QColor crosshair = shown.pixelColor(shown.width() / 2, shown.height() / 2 + 60);
+    EXPECT_GT(crosshair.red(), 200);
+    EXPECT_LT(crosshair.green(), 60);
+}
+
+TEST_F(MainWindowTest, TheSelectedAreaIsDraggedOnTheImageInFramePixels)
+{
+    set(Configuration::getInstance().UseSelectedArea, true);
+    set(Configuration::getInstance().SelectedArea, std::array<quint32, 4>{1, 2, 3, 4});
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    const QLabel *label = form().imageDisplayLabel;
+    const int margin = (label->width() - label->pixmap().width()) / 2;
+    const double scale = 960.0 / 340.0;
+
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 100, 50));
+    // A second press while the first is held does not move the origin.
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 10, 10));
+    mouse(QEvent::MouseMove, QPoint(margin + 200, 150));
+    mouse(QEvent::MouseButtonRelease, QPoint(margin + 200, 150));
+    const auto &area = Configuration::getInstance().SelectedArea;
+    EXPECT_EQ(area[Configuration::AreaLeft], quint32(scale * 100));
+    EXPECT_EQ(area[Configuration::AreaTop], quint32(scale * 50));
+    EXPECT_EQ(area[Configuration::AreaRight], quint32(scale * 200));
+    EXPECT_EQ(area[Configuration::AreaBottom], quint32(scale * 150));
+
+    // Switched off, the image takes no gestures.
+    Configuration::getInstance().UseSelectedArea = false;
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 10, 10));
+    mouse(QEvent::MouseButtonRelease, QPoint(margin + 20, 20));
+    EXPECT_EQ(area[Configuration::AreaLeft], quint32(scale * 100));
+}
+
+TEST_F(MainWindowTest, ANarrowZoomBoxIsWidenedToTheFramesShapeAndKeptInsideIt)
+{
+    set(imageWidth, 1280);
+    set(imageHeight, 960);
+    start();
+    QPixmap frame(1280, 960);
+    frame.fill(Qt::gray);
+    struct Case {
+        int x1, y1, x2, y2;
+        double ratio;
+    };
+    // 100 x 200 becomes 268 x 200 around the same centre; near an edge the
+    // box is cut at pixel 1 or at 1279 and keeps 153 pixels.
+    const Case cases[] = {{600, 400, 700, 600, 268.0 / 200}, {30, 600, 10, 400, 153.0 / 200},
+                          {1250, 400, 1270, 600, 153.0 / 200}, {100, 100, 500, 200, 400.0 / 100}};
+    for (const Case &c : cases) {
+        window->zoomToArea(frame, c.x1, c.y1, c.x2, c.y2);
+        const QPixmap zoomed = window->getActivePixmap();
+        ASSERT_FALSE(zoomed.isNull());
+        EXPECT_NEAR(double(zoomed.width()) / zoomed.height(), c.ratio, 0.01) << c.x1 << "," << c.y1;
+    }
+}
+
+TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOneIs)
+{
+    QuilmarkDatabase::getInstance()->CloseDb();
+    QDir().mkpath(databaseFolder());
+    {
+        QFile damaged(databasePath());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    QStringList shown;
+    // The message is modal: read and close it when it is up.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        MainWindow *owner = MainWindow::getInstance();
+        for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
+            if (!dialog->isVisible())
+                continue;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                shown.append(label->text());
+            dialog->done(1);
+        }
+    });
+    closer.start(100);
+    start();
+    closer.stop();
+    const QString backup = QuilmarkDatabase::getInstance()->lastRepairBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Database Created")));
+    EXPECT_TRUE(shown.filter(backup).size() == 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
 }
