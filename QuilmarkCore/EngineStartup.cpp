@@ -472,7 +472,9 @@ void pre_scan()
 
 void free_image_memory()
 {
-    if (torn_down)
+    // An engine that never started owns nothing yet: a facade destroyed
+    // before its start leaves the engine free to start later.
+    if (torn_down || engine_start_status == ENGINE_NOT_STARTED)
         return;
     torn_down = true;
 

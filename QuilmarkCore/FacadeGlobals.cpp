@@ -24,6 +24,7 @@ unsigned char selectedLights;
 int tiltDegrees;
 unsigned char focusOverrideUsed;
 char hardwarePresent;
+const char* inputfile;
 
 int FncCaptureVideoImage(unsigned char**, unsigned, unsigned, unsigned, unsigned) { return 0; }
 void FncClearGrid() {}

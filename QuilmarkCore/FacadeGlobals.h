@@ -53,6 +53,8 @@ extern int tiltDegrees;
 extern unsigned char focusOverrideUsed;
 // A frame grabber is attached; nothing sets it on this device.
 extern char hardwarePresent;
+// Image file of the legacy file mode; nothing reads images from files here.
+extern const char* inputfile;
 
 // Callback hooks.
 using CaptureVideoImageFn = int (*)(unsigned char** rows, unsigned, unsigned, unsigned height, unsigned width);

@@ -1,12 +1,13 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
+#include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/SymbolDecodeList.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "QuilmarkCore/Verify2D.h"
 
 const SymbolDecodeInfo* QuilmarkCore::SymbolRecord(int i) const
 {
-    if (symbolList == nullptr || i < 0 || i >= symbolCount)
+    if (!engine_is_started() || symbolList == nullptr || i < 0 || i >= symbolCount)
         return nullptr;
     return symbolList[i];
 }
@@ -67,7 +68,7 @@ int QuilmarkCore::GetCircleColor(int i, int r, int c)
 
 int QuilmarkCore::GetSymbolResultsAvailable(int)
 {
-    return symbolList != nullptr ? 1 : 0;
+    return engine_is_started() && symbolList != nullptr ? 1 : 0;
 }
 
 int QuilmarkCore::GetSymbolNumDataRegions(int i)
@@ -136,7 +137,7 @@ int QuilmarkCore::GetRegionEdgeColor(int i, int k, int v)
 
 int QuilmarkCore::GetIsVerifyValid()
 {
-    return verify_valid;
+    return engine_is_started() ? verify_valid : 0;
 }
 
 int QuilmarkCore::GetLinearAreaTop()

@@ -240,7 +240,7 @@ void QuilmarkCore::InitReportFiles(int appendA, int appendB)
 
 int QuilmarkCore::PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns)
 {
-    if (frame == nullptr || bmp == nullptr)
+    if (frame == nullptr || bmp == nullptr || !engine_is_started())
         return 0;
     // The planes were made for the frame size the engine was started with.
     if (rows != static_cast<unsigned>(imageHeight) || columns != static_cast<unsigned>(imageWidth)) {
@@ -278,9 +278,9 @@ void QuilmarkCore::InitSrp(int, int areas)
     srpManager = new SRPMgr(areas);
 }
 
-int QuilmarkCore::Decoded1D() { return Is1DDecoded() ? 1 : 0; }
+int QuilmarkCore::Decoded1D() { return engine_is_started() && Is1DDecoded() ? 1 : 0; }
 
-int QuilmarkCore::Decoded2D() { return decoded2D; }
+int QuilmarkCore::Decoded2D() { return engine_is_started() ? decoded2D : 0; }
 
 void QuilmarkCore::AbortVerification() { abort_verification = 1; }
 

@@ -135,8 +135,8 @@ public:
     // Empties "serial.txt" unless appendA or appendB is non-zero.
     void InitReportFiles(int appendA, int appendB);
     // Copies a frame into the camera plane. Returns 1, or 0 (nothing copied)
-    // for a null frame, an engine not started, or a frame of another size than
-    // the engine was started with.
+    // for a null frame, an engine that did not start, or a frame of another
+    // size than the engine was started with.
     int PrepareCameraImage(const unsigned char* frame, unsigned rows, unsigned columns);
     void SetSourceImageFromHardware(const unsigned char* frame);
     void InitializeReport();
@@ -176,13 +176,77 @@ public:
     int GetSymbolDecodeInfoListCount();
     // One verification of the frame the facade holds: passMask bit value 1
     // runs the linear pass, 2 the two-dimensional pass when nothing linear
-    // decoded; one record per symbol goes to the symbol decode list.
-    void VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
-                      unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
-                      unsigned short passMask);
+    // decoded; one record per symbol goes to the symbol decode list. Returns
+    // 1, or 0 (nothing verified) when the engine did not start.
+    int VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
+                     unsigned bottom, unsigned left, unsigned right, bool capture, unsigned short decodeMode,
+                     unsigned short passMask);
+
+    int GetNumSteps();
+    void SetCurrentStep(long step);
+    long GetCurrentStep();
+
+    // Operations on the active record.
+    // Sets (non-zero) or clears bit value 4 of Camera.
+    void SetLadderOrientation(unsigned char on);
+    // With bit 7 of SpotSize set, SpotSize becomes LaserSpotWidth with bit 7.
+    void RestoreLaserSpot();
+    void ReadSystemSettingsFromFile();
+    void ReadCalibrationSettingsFromFile();
+
+    // Camera calibration, direct-part-marking exposure and white balance.
+    // One calibration step on the frame: the next exposure, 0 when finished.
+    double CalibrateCamera(unsigned char* frame, unsigned rows, unsigned columns, double exposure, bool dmxCard,
+                           char dpm, unsigned char areaSelected);
+    // One exposure step measured on the caller's frame: the next exposure.
+    double AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left, int right,
+                          double exposure, unsigned char skipCopy);
+    void InitAdjustDPMImage();
+    int CheckDPMImageAdjusted(int top, int bottom, int left, int right);
+    // Rmax of the last exposure or calibration step.
+    unsigned GetAdjustImgMax();
+    double GetDpmCalibratedGain();
+    double SetExposureTime(double t);
+    void SetInCalibrateMode(unsigned short on);
+    unsigned short GetInCalibrateMode();
+    void SetWhiteBalanceBlackLevel(unsigned short level) { wbBlackLevel = level; }
+    unsigned short GetWhiteBalanceBlackLevel() const { return wbBlackLevel; }
+    // The black level (compute false) or the factors of the frame; negative
+    // on failure.
+    int CalibrateWhiteBalance(unsigned char* pixels, bool compute, char* factorsFile, char* legacyFile);
+    int LoadAdvancedFiles();
+    // Shading correction of a x b pixels in place; 1 when corrected.
+    int ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int b);
+
+    // Engine state.
+    void SetCodeArea(unsigned top, unsigned bottom, unsigned left, unsigned right);
+    // Bounded copies of each non-null text: the instrument serial number
+    // (15 characters) and the working folder (255) that name the correction
+    // files of the legacy laser scans.
+    void SetNativeParams(const char* serial, const char* workingDir);
+    void SetImageFileName(const char* name);
+    void SetIsGetFromFile(char on);
+    void SetRemoteInfo(unsigned char dpmCamera, int type);
+    void SetIsMultiMode(unsigned char on);
+    unsigned char GetIsMultiMode();
+    void SetVerificationSymbolID(int id);
+    void InitAngles();
+    void SetStartDecodeAngle(char n);
+    char GetStartDecodeAngle();
+    int GetReflToA2D(int percent);
+    int GetAdToRefl(int value);
+    void CorrectSrp(unsigned char* profile, int forward);
+    int CaptureImageFromRemote();
+
+    // Legacy laser scans.
+    void InitLaserNewDecode();
+    void AnalyzeCapturedScan(int row, unsigned char dir);
+    // 1 when both flatness files of the CameraPort setting open for reading.
+    int GetLaserFlatnessFilesValid();
 
     // Symbol decode list queries for the overlays. An index outside the list
-    // or the record's grid answers 0.
+    // or the record's grid answers 0, and so does every query of an engine
+    // that did not start.
     unsigned GetSymbolSymbology(int i);
     int GetSymbolRows(int i);
     int GetSymbolCols(int i);

@@ -1,4 +1,4 @@
 #include "QuilmarkCore/RemoteInfo.h"
 
-// pending: QuilmarkCore::SetRemoteInfo, which stores the camera kind here.
+// Set through QuilmarkCore::SetRemoteInfo; a standard camera until then.
 unsigned char isDPMCamera = 0;

@@ -309,6 +309,13 @@ void search_pass(int &first, int &last, bool compositeMode)
     }
 }
 
+// The accumulator closed a decoded symbol: an elected symbology and the data
+// of at least one decoded scan.
+bool holds_decode(const ANSI_Accum *a)
+{
+    return a->symbology != 0 && a->good_decode_count > 0 && a->average_profile.decoded_data[0] != '\0';
+}
+
 // One decoded grading scan into the current profile.
 void keep_decode(ANSI_Profile *p)
 {
@@ -560,35 +567,17 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
         aaInfo.active = 1;
     }
-    int result = 0;
-    for (int pass = 0; pass < 2; ++pass)
-        result = grading_pass(pass, first, last, linear_part_only, composite_mode) || result;
+    // The second pass, measured with the symbol's own aperture, is the one
+    // the symbol keeps: a decode of the first pass alone is no decode.
+    grading_pass(0, first, last, linear_part_only, composite_mode);
+    const int result = grading_pass(1, first, last, linear_part_only, composite_mode) && holds_decode(a) ? 1 : 0;
     if (calibrating)
         aaInfo.active = 0;
     return result;
 }
 
-void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
+void reset_linear_verification(Quilmark *q)
 {
-    Settings &s = *currentSystemSetup;
-    areaIsSel = top != 0 || bottom + 1 != imageHeight || left != 0 || right + 1 != imageWidth ? 1 : 0;
-    const bool automatic = automatic_aperture();
-    q->aperture = automatic ? AUTO_APERTURES[type >= 0 && type <= 2 ? type : 0] : s.ImageAperture();
-
-    codeTop = top;
-    codeBottom = bottom;
-    codeLeft = left;
-    codeRight = right;
-    if (bmp != nullptr)
-        bmp->SetActiveImage(CAMERA_PLANE);
-    s.SetIncludeNd(1);
-    // The grading passes take up to 100 evenly spaced scans whatever the area
-    // file says; the area's own count is restored at the end.
-    ScanArea *area = scan_area();
-    const int areaSteps = area != nullptr ? area->num_steps : 0;
-    if (area != nullptr)
-        area->num_steps = MAX_GRADING_STEPS;
-
     ResetSymbology();
     decode_init_new_symbol();
     q->current_accum = q->component_accum;
@@ -617,6 +606,60 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         acc->first_line_1 = -1;
         acc->last_line_1 = -1;
     }
+}
+
+void verify_component_and_linear_part(Quilmark *q)
+{
+    image_cca_verify(0, 1, 0);
+    cca_verified = 1;
+    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
+        c_detected = 1;
+        linear_decoded = 1;
+        stand_alone_composite = 0;
+        q->current_accum = q->component_accum;
+        make_current(q->current_accum);
+    }
+}
+
+void run_linear_application_standard(Quilmark *q)
+{
+    const ANSI_Accum *primary = q->primary_accum;
+    const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
+    const int length = primary->average_profile.char_count;
+    if (c_detected || cca_updf_decoded) {
+        const ANSI_Accum *component = q->component_accum;
+        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length,
+                               component->average_profile.char_count, data,
+                               reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
+                               nullptr, nullptr, inputReportStrings);
+    } else {
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
+                               inputReportStrings);
+    }
+}
+
+void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
+{
+    Settings &s = *currentSystemSetup;
+    areaIsSel = top != 0 || bottom + 1 != imageHeight || left != 0 || right + 1 != imageWidth ? 1 : 0;
+    const bool automatic = automatic_aperture();
+    q->aperture = automatic ? AUTO_APERTURES[type >= 0 && type <= 2 ? type : 0] : s.ImageAperture();
+
+    codeTop = top;
+    codeBottom = bottom;
+    codeLeft = left;
+    codeRight = right;
+    if (bmp != nullptr)
+        bmp->SetActiveImage(CAMERA_PLANE);
+    s.SetIncludeNd(1);
+    // The grading passes take the area's number of scans (NumScans), at most
+    // 100; the area's own count is restored at the end.
+    ScanArea *area = scan_area();
+    const int areaSteps = area != nullptr ? area->num_steps : 0;
+    if (area != nullptr && area->num_steps > MAX_GRADING_STEPS)
+        area->num_steps = MAX_GRADING_STEPS;
+
+    reset_linear_verification(q);
     if (bottom == 0)
         bottom = image_lines() - 1;
 
@@ -682,15 +725,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
-                    image_cca_verify(0, 1, 0);
-                    cca_verified = 1;
-                    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
-                        c_detected = 1;
-                        linear_decoded = 1;
-                        stand_alone_composite = 0;
-                        q->current_accum = q->component_accum;
-                        make_current(q->current_accum);
-                    }
+                    verify_component_and_linear_part(q);
                 } else {
                     c_detected = 1;
                 }
@@ -771,19 +806,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     }
     InitApplicationStdMain();
     if (verify_valid) {
-        const ANSI_Accum *primary = q->primary_accum;
-        const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
-        const int length = primary->average_profile.char_count;
-        if (c_detected || cca_updf_decoded) {
-            const ANSI_Accum *component = q->component_accum;
-            RunApplicationStandard(&s, primary->symbology, component->symbology, length,
-                                   component->average_profile.char_count, data,
-                                   reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
-                                   nullptr, nullptr, inputReportStrings);
-        } else {
-            RunApplicationStandard(&s, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
-                                   inputReportStrings);
-        }
+        run_linear_application_standard(q);
         print_verification_report(q);
     } else if (decodeMode == 1) {
         print_verification_report(q);
@@ -791,4 +814,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     verify_in_progress = 0;
     if (area != nullptr)
         area->num_steps = areaSteps;
+}
+
+void prepare_linear_image(bool blurCorrection)
+{
+    prepare_image(blurCorrection);
 }

@@ -38,15 +38,31 @@ constexpr int APERTURE_AUTOMATIC = 0x800;
 // One verification of the code area; type 0, 1 or 2 chooses the automatic
 // aperture of this attempt (30, 60, 100 tenths of a mil).
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type);
-// The linear road over lines first .. last; 1 when a grading scan decoded.
+// The linear road over lines first .. last; 1 when the second grading pass
+// decoded and the symbol closed with an elected symbology and its data.
 // linear_part_only accepts only the linear parts of composites (UPC/EAN and
 // Code 128); composite_mode: the lines are a composite's linear part.
 int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode);
 // Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
 // stored again with it.
 void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
+// The state a linear verification starts from: both accumulators on a new
+// symbol with the primary one current, the reflectance calibration, an empty
+// multi-scan store, every result flag, the tilt and the decoding lines.
+void reset_linear_verification(Quilmark *q);
+// A composite component found without DataBar: its grading, then the linear
+// part between the composite's linear lines, which makes the component
+// accumulator current when it decodes.
+void verify_component_and_linear_part(Quilmark *q);
+// The application-standard checks of a valid linear verification over the
+// primary symbol's data, with the component's when one was found.
+void run_linear_application_standard(Quilmark *q);
 // Closes the linear symbol: election, averages, the elected code's hook.
 void finalize_linear();
+// Blur, two-dimensional finder objects, sampler aperture and black/white plane
+// for the engine record's aperture over the code area; blurCorrection takes
+// the mil factor's half-pixel off the blur.
+void prepare_linear_image(bool blurCorrection);
 // One stored scan line per image line of the region.
 void ContstructScanLines();
 // The black/white plane at the threshold of the first decoded scan; nothing

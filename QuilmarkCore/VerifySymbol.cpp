@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/LaserVerify.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/SymbolDecodeList.h"
@@ -246,13 +247,15 @@ SymbolDecodeInfo* two_dimensional_record()
 
 }  // namespace
 
-void QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
-                                unsigned bottom, unsigned left, unsigned right, bool capture,
-                                unsigned short mode, unsigned short passMask)
+int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
+                               unsigned bottom, unsigned left, unsigned right, bool capture,
+                               unsigned short mode, unsigned short passMask)
 {
     decoded2D = 0;
     // The cancel flag is the caller's: it clears it before queuing the
     // verification, so a cancel that comes before the engine starts holds.
+    if (!engine_is_started())
+        return 0;
     const int area = static_cast<int>(areaIndex);
     if (srpManager != nullptr) {
         SetCurrAreaSRPVectorPtr(srpManager->GetPtrToAreaSRPVector(area));
@@ -349,4 +352,5 @@ void QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaIn
         if (qm.primary_accum != nullptr)
             SetCurrentSRPAreaZeroScanIndex(qm.primary_accum->first_line_1);
     }
+    return 1;
 }

@@ -15,7 +15,8 @@
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
-// Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr).
+// Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
+// when the engine reports a decoded symbol without its symbology or data.
 
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -315,51 +316,55 @@ struct Result {
     std::string data;
 };
 
+// A decode the engine reports without its symbology or its data is refused:
+// the probe never prints a success without data.
+Result decoded_result(const char *kind, int code, const char *text, size_t length)
+{
+    if (code == 0 || text == nullptr || length == 0)
+        throw Failure{std::string("the engine reported a decoded ") + kind + " symbol without " +
+                      (code == 0 ? "its symbology" : "its data")};
+    Result r;
+    r.decoded = 1;
+    r.code = code;
+    r.data = escaped(reinterpret_cast<const unsigned char *>(text), length);
+    return r;
+}
+
 Result linear_result()
 {
-    Result r;
     const ANSI_Accum *a = qm.primary_accum;
     if (a == nullptr)
-        return r;
+        throw Failure{"the engine reported a decoded linear symbol without its accumulator"};
     const ANSI_Profile &average = a->average_profile;
-    r.decoded = 1;
-    r.code = a->symbology;
+    Result r = decoded_result("linear", a->symbology, average.decoded_data,
+                              strnlen(average.decoded_data, sizeof average.decoded_data));
     const bool continuous = currentSystemSetup->UseContinuousGrading() != 0;
     r.tenths = continuous ? average.scan_cgrade : average.scan_grade_tenths;
     const int index = continuous ? (average.scan_cgrade + 5) / 10 : average.scan_grade;
     r.letter = index >= 0 && index <= 4 ? letter_grades[index] : 'F';
-    const unsigned char *data = reinterpret_cast<const unsigned char *>(average.decoded_data);
-    r.data = escaped(data, strnlen(average.decoded_data, sizeof average.decoded_data));
     return r;
 }
 
+// The first decoded two-dimensional symbology with its text.
+// pending: the MaxiCode and postal messages (MaxiCode and postal decoders);
+// their decoded flags carry no text, so until then a decode of either is
+// refused.
 Result two_dimensional_result()
 {
-    Result r;
-    r.decoded = 1;
-    const char *text = nullptr;
-    size_t length = 0;
-    if (d_decoded != nullptr) {
-        r.code = CODE_DATAMATRIX;
-        text = d_decoded;
-        length = std::strlen(text);
-    } else if (az_decoded != nullptr) {
-        r.code = CODE_AZTEC;
-        text = az_decoded;
-        length = std::strlen(text);
-    } else if (q_decoded != nullptr) {
+    if (d_decoded != nullptr)
+        return decoded_result("Data Matrix", CODE_DATAMATRIX, d_decoded, std::strlen(d_decoded));
+    if (az_decoded != nullptr)
+        return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
+    if (q_decoded != nullptr) {
         // The QR flag is no text; its message may hold NUL bytes.
-        r.code = CODE_QR;
-        text = GetQRMessage();
-        length = static_cast<size_t>(GetQRMessageLength() > 0 ? GetQRMessageLength() : 0);
-    } else if (maxi_decoded != nullptr) {
-        r.code = CODE_MAXICODE;
-    } else if (pn_decoded != nullptr) {
-        r.code = CODE_POSTAL;
+        const int length = GetQRMessageLength();
+        return decoded_result("QR Code", CODE_QR, GetQRMessage(), static_cast<size_t>(length > 0 ? length : 0));
     }
-    if (text != nullptr)
-        r.data = escaped(reinterpret_cast<const unsigned char *>(text), length);
-    return r;
+    if (maxi_decoded != nullptr)
+        return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);
+    if (pn_decoded != nullptr)
+        return decoded_result("postal", CODE_POSTAL, nullptr, 0);
+    throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
 
 // Report header texts that the verifier bridge takes from the configuration.
@@ -377,6 +382,9 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
     if (!engine_is_started())
         throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    // The device searches for the linear symbol within the area it passes
+    // (the whole frame); --set LinearAutoDetect=0 grades the area's lines.
+    core->settingsHolder->contextSettings1->SetContextLinearAutoDetect(1);
     for (const std::string &s : sets)
         apply_setting(*core->settingsHolder, s);
     core->SetVerifyDateTime("01/01/2024", "12:00:00");
@@ -390,12 +398,15 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     if (!core->PrepareCameraImage(image.pixels.data(), static_cast<unsigned>(image.height),
                                   static_cast<unsigned>(image.width)))
         throw Failure{"the engine refused the frame"};
-    const unsigned bottom = static_cast<unsigned>(image.height - 1);
-    const unsigned right = static_cast<unsigned>(image.width - 1);
+    // The whole frame with exclusive ends, as the application's verifier
+    // passes it.
+    const unsigned bottom = static_cast<unsigned>(image.height);
+    const unsigned right = static_cast<unsigned>(image.width);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
     abort_verification = 0;
-    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask);
+    if (!core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask))
+        throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
     if (core->Decoded1D() != 0)

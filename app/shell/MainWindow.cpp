@@ -15,9 +15,11 @@
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/QClickableLabel.h"
+#include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/TriggerWatcher.h"
 #include "app/shell/Utilities.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/QuilmarkCore.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -228,6 +230,7 @@ MainWindow::~MainWindow()
     }
     delete frameBuffer;
     delete currentResult_;
+    delete verifier;
     delete rubberBand;
     if (!gridShown)
         delete summaryGrid;
@@ -288,13 +291,14 @@ void MainWindow::finishInitialization()
     loading.show();
     QCoreApplication::processEvents();
 
-    // pending: the application's door to the engine (the verifier is made
-    // here and started for the camera's frame size; the shading-correction
-    // files are loaded into it).
+    verifier = new QuilmarkVerifier();
     getCameraType();
     if (cameraType_ == 1 || cameraType_ == 2) {
-        const double rows = cameraType_ == 1 ? 960.0 : 1536.0;
-        imageScale = rows / ui->imageDisplayLabel->height();
+        verifier->imageColumns = cameraType_ == 1 ? 1280 : 2048;
+        verifier->imageRows = cameraType_ == 1 ? 960 : 1536;
+        verifier->Init();
+        imageScale = double(verifier->imageRows) / ui->imageDisplayLabel->height();
+        verifier->LoadAdvancedFiles();
     }
 
     rubberBand = new CustomRubberBand(QRubberBand::Rectangle, ui->imageDisplayLabel);
@@ -477,9 +481,8 @@ void MainWindow::runVerificationProcess()
 
 bool MainWindow::dpmExposureSettled()
 {
-    // pending: the application's door to the engine (the verifier's adjusted
-    // image maximum within 181 to 219).
-    return false;
+    const unsigned adjustedMax = verifier->GetAdjustImgMaxVal();
+    return adjustedMax >= 181 && adjustedMax <= 219;
 }
 
 bool MainWindow::verifyImage(bool)
@@ -488,12 +491,19 @@ bool MainWindow::verifyImage(bool)
     const std::string guid = camera ? camera->getGUID() : std::string("N/A");
     verificationId_ = QString::fromStdString(guid) + verificationTime.toString(QStringLiteral("yyyyMMddThhmmss"));
     Utilities::SetCpuFreq(1000000);
-    // pending: the application's door to the engine (the scan reflectance
-    // profile switch for this verification, the verifier's Init with the
-    // frame size and its Verify on the frame's pixels, leaving the report
-    // text and the decoded kind).
-    const bool verified = false;
+    verifier->imageRows = frameBuffer->rows();
+    verifier->imageColumns = frameBuffer->columns();
+    verifier->Init();
+    // The scan reflectance profile is printed for this verification alone
+    // when the linear report options ask for it.
+    const int printSrp = QuilmarkCore::GetSettingPrintReportSrp();
+    if ((Configuration::getInstance().Iso15416ReportOptsMask & 0x800) != 0)
+        QuilmarkCore::SetSettingPrintReportSrp(1);
+    const bool verified = verifier->Verify(frameBuffer->pixels()) != 0;
+    verifiedReport = verifier->xmlReportText;
+    decodedKind = verifier->decodedType;
     QMetaObject::invokeMethod(timeLimitTimer, "stop", Qt::QueuedConnection);
+    QuilmarkCore::SetSettingPrintReportSrp(printSrp);
     return verified;
 }
 

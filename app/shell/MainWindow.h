@@ -22,6 +22,7 @@ class QGridLayout;
 class QLabel;
 class QMouseEvent;
 class QTimer;
+class QuilmarkVerifier;
 class PushButtonBrowser;
 class PushButtonLabel;
 class Ui_MainWindow;
@@ -87,6 +88,9 @@ private:
     const QString repairBeforeStart;
 
 public:
+    // The door to the engine, made in the second start-up stage; the debug
+    // replay and stored-result printing use the same one.
+    QuilmarkVerifier *verifier = nullptr;
     CameraImage *frameBuffer = nullptr;
     bool rotated = false;
     bool sleepPaused = false;

@@ -8,6 +8,7 @@
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/QClickableLabel.h"
+#include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
 
 #include <QCoreApplication>
@@ -222,12 +223,22 @@ bool MainWindow::AdjustDPMLiveImage()
 {
     if (!frameBuffer)
         return false;
+    Configuration &config = Configuration::getInstance();
     if (exposureMemory < 0)
-        exposureMemory = Configuration::getInstance().ShutterSpeed;
-    // pending: the application's door to the engine (the verifier's Init for
-    // the frame size, the shading correction when advanced calibration is on,
-    // and the direct-part-marking exposure step that sets a new shutter).
-    return (Configuration::getInstance().AimDpmReportOptsMask & 1) != 0;
+        exposureMemory = config.ShutterSpeed;
+    const int columns = frameBuffer->columns();
+    const int rows = frameBuffer->rows();
+    verifier->imageRows = rows;
+    verifier->imageColumns = columns;
+    verifier->Init();
+    if (config.AdvancedCalibrationEnabled)
+        verifier->DoWhiteBalanceCorrection(frameBuffer->pixels(), columns, rows);
+    if ((config.AimDpmReportOptsMask & 1) != 0)
+        return true;
+    exposureMemory = verifier->AdjustCameraDPM(frameBuffer->pixels(), exposureMemory, columns, rows, 1);
+    if (exposureMemory > 0)
+        config.ShutterSpeed = camera->SetShutterSpeed(exposureMemory);
+    return true;
 }
 
 void MainWindow::showCameraError(const QString &message)

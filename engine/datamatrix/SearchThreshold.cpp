@@ -51,8 +51,17 @@ struct Extremes {
             for (int c = left; c < right; ++c) take(r, c);
     }
 
-    // Points of concentric circles of whole radii below limit.
+    // Points of concentric circles of whole radii below limit. A circle
+    // further out than the inner area's farthest corner (and the half pixel a
+    // point rounds by) holds none of its pixels, so the circles stop there:
+    // a huge aperture asks for thousands of them.
     void circles(float centreRow, float centreColumn, float limit) {
+        const float rows = std::fmax(std::fabs(centreRow - float(image->areaTop)),
+                                     std::fabs(float(image->areaBottom) - centreRow));
+        const float columns = std::fmax(std::fabs(centreColumn - float(image->areaLeft)),
+                                        std::fabs(float(image->areaRight) - centreColumn));
+        const float reach = std::sqrt(rows * rows + columns * columns) + 2.0f;
+        if (limit > reach) limit = reach;
         auto at = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
         for (int k = 0; k < limit && abort_verification == 0; ++k) {
             const float span = 0.707f * float(k);

@@ -1,7 +1,6 @@
 #include "engine/device/CameraType.h"
 
-// pending: QuilmarkCore::SetRemoteInfo, which stores the head type here; until
-// then no known head (0).
+// Set through QuilmarkCore::SetRemoteInfo; no known head (0) until then.
 int typeOfRemote = 0;
 
 int getCameraType() { return typeOfRemote; }

@@ -418,8 +418,10 @@ char *format_c39_char_info(int i, int deviations)
 
     if (!showDeviations) {
         put(std::snprintf(out, room, " %c : ", letter));
+        // The frame's element 0 is the left margin: the character's first bar
+        // is one element further.
         for (int k = 0; k < kElements && room > 0; ++k) {
-            const int width = rel(trad_index(character, k));
+            const int width = rel(trad_index(character, k) + 1);
             put(std::snprintf(out, room, "%3d ", metric ? width * 254 / 10 : width));
         }
         return display_string;

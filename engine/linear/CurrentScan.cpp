@@ -12,6 +12,7 @@ uint16_t data_len;
 
 unsigned char max_peaks[MAX_ELEMENTS];
 unsigned char min_peaks[MAX_ELEMENTS];
+unsigned char uncorrected_peaks[MAX_ELEMENTS];
 unsigned char *pos_peaks = max_peaks;
 unsigned char *neg_peaks = min_peaks;
 

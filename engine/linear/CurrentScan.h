@@ -35,6 +35,10 @@ extern unsigned char max_peaks[MAX_ELEMENTS];
 extern unsigned char min_peaks[MAX_ELEMENTS];
 extern unsigned char *pos_peaks;
 extern unsigned char *neg_peaks;
+// Per element the extreme its edge contrasts are graded on, as sampled before
+// the modulation correction: a light element's highest sample, a dark
+// element's lowest.
+extern unsigned char uncorrected_peaks[MAX_ELEMENTS];
 
 // Per element the position of its deepest inner extreme (image coordinates
 // after the defect conversion), 0 when it has none.

@@ -1,5 +1,6 @@
 #include "engine/linear/Digitiser.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "QuilmarkCore/Quilmark.h"
@@ -167,7 +168,14 @@ int brightest_of_start_run(const unsigned char *s, int start, int hi, int thresh
     return best;
 }
 
-// Gain that brings the samples of element k towards the middle-zone extremes.
+// Per element of the line whether the modulation correction moved its
+// samples, and then its extreme as sampled (a light element's highest, a dark
+// element's lowest sample).
+bool plain_moved[MAX_ELEMENTS + 1];
+unsigned char plain_extremes[MAX_ELEMENTS + 1];
+
+// Gain that brings the samples of element k towards the middle-zone extremes;
+// a gain other than 1 keeps the element's plain extreme in plain_extremes.
 double element_gain(const unsigned char *samples, unsigned length, int k)
 {
     const uint32_t from = edges[k];
@@ -211,12 +219,20 @@ double element_gain(const unsigned char *samples, unsigned length, int k)
         if (plainMax == 0)
             return 1.0;
         const double g = double(blendedMax) / double(plainMax);
-        return g < 1.0 ? 1.0 : g;
+        if (g <= 1.0)
+            return 1.0;
+        plain_moved[k] = true;
+        plain_extremes[k] = static_cast<unsigned char>(plainMax);
+        return g;
     }
     if (plainMin == 0)
         return 1.0;
     const double g = double(blendedMin) / double(plainMin);
-    return g > 1.0 ? 1.0 : g;
+    if (g >= 1.0)
+        return 1.0;
+    plain_moved[k] = true;
+    plain_extremes[k] = static_cast<unsigned char>(plainMin);
+    return g;
 }
 
 void clear_line_tables()
@@ -416,6 +432,7 @@ void correctMod(unsigned char *samples, unsigned length)
     if (length == 0)
         return;
     const unsigned char directionBit = samples[length - 1] & 1u;
+    std::fill(plain_moved, plain_moved + MAX_ELEMENTS + 1, false);
     int k = 0;
     double g = 1.0;
     for (unsigned i = 0; i < length; ++i) {
@@ -514,6 +531,8 @@ void find_defect(unsigned char *samples)
         }
         max_peaks[j] = static_cast<unsigned char>(highest < 0 ? 0 : highest);
         min_peaks[j] = static_cast<unsigned char>(lowest > 255 ? 255 : lowest);
+        uncorrected_peaks[j] = plain_moved[j] ? plain_extremes[j] : (light ? max_peaks[j] : min_peaks[j]);
+        plain_moved[j] = false;
         num_element_peaks[j] = static_cast<int16_t>(stored);
         def_location_col[j] = deepest < 0 ? 0.0f : float(deepestAt);
         def_location_row[j] = def_location_col[j];
@@ -561,27 +580,20 @@ int calculate_modified_defect(int firstElement, int elementCount, int low, int h
     return best;
 }
 
-unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, int symbolBounds)
+int find_joined_edges(unsigned char *samples, unsigned length)
 {
-    load_buf = deltarray + 1;
-    midpoint = sample_len / 2;
     std::memset(edges, 0, sizeof edges);
     num_edges = 0;
     edge_limit_reached = false;
     pass_failed = false;
-    if (sample_len == 0 || sample_len > unsigned(REAL_SAMPLES_LEN))
-        return 0;
-    if (!initial_range(real_samples, sample_len, symbolBounds))
-        return 0;
-
     // A pass that found no crossing between two extremes leaves no edges; the
     // line then has no widths at all, not those of an earlier line.
-    find_edges(real_samples, sample_len, -1);
+    find_edges(samples, length, -1);
     if (num_edges == 0 || pass_failed)
         return 0;
     max_left_index = num_edges;
     ++num_edges;
-    find_edges(real_samples, sample_len, 1);
+    find_edges(samples, length, 1);
     if (pass_failed)
         return 0;
 
@@ -594,12 +606,39 @@ unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, 
         lthreshes[j] = t;
     }
     ++max_left_index;
+    return 1;
+}
+
+void form_widths()
+{
     deltarray[1] = edges[1];
-    correctMod(real_samples, sample_len);
     const int last = num_edges < 3 ? 2 : num_edges;
     for (int k = 2; k <= last; ++k)
         deltarray[k] = edges[k] - edges[k - 1];
     clear_line_tables();
+}
+
+unsigned counted_elements()
+{
+    // A line cut at the edge limit has no closing edge for its last element:
+    // that width is not a measurement and is left out.
+    return unsigned(edge_limit_reached ? num_edges - 1 : num_edges);
+}
+
+unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, int symbolBounds)
+{
+    load_buf = deltarray + 1;
+    midpoint = sample_len / 2;
+    std::memset(edges, 0, sizeof edges);
+    num_edges = 0;
+    if (sample_len == 0 || sample_len > unsigned(REAL_SAMPLES_LEN))
+        return 0;
+    if (!initial_range(real_samples, sample_len, symbolBounds))
+        return 0;
+    if (!find_joined_edges(real_samples, sample_len))
+        return 0;
+    correctMod(real_samples, sample_len);
+    form_widths();
 
     if (mode == 1) {
         find_defect(real_samples);
@@ -617,9 +656,7 @@ unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, 
             }
         }
     }
-    // A line cut at the edge limit has no closing edge for its last element:
-    // that width is not a measurement and is left out.
-    return unsigned(edge_limit_reached ? num_edges - 1 : num_edges);
+    return counted_elements();
 }
 
 void flip_scan_direction()

@@ -41,6 +41,14 @@ extern int flip_scan_dir;
 // zone and grey range from the symbol found earlier. Returns the number of
 // elements in load_buf, 0 when the line could not be digitised.
 unsigned prepare_camera_scan(int mode, int scanLeft, int scanRight, int symbolBounds);
+// The leftward and the rightward edge pass from the start point, joined into
+// one edge table in line order; 0 when either pass failed.
+int find_joined_edges(unsigned char *samples, unsigned length);
+// Element widths of load_buf from the joined edges; clears the defect
+// positions.
+void form_widths();
+// Elements of the line: the edges counted, less an unclosed last element.
+unsigned counted_elements();
 // Middle zone, grey range, global threshold and start point of the line;
 // non-zero when a usable start point exists.
 int initial_range(unsigned char *samples, unsigned length, int symbolBounds);

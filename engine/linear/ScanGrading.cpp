@@ -39,6 +39,7 @@ uint8_t scan_max_bar;
 uint8_t scan_min_space;
 uint8_t scan_min_edge_contrast;
 uint8_t scan_max_defect;
+uint8_t scan_min_uncorrected_edge_contrast;
 int worst_ec_element = -1;
 int worst_ec_element_width = -1;
 int worst_defect_element = -1;
@@ -114,9 +115,17 @@ void note_defect(int index, int position, int decoded)
         add_to_defect_profile(position, defect);
 }
 
+// Set by analog for the grading that follows: the scan's uncorrected edge
+// contrast was measured. The stacked-code graders measure only their own.
+bool uncorrected_contrast_measured = false;
+
 // Edge contrast between a space peak and a bar valley at a position.
 void note_edge_contrast(int spaceIndex, int barIndex, int position)
 {
+    const uint8_t uncorrected =
+        static_cast<uint8_t>(uncorrected_peaks[spaceIndex] - uncorrected_peaks[barIndex]);
+    if (uncorrected < scan_min_uncorrected_edge_contrast)
+        scan_min_uncorrected_edge_contrast = uncorrected;
     const uint8_t contrast = static_cast<uint8_t>(pos_peaks[spaceIndex] - neg_peaks[barIndex]);
     if (contrast < scan_min_edge_contrast) {
         scan_min_edge_contrast = contrast;
@@ -196,6 +205,7 @@ int analog(int first, int count, int decoded)
     scan_max_voltage = 0;
     scan_min_voltage = 255;
     scan_min_edge_contrast = 255;
+    scan_min_uncorrected_edge_contrast = 255;
     worst_ec_element = -1;
     worst_ec_element_width = -1;
     worst_defect_element = -1;
@@ -247,6 +257,7 @@ int analog(int first, int count, int decoded)
     }
     if (aaInfo.active)
         info_adjust_range(scan_max_voltage, scan_min_voltage, right_margin_max - left_margin_max - 1, decoded);
+    uncorrected_contrast_measured = true;
     return grade_ansi(decoded);
 }
 
@@ -263,6 +274,8 @@ int8_t grade_ansi(int decoded)
         current_symbology >= 0 && current_symbology < SYMBOLOGY_SLOTS ? &symbologies[current_symbology] : nullptr;
     const bool continuous = s.UseContinuousGrading() != 0;
     const bool stackedRow = p_detected || u_detected || c_detected;
+    const bool uncorrectedContrast = uncorrected_contrast_measured;
+    uncorrected_contrast_measured = false;
 
     p->valid = 1;
     p->profile_direct = direct;
@@ -402,9 +415,20 @@ int8_t grade_ansi(int decoded)
         e += 50;
         scan_min_edge_contrast = static_cast<uint8_t>(e / 100);
     }
-    p->ecmin_grade = static_cast<int8_t>(static_cast<int>(e) > 15 * range ? 4 : 0);
+    // The 15 % rule of ISO/IEC 15416 is applied to the edge contrast of the
+    // camera profile as sampled: the modulation correction may lift a narrow
+    // edge's contrast by more than half its distance to the symbol's extremes
+    // and would pass a symbol whose edges lie below 15 %. Modulation keeps the
+    // corrected contrast.
+    unsigned ecmin = e;
+    uint8_t ecminValue = scan_min_edge_contrast;
+    if (uncorrectedContrast && s.Camera() != 0 && scan_min_uncorrected_edge_contrast < scan_min_edge_contrast) {
+        ecminValue = scan_min_uncorrected_edge_contrast;
+        ecmin = 100u * ecminValue + (sc != 0 && worst_ec_element_width >= 0 ? 50u : 0u);
+    }
+    p->ecmin_grade = static_cast<int8_t>(static_cast<int>(ecmin) > 15 * range ? 4 : 0);
     p->ecmin_cgrade = 10 * p->ecmin_grade;
-    p->ecmin_percent = lint_div(scan_min_edge_contrast, range);
+    p->ecmin_percent = lint_div(ecminValue, range);
     p->ecmin_element = worst_ec_element;
     p->mod_element = worst_ec_element;
 
@@ -461,16 +485,16 @@ int8_t grade_ansi(int decoded)
     for (int i = 0; i < 9; ++i) {
         const int g = grades[i] >= 0 && grades[i] <= 6 ? grades[i] : 0;
         p->grade_string[i] = continuous ? cgrade_to_letter(cgrades[i]) : letter_grades[g];
-        // A negative image is graded without the parameters its polarity spoils.
-        const bool ignored = negative && (i == 2 || i == 4 || i == 7);
-        if (ignored)
+        if (cgrades[i] < p->scan_cgrade)
+            p->scan_cgrade = cgrades[i];
+        // A negative image's letter grades leave out the parameters its
+        // polarity spoils.
+        if (negative && (i == 2 || i == 4 || i == 7))
             continue;
         if (grades[i] < p->scan_grade)
             p->scan_grade = grades[i];
         if (i != 2 && grades[i] < p->scan_grade_without_sc)
             p->scan_grade_without_sc = grades[i];
-        if (cgrades[i] < p->scan_cgrade)
-            p->scan_cgrade = cgrades[i];
     }
     p->sc_grade_copy = p->sc_grade;
     p->grade_string[9] = '\0';

@@ -32,6 +32,10 @@ extern uint8_t scan_max_bar;
 extern uint8_t scan_min_space;
 extern uint8_t scan_min_edge_contrast;
 extern uint8_t scan_max_defect;
+// Lowest edge contrast of the profile as sampled, before the digitiser's
+// modulation correction lifted narrow spaces and deepened narrow bars; the
+// minimum edge contrast is graded on it.
+extern uint8_t scan_min_uncorrected_edge_contrast;
 // Element positions counted from the left margin space (0); -1 = none.
 extern int worst_ec_element;
 extern int worst_ec_element_width;

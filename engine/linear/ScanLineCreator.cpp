@@ -29,6 +29,8 @@ constexpr unsigned kMaxLineSamples = unsigned(REAL_SAMPLES_LEN) - 2u * SCAN_GUAR
 constexpr int kRowRun = 256;
 // Weights this small are not worth a pixel read.
 constexpr float kMinWeight = 0.0001f;
+// Float error allowance of an aperture mean, in grey levels.
+constexpr float kMeanSlack = 0.001f;
 // Centre cell of the weight grids.
 constexpr int kGridCentre = APERTURE_GRID / 2;
 // Bit of the Camera byte that turns the scan lines along the image columns.
@@ -115,7 +117,9 @@ uint8_t ScanLineCreator::aperture_mean(float sum, float outside) const
     const float normaliser = discArea - outside;
     if (normaliser <= 0.0f)
         return 1;
-    const float v = sum / normaliser + 0.5f;
+    // Truncated; the float sums carry errors of a few millionths, which must
+    // not take a uniform area's mean below its grey level (150 read as 149).
+    const float v = sum / normaliser + kMeanSlack;
     if (v < 1.0f)
         return 1;
     return v > 254.0f ? 254 : static_cast<uint8_t>(v);

@@ -166,11 +166,12 @@ void frame_free() {}
 void print_hmem(const unsigned char *bytes, int length)
 {
     // Sent in pieces through the band buffer; the 0x1A byte would end a
-    // transfer on the legacy printers.
+    // transfer on the legacy printers. Picture bytes are printer data only:
+    // a piece must never reach the readable copies by the byte it starts with.
     constexpr int kPiece = static_cast<int>(sizeof bandBlock);
     for (int at = 0; at < length; at += kPiece) {
         const int piece = length - at < kPiece ? length - at : kPiece;
-        sendBlock(appendData(0, bytes + at, piece));
+        print_raw(reinterpret_cast<const char *>(bandBlock), appendData(0, bytes + at, piece));
     }
 }
 

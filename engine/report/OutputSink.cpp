@@ -184,14 +184,19 @@ int DosPrinter::Init(const char *, int)
 
 void DosPrinter::Done() {}
 
+void DosPrinter::PrnPutRaw(const char *bytes, int len)
+{
+    if (bytes != nullptr && starPrinterFile != nullptr && len > 0) {
+        std::fwrite(bytes, 1, static_cast<size_t>(len), starPrinterFile);
+        std::fflush(starPrinterFile);
+    }
+}
+
 void DosPrinter::PrnPutBlock(const char *str, int len)
 {
     if (str == nullptr)
         return;
-    if (starPrinterFile != nullptr && len > 0) {
-        std::fwrite(str, 1, static_cast<size_t>(len), starPrinterFile);
-        std::fflush(starPrinterFile);
-    }
+    PrnPutRaw(str, len);
     const unsigned char first = static_cast<unsigned char>(str[0]);
     if (first < 32 && first != '\r' && first != '\n')
         return;
@@ -246,6 +251,12 @@ void print_mem(const char *bytes, int length)
     if (MyPrinter == nullptr || bytes == nullptr)
         return;
     MyPrinter->PrnPutBlock(bytes, length != 0 ? length : static_cast<int>(std::strlen(bytes)));
+}
+
+void print_raw(const char *bytes, int length)
+{
+    if (MyPrinter != nullptr)
+        MyPrinter->PrnPutRaw(bytes, length);
 }
 
 void print_nl()

@@ -16,6 +16,8 @@ public:
     int Init(const char *name, int number);
     // Routes one block; len bytes go to "tsp.dat".
     void PrnPutBlock(const char *str, int len);
+    // Printer data only: len bytes go to "tsp.dat" and to no readable copy.
+    void PrnPutRaw(const char *bytes, int len);
     void Done();
 };
 
@@ -49,6 +51,9 @@ int printer_type();
 void print_buffer(const char *text);
 // Raw bytes, or the zero-terminated string when length is 0; no line end.
 void print_mem(const char *bytes, int length);
+// Picture or other binary bytes for the printer alone: never filed into the
+// readable copies, whatever byte they start with.
+void print_raw(const char *bytes, int length);
 // CR LF, unless noNewLine is set (then the flag is cleared and nothing sent).
 void print_nl();
 

@@ -21,25 +21,38 @@ namespace {
 constexpr int kMaxExpansion = 5;
 constexpr int kXmlInputLimit = 3001;
 
-// The rendered form of the joined data before it is cut to overallData.
-unsigned char renderScratch[kMaxExpansion * GUI_DATA_SIZE + 8];
+// The rendered form of the joined data: the record's capacity and one more
+// byte's worst case.
+unsigned char renderScratch[GUI_DATA_SIZE + kMaxExpansion];
 
 ProcessCharactersFn slotOr(ProcessCharactersFn slot)
 {
     return slot != nullptr ? slot : FncProcessASCIICharacters;
 }
 
-// Renders data[start..end) through a slot into out, never past capacity:
-// the segment is shortened to what the worst case of the renderer leaves room for.
-void renderSegment(ProcessCharactersFn slot, int start, int end, char *data, int *outLength, unsigned char *out,
-                   int capacity, unsigned char *flags)
+// Renders data[start..end) through a slot into out, keeping at most `keep`
+// bytes; out has room for one more byte's worst case. A segment that fits
+// even at its worst goes to the slot whole; otherwise it goes a byte at a
+// time, so the text ends after the last byte whose whole form ("<F1>",
+// "<xHH>") fits. Returns false once a byte did not fit.
+bool renderSegment(ProcessCharactersFn slot, int start, int end, char *data, int *outLength, unsigned char *out,
+                   int keep, unsigned char *flags)
 {
-    const int room = (capacity - 1 - *outLength - kMaxExpansion) / kMaxExpansion;
-    if (room <= 0 || end <= start)
-        return;
-    if (end - start > room)
-        end = start + room;
-    slot(start, end, data, outLength, out, flags);
+    if (end <= start)
+        return true;
+    if (*outLength + kMaxExpansion * (end - start) <= keep) {
+        slot(start, end, data, outLength, out, flags);
+        return true;
+    }
+    for (int i = start; i < end; ++i) {
+        const int before = *outLength;
+        slot(i, i + 1, data, outLength, out, flags);
+        if (*outLength > keep) {
+            *outLength = before;
+            return false;
+        }
+    }
+    return true;
 }
 
 // Segment j of the Kanji table as a range within [0, length).
@@ -153,8 +166,10 @@ void formatOutputData()
         std::memcpy(r.overallSymbology, r.primary.symbology, sizeof r.overallSymbology - 1);
         r.overallSymbology[sizeof r.overallSymbology - 1] = '\0';
     }
+    // The rendered text is cut to the record's capacity between two rendered
+    // bytes, never inside a bracketed name.
     int rendered = 0;
-    const int capacity = static_cast<int>(sizeof renderScratch);
+    const int keep = GUI_DATA_SIZE - 1;
     if (numKanjiIndexes > 0) {
         const int count = numKanjiIndexes < KANJI_INDEX_MAX ? numKanjiIndexes : KANJI_INDEX_MAX;
         for (int j = 0; j < count; ++j) {
@@ -163,14 +178,13 @@ void formatOutputData()
             segmentRange(j, length, start, end);
             const ProcessCharactersFn slot =
                 kanjiIndexes.type[j] != 0 ? slotOr(processKanjiCharacters) : slotOr(processASCIICharacters);
-            renderSegment(slot, start, end, r.overallData, &rendered, renderScratch, capacity, flags);
+            if (!renderSegment(slot, start, end, r.overallData, &rendered, renderScratch, keep, flags))
+                break;
         }
     } else {
-        renderSegment(slotOr(processASCIICharacters), 0, length, r.overallData, &rendered, renderScratch,
-                      capacity, flags);
+        renderSegment(slotOr(processASCIICharacters), 0, length, r.overallData, &rendered, renderScratch, keep,
+                      flags);
     }
-    if (rendered > GUI_DATA_SIZE - 1)
-        rendered = GUI_DATA_SIZE - 1;
     std::memcpy(r.overallData, renderScratch, static_cast<size_t>(rendered));
     r.overallData[rendered] = '\0';
     r.dataLength = rendered;

@@ -94,6 +94,24 @@ const char *xmlEntity(int ch)
     }
 }
 
+// A bracketed name ("<F1>", "<GS>", "<xHH>") into the wrapped line. In XML
+// mode a flush ends what the caller keeps, so a name that would not fit whole
+// before the wrap length starts after the flush instead of being cut by it.
+void wrapPutName(const char *name)
+{
+    if (xmlReport != 0) {
+        int length = 0;
+        for (const char *p = name; *p != '\0'; ++p) {
+            const char *entity = xmlEntity(*p);
+            length += entity != nullptr ? static_cast<int>(std::strlen(entity)) : 1;
+        }
+        if (wrap_buf_index != 0 && wrap_buf_index + length > wrapLength())
+            wrap_flush_last_line();
+    }
+    for (const char *p = name; *p != '\0'; ++p)
+        wrap_put_one_char(*p);
+}
+
 bool isWordBreak(char c)
 {
     return c == ' ' || c == '\r' || c == '\n' || c == '\0';
@@ -415,8 +433,7 @@ void wrap_print(const char *data, int count)
                 ((gs1FuncFlag & 1) && position == 0) || ((gs1FuncFlag & 2) && position == 1);
             const bool flagOk = d_decoded == nullptr || function_flag(flags, position);
             if (gs1Position && flagOk) {
-                for (const char *p = "<F1>"; *p != '\0'; ++p)
-                    wrap_put_one_char(*p);
+                wrapPutName("<F1>");
             } else {
                 wrap_put_one_char(static_cast<int>(value));
             }
@@ -428,8 +445,7 @@ void wrap_print(const char *data, int count)
         }
         char name[BYTE_NAME_SIZE];
         decoded_byte_name(name, value, position, wide, flags);
-        for (const char *p = name; *p != '\0'; ++p)
-            wrap_put_one_char(*p);
+        wrapPutName(name);
     }
     wrap_flush_last_line();
 }

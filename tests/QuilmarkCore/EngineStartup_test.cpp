@@ -17,14 +17,11 @@
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/qr/QrDriver.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
-// ctest runs every test in a process of its own; the engine starts once per
-// process, so a test that finds it already started (the binary run whole)
-// cannot check a start-up and is skipped.
-#define REQUIRE_FRESH_ENGINE()                                                   \
-    if (engine_start_status != ENGINE_NOT_STARTED)                               \
-    GTEST_SKIP() << "the engine was started earlier in this process"
+// The engine starts once per process: every test that starts it, or needs it
+// never started, runs in a process of its own (qmtest::inOwnProcess).
 
 namespace {
 
@@ -99,103 +96,122 @@ void start_and_tear_down(unsigned rows, unsigned columns)
 
 TEST(EngineStartupTest, StartsAndTearsDownFor1280x960)
 {
-    REQUIRE_FRESH_ENGINE();
-    start_and_tear_down(960, 1280);
+    qmtest::inOwnProcess([&] {
+        start_and_tear_down(960, 1280);
+    });
 }
 
 TEST(EngineStartupTest, StartsAndTearsDownFor2048x1536)
 {
-    REQUIRE_FRESH_ENGINE();
-    start_and_tear_down(1536, 2048);
+    qmtest::inOwnProcess([&] {
+        start_and_tear_down(1536, 2048);
+    });
 }
 
 TEST(EngineStartupTest, MemallocLinesAreAppended)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    core->InitQuilmark(960, 1280);
-    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        qmtest::writeFile(dir.file("memalloc.txt"), "earlier run");
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        core->InitQuilmark(960, 1280);
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "earlier run\nImage scans allocated:3000");
+    });
 }
 
 TEST(EngineStartupTest, MissingDecodeTablesOnlyTurnCompositeDecodingOff)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    testing::internal::CaptureStdout();
-    const int status = core->InitQuilmark(960, 1280);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
-    EXPECT_EQ(do_cca, 0);
-    EXPECT_NE(status, ENGINE_START_SCAN_STORE);
-    EXPECT_NE(bmp, nullptr);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        testing::internal::CaptureStdout();
+        const int status = core->InitQuilmark(960, 1280);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Could not allocate memory for CCA\n"), std::string::npos) << out;
+        EXPECT_EQ(do_cca, 0);
+        EXPECT_NE(status, ENGINE_START_SCAN_STORE);
+        EXPECT_NE(bmp, nullptr);
+    });
 }
 
 TEST(EngineStartupTest, ACameraSettingsFileIsTurnedIntoALaserSetupAndSaved)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    Settings record = BuiltInSettings();
-    record.SetCamera(1);
-    record.SetMilFactor(2080);
-    qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        Settings record = BuiltInSettings();
+        record.SetCamera(1);
+        record.SetMilFactor(2080);
+        qmtest::writeFile(dir.file("qmset.txt"), settings_file_bytes(record));
 
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    core->InitQuilmark(960, 1280);
-    // The settings file was read (its mil factor is in force), then the
-    // missing legacy video hardware turned the camera set-up off and the
-    // file was written again.
-    EXPECT_EQ(op_settings1.MilFactor(), 2080);
-    EXPECT_EQ(op_settings1.Camera(), 0);
-    const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
-    ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
-    EXPECT_EQ(saved[141], 0);
-    EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        core->InitQuilmark(960, 1280);
+        // The settings file was read (its mil factor is in force), then the
+        // missing legacy video hardware turned the camera set-up off and the
+        // file was written again.
+        EXPECT_EQ(op_settings1.MilFactor(), 2080);
+        EXPECT_EQ(op_settings1.Camera(), 0);
+        const std::string saved = qmtest::readFile(dir.file("qmset.txt"));
+        ASSERT_EQ(saved.size(), size_t(SETTINGS_RECORD_SIZE));
+        EXPECT_EQ(saved[141], 0);
+        EXPECT_EQ(static_cast<unsigned char>(saved[40]), 2080 & 0xFF);
+    });
 }
 
 TEST(EngineStartupTest, TheEngineStartsOnlyOnce)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-    const int first = core->InitQuilmark(960, 1280);
-    unsigned char *const firstScan = image_scans[0];
-    EXPECT_EQ(quilmark_main(), first);
-    EXPECT_EQ(image_scans[0], firstScan);
-    EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        const int first = core->InitQuilmark(960, 1280);
+        unsigned char *const firstScan = image_scans[0];
+        EXPECT_EQ(quilmark_main(), first);
+        EXPECT_EQ(image_scans[0], firstScan);
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:3000");
+    });
 }
 
 TEST(EngineStartupTest, WithoutAStartedEngineNoVerificationIsArmed)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    op_settings1 = BuiltInSettings();
-    op_settings1.SetPdfEnter(1);
-    currentSystemSetup = &op_settings1;
-    try_pdf = 0;
-    p_decoded = 1;
-    pre_scan();
-    EXPECT_EQ(verify_in_progress, 0);
-    EXPECT_EQ(try_pdf, 0);
-    EXPECT_EQ(p_decoded, 1);
-    free_image_memory();  // nothing to release, and harmless
-    free_image_memory();
-    EXPECT_EQ(engine_is_started(), 0);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        op_settings1 = BuiltInSettings();
+        op_settings1.SetPdfEnter(1);
+        currentSystemSetup = &op_settings1;
+        try_pdf = 0;
+        p_decoded = 1;
+        pre_scan();
+        EXPECT_EQ(verify_in_progress, 0);
+        EXPECT_EQ(try_pdf, 0);
+        EXPECT_EQ(p_decoded, 1);
+        free_image_memory();  // nothing to release, and harmless
+        free_image_memory();
+        EXPECT_EQ(engine_is_started(), 0);
+    });
+}
+
+TEST(EngineStartupTest, AFacadeDestroyedBeforeTheStartLeavesTheEngineToStart)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        std::unique_ptr<QuilmarkCore>(new QuilmarkCore()).reset();
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        EXPECT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
+        EXPECT_EQ(engine_is_started(), 1);
+    });
 }
 
 TEST(EngineStartupTest, TearDownIsFinal)
 {
-    REQUIRE_FRESH_ENGINE();
-    qmtest::TempDir dir;
-    {
-        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
-        core->InitQuilmark(960, 1280);
-    }
-    EXPECT_EQ(quilmark_main(), engine_start_status);
-    EXPECT_EQ(engine_is_started(), 0);
-    EXPECT_EQ(image_scans[0], nullptr);
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        {
+            std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+            core->InitQuilmark(960, 1280);
+        }
+        EXPECT_EQ(quilmark_main(), engine_start_status);
+        EXPECT_EQ(engine_is_started(), 0);
+        EXPECT_EQ(image_scans[0], nullptr);
+    });
 }
 
 TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
@@ -215,14 +231,18 @@ TEST(EngineStartupTest, MuxNumberFollowsTheLowThreeBits)
 // The per-verification set-up needs a started engine.
 class PreScanTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    template <typename Steps>
+    void withStartedEngine(Steps steps)
     {
-        REQUIRE_FRESH_ENGINE();
-        core_ = new QuilmarkCore();
-        ASSERT_EQ(core_->InitQuilmark(960, 1280), ENGINE_START_OK);
-        ASSERT_EQ(engine_is_started(), 1);
+        qmtest::inOwnProcess([&] {
+            core_ = new QuilmarkCore();
+            ASSERT_EQ(core_->InitQuilmark(960, 1280), ENGINE_START_OK);
+            ASSERT_EQ(engine_is_started(), 1);
+            steps();
+            delete core_;
+            core_ = nullptr;
+        });
     }
-    void TearDown() override { delete core_; }
 
     qmtest::TempDir dir_;
     QuilmarkCore *core_ = nullptr;
@@ -230,54 +250,62 @@ protected:
 
 TEST_F(PreScanTest, TryFlagsFollowTheActiveRecord)
 {
-    op_settings1.SetPdfEnter(1);
-    op_settings1.SetQrEnabled(3);
-    op_settings1.SetMaxiEnabled(0);
-    p_decoded = 1;
-    q_decoded = reinterpret_cast<char *>(1);
-    pre_scan();
-    EXPECT_EQ(try_pdf, 1);
-    EXPECT_EQ(try_qr, 1);
-    EXPECT_EQ(try_maxi, 0);
-    EXPECT_EQ(only_linear, 0);
-    EXPECT_EQ(p_decoded, 0);
-    EXPECT_EQ(q_decoded, nullptr);
-    EXPECT_EQ(verify_in_progress, 1);
-    EXPECT_EQ(qm.scan_area->current_step, 0);
+    withStartedEngine([&] {
+        op_settings1.SetPdfEnter(1);
+        op_settings1.SetQrEnabled(3);
+        op_settings1.SetMaxiEnabled(0);
+        p_decoded = 1;
+        q_decoded = reinterpret_cast<char *>(1);
+        pre_scan();
+        EXPECT_EQ(try_pdf, 1);
+        EXPECT_EQ(try_qr, 1);
+        EXPECT_EQ(try_maxi, 0);
+        EXPECT_EQ(only_linear, 0);
+        EXPECT_EQ(p_decoded, 0);
+        EXPECT_EQ(q_decoded, nullptr);
+        EXPECT_EQ(verify_in_progress, 1);
+        EXPECT_EQ(qm.scan_area->current_step, 0);
+    });
 }
 
 TEST_F(PreScanTest, PostalAloneStillCountsAsOnlyLinear)
 {
-    for (auto set : {&Settings::SetPdfEnter, &Settings::SetUpdfEnter, &Settings::SetRssEnabled,
-                     &Settings::SetDmxEnabled, &Settings::SetQrEnabled, &Settings::SetAztecEnabled,
-                     &Settings::SetMaxiEnabled})
-        (op_settings1.*set)(0);
-    op_settings1.SetPnEnabled(1);
-    pre_scan();
-    EXPECT_EQ(try_pn, 1);
-    EXPECT_EQ(only_linear, 1);
+    withStartedEngine([&] {
+        for (auto set : {&Settings::SetPdfEnter, &Settings::SetUpdfEnter, &Settings::SetRssEnabled,
+                         &Settings::SetDmxEnabled, &Settings::SetQrEnabled, &Settings::SetAztecEnabled,
+                         &Settings::SetMaxiEnabled})
+            (op_settings1.*set)(0);
+        op_settings1.SetPnEnabled(1);
+        pre_scan();
+        EXPECT_EQ(try_pn, 1);
+        EXPECT_EQ(only_linear, 1);
+    });
 }
 
 TEST_F(PreScanTest, TheProcessPoolIsEmptiedForEachVerification)
 {
-    void *first = AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
-    ASSERT_NE(first, nullptr);
-    AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
-    pre_scan();
-    EXPECT_EQ(AllocFromMemoryBank(100, PROCESS_MEMORY_POOL), first);
+    withStartedEngine([&] {
+        void *first = AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+        ASSERT_NE(first, nullptr);
+        AllocFromMemoryBank(100, PROCESS_MEMORY_POOL);
+        pre_scan();
+        EXPECT_EQ(AllocFromMemoryBank(100, PROCESS_MEMORY_POOL), first);
+    });
 }
 
 TEST_F(PreScanTest, StartDelaysUpToTenAreSecondsAboveTenTimerDelays)
 {
-    op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
-    auto start = std::chrono::steady_clock::now();
-    pre_scan();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    op_settings1.SetStartDelay(1);
-    start = std::chrono::steady_clock::now();
-    pre_scan();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(verify_in_progress, 1);
+    withStartedEngine([&] {
+        op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
+        auto start = std::chrono::steady_clock::now();
+        pre_scan();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        op_settings1.SetStartDelay(1);
+        start = std::chrono::steady_clock::now();
+        pre_scan();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(verify_in_progress, 1);
+    });
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/report/PrintableData.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
 // Reads the facade's private state for the tests.
@@ -195,7 +199,9 @@ TEST_F(Facade, InitSrpReplacesTheManager)
     EXPECT_NE(QuilmarkCoreInspector::srpManager(state()), nullptr);
 }
 
-TEST_F(Facade, CameraFrameMustHaveTheEngineGeometry)
+// An image object alone, as a start-up that failed after making it leaves
+// behind, takes no frame.
+TEST_F(Facade, AnImageObjectWithoutAStartedEngineTakesNoFrame)
 {
     ASSERT_EQ(AllocMemoryBank(), 1);
     const int savedWidth = imageWidth;
@@ -204,25 +210,53 @@ TEST_F(Facade, CameraFrameMustHaveTheEngineGeometry)
     imageHeight = 3;
     bmp = new Bitmapfile(4, 3);
     ASSERT_EQ(bmp->GetStatus(), 1);
+    camera_rows[0][0] = 77;
 
     const unsigned char frame[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    EXPECT_EQ(core->PrepareCameraImage(frame, 3, 4), 1);
-    EXPECT_EQ(camera_rows[1][0], 5);
-    EXPECT_EQ(camera_rows[2][3], 12);
-
-    const unsigned char other[20] = {99};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(core->PrepareCameraImage(other, 4, 4), 0);
-    EXPECT_EQ(core->PrepareCameraImage(other, 3, 5), 0);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(camera_rows[0][0], 1);
-    EXPECT_EQ(core->PrepareCameraImage(nullptr, 3, 4), 0);
+    EXPECT_EQ(core->PrepareCameraImage(frame, 3, 4), 0);
+    EXPECT_EQ(camera_rows[0][0], 77);
 
     delete bmp;
     bmp = nullptr;
     CleanUpMemoryBank();
     imageWidth = savedWidth;
     imageHeight = savedHeight;
+}
+
+// A start-up that fails after it made the image object (a frame of no pixels)
+// leaves a half-started engine: every entry that needs the engine refuses.
+// The engine starts once per process, so this runs in a child process.
+TEST(HalfStartedEngine, RefusesEveryEntryThatNeedsTheEngine)
+{
+    qmtest::TempDir dir;
+    EXPECT_EXIT(
+        {
+            QuilmarkCore *core = new QuilmarkCore();
+            const int status = core->InitQuilmark(0, 0);
+            int failures = 0;
+            const auto check = [&failures](bool ok, const char *what) {
+                if (!ok) {
+                    std::fprintf(stderr, "%s\n", what);
+                    ++failures;
+                }
+            };
+            check(status == ENGINE_START_IMAGE_MEMORY, "start-up status");
+            check(bmp != nullptr, "image object made");
+            check(engine_is_started() == 0, "engine_is_started");
+            const unsigned char frame[4] = {};
+            check(core->PrepareCameraImage(frame, 0, 0) == 0, "PrepareCameraImage");
+            core->ResetSymbolDecodeInfoList(1);
+            check(core->VerifySymbol(false, 0, 0, 0, 0, 0, 0, 0, false, 3, 3) == 0, "VerifySymbol");
+            check(core->GetSymbolDecodeInfoListCount() == 0, "records appended");
+            check(core->GetSymbolResultsAvailable(0) == 0, "GetSymbolResultsAvailable");
+            check(core->Decoded1D() == 0, "Decoded1D");
+            check(core->Decoded2D() == 0, "Decoded2D");
+            check(core->GetIsVerifyValid() == 0, "GetIsVerifyValid");
+            std::fflush(stderr);
+            // Straight out: the half-started engine is never torn down here.
+            _exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Facade, FrameBeforeEngineStartIsRefused)
@@ -241,23 +275,30 @@ TEST_F(Facade, AbortSetsTheFlag)
 
 TEST_F(Facade, StartedEngineTakesFramesOfItsOwnSize)
 {
-    ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
-    EXPECT_EQ(imageWidth, 1280);
-    EXPECT_EQ(imageHeight, 960);
-    ASSERT_NE(bmp, nullptr);
-    // Built-in setup: no blur, no dot peen.
-    EXPECT_EQ(core->cameraView, camera_rows);
-    EXPECT_EQ(core->processedView, camera_rows);
-    EXPECT_EQ(core->thresholdView, bmp->blackWhiteRows);
+    qmtest::inOwnProcess([&] {
+        // Built-in setup: no blur, no dot peen.
+        op_settings1 = BuiltInSettings();
+        ASSERT_EQ(core->InitQuilmark(960, 1280), ENGINE_START_OK);
+        EXPECT_EQ(imageWidth, 1280);
+        EXPECT_EQ(imageHeight, 960);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(core->cameraView, camera_rows);
+        EXPECT_EQ(core->processedView, camera_rows);
+        EXPECT_EQ(core->thresholdView, bmp->blackWhiteRows);
 
-    std::vector<unsigned char> frame(1280 * 960);
-    for (size_t i = 0; i < frame.size(); ++i)
-        frame[i] = static_cast<unsigned char>(i % 251);
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1280), 1);
-    EXPECT_EQ(camera_rows[959][1279], frame[959 * 1280 + 1279]);
-    EXPECT_EQ(camera_rows[1][0], frame[1280]);
+        std::vector<unsigned char> frame(1280 * 960);
+        for (size_t i = 0; i < frame.size(); ++i)
+            frame[i] = static_cast<unsigned char>(i % 251);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1280), 1);
+        EXPECT_EQ(camera_rows[959][1279], frame[959 * 1280 + 1279]);
+        EXPECT_EQ(camera_rows[1][0], frame[1280]);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(core->PrepareCameraImage(frame.data(), 480, 640), 0);
-    testing::internal::GetCapturedStderr();
+        // Each refusal says why on standard error.
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 480, 640), 0);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 959, 1280), 0);
+        EXPECT_EQ(core->PrepareCameraImage(frame.data(), 960, 1279), 0);
+        EXPECT_EQ(camera_rows[1][0], frame[1280]);
+        EXPECT_EQ(core->PrepareCameraImage(nullptr, 960, 1280), 0);
+        core.reset();
+    });
 }

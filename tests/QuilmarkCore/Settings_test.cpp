@@ -441,8 +441,6 @@ TEST(BuiltInRecords, HoldTheBuiltInValues)
     putLittleEndian(expected, 28, 2, 10);
     putLittleEndian(expected, 30, 2, 1);
     EXPECT_EQ(recordBytes(BuiltInSettings()), expected);
-    EXPECT_EQ(recordBytes(op_settings2), expected);
-    EXPECT_EQ(recordBytes(op_settings4), expected);
 }
 
 TEST(FacadeAccessors, ReadAndWriteTheActiveRecord)

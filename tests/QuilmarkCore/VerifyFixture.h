@@ -2,7 +2,7 @@
 
 // The engine started through the facade for a 1280 x 960 frame in a fresh
 // working directory, and one verification in the verifier bridge's order.
-// The engine starts once per process: one test per process.
+// Each test runs its steps through inEngineProcess, in a process of its own.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "tests/support/RenderFrame.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 
@@ -39,14 +40,19 @@ public:
     }
 
 protected:
-    void SetUp() override
+    // Starts the engine in a process of its own and runs the steps there.
+    template <typename Steps>
+    void inEngineProcess(Steps steps)
     {
-        abort_verification = 0;
-        core = new QuilmarkCore();
-        core->InitQuilmark(960, 1280);
+        inOwnProcess([&] {
+            abort_verification = 0;
+            core = new QuilmarkCore();
+            core->InitQuilmark(960, 1280);
+            steps();
+            delete core;
+            core = nullptr;
+        });
     }
-
-    void TearDown() override { delete core; }
 
     void verify(const Frame &frame, unsigned short mask)
     {

@@ -12,69 +12,83 @@ using qmtest::VerifyTest;
 
 TEST_F(VerifyTest, NoListAnswersNothing)
 {
-    EXPECT_EQ(core->GetSymbolSymbology(0), 0u);
-    EXPECT_EQ(core->GetSymbolResultsAvailable(0), 0);
+    inEngineProcess([&] {
+        EXPECT_EQ(core->GetSymbolSymbology(0), 0u);
+        EXPECT_EQ(core->GetSymbolResultsAvailable(0), 0);
+    });
 }
 
 TEST_F(VerifyTest, ALinearSymbolGivesOneLinearRecordAndNoTwoDimensionalPass)
 {
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = 8;
-    verify(qmtest::renderFrame(code39(), spec), 3);
-    EXPECT_EQ(core->Decoded1D(), 1);
-    EXPECT_EQ(core->Decoded2D(), 0);
-    EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
-    EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
-    EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
-    // The linear area covers the symbol: rows of the scan lines around the
-    // frame's centre.
-    EXPECT_LT(core->GetLinearAreaTop(), 480);
-    EXPECT_GT(core->GetLinearAreaBottom(), 480);
-    EXPECT_EQ(core->GetIsVerifyValid(), 1);
+    inEngineProcess([&] {
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 8;
+        verify(qmtest::renderFrame(code39(), spec), 3);
+        EXPECT_EQ(core->Decoded1D(), 1);
+        EXPECT_EQ(core->Decoded2D(), 0);
+        EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
+        EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
+        // The linear area covers the symbol: rows of the scan lines around the
+        // frame's centre.
+        EXPECT_LT(core->GetLinearAreaTop(), 480);
+        EXPECT_GT(core->GetLinearAreaBottom(), 480);
+        EXPECT_EQ(core->GetIsVerifyValid(), 1);
+    });
 }
 
 TEST_F(VerifyTest, NothingDecodableWithTheLinearPassOnlyStillGivesALinearRecord)
 {
-    verify(blank(), 1);
-    EXPECT_EQ(core->Decoded1D(), 0);
-    EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
-    EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
+    inEngineProcess([&] {
+        verify(blank(), 1);
+        EXPECT_EQ(core->Decoded1D(), 0);
+        EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
+        EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
+    });
 }
 
 TEST_F(VerifyTest, NothingDecodableWithTheTwoDimensionalPassGivesARecordOfNothing)
 {
-    verify(blank(), 2);
-    EXPECT_EQ(core->Decoded2D(), 0);
-    EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
-    EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
-    EXPECT_EQ(core->GetSymbolRows(0), 0);
-    EXPECT_EQ(core->GetCenterYDir(0, 1, 0, 0), 0.0);
+    inEngineProcess([&] {
+        verify(blank(), 2);
+        EXPECT_EQ(core->Decoded2D(), 0);
+        EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
+        EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+        EXPECT_EQ(core->GetSymbolRows(0), 0);
+        EXPECT_EQ(core->GetCenterYDir(0, 1, 0, 0), 0.0);
+    });
 }
 
 TEST_F(VerifyTest, BothPassesOverABlankFrameRecordOnlyTheTwoDimensionalAttempt)
 {
-    verify(blank(), 3);
-    EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
-    EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+    inEngineProcess([&] {
+        verify(blank(), 3);
+        EXPECT_EQ(core->GetSymbolDecodeInfoListCount(), 1);
+        EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+    });
 }
 
 // The linear pass polls no cancel; the flag stays for the caller to see.
 TEST_F(VerifyTest, TheLinearPassRunsToItsEndUnderACancel)
 {
-    abort_verification = 1;
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = 8;
-    verify(qmtest::renderFrame(code39(), spec), 1);
-    EXPECT_EQ(abort_verification.load(), 1);
-    EXPECT_EQ(core->Decoded1D(), 1);
+    inEngineProcess([&] {
+        abort_verification = 1;
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 8;
+        verify(qmtest::renderFrame(code39(), spec), 1);
+        EXPECT_EQ(abort_verification.load(), 1);
+        EXPECT_EQ(core->Decoded1D(), 1);
+    });
 }
 
 TEST_F(VerifyTest, QueriesOutsideTheRecordAnswerZero)
 {
-    verify(blank(), 2);
-    EXPECT_EQ(core->GetSymbolSymbology(5), 0u);
-    EXPECT_EQ(core->GetCircleColor(0, -1, 7), 0);
-    EXPECT_EQ(core->GetRegionVertexCount(0, 3), 0);
+    inEngineProcess([&] {
+        verify(blank(), 2);
+        EXPECT_EQ(core->GetSymbolSymbology(5), 0u);
+        EXPECT_EQ(core->GetCircleColor(0, -1, 7), 0);
+        EXPECT_EQ(core->GetRegionVertexCount(0, 3), 0);
+    });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
@@ -97,25 +98,26 @@ void expect_one_line(const std::string &out)
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
 }
 
-// X = 8 pixels (8.8 mil at the default pixel size), aperture 6 mil (fixed,
-// the default): every parameter but symbol contrast passes with A, so the
-// symbol grade is the symbol-contrast band of the drawn grey levels
-// (reflectance = grey / 255 with the default levels 0 and 255).
+// Clean Code 39 frames whose grade the drawn contrast decides; the grade
+// value is the band's whole grade.
 struct ContrastCase {
     const char *name;
+    double pixelsPerModule;
     int dark;
     int light;
+    double blur;
+    const char *options;
     char grade;
 };
 
 class ContrastBands : public ::testing::TestWithParam<ContrastCase> {};
 
-TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
+TEST_P(ContrastBands, TheDrawnContrastSetsTheGrade)
 {
     qmtest::TempDir dir;
     const ContrastCase &c = GetParam();
-    const std::string frame = render_code39(dir, 8.0, c.dark, c.light);
-    const ToolRun r = run_tool(frame + " " + dir.file("work"), dir);
+    const std::string frame = render_code39(dir, c.pixelsPerModule, c.dark, c.light, c.blur);
+    const ToolRun r = run_tool(std::string(c.options) + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_one_line(r.out);
     const Line l = parse(r.out);
@@ -123,17 +125,26 @@ TEST_P(ContrastBands, SymbolContrastSetsTheGrade)
     EXPECT_EQ(l.code, 5);
     EXPECT_EQ(l.data, "*CODE39*");
     EXPECT_EQ(l.grade, c.grade) << r.out;
-    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : 1.0;
+    const double band = c.grade == 'A' ? 4.0 : c.grade == 'B' ? 3.0 : c.grade == 'C' ? 2.0 : c.grade == 'D' ? 1.0 : 0.0;
     EXPECT_NEAR(l.value, band, 0.05) << r.out;
 }
 
+std::string ContrastName(const ::testing::TestParamInfo<ContrastCase> &info)
+{
+    return info.param.name;
+}
+
+// X = 8 pixels (8.8 mil at the default pixel size), aperture 6 mil (fixed,
+// the default): every parameter but symbol contrast passes with A, so the
+// symbol grade is the symbol-contrast band of the drawn grey levels
+// (reflectance = grey / 255 with the default levels 0 and 255).
 INSTANTIATE_TEST_SUITE_P(
     Code39X8px, ContrastBands,
-    ::testing::Values(ContrastCase{"SC80", 16, 220, 'A'},   // 80 %
-                      ContrastCase{"SC62", 62, 220, 'B'},   // 62 %
-                      ContrastCase{"SC47", 80, 200, 'C'},   // 47 %
-                      ContrastCase{"SC29", 66, 140, 'D'}),  // 29 %, Rmin 26 % of Rmax 55 %
-    [](const ::testing::TestParamInfo<ContrastCase> &info) { return std::string(info.param.name); });
+    ::testing::Values(ContrastCase{"SC80", 8.0, 16, 220, 0.0, "", 'A'},   // 80 %
+                      ContrastCase{"SC62", 8.0, 62, 220, 0.0, "", 'B'},   // 62 %
+                      ContrastCase{"SC47", 8.0, 80, 200, 0.0, "", 'C'},   // 47 %
+                      ContrastCase{"SC29", 8.0, 66, 140, 0.0, "", 'D'}),  // 29 %, Rmin 26 % of Rmax 55 %
+    ContrastName);
 
 TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
 {
@@ -220,6 +231,85 @@ INSTANTIATE_TEST_SUITE_P(
                       DefectCase{"Dip28", 164, 'D'},    // 56 / 200 = 28 %
                       DefectCase{"Dip35", 150, 'F'}),   // 70 / 200 = 35 %
     [](const ::testing::TestParamInfo<DefectCase> &info) { return std::string(info.param.name); });
+
+// Low-contrast print seen through a soft lens: X = 6 pixels (6.6 mil),
+// aperture 5 mil fixed (4.6 pixels across, a spread of 1.14 pixels). Lens
+// blur and aperture spread an edge over sigma = sqrt(2.1^2 + 1.14^2) = 2.4
+// pixels (blur 0.35 X) or sqrt(2.52^2 + 1.14^2) = 2.8 (blur 0.42 X). The
+// centre of a narrow bar, 3 pixels from both its edges, is lifted by
+// 2 x (1 - Phi(3 / sigma)) of the contrast, 2 x 0.105 or 2 x 0.139, and a
+// narrow space lowered as much, so a narrow space between narrow bars stands
+// (110 - 49) x (1 - 4 x 0.105) = 35 or (125 - 50) x (1 - 4 x 0.139) = 33 grey
+// levels above them: 13.7 % and 12.9 % of the full range 255, below the 15 %
+// that ECmin needs, whatever the modulation correction makes of it.
+INSTANTIATE_TEST_SUITE_P(
+    Code39X6pxLowEdgeContrast, ContrastBands,
+    ::testing::Values(ContrastCase{"Grey110On49Blur035X", 6.0, 49, 110, 0.35 * 6, "--set ImageAperture=50 ", 'F'},
+                      ContrastCase{"Grey125On50Blur042X", 6.0, 50, 125, 0.42 * 6, "--set ImageAperture=50 ", 'F'}),
+    ContrastName);
+
+// Clean Code 39 frames of "CODE39" from 2 to 8 pixels per module, verified
+// with one setting changed at a time from its default (ImageAperture 60,
+// MilFactor 570, mask 3): apertures of none, 3, 5, 10 and the largest mils
+// and automatic (2108, 0x800 + 60), pixel sizes that make every aperture huge
+// (1, and 0 which stands for 17.7) or tiny (65535), and the linear pass alone
+// or every bit. A line is either a decode of the encoded text as Code 39 or
+// the plain no-decode line; never an error, never a decode without data. With
+// the automatic aperture every frame from 3 pixels per module decodes: the
+// ladder's 3-mil attempt fits X = 3.3 mil and up.
+struct SweepCase {
+    double pixelsPerModule;
+    const char *factor;
+};
+
+class ToolSweep : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(ToolSweep, EveryLineIsADecodeWithItsDataOrNone)
+{
+    const SweepCase &c = GetParam();
+    const std::string factor = c.factor;
+    const std::vector<std::string> values =
+        factor == "ImageAperture" ? std::vector<std::string>{"0", "30", "50", "100", "2108", "32767"}
+        : factor == "MilFactor"   ? std::vector<std::string>{"0", "1", "570", "65535"}
+                                  : std::vector<std::string>{"1", "3", "65535"};
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, c.pixelsPerModule, 20, 220);
+    for (const std::string &value : values) {
+        const std::string option = factor == "mask" ? "--mask " + value : "--set " + factor + "=" + value;
+        const ToolRun r = run_tool(option + " " + frame + " " + dir.file("work"), dir);
+        const std::string context = option + " X " + std::to_string(c.pixelsPerModule) + ": " + r.out + r.err;
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << context;
+        expect_one_line(r.out);
+        if (r.status == 1) {
+            EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n") << context;
+            EXPECT_FALSE(factor == "ImageAperture" && value == "2108" && c.pixelsPerModule >= 3.0) << context;
+            continue;
+        }
+        const Line l = parse(r.out);
+        EXPECT_EQ(l.decoded, 1) << context;
+        EXPECT_EQ(l.code, 5) << context;
+        EXPECT_EQ(l.data, "*CODE39*") << context;
+    }
+}
+
+std::string SweepName(const ::testing::TestParamInfo<SweepCase> &info)
+{
+    std::string x = std::to_string(info.param.pixelsPerModule);
+    x = x.substr(0, x.find('.') + 2);
+    x[x.find('.')] = '_';
+    return "X" + x + "px" + info.param.factor;
+}
+
+std::vector<SweepCase> SweepCases()
+{
+    std::vector<SweepCase> cases;
+    for (double x : {2.0, 2.8, 3.0, 3.1, 4.0, 5.0, 8.0})
+        for (const char *factor : {"ImageAperture", "MilFactor", "mask"})
+            cases.push_back(SweepCase{x, factor});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Code39, ToolSweep, ::testing::ValuesIn(SweepCases()), SweepName);
 
 TEST(Qmverify, ABlankFrameDecodesNothing)
 {

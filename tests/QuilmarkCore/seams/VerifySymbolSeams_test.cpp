@@ -113,27 +113,33 @@ protected:
 
 TEST_F(PassSeams, ABlankFrameWithAnAutomaticApertureTakesThreeLinearAttempts)
 {
-    set_aperture(0x800);
-    verify(blank(), 1);
-    EXPECT_EQ(verify1dTypes, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(core->Decoded1D(), 0);
+    inEngineProcess([&] {
+        set_aperture(0x800);
+        verify(blank(), 1);
+        EXPECT_EQ(verify1dTypes, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(core->Decoded1D(), 0);
+    });
 }
 
 TEST_F(PassSeams, AFixedApertureTakesOneLinearAttempt)
 {
-    set_aperture(60);
-    verify(blank(), 1);
-    EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
+    inEngineProcess([&] {
+        set_aperture(60);
+        verify(blank(), 1);
+        EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
+    });
 }
 
 TEST_F(PassSeams, ADecodedSymbolEndsTheLadderAtOnce)
 {
-    set_aperture(0x800);
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = 8;
-    verify(qmtest::renderFrame(code39(), spec), 3);
-    EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
-    EXPECT_TRUE(calls.empty());
+    inEngineProcess([&] {
+        set_aperture(0x800);
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 8;
+        verify(qmtest::renderFrame(code39(), spec), 3);
+        EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
+        EXPECT_TRUE(calls.empty());
+    });
 }
 
 // The grading pass measures with the aperture the X dimension asks for:
@@ -151,18 +157,20 @@ class AutomaticAperture : public PassSeams, public ::testing::WithParamInterface
 
 TEST_P(AutomaticAperture, FollowsTheMeasuredXDimension)
 {
-    const ApertureCase &c = GetParam();
-    set_aperture(0x800);
-    qmtest::SymbolSpec symbol;
-    symbol.symbology = BARCODE_CODE39;
-    symbol.data = c.data;
-    symbol.quietZones = true;
-    symbol.height = 30;
-    qmtest::FrameSpec spec;
-    spec.pixelsPerModule = c.pixelsPerModule;
-    verify(qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec), 1);
-    ASSERT_EQ(core->Decoded1D(), 1);
-    EXPECT_EQ(verify1dApertures, (std::vector<int>{c.aperture}));
+    inEngineProcess([&] {
+        const ApertureCase &c = GetParam();
+        set_aperture(0x800);
+        qmtest::SymbolSpec symbol;
+        symbol.symbology = BARCODE_CODE39;
+        symbol.data = c.data;
+        symbol.quietZones = true;
+        symbol.height = 30;
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = c.pixelsPerModule;
+        verify(qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_EQ(verify1dApertures, (std::vector<int>{c.aperture}));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,39 +184,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PassSeams, TheTwoDimensionalPassTriesTheSymbologiesInOrder)
 {
-    enable_all_two_dimensional();
-    verify(blank(), 2);
-    EXPECT_TRUE(verify1dTypes.empty());
-    EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "qr", "datamatrix", "maxicode", "postal"}));
-    EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+    inEngineProcess([&] {
+        enable_all_two_dimensional();
+        verify(blank(), 2);
+        EXPECT_TRUE(verify1dTypes.empty());
+        EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "qr", "datamatrix", "maxicode", "postal"}));
+        EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+    });
 }
 
 TEST_F(PassSeams, ASymbologySwitchedOffIsNotTried)
 {
-    enable_all_two_dimensional();
-    core->settingsHolder->contextSettings2->SetContextQrEnabled(0);
-    verify(blank(), 2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "datamatrix", "maxicode", "postal"}));
+    inEngineProcess([&] {
+        enable_all_two_dimensional();
+        core->settingsHolder->contextSettings2->SetContextQrEnabled(0);
+        verify(blank(), 2);
+        EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "datamatrix", "maxicode", "postal"}));
+    });
 }
 
 TEST_F(PassSeams, CancellingStopsFurtherAttempts)
 {
-    enable_all_two_dimensional();
-    abortIn = "qr";
-    verify(blank(), 2);
-    EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "qr"}));
-    EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
-    EXPECT_EQ(core->Decoded2D(), 0);
+    inEngineProcess([&] {
+        enable_all_two_dimensional();
+        abortIn = "qr";
+        verify(blank(), 2);
+        EXPECT_EQ(calls, (std::vector<std::string>{"aztec", "qr"}));
+        EXPECT_EQ(core->GetSymbolSymbology(0), 6u);
+        EXPECT_EQ(core->Decoded2D(), 0);
+    });
 }
 
 TEST_F(PassSeams, ACancelBeforeTheStartHolds)
 {
-    enable_all_two_dimensional();
-    abort_verification = 1;
-    verify(blank(), 2);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(abort_verification.load(), 1);
-    EXPECT_EQ(core->Decoded2D(), 0);
+    inEngineProcess([&] {
+        enable_all_two_dimensional();
+        abort_verification = 1;
+        verify(blank(), 2);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(abort_verification.load(), 1);
+        EXPECT_EQ(core->Decoded2D(), 0);
+    });
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        dialogCloser.stop();
         for (auto it = restore.rbegin(); it != restore.rend(); ++it)
             (*it)();
         restore.clear();
@@ -100,9 +101,21 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // The window after its second start-up stage.
+    // The window after its second start-up stage. Its modal messages are
+    // read into dialogTexts and closed as they come up.
     void start()
     {
+        QObject::connect(&dialogCloser, &QTimer::timeout, [this] {
+            MainWindow *owner = MainWindow::getInstance();
+            for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
+                if (!dialog->isVisible())
+                    continue;
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    dialogTexts.append(label->text());
+                dialog->done(1);
+            }
+        });
+        dialogCloser.start(100);
         window = std::make_unique<MainWindow>();
         window->show();
         QCoreApplication::processEvents();
@@ -163,6 +176,8 @@ protected:
     }
 
     std::vector<std::function<void()>> restore;
+    QTimer dialogCloser;
+    QStringList dialogTexts;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -350,12 +365,14 @@ TEST_F(MainWindowTest, WithoutPassOrFailTheLetterColoursTheSummary)
 
 TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrinted)
 {
+    start();
+    // The engine's receipt of the verification, written after the engine
+    // started (starting it empties its report files).
     {
         QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
-        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
         receipt.write("CODE 39 GRADE B\n");
     }
-    start();
     setVerificationId(QStringLiteral("SIMGUID20260314T101502"));
     window->handleVerificationDetails(reports::linear(), 1);
     window->saveVerificationDetails();
@@ -524,25 +541,10 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(4096, 'x'));
     }
-    QStringList shown;
-    // The message is modal: read and close it when it is up.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        MainWindow *owner = MainWindow::getInstance();
-        for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
-            if (!dialog->isVisible())
-                continue;
-            for (const QLabel *label : dialog->findChildren<QLabel *>())
-                shown.append(label->text());
-            dialog->done(1);
-        }
-    });
-    closer.start(100);
     start();
-    closer.stop();
     const QString backup = QuilmarkDatabase::getInstance()->lastRepairBackup();
     ASSERT_FALSE(backup.isEmpty());
-    EXPECT_TRUE(shown.contains(QStringLiteral("Database Created")));
-    EXPECT_TRUE(shown.filter(backup).size() == 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
+    EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
 }

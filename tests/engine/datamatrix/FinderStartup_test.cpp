@@ -9,13 +9,13 @@
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// The engine starts once per process; ctest runs each test in its own.
+// The engine starts once per process: each start runs in a process of its own.
 void StartAndTearDown(unsigned rows, unsigned columns) {
-    if (engine_start_status != ENGINE_NOT_STARTED) GTEST_SKIP() << "the engine was started earlier in this process";
     qmtest::TempDir dir;
     {
         std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
@@ -49,8 +49,12 @@ void StartAndTearDown(unsigned rows, unsigned columns) {
     EXPECT_EQ(dvi, nullptr);
 }
 
-TEST(FinderStartup, SmallFrame) { StartAndTearDown(960, 1280); }
+TEST(FinderStartup, SmallFrame) {
+    qmtest::inOwnProcess([] { StartAndTearDown(960, 1280); });
+}
 
-TEST(FinderStartup, LargeFrame) { StartAndTearDown(1536, 2048); }
+TEST(FinderStartup, LargeFrame) {
+    qmtest::inOwnProcess([] { StartAndTearDown(1536, 2048); });
+}
 
 }  // namespace

@@ -55,6 +55,16 @@ TEST_F(SearchThresholdTest, DiscReachesFourThirdsOfTheRadius) {
     EXPECT_EQ(gtmin, 200u);
 }
 
+// A disc far larger than the image (a huge aperture) still reads the circles
+// out to the area's edge: a black pixel on the centre row 95 pixels out, by
+// the area's right edge, counts.
+TEST_F(SearchThresholdTest, AHugeDiscReachesTheAreaEdge) {
+    camera_rows[79][99 + 95] = 0;
+    EXPECT_EQ(ThreshBmp(1.0e6f), (255 + 0) / 2);
+    EXPECT_EQ(gtmax, 255u);
+    EXPECT_EQ(gtmin, 0u);
+}
+
 TEST_F(SearchThresholdTest, BlackFrameFallsBackToTheDefaultLightLevel) {
     Paint([](int, int) { return 0; });
     EXPECT_EQ(ThreshBmp(kRadius), 96);

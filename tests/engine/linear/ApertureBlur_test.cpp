@@ -200,6 +200,45 @@ TEST_F(ApertureBlurTest, ModuleBlur) {
     EXPECT_DOUBLE_EQ(moduleBlur(&white), 254.0);
 }
 
+// A light module beside a blurred edge: columns below 20 dark (40), column 20
+// a mixed pixel (120), the rest light (200); a disc of diameter 5 centred at
+// (15, 23) lies on columns 20 to 25 of its 7-pixel grid from (12, 20). A
+// partly covered pixel of weight B counts, by the Part's unmixing, as its
+// share of the module: at column 20 (neighbours 40 .. 200) 120 < 40 + 160 B
+// gives 120 - 40 (1 - B), else 200 B; every other pixel's neighbourhood
+// tops out at 200 with the pixel itself at 200, so it gives 200 B. The
+// weights are the exact disc areas of the aperture grid.
+TEST_F(ApertureBlurTest, ModuleBlurUnmixesTheMixedPixelsOfALightModule) {
+    StartEngine(W, H);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) camera_rows[r][c] = c < 20 ? 40 : c == 20 ? 120 : 200;
+    std::vector<float> area(APERTURE_GRID * APERTURE_GRID, 0.0f);
+    fillAperture(area.data(), 3.0f, 3.0f, 2.5f);
+    double weights = 0.0, unmixed = 0.0, plain = 0.0;
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) {
+            const double b = area[i * APERTURE_GRID + j];
+            if (!(b > 0.0))
+                continue;
+            const double px = camera_rows[12 + i][20 + j];
+            weights += b;
+            plain += b * px;
+            if (b == 1.0)
+                unmixed += px;
+            else if (j == 0)
+                unmixed += 120.0 < 40.0 + 160.0 * b ? 120.0 - 40.0 * (1.0 - b) : 200.0 * b;
+            else
+                unmixed += 200.0 * b;
+        }
+    ASSERT_GT(weights, 0.0);
+    // The unmixing changes the result: the mixed column is read as module.
+    ASSERT_GT(unmixed - plain, 1.0);
+    BlurParam p{5.0, 15.0, 23.0, 40.0, 200.0, 0};
+    EXPECT_NEAR(moduleBlur(&p), unmixed / weights, 1e-6);
+    BlurParam q{5.0, 15.0, 23.0, 40.0, 200.0, 1};
+    EXPECT_NEAR(moduleBlur(&q), plain / weights, 1e-6);
+}
+
 TEST_F(ApertureBlurTest, ModuleBlurWithNoPixelInsideGivesTheReferenceMean) {
     StartEngine(W, H);
     for (int r = 0; r < H; ++r) std::memset(camera_rows[r], 150, W);

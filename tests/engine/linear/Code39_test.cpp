@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,9 +15,11 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/LinearReportServices.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ElementWidthReport.h"
 #include "engine/report/ReportText.h"
 #include "tests/support/RenderSymbol.h"
 
@@ -385,6 +388,44 @@ TEST_F(Code39Test, DeviationReportLinesMarkTheOutOfToleranceElement) {
     EXPECT_EQ(format_c39_char_info(10, 1), nullptr);
     EXPECT_NE(format_c39_char_info(4, 0), nullptr);
     EXPECT_EQ(format_c39_char_info(5, 0), nullptr);
+}
+
+// The width lines give the nine elements of each character in mils (one mil
+// per sample here), measured from the left margin of the symbol: "A" is wide
+// bar, narrow space, narrow bar, narrow space, narrow bar, wide space, narrow
+// bar, narrow space, wide bar; its last bar is drawn 4 mils wider.
+TEST_F(Code39Test, WidthLinesListTheNineElementsOfEachCharacter) {
+    std::vector<uint32_t> w = SymbolWidths("ABC");
+    ASSERT_EQ(w[18], 2 * kNarrow);  // the last bar of "A"
+    w[18] += 64;
+    Scan(w);
+    ASSERT_EQ(Decode(), "*ABC*");
+    // The report's measuring frame: edge positions from the left margin.
+    std::vector<int32_t> edges(run_count, run_count + data_len);
+    set_rdir(0, edges.data(), 2, 52, 0);
+    std::snprintf(accum->average_profile.decoded_data, sizeof accum->average_profile.decoded_data, "*ABC*");
+    set_this_ANSI_profile(accum.get(), profile.get());
+    doTradParams = 0;
+
+    ASSERT_NE(format_c39_char_info(0, 0), nullptr);
+    EXPECT_STREQ(display_string, " * :   8  16   8   8  16   8  16   8   8 ");
+    ASSERT_NE(format_c39_char_info(1, 0), nullptr);
+    EXPECT_STREQ(display_string, " A :  16   8   8   8   8  16   8   8  20 ");
+    ASSERT_NE(format_c39_char_info(4, 0), nullptr);
+    EXPECT_STREQ(display_string, " * :   8  16   8   8  16   8  16   8   8 ");
+    EXPECT_EQ(format_c39_char_info(5, 0), nullptr);
+
+    // Read backwards the lines keep the reading order.
+    Scan(Reversed(w));
+    ASSERT_EQ(Decode(), "*ABC*");
+    edges.assign(run_count, run_count + data_len);
+    set_rdir(1, edges.data(), 2, 52, 1);
+    ASSERT_NE(format_c39_char_info(1, 0), nullptr);
+    EXPECT_STREQ(display_string, " A :  16   8   8   8   8  16   8   8  20 ");
+    // The measuring frame pointed into this test's positions.
+    set_rdir(0, nullptr, 0, 0, 0);
+    this_accum = nullptr;
+    this_profile = nullptr;
 }
 
 }  // namespace

@@ -174,6 +174,29 @@ TEST_F(DigitiserTest, ModulationCorrectionLiftsNarrowSpacesAndDeepensNarrowBars)
     EXPECT_EQ(samples[259], 43);   // ... and the last sample keeps its direction bit
 }
 
+// Bars of 16 samples at 20 around a space of 8 at 150, between quiet zones
+// at 200: the correction lifts the space to 150 x 0.531 + 200 x 0.469 + 0.5
+// = 173 and leaves the bars (already at the darkest level) alone; the peaks
+// as sampled are kept for the edge contrast. Elements: 1 a pseudo-space, 2
+// the quiet zone, 3 to 5 the bars and the space.
+TEST_F(DigitiserTest, ThePeakPassKeepsTheExtremesAsSampledBeforeTheCorrection) {
+    Line({{kLight, 150}, {kDark, 16}, {150, 8}, {kDark, 16}, {kLight, 150}});
+    ASSERT_EQ(Digitise(1), 9u);
+    EXPECT_EQ(mid_max, kLight);
+    EXPECT_EQ(mid_min, kDark);
+    EXPECT_EQ(max_peaks[4], 173);
+    EXPECT_EQ(uncorrected_peaks[4], 150);
+    EXPECT_EQ(uncorrected_peaks[3], kDark);
+    EXPECT_EQ(uncorrected_peaks[5], kDark);
+    EXPECT_EQ(uncorrected_peaks[2], kLight);
+    // On the next line, whose wide elements the correction leaves alone, the
+    // space keeps its own peak, not the last line's.
+    Line({{kLight, 150}, {kDark, 60}, {190, 60}, {kDark, 60}, {kLight, 150}});
+    ASSERT_EQ(Digitise(1), 9u);
+    EXPECT_EQ(max_peaks[4], 190);
+    EXPECT_EQ(uncorrected_peaks[4], 190);
+}
+
 TEST_F(DigitiserTest, ModulationCorrectionLeavesElementsOf48SamplesAlone) {
     mid_max = 200;
     mid_min = 20;

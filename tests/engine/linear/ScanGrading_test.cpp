@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/Digitiser.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/linear/SymbologyTable.h"
 
@@ -24,11 +25,14 @@ int worst_char() { return 3; }
 int passing_qz(int) { return 4; }
 int qz_size(int) { return 10; }
 
-// One element of a hand-made scan: its highest and lowest sample and width.
+// One element of a hand-made scan: its highest and lowest sample and width,
+// and the extreme its edge contrast has as sampled, before the modulation
+// correction (-1: the same as after it).
 struct Element {
     int high;
     int low;
     int width;
+    int uncorrected = -1;
 };
 
 class ScanGradingTest : public ::testing::Test {
@@ -68,14 +72,30 @@ protected:
     }
 
     // Lays the elements (margin space first, margin space last) into the
-    // current scan at index 0 and grades them.
+    // current scan at index 0 and grades them. Each element's run of accepted
+    // extremes is what the digitiser's peak pass leaves for it: a uniform
+    // element its one level; a light element with a dip its maximum, the dip
+    // and its maximum again; a dark element with a light spot its minimum, the
+    // spot and its minimum again.
     int grade(const std::vector<Element> &elements, int decoded = 0)
     {
         data_len = static_cast<uint16_t>(elements.size());
         uint32_t position = 0;
+        int peaks = 0;
         for (size_t i = 0; i < elements.size(); ++i) {
+            const bool light = i % 2 == 0;
+            const int level = light ? elements[i].high : elements[i].low;
+            const int inner = light ? elements[i].low : elements[i].high;
+            element_peaks[peaks++] = static_cast<int16_t>(level);
+            if (inner != level) {
+                element_peaks[peaks++] = static_cast<int16_t>(inner);
+                element_peaks[peaks++] = static_cast<int16_t>(level);
+            }
+            num_element_peaks[i] = static_cast<int16_t>(peaks);
             pos_peaks[i] = static_cast<unsigned char>(elements[i].high);
             neg_peaks[i] = static_cast<unsigned char>(elements[i].low);
+            uncorrected_peaks[i] =
+                static_cast<unsigned char>(elements[i].uncorrected >= 0 ? elements[i].uncorrected : level);
             load_buf[i] = static_cast<uint32_t>(elements[i].width);
             position += load_buf[i];
             run_count[i] = position;
@@ -203,6 +223,28 @@ TEST_F(ScanGradingTest, EdgeContrastOfFifteenPercentPassesOnTheCamera)
     EXPECT_EQ(profile()->ecmin_element, 2);
 }
 
+// The narrow space between the bars reads 50 after the modulation correction
+// (edge contrast 40, 20 %) but 40 or 39 as sampled (30 or 29, 15 % or 14.5 %
+// of the full range 200): the minimum edge contrast is graded on the sampled
+// profile at the same boundary, while modulation keeps the corrected 40.
+TEST_F(ScanGradingTest, EdgeContrastIsGradedBeforeTheModulationCorrection)
+{
+    std::vector<Element> e = two_bars(180, 10, 50);
+    e[2].uncorrected = 40;
+    grade(e);
+    EXPECT_EQ(profile()->ecmin_grade, 4);
+    EXPECT_EQ(profile()->ecmin_percent, 15);
+    EXPECT_EQ(profile()->mod_value, 40);
+    new_symbol();
+    e[2].uncorrected = 39;
+    grade(e);
+    EXPECT_EQ(profile()->ecmin_grade, 0);
+    EXPECT_EQ(profile()->ecmin_cgrade, 0);
+    EXPECT_EQ(profile()->grade_string[3], 'F');
+    EXPECT_EQ(profile()->mod_value, 40);
+    EXPECT_EQ(profile()->scan_grade, 0);
+}
+
 TEST_F(ScanGradingTest, ModulationOnABandBoundIsMovedBelowIt)
 {
     // SC 250, ECmin 174: 69.6 % rounds to the bound 70 of grade B.
@@ -237,6 +279,12 @@ TEST_F(ScanGradingTest, DefectsOnABandBoundAreMovedAboveIt)
     EXPECT_EQ(profile()->defects_grade, 3);
     EXPECT_EQ(profile()->defects_value, 24);
     EXPECT_EQ(profile()->defects_element, 1);
+    // The continuous grade takes the modified non-uniformity: the spot stands
+    // 23 above both shoulders, beyond 7.5 % of the range 150, so it counts
+    // whole; 23 / 150 = 15.3 % lies above the bound 15 and counts as 16 %,
+    // 40 - 10 + (-160 + 200 + 2) / 5 = 38.
+    EXPECT_EQ(scan_modified_ern, 23);
+    EXPECT_EQ(profile()->defects_cgrade, 38);
 }
 
 TEST_F(ScanGradingTest, MarginNonUniformityIsNoDefect)
@@ -288,6 +336,11 @@ TEST_F(ScanGradingTest, NegativeModeLeavesContrastModulationAndDecodabilityOutOf
     EXPECT_EQ(p->grade_string[2], 'F');
     EXPECT_EQ(p->grade_string[7], 'F');
     EXPECT_EQ(p->scan_grade, 4);
+    EXPECT_EQ(p->scan_grade_without_sc, 4);
+    // The continuous grade keeps them: SC of 15 % lies on the floor of its
+    // interpolation, 0.
+    EXPECT_EQ(p->sc_cgrade, 0);
+    EXPECT_EQ(p->scan_cgrade, 0);
     accum->negative_mode = 0;
     new_symbol();
     grade(two_bars(30, 0, 30), 1);

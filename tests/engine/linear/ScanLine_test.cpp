@@ -23,6 +23,7 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -120,6 +121,20 @@ TEST_F(SamplerTest, ApertureAveragesFollowTheSubPixelPosition) {
     EXPECT_EQ(real_samples[atEdge + 12], 220);
 }
 
+TEST_F(SamplerTest, TheApertureMeanIsTruncated) {
+    // Columns 0..31 at 150, 32.. at 151: the disc centred on the edge between
+    // them weighs both halves alike, a mean of exactly 150.5, stored as 150.
+    for (int r = 0; r < kSmallHeight; ++r)
+        for (int c = 0; c < kSmallWidth; ++c) camera_rows[r][c] = c < 32 ? 150 : 151;
+    SetScanAperture(1.0f, 0.0f);
+    FillWeightsArray();
+    ASSERT_GT(get_camera_samples(20, 20, 44, 0, 4), 0u);
+    const int atEdge = 32 + (32 - 19) * 4 - 1;
+    EXPECT_EQ(real_samples[atEdge], 150);
+    EXPECT_EQ(real_samples[atEdge - 12], 150);
+    EXPECT_EQ(real_samples[atEdge + 12], 151);
+}
+
 TEST_F(SamplerTest, NegativeModeMirrorsAboutTheCalibratedLevels) {
     op_settings1.SetNegativeMode(1);
     op_settings1.SetV0(2);
@@ -191,23 +206,24 @@ struct FrameCase {
 
 class RenderedCode39Test : public ::testing::TestWithParam<FrameCase> {
 protected:
-    void SetUp() override {
-        // The engine starts once per process; ctest runs every case in a
-        // process of its own.
-        if (engine_start_status != ENGINE_NOT_STARTED)
-            GTEST_SKIP() << "the engine was started earlier in this process";
-        // Slots filled by other tests of this binary would make the install fail.
-        std::memset(symbologies, 0, sizeof symbologies);
-        op_settings1 = BuiltInSettings();
-        core.reset(new QuilmarkCore());
-        ASSERT_EQ(core->InitQuilmark(kHeight, kWidth), ENGINE_START_OK);
-        op_settings1.SetCamera(1);
-        op_settings1.SetMilFactor(2080);
-        currentSystemSetup = &op_settings1;
-        set_this_traditional(qm.primary_accum);
+    // The engine starts once per process: the steps run in a process of
+    // their own, on an engine started there.
+    template <typename Steps>
+    void withEngine(Steps steps) {
+        qmtest::inOwnProcess([&] {
+            // Slots filled by other tests of this binary would make the install fail.
+            std::memset(symbologies, 0, sizeof symbologies);
+            op_settings1 = BuiltInSettings();
+            core.reset(new QuilmarkCore());
+            ASSERT_EQ(core->InitQuilmark(kHeight, kWidth), ENGINE_START_OK);
+            op_settings1.SetCamera(1);
+            op_settings1.SetMilFactor(2080);
+            currentSystemSetup = &op_settings1;
+            set_this_traditional(qm.primary_accum);
+            steps();
+            core.reset();
+        });
     }
-
-    void TearDown() override { core.reset(); }
 
     void Show(const qmtest::Symbol &symbol, const FrameCase &c) {
         qmtest::FrameSpec spec;
@@ -258,14 +274,16 @@ protected:
 class RenderedCode39Decode : public RenderedCode39Test {};
 
 TEST_P(RenderedCode39Decode, DecodesToTheEncodedText) {
-    const FrameCase c = GetParam();
-    Show(Code39("CODE-39"), c);
-    const int rows[] = {kHeight / 2 - 20, kHeight / 2, kHeight / 2 + 20};
-    for (int row : rows) {
-        EXPECT_EQ(DecodeRow(row, c), "*CODE-39*") << "row " << row;
-        EXPECT_EQ(direct, c.angle == 180 ? 1 : 0);
-        EXPECT_EQ(symbology_decoded, SYMBOLOGY_C39);
-    }
+    withEngine([&] {
+        const FrameCase c = GetParam();
+        Show(Code39("CODE-39"), c);
+        const int rows[] = {kHeight / 2 - 20, kHeight / 2, kHeight / 2 + 20};
+        for (int row : rows) {
+            EXPECT_EQ(DecodeRow(row, c), "*CODE-39*") << "row " << row;
+            EXPECT_EQ(direct, c.angle == 180 ? 1 : 0);
+            EXPECT_EQ(symbology_decoded, SYMBOLOGY_C39);
+        }
+    });
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FrameCase> &info) {
@@ -286,23 +304,25 @@ INSTANTIATE_TEST_SUITE_P(
 class RenderedTlc39 : public RenderedCode39Test {};
 
 TEST_P(RenderedTlc39, ATrailingTGivesTlc39) {
-    const FrameCase c = GetParam();
-    qmtest::Symbol t = Code39("T");
-    // Keep the middle character: modules 13 to 25 of "*T*".
-    qmtest::Symbol link;
-    link.width = 12;
-    link.height = t.height;
-    for (qmtest::Shape s : t.shapes) {
-        if (s.light || s.x < 13 || s.x >= 25)
-            continue;
-        s.x -= 13;
-        link.shapes.push_back(s);
-    }
-    ASSERT_EQ(link.shapes.size(), 5u);
-    Show(qmtest::joinSideBySide(Code39("ABC"), link, 5), c);
-    EXPECT_EQ(DecodeRow(kHeight / 2, c), "*ABC*T");
-    EXPECT_EQ(tlc39_symbol, 1);
-    EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C39, 1), "TLC39");
+    withEngine([&] {
+        const FrameCase c = GetParam();
+        qmtest::Symbol t = Code39("T");
+        // Keep the middle character: modules 13 to 25 of "*T*".
+        qmtest::Symbol link;
+        link.width = 12;
+        link.height = t.height;
+        for (qmtest::Shape s : t.shapes) {
+            if (s.light || s.x < 13 || s.x >= 25)
+                continue;
+            s.x -= 13;
+            link.shapes.push_back(s);
+        }
+        ASSERT_EQ(link.shapes.size(), 5u);
+        Show(qmtest::joinSideBySide(Code39("ABC"), link, 5), c);
+        EXPECT_EQ(DecodeRow(kHeight / 2, c), "*ABC*T");
+        EXPECT_EQ(tlc39_symbol, 1);
+        EXPECT_STREQ(show_symbology_name(SYMBOLOGY_C39, 1), "TLC39");
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RenderedTlc39, ::testing::Values(FrameCase{4, 0, 4}, FrameCase{4, 180, 4}),

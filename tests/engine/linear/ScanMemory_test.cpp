@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,31 @@ TEST_F(ScanMemoryTest, SlotBookkeepingReportsCompleteAllocations)
     InitMemAvailable();
     EXPECT_EQ(scanSizeLeft, MEM_SLOT_SIZE);
     EXPECT_EQ(GetLastAllocatedScan(), 0);
+
+    // A complete bank of 1200 slots, the basic allocation ending at slot 7:
+    // slots 7 .. 1199 become wholly free and slot 7 current; with slot 7
+    // partly used the first wholly free one is 8; with none free, 1200.
+    std::fill(availableMem, availableMem + MEM_BANK_SLOTS, 0);
+    memScanAllocated = 1200;
+    EXPECT_EQ(CheckMemoryScans(), 1);
+    currentScan = 7;
+    EXPECT_EQ(SetBasicMemAllocated(9), 9);
+    EXPECT_EQ(basic_mem_scan, 7);
+    EXPECT_EQ(InitMemScan(4), 4);
+    EXPECT_EQ(mem_scan_num, 7);
+    scanSizeLeft = 0;
+    InitMemAvailable();
+    EXPECT_EQ(availableMem[6], 0);
+    EXPECT_EQ(availableMem[7], MEM_SLOT_SIZE);
+    EXPECT_EQ(availableMem[1199], MEM_SLOT_SIZE);
+    EXPECT_EQ(currentScan, 7);
+    EXPECT_EQ(scanSizeLeft, MEM_SLOT_SIZE);
+    availableMem[7] = 100;
+    EXPECT_EQ(GetLastAllocatedScan(), 8);
+    EXPECT_EQ(mem_scan_num, 8);
+    std::fill(availableMem, availableMem + MEM_BANK_SLOTS, 0);
+    EXPECT_EQ(GetLastAllocatedScan(), 1200);
+    memScanAllocated = 0;
 }
 
 TEST_F(ScanMemoryTest, SaturationClipsAtTheChosenLevel)

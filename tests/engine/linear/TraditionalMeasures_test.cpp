@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, VfyCharTest,
                          });
 
 TEST_F(VfyCharTest, MeasuresTheModuleAndInkSpread) {
+    init_scan_bwg(0);
     const int widths[4] = {20, 10, 20, 30};
     const int nominal[4] = {2, 1, 2, 3};
     vfyChar(widths, 8, 4, nominal, 0);
@@ -202,11 +203,21 @@ TEST_F(VfyCharTest, MeasuresTheModuleAndInkSpread) {
     EXPECT_EQ(rss_nominal(), 6);
     EXPECT_EQ(ChechGuardBars(20), -1);
     EXPECT_EQ(ChechGuardBars(21), 0);
-    // A bar a module too wide spreads the ink by one module.
+    // The first bar a module too wide, the character read from element 1
+    // (a bar): module 90 / 8 = 11.25; ink spread per element, spaces
+    // negated: 30 / 11.25 - 2 = 2/3, -(10 / 11.25 - 1) = 1/9,
+    // 20 / 11.25 - 2 = -2/9, -(30 / 11.25 - 3) = 1/3. The gain in hundredths
+    // of a module is truncated at each step: 66, 77, 54, 87.
     init_scan_bwg(0);
     const int wider[4] = {30, 10, 20, 30};
     vfyChar(wider, 8, 4, nominal, 1);
-    EXPECT_GT(rss_scan_bwg, 0);
+    EXPECT_EQ(rss_scan_bwg, 87);
+    EXPECT_EQ(rss_scan_bwg_count, 4);
+    EXPECT_NEAR(vfyGrade.inkSpreadSum, 8.0 / 9.0, 1e-9);
+    EXPECT_EQ(vfyGrade.inkSpreadCount, 8.0);
+    EXPECT_EQ(vfyGrade.firstModule, 10);
+    // lint_div(87, 4) = 2175, a hundredth of it.
+    EXPECT_EQ(rss_bwg(), 21);
 }
 
 TEST_F(VfyCharTest, DoesNothingOutsideTheVerificationPass) {

@@ -179,6 +179,22 @@ TEST_F(BitImageTest, HexMemoryReplacesSubstitute)
     EXPECT_EQ(tsp(), bytes({0x1B, 0x3A, 0x41, 0x3A}));
 }
 
+// Picture bytes that happen to start like text ("Symbology:", a line end) go
+// to the printer data and to no readable copy or results page.
+TEST_F(BitImageTest, HexMemoryIsPrinterDataOnly)
+{
+    openFiles();
+    const std::string picture = "Symbology: \r\n\x1a";
+    const std::string lineEnd = "\r\nAB";
+    print_hmem(reinterpret_cast<const unsigned char *>(picture.data()), static_cast<int>(picture.size()));
+    print_hmem(reinterpret_cast<const unsigned char *>(lineEnd.data()), static_cast<int>(lineEnd.size()));
+    closeFiles();
+    EXPECT_EQ(tsp(), "Symbology: \r\n:\r\nAB");
+    EXPECT_EQ(printTxt(), "");
+    EXPECT_EQ(html().find("Symbology"), std::string::npos) << html();
+    EXPECT_EQ(html().find("AB"), std::string::npos) << html();
+}
+
 TEST_F(BitImageTest, PictureSupportByPrinterType)
 {
     const int expected[] = {1, 0, 1, 0, 0, 0};

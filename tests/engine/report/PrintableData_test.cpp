@@ -162,9 +162,12 @@ TEST_F(PrintableDataTest, RenderedDataIsCutToTheRecord)
     std::memset(guiResults.secondary.data, '\x02', GUI_DATA_SIZE);
     guiResults.secondary.dataLen = GUI_DATA_SIZE;
     formatOutputData();
-    EXPECT_EQ(guiResults.dataLength, GUI_DATA_SIZE - 1);
-    EXPECT_EQ(guiResults.overallData[GUI_DATA_SIZE - 1], '\0');
+    // 1,023 whole "<SH>" names fill 4,092 of the 4,095 bytes; a 1,024th does
+    // not fit and is not begun.
+    EXPECT_EQ(guiResults.dataLength, 4092);
+    EXPECT_EQ(guiResults.overallData[4092], '\0');
     EXPECT_EQ(std::string(guiResults.overallData, 8), "<SH><SH>");
+    EXPECT_EQ(std::string(guiResults.overallData + 4088, 4), "<SH>");
     EXPECT_STREQ(guiResults.overallSymbology, "kept");
 }
 
@@ -194,6 +197,28 @@ TEST_F(PrintableDataTest, KanjiSegmentsGoThroughTheirSlots)
     formatOutputData();
     EXPECT_EQ(formatted(), "<F1>2345");
     EXPECT_EQ(kanjiCalls, 1);
+}
+
+// The record holds 4,095 rendered bytes: 4,093 letters leave two bytes, too
+// few for "<xC5>" (five), so the text ends after the letters; one letter fewer
+// leaves room for the whole name, and the name is the last thing kept.
+TEST_F(PrintableDataTest, TheCutToTheRecordNeverSplitsAName)
+{
+    for (const int letters : {4093, 4090}) {
+        std::memset(&guiResults, 0, sizeof guiResults);
+        // 4,095 data bytes: the letters, the byte 0xC5 and letters B.
+        setPrimary(std::string(static_cast<size_t>(letters), 'A') + "\xc5" +
+                   std::string(static_cast<size_t>(GUI_DATA_SIZE - 2 - letters), 'B'));
+        formatOutputData();
+        const std::string text = formatted();
+        if (letters == 4093) {
+            EXPECT_EQ(text, std::string(4093, 'A'));
+        } else {
+            EXPECT_EQ(text.size(), 4095u);
+            EXPECT_EQ(text.substr(4090), "<xC5>");
+        }
+        EXPECT_EQ(guiResults.overallData[text.size()], '\0');
+    }
 }
 
 TEST_F(PrintableDataTest, XmlFormPassesChosenLineEnds)

@@ -186,6 +186,9 @@ TEST_F(Report2DTest, ModulePaint)
     setPrinterType(2);
     pix_per_module = 4;
     ASSERT_EQ(frame_set(32, 32), 1);
+    // A frame keeps the scaling and origin an earlier picture set: none here.
+    frame_logical(0, 0);
+    frame_origin(0, 0);
     paint_module(2, 3);
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 32; ++c) {

@@ -2,6 +2,7 @@
 
 #include "QuilmarkCore/Quilmark.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/xmlreport/ReportStrings.h"
 
@@ -219,6 +220,41 @@ TEST_F(ReportTextTest, MagnificationText)
     EXPECT_EQ(op_settings1.RevMagFactor(), static_cast<uint16_t>(l / 16));
 }
 
+// The camera's nominal symbol length L = 1157 mils in counts: at 520 per mil
+// factor one sample is a mil, so L = 1157 x 16 = 18512 (lint_div(1157 x 832,
+// 5200)). Each symbology's measured span (edges 2 to 57 for UPC-A and EAN-13,
+// 2 to 31 for UPC-E, 2 to 41 for EAN-8) against its share of L:
+//   UPC-A 23140:  (100 x 23140 + 9256) / 18512 = 125
+//   EAN-13 14810 read backwards: (100 x 14810 + 9256) / 18512 = 80
+//   UPC-E 9555:   (9555 x 9300 / 48 + 9256) / 18512 = (1851281 + 9256) / 18512 = 100
+//   EAN-8 19224:  ((19224 x 9100 + 31) / 63 + 9256) / 18512 = (2776800 + 9256) / 18512 = 150
+TEST_F(ReportTextTest, MagnificationOfEachUpcEanSymbology)
+{
+    op_settings1.SetCamera(1);
+    op_settings1.SetMilFactor(520);
+    accum->samples_per_pixel = 1;
+    const struct {
+        int symbology;
+        int lastEdge;
+        int span;
+        int forward;
+        int magnification;
+    } cases[] = {{1, 57, 23140, 1, 125}, {4, 57, 14810, 0, 80}, {2, 31, 9555, 1, 100}, {3, 41, 19224, 1, 150}};
+    for (const auto &c : cases) {
+        std::vector<int32_t> positions(64, 0);
+        positions[2] = 1000;
+        positions[static_cast<size_t>(c.lastEdge)] = 1000 + c.span;
+        set_rdir(0, positions.data(), 0, 63, c.forward);
+        accum->symbology = c.symbology;
+        EXPECT_EQ(mag_string(1), c.magnification) << c.symbology;
+        EXPECT_EQ(std::string(display_string), "Magnification = " + std::to_string(c.magnification) + "%");
+    }
+    EXPECT_EQ(op_settings1.LmagFactor(), 18512u);
+    EXPECT_EQ(op_settings1.MagFactor(), 1157);
+    // The measuring frame pointed into this test's positions.
+    set_rdir(0, nullptr, 0, 0, 0);
+}
+
 TEST_F(ReportTextTest, WrapPrintNamesUnprintableBytes)
 {
     openFiles();
@@ -279,6 +315,23 @@ TEST_F(ReportTextTest, WrapPrintOfAnOverlongMessageStaysInTheLineBuffer)
     op_settings1.SetWrapLen(32000);
     wrap_print(message.c_str(), -1);
     EXPECT_LT(strnlen(display_string, DISPLAY_STRING_SIZE), static_cast<size_t>(DISPLAY_STRING_SIZE));
+}
+
+// In XML mode the line buffer keeps what follows the last flush at the wrap
+// length (2,999 when none is set). 2,995 letters leave four places: "&lt;" of
+// the GS name would fit, its whole form "&lt;GS&gt;" (ten) does not, so the
+// name starts the kept text instead of being cut after "&lt;".
+TEST_F(ReportTextTest, WrapPrintInXmlModeNeverCutsANameAtTheWrapLength)
+{
+    xmlReport = 1;
+    const std::string data = std::string(2995, 'A') + "\x1d" + "B";
+    wrap_print(data.c_str(), -1);
+    EXPECT_STREQ(display_string, "&lt;GS&gt;B");
+    // With room for the whole name and the letter after it, all stays.
+    const std::string shorter = std::string(2987, 'A') + "\x1d" + "B";
+    wrap_print(shorter.c_str(), -1);
+    ASSERT_EQ(std::strlen(display_string), 2998u);
+    EXPECT_EQ(std::string(display_string).substr(2987), "&lt;GS&gt;B");
 }
 
 TEST_F(ReportTextTest, WordWrap)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/shell/VerifierBase.h"
+
+#include <QDate>
+#include <QTime>
+
+class QuilmarkCore;
+
+// The one door from the application to the engine: owns the engine facade,
+// pushes the configuration into the engine's settings and hands frames over.
+// Not re-entrant and takes no locks: its callers use it one at a time.
+//
+// The engine keeps the frame geometry of the first Init for the life of the
+// process. A later geometry is refused by Verify and the other frame
+// operations, never copied into the engine's smaller or larger buffers.
+class QuilmarkVerifier : public VerifierBase
+{
+public:
+    QuilmarkVerifier();
+    ~QuilmarkVerifier() override;
+    QuilmarkVerifier(const QuilmarkVerifier &) = delete;
+    QuilmarkVerifier &operator=(const QuilmarkVerifier &) = delete;
+
+    // Always 1.
+    int Init() override;
+    // 1 when a non-empty XML report was read back. 0 without a pass enabled
+    // (the engine is not called), for a frame of another geometry than the
+    // engine's, or when the report could not be read.
+    int Verify(unsigned char *pixels) override;
+
+    // The settings push; initSettings runs the other two.
+    void initSettings();
+    void initAppStandardOption();
+    void initReportOptions();
+    // V0, V1, MilFactor and PixelMil of the engine back into the
+    // configuration, which is then saved.
+    void importCoreSettings();
+
+    double CalibrateCameraShutter(unsigned char *pixels, double shutter, bool calibrationCard);
+    // The same with the result rounded half away from zero.
+    int CalibrateCameraShutter(unsigned char *pixels, int shutter, bool calibrationCard);
+    // Stores a non-negative engine result in BlackLevel, saves and returns 1;
+    // 0 otherwise.
+    int CalibrateWhiteBalance(unsigned char *pixels, bool compute, char *factorsFile, char *legacyFile);
+    double AdjustCameraDPM(unsigned char *pixels, double shutter, int columns, int rows, unsigned char noCopy);
+    int LoadAdvancedFiles();
+    int DoWhiteBalanceCorrection(unsigned char *pixels, int a, int b);
+
+    // A copy of one engine plane (2 decode, 1 display, any other the camera
+    // plane) from byte 16 of a buffer the verifier owns; null before Init or
+    // when the geometry is not the engine's.
+    unsigned char *GetDecodedImage(int which);
+    int GetDecodedImgSize() const;
+
+    // The symbol decode list of the last Verify; i must lie in the list.
+    unsigned GetSymbologyDecoded(int i);
+    int GetSymbolRows(int i);
+    int GetSymbolCols(int i);
+    int GetQZmodules(int i);
+    double GetApertureDiameter(int i);
+    double GetCenterY(int i, unsigned char grid, int row, int column);
+    double GetCenterX(int i, unsigned char grid, int row, int column);
+    int GetCircleColor(int i, int row, int column);
+    unsigned GetAdjustImgMaxVal();
+    double GetDpmCalibratedShutter();
+
+    // The inspection rectangle Verify passes: the selected area clamped to
+    // the frame and ordered, or the whole frame with exclusive ends.
+    struct Area {
+        unsigned top, bottom, left, right;
+    };
+    Area inspectionArea() const;
+    // The pass mask from the enabled symbologies; 0 when none is enabled.
+    unsigned short passMask() const;
+
+    // The date and time texts the engine's reports carry.
+    static QByteArray reportDate(const QDate &date);
+    static QByteArray reportTime(const QTime &time);
+
+private:
+    friend struct QuilmarkVerifierInspector;
+
+    // True when the current geometry is the one the engine was started with.
+    bool geometryIsEngines() const;
+
+    QuilmarkCore *core = nullptr;
+    unsigned char *decodedImage = nullptr;
+    int engineRows = 0;
+    int engineColumns = 0;
+};

@@ -1,0 +1,3 @@
+#include "app/shell/VerifierBase.h"
+
+VerifierBase::~VerifierBase() = default;
