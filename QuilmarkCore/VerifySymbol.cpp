@@ -253,7 +253,8 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
                                unsigned short mode, unsigned short passMask)
 {
     decoded2D = 0;
-    abort_verification = 0;
+    // The cancel flag is the caller's: it clears it before queuing the
+    // verification, so a cancel that comes before the engine starts holds.
     if (!engine_is_started())
         return 0;
     const int area = static_cast<int>(areaIndex);

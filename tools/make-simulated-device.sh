@@ -147,6 +147,7 @@ render() {
     shift
     "$qmrender" "$@" --size "$size" --blur 0.8 --noise 2 -o "$dir/frames/$name.pgm" > /dev/null
 }
+render 00-code39 -b 8 -d 'QUILMARK 39' --ppm "$(ppm 4)" --quiet --height 40
 render 01-code128 -b 20 -d 'QUILMARK-0001' --ppm "$(ppm 4)" --quiet --height 40
 render 02-ean13 -b 13 -d '590123412345' --ppm "$(ppm 5)" --quiet --height 60
 render 03-datamatrix -b 71 -d 'SIMULATED DEVICE' --ppm "$(ppm 12)" --quiet

@@ -19,6 +19,7 @@
 // when the engine reports a decoded symbol without its symbology or data.
 
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
@@ -466,6 +467,7 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     const unsigned right = static_cast<unsigned>(image.width);
     core->InitializeReport();
     core->ResetSymbolDecodeInfoList(1);
+    abort_verification = 0;
     if (!core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, mask, mask))
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();

@@ -1,17 +1,58 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/shell/QmZeltoApplication.h"
 
+#include <QDateTime>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QMutex>
+#include <QPixmap>
+#include <QString>
+#include <QThread>
+#include <QWidget>
+
+class CameraImage;
+class Camera;
+class CustomRubberBand;
+class QClickableLabel;
+class QGraphicsScene;
+class QGraphicsView;
+class QGridLayout;
 class QLabel;
+class QMouseEvent;
+class QTimer;
+class QuilmarkVerifier;
+class PushButtonBrowser;
+class PushButtonLabel;
+class Ui_MainWindow;
+class VerificationDetails;
+class triggerWatcherClass;
 
-// The application's main window, reduced to what the shared dialogs ask of it.
-// pending: program entry and start-up, main window with live view (the main
-// window itself; until it exists getInstance finds none).
-class MainWindow : public QMainWindow
+// The one application window: the camera button and trigger with their state
+// machine (Go Live, Verify, Abort), the live view, the verification on the
+// thread pool and the result it shows, stores and prints.
+class MainWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
+    enum MainState { Idle = 0, Live = 1, Verifying = 3, ResultShown = 4, CameraStopped = 5, CameraReady = 7 };
+    enum ImageToDisplay { Original = 0, Blur = 1, BlackAndWhite = 2 };
+
+    // Made by main; one at a time.
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
     // The one main window; null while there is none.
     static MainWindow *getInstance();
+
+    void checkDatabase();
+    // Detects the camera model from the USB device list; true when a camera
+    // vendor entry was seen within 5 s.
+    bool getCameraType();
+    int cameraType() const { return cameraType_; }
+    int state() const { return state_; }
 
     // Camera frames and decoded images are drawn into this label from now on.
     void setActiveImageLabel(QLabel *label);
@@ -19,4 +60,145 @@ public:
     void setDefaultActiveImageLabel();
     void startCameraCaprture();
     void stopCamera();
+    void saveLastImageToFile(const QString &fileName);
+
+    // Runs one verification on the calling thread; the argument is ignored.
+    bool verifyImage(bool);
+    void cancelVerificationProcess();
+    void handleVerificationDetails(const QString &xml, int decodedKind);
+    void saveVerificationDetails();
+    void updateDetailsLabel();
+    void removeSummaryGradeLabel();
+    void DisplayDecodedImg(ImageToDisplay kind, bool realGrid, bool idealGrid, bool moduleCircles);
+    void zoomToArea(QPixmap pixmap, int x1, int y1, int x2, int y2);
+    QPixmap getActivePixmap() const { return zoomPixmap; }
+
+    // After every live frame taken by the button and every result the window
+    // is saved to this file (empty: never), for a device without a screen.
+    void setScreenshotFile(const QString &fileName) { screenshotFile = fileName; }
+
+    VerificationDetails *currentResult() const { return currentResult_; }
+    QString verificationId() const { return verificationId_; }
+    const QString &gradeStyle(int index) const { return gradeStyles[index]; }
+
+private:
+    // The database backup reported before this window's start-up: the
+    // default user's lookup below may already replace a damaged file, which
+    // the database check then reports.
+    const QString repairBeforeStart;
+
+public:
+    // The door to the engine, made in the second start-up stage; the debug
+    // replay and stored-result printing use the same one.
+    QuilmarkVerifier *verifier = nullptr;
+    CameraImage *frameBuffer = nullptr;
+    bool rotated = false;
+    bool sleepPaused = false;
+    QmZeltoApplication application;
+
+signals:
+    void batteryChanged(int level);
+    void triggerButtonClicked();
+    void powerButtonClicked();
+
+public slots:
+    void showLoginDialog();
+    void enableScreen(bool lock);
+
+private slots:
+    void finishInitialization();
+    void onCameraButtonClicked();
+    void handleVerificationResult();
+    void printArea();
+    void setStatus(QString id, int newStatus);
+    void runCaptureLoop();
+    void delayedCameraOff();
+    void showDetailsView();
+    void showDataDetails();
+    void showQualityDetails();
+    void showSettingsView();
+    void showResultsListView();
+    void rotateScreen();
+    void onUseSelectedAreaChecked(bool on);
+    void handleMouseSelectionEvent(QMouseEvent *e);
+    void updateBatteryStatus();
+    void sleepTimerLoop();
+    void updateStatusLabel();
+    void autoLogout();
+    void shutDown();
+
+private:
+    friend class MainWindowTest;
+
+    void runVerificationProcess();
+    bool initCamera();
+    bool startCamera();
+    void turnOffCamera();
+    void stopCameraLater();
+    void stopGoLive();
+    Q_INVOKABLE bool updateImage(bool lightsOn);
+    Q_INVOKABLE bool updateImage();
+    Q_INVOKABLE bool captureImage();
+    bool AdjustDPMLiveImage();
+    bool dpmExposureSettled();
+    static constexpr int kMaxExposureSteps = 10;
+    void showCameraError(const QString &message);
+    void showMessage(const QString &title, const QString &message);
+    void setSummary(const QString &text, bool enabled);
+    // A live view or a running verification ends instead of opening the
+    // details view; true when the view may open.
+    bool leaveForDetails(bool stopReadyCamera);
+    void startSelectedArea(const QPoint &p);
+    void expandSelectedArea(const QPoint &origin, const QPoint &p);
+    void setSelectedArea();
+    void saveScreenshot();
+    void setState(int newState) { state_ = newState; }
+
+    int cameraType_ = 0;
+    QThread triggerThread;
+    triggerWatcherClass *triggerWatcher = nullptr;
+    Ui_MainWindow *ui = nullptr;
+    QTimer *captureTimer = nullptr;
+    QTimer *batteryTimer = nullptr;
+    QTimer *oneSecondTimer = nullptr;
+    QTimer *cameraOffTimer = nullptr;
+    QTimer *autoVerifyTimer = nullptr;
+    QTimer *timeLimitTimer = nullptr;
+    QFuture<bool> verificationFuture;
+    QFutureWatcher<bool> verificationWatcher;
+    Camera *camera = nullptr;
+    QImage displayImage;
+    QPixmap shownPixmap;
+    QPixmap cleanPixmap;
+    bool cameraInitialized = false;
+    bool cameraStarted = false;
+    int state_ = Idle;
+    VerificationDetails *currentResult_ = nullptr;
+    // The report and decoded kind the verification left for the result slot.
+    QString verifiedReport;
+    int decodedKind = 0;
+    QDateTime verificationTime;
+    QString verificationId_;
+    QGraphicsScene *scene = nullptr;
+    QGraphicsView *view = nullptr;
+    CustomRubberBand *rubberBand = nullptr;
+    bool selectionLock = false;
+    // Frame height over image label height; 0 until the frame size is known.
+    double imageScale = 0.0;
+    QClickableLabel *summaryLabel = nullptr;
+    PushButtonLabel *gradeTextLabel = nullptr;
+    PushButtonBrowser *dataTextView = nullptr;
+    PushButtonLabel *gradeLetterLabel = nullptr;
+    QGridLayout *summaryGrid = nullptr;
+    bool gridShown = false;
+    QLabel *activeImageLabel = nullptr;
+    QString gradeStyles[5];
+    QPixmap zoomPixmap;
+    QMutex captureMutex;
+    bool buttonGuard = false;
+    double exposureMemory = -1.0;
+    QString screenshotFile;
+    // Selection gesture state of the image label.
+    QPoint selectionOrigin;
+    bool selectionPressed = false;
 };

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/OwnProcess.h"
@@ -44,6 +45,7 @@ protected:
     void inEngineProcess(Steps steps)
     {
         inOwnProcess([&] {
+            abort_verification = 0;
             core = new QuilmarkCore();
             core->InitQuilmark(960, 1280);
             steps();

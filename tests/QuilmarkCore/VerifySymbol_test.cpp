@@ -87,14 +87,15 @@ TEST_F(VerifyTest, BothPassesOverABlankFrameRecordOnlyTheTwoDimensionalAttempt)
     });
 }
 
-TEST_F(VerifyTest, TheAbortFlagIsClearedAtTheStart)
+// The linear pass polls no cancel; the flag stays for the caller to see.
+TEST_F(VerifyTest, TheLinearPassRunsToItsEndUnderACancel)
 {
     inEngineProcess([&] {
         abort_verification = 1;
         qmtest::FrameSpec spec;
         spec.pixelsPerModule = 8;
         verify(qmtest::renderFrame(code39(), spec), 1);
-        EXPECT_EQ(abort_verification.load(), 0);
+        EXPECT_EQ(abort_verification.load(), 1);
         EXPECT_EQ(core->Decoded1D(), 1);
     });
 }

@@ -215,4 +215,16 @@ TEST_F(PassSeams, CancellingStopsFurtherAttempts)
     });
 }
 
+TEST_F(PassSeams, ACancelBeforeTheStartHolds)
+{
+    inEngineProcess([&] {
+        enable_all_two_dimensional();
+        abort_verification = 1;
+        verify(blank(), 2);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(abort_verification.load(), 1);
+        EXPECT_EQ(core->Decoded2D(), 0);
+    });
+}
+
 }  // namespace

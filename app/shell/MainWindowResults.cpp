@@ -1,0 +1,295 @@
+// What the main window shows of a result: the summary grid in grade colours,
+// the result image zoomed onto the symbol, the selected area and the doors
+// into the other views.
+#include "app/shell/MainWindow.h"
+
+#include "app/records/VerificationResult.h"
+#include "app/results/VerificationDetails.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/CustomRubberBand.h"
+#include "app/shell/MainWindowForm.h"
+#include "app/shell/PushButtonBrowser.h"
+#include "app/shell/PushButtonLabel.h"
+#include "app/shell/QClickableLabel.h"
+#include "app/shell/Utilities.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+enum GradeStyle { StyleA = 0, StyleB = 1, StyleC = 2, StyleD = 3, StyleF = 4, NoStyle = -1 };
+
+GradeStyle letterStyle(const QString &letter)
+{
+    if (letter == QLatin1String("A") || letter.contains(QLatin1String("PASS")))
+        return StyleA;
+    if (letter == QLatin1String("B"))
+        return StyleB;
+    if (letter == QLatin1String("C"))
+        return StyleC;
+    if (letter == QLatin1String("D"))
+        return StyleD;
+    if (letter == QLatin1String("F") || letter.contains(QLatin1String("FAIL")))
+        return StyleF;
+    return NoStyle;
+}
+
+// Every angle bracket escaped exactly once, whether it came raw or escaped.
+QString escapeBracketsOnce(QString text)
+{
+    text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return text.replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+}  // namespace
+
+void MainWindow::updateDetailsLabel()
+{
+    if (!currentResult_ || !currentResult_->result || !currentResult_->initialised)
+        return;
+    selectionLock = true;
+    const VerificationResult *result = currentResult_->result;
+    dataTextView->setText(escapeBracketsOnce(result->getRawDataEscaped()));
+
+    const QString grade = result->grade;
+    const QString letter = result->bestGrade;
+    gradeTextLabel->clear();
+    bool passFailText = true;
+    if (grade.contains(QLatin1String("PASS"))) {
+        gradeTextLabel->setText(grade);
+        gradeTextLabel->setStyleSheet(gradeStyles[StyleA]);
+        dataTextView->setStyleSheet(gradeStyles[StyleA]);
+    } else if (grade.contains(QLatin1String("FAIL"))) {
+        gradeTextLabel->setText(grade);
+        gradeTextLabel->setStyleSheet(gradeStyles[StyleF]);
+        dataTextView->setStyleSheet(gradeStyles[StyleF]);
+    } else {
+        passFailText = false;
+    }
+    gradeLetterLabel->setText(letter);
+    const GradeStyle style = letterStyle(letter);
+    if (style != NoStyle) {
+        gradeLetterLabel->setStyleSheet(gradeStyles[style]);
+        if (!passFailText) {
+            gradeTextLabel->setStyleSheet(gradeStyles[style]);
+            dataTextView->setStyleSheet(gradeStyles[style]);
+        }
+    }
+
+    QFont font = gradeTextLabel->font();
+    font.setPointSize(16);
+    gradeTextLabel->setFont(font);
+    gradeTextLabel->setAlignment(Qt::AlignCenter);
+    font = dataTextView->font();
+    font.setPointSize(18);
+    dataTextView->setFont(font);
+    dataTextView->setAlignment(Qt::AlignLeft);
+    font = gradeLetterLabel->font();
+    font.setPointSize(120);
+    gradeLetterLabel->setFont(font);
+    gradeLetterLabel->setAlignment(Qt::AlignCenter);
+    gradeTextLabel->setAutoFillBackground(true);
+    dataTextView->setAutoFillBackground(true);
+    gradeLetterLabel->setAutoFillBackground(true);
+
+    if (!gridShown) {
+        ui->resultsContainer->removeWidget(summaryLabel);
+        summaryLabel->hide();
+        ui->resultsContainer->addLayout(summaryGrid);
+    }
+    summaryGrid->removeWidget(dataTextView);
+    if (passFailText) {
+        gradeTextLabel->show();
+        dataTextView->setFixedHeight(55);
+        summaryGrid->addWidget(dataTextView, 1, 0);
+    } else {
+        gradeTextLabel->hide();
+        dataTextView->setFixedHeight(110);
+        summaryGrid->addWidget(dataTextView, 0, 0, 2, 1);
+    }
+    dataTextView->show();
+    gradeLetterLabel->show();
+    gridShown = true;
+    ui->pbPrintArea->setEnabled(true);
+}
+
+void MainWindow::removeSummaryGradeLabel()
+{
+    if (!gridShown)
+        return;
+    ui->resultsContainer->removeItem(summaryGrid);
+    summaryGrid->setParent(nullptr);
+    gradeTextLabel->hide();
+    dataTextView->hide();
+    gradeLetterLabel->hide();
+    ui->resultsContainer->addWidget(summaryLabel);
+    summaryLabel->show();
+    ui->resultsContainer->update();
+    gridShown = false;
+}
+
+void MainWindow::DisplayDecodedImg(ImageToDisplay, bool, bool, bool)
+{
+    // pending: the application's door to the engine (for Data Matrix, QR
+    // Code and Aztec the engine image of the chosen kind with the real and
+    // ideal module grids and the module circles, zoomed onto the symbol).
+    if (shownPixmap.isNull())
+        return;
+    activeImageLabel->setPixmap(shownPixmap.scaledToHeight(activeImageLabel->height(), Qt::FastTransformation));
+}
+
+void MainWindow::zoomToArea(QPixmap pixmap, int x1, int y1, int x2, int y2)
+{
+    int w = std::abs(x2 - x1);
+    const int h = std::abs(y2 - y1);
+    int left = std::min(x1, x2);
+    const int top = std::min(y1, y2);
+    int right = std::max(x1, x2);
+    if (h > 0 && imageHeight > 0 && float(w) / float(h) < float(imageWidth) / float(imageHeight)) {
+        const int n = int(h * double(imageWidth) / imageHeight + 0.5);
+        const double half = 0.5 + std::abs(n - w) * 0.5;
+        right = int(right + half);
+        left = std::max(1, int(left - half));
+        w = std::min(right, imageWidth - 1) - left;
+    }
+    zoomPixmap = pixmap.copy(left, top, w, h).scaled(activeImageLabel->size(), Qt::KeepAspectRatio,
+                                                     Qt::FastTransformation);
+    activeImageLabel->setPixmap(zoomPixmap);
+}
+
+bool MainWindow::leaveForDetails(bool stopReadyCamera)
+{
+    switch (state_) {
+    case Live:
+        stopCamera();
+        break;
+    case CameraReady:
+        if (!stopReadyCamera)
+            return false;
+        stopCamera();
+        break;
+    case Verifying:
+        cancelVerificationProcess();
+        break;
+    case ResultShown:
+    case CameraStopped:
+        return true;
+    default:
+        return false;
+    }
+    setSummary(tr("<center><h2>Camera Off</h2></center>"), false);
+    return false;
+}
+
+void MainWindow::showDetailsView()
+{
+    if (leaveForDetails(true)) {
+        // pending: details view and results list (opens at the "Summary" tab).
+    }
+}
+
+void MainWindow::showDataDetails()
+{
+    if (leaveForDetails(false)) {
+        // pending: details view and results list (opens at the "Data" tab).
+    }
+}
+
+void MainWindow::showQualityDetails()
+{
+    // pending: details view and results list (opens at the "Quality" tab).
+}
+
+void MainWindow::showSettingsView()
+{
+    // pending: settings, calibration and update dialogs (the settings panel,
+    // with the selection locked while it is open).
+}
+
+void MainWindow::showResultsListView()
+{
+    // pending: details view and results list (the results list).
+}
+
+void MainWindow::rotateScreen()
+{
+    view->rotate(180);
+    rotated = !rotated;
+}
+
+void MainWindow::onUseSelectedAreaChecked(bool on)
+{
+    Configuration &config = Configuration::getInstance();
+    config.UseSelectedArea = on;
+    if (rubberBand) {
+        rubberBand->setEnabled(on);
+        if (!activeImageLabel->pixmap().isNull())
+            rubberBand->setVisible(on);
+    }
+    config.Save();
+}
+
+void MainWindow::handleMouseSelectionEvent(QMouseEvent *e)
+{
+    if (!Configuration::getInstance().UseSelectedArea || !e)
+        return;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (selectionPressed)
+            return;
+        selectionPressed = true;
+        selectionOrigin = e->position().toPoint();
+        if (!selectionLock)
+            startSelectedArea(selectionOrigin);
+        break;
+    case QEvent::MouseMove:
+        if (!selectionLock)
+            expandSelectedArea(selectionOrigin, e->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        selectionPressed = false;
+        if (!selectionLock)
+            setSelectedArea();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::startSelectedArea(const QPoint &p)
+{
+    if (!rubberBand || activeImageLabel->pixmap().isNull())
+        return;
+    rubberBand->setGeometry(QRect(p, QSize()));
+    rubberBand->show();
+}
+
+void MainWindow::expandSelectedArea(const QPoint &origin, const QPoint &p)
+{
+    if (!rubberBand || activeImageLabel->pixmap().isNull())
+        return;
+    rubberBand->setGeometry(QRect(origin, p).normalized());
+}
+
+void MainWindow::setSelectedArea()
+{
+    if (!rubberBand || activeImageLabel->pixmap().isNull() || imageScale <= 0)
+        return;
+    const QRect band = rubberBand->geometry().normalized();
+    const int g = (activeImageLabel->width() - activeImageLabel->pixmap().width()) / 2;
+    const double s = imageScale;
+    auto &area = Configuration::getInstance().SelectedArea;
+    area[Configuration::AreaLeft] = quint32(std::max(0, int(s * (band.left() - g))));
+    area[Configuration::AreaTop] = quint32(std::max(0, int(band.top() * s)));
+    area[Configuration::AreaBottom] = quint32(std::max(0, int(s * band.bottom())));
+    area[Configuration::AreaRight] = quint32(std::max(0, int(s * (band.right() - g))));
+}

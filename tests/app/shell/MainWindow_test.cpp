@@ -1,0 +1,550 @@
+#include "app/records/VerificationData.h"
+#include "app/records/VerificationResult.h"
+#include "app/results/VerificationDetails.h"
+#include "app/shell/Camera.h"
+#include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MainWindowForm.h"
+#include "app/shell/PushButtonBrowser.h"
+#include "app/shell/PushButtonLabel.h"
+#include "app/shell/QClickableLabel.h"
+#include "app/shell/TriggerWatcher.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+
+#include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/results/Reports.h"
+#include "tests/support/Pgm.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDialog>
+#include <QGraphicsView>
+#include <QHash>
+#include <QMouseEvent>
+#include <QImage>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A main window on a simulated device: the device files made by the tools
+// script, a Code 39 frame served by the folder camera, the factory database
+// and every setting the window reads set here.
+class MainWindowTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        const CommandRunner::Result made = CommandRunner::run(
+            QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,
+                                   QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
+        ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
+        CommandRunner::setRecording(true);
+
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_CODE39;
+        spec.data = "CODE39";
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = 4;
+        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
+                         (root + QStringLiteral("/frames/01-code39.pgm")).toStdString());
+
+        Configuration &config = Configuration::getInstance();
+        const QString working = QString::fromStdString(work.path());
+        set(config.WorkingDir, working);
+        set(config.ConfigDir, working);
+        set(config.CameraLoopInt, 60000);
+        set(config.CameraLoopTimeout, 600);
+        set(config.CameraTimeoutEnabled, false);
+        set(config.BatteryLoopInt, 5000);
+        set(config.MinCameraBatteryVoltage, 3650000);
+        set(config.LimitVerify, false);
+        set(config.MaxVerificationTime, 30);
+        set(config.AutoPrint, false);
+        set(config.DebugMode, false);
+        set(config.AimDpmReportOptsMask, 1);
+        set(config.Iso15415ReportOptsMask, 0);
+        set(config.Iso15416ReportOptsMask, 0);
+        set(config.AimIssReportOptsMask, 0);
+        set(config.As9132ReportOptsMask, 0);
+        set(config.PrintReportGrid, 0);
+        set(config.Gs1FormatCheckEnabled, false);
+        set(config.AdvancedCalibrationEnabled, false);
+        set(config.UseSelectedArea, false);
+        set(config.FrameRate, 33);
+        set(config.CalibratedShutterSpeed, 15.0);
+        set(config.ShutterSpeed, 15.0);
+        set(config.CameraFlippedVertical, false);
+        abort_verification = 0;
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        dialogCloser.stop();
+        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
+            (*it)();
+        restore.clear();
+        abort_verification = 0;
+        CommandRunner::resetRecording();
+        DatabaseTest::TearDown();
+    }
+
+    // The window after its second start-up stage. Its modal messages are
+    // read into dialogTexts and closed as they come up.
+    void start()
+    {
+        QObject::connect(&dialogCloser, &QTimer::timeout, [this] {
+            MainWindow *owner = MainWindow::getInstance();
+            for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
+                if (!dialog->isVisible())
+                    continue;
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    dialogTexts.append(label->text());
+                dialog->done(1);
+            }
+        });
+        dialogCloser.start(100);
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Processes events until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()> &condition, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    // What the tests reach inside the window.
+    Ui_MainWindow &form() const { return *window->ui; }
+    QLabel *summary() const { return window->summaryLabel; }
+    PushButtonLabel *gradeText() const { return window->gradeTextLabel; }
+    PushButtonBrowser *dataText() const { return window->dataTextView; }
+    PushButtonLabel *gradeLetter() const { return window->gradeLetterLabel; }
+    QThread &triggerThread() const { return window->triggerThread; }
+    void press() const { window->onCameraButtonClicked(); }
+    bool guarded() const { return window->buttonGuard; }
+    void setVerificationId(const QString &id) const { window->verificationId_ = id; }
+    double imageScale() const { return window->imageScale; }
+    void captureTick() const { window->runCaptureLoop(); }
+    void rotate() const { window->rotateScreen(); }
+    QGraphicsView *view() const { return window->view; }
+    void mouse(QEvent::Type type, QPoint at) const
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        window->handleMouseSelectionEvent(&event);
+    }
+
+    // The content of a device file.
+    QByteArray get(const char *devicePath) const
+    {
+        QFile file(root + QLatin1String(devicePath));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void setTrigger(bool pressed) const
+    {
+        QFile trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
+        ASSERT_TRUE(trigger.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        trigger.write(pressed ? "1\n" : "0\n");
+    }
+
+    // Sets a setting for this test; TearDown puts the old value back.
+    template <typename T, typename V>
+    void set(T &field, const V &value)
+    {
+        const T old = field;
+        restore.push_back([&field, old] { field = old; });
+        field = value;
+    }
+
+    std::vector<std::function<void()>> restore;
+    QTimer dialogCloser;
+    QStringList dialogTexts;
+    std::unique_ptr<MainWindow> window;
+};
+
+namespace {
+
+// The background of a widget in the grabbed window: its most frequent colour.
+QColor colourInWindow(QWidget *window, QWidget *widget)
+{
+    const QImage shot = window->grab().toImage();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
+}
+
+QColor styleColour(const QString &styleSheet)
+{
+    const int start = styleSheet.indexOf(QLatin1Char('#'));
+    return QColor(styleSheet.mid(start, 7));
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsIdleWithTheDefaultUserAndJobStoredAndTheCameraModelKnown)
+{
+    ASSERT_EQ(count("users WHERE user_id = 'DEFAULT_USER'"), 0);
+    start();
+    ASSERT_TRUE(waitFor([&] { return window->cameraType() != 0; }, 6000));
+    EXPECT_EQ(MainWindow::getInstance(), window.get());
+    EXPECT_EQ(window->state(), MainWindow::Idle);
+    EXPECT_EQ(window->cameraType(), 1);
+    // 960 frame rows on the 340-pixel image label.
+    EXPECT_DOUBLE_EQ(imageScale(), 960.0 / 340.0);
+    EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>No Results</h2></center>"));
+    EXPECT_FALSE(summary()->isEnabled());
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    EXPECT_FALSE(form().pbPrintArea->isEnabled());
+    EXPECT_EQ(count("users WHERE user_id = 'DEFAULT_USER'"), 1);
+    EXPECT_EQ(count("jobs WHERE job_id = 'DEFAULT_JOB'"), 1);
+    EXPECT_EQ(User::currentUserId(), QStringLiteral("DEFAULT_USER"));
+    EXPECT_EQ(Job::currentJobId(), QStringLiteral("DEFAULT_JOB"));
+    EXPECT_TRUE(triggerThread().isRunning());
+    // Detection leaves the camera supply off; the camera starts at Go Live.
+    EXPECT_EQ(get("/sys/class/gpio/gpio97/value").trimmed(), "0");
+}
+
+TEST_F(MainWindowTest, GoLiveShowsTheFrameWithItsCrosshairAndVerifyEndsWithTheButtonReadyAgain)
+{
+    start();
+    form().verifyButton->click();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Verify"));
+    EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Press Here to Stop Camera</h2></center>"));
+    EXPECT_EQ(get("/sys/class/leds/camera_leds/brightness").trimmed(), "1");
+    const QPixmap shown = form().imageDisplayLabel->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    // The frame scaled to the label's 340 rows, 4:3 like the camera's.
+    EXPECT_EQ(shown.height(), 340);
+    EXPECT_EQ(shown.width(), 453);
+    const QImage frame = shown.toImage();
+    const QColor onCrosshair = frame.pixelColor(shown.width() / 2, shown.height() / 2 + 60);
+    EXPECT_GT(onCrosshair.red(), 200);
+    EXPECT_LT(onCrosshair.green(), 60);
+    // Beyond the crosshair's 75 pixels the frame is grey.
+    const QColor beyond = frame.pixelColor(shown.width() / 2, shown.height() / 2 + 90);
+    EXPECT_EQ(beyond.red(), beyond.green());
+
+    form().verifyButton->click();
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Abort"));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    EXPECT_TRUE(form().verifyButton->isEnabled());
+    EXPECT_EQ(abort_verification.load(), 0);
+    // The lights go off once the frame to verify is taken.
+    EXPECT_EQ(get("/sys/class/leds/camera_leds/brightness").trimmed(), "0");
+    // The verification id is the camera's GUID and the time, without separator.
+    EXPECT_TRUE(window->verificationId().contains(QRegularExpression(QStringLiteral("\\d{8}T\\d{6}$"))))
+        << window->verificationId().toStdString();
+}
+
+TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
+{
+    start();
+    bool guardedMeanwhile = false;
+    // Go Live waits for its frame while processing events: a press arriving
+    // then (a trigger, a second tap) must not turn into a verification.
+    QTimer::singleShot(300, [&] {
+        guardedMeanwhile = guarded();
+        press();
+    });
+    press();
+    EXPECT_TRUE(guardedMeanwhile);
+    EXPECT_EQ(window->state(), MainWindow::Live);
+    EXPECT_FALSE(guarded());
+}
+
+TEST_F(MainWindowTest, TheTriggerInputGoesLiveOnceWhileHeld)
+{
+    start();
+    setTrigger(true);
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, 10000));
+    // Still held: no second press, so no verification starts.
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(window->state(), MainWindow::Live);
+    setTrigger(false);
+    waitFor([] { return false; }, 200);
+    setTrigger(true);
+    EXPECT_TRUE(waitFor([&] { return window->state() != MainWindow::Live; }, 3000));
+    setTrigger(false);
+}
+
+TEST_F(MainWindowTest, AVerificationDoneBeforeItsTimeLimitIsNotTouchedByIt)
+{
+    set(Configuration::getInstance().LimitVerify, true);
+    set(Configuration::getInstance().MaxVerificationTime, 1);
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    // A time limit left running would press the button after 1 s: Go Live.
+    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(window->state(), MainWindow::ResultShown);
+}
+
+TEST_F(MainWindowTest, APassingResultIsStoredAndShownInGradeColours)
+{
+    start();
+    // A verification stores the settings it was made with.
+    ASSERT_TRUE(Configuration::getInstance().Save());
+    setVerificationId(QStringLiteral("SIMGUID20260314T101500"));
+    window->handleVerificationDetails(reports::linear(), 1);
+    window->saveVerificationDetails();
+    window->updateDetailsLabel();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, job_id, grade FROM verification_results")),
+              QStringList{QStringLiteral("SIMGUID20260314T101500|DEFAULT_JOB|PASS (Passing Grade: 1.5(D))")});
+    EXPECT_EQ(count(QStringLiteral("symbols")), 1);
+    ASSERT_NE(window->currentResult(), nullptr);
+    EXPECT_FALSE(window->currentResult()->result->getVerificationData()->settings.isEmpty());
+
+    EXPECT_TRUE(gradeText()->isVisible());
+    EXPECT_EQ(gradeText()->text(), QStringLiteral("PASS (Passing Grade: 1.5(D))"));
+    EXPECT_EQ(dataText()->toPlainText(), QStringLiteral("*CODE39*"));
+    EXPECT_EQ(gradeLetter()->text(), QStringLiteral("B"));
+    EXPECT_FALSE(summary()->isVisible());
+    EXPECT_TRUE(form().pbPrintArea->isEnabled());
+    // Pass text in the pass green, the letter in the green of a B.
+    EXPECT_EQ(colourInWindow(window.get(), gradeText()), QColor(0x13, 0xD2, 0x32));
+    EXPECT_EQ(colourInWindow(window.get(), gradeLetter()), QColor(0x89, 0xE2, 0x32));
+    EXPECT_EQ(styleColour(dataText()->styleSheet()), QColor(0x13, 0xD2, 0x32));
+}
+
+TEST_F(MainWindowTest, WithoutPassOrFailTheLetterColoursTheSummary)
+{
+    start();
+    setVerificationId(QStringLiteral("SIMGUID20260314T101501"));
+    const QString report = reports::head() +
+                           reports::symbol(QStringLiteral("Code 39"), QStringLiteral("KkNPREUzOSoA"),
+                                           reports::gradingSection(reports::gradeInfo(
+                                               QStringLiteral("ANSI/ISO"), QStringLiteral("C"), QStringLiteral("2.0")))) +
+                           reports::tail();
+    window->handleVerificationDetails(report, 1);
+    window->updateDetailsLabel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gradeLetter()->text(), QStringLiteral("C"));
+    EXPECT_FALSE(gradeText()->isVisible());
+    EXPECT_EQ(dataText()->height(), 110);
+    EXPECT_EQ(colourInWindow(window.get(), gradeLetter()), QColor(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(styleColour(dataText()->styleSheet()), QColor(0xFF, 0xFF, 0x00));
+
+    // Go Live puts the single summary label back.
+    press();
+    EXPECT_TRUE(summary()->isVisible());
+    EXPECT_FALSE(gradeLetter()->isVisible());
+    EXPECT_EQ(window->currentResult(), nullptr);
+}
+
+TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrinted)
+{
+    start();
+    // The engine's receipt of the verification, written after the engine
+    // started (starting it empties its report files).
+    {
+        QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
+        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        receipt.write("CODE 39 GRADE B\n");
+    }
+    setVerificationId(QStringLiteral("SIMGUID20260314T101502"));
+    window->handleVerificationDetails(reports::linear(), 1);
+    window->saveVerificationDetails();
+    // The "Report Printing Finished." message closes itself after 2 s.
+    form().pbPrintArea->setEnabled(true);
+    form().pbPrintArea->click();
+    EXPECT_EQ(get("/dev/usb/lp0"), "CODE 39 GRADE B\n");
+    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(MainWindowTest, TheTriggerThreadEndsWithTheWindow)
+{
+    start();
+    ASSERT_TRUE(triggerThread().isRunning());
+    QElapsedTimer timer;
+    timer.start();
+    window.reset();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(MainWindow::getInstance(), nullptr);
+}
+
+TEST(TriggerWatcherTest, EachPressSignalsOnceAndTheLoopEndsWhenAsked)
+{
+    qmtest::TempDir work;
+    const QString root = QString::fromStdString(work.path());
+    DeviceRoot::setRoot(root);
+    const QString path = root + QStringLiteral("/sys/class/gpio/gpio99/value");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto level = [&](const char *value) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(value);
+    };
+    level("0\n");
+
+    QThread thread;
+    triggerWatcherClass watcher;
+    std::atomic<int> presses{0};
+    QObject::connect(&watcher, &triggerWatcherClass::triggerPressed, [&] { ++presses; });
+    watcher.moveToThread(&thread);
+    QObject::connect(&thread, &QThread::started, &watcher, &triggerWatcherClass::process);
+    thread.start();
+    auto settle = [] { QThread::msleep(250); };
+    level("1\n");
+    settle();
+    EXPECT_EQ(presses.load(), 1);
+    settle();
+    EXPECT_EQ(presses.load(), 1);
+    level("0\n");
+    settle();
+    level("1\n");
+    settle();
+    EXPECT_EQ(presses.load(), 2);
+
+    thread.requestInterruption();
+    thread.quit();
+    EXPECT_TRUE(thread.wait(2000));
+    DeviceRoot::setRoot(QStringLiteral("/"));
+}
+
+TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-code39.pgm")));
+    captureTick();
+    EXPECT_EQ(window->state(), MainWindow::Idle);
+    EXPECT_EQ(form().imageDisplayLabel->text(), QStringLiteral("Image unavailable"));
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    EXPECT_EQ(get("/sys/class/gpio/gpio97/value").trimmed(), "0");
+    EXPECT_EQ(get("/sys/class/leds/camera_leds/brightness").trimmed(), "0");
+}
+
+TEST_F(MainWindowTest, TwoTurnsOfTheScreenRestoreIt)
+{
+    start();
+    rotate();
+    EXPECT_TRUE(window->rotated);
+    EXPECT_EQ(view()->transform().m11(), -1.0);
+    rotate();
+    EXPECT_FALSE(window->rotated);
+    EXPECT_TRUE(view()->transform().isIdentity());
+}
+
+TEST_F(MainWindowTest, TheLastFrameIsSavedRawAsPgmAndAsShownOtherwise)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    const QString pgm = QString::fromStdString(work.file("frame.pgm"));
+    window->saveLastImageToFile(pgm);
+    QImage raw(pgm);
+    ASSERT_FALSE(raw.isNull());
+    EXPECT_EQ(raw.size(), QSize(1280, 960));
+    // The raw frame carries no crosshair.
+    EXPECT_EQ(raw.pixelColor(640, 480 + 150).red(), raw.pixelColor(640, 480 + 150).green());
+
+    const QString png = QString::fromStdString(work.file("frame.png"));
+    window->saveLastImageToFile(png);
+    QImage shown(png);
+    ASSERT_EQ(shown.height(), 340);
+    const QColor crosshair = shown.pixelColor(shown.width() / 2, shown.height() / 2 + 60);
+    EXPECT_GT(crosshair.red(), 200);
+    EXPECT_LT(crosshair.green(), 60);
+}
+
+TEST_F(MainWindowTest, TheSelectedAreaIsDraggedOnTheImageInFramePixels)
+{
+    set(Configuration::getInstance().UseSelectedArea, true);
+    set(Configuration::getInstance().SelectedArea, std::array<quint32, 4>{1, 2, 3, 4});
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    const QLabel *label = form().imageDisplayLabel;
+    const int margin = (label->width() - label->pixmap().width()) / 2;
+    const double scale = 960.0 / 340.0;
+
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 100, 50));
+    // A second press while the first is held does not move the origin.
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 10, 10));
+    mouse(QEvent::MouseMove, QPoint(margin + 200, 150));
+    mouse(QEvent::MouseButtonRelease, QPoint(margin + 200, 150));
+    const auto &area = Configuration::getInstance().SelectedArea;
+    EXPECT_EQ(area[Configuration::AreaLeft], quint32(scale * 100));
+    EXPECT_EQ(area[Configuration::AreaTop], quint32(scale * 50));
+    EXPECT_EQ(area[Configuration::AreaRight], quint32(scale * 200));
+    EXPECT_EQ(area[Configuration::AreaBottom], quint32(scale * 150));
+
+    // Switched off, the image takes no gestures.
+    Configuration::getInstance().UseSelectedArea = false;
+    mouse(QEvent::MouseButtonPress, QPoint(margin + 10, 10));
+    mouse(QEvent::MouseButtonRelease, QPoint(margin + 20, 20));
+    EXPECT_EQ(area[Configuration::AreaLeft], quint32(scale * 100));
+}
+
+TEST_F(MainWindowTest, ANarrowZoomBoxIsWidenedToTheFramesShapeAndKeptInsideIt)
+{
+    set(imageWidth, 1280);
+    set(imageHeight, 960);
+    start();
+    QPixmap frame(1280, 960);
+    frame.fill(Qt::gray);
+    struct Case {
+        int x1, y1, x2, y2;
+        double ratio;
+    };
+    // 100 x 200 becomes 268 x 200 around the same centre; near an edge the
+    // box is cut at pixel 1 or at 1279 and keeps 153 pixels.
+    const Case cases[] = {{600, 400, 700, 600, 268.0 / 200}, {30, 600, 10, 400, 153.0 / 200},
+                          {1250, 400, 1270, 600, 153.0 / 200}, {100, 100, 500, 200, 400.0 / 100}};
+    for (const Case &c : cases) {
+        window->zoomToArea(frame, c.x1, c.y1, c.x2, c.y2);
+        const QPixmap zoomed = window->getActivePixmap();
+        ASSERT_FALSE(zoomed.isNull());
+        EXPECT_NEAR(double(zoomed.width()) / zoomed.height(), c.ratio, 0.01) << c.x1 << "," << c.y1;
+    }
+}
+
+TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOneIs)
+{
+    QuilmarkDatabase::getInstance()->CloseDb();
+    QDir().mkpath(databaseFolder());
+    {
+        QFile damaged(databasePath());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+    }
+    start();
+    const QString backup = QuilmarkDatabase::getInstance()->lastRepairBackup();
+    ASSERT_FALSE(backup.isEmpty());
+    EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
+    EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
+}
