@@ -38,6 +38,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/report/ReportText.h"
@@ -494,8 +495,11 @@ void finalize_linear()
     if (a == nullptr)
         return;
     a->symbology = symbology_decoded;
-    // pending: the UPC/EAN display hint (show_upc_dec -2 with one scan step
-    // and UPC-A or EAN-13, else -3), with the UPC/EAN decoder's digit values.
+    // The per-digit decodabilities mean something to the report only when a
+    // single scan of a UPC-A or EAN-13 gave them.
+    const ScanArea *area = scan_area();
+    const bool singleScan = area != nullptr && area->num_steps == 1;
+    show_upc_dec(singleScan && (symbology_decoded == SYMBOLOGY_UPCA || symbology_decoded == SYMBOLOGY_EAN13) ? -2 : -3);
     int result = calc_ansi_average(1, &qm.average_1, &qm.average_2, currentSystemSetup->IncludeNd());
     const SymbologyCode code = symbology_decoded;
     if (code > 0 && code < SYMBOLOGY_SLOTS && symbologies[code].on_average != nullptr)

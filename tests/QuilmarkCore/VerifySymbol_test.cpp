@@ -6,6 +6,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/UpcEan.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
 
 namespace {
@@ -111,3 +112,26 @@ TEST_F(VerifyTest, QueriesOutsideTheRecordAnswerZero)
 }
 
 }  // namespace
+
+// The report shows per-digit decodabilities only when one scan of a UPC-A
+// gave them; over several scans they belong to no one scan.
+TEST_F(VerifyTest, UpcDigitDecodabilitiesAreShownOnlyForASingleScan)
+{
+    for (const int scans : {1, 10}) {
+        inEngineProcess([&] {
+            qmtest::SymbolSpec symbol;
+            symbol.symbology = BARCODE_UPCA;
+            symbol.data = "01234567890";
+            symbol.quietZones = true;
+            symbol.height = 30;
+            qmtest::FrameSpec spec;
+            spec.pixelsPerModule = 6;
+            core->settingsHolder->contextSettings1->SetContextNumScans(scans);
+            core->SetQuilmarkSettings(1);
+            verify(qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec), 1);
+            ASSERT_EQ(core->Decoded1D(), 1);
+            EXPECT_EQ(qm.primary_accum->symbology, 1);
+            EXPECT_EQ(show_upc_dec(-1), scans == 1 ? 1 : 0) << scans << " scans";
+        });
+    }
+}
