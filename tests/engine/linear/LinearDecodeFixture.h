@@ -29,6 +29,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "tests/engine/linear/LinearScan.h"
 
 namespace qmtest {
 
@@ -52,12 +53,6 @@ inline std::vector<uint32_t> PatternWidths(const std::string &pattern, double wi
     return widths;
 }
 
-inline std::vector<uint32_t> Reversed(std::vector<uint32_t> w)
-{
-    std::reverse(w.begin(), w.end());
-    return w;
-}
-
 // Print growth: bars wider and spaces narrower by delta (the first element
 // is a bar).
 inline std::vector<uint32_t> Grown(std::vector<uint32_t> w, int delta)
@@ -76,23 +71,18 @@ inline std::vector<uint32_t> Rippled(std::vector<uint32_t> w, int amount)
     return w;
 }
 
-class LinearDecodeTest : public ::testing::Test {
+// The line decoders of this folder over the shared scan state: their slots
+// installed afresh (other tests leave their own hooks in the table), MSI and
+// Pharmacode switched on.
+class LinearDecodeTest : public LinearScanTest {
 protected:
     void SetUp() override
     {
-        op_settings1 = BuiltInSettings();
-        op_settings1.SetCamera(1);
-        op_settings1.SetMilFactor(520);  // one mil per sample
+        LinearScanTest::SetUp();
         op_settings1.SetMsiEnable(1);
         op_settings1.SetEnablePharma(1);
-        currentSystemSetup = &op_settings1;
-        SetLastUsedSamplesPerPixel(1);
-        imageWidth = 1280;
-        scanLeft = 0;
         set_this_scan_dir(1);
         setup_reverse_byte();
-        // Other tests leave their own hooks in the table: every slot these
-        // tests decode with is installed afresh.
         const struct {
             SymbologyCode code;
             int (*install)();
@@ -103,72 +93,16 @@ protected:
             slot = SymbologyHooks{};
         for (const auto &entry : kInstalls)
             ASSERT_EQ(entry.install(), 1) << entry.code;
-
-        perfect.assign(ANSI_TRAD_ELEMENTS, 0);
-        tolerance.assign(ANSI_TRAD_ELEMENTS, 0);
-        info.assign(ANSI_TRAD_ELEMENTS, 0);
-        profile = std::make_unique<ANSI_Profile>();
-        profile->perfect_els = perfect.data();
-        profile->tolerance_els = tolerance.data();
-        profile->traditional_element_info = info.data();
-        accum = std::make_unique<ANSI_Accum>();
-        accum->current_profile = profile.get();
-        accum->window_left = 11000;
-        accum->window_right = -1;
-        qm.current_accum = accum.get();
-        set_this_traditional(accum.get());
-
-        symbolCloseToLeftImageEdge = 0;
-        symbolCloseToRightImageEdge = 0;
         decode_init_new_symbol();
         init_decode_new_symbol();
     }
 
-    void TearDown() override
-    {
-        qm.current_accum = nullptr;
-        trad_profile = nullptr;
-        perfect_els = tolerance_els = nullptr;
-        traditional_element_info = nullptr;
-    }
-
-    // A digitised line: a wide lead (so that the symbol stands well off the
-    // image edge), quiet zones of `quiet` around the symbol's elements, and
-    // the pseudo-elements of the line ends.
+    // A line with a wide lead and tail, so that the symbol stands well off
+    // the image edge.
     static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet = 12 * kNarrow, uint32_t trailingQuiet = 0)
     {
-        std::vector<uint32_t> w = {200 * 16, 160, quiet};
-        w.insert(w.end(), symbol.begin(), symbol.end());
-        w.insert(w.end(), {trailingQuiet != 0 ? trailingQuiet : quiet, 160, 200 * 16});
-        Load(w);
+        LinearScanTest::Scan(symbol, quiet, trailingQuiet, 200 * 16, 200 * 16);
     }
-
-    static void Load(const std::vector<uint32_t> &w)
-    {
-        load_buf = deltarray + 1;
-        uint32_t sum = 0;
-        for (size_t i = 0; i < w.size(); ++i) {
-            load_buf[i] = w[i];
-            sum += w[i];
-            run_count[i] = sum;
-        }
-        data_len = static_cast<uint16_t>(w.size());
-        sample_len = sum / 16 + 32;
-    }
-
-    // Decodes the loaded scan as the dispatcher does: "" when nothing decoded.
-    static std::string Decode()
-    {
-        only_decode_this_symbology = -1;
-        if (do_scan() == 0)
-            return "";
-        return std::string(reinterpret_cast<const char *>(decode_data), num_chars);
-    }
-
-    std::vector<int32_t> perfect, tolerance;
-    std::vector<uint8_t> info;
-    std::unique_ptr<ANSI_Profile> profile;
-    std::unique_ptr<ANSI_Accum> accum;
 };
 
 }  // namespace qmtest

@@ -134,14 +134,15 @@ protected:
         traditional_element_info = nullptr;
     }
 
-    // A digitised line: the pseudo-elements of the line ends and quiet zones
-    // of the given widths around the symbol's elements (a right zone of 0 is
-    // as wide as the left one).
-    static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet, uint32_t trailingQuiet = 0)
+    // A digitised line: the pseudo-elements of the line ends (a lead and a
+    // tail of the given widths) and quiet zones of the given widths around
+    // the symbol's elements (a right zone of 0 is as wide as the left one).
+    static void Scan(const std::vector<uint32_t> &symbol, uint32_t quiet, uint32_t trailingQuiet = 0,
+                     uint32_t lead = 32 * 16, uint32_t tail = 160)
     {
-        std::vector<uint32_t> w = {32 * 16, 160, quiet};
+        std::vector<uint32_t> w = {lead, 160, quiet};
         w.insert(w.end(), symbol.begin(), symbol.end());
-        w.insert(w.end(), {trailingQuiet != 0 ? trailingQuiet : quiet, 160, 160});
+        w.insert(w.end(), {trailingQuiet != 0 ? trailingQuiet : quiet, 160, tail});
         Load(w);
     }
 
