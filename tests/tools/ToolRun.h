@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
 #include "tests/support/TempDir.h"
 
 namespace qmtest {
@@ -92,6 +93,23 @@ inline void expect_one_line(const std::string &out)
 {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+}
+
+// qmverify with the automatic aperture and the options on a frame written
+// into dir: its one line, which never tells a decode without its data.
+inline Line verify_frame(const Frame &frame, const std::string &options, const TempDir &dir)
+{
+    writePgm(frame, dir.file("frame.pgm"));
+    const ToolRun r = run_tool("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
+                                   dir.file("work"),
+                               dir);
+    EXPECT_LE(r.status, 1) << r.err;
+    expect_one_line(r.out);
+    const Line l = parse(r.out);
+    if (l.decoded == 1) {
+        EXPECT_FALSE(l.data.empty()) << r.out;
+    }
+    return l;
 }
 
 }  // namespace qmtest

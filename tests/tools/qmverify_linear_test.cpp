@@ -67,22 +67,6 @@ qmtest::Symbol Encode(int symbology, const std::string &data, int inputMode, boo
     return qmtest::encodeSymbol(spec);
 }
 
-Line Verify(const qmtest::Frame &frame, const std::string &options, const qmtest::TempDir &dir)
-{
-    qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const ToolRun r = run_tool("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
-                                   dir.file("work"),
-                               dir);
-    EXPECT_LE(r.status, 1) << r.err;
-    qmtest::expect_one_line(r.out);
-    const Line l = parse(r.out);
-    // Never a decode without its data.
-    if (l.decoded == 1) {
-        EXPECT_FALSE(l.data.empty()) << r.out;
-    }
-    return l;
-}
-
 class LinearFrames : public ::testing::TestWithParam<LinearCase> {};
 
 TEST_P(LinearFrames, DecodeToTheEncodedDataAndGradeCleanFramesWell)
@@ -93,7 +77,7 @@ TEST_P(LinearFrames, DecodeToTheEncodedDataAndGradeCleanFramesWell)
     const std::string options = "--set UpcSupp=" + std::to_string(c.supp);
     for (const View &v : c.views) {
         SCOPED_TRACE("X " + std::to_string(v.pixelsPerModule) + " px, " + std::to_string(int(v.angle)) + " deg");
-        const Line l = Verify(Render(symbol, v), options, dir);
+        const Line l = qmtest::verify_frame(Render(symbol, v), options, dir);
         EXPECT_EQ(l.decoded, 1);
         EXPECT_EQ(l.code, c.code);
         EXPECT_EQ(l.data, c.expected);
@@ -165,7 +149,7 @@ TEST_P(QuietZoneLimits, AShortZoneFailsTheSymbol)
     qmtest::Symbol symbol = Bounded(Encode(c.symbology, c.data, DATA_MODE, false), c.zone, c.right);
     // The other side keeps a wide zone.
     symbol = Bounded(symbol, 20, !c.right);
-    const Line l = Verify(Render(symbol, View{4, 0, 0, 0}), "", dir);
+    const Line l = qmtest::verify_frame(Render(symbol, View{4, 0, 0, 0}), "", dir);
     EXPECT_EQ(l.decoded, 1);
     EXPECT_EQ(l.data, c.expected);
     if (c.passes) {

@@ -74,17 +74,6 @@ qmtest::Symbol Encode(int symbology, const std::string &data, int option2 = 0)
     return qmtest::encodeSymbol(spec);
 }
 
-Line Verify(const qmtest::Frame &frame, const std::string &options, const qmtest::TempDir &dir)
-{
-    qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const ToolRun r = run_tool("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
-                                   dir.file("work"),
-                               dir);
-    EXPECT_LE(r.status, 1) << r.err;
-    qmtest::expect_one_line(r.out);
-    return parse(r.out);
-}
-
 qmtest::Frame Render(const qmtest::Symbol &symbol, const View &v)
 {
     qmtest::FrameSpec frame;
@@ -121,7 +110,7 @@ TEST_P(TwoWidthFrames, DecodeToWhatZintEncoded)
     const SymbolCase &c = GetParam().symbol;
     const View &v = GetParam().view;
     qmtest::TempDir dir;
-    const Line l = Verify(Render(Encode(c.symbology, c.data, c.option2), v), c.options, dir);
+    const Line l = qmtest::verify_frame(Render(Encode(c.symbology, c.data, c.option2), v), c.options, dir);
     EXPECT_EQ(l.decoded, 1);
     EXPECT_EQ(l.code, c.code);
     EXPECT_EQ(l.data, printed(v.angle == 180 && !c.turned.empty() ? c.turned : c.expected));
@@ -220,7 +209,8 @@ TEST_P(TwoWidthRefused, GivesTheNoDecodeLine)
 {
     const NoDecodeCase &c = GetParam();
     qmtest::TempDir dir;
-    const Line l = Verify(Render(Encode(c.symbology, c.data, c.option2), View{4, 0, 0, 0}), c.options, dir);
+    const Line l =
+        qmtest::verify_frame(Render(Encode(c.symbology, c.data, c.option2), View{4, 0, 0, 0}), c.options, dir);
     EXPECT_EQ(l.decoded, 0) << l.code << " " << l.data;
 }
 
@@ -254,7 +244,7 @@ TEST_P(OtherSymbols, NeverDecodeAsTheseFive)
     const qmtest::Symbol symbol = Encode(c.symbology, c.data);
     qmtest::TempDir dir;
     for (const View &v : {View{4, 0, 0, 0}, View{3, 180, 0.8, 4}}) {
-        const Line l = Verify(Render(symbol, v), kAllOn, dir);
+        const Line l = qmtest::verify_frame(Render(symbol, v), kAllOn, dir);
         EXPECT_FALSE(one_of_ours(l.code)) << l.code << " " << l.data;
     }
 }
@@ -314,7 +304,7 @@ class TwoWidthNoise : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(TwoWidthNoise, NeverDecodesAsTheseFive)
 {
     qmtest::TempDir dir;
-    const Line l = Verify(Noise(GetParam()), kAllOn, dir);
+    const Line l = qmtest::verify_frame(Noise(GetParam()), kAllOn, dir);
     EXPECT_FALSE(one_of_ours(l.code)) << l.code << " " << l.data;
 }
 
