@@ -4,7 +4,7 @@
 // and MIL-STD-130 results); until then nothing is printed.
 void CreateApplicationStandardReport() {}
 
-// pending: the application-specification report text (the application check
+// pending: the report text of the application checks (the application check
 // lines); until then nothing is printed.
 void print_application_specification_report() {}
 

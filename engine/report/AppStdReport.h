@@ -1,6 +1,6 @@
 #pragma once
 
-// Application-standard, application-specification and coupon sections of the
+// Application-standard, application-check and coupon sections of the
 // printed report.
 
 struct Quilmark;
