@@ -69,6 +69,11 @@ char *c93_lines(int n, int, int b)
     return c93_element_text_lines(n, b);
 }
 
+char *c128_lines_of(int n, int, int b)
+{
+    return c128_element_text_lines(n, b);
+}
+
 bool module_layout(int symbology)
 {
     return symbology == 6 || symbology == 9;
@@ -112,16 +117,25 @@ char *c93_element_text_lines(int n, int)
     return heading_or_line(n, kHeading, kHeading, n > 0 ? format_c93_char_info(n - 1, dev) : nullptr);
 }
 
+char *c128_element_text_lines(int n, int)
+{
+    static const char kHeading[] = "CHAR   BAR  SPC  BAR  SPC  BAR  SPC";
+    // The formatter builds its line in display_string.
+    return heading_or_line(n, kHeading, kHeading,
+                           n > 0 && format_c128_char_info(n - 1, dev) != nullptr ? display_string : nullptr);
+}
+
 ElementLineFunction element_line_function(int symbology)
 {
     switch (symbology) {
     case 5: return c39_lines;
+    case 6: return c128_lines_of;
     case 7: return i25_lines;
     case 8: return cbar_lines;
     case 9: return c93_lines;
-    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4) and
-    // the Code 128 character lines (c128_element_text_lines), which need the
-    // UPC/EAN and Code 128 decoders' character formatters and decode values.
+    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4),
+    // which needs the UPC/EAN character lines built on upc_el_width and
+    // show_upc_dec.
     default: return nullptr;
     }
 }

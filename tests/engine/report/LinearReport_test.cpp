@@ -420,4 +420,40 @@ TEST_F(LinearReportTest, TraditionalVerdictIsOneRule)
     EXPECT_EQ(v.deviationPercent, 0);
 }
 
+// A Code 128 report prints the encodation block of the decode: the start
+// set, the two label rows, a rule as long as the labels and the three digit
+// rows of the symbol values (104, 33, 106).
+TEST_F(LinearReportTest, Code128EncodationBlock)
+{
+    LinearAccumulator symbol(6, "A", {kNarrowQuietZone});
+    code128_decode_state();
+    const std::string text = report();
+    const char block[] =
+        "  C128(B) Encodation\r\n"
+        "  S A S\r\n"
+        "  B t P\r\n"
+        "  -----\r\n"
+        "  1   1\r\n"
+        "  0 3 0\r\n"
+        "  4 3 6\r\n";
+    EXPECT_NE(text.find(block), std::string::npos) << text;
+}
+
+// The Code 128 element table starts with its heading in both passes and ends
+// after the last symbol character.
+TEST_F(LinearReportTest, Code128ElementLinesEndAfterTheLastCharacter)
+{
+    const ElementLineFunction lines = element_line_function(6);
+    ASSERT_NE(lines, nullptr);
+    c128_num_chars = 0;
+    for (int pass : {0, 1}) {
+        dev = pass;
+        const char *heading = lines(0, 0, 0);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_STREQ(heading, "CHAR   BAR  SPC  BAR  SPC  BAR  SPC");
+        EXPECT_EQ(lines(1, 0, 0), nullptr);
+    }
+    dev = 0;
+}
+
 }  // namespace
