@@ -13,6 +13,7 @@
 #include "engine/linear/Interleaved2of5.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/OutputSink.h"
@@ -300,8 +301,9 @@ void element_report(Quilmark *record)
 
 void CalculateUPCTols(int, int)
 {
-    // pending: get_mag_percentage of the UPC/EAN decoder, which gives the
-    // magnification M for the tolerance (T = 130 M / 100: T - 90 at 100 % and
-    // below, else T x 0.47 - 22) and the nominal module mil_to_count(13 M) /
-    // 10; until then no UPC/EAN tolerance is added.
+    const int magnification = get_mag_percentage();
+    const int t = 130 * magnification / 100;
+    const int tolerance = magnification <= 100 ? t - 90 : static_cast<int>(t * 0.47 - 22);
+    add_trad_tol(tolerance);
+    add_trad_nominal(mil_to_count(13 * magnification) / 10);
 }

@@ -456,4 +456,35 @@ TEST_F(LinearReportTest, Code128ElementLinesEndAfterTheLastCharacter)
     dev = 0;
 }
 
+// Without a calibrated factor the UPC/EAN magnification follows from four
+// elements of 52 thirteenths of a module: 13-mil elements are 100 % (T = 130,
+// tolerance T - 90 = 40, nominal 1300 / 10); 26-mil ones 200 % (T = 260,
+// tolerance 260 x 0.47 - 22 = 100, nominal 260).
+TEST_F(LinearReportTest, UpcToleranceFollowsTheMagnification)
+{
+    struct Case {
+        int width, tolerance, nominal;
+    } cases[] = {{13, 40, 130}, {26, 100, 260}};
+    for (const Case &c : cases) {
+        const ScanSpec scan = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 3, 0};
+        LinearAccumulator symbol(0, "", {scan});
+        int widths[40];
+        for (int &w : widths)
+            w = c.width;
+        undecoded_elements(symbol, op_settings1, widths);
+        op_settings1.SetLmagFactor(0);
+        op_settings1.SetRevLMagFactor(0);
+        setup_element_info(&qm);
+        symbol.accum->symbology = 1;
+        ANSI_Profile profile{};
+        trad_profile = &profile;
+        CalculateUPCTols(0, 0);
+        EXPECT_EQ(profile.tolerance_sum, c.tolerance) << c.width;
+        EXPECT_EQ(profile.tolerance_count, 1);
+        EXPECT_EQ(profile.nominal_sum, c.nominal) << c.width;
+        EXPECT_EQ(profile.nominal_count, 1);
+        trad_profile = nullptr;
+    }
+}
+
 }  // namespace
