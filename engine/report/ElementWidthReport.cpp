@@ -13,6 +13,7 @@
 #include "engine/linear/Interleaved2of5.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/OutputSink.h"
@@ -69,6 +70,11 @@ char *c93_lines(int n, int, int b)
     return c93_element_text_lines(n, b);
 }
 
+char *c128_lines_of(int n, int, int b)
+{
+    return c128_element_text_lines(n, b);
+}
+
 bool module_layout(int symbology)
 {
     return symbology == 6 || symbology == 9;
@@ -112,16 +118,25 @@ char *c93_element_text_lines(int n, int)
     return heading_or_line(n, kHeading, kHeading, n > 0 ? format_c93_char_info(n - 1, dev) : nullptr);
 }
 
+char *c128_element_text_lines(int n, int)
+{
+    static const char kHeading[] = "CHAR   BAR  SPC  BAR  SPC  BAR  SPC";
+    // The formatter builds its line in display_string.
+    return heading_or_line(n, kHeading, kHeading,
+                           n > 0 && format_c128_char_info(n - 1, dev) != nullptr ? display_string : nullptr);
+}
+
 ElementLineFunction element_line_function(int symbology)
 {
     switch (symbology) {
     case 5: return c39_lines;
+    case 6: return c128_lines_of;
     case 7: return i25_lines;
     case 8: return cbar_lines;
     case 9: return c93_lines;
-    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4) and
-    // the Code 128 character lines (c128_element_text_lines), which need the
-    // UPC/EAN and Code 128 decoders' character formatters and decode values.
+    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4),
+    // which needs the UPC/EAN character lines built on upc_el_width and
+    // show_upc_dec.
     default: return nullptr;
     }
 }
@@ -286,8 +301,9 @@ void element_report(Quilmark *record)
 
 void CalculateUPCTols(int, int)
 {
-    // pending: get_mag_percentage of the UPC/EAN decoder, which gives the
-    // magnification M for the tolerance (T = 130 M / 100: T - 90 at 100 % and
-    // below, else T x 0.47 - 22) and the nominal module mil_to_count(13 M) /
-    // 10; until then no UPC/EAN tolerance is added.
+    const int magnification = get_mag_percentage();
+    const int t = 130 * magnification / 100;
+    const int tolerance = magnification <= 100 ? t - 90 : static_cast<int>(t * 0.47 - 22);
+    add_trad_tol(tolerance);
+    add_trad_nominal(mil_to_count(13 * magnification) / 10);
 }

@@ -33,6 +33,7 @@ char *cbar_element_text_lines(int n);
 char *i25_element_text_lines(int n, int x, int b);
 // b is not used.
 char *c93_element_text_lines(int n, int b);
+char *c128_element_text_lines(int n, int b);
 
 // The element line function of a symbology (shape shared by the XML
 // section): fills display_string with line n and returns it, or null after

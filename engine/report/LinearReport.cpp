@@ -410,8 +410,9 @@ void print_ansi_report(Quilmark *record)
         AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, "\r\n\r\n");
     }
 
-    // pending: for Code 128 the encodation lines (c128_character_text_lines)
-    // of the Code 128 report services.
+    if (a->symbology == 6)
+        for (int i = 0; const char *line = c128_character_text_lines(i); ++i)
+            print_buffer(line);
 
     static const char *const kLaser[] = {
         nullptr,

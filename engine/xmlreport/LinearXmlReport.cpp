@@ -43,6 +43,41 @@ ElementReportSection *new_section(const char *title, int id)
     return new ElementReportSection(title, report_section_type(id), report_section_id(id));
 }
 
+// The Code 128 encodation table: line 0 the title, line 1 the column names
+// cut at ';', then one row per symbol character of position, value and
+// meaning separated by blanks.
+ElementReportSection *c128_encodation_section()
+{
+    const char *title = c128_character_encodation(0);
+    if (title == nullptr)
+        return nullptr;
+    auto *section = new_section(title, SECTION_CODE128_ENCODATION);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    const char *names = c128_character_encodation(1);
+    if (names == nullptr)
+        return section;
+    std::string columns[3];
+    const char *p = names;
+    for (std::string &column : columns) {
+        const char *end = std::strchr(p, ';');
+        column = end != nullptr ? std::string(p, end) : std::string(p);
+        p = end != nullptr ? end + 1 : p + std::strlen(p);
+    }
+    const char *const columnNames[] = {columns[0].c_str(), columns[1].c_str(), columns[2].c_str()};
+    table->AddChildElement(new ElementColumnHeaders(3, columnNames));
+    for (int i = 2; const char *line = c128_character_encodation(i); ++i) {
+        char number[16] = "", value[16] = "", meaning[16] = "";
+        std::sscanf(line, "%15s %15s %15s", number, value, meaning);
+        auto *row = new ElementParameter;
+        row->SetNumber(number);
+        row->SetValue(value);
+        row->SetData(meaning);
+        table->AddChildElement(row);
+    }
+    return section;
+}
+
 void add_laser_note(ElementGradeInfo *info, int mode)
 {
     char note[160];
@@ -337,8 +372,9 @@ ElementSymbolData *AnsiXmlReport(Quilmark *check, bool flag)
     add_grade_notes(info, *accum, primary);
     add_acceptance(entry, grading, *accum, v, letter.empty() ? 'F' : letter[0], flag);
 
-    // pending: for Code 128 the encodation section from
-    // c128_character_encodation of the Code 128 report services.
+    if (accum->symbology == 6)
+        if (ElementReportSection *encodation = c128_encodation_section())
+            entry->AddChildElement(encodation);
     entry->AddChildElement(average_section(check, *accum, primary));
     return entry;
 }

@@ -214,3 +214,18 @@ void undecoded_elements(LinearAccumulator &symbol, Settings &s, const int (&widt
 // The widths used by the width-list tests: a left quiet zone of 100, twelve
 // elements with one of 1000, and a right quiet zone of 100.
 constexpr int kUndecodedWidths[] = {100, 10, 15, 10, 15, 10, 1000, 10, 15, 10, 15, 10, 15, 100};
+
+// The Code 128 decode state of a three-character symbol: start B (104), the
+// data character 33 and the stop (106), each with two label letters.
+inline void code128_decode_state()
+{
+    std::memset(c128_decode_data, 0, sizeof c128_decode_data);
+    std::memset(c128_lines, 0, sizeof c128_lines);
+    c128_start_char_was = 104;
+    c128_num_chars = 3;
+    c128_decode_data[0] = 104;
+    c128_decode_data[1] = 33;
+    c128_decode_data[2] = 106;
+    std::memcpy(c128_lines[0], "SAS", 3);
+    std::memcpy(c128_lines[1], "BtP", 3);
+}

@@ -420,4 +420,71 @@ TEST_F(LinearReportTest, TraditionalVerdictIsOneRule)
     EXPECT_EQ(v.deviationPercent, 0);
 }
 
+// A Code 128 report prints the encodation block of the decode: the start
+// set, the two label rows, a rule as long as the labels and the three digit
+// rows of the symbol values (104, 33, 106).
+TEST_F(LinearReportTest, Code128EncodationBlock)
+{
+    LinearAccumulator symbol(6, "A", {kNarrowQuietZone});
+    code128_decode_state();
+    const std::string text = report();
+    const char block[] =
+        "  C128(B) Encodation\r\n"
+        "  S A S\r\n"
+        "  B t P\r\n"
+        "  -----\r\n"
+        "  1   1\r\n"
+        "  0 3 0\r\n"
+        "  4 3 6\r\n";
+    EXPECT_NE(text.find(block), std::string::npos) << text;
+}
+
+// The Code 128 element table starts with its heading in both passes and ends
+// after the last symbol character.
+TEST_F(LinearReportTest, Code128ElementLinesEndAfterTheLastCharacter)
+{
+    const ElementLineFunction lines = element_line_function(6);
+    ASSERT_NE(lines, nullptr);
+    c128_num_chars = 0;
+    for (int pass : {0, 1}) {
+        dev = pass;
+        const char *heading = lines(0, 0, 0);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_STREQ(heading, "CHAR   BAR  SPC  BAR  SPC  BAR  SPC");
+        EXPECT_EQ(lines(1, 0, 0), nullptr);
+    }
+    dev = 0;
+}
+
+// Without a calibrated factor the UPC/EAN magnification follows from four
+// elements of 52 thirteenths of a module: 13-mil elements are 100 % (T = 130,
+// tolerance T - 90 = 40, nominal 1300 / 10); 26-mil ones 200 % (T = 260,
+// tolerance 260 x 0.47 - 22 = 100, nominal 260).
+TEST_F(LinearReportTest, UpcToleranceFollowsTheMagnification)
+{
+    struct Case {
+        int width, tolerance, nominal;
+    } cases[] = {{13, 40, 130}, {26, 100, 260}};
+    for (const Case &c : cases) {
+        const ScanSpec scan = {false, "AAAAAAFFF", 80, 8, 73, 40, 70, 10, 0, 3, 0};
+        LinearAccumulator symbol(0, "", {scan});
+        int widths[40];
+        for (int &w : widths)
+            w = c.width;
+        undecoded_elements(symbol, op_settings1, widths);
+        op_settings1.SetLmagFactor(0);
+        op_settings1.SetRevLMagFactor(0);
+        setup_element_info(&qm);
+        symbol.accum->symbology = 1;
+        ANSI_Profile profile{};
+        trad_profile = &profile;
+        CalculateUPCTols(0, 0);
+        EXPECT_EQ(profile.tolerance_sum, c.tolerance) << c.width;
+        EXPECT_EQ(profile.tolerance_count, 1);
+        EXPECT_EQ(profile.nominal_sum, c.nominal) << c.width;
+        EXPECT_EQ(profile.nominal_count, 1);
+        trad_profile = nullptr;
+    }
+}
+
 }  // namespace

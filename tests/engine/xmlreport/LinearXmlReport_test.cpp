@@ -255,6 +255,43 @@ TEST_F(LinearXmlReportTest, AnUndecodedSymbolWithoutElementsHasOnlyTheNote)
 
 // A traditional profile with a 4.0 mil tolerance, an element grown by the
 // whole tolerance and a PCS of exactly 75.0 %: both failures are noted.
+// A Code 128 entry carries the encodation table of the decode between the
+// grading and the averages: one row per symbol character, numbered from 0.
+TEST_F(LinearXmlReportTest, Code128EncodationTable)
+{
+    LinearAccumulator symbol(6, "A", {kGood});
+    symbol.setAverages(80, 10, 70, 45, 64, 12, 66, 4, 3, 30);
+    code128_decode_state();
+    const std::string xml = write(AnsiXmlReport(&qm, false));
+    const char table[] =
+        "    <ReportSection sectionType=\"Table\" sectionTitle=\"C128(B) Encodation\" sectionID=\"4\">\n"
+        "        <ParameterTable tableType=\"None\">\n"
+        "            <ColumnHeaders>\n"
+        "                <ColName>Position</ColName>\n"
+        "                <ColName>Value</ColName>\n"
+        "                <ColName>Meaning</ColName>\n"
+        "            </ColumnHeaders>\n"
+        "            <Parameter>\n"
+        "                <Number>0</Number>\n"
+        "                <Value>104</Value>\n"
+        "                <Data>SB</Data>\n"
+        "            </Parameter>\n"
+        "            <Parameter>\n"
+        "                <Number>1</Number>\n"
+        "                <Value>33</Value>\n"
+        "                <Data>At</Data>\n"
+        "            </Parameter>\n"
+        "            <Parameter>\n"
+        "                <Number>2</Number>\n"
+        "                <Value>106</Value>\n"
+        "                <Data>SP</Data>\n"
+        "            </Parameter>\n"
+        "        </ParameterTable>\n"
+        "    </ReportSection>\n"
+        "    <ReportSection sectionType=\"Table\" sectionTitle=\"ANSI/ISO Parameter Avg Values\" sectionID=\"2\">\n";
+    EXPECT_NE(xml.find(table), std::string::npos) << xml;
+}
+
 class TraditionalXmlTest : public LinearXmlReportTest {
 protected:
     void SetUp() override
