@@ -43,8 +43,13 @@ Configuration &Configuration::getInstance()
 
 Configuration::Configuration()
 {
+    reload();
+}
+
+void Configuration::reload()
+{
     setDefaults();
-    softwareVersion = QStringLiteral("%1.%2").arg(QLatin1String(kReleaseText)).arg(kBuildNumber);
+    unkeptRefusedFile.clear();
     if (!load())
         std::cerr << "Warning: unable to load configuration file!" << std::endl;
     if (advancedPassword.isEmpty())
@@ -176,6 +181,7 @@ void Configuration::setDefaults()
     // the factory values too.
     applyLinearModeTie();
 
+    softwareVersion = QStringLiteral("%1.%2").arg(QLatin1String(kReleaseText)).arg(kBuildNumber);
     debugDir = QStringLiteral("./debug");
     mountDir = QStringLiteral("./mnt");
     updateFile = QStringLiteral("qmzelto_update.dat");

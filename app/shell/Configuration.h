@@ -24,6 +24,12 @@ public:
     Configuration(const Configuration &) = delete;
     Configuration &operator=(const Configuration &) = delete;
 
+    // Starts over as a new start of the program does: every setting back to
+    // its built-in value, nothing left of an earlier load (a refused file
+    // awaiting its ".bad" copy included), then the file, the default
+    // password and the unit identity read again.
+    void reload();
+
     // Writes the whole file atomically (temporary file, then rename, mode
     // 0600). True when written, and true without writing in debug mode.
     // Refuses (false, reported) a target that is not a regular file inside

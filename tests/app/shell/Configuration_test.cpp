@@ -1,6 +1,6 @@
-// The configuration singleton is built once per process: ctest runs every
-// case in a process of its own, and each case lays out its working directory
-// before the first getInstance().
+// The configuration is one instance per process, shared with the other
+// tests of this binary: each case lays out its working directory, then its
+// first config() starts the configuration over as a new start would.
 
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
@@ -37,9 +37,20 @@ protected:
     {
         DeviceRoot::setRoot(QString::fromStdString(dir.path()));
         gDebugMode = 0;
+        // Built here, if no earlier test has built it, so that the start a
+        // case watches is its own reload only.
+        Configuration::getInstance();
     }
 
-    static Configuration &config() { return Configuration::getInstance(); }
+    Configuration &config()
+    {
+        Configuration &c = Configuration::getInstance();
+        if (!started) {
+            c.reload();
+            started = true;
+        }
+        return c;
+    }
 
     std::string fileText() const { return qmtest::readFile(dir.file("qmzelto.conf")); }
 
@@ -68,6 +79,7 @@ protected:
     }
 
     qmtest::TempDir dir;
+    bool started = false;
 };
 
 // One value per key, none of them a default; doubles within six significant

@@ -55,6 +55,9 @@ class BridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A new start's configuration (the test's folder holds no file),
+        // whatever an earlier test of this process left.
+        config().reload();
         resetPushedKeys();
         Configuration &c = config();
         const QString here = QString::fromStdString(dir.path());

@@ -15,26 +15,12 @@ namespace {
 class UtilitiesTest : public DeviceRootTest
 {
 protected:
-    // The factory paths, whatever an earlier test of this process left.
+    // The factory configuration, whatever an earlier test of this process
+    // left: the working folder holds no configuration file.
     void SetUp() override
     {
         DeviceRootTest::SetUp();
-        Configuration &config = Configuration::getInstance();
-        workingDir = config.WorkingDir;
-        logFile = config.logFile;
-        batteryDir = config.batteryDir;
-        config.WorkingDir = QStringLiteral("./");
-        config.logFile = QStringLiteral("qmzelto.log");
-        config.batteryDir = battery;
-    }
-
-    void TearDown() override
-    {
-        Configuration &config = Configuration::getInstance();
-        config.WorkingDir = workingDir;
-        config.logFile = logFile;
-        config.batteryDir = batteryDir;
-        DeviceRootTest::TearDown();
+        Configuration::getInstance().reload();
     }
 
     QByteArray log() const
@@ -45,7 +31,6 @@ protected:
 
     const QString cpu = QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq");
     const QString battery = QStringLiteral("/sys/class/power_supply/ds2786-0");
-    QString workingDir, logFile, batteryDir;
 };
 
 TEST_F(UtilitiesTest, LogLinesCarryTheLocalTimeAndTheMessage)
