@@ -268,40 +268,32 @@ namespace {
 // correction, the finder pattern and the alignment patterns left whole.
 class SpoiltFourRegionTest : public dmxtest::DmxTest {
 protected:
-    void Draw(int option2, double ppm, double angle, int stride) {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_DATAMATRIX;
-        s.option2 = option2;
-        s.data = "QUILMARK-FOUR-REGIONS-0123456789";
-        d.symbol = qmtest::encodeSymbol(s);
-        d.size = d.symbol.pieces[0].rows;
-        d.spec.width = kWidth;
-        d.spec.height = kHeight;
-        d.spec.pixelsPerModule = ppm;
-        d.spec.angleDeg = angle;
+    // A 44 x 44 at 5 px with every third data module of each region turned.
+    void Draw() {
+        d = dmxtest::DrawDmx(13, "QUILMARK-FOUR-REGIONS-0123456789", 5.0, 0, 0, 0, kWidth, kHeight);
         const int h = d.size / 2;
         for (int r0 : {0, h})
             for (int c0 : {0, h})
                 for (int r = r0 + 2; r < r0 + h - 2; ++r)
                     for (int c = c0 + 2; c < c0 + h - 2; ++c)
-                        if ((r + c) % stride == 0)
+                        if ((r + c) % 3 == 0)
                             (d.dark(r, c) ? d.spec.damage.erase : d.spec.damage.blacken).push_back({r, c, 0});
         d.frame = qmtest::renderFrame(d.symbol, d.spec);
         StartImage(kWidth, kHeight);
         dmxtest::LoadFrame(d.frame);
-        tdm = new TdmFinder(bmp, dvi, float(0.6 * ppm));
+        tdm = new TdmFinder(bmp, dvi, 3.0f);
     }
     static constexpr int kWidth = 480, kHeight = 400;
     dmxtest::DrawnDmx d;
 };
 
-// Every third data module of each region turned: far beyond what 80 error
-// correction codewords can mend. With the failed-correction grid switched on,
+// Every third data module turned is far beyond what the 56 error correction
+// codewords can mend. With the failed-correction grid switched on,
 // the finder rebuilds the regions from the whole-symbol tracks it located and
 // samples them, and reports the failed correction.
 TEST_F(SpoiltFourRegionTest, FailedCorrectionGridIsRebuiltFromTheWholeSymbolTracks) {
     op_settings1.SetEnableECCfailGrid(1);
-    Draw(13, 5.0, 0.0, 3);
+    Draw();
     ASSERT_EQ(d.size, 44);
     ASSERT_EQ(tdm->FindDmx(0), 1);
     EXPECT_EQ(dvi->ctInfoSaved, 1);
@@ -326,7 +318,7 @@ TEST_F(SpoiltFourRegionTest, FailedCorrectionGridIsRebuiltFromTheWholeSymbolTrac
 
 TEST_F(SpoiltFourRegionTest, WithoutTheFailedCorrectionGridNothingIsFound) {
     op_settings1.SetEnableECCfailGrid(0);
-    Draw(13, 5.0, 0.0, 3);
+    Draw();
     EXPECT_EQ(tdm->FindDmx(0), 0);
     EXPECT_EQ(dvi->eccFailed, 0);
     EXPECT_EQ(dvi->eccFailRegions, 0);
