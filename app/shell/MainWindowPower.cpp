@@ -86,6 +86,16 @@ bool calibrationDue(const Configuration &config)
     return last.isValid() && last.addDays(config.CalibrationRemindMeDays) <= QDate::currentDate();
 }
 
+// One second without a touch: true once the count has passed the timeout (a
+// negative timeout never passes), otherwise the count goes on.
+bool idleTimeUp(quint32 &count, qint32 timeoutSeconds)
+{
+    if (timeoutSeconds >= 0 && count > quint32(timeoutSeconds))
+        return true;
+    ++count;
+    return false;
+}
+
 }  // namespace
 
 void MainWindow::sleepModePause()
@@ -140,24 +150,17 @@ void MainWindow::updateStatusLabel()
 void MainWindow::sleepTimerLoop()
 {
     const Configuration &config = Configuration::getInstance();
-    if (sleepPaused || !config.AutoSuspendEnabled)
-        return;
-    if (config.SuspendTimeout >= 0 && autoSleepCount > quint32(config.SuspendTimeout))
+    if (!sleepPaused && config.AutoSuspendEnabled && idleTimeUp(autoSleepCount, config.SuspendTimeout))
         sleep();
-    else
-        ++autoSleepCount;
 }
 
 void MainWindow::autoLogout()
 {
     const Configuration &config = Configuration::getInstance();
-    if (sleepPaused || !config.LoginEnabled || !config.AutoLogoutEnabled)
-        return;
-    // The count is not reset: the login step repeats every second once due.
-    if (config.LoginTimeout >= 0 && autoLogoutCount > quint32(config.LoginTimeout))
+    // Once due, the login step repeats every second: the count stays.
+    if (!sleepPaused && config.LoginEnabled && config.AutoLogoutEnabled &&
+        idleTimeUp(autoLogoutCount, config.LoginTimeout))
         showLoginDialog();
-    else
-        ++autoLogoutCount;
 }
 
 void MainWindow::shutDown()

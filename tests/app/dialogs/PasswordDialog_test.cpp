@@ -3,6 +3,7 @@
 #include "app/shell/zltKeyboard.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WidgetLookup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,24 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QPushButton *buttonNamed(QWidget *dialog, const QString &text)
-{
-    for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-// The visible error box, if one is up.
-QMessageBox *errorBox()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
 
 class PasswordDialogTest : public ::testing::Test
 {
@@ -49,13 +32,13 @@ protected:
         QString shown;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QMessageBox *box = errorBox()) {
+            if (QMessageBox *box = qmtest::visibleWidget<QMessageBox>()) {
                 shown = box->windowTitle() + QStringLiteral(": ") + box->text();
                 box->button(QMessageBox::Ok)->click();
             }
         });
         closer.start(20);
-        buttonNamed(&dialog, QStringLiteral("Submit"))->click();
+        qmtest::buttonNamed(&dialog, QStringLiteral("Submit"))->click();
         return shown;
     }
 
@@ -105,7 +88,7 @@ TEST_F(PasswordDialogTest, CancelFinishesWithZero)
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.show();
     entry()->setText(QStringLiteral("352"));
-    buttonNamed(&dialog, QStringLiteral("Cancel"))->click();
+    qmtest::buttonNamed(&dialog, QStringLiteral("Cancel"))->click();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
     EXPECT_EQ(dialog.result(), 0);

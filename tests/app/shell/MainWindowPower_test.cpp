@@ -8,7 +8,8 @@
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/QClickableLabel.h"
 
-#include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/support/WidgetLookup.h"
 
 #include <QApplication>
 #include <QDate>
@@ -36,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -53,24 +53,6 @@ QByteArray readDeviceFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QPushButton *buttonNamed(QWidget *dialog, const QString &text)
-{
-    for (QPushButton *button : dialog->findChildren<QPushButton *>())
-        if (button->text() == text)
-            return button;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-template <typename T>
-T *visibleWidget()
-{
-    for (QWidget *widget : QApplication::allWidgets())
-        if (T *found = qobject_cast<T *>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
 }
 
 // Stands in for the kernel during a suspend. The suspend file is a FIFO, so
@@ -159,17 +141,12 @@ protected:
 // A main window on a simulated device with its timers stopped: the tests
 // drive the battery, status and idle ticks themselves and answer the modal
 // dialogs through a script of expected dialogs.
-class MainWindowPowerTest : public DatabaseTest
+class MainWindowPowerTest : public SimulatedDeviceWindowTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        const CommandRunner::Result made = CommandRunner::run(
-            QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,
-                                   QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
-        ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
-        CommandRunner::setRecording(true);
+        SimulatedDeviceWindowTest::SetUp();
         // The factory settings and password, whatever an earlier test left.
         Configuration &config = Configuration::getInstance();
         config.reload();
@@ -195,8 +172,7 @@ protected:
         window.reset();
         dialogPoller.stop();
         EXPECT_TRUE(script.empty()) << script.size() << " expected dialogs did not come up";
-        CommandRunner::resetRecording();
-        DatabaseTest::TearDown();
+        SimulatedDeviceWindowTest::TearDown();
     }
 
     void put(const char *devicePath, const QByteArray &content) const
@@ -210,15 +186,6 @@ protected:
 
     QByteArray get(const char *devicePath) const { return readDeviceFile(root + QLatin1String(devicePath)); }
 
-    static bool waitFor(const std::function<bool()> &condition, int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
-    }
-
     // The next dialog of type T to come up is answered by the action. The
     // action runs from the event loop, so that a dialog it opens in turn
     // can be answered too.
@@ -226,7 +193,7 @@ protected:
     void expectDialog(std::function<void(T *)> action)
     {
         script.push_back([action](QWidget *&found) {
-            T *dialog = visibleWidget<T>();
+            T *dialog = qmtest::visibleWidget<T>();
             if (!dialog)
                 return false;
             found = dialog;
@@ -239,14 +206,14 @@ protected:
     {
         expectDialog<PasswordDialog>([entry](PasswordDialog *dialog) {
             dialog->findChild<QLineEdit *>()->setText(entry);
-            buttonNamed(dialog, QStringLiteral("Submit"))->click();
+            qmtest::buttonNamed(dialog, QStringLiteral("Submit"))->click();
         });
     }
 
     void expectPasswordCancelled()
     {
         expectDialog<PasswordDialog>(
-            [](PasswordDialog *dialog) { buttonNamed(dialog, QStringLiteral("Cancel"))->click(); });
+            [](PasswordDialog *dialog) { qmtest::buttonNamed(dialog, QStringLiteral("Cancel"))->click(); });
     }
 
     // The message box is read into boxes as "title: text" and closed.
@@ -533,7 +500,7 @@ TEST_F(MainWindowPowerTest, ExitDialogCancelLeavesTheCameraStoppedAndOnlySetsThe
         for (QPushButton *button : dialog->findChildren<QPushButton *>())
             texts << button->text();
         EXPECT_EQ(texts, (QStringList{QStringLiteral("Sleep"), QStringLiteral("Power Off"), QStringLiteral("Cancel")}));
-        buttonNamed(dialog, QStringLiteral("Cancel"))->click();
+        qmtest::buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     form().shutdownButton->click();
     EXPECT_EQ(window->state(), MainWindow::CameraStopped);
@@ -551,7 +518,7 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepShowsItsTextThenSuspendsAndResumes)
     Configuration::getInstance().PowerOffTimeout = 180;
     QString shownAtChoice;
     expectDialog<ExitDialog>([&](ExitDialog *dialog) {
-        buttonNamed(dialog, QStringLiteral("Sleep"))->click();
+        qmtest::buttonNamed(dialog, QStringLiteral("Sleep"))->click();
         shownAtChoice = form().imageDisplayLabel->text();
     });
     openExitDialog();
@@ -567,7 +534,7 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepShowsItsTextThenSuspendsAndResumes)
 TEST_F(MainWindowPowerTest, ExitDialogSleepIsIgnoredWhileSleepIsPaused)
 {
     window->sleepModePause();
-    expectDialog<ExitDialog>([](ExitDialog *dialog) { buttonNamed(dialog, QStringLiteral("Sleep"))->click(); });
+    expectDialog<ExitDialog>([](ExitDialog *dialog) { qmtest::buttonNamed(dialog, QStringLiteral("Sleep"))->click(); });
     openExitDialog();
     ASSERT_TRUE(waitFor([&] { return !commands().isEmpty(); }, 2000));
     QCoreApplication::processEvents();
@@ -577,7 +544,7 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepIsIgnoredWhileSleepIsPaused)
 
 TEST_F(MainWindowPowerTest, ExitDialogPowerOffRunsPowerOffTenTimesAndEndsTheEventLoop)
 {
-    expectDialog<ExitDialog>([](ExitDialog *dialog) { buttonNamed(dialog, QStringLiteral("Power Off"))->click(); });
+    expectDialog<ExitDialog>([](ExitDialog *dialog) { qmtest::buttonNamed(dialog, QStringLiteral("Power Off"))->click(); });
     QTimer::singleShot(0, window.get(), [&] { openExitDialog(); });
     QTimer giveUp;
     giveUp.setSingleShot(true);
@@ -605,7 +572,7 @@ TEST_P(ServiceKeyTest, RefusesWithoutThePassword)
     expectMessageBox();
     expectDialog<PasswordDialog>([&](PasswordDialog *dialog) {
         entryAfterError = dialog->findChild<QLineEdit *>()->text();
-        buttonNamed(dialog, QStringLiteral("Cancel"))->click();
+        qmtest::buttonNamed(dialog, QStringLiteral("Cancel"))->click();
     });
     EXPECT_TRUE(serviceKey(GetParam()));
     EXPECT_EQ(boxes, QStringList{QStringLiteral(
@@ -710,6 +677,6 @@ TEST_F(MainWindowPowerTest, IdentityAndDebugKeysAskForThePasswordAndOtherKeysGoT
     // widget and no password is asked.
     EXPECT_FALSE(serviceKey(Qt::Key_A, false, Qt::ShiftModifier | Qt::ControlModifier));
     EXPECT_FALSE(serviceKey(Qt::Key_X));
-    EXPECT_EQ(visibleWidget<PasswordDialog>(), nullptr);
+    EXPECT_EQ(qmtest::visibleWidget<PasswordDialog>(), nullptr);
     EXPECT_TRUE(commands().isEmpty());
 }
