@@ -14,9 +14,9 @@
 
 class CameraImage;
 class Camera;
-class QEvent;
 class CustomRubberBand;
 class QClickableLabel;
+class QEvent;
 class QGraphicsScene;
 class QGraphicsView;
 class QGridLayout;
