@@ -379,8 +379,6 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
                 update_bounds(-1, first + 6);
         }
     }
-    if (verify_switch == 2 && compute_process == 1 && outside && before && direction == 0)
-        tilt_point(i);
     return true;
 }
 
@@ -496,6 +494,14 @@ void update_bounds(int left, int right)
     }
 }
 
+void bounds_on_spaces()
+{
+    if (qmglobal_left != nullptr && ((qmglobal_left - load_buf) & 1) != 0 && qmglobal_left > load_buf + 1)
+        --qmglobal_left;
+    if (qmglobal_right != nullptr && ((qmglobal_right - load_buf) & 1) != 0 && qmglobal_right - load_buf + 1 < data_len)
+        ++qmglobal_right;
+}
+
 int finder_direction(const uint32_t *w, int i)
 {
     long long a = static_cast<long long>(w[i + 1]) + w[i + 2];
@@ -538,13 +544,21 @@ int dcd14(const uint32_t *positions, int count, char *out)
             rss_register_item(slot);
             if (verify_switch == 2)
                 update_bounds(i + 2, i + 5);
+            // The tilt follows the leading edge of the left finder read
+            // forward: on a tilted stacked row a straight line crosses the
+            // finder far more often than the finder and the character
+            // beside it together.
+            if (verify_switch == 2 && compute_process == 1 && direction == 0 && slot == 1)
+                tilt_point(i);
         }
         const int f14 = f[0] + f[1] + f[2] + f[3];
         read_character(lb, count, i, direction, true, value, f14, pairs);
         read_character(lb, count, i, direction, false, value, f14, pairs);
     }
-    if (verify_switch == 1 || verify_switch == 2)
+    if (verify_switch == 1 || verify_switch == 2) {
         settle_pair_bounds(pairs);
+        bounds_on_spaces();
+    }
 
     if (decodeFlg == 0 || decodedCharVal == -1)
         return 0;

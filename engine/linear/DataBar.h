@@ -56,6 +56,10 @@ void linRange(int start, int end);
 // Symbol bounds for grading: the left bound two elements before left, the
 // right bound at right; -1 leaves a side alone.
 void update_bounds(int left, int right);
+// Moves a symbol bound that lies on a dark element (a guard bar) out to the
+// light element beyond it, so that the graded elements start and end with
+// a space.
+void bounds_on_spaces();
 // Shape test of the finder pattern at elements i .. i+4 of widths: 0 read
 // forward, 1 reversed, -1 no finder.
 int finder_direction(const uint32_t *widths, int i);

@@ -441,6 +441,8 @@ int dcd14E(const uint32_t *positions, int count, char *out)
         read_character(lb, count, i, direction, true, value, f14);
         read_character(lb, count, i, direction, false, value, f14);
     }
+    if (verify_switch == 2)
+        bounds_on_spaces();
     const bool camera = currentSystemSetup->Camera() != 0;
     int result = 0;
     if (decodeFlgE != 0) {

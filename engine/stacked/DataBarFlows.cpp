@@ -242,10 +242,10 @@ void image_rss_verify(int mult)
 
     int firstType = 0;
     int lastType = -1;
+    int sections = 1;
     if (code == SYMBOLOGY_RSSL) {
         stacked = 0;
         firstType = lastType = 3;
-        set_num_sections(1);
         if (limitedFirst >= 0 && limitedLast >= 0) {
             if (scan_count - 1 - limitedLast < limitedFirst) {
                 composite_on_top = 1;
@@ -278,11 +278,10 @@ void image_rss_verify(int mult)
             stacked = 1;
             firstType = 1;
             lastType = 2;
-            set_num_sections(2);
+            sections = 2;
         } else {
             stacked = 0;
             firstType = lastType = 0;
-            set_num_sections(1);
             if (a->rss_direction_count > 0) {
                 composite_region_start = 0;
                 composite_region_end = a1;
@@ -303,7 +302,7 @@ void image_rss_verify(int mult)
         firstType = 4;
         lastType = rows + 3;
         stacked = rows > 1 ? 1 : 0;
-        set_num_sections(rows > 1 ? rows : 1);
+        sections = rows > 1 ? rows : 1;
     }
 
     vfyInit();
@@ -311,6 +310,7 @@ void image_rss_verify(int mult)
     new_symbol();
     init_decode_new_symbol();
     a->symbology = code;
+    set_num_sections(sections);
 
     first_scan = 20000;
     last_scan = 0;
@@ -319,7 +319,6 @@ void image_rss_verify(int mult)
     int leftColumn = -1;
     int rightColumn = -1;
     const int requested = this_area != nullptr ? num_steps() : 1;
-    const int sections = lastType - firstType + 1;
     for (int t = firstType; t <= lastType; ++t) {
         set_current_section(t - firstType);
         setup_rss_row_contents(t);
