@@ -96,38 +96,22 @@ constexpr Binomials kBinomials;
 constexpr int kSegmentToType[kPositions] = {2, 0, 3, 5};
 
 // The vote, one entry per character position.
-int bestChr[kPositions];
-int bestFinder[kPositions];
-int bestParity[kPositions];
-int bestCnt[kPositions];
-int nextChr[kPositions];
-int nextFinder[kPositions];
-int nextParity[kPositions];
+RssVote votes[kPositions];
 int decodeFlg = 0;
 int currentFinder = -1;
-
-long long round_half_away(long long value, long long divisor)
-{
-    return value >= 0 ? (value + divisor / 2) / divisor : -((-value + divisor / 2) / divisor);
-}
 
 // The finder value of five widths in reading order, -1 when they are none;
 // sets fSpread once the first two elements are in range.
 int finder_value(const int *f)
 {
-    const long long p1 = f[0] + f[1];
-    const long long p2 = f[1] + f[2];
-    const long long p3 = f[2] + f[3];
-    const long long p4 = f[3] + f[4];
-    const long long m = ((1000 * (p1 + p3) + 7) / 2) / 7;
-    if (m <= 0)
+    long long m;
+    int r[4];
+    if (!finder_pairs(f, false, m, r))
         return -1;
-    const long long h = m / 2;
-    const int r1 = static_cast<int>((h + 1000 * p1) / m);
-    const int r2 = static_cast<int>((h + 1000 * p2) / m);
-    const int r3 = static_cast<int>((h + 1000 * p3) / m);
-    const int r4 = static_cast<int>((h + 1000 * p4) / m);
-    if (r4 != 2 || r1 + r3 != 14)
+    const int r1 = r[0];
+    const int r2 = r[1];
+    const int r3 = r[2];
+    if (r[3] != 2 || r1 + r3 != 14)
         return -1;
     const int e2 = r2 + 1 - r3;
     const int e1 = r1 - e2;
@@ -239,41 +223,11 @@ void voteSegment(int position, int value, int parity, int finder)
         if (verify_switch == 2)
             update_decodability(position);
     }
-    if (bestChr[position] == -1) {
-        bestChr[position] = value;
-        bestFinder[position] = finder;
-        bestParity[position] = parity;
-        bestCnt[position] = 1;
-    } else if (bestChr[position] == value && bestFinder[position] == finder) {
-        ++bestCnt[position];
-    } else if (nextChr[position] == -1) {
-        if (bestCnt[position] > 0)
-            --bestCnt[position];
-        nextChr[position] = value;
-        nextFinder[position] = finder;
-        nextParity[position] = parity;
-    } else if (nextChr[position] == value && nextFinder[position] == finder) {
-        if (bestCnt[position] <= 0) {
-            nextChr[position] = bestChr[position];
-            nextFinder[position] = bestFinder[position];
-            nextParity[position] = bestParity[position];
-            bestChr[position] = value;
-            bestFinder[position] = finder;
-            bestParity[position] = parity;
-            bestCnt[position] = 1;
-        } else {
-            --bestCnt[position];
-        }
-    } else {
-        nextChr[position] = value;
-        nextFinder[position] = finder;
-        nextParity[position] = parity;
-    }
-    bool complete = true;
-    for (int p = 0; p < kPositions; ++p)
-        if (bestChr[p] == -1 || bestCnt[p] <= 0)
-            complete = false;
-    if (complete && bestFinder[0] == bestFinder[1] && bestFinder[2] == bestFinder[3])
+    rss_vote(votes[position], value, finder, parity);
+    for (const RssVote &v : votes)
+        if (v.bestChr == -1 || v.bestCnt <= 0)
+            return;
+    if (votes[0].bestFinder == votes[1].bestFinder && votes[2].bestFinder == votes[3].bestFinder)
         decodeFlg = 1;
 }
 
@@ -310,16 +264,11 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
                     PairRead *pairs)
 {
     const int first = before ? i - 8 : i + 5;
-    if (first < 1 || first + 7 >= count)
-        return false;
     const int position = position_of(direction, i, before);
     int w[9];
     long long p = 0;
-    for (int j = 0; j < 8; ++j) {
-        w[j] = static_cast<int>(before ? lb[i - 8 + j] : lb[i + 12 - j]);
-        p += w[j];
-    }
-    w[8] = static_cast<int>(before ? lb[i] : lb[i + 4]);
+    if (!character_widths(lb, count, i, before, w, p))
+        return false;
     const long long f = f14;
     const bool outside = position == 0 || position == 2;
     bool sized;
@@ -570,17 +519,18 @@ int dcd14(const uint32_t *positions, int count, char *out)
         this_accum->rss_direction_count += step;
     }
 
-    int k = 9 * bestFinder[0] + bestFinder[2];
+    int k = 9 * votes[0].bestFinder + votes[2].bestFinder;
     if (k == 8 || k == 72)
         return 0;
     if (k > 72)
         k -= 2;
     else if (k > 8)
         k -= 1;
-    if ((bestParity[0] + bestParity[1] + bestParity[2] + bestParity[3]) % 79 != k)
+    if ((votes[0].bestParity + votes[1].bestParity + votes[2].bestParity + votes[3].bestParity) % 79 != k)
         return 0;
 
-    double x = (1597.0 * bestChr[0] + bestChr[1]) * 4537077.0 + 1597.0 * bestChr[2] + bestChr[3];
+    double x = (1597.0 * votes[0].bestChr + votes[1].bestChr) * 4537077.0 + 1597.0 * votes[2].bestChr +
+               votes[3].bestChr;
     int result = 1;
     if (x > 9999999999999.0) {
         supplementFlag = 1;
@@ -597,7 +547,12 @@ int dcd14(const uint32_t *positions, int count, char *out)
 
 int rss14_main(uint32_t *)
 {
-    if (dcd14(run_count, data_len, reinterpret_cast<char *>(decode_data)) == 0)
+    return rss_main(dcd14);
+}
+
+int rss_main(int (*decoder)(const uint32_t *, int, char *))
+{
+    if (decoder(run_count, data_len, reinterpret_cast<char *>(decode_data)) == 0)
         return 0;
     num_chars = static_cast<uint16_t>(std::strlen(reinterpret_cast<const char *>(decode_data)));
     return num_chars;
@@ -605,51 +560,115 @@ int rss14_main(uint32_t *)
 
 namespace {
 
-int rss14_decodability()
+int rss_decodability_hook()
 {
     return rss_decodability();
 }
 
-int rss14_decodability_char()
+int rss_decodability_char()
 {
     return sim_worst_char + 1;
 }
 
-int rss14_bwg(int)
+int rss_bwg_hook(int)
 {
     return rss_bwg();
 }
 
-int rss14_qz(int)
+// DataBar quiet zones are judged by the guard checks of the decoders.
+int rss_qz(int)
 {
     return 1;
 }
 
 }  // namespace
 
-int rss14_install()
+int install_rss(int code, int (*main)(uint32_t *))
 {
-    return install_symbology(SYMBOLOGY_RSS14, rss14_main, rss14_decodability, rss14_decodability_char, rss14_bwg,
-                             rss14_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+    return install_symbology(code, main, rss_decodability_hook, rss_decodability_char, rss_bwg_hook, rss_qz, nullptr,
+                             nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
-int rss14_activate(int x)
+int rss14_install()
 {
-    return x;
+    return install_rss(SYMBOLOGY_RSS14, rss14_main);
 }
 
 void init14()
 {
-    for (int p = 0; p < kPositions; ++p) {
-        bestChr[p] = -1;
-        nextChr[p] = -1;
-        bestFinder[p] = 0;
-        bestParity[p] = 0;
-        bestCnt[p] = 0;
-        nextFinder[p] = 0;
-        nextParity[p] = 0;
-    }
+    for (RssVote &v : votes)
+        rss_vote_clear(v);
     decodeFlg = 0;
+}
+
+void rss_vote_clear(RssVote &v)
+{
+    v = RssVote{-1, 0, 0, 0, -1, 0, 0};
+}
+
+void rss_vote(RssVote &v, int value, int finder, int parity)
+{
+    if (v.bestChr == -1) {
+        v.bestChr = value;
+        v.bestFinder = finder;
+        v.bestParity = parity;
+        v.bestCnt = 1;
+    } else if (v.bestChr == value && v.bestFinder == finder) {
+        ++v.bestCnt;
+    } else if (v.nextChr == -1) {
+        if (v.bestCnt > 0)
+            --v.bestCnt;
+        v.nextChr = value;
+        v.nextFinder = finder;
+        v.nextParity = parity;
+    } else if (v.nextChr == value && v.nextFinder == finder) {
+        if (v.bestCnt <= 0) {
+            v.nextChr = v.bestChr;
+            v.nextFinder = v.bestFinder;
+            v.nextParity = v.bestParity;
+            v.bestChr = value;
+            v.bestFinder = finder;
+            v.bestParity = parity;
+            v.bestCnt = 1;
+        } else {
+            --v.bestCnt;
+        }
+    } else {
+        v.nextChr = value;
+        v.nextFinder = finder;
+        v.nextParity = parity;
+    }
+}
+
+long long round_half_away(long long value, long long divisor)
+{
+    return value >= 0 ? (value + divisor / 2) / divisor : -((-value + divisor / 2) / divisor);
+}
+
+bool finder_pairs(const int *f, bool expandedHalf, long long &module, int *pairs)
+{
+    const long long g = (1000LL * (f[0] + f[1] + f[2] + f[3]) + 7) / 2;
+    module = g / 7;
+    if (module <= 0)
+        return false;
+    const long long half = expandedHalf ? g / 14 : module / 2;
+    for (int k = 0; k < 4; ++k)
+        pairs[k] = static_cast<int>((half + 1000LL * (f[k] + f[k + 1])) / module);
+    return true;
+}
+
+bool character_widths(const uint32_t *widths, int count, int i, bool before, int *w, long long &sum)
+{
+    const int first = before ? i - 8 : i + 5;
+    if (first < 1 || first + 7 >= count)
+        return false;
+    sum = 0;
+    for (int j = 0; j < 8; ++j) {
+        w[j] = static_cast<int>(before ? widths[i - 8 + j] : widths[i + 12 - j]);
+        sum += w[j];
+    }
+    w[8] = static_cast<int>(before ? widths[i] : widths[i + 4]);
+    return true;
 }
 
 void init_rss_scan_decode(int)
@@ -660,9 +679,9 @@ void init_rss_scan_decode(int)
 void save_good_rss_decode()
 {
     for (int p = 0; p < kPositions; ++p)
-        rss_good_decode[kSegmentToType[p]] = bestChr[p];
-    rss_good_decode[1] = bestFinder[0];
-    rss_good_decode[4] = bestFinder[2];
+        rss_good_decode[kSegmentToType[p]] = votes[p].bestChr;
+    rss_good_decode[1] = votes[0].bestFinder;
+    rss_good_decode[4] = votes[2].bestFinder;
     keep_rss_decode_data(decode_data);
     decoded_rss = 1;
 }

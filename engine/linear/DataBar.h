@@ -60,6 +60,39 @@ void update_bounds(int left, int right);
 // light element beyond it, so that the graded elements start and end with
 // a space.
 void bounds_on_spaces();
+// One character position's (or segment type's) vote over the scans of a
+// symbol: the leading reading with its margin and the runner-up; -1 = none.
+struct RssVote {
+    int bestChr;
+    int bestFinder;
+    int bestParity;
+    int bestCnt;
+    int nextChr;
+    int nextFinder;
+    int nextParity;
+};
+void rss_vote_clear(RssVote &v);
+// Counts a reading: it strengthens the leader, weakens it, or becomes the
+// runner-up, which takes the lead once read as often as the leader lead.
+void rss_vote(RssVote &v, int value, int finder, int parity);
+// value / divisor rounded half away from zero.
+long long round_half_away(long long value, long long divisor);
+// Module width (thousandths of a width unit) of five finder widths in
+// reading order and their four pair sums rounded to modules (the half module
+// of the Expanded finders is the 14th of their 14-module sum); false when the
+// widths give no module.
+bool finder_pairs(const int *f, bool expandedHalf, long long &module, int *pairs);
+// The eight widths of the character before (or after) the finder at element
+// i, from its outer end towards the finder, then the finder element touching
+// it; sum receives the eight widths' sum. False when the character lies
+// beyond the scan.
+bool character_widths(const uint32_t *widths, int count, int i, bool before, int *w, long long &sum);
+// The main hook of a DataBar decoder: decodes the current scan into
+// decode_data and returns its length, 0 when nothing decoded.
+int rss_main(int (*decoder)(const uint32_t *, int, char *));
+// Installs a DataBar slot with its main hook and the shared grading hooks.
+int install_rss(int code, int (*main)(uint32_t *));
+
 // Shape test of the finder pattern at elements i .. i+4 of widths: 0 read
 // forward, 1 reversed, -1 no finder.
 int finder_direction(const uint32_t *widths, int i);
@@ -76,7 +109,6 @@ int dcd14(const uint32_t *positions, int count, char *out);
 int rss14_main(uint32_t *widths);
 // Installs slot 12.
 int rss14_install();
-int rss14_activate(int x);
 // Empties the character vote for a new symbol.
 void init14();
 // Resets the row decoder before each DataBar decode attempt of a scan.

@@ -61,40 +61,23 @@ constexpr int kTbl174[5][6] = {
 constexpr int kParWts[kTypes] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
                                  16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
 
-int bestChrE[kTypes];
-int bestFinderE[kTypes];
-int bestParityE[kTypes];
-int bestCntE[kTypes];
-int nextChrE[kTypes];
-int nextFinderE[kTypes];
-int nextParityE[kTypes];
+RssVote votesE[kTypes];
 uint16_t decodeFlgE = 0;
 int currentFinderE = -1;
 int segRows[RSS_GOOD_DECODE_LEN];
 int numERows = 1;
 
-long long round_half_away(long long value, long long divisor)
-{
-    return value >= 0 ? (value + divisor / 2) / divisor : -((-value + divisor / 2) / divisor);
-}
-
 // Finder value of five widths in reading order, -1 when none; sets fSpread.
 int finderEDcd(const int *f)
 {
-    const long long p1 = f[0] + f[1];
-    const long long p2 = f[1] + f[2];
-    const long long p3 = f[2] + f[3];
-    const long long p4 = f[3] + f[4];
-    const long long g = (1000 * (p1 + p3) + 7) / 2;
-    const long long module = g / 7;
-    const long long half = g / 14;
-    if (module <= 0)
+    long long module;
+    int r[4];
+    if (!finder_pairs(f, true, module, r))
         return -1;
-    const int r1 = static_cast<int>((half + 1000 * p1) / module);
-    const int r2 = static_cast<int>((half + 1000 * p2) / module);
-    const int r3 = static_cast<int>((half + 1000 * p3) / module);
-    const int r4 = static_cast<int>((half + 1000 * p4) / module);
-    if (r4 != 2 || r1 + r3 != 14)
+    const int r1 = r[0];
+    const int r2 = r[1];
+    const int r3 = r[2];
+    if (r[3] != 2 || r1 + r3 != 14)
         return -1;
     const int e1 = 13 - r2;
     const int e2 = r2 - r3 + 1;
@@ -183,36 +166,7 @@ void voteSegmentE(int type, int value, int parity, int finder)
         if (verify_switch == 2)
             update_decodability(type);
     }
-    if (bestChrE[type] == -1) {
-        bestChrE[type] = value;
-        bestFinderE[type] = finder;
-        bestParityE[type] = parity;
-        bestCntE[type] = 1;
-    } else if (bestChrE[type] == value && bestFinderE[type] == finder) {
-        ++bestCntE[type];
-    } else if (nextChrE[type] == -1) {
-        if (bestCntE[type] > 0)
-            --bestCntE[type];
-        nextChrE[type] = value;
-        nextFinderE[type] = finder;
-        nextParityE[type] = parity;
-    } else if (nextChrE[type] == value && nextFinderE[type] == finder) {
-        if (bestCntE[type] <= 0) {
-            nextChrE[type] = bestChrE[type];
-            nextFinderE[type] = bestFinderE[type];
-            nextParityE[type] = bestParityE[type];
-            bestChrE[type] = value;
-            bestFinderE[type] = finder;
-            bestParityE[type] = parity;
-            bestCntE[type] = 1;
-        } else {
-            --bestCntE[type];
-        }
-    } else {
-        nextChrE[type] = value;
-        nextFinderE[type] = finder;
-        nextParityE[type] = parity;
-    }
+    rss_vote(votesE[type], value, finder, parity);
     decodeFlgE = 1;
 }
 
@@ -227,15 +181,10 @@ int side_of(int direction, int i, bool before)
 void read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f)
 {
     const int first = before ? i - 8 : i + 5;
-    if (first < 1 || first + 7 >= count)
-        return;
     int w[9];
     long long p = 0;
-    for (int j = 0; j < 8; ++j) {
-        w[j] = static_cast<int>(before ? lb[i - 8 + j] : lb[i + 12 - j]);
-        p += w[j];
-    }
-    w[8] = static_cast<int>(before ? lb[i] : lb[i + 4]);
+    if (!character_widths(lb, count, i, before, w, p))
+        return;
     if (!(33 * f <= 29 * p && 27 * p <= 35 * f))
         return;
     const int type = 4 * finderValue + side_of(direction, i, before);
@@ -283,26 +232,26 @@ int type_in_row(int row, int a)
 // linkage flag.
 int dcdSegments(char *out)
 {
-    if (bestChrE[0] == -1 || bestChrE[1] == -1)
+    if (votesE[0].bestChr == -1 || votesE[1].bestChr == -1)
         return 0;
-    const int n = bestChrE[0] / 211;
+    const int n = votesE[0].bestChr / 211;
     const int segments = n + 4;
     if (segments > kMaxSegments)
         return 0;
     const int row = (n + 1) / 2;
-    int sum = bestParityE[1];
+    int sum = votesE[1].bestParity;
     for (int a = 2; a < segments; ++a) {
         if (kFinderOrder[row][a / 2] < 0)
             return 0;
         const int type = type_in_row(row, a);
-        if (bestChrE[type] == -1)
+        if (votesE[type].bestChr == -1)
             return 0;
-        sum += bestParityE[type];
+        sum += votesE[type].bestParity;
     }
-    if (sum % 211 != bestChrE[0] % 211)
+    if (sum % 211 != votesE[0].bestChr % 211)
         return 0;
 
-    const int c = bestChrE[1];
+    const int c = votesE[1].bestChr;
     supplementFlag = (c >> 11) & 1;
     int method;
     int vls = -1;
@@ -340,7 +289,7 @@ int dcdSegments(char *out)
     putBits(bits, 0, dataBits, static_cast<uint32_t>(c & ((1 << dataBits) - 1)));
     int count = dataBits;
     for (int a = 2; a < segments; ++a) {
-        putBits(bits, count, 12, static_cast<uint32_t>(bestChrE[type_in_row(row, a)]));
+        putBits(bits, count, 12, static_cast<uint32_t>(votesE[type_in_row(row, a)].bestChr));
         count += 12;
     }
     if (!dcdEBits(bits, count, method, out)) {
@@ -464,65 +413,25 @@ int dcd14E(const uint32_t *positions, int count, char *out)
 
 int rss14e_main(uint32_t *)
 {
-    if (dcd14E(run_count, data_len, reinterpret_cast<char *>(decode_data)) == 0)
-        return 0;
-    num_chars = static_cast<uint16_t>(std::strlen(reinterpret_cast<const char *>(decode_data)));
-    return num_chars;
+    return rss_main(dcd14E);
 }
-
-namespace {
-
-int rss14e_decodability()
-{
-    return rss_decodability();
-}
-
-int rss14e_decodability_char()
-{
-    return sim_worst_char + 1;
-}
-
-int rss14e_bwg(int)
-{
-    return rss_bwg();
-}
-
-int rss14e_qz(int)
-{
-    return 1;
-}
-
-}  // namespace
 
 int rss14e_install()
 {
-    return install_symbology(SYMBOLOGY_RSSE, rss14e_main, rss14e_decodability, rss14e_decodability_char,
-                             rss14e_bwg, rss14e_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
-}
-
-int rss14e_activate(int x)
-{
-    return x;
+    return install_rss(SYMBOLOGY_RSSE, rss14e_main);
 }
 
 void init14E()
 {
-    for (int t = 0; t < kTypes; ++t) {
-        bestChrE[t] = -1;
-        nextChrE[t] = -1;
-        bestCntE[t] = 0;
-        bestFinderE[t] = 0;
-        bestParityE[t] = 0;
-        nextFinderE[t] = 0;
-        nextParityE[t] = 0;
-    }
+    for (RssVote &v : votesE)
+        rss_vote_clear(v);
 }
 
 void save_good_rsse_decode()
 {
     keep_rss_decode_data(decode_data);
     for (int t = 0; t < kTypes; ++t)
-        rss_good_decode[t] = bestChrE[t];
+        rss_good_decode[t] = votesE[t].bestChr;
     decoded_rsse = 1;
 }
 

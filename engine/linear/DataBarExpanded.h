@@ -24,7 +24,6 @@ int dcd14E(const uint32_t *positions, int count, char *out);
 int rss14e_main(uint32_t *widths);
 // Installs slot 14.
 int rss14e_install();
-int rss14e_activate(int x);
 // Empties the segment vote for a new symbol.
 void init14E();
 void save_good_rsse_decode();

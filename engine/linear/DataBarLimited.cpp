@@ -374,45 +374,12 @@ int rssL_extra_decode_check()
 
 int rss14L_main(uint32_t *)
 {
-    if (dcd14L(run_count, data_len, reinterpret_cast<char *>(decode_data)) == 0)
-        return 0;
-    num_chars = static_cast<uint16_t>(std::strlen(reinterpret_cast<const char *>(decode_data)));
-    return num_chars;
+    return rss_main(dcd14L);
 }
-
-namespace {
-
-int rss14L_decodability()
-{
-    return rss_decodability();
-}
-
-int rss14L_decodability_char()
-{
-    return sim_worst_char + 1;
-}
-
-int rss14L_bwg(int)
-{
-    return rss_bwg();
-}
-
-int rss14L_qz(int)
-{
-    return 1;
-}
-
-}  // namespace
 
 int rss14L_install()
 {
-    return install_symbology(SYMBOLOGY_RSSL, rss14L_main, rss14L_decodability, rss14L_decodability_char,
-                             rss14L_bwg, rss14L_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
-}
-
-int rss14L_activate(int x)
-{
-    return x;
+    return install_rss(SYMBOLOGY_RSSL, rss14L_main);
 }
 
 void save_good_rssl_decode(int left, int check, int right)

@@ -21,7 +21,6 @@ int dcd14L(const uint32_t *positions, int count, char *out);
 int rss14L_main(uint32_t *widths);
 // Installs slot 13.
 int rss14L_install();
-int rss14L_activate(int x);
 // The guard and quiet-zone check of a decoded Limited scan, which also
 // refuses a reading made inside a UPC/EAN symbol: 4 pass, 0 fail.
 int rssL_extra_decode_check();

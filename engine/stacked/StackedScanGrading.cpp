@@ -17,14 +17,7 @@ void new_ansi_scan()
     }
     if (current_symbology > 0 && current_symbology < SYMBOLOGY_SLOTS)
         symbologies[current_symbology].decodability = simple_decodability;
-    scan_max_defect = 0;
-    scan_max_voltage = 0;
-    scan_min_voltage = 255;
-    scan_min_edge_contrast = 255;
-    worst_ec_element = -1;
-    worst_defect_element = -1;
-    scan_max_bar = 0;
-    scan_min_space = 255;
+    reset_scan_measures();
 }
 
 namespace {

@@ -22,8 +22,7 @@ using qmtest::LinearScanTest;
 using qmtest::Reversed;
 using qmtest::Widths;
 
-// Module widths of one row of an encoded symbol, first dark to last dark
-// module.
+// Module widths of one row of an encoded symbol.
 std::vector<int> RowModules(int symbology, const std::string &data, int row, int option2 = 0)
 {
     qmtest::SymbolSpec spec;
@@ -31,23 +30,7 @@ std::vector<int> RowModules(int symbology, const std::string &data, int row, int
     spec.data = data;
     spec.option2 = option2;
     spec.inputMode = symbology == BARCODE_DBAR_EXP || symbology == BARCODE_DBAR_EXPSTK ? GS1_MODE : DATA_MODE;
-    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
-    const qmtest::Piece &piece = symbol.pieces.at(0);
-    std::vector<int> runs;
-    bool dark = false;
-    for (int c = 0; c < piece.cols; ++c) {
-        const bool d = piece.at(row, c).dark;
-        if (runs.empty() && !d)
-            continue;
-        if (runs.empty() || d != dark) {
-            dark = d;
-            runs.push_back(0);
-        }
-        ++runs.back();
-    }
-    if (!runs.empty() && !dark)
-        runs.pop_back();
-    return runs;
+    return qmtest::ZintModules(spec, row);
 }
 
 // Eight samples a module.
