@@ -68,6 +68,8 @@ bool prepare_tilt_measurement() {
 }
 
 void add_point_to_line(int list, int direction, int a, int b) {
+    // pending: list 1, the second edge line of the PDF417 measurement, with
+    // the PDF417 finder that fills it.
     if (list != 0 || tilt_line == nullptr || tilt_line->points == nullptr) return;
     if (scanDir == -1) scanDir = direction;
     if (direction != scanDir) return;

@@ -113,6 +113,11 @@ int image_rss_tilt_calculation()
     return points > 0 ? 1 : 0;
 }
 
+// pending: image_pdf_prepare_tilt_calculation (the PDF417 measurement's
+// preparation with its second point list, edgeinfo2) and
+// add_updf_point_to_line (the composite verifier's points), with the PDF417
+// and composite decoders that call them.
+
 // pending: the row points of the component grading; until then no tilt.
 int image_updf_tilt_calculation()
 {

@@ -14,11 +14,11 @@ namespace {
 
 using qmtest::VerifyTest;
 
-qmtest::Frame Tilted(double angle)
+qmtest::Frame Tilted(double angle, const char *data = "0950110153000")
 {
     qmtest::SymbolSpec spec;
     spec.symbology = BARCODE_DBAR_OMN;
-    spec.data = "0950110153000";
+    spec.data = data;
     spec.quietZones = true;
     qmtest::FrameSpec frame;
     frame.pixelsPerModule = 4;
@@ -50,6 +50,21 @@ TEST_F(VerifyTest, AnUprightDataBarIsScannedLevel)
         verify(Tilted(0), 1);
         ASSERT_EQ(core->Decoded1D(), 1);
         EXPECT_NEAR(scanSlope, 0.0, 0.002);
+    });
+}
+
+// The character votes live for one verification: a second one reads its own
+// symbol, never the data of the one before.
+TEST_F(VerifyTest, EachVerificationReadsItsOwnDataBarSymbol)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        verify(Tilted(0, "0950110153000"), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "0109501101530003");
+        verify(Tilted(0, "1234567890123"), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "0112345678901231");
     });
 }
 
