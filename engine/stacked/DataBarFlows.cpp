@@ -235,6 +235,7 @@ void image_rss_verify(int mult)
         return;
     composite_region_start = 0;
     composite_region_end = scan_count - 1;
+    stacked = 0;
     const SymbologyCode code = decoded_variant();
     int limitedFirst = -1;
     int limitedLast = -1;

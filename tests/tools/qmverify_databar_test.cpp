@@ -147,6 +147,27 @@ TEST(QmverifyDataBar, TiltedStackedSymbolsDecode)
     }
 }
 
+// The symbol contrast drawn sets the grade: 43 % is a C, and at 31 % the
+// dark bars reflect more than half the light: F.
+TEST(QmverifyDataBar, TheDrawnContrastSetsTheGrade)
+{
+    qmtest::TempDir dir;
+    const DataBarCase c{"", BARCODE_DBAR_LTD, "0950110153000", 0, 0, 13, "0109501101530003", {}};
+    const struct {
+        int dark;
+        char grade;
+    } cases[] = {{90, 'C'}, {120, 'F'}};
+    for (const auto &k : cases) {
+        qmtest::FrameSpec frame;
+        frame.pixelsPerModule = 4;
+        frame.dark = k.dark;
+        frame.light = 200;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(Encode(c), frame), kOptions, dir);
+        EXPECT_EQ(l.data, c.expected);
+        EXPECT_EQ(l.grade, k.grade) << k.dark;
+    }
+}
+
 // Without the DataBar switch the symbol is not read as anything else.
 TEST(QmverifyDataBar, SwitchedOffDataBarDecodesNothing)
 {
