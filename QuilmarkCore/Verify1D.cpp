@@ -27,6 +27,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/LinearReportServices.h"
@@ -44,6 +45,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
@@ -606,8 +608,8 @@ void reset_linear_verification(Quilmark *q)
     verify_time = rtc_time();
 
     ResetSymbologyDecodedVars();
-    // pending: start_good_scan and end_good_scan = -1, with the DataBar
-    // decoders' good-scan range.
+    start_good_scan = -1;
+    end_good_scan = -1;
     // pending: p_chars = -1, with the PDF417 decoder's character count.
     tiltDegrees = 0;
     symbolCloseToLeftImageEdge = 0;
@@ -794,6 +796,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         q->current_accum = q->primary_accum;
         make_current(q->current_accum);
         stand_alone_composite = 0;
+        // A DataBar symbol without the composite search is averaged here:
+        // without it the verification would report a decode without data.
+        if (rss_decoded)
+            finalize_linear();
     }
 
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
