@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/device/CameraCalibration.h"
 #include "tests/QuilmarkCore/ImageEngineFixture.h"
 
@@ -81,3 +82,40 @@ TEST_F(CalibrationMeasures, RegionAveragesWithACountAndKeepsThemWithout)
 }
 
 } // namespace
+
+namespace {
+
+// Before any application standard ran, the report getters end their cursors
+// at once and leave every text as it was, so a report loop over them stops.
+TEST(ApplicationStandardOutcome, WithNoStandardAppliedTheCursorsEndAndNoTextIsWritten)
+{
+    applicationStdMain = new ApplicationStdMain();
+    int i = 0, j = 0;
+    char out[16] = "unchanged";
+    unsigned char coupon[16] = "unchanged";
+    GetReportString(&i, &j, out, out);
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(j, -1);
+    i = 0;
+    GetWarningString(&i, out);
+    EXPECT_EQ(i, -1);
+    i = 0;
+    GetErrorString(&i, out);
+    EXPECT_EQ(i, -1);
+    GetUIILabel(out);
+    GetUIIString(out);
+    CreateHeaderString(out, out);
+    AppStdGetBatchLotData(out);
+    AppStdCouponInterpretation(coupon);
+    EXPECT_STREQ(out, "unchanged");
+    EXPECT_STREQ(reinterpret_cast<char *>(coupon), "unchanged");
+    EXPECT_NE(IsAppStdNotChecked(), 0);
+    EXPECT_EQ(IsAcceptanceValid(), 0);
+    EXPECT_STREQ(GetAppStdHeader(), "");
+    EXPECT_STREQ(GetAcceptanceStr(), "");
+    EXPECT_EQ(AppStdIsCoupon8110(), 0);
+    delete applicationStdMain;
+    applicationStdMain = nullptr;
+}
+
+}  // namespace

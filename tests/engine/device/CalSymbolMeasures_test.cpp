@@ -26,6 +26,8 @@ class CalSymbolMeasuresTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedLoadBuf_ = load_buf;
+        savedRunCount_ = run_count;
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
         aaInfo = AutoAdjustInfo{};
@@ -41,7 +43,9 @@ protected:
     }
     void TearDown() override
     {
-        load_buf = run_count = qmglobal_left = qmglobal_right = nullptr;
+        load_buf = savedLoadBuf_;
+        run_count = savedRunCount_;
+        qmglobal_left = qmglobal_right = nullptr;
         data_len = 0;
     }
 
@@ -68,6 +72,8 @@ protected:
         num_chars = static_cast<uint16_t>(text.size());
     }
 
+    uint32_t *savedLoadBuf_ = nullptr;
+    uint32_t *savedRunCount_ = nullptr;
     uint32_t widths_[MAX_ELEMENTS] = {};
     uint32_t edges_[MAX_ELEMENTS] = {};
     int count_ = 0;

@@ -10,6 +10,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/QuilmarkSettings.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Board.h"
 #include "engine/device/CalSymbolMeasures.h"
@@ -363,11 +364,14 @@ TEST_F(CameraCalibrationTest, ALinearSymbolThatIsNoCardKeepsThePixelSizeUnset)
 }
 
 
-qmtest::Symbol dataMatrix(const std::string &data)
+// A square Data Matrix; size 0 lets zint choose.
+qmtest::Symbol dataMatrix(const std::string &data, int size = 0)
 {
     qmtest::SymbolSpec spec;
     spec.symbology = BARCODE_DATAMATRIX;
     spec.data = data;
+    spec.option2 = size;
+    spec.option3 = DM_SQUARE;
     spec.quietZones = true;
     return qmtest::encodeSymbol(spec);
 }
@@ -424,6 +428,81 @@ TEST_F(CameraCalibrationTest, CardThreeIs197MilInTheStandardAnd200InTheDirectPar
         EXPECT_EQ(currentSystemSetup->PixelMil(), 200);
         EXPECT_NEAR(currentSystemSetup->MilFactor(), 10400 / x, 13);
         EXPECT_EQ(systemPixDimmed, 1);
+    });
+}
+
+
+// A Data Matrix verification measures the pixel size when asked to, with the
+// setup's module size: MilFactor = (197 x 52 + p / 2) / p, p = 8 pixels a
+// module as drawn.
+TEST_F(CameraCalibrationTest, APixelSizeRequestIsMetByTheNextDataMatrixVerification)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings2->SetContextDmxEnabled(1);
+        core->SetQuilmarkSettings(2);
+        Settings &s = *currentSystemSetup;
+        s.SetImageAperture(30);
+        s.SetPixelMil(197);
+        s.SetMilFactor(670);
+        core->PreScan(0, 0, 0);
+        SimulatedCamera camera = cardCamera(dataMatrix("PIXEL SIZE"), 8.0);
+        std::vector<unsigned char> frame = camera.capture(20.0);
+        ASSERT_EQ(core->PrepareCameraImage(frame.data(), kHeight, kWidth), 1);
+        core->SetPixelDimension(0);
+        EXPECT_EQ(setPixDimension, 0);
+        EXPECT_EQ(core->GetSystemPixDimmed(), 1);
+        EXPECT_NEAR(s.MilFactor(), 10244 / 8.0, 13);
+        EXPECT_EQ(s.PixelMil(), 197);
+    });
+}
+
+// The 18 x 18 calibration symbol "Brenwix Quilmark" sets 20-mil modules
+// whenever it is verified.
+TEST_F(CameraCalibrationTest, TheQuilmarkCalibrationSymbolSetsThePixelSizeInAVerification)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings2->SetContextDmxEnabled(1);
+        core->settingsHolder->contextSettings2->SetContextImageAperture(30);
+        // zint's size 5 is 18 x 18.
+        const qmtest::Symbol symbol = dataMatrix("Brenwix Quilmark", 5);
+        ASSERT_EQ(symbol.pieces.at(0).rows, 18);
+        SimulatedCamera camera = cardCamera(symbol, 8.0);
+        std::vector<unsigned char> frame = camera.capture(20.0);
+        core->CloseReportFiles();
+        core->PreScan(0, 0, 0);
+        core->InitSrp(0, 1);
+        ASSERT_EQ(core->PrepareCameraImage(frame.data(), kHeight, kWidth), 1);
+        core->InitializeReport();
+        core->ResetSymbolDecodeInfoList(1);
+        core->VerifySymbol(false, kHeight - 1, 0, 0, 0, kHeight - 1, 0, kWidth - 1, false, 2, 2);
+        EXPECT_NE(core->Decoded2D(), 0);
+        EXPECT_EQ(currentSystemSetup->PixelMil(), 200);
+        EXPECT_NEAR(currentSystemSetup->MilFactor(), 10400 / 8.0, 13);
+        EXPECT_EQ(systemPixDimmed, 1);
+    });
+}
+
+TEST_F(CameraCalibrationTest, TheLightingRecordIsReadAndWrittenThroughTheFacade)
+{
+    inEngineProcess([&] {
+        core->SetLuminationGain(12.5);
+        core->SetLuminationBrightness(130);
+        core->SetLuminationContrast(250);
+        core->SetLuminationMax(190);
+        core->SetLuminationMin(12);
+        EXPECT_EQ(lum_factors.gain, 12.5);
+        EXPECT_EQ(core->GetLuminationGain(), 12.5);
+        EXPECT_EQ(core->GetLuminationBrightness(), 130u);
+        EXPECT_EQ(core->GetLuminationContrast(), 250u);
+        EXPECT_EQ(core->GetLuminationMax(), 190u);
+        EXPECT_EQ(core->GetLuminationMin(), 12u);
+        EXPECT_EQ(core->GetDpmCalibratedGain(), 12.5);
+        core->SetSystemPixDimmed(1);
+        EXPECT_EQ(core->GetSystemPixDimmed(), 1);
+        core->SetSetPixDimension(1);
+        EXPECT_EQ(setPixDimension, 1);
+        core->SetFocusOverrideUsed(true);
+        EXPECT_TRUE(core->GetFocusOverrideUsed());
     });
 }
 
