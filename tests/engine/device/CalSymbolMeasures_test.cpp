@@ -227,4 +227,14 @@ TEST_F(CalSymbolMeasuresTest, PendingAdjustmentsBecomeTheCurrentOnes)
     EXPECT_EQ(need_to_init_detector, 1);
 }
 
+TEST(ExposureConversion, RegisterValuesToMilliseconds)
+{
+    struct Row {
+        int value;
+        double ms;
+    } const rows[] = {{0, 0.0}, {8, 0.0}, {9, 1.0}, {73, 65.0}, {74, 73.0}, {100, 281.0}};
+    for (const Row &r : rows)
+        EXPECT_EQ(ConvertPGRExposureToMS(r.value), r.ms) << r.value;
+}
+
 }  // namespace

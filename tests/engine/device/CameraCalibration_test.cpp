@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "tests/support/OwnProcess.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
+#include "tests/support/SimulatedCamera.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -29,50 +29,11 @@ constexpr double kWhite = 0.85;
 constexpr double kBlack = 0.05;
 constexpr int kMaxSteps = 49;
 
-// A simulated camera looking at a card: grey = clamp(reflectance x gain x
-// exposure + black + noise), with the lights on; with the lights off only the
-// black level and the noise.
-struct SimulatedCamera {
-    std::vector<double> reflectance;  // per pixel, row-major
-    double gain = 10.0;
-    double black = 8.0;
-    double noise = 0.5;
-    bool lightsOn = true;
-    std::uint32_t seed = 1;
+using qmtest::SimulatedCamera;
 
-    std::vector<unsigned char> capture(double exposure)
-    {
-        std::mt19937 random(seed++);
-        std::normal_distribution<double> gauss(0.0, noise);
-        std::vector<unsigned char> frame(reflectance.size());
-        for (size_t i = 0; i < frame.size(); ++i) {
-            const double lit = lightsOn ? reflectance[i] * gain * exposure : 0.0;
-            frame[i] = static_cast<unsigned char>(std::clamp(std::lround(lit + black + gauss(random)), 0L, 255L));
-        }
-        return frame;
-    }
-
-    // The grey level the camera gives a reflectance at this exposure, without
-    // noise.
-    double level(double reflectance, double exposure) const { return reflectance * gain * exposure + black; }
-};
-
-// A card of white reflectance with the symbol printed in black, X pixels a
-// module, in the middle of the frame.
 SimulatedCamera cardCamera(const qmtest::Symbol &symbol, double x)
 {
-    qmtest::FrameSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.pixelsPerModule = x;
-    spec.dark = 0;
-    spec.light = 255;
-    const qmtest::Frame drawn = qmtest::renderFrame(symbol, spec);
-    SimulatedCamera camera;
-    camera.reflectance.resize(drawn.pixels.size());
-    for (size_t i = 0; i < drawn.pixels.size(); ++i)
-        camera.reflectance[i] = kBlack + (kWhite - kBlack) * drawn.pixels[i] / 255.0;
-    return camera;
+    return qmtest::cardCamera(symbol, x, kWhite, kBlack, kWidth, kHeight);
 }
 
 qmtest::Symbol linearSymbol(int symbology, const std::string &data)
