@@ -118,8 +118,10 @@ void measure_card()
 {
     Settings &s = *currentSystemSetup;
     if (useDmxCalCard == 0) {
-        // The card's scans summed their levels in CalMaxMin while the
-        // calibration-symbol measurements took the pixel size from them.
+        // The card's scans sum their levels in CalMaxMin while the
+        // calibration-symbol measurements take the pixel size from them;
+        // the sums start from nothing whatever the setup's head.
+        CalMaxMin[0] = CalMaxMin[1] = CalMaxMin[2] = 0;
         if (VerifyOnlyLinear(&qm, 0, imageHeight, 0, imageWidth) != 0) {
             FindRegionRmaxRmin();
         } else {
