@@ -126,3 +126,7 @@ void FindRmaxRmin(int aperture)
     CalMaxMin[1] = int32_t(gtmin);
     bmp->SetActiveImage(active);
 }
+
+// pending: the AS9132 dot evaluation of "Data Matrix grading"; until then no
+// dot is measured and no module is listed as failed.
+void TdmFinder::DoCircleSearch(short) {}
