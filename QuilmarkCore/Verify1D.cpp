@@ -409,9 +409,9 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
         p->stacked_info[0] = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) : 0;
         p->stacked_info[1] = data_len;
         if (graded && in_calibrate_mode) {
-            aaInfo.top += scan_max_voltage;
-            aaInfo.bottom += scan_min_voltage;
-            ++aaInfo.scan_count;
+            CalMaxMin[0] += scan_max_voltage;
+            CalMaxMin[1] += scan_min_voltage;
+            ++CalMaxMin[2];
         }
         if (static_cast<int>(sample_len) > no_decode.sample_count) {
             no_decode.sample_count = static_cast<int32_t>(sample_len);
@@ -569,9 +569,9 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     const bool calibrating = camera_mode() && in_calibrate_mode;
     if (calibrating) {
         currentSystemSetup->SetLinearAutoDetect(1);
-        aaInfo.top = 0;
-        aaInfo.bottom = 0;
-        aaInfo.scan_count = 0;
+        CalMaxMin[0] = 0;
+        CalMaxMin[1] = 0;
+        CalMaxMin[2] = 0;
     }
     const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
     if (!skipSearch || composite_mode)
