@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/TdmFinder.h"
@@ -34,6 +35,16 @@ float pitch(bool vertical) {
 
 void set_dmx(TdmFinder *finder) { tm = finder; }
 void set_dmx_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_qr_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_aztec_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_maxi_verinfo(DmxVerifyInfo *info) { dv = info; }
+TdmFinder *reported_finder() { return tm; }
+DmxVerifyInfo *reported_record() { return dv; }
+
+const DmxVerifyInfo &reported_values() {
+    static const DmxVerifyInfo none;
+    return dv != nullptr ? *dv : none;
+}
 
 float vertical_pix_per_module2() { return pitch(true); }
 float horizontal_pix_per_module2() { return pitch(false); }

@@ -15,6 +15,7 @@
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxCodewords.h"
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/DotPeenSearch.h"

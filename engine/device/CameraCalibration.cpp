@@ -21,3 +21,12 @@ double GetNextCalibratedShutter(unsigned rmax, unsigned target, double exposure)
         return exposure * DARK_FRAME_FACTOR;
     return static_cast<double>(target) * exposure / static_cast<double>(rmax);
 }
+
+double ConvertPGRExposureToMS(int units)
+{
+    if (units < 9)
+        return 0.0;
+    if (units < 74)
+        return double(units - 8);
+    return double(units) * 8.0 - 519.0;
+}

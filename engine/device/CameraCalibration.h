@@ -29,3 +29,5 @@ extern int32_t CalMaxMin[3];
 // target x exposure / rmax. A frame with no light at all (rmax 0) gets a
 // bounded step up instead of an unbounded one.
 double GetNextCalibratedShutter(unsigned rmax, unsigned target, double exposure);
+// Camera exposure register units in milliseconds.
+double ConvertPGRExposureToMS(int units);
