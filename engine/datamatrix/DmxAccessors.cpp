@@ -6,6 +6,9 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrGeometry.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ float distance(MyFloatPoint a, MyFloatPoint b) { return std::hypot(a.x - b.x, a.
 // Mean length of two opposite sides between the centres of their corner
 // modules, over the modules between them.
 float pitch(bool vertical) {
+    // A QR Code: from the first module to the last of the left column or the
+    // top row, over the modules of the side.
+    if (q_decoded != nullptr) {
+        const int size = GetQrSize();
+        if (size <= 0) return 0.0f;
+        const MyFloatPoint last = vertical ? GetRealQRAddress(size - 1, 0) : GetRealQRAddress(0, size - 1);
+        return distance(GetRealQRAddress(0, 0), last) / float(size);
+    }
     if (tm == nullptr || tm->horzTrack == nullptr || tm->vertTrack == nullptr) return 0.0f;
     const int R = dmx_total_symbol_rows(0), C = dmx_total_symbol_cols(0);
     const int n = (vertical ? R : C) - 1;
