@@ -258,6 +258,9 @@ public:
     void CreateSymbolCenters();
     MyFloatPoint GetTheoreticalModuleCenters(int i, int j);
     int CenterIsBlackOrWhite(int i, int j);
+    // The ideal grid through the display hooks: a line between each pair of
+    // neighbouring ideal module centres of the symbol.
+    void DrawTheoreticalGrid();
     // Border entries of the ideal grid: the evenly spaced clock-track centres
     // (MultiRegion.cpp, with the multi-region search).
     void GetTheoreticalCTCenters();
