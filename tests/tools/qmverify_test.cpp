@@ -306,7 +306,9 @@ std::string blank_frame(const qmtest::TempDir &dir)
 // A frame without a symbol, verified as the bridge does with Data Matrix on
 // (the two-dimensional pass only), with an operator, a company text and a
 // calibration date: the four report files are the golden ones. The Data
-// Matrix search ran at its built-in aperture of 5.0 mil, which they name.
+// Matrix search ran at its built-in aperture of 5.0 mil, which they name; the
+// grey extremes of the frame (all 200, a reflectance of 200 / 255 = 78 % with
+// the calibration levels 0 and 255) are reported for the miss.
 TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
 {
     ASSERT_NE(std::getenv("QM_SOURCE_DIR"), nullptr) << "run through ctest";
@@ -324,7 +326,7 @@ TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
     EXPECT_EQ(xmllint(dir.file("work/report.xml")), 0);
     // With AutoSend set the serial record is written too.
     const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
-    EXPECT_EQ(serial.rfind("Symbology: SYMBOL NOT DECODED, Rl/Rd: 0/0, SC: 0%, ", 0), 0u) << serial;
+    EXPECT_EQ(serial.rfind("Symbology: SYMBOL NOT DECODED, Rl/Rd: 78/78, SC: 0%, ", 0), 0u) << serial;
 }
 
 // A decoded Code 39 frame: the header, the (still empty) linear body, and a
