@@ -285,7 +285,8 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
     tdm->DrawModCircles(errbitlocations, bit_errors, findererrbitlocations, num_finder_errors);
     tdm->Contrast_Uniformity();
     ShowDMXInfo(nullptr);
-    // pending: the pixel size from the calibration symbols (set_pix_mil).
+    // pending: the pixel size from the calibration symbols (set_pix_mil and
+    // systemPixDimmed, "Camera calibration, exposure and white balance").
 
     RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
                            inputReportStrings);
