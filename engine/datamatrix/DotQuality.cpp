@@ -122,12 +122,17 @@ MyFloatPoint refined_centre(Bitmapfile *image, MyFloatPoint c, const Aline &d1, 
     return Intersect(&a, &b);
 }
 
-// Dot-peen extent along d through c: each half at most X / 2.
+// Dot-peen extent along d through c: each half at most X / 2, its edge at
+// the threshold crossing. The first pixel past the dot would add up to a
+// pixel to every half, which at 10 to 20 pixels per module lets dots of
+// 0.8 X pass the size check.
 float peen_extent(Bitmapfile *image, const Direction &d, MyFloatPoint c, float X, unsigned char dot) {
+    const int threshold = int(image->GetThresh());
     float extent = 0.0f;
     for (int s : {-1, 1}) {
         const Run r = half_run(image, d, c, s, X / 2.0f, dot);
-        extent += std::fmin(distance(r.stop, c), X / 2.0f);
+        const MyFloatPoint edge = r.stillDot ? r.stop : LinearInterpolation(r.last, r.stop, threshold);
+        extent += std::fmin(distance(edge, c), X / 2.0f);
     }
     return extent;
 }

@@ -289,7 +289,7 @@ TEST(DmxGrades, OverallGradeFollowsTheSymbolContrast)
     }
 }
 
-// AS9132 on a 10 x 10 dot-peened symbol at 20 px per module (dot-peen mode,
+// AS9132 on a 10 x 10 dot-peened symbol at 12 px per module (dot-peen mode,
 // stick size 10 mil): a dot's size is pi/4 x dA x dB / X^2 with each extent at
 // most X, so dots of 1.0 X give 0.785 and pass, dots of 0.8 X give 0.503 and
 // fail (0.595 to 1.055 passes). The dots fail the symbol from 2 % of its 100
@@ -300,7 +300,7 @@ TEST(DmxGrades, As9132DotSize)
     const qmtest::Symbol full = dmx(1, "QM10", 1.0);
     const qmtest::Symbol small = dmx(1, "QM10", 0.8);
     qmtest::FrameSpec f;
-    f.pixelsPerModule = 20;
+    f.pixelsPerModule = 12;
     const qmtest::Frame fullFrame = qmtest::renderFrame(full, f);
     const qmtest::Frame smallFrame = qmtest::renderFrame(small, f);
     const std::string as9132 = "--set DotPeen=1 --set PrintAiqg=1 --set StickMin=100 --set StickMax=100";
