@@ -1,0 +1,216 @@
+// QR Code through qmverify as a user runs it: zint symbols drawn as camera
+// frames decode to zint's data with code 22; mirrored symbols, damage beyond
+// the error correction and frames without a QR Code give no QR decode.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+Line verify(const qmtest::Frame &frame, const std::string &extra = "")
+{
+    qmtest::TempDir dir;
+    qmtest::writePgm(frame, dir.file("frame.pgm"));
+    const qmtest::ToolRun run = qmtest::run_tool("--set ImageAperture=2108 --set QrEnabled=1 " + extra + " " +
+                                                     dir.file("frame.pgm") + " " + dir.file("work"),
+                                                 dir);
+    return qmtest::parse(run.out);
+}
+
+struct Case {
+    const char *name;
+    int version;  // zint's option2
+    int level;    // zint's option1: 1 L ... 4 H
+    const char *data;
+    double pixels;
+    double angle = 0;
+    bool inverted = false;
+    double blur = 0, noise = 0;
+    double tiltX = 0, tiltY = 0;
+    double growth = 0;
+    int flipped = 0;    // data modules turned to the other colour
+    double erased = 0;  // share of the dark modules erased
+    bool mirrored = false;
+    const char *extra = "";
+};
+
+qmtest::Frame draw(const Case &c)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = BARCODE_QRCODE;
+    s.option1 = c.level;
+    s.option2 = c.version;
+    s.data = c.data;
+    s.quietZones = true;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = c.pixels;
+    f.angleDeg = c.angle;
+    f.lightOnDark = c.inverted;
+    f.blurSigma = c.blur;
+    f.noiseSigma = c.noise;
+    f.noiseSeed = 7;
+    f.tiltXDeg = c.tiltX;
+    f.tiltYDeg = c.tiltY;
+    f.printGrowth = c.growth;
+    f.mirror = c.mirrored;
+    // Data modules of the lower right area, away from every function pattern.
+    const int size = 17 + 4 * c.version;
+    for (int k = 0; k < c.flipped; ++k) {
+        const qmtest::ModuleRef m{size - 3 - (k % 4), size - 2 - 2 * (k / 4), 0};
+        (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+    }
+    f.damage.eraseFraction = c.erased;
+    f.damage.seed = 5;
+    return qmtest::renderFrame(symbol, f);
+}
+
+class QrFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(QrFrames, DecodeToZintsDataWithCodeTwentyTwo)
+{
+    const Case &c = GetParam();
+    const Line l = verify(draw(c), c.extra);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 22);
+    EXPECT_EQ(l.data, c.data);
+}
+
+Case symbol(const char *name, int version, int level, const char *data, double pixels)
+{
+    Case c{};
+    c.name = name;
+    c.version = version;
+    c.level = level;
+    c.data = data;
+    c.pixels = pixels;
+    return c;
+}
+
+Case with(Case c, const char *name, void (*change)(Case &))
+{
+    c.name = name;
+    change(c);
+    return c;
+}
+
+// A 5 mil aperture is wider than a 3-pixel module of this camera: such a
+// frame is verified with a 2 mil aperture.
+const char kSmallAperture[] = "--set QrAperture=20";
+
+const Case kV4 = symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 5);
+
+std::vector<Case> rotations()
+{
+    std::vector<Case> cases;
+    static std::vector<std::string> names;
+    names.reserve(24);
+    for (int a = 0; a < 360; a += 15) {
+        names.push_back("V2Turned" + std::to_string(a));
+        Case c = symbol(names.back().c_str(), 2, 2, "QUILMARK-QR-2-M", 5);
+        c.angle = a;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, QrFrames,
+    ::testing::Values(
+        symbol("V1L", 1, 1, "QR-18004-L", 6), symbol("V1H", 1, 4, "QR-1-H", 6),
+        symbol("V2Q", 2, 3, "QUILMARK-2-Q", 6), symbol("V3M", 3, 2, "QUILMARK-QR-3-M-01234", 5),
+        symbol("V5H", 5, 4, "QUILMARK-QR-5-H-0123456789", 5), symbol("V6L", 6, 1, "QUILMARK-QR-6-L", 4),
+        symbol("V7M", 7, 2, "QUILMARK-QR-7-M-0123456789", 4), symbol("V8Q", 8, 3, "QUILMARK-QR-8-Q", 4),
+        symbol("V10H", 10, 4, "QUILMARK-QR-10-H-0123456789", 4),
+        symbol("V25L", 25, 1, "QUILMARK-QR-25-L-0123456789", 4),
+        symbol("V25Q", 25, 3, "QUILMARK-QR-25-Q-0123456789", 4),
+        with(symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 3), "V4At3px",
+             [](Case &c) {
+                 c.angle = 20;
+                 c.extra = kSmallAperture;
+             }),
+        symbol("V4At12px", 4, 2, "QUILMARK-QR-4-M-0123456789", 12), with(kV4, "V4Turned10", [](Case &c) { c.angle = 10; }),
+        with(kV4, "V4Turned30", [](Case &c) { c.angle = 30; }), with(kV4, "V10Turned30", [](Case &c) {
+            c.version = 10;
+            c.angle = 30;
+        }),
+        with(kV4, "Inverted", [](Case &c) { c.inverted = true; }), with(kV4, "Blurred", [](Case &c) { c.blur = 1.5; }),
+        with(kV4, "Noisy", [](Case &c) { c.noise = 12; }),
+        with(kV4, "Tilted",
+             [](Case &c) {
+                 c.tiltX = 20;
+                 c.tiltY = 10;
+             }),
+        with(kV4, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
+        with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),
+        with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),
+                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+class NoQrFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NoQrFrames, GiveNoQrDecode)
+{
+    const Line l = verify(draw(GetParam()));
+    EXPECT_NE(l.decoded, 1) << l.data;
+    EXPECT_NE(l.code, 22) << l.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, NoQrFrames,
+    ::testing::Values(with(kV4, "Mirrored", [](Case &c) { c.mirrored = true; }),
+                      with(kV4, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+qmtest::Frame frame_of(int (*grey)(int row, int col))
+{
+    qmtest::Frame f;
+    f.width = 1280;
+    f.height = 960;
+    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    for (int r = 0; r < f.height; ++r)
+        for (int c = 0; c < f.width; ++c)
+            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(grey(r, c));
+    return f;
+}
+
+qmtest::Frame symbol_frame(int symbology, const char *data)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = symbology;
+    s.data = data;
+    s.quietZones = true;
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 5;
+    return qmtest::renderFrame(qmtest::encodeSymbol(s), f);
+}
+
+TEST(QrWithoutSymbol, BlankNoiseDataMatrixAndCode39GiveNoQrDecode)
+{
+    const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
+        {"blank", frame_of([](int, int) { return 200; })},
+        {"noise", frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"datamatrix", symbol_frame(BARCODE_DATAMATRIX, "DATA MATRIX FRAME")},
+        {"code39", symbol_frame(BARCODE_CODE39, "CODE39")},
+    };
+    for (const auto &f : frames) {
+        const Line l = verify(f.second);
+        EXPECT_NE(l.code, 22) << f.first;
+    }
+}
+
+}  // namespace
