@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "QuilmarkCore/Geometry.h"
+#include "engine/linear/NumericHelpers.h"
 
 // Points a timing track holds: the finder's end and the edges met along it.
 constexpr int QR_TRACK_POINTS = 161;
@@ -30,3 +31,6 @@ extern MyFloatPoint verctrack[QR_TRACK_POINTS];
 
 // 1 when a Micro QR frame was set up from finder record index.
 int try_microQR(int index);
+// Least-squares fit of count points: YFROMX the column on the row, XFROMY
+// the row on the column.
+LinReg DoLinearRegression(const MyFloatPoint *points, LINETYPE type, int count);

@@ -30,7 +30,7 @@ Line verify(const qmtest::Frame &frame, const std::string &extra = "")
 
 struct Case {
     const char *name;
-    int version;  // zint's option2
+    int version;  // zint's option2 (Micro QR: 1-4 for M1-M4)
     int level;    // zint's option1: 1 L ... 4 H
     const char *data;
     double pixels;
@@ -43,12 +43,13 @@ struct Case {
     double erased = 0;  // share of the dark modules erased
     bool mirrored = false;
     const char *extra = "";
+    bool micro = false;
 };
 
 qmtest::Frame draw(const Case &c)
 {
     qmtest::SymbolSpec s;
-    s.symbology = BARCODE_QRCODE;
+    s.symbology = c.micro ? BARCODE_MICROQR : BARCODE_QRCODE;
     s.option1 = c.level;
     s.option2 = c.version;
     s.data = c.data;
@@ -66,7 +67,7 @@ qmtest::Frame draw(const Case &c)
     f.printGrowth = c.growth;
     f.mirror = c.mirrored;
     // Data modules of the lower right area, away from every function pattern.
-    const int size = 17 + 4 * c.version;
+    const int size = c.micro ? 9 + 2 * c.version : 17 + 4 * c.version;
     for (int k = 0; k < c.flipped; ++k) {
         const qmtest::ModuleRef m{size - 3 - (k % 4), size - 2 - 2 * (k / 4), 0};
         (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
@@ -155,6 +156,29 @@ INSTANTIATE_TEST_SUITE_P(
         with(kV4, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
         with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),
         with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+Case micro(const char *name, int version, int level, const char *data, double angle)
+{
+    Case c = symbol(name, version, level, data, 6);
+    c.micro = true;
+    c.angle = angle;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MicroQr, QrFrames,
+    ::testing::Values(micro("M1", 1, 1, "12345", 0), micro("M1Turned90", 1, 1, "12345", 90),
+                      micro("M2L", 2, 1, "AB12", 0), micro("M2MTurned180", 2, 2, "AB12", 180),
+                      micro("M3L", 3, 1, "MICRO3", 0), micro("M3MTurned270", 3, 2, "MICRO3", 270),
+                      micro("M4L", 4, 1, "MICROQR4", 0), micro("M4QTurned30", 4, 3, "MICROQR4", 30),
+                      micro("M4MTurned135", 4, 2, "MICROQR4", 135),
+                      with(micro("", 2, 1, "AB12", 15), "M2Inverted", [](Case &c) { c.inverted = true; }),
+                      with(micro("", 4, 1, "MICROQR4", 0), "M4At4pxNoisy",
+                           [](Case &c) {
+                               c.pixels = 4;
+                               c.noise = 8;
+                           })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),
