@@ -375,6 +375,9 @@ MyFloatPoint GetQrAddress(int row, int column, int)
 
 MyFloatPoint GetRealQRAddress(int row, int column)
 {
+    // No symbol located: no module lies in the image.
+    if (intqrsize < 11)
+        return P{-1.0f, -1.0f};
     const int q = GetNumOfQzModules();
     const int gr = row + q, gc = column + q;
     const bool inTable = gr >= 0 && gr < DVI_MEASURED_GRID && gc >= 0 && gc < DVI_MEASURED_GRID;

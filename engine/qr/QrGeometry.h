@@ -45,6 +45,7 @@ MyFloatPoint CalculateAlgnPatternCenter(int row, int column, int i, int j);
 MyFloatPoint GetQrAddress(int row, int column, int unused);
 // Measured image position of a module centre, quiet zone included, clamped to
 // the image; a table read once the decoder has filled the module-centre table.
+// (-1, -1), outside the image, while no symbol has been located.
 MyFloatPoint GetRealQRAddress(int row, int column);
 // Position of module target from the finder node N0 and the alignment nodes
 // N1 and N2; packed module coordinates hold the row in the low 16 bits and
