@@ -231,7 +231,7 @@ struct Snapshot {
     MicroQrFrame *micro = nullptr;
     MyFloatPoint alignment[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
     QrGridIndex alignmentIndexes[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
-    QrFinderCentres centres;
+    QrTriple triple;
     int32_t size;
 };
 Snapshot saved;
@@ -262,7 +262,7 @@ void SaveQRDecodedData()
     saved.micro = pool_copy(&micro_qr, 1);
     std::memcpy(saved.alignment, AlPatterns, sizeof AlPatterns);
     std::memcpy(saved.alignmentIndexes, AlPatternsIndexes, sizeof AlPatternsIndexes);
-    saved.centres = qrFinderCentres;
+    saved.triple = qrTriple;
     saved.size = intqrsize;
 }
 
@@ -274,7 +274,7 @@ void RestoreQRDecodedData()
     copy_back(&micro_qr, saved.micro, 1);
     std::memcpy(AlPatterns, saved.alignment, sizeof AlPatterns);
     std::memcpy(AlPatternsIndexes, saved.alignmentIndexes, sizeof AlPatternsIndexes);
-    qrFinderCentres = saved.centres;
+    qrTriple = saved.triple;
     intqrsize = saved.size;
 }
 

@@ -368,14 +368,6 @@ void fit_side(const MyFloatPoint *pts, int count, LINETYPE type, int tol, Aline 
     fit_points(kept, n, type, out);
 }
 
-void fit_midline(const MyFloatPoint *pts, int count, LINETYPE type, Aline *out)
-{
-    if (count > 2)
-        fit_points(pts, count, type, out);
-    else
-        line_through_two(pts, type, out);
-}
-
 // Corners, centre, spans and size of a fitted record.
 void shape_record(qrFinderPattern &p)
 {
@@ -594,8 +586,11 @@ int FindFinderPatternEdges(int index)
     fit_side(p.rightEdges[0], across, YFROMX, tol, &p.rightLine);
     fit_side(p.topEdges[0], down, XFROMY, tol, &p.topLine);
     fit_side(p.bottomEdges[0], down, XFROMY, tol, &p.bottomLine);
-    fit_midline(p.hMidpoints, across, YFROMX, &p.hMidLine);
-    fit_midline(p.vMidpoints, down, XFROMY, &p.vMidLine);
+    // The centre lines keep to their points as the sides do: a scan that
+    // confirmed the record on another pattern further along its line would
+    // otherwise pull the centre off by a module.
+    fit_side(p.hMidpoints, across, YFROMX, tol, &p.hMidLine);
+    fit_side(p.vMidpoints, down, XFROMY, tol, &p.vMidLine);
     return 1;
 }
 

@@ -57,7 +57,7 @@ const uint8_t algnPats[40][8] = {
 
 MyFloatPoint AlPatterns[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
 QrGridIndex AlPatternsIndexes[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
-QrFinderCentres qrFinderCentres = {};
+QrTriple qrTriple = {};
 
 namespace {
 
@@ -150,14 +150,15 @@ P diagonal_cross(P tl, P tr, P bl, P br)
 // Refines one alignment centre; false when a walk left the inner area.
 bool refine(P predicted, int reach, P *centre)
 {
-    const Aline down = line_through(predicted, qrDec.leftSlope, YFROMX);
-    const Aline across = line_through(predicted, qrDec.topSlope, XFROMY);
+    const LINETYPE topType = qrTriple.topType, leftType = qrTriple.leftType;
+    const Aline down = line_through(predicted, qrDec.leftSlope, leftType);
+    const Aline across = line_through(predicted, qrDec.topSlope, topType);
     P up, bottom, left, right;
     if (!walk_to_edge(predicted, down, -1, reach, &up) || !walk_to_edge(predicted, down, 1, reach, &bottom) ||
         !walk_to_edge(predicted, across, -1, reach, &left) || !walk_to_edge(predicted, across, 1, reach, &right))
         return false;
-    const Aline top = line_through(up, qrDec.topSlope, XFROMY), low = line_through(bottom, qrDec.topSlope, XFROMY);
-    const Aline l = line_through(left, qrDec.leftSlope, YFROMX), r = line_through(right, qrDec.leftSlope, YFROMX);
+    const Aline top = line_through(up, qrDec.topSlope, topType), low = line_through(bottom, qrDec.topSlope, topType);
+    const Aline l = line_through(left, qrDec.leftSlope, leftType), r = line_through(right, qrDec.leftSlope, leftType);
     const P tl = Intersect(&top, &l), tr = Intersect(&top, &r), bl = Intersect(&low, &l), br = Intersect(&low, &r);
     micro_qr.corners[0] = tl;
     micro_qr.corners[1] = bl;
@@ -224,7 +225,7 @@ P micro_real_address(int row, int column)
 
 P one_alignment_address(int row, int column, int size)
 {
-    const P U = qrFinderCentres.upperLeft, R = qrFinderCentres.upperRight, L = qrFinderCentres.lowerLeft;
+    const P U = qrTriple.upperLeft, R = qrTriple.upperRight, L = qrTriple.lowerLeft;
     const P A = node(1, 1);
     const float d = float(size - 7), e = float(size - 10);
     const P down = mul(sub(L, U), 1.0f / d), across = mul(sub(R, U), 1.0f / d);
@@ -276,14 +277,16 @@ P grid_address(int row, int column, int size, int version)
 
 void SetSymbolSlopes(int ul, int ur, int ll)
 {
-    qrFinderCentres.upperLeft = record_centre(ul);
-    qrFinderCentres.upperRight = record_centre(ur);
-    qrFinderCentres.lowerLeft = record_centre(ll);
+    qrTriple.upperLeft = record_centre(ul);
+    qrTriple.upperRight = record_centre(ur);
+    qrTriple.lowerLeft = record_centre(ll);
     Aline line;
-    FindLineFromTwoPoints(&line, &qrFinderCentres.upperLeft, &qrFinderCentres.lowerLeft);
+    FindLineFromTwoPoints(&line, &qrTriple.upperLeft, &qrTriple.lowerLeft);
     qrDec.leftSlope = line.slope;
-    FindLineFromTwoPoints(&line, &qrFinderCentres.upperLeft, &qrFinderCentres.upperRight);
+    qrTriple.leftType = line.type;
+    FindLineFromTwoPoints(&line, &qrTriple.upperLeft, &qrTriple.upperRight);
     qrDec.topSlope = line.slope;
+    qrTriple.topType = line.type;
 }
 
 MyFloatPoint CalculateAlgnPatternCenter(int row, int column, int i, int j)
@@ -291,10 +294,10 @@ MyFloatPoint CalculateAlgnPatternCenter(int row, int column, int i, int j)
     P U, down, across;
     float uRow, uColumn;
     if (i == 0 || j == 0) {
-        U = qrFinderCentres.upperLeft;
+        U = qrTriple.upperLeft;
         const float d = float(intqrsize - 7);
-        down = mul(sub(qrFinderCentres.lowerLeft, U), 1.0f / d);
-        across = mul(sub(qrFinderCentres.upperRight, U), 1.0f / d);
+        down = mul(sub(qrTriple.lowerLeft, U), 1.0f / d);
+        across = mul(sub(qrTriple.upperRight, U), 1.0f / d);
         uRow = uColumn = 3;
     } else {
         U = node(i - 1, j - 1);
@@ -306,9 +309,8 @@ MyFloatPoint CalculateAlgnPatternCenter(int row, int column, int i, int j)
     }
     const P p = add(U, mul(down, float(row) - uRow));
     const P q = add(U, mul(across, float(column) - uColumn));
-    const bool wide = std::fabs(across.y) > std::fabs(across.x);
-    const Aline first = line_through(p, qrDec.topSlope, wide ? XFROMY : YFROMX);
-    const Aline second = line_through(q, qrDec.leftSlope, wide ? YFROMX : XFROMY);
+    const Aline first = line_through(p, qrDec.topSlope, qrTriple.topType);
+    const Aline second = line_through(q, qrDec.leftSlope, qrTriple.leftType);
     return Intersect(&first, &second);
 }
 
@@ -366,10 +368,10 @@ MyFloatPoint GetQrAddress(int row, int column, int)
         const P down = mul(sub(verctrack[micro_qr.lastIndex], O), 1.0f / d);
         return add(add(O, mul(down, float(row))), mul(across, float(column)));
     }
-    const P U = qrFinderCentres.upperLeft;
+    const P U = qrTriple.upperLeft;
     const float d = float(size - 7);
-    const P down = mul(sub(qrFinderCentres.lowerLeft, U), 1.0f / d);
-    const P across = mul(sub(qrFinderCentres.upperRight, U), 1.0f / d);
+    const P down = mul(sub(qrTriple.lowerLeft, U), 1.0f / d);
+    const P across = mul(sub(qrTriple.upperRight, U), 1.0f / d);
     return add(add(U, mul(down, float(row - 3))), mul(across, float(column - 3)));
 }
 

@@ -26,11 +26,14 @@ struct QrGridIndex {
 };
 extern QrGridIndex AlPatternsIndexes[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
 
-// Centres of the finders of the triple being tried, (row, column).
-struct QrFinderCentres {
+// The triple being tried: its finder centres, (row, column), and the line
+// types the side slopes were taken in (a slope near 1 means another line in
+// the other type).
+struct QrTriple {
     MyFloatPoint upperLeft, upperRight, lowerLeft;
+    LINETYPE topType, leftType;
 };
-extern QrFinderCentres qrFinderCentres;
+extern QrTriple qrTriple;
 
 // Side slopes of the symbol from the finder records' centres.
 void SetSymbolSlopes(int ul, int ur, int ll);

@@ -155,7 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
              }),
         with(kV4, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
         with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),
-        with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; })),
+        with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; }),
+        with(symbol("", 10, 2, "QUILMARK-QR-10-M", 6), "V10Turned45", [](Case &c) { c.angle = 45; }),
+        with(symbol("", 25, 1, "QUILMARK-QR-25-L", 3), "V25At3pxTurned30",
+             [](Case &c) {
+                 c.angle = 30;
+                 c.extra = kSmallAperture;
+             }),
+        with(kV4, "AutomaticAperture", [](Case &c) { c.extra = "--set QrAperture=0"; }),
+        with(kV4, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
+        with(kV4, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
+        with(kV4, "DotPeenWithStickSizes",
+             [](Case &c) { c.extra = "--set DotPeen=1 --set NewGrade=1 --set StickMin=40 --set StickMax=80"; })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 Case micro(const char *name, int version, int level, const char *data, double angle)
