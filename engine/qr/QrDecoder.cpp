@@ -106,7 +106,7 @@ struct Match {
 // The first table entry within 3 bits of word, trying the entry its data
 // bits name first; else the last entry tried with its distance.
 template <typename Table>
-Match match_word(int word, const Table &table, int first, int base, int dataShift)
+Match match_word(int word, const Table &table, int base, int dataShift)
 {
     const int named = (word >> dataShift) - base;
     if (named >= 0 && named < int(table.size())) {
@@ -114,7 +114,7 @@ Match match_word(int word, const Table &table, int first, int base, int dataShif
         if (d <= 3)
             return Match{named, d};
     }
-    Match m{first, 99};
+    Match m{int(table.size()) - 1, 99};
     for (int i = 0; i < int(table.size()); ++i) {
         m = Match{i, distance(word, table[size_t(i)])};
         if (m.distance <= 3)
@@ -194,8 +194,8 @@ int read_qr_format(int size)
     const InfoWord copies[2] = {format_copy1(), format_copy2(size)};
     const int words[2] = {read_word(copies[0]), read_word(copies[1])};
     for (const int mask : {kFormatMask, kModel1FormatMask}) {
-        const Match m1 = match_word(words[0] ^ mask, formatDat, 31, 0, 10);
-        const Match m2 = match_word(words[1] ^ mask, formatDat, 31, 0, 10);
+        const Match m1 = match_word(words[0] ^ mask, formatDat, 0, 10);
+        const Match m2 = match_word(words[1] ^ mask, formatDat, 0, 10);
         const Match m = better(m1, m2);
         if (m.entry < 0)
             continue;
@@ -215,7 +215,7 @@ int read_micro_format()
 {
     const InfoWord copy = micro_format();
     const int word = read_word(copy) ^ kMicroFormatMask;
-    const Match m = match_word(word, formatDat, 31, 0, 10);
+    const Match m = match_word(word, formatDat, 0, 10);
     if (m.distance > 3)
         return -1;
     if (m.distance != 0)
@@ -229,8 +229,8 @@ bool read_version_information(int size, int version)
 {
     const InfoWord copies[2] = {version_copy(size, false), version_copy(size, true)};
     const int words[2] = {read_word(copies[0]), read_word(copies[1])};
-    const Match m1 = match_word(words[0], versionDat, 33, 7, 12);
-    const Match m2 = match_word(words[1], versionDat, 33, 7, 12);
+    const Match m1 = match_word(words[0], versionDat, 7, 12);
+    const Match m2 = match_word(words[1], versionDat, 7, 12);
     const Match m = better(m1, m2);
     if (m.entry < 0) {
         qrDec.infoVersion = -1;

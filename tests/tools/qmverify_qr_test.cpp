@@ -112,14 +112,12 @@ const char kSmallAperture[] = "--set QrAperture=20";
 
 const Case kV4 = symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 5);
 
+// Version 2 turned 0 to 345 degrees in steps of 15, named by its turn.
 std::vector<Case> rotations()
 {
     std::vector<Case> cases;
-    static std::vector<std::string> names;
-    names.reserve(24);
     for (int a = 0; a < 360; a += 15) {
-        names.push_back("V2Turned" + std::to_string(a));
-        Case c = symbol(names.back().c_str(), 2, 2, "QUILMARK-QR-2-M", 5);
+        Case c = symbol("", 2, 2, "QUILMARK-QR-2-M", 5);
         c.angle = a;
         cases.push_back(c);
     }
@@ -193,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),
-                         [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Case> &i) {
+                             return "V2Turned" + std::to_string(int(i.param.angle));
+                         });
 
 class NoQrFrames : public ::testing::TestWithParam<Case> {};
 
@@ -210,37 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                       with(kV4, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
-qmtest::Frame frame_of(int (*grey)(int row, int col))
-{
-    qmtest::Frame f;
-    f.width = 1280;
-    f.height = 960;
-    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-    for (int r = 0; r < f.height; ++r)
-        for (int c = 0; c < f.width; ++c)
-            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
-                static_cast<uint8_t>(grey(r, c));
-    return f;
-}
-
-qmtest::Frame symbol_frame(int symbology, const char *data)
-{
-    qmtest::SymbolSpec s;
-    s.symbology = symbology;
-    s.data = data;
-    s.quietZones = true;
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = 5;
-    return qmtest::renderFrame(qmtest::encodeSymbol(s), f);
-}
-
 TEST(QrWithoutSymbol, BlankNoiseDataMatrixAndCode39GiveNoQrDecode)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
-        {"blank", frame_of([](int, int) { return 200; })},
-        {"noise", frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
-        {"datamatrix", symbol_frame(BARCODE_DATAMATRIX, "DATA MATRIX FRAME")},
-        {"code39", symbol_frame(BARCODE_CODE39, "CODE39")},
+        {"blank", qmtest::frame_of([](int, int) { return 200; })},
+        {"noise", qmtest::frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"datamatrix", qmtest::symbol_frame(BARCODE_DATAMATRIX, "DATA MATRIX FRAME")},
+        {"code39", qmtest::symbol_frame(BARCODE_CODE39, "CODE39")},
     };
     for (const auto &f : frames) {
         const Line l = verify(f.second);
