@@ -201,7 +201,8 @@ protected:
     }
 
     // A version 2-M symbol of 5 pixels per module at the frame's centre; its
-    // format modules listed in flips (both copies) drawn in the other colour.
+    // format modules listed in formatBits (both copies) drawn in the other
+    // colour.
     void Draw(const std::vector<int> &formatBits)
     {
         qmtest::SymbolSpec s;
@@ -212,13 +213,31 @@ protected:
         s.quietZones = true;
         const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
         qmtest::FrameSpec f;
-        f.width = imageWidth;
-        f.height = imageHeight;
-        f.pixelsPerModule = 5;
         const int size = 25;
         for (const int bit : formatBits)
             for (const qmtest::ModuleRef m : {copy1(bit), copy2(bit, size)})
                 (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+        Paint(symbol, f);
+    }
+
+    // Micro QR M1 to M4 (zint's option2 1-4), turned angle degrees.
+    void DrawMicro(int version, const char *data, double angle)
+    {
+        qmtest::SymbolSpec s;
+        s.symbology = BARCODE_MICROQR;
+        s.option2 = version;
+        s.data = data;
+        s.quietZones = true;
+        qmtest::FrameSpec f;
+        f.angleDeg = angle;
+        Paint(qmtest::encodeSymbol(s), f);
+    }
+
+    void Paint(const qmtest::Symbol &symbol, qmtest::FrameSpec f)
+    {
+        f.width = imageWidth;
+        f.height = imageHeight;
+        f.pixelsPerModule = 5;
         const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
         for (int r = 0; r < imageHeight; ++r)
             for (int c = 0; c < imageWidth; ++c)
@@ -299,6 +318,26 @@ TEST_F(QrRun, FourFormatBitErrorsInBothCopiesAreNoDecode)
 {
     Draw({14, 10, 7, 0});
     EXPECT_EQ(Run(), nullptr);
+}
+
+TEST_F(QrRun, MicroQrSizeAndVersionFromTheTimingTracks)
+{
+    const struct {
+        int version, size;
+        double angle;
+    } cases[] = {{1, 11, 0}, {2, 13, 90}, {3, 15, 180}, {4, 17, 270}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        DrawMicro(c.version, "12345", c.angle);
+        ASSERT_NE(Run(), nullptr);
+        EXPECT_EQ(IsMicroQR(), 1);
+        EXPECT_EQ(qrDec.version, c.version);
+        EXPECT_EQ(GetQrSize(), c.size);
+        EXPECT_EQ(std::string(GetQRMessage(), size_t(GetQRMessageLength())), "12345");
+        // Five pixels per module along both tracks.
+        EXPECT_NEAR(qrDec.microPitchAcross, 5.0, 0.2);
+        EXPECT_NEAR(qrDec.microPitchDown, 5.0, 0.2);
+    }
 }
 
 TEST_F(QrRun, CancelledRunDecodesNothing)
