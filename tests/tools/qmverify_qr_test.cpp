@@ -18,14 +18,12 @@ namespace {
 
 using qmtest::Line;
 
+// qmverify's line on the frame, QR Code switched on; a decode always has its
+// data.
 Line verify(const qmtest::Frame &frame, const std::string &extra = "")
 {
     qmtest::TempDir dir;
-    qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const qmtest::ToolRun run = qmtest::run_tool("--set ImageAperture=2108 --set QrEnabled=1 " + extra + " " +
-                                                     dir.file("frame.pgm") + " " + dir.file("work"),
-                                                 dir);
-    return qmtest::parse(run.out);
+    return qmtest::verify_frame(frame, "--set QrEnabled=1 " + extra, dir);
 }
 
 struct Case {
