@@ -32,3 +32,12 @@ int GetQRAlPatternGridCoordinate(int i, int j)
 {
     return GetAlPatternGridCoordinate(i, j);
 }
+
+// pending: the QR overlays of "QR Code grading, overlays and reports".
+void DrawGrid() {}
+
+// pending: as DrawGrid.
+void DrawModulationCircles() {}
+
+// pending: as DrawGrid.
+void DrawTheoreticalQrGrid() {}
