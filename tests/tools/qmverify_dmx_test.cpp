@@ -211,38 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
                            })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
-qmtest::Frame frame_of(int (*grey)(int row, int col))
-{
-    qmtest::Frame f;
-    f.width = 1280;
-    f.height = 960;
-    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-    for (int r = 0; r < f.height; ++r)
-        for (int c = 0; c < f.width; ++c)
-            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
-                static_cast<uint8_t>(grey(r, c));
-    return f;
-}
-
-qmtest::Frame symbol_frame(int symbology, const char *data)
-{
-    qmtest::SymbolSpec s;
-    s.symbology = symbology;
-    s.data = data;
-    s.quietZones = true;
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = 5;
-    return qmtest::renderFrame(qmtest::encodeSymbol(s), f);
-}
-
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
-        {"blank", frame_of([](int, int) { return 200; })},
-        {"noise", frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
-        {"stripes", frame_of([](int, int c) { return (c / 12) % 2 == 0 ? 30 : 220; })},
-        {"code39", symbol_frame(BARCODE_CODE39, "CODE39")},
-        {"qr", symbol_frame(BARCODE_QRCODE, "QR CODE FRAME")},
+        {"blank", qmtest::frame_of([](int, int) { return 200; })},
+        {"noise", qmtest::frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"stripes", qmtest::frame_of([](int, int c) { return (c / 12) % 2 == 0 ? 30 : 220; })},
+        {"code39", qmtest::symbol_frame(BARCODE_CODE39, "CODE39")},
+        {"qr", qmtest::symbol_frame(BARCODE_QRCODE, "QR CODE FRAME")},
     };
     for (const auto &f : frames)
         EXPECT_NE(verify(f.second).code, 20) << f.first;
