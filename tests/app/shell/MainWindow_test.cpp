@@ -11,6 +11,9 @@
 #include "app/shell/QClickableLabel.h"
 #include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/SymbologyTable.h"
 
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/Reports.h"
@@ -547,4 +550,40 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
     EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
+}
+
+// A real verification of the rendered Code 39 on the simulated device, from
+// the trigger to the database: what is stored is what the engine reported.
+TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    const ANSI_Accum *accum = qm.primary_accum;
+    ASSERT_NE(accum, nullptr);
+    const ANSI_Profile &engine = accum->average_profile;
+    // The engine read zint's text between Code 39's start and stop characters
+    // and, on a clean print, graded every scan A.
+    ASSERT_EQ(accum->symbology, SYMBOLOGY_C39);
+    ASSERT_STREQ(engine.decoded_data, "*CODE39*");
+    const int tenths = engine.scan_grade_tenths;
+    ASSERT_GE(tenths, 35);
+    const QString value = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+
+    const QString id = window->verificationId();
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, job_id, grade, value_grade, raw_data, symbology_type, "
+                                  "standard FROM verification_results")),
+              QStringList{id + QStringLiteral("|DEFAULT_JOB|A|") + value + QStringLiteral("|*CODE39*|C39|ANSI/ISO")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, symbology_type, grade, value_grade, raw_data FROM symbols")),
+              QStringList{id + QStringLiteral("|C39|A|") + value + QStringLiteral("|*CODE39*")});
+    // The report, the receipt and the frame are stored with it.
+    const QStringList data = rows(QStringLiteral(
+        "SELECT verification_id, length(xml) > 0, instr(report_text, 'CODE39') > 0, length(image) > 0 "
+        "FROM verification_data"));
+    EXPECT_EQ(data, QStringList{id + QStringLiteral("|1|1|1")});
+    // And shown.
+    EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
+    EXPECT_EQ(dataText()->toPlainText(), QStringLiteral("*CODE39*"));
 }
