@@ -12,12 +12,15 @@
 #include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/SymbolDecodeList.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/SymbologyTable.h"
 
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/Reports.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
@@ -557,6 +560,91 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
     EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
+}
+
+struct QuilmarkCoreInspector {
+    static void append(QuilmarkCore &core, SymbolDecodeInfo *symbol) { core.AppendSymbolDecodeInfo(symbol); }
+};
+
+namespace {
+
+// How many pixels of the image have each colour.
+QHash<QRgb, int> colourCounts(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+}  // namespace
+
+// The engine's result image of a symbol with a module grid: a 10 x 10 symbol
+// with its ring of quiet-zone modules, module pitch 20 frame pixels from
+// (400, 300), the ideal grid 2 pixels to the right, aperture 8 pixels.
+TEST_F(MainWindowTest, AModuleGridSymbolIsZoomedWithItsOverlays)
+{
+    start();
+    press();
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    QuilmarkCore &core = *QuilmarkVerifierInspector::core(*window->verifier);
+    auto grid = [&core](int symbology, int modules) {
+        core.ResetSymbolDecodeInfoList(1);
+        auto *symbol = new SymbolDecodeInfo(unsigned(modules), unsigned(modules), 2, 0);
+        symbol->symbology = symbology;
+        symbol->diameter = 8.0f;
+        for (int r = 0; r < symbol->rows; ++r) {
+            for (int c = 0; c < symbol->cols; ++c) {
+                // The engine's points hold the row in x and the column in y.
+                symbol->centers[r][c] = MyFloatPoint{300.0f + 20 * r, 400.0f + 20 * c};
+                symbol->idealCenters[r][c] = MyFloatPoint{300.0f + 20 * r, 402.0f + 20 * c};
+                symbol->circleColors[r][c] = r == 5 && c == 5 ? 4 : r == 6 && c == 6 ? 14 : r == 7 ? 0 : 2;
+            }
+        }
+        QuilmarkCoreInspector::append(core, symbol);
+    };
+    const QRgb yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+
+    grid(SYMBOL_KIND_DATAMATRIX, 10);
+    window->DisplayDecodedImg(MainWindow::Original, true, true, true);
+    const QPixmap zoomed = window->getActivePixmap();
+    // Corner centres 400..620 by 300..520 with a margin of 16 apertures: the
+    // frame box 272..748 by 172..648 is 96..264 by 60..229 on the 453 x 340
+    // working image, widened to 4:3 as 67..293: 226 x 169 pixels.
+    ASSERT_FALSE(zoomed.isNull());
+    EXPECT_NEAR(double(zoomed.width()) / zoomed.height(), 226.0 / 169, 0.01);
+    EXPECT_EQ(form().imageDisplayLabel->pixmap().cacheKey(), zoomed.cacheKey());
+    QHash<QRgb, int> counts = colourCounts(zoomed.toImage());
+    EXPECT_GT(counts.value(yellow), 0);
+    EXPECT_GT(counts.value(blue), 0);
+    EXPECT_GT(counts.value(green), 0);
+    EXPECT_GT(counts.value(red), 0);
+    // The top-left real centre, (141, 106) on the working image, lies on the
+    // first row and column lines.
+    const double scale = double(zoomed.height()) / 169;
+    const QPoint corner(int((141 - 67) * scale), int((106 - 60) * scale));
+    bool yellowNearCorner = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            yellowNearCorner |= zoomed.toImage().pixel(corner + QPoint(dx, dy)) == yellow;
+    EXPECT_TRUE(yellowNearCorner);
+
+    // Without overlays only the image is zoomed.
+    window->DisplayDecodedImg(MainWindow::Original, false, false, false);
+    counts = colourCounts(window->getActivePixmap().toImage());
+    EXPECT_EQ(counts.value(yellow) + counts.value(blue) + counts.value(green) + counts.value(red), 0);
+
+    // A linear symbol and a symbol information without modules (what the
+    // engine gives before the grading of a symbology) show the plain image.
+    for (const auto &plain : {std::make_pair(SYMBOL_KIND_LINEAR, 10), std::make_pair(SYMBOL_KIND_DATAMATRIX, 0)}) {
+        grid(plain.first, plain.second);
+        window->DisplayDecodedImg(MainWindow::Original, true, true, true);
+        EXPECT_EQ(form().imageDisplayLabel->pixmap().height(), 340) << plain.first;
+        counts = colourCounts(form().imageDisplayLabel->pixmap().toImage());
+        EXPECT_EQ(counts.value(blue) + counts.value(green), 0) << plain.first;
+    }
 }
 
 // A real verification of the rendered Code 39 on the simulated device, from

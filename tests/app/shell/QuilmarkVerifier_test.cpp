@@ -11,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
@@ -31,10 +32,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct QuilmarkVerifierInspector {
-    static QuilmarkCore *core(QuilmarkVerifier &v) { return v.core; }
-};
 
 namespace {
 
