@@ -1,4 +1,6 @@
 #include "app/records/VerificationData.h"
+#include "app/records/Symbol.h"
+#include "app/records/SymbolGrade.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Camera.h"
@@ -33,6 +35,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -63,15 +66,7 @@ protected:
                                    QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
         ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
         CommandRunner::setRecording(true);
-
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_CODE39;
-        spec.data = "CODE39";
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 4;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
-                         (root + QStringLiteral("/frames/01-code39.pgm")).toStdString());
+        writeFrame(BARCODE_CODE39, "CODE39", 4);
 
         Configuration &config = Configuration::getInstance();
         const QString working = QString::fromStdString(work.path());
@@ -132,6 +127,53 @@ protected:
         window = std::make_unique<MainWindow>();
         window->show();
         QCoreApplication::processEvents();
+    }
+
+    // The one frame the folder camera serves: a rendered symbol with its quiet
+    // zones.
+    void writeFrame(int symbology, const char *data, double pixelsPerModule) const
+    {
+        qmtest::SymbolSpec spec;
+        spec.symbology = symbology;
+        spec.data = data;
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = pixelsPerModule;
+        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
+                         (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
+    }
+
+    // The result rebuilt from what was stored equals the result made: the
+    // record, its symbols with their grades, and the report.
+    static void expectReloadedEqual(const VerificationDetails &made)
+    {
+        VerificationDetails stored(made.result->verificationId);
+        ASSERT_NE(stored.result, nullptr);
+        const VerificationResult &a = *made.result;
+        const VerificationResult &b = *stored.result;
+        EXPECT_EQ(b.grade, a.grade);
+        EXPECT_EQ(b.valueGrade, a.valueGrade);
+        EXPECT_EQ(b.rawData, a.rawData);
+        EXPECT_EQ(b.symbologyType, a.symbologyType);
+        EXPECT_EQ(b.standard, a.standard);
+        EXPECT_EQ(b.aperture, a.aperture);
+        EXPECT_EQ(b.wavelength, a.wavelength);
+        EXPECT_EQ(stored.bestGrade, made.bestGrade);
+        ASSERT_EQ(b.getSymbols().size(), a.getSymbols().size());
+        for (int i = 0; i < a.getSymbols().size(); ++i) {
+            const Symbol &x = *a.getSymbols()[i];
+            const Symbol &y = *b.getSymbols()[i];
+            EXPECT_EQ(y.symbologyType, x.symbologyType);
+            EXPECT_EQ(y.rawData, x.rawData);
+            EXPECT_EQ(y.grade, x.grade);
+            EXPECT_EQ(y.valueGrade, x.valueGrade);
+            EXPECT_EQ(y.standard, x.standard);
+            ASSERT_EQ(y.grades.size(), x.grades.size());
+            for (int g = 0; g < x.grades.size(); ++g)
+                EXPECT_EQ(y.grades[g]->standard + y.grades[g]->grade + y.grades[g]->valueGrade,
+                          x.grades[g]->standard + x.grades[g]->grade + x.grades[g]->valueGrade);
+        }
+        EXPECT_EQ(stored.doc.toString(1), made.doc.toString(1));
     }
 
     // Processes events until the condition holds or the time is up.
@@ -451,7 +493,7 @@ TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
     start();
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
-    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-code39.pgm")));
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-symbol.pgm")));
     captureTick();
     EXPECT_EQ(window->state(), MainWindow::Idle);
     EXPECT_EQ(form().imageDisplayLabel->text(), QStringLiteral("Image unavailable"));
@@ -681,6 +723,39 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     // And shown.
     EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
     EXPECT_EQ(dataText()->toPlainText(), QStringLiteral("*CODE39*"));
+    ASSERT_NE(window->currentResult(), nullptr);
+    ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
+    EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
+    expectReloadedEqual(*window->currentResult());
+}
+
+// The command-line verifier's report of the same frame becomes the same
+// record, stored and rebuilt equal.
+TEST_F(MainWindowTest, AQmverifyReportIsStoredAndRebuiltEqual)
+{
+    const QString folder = QString::fromStdString(work.file("tool"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess tool;
+    // With the device's aperture choice, as the window verifies.
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/qmverify"),
+               {QStringLiteral("--mask"), QStringLiteral("1"), QStringLiteral("--set"),
+                QStringLiteral("ImageAperture=%1").arg(Configuration::getInstance().ImageAperature),
+                root + QStringLiteral("/frames/01-symbol.pgm"), folder});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(tool.readAllStandardOutput().startsWith("decoded=1 code=5 grade=A"));
+    QFile report(folder + QStringLiteral("/report.xml"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+
+    Job job;
+    job.jobId = QStringLiteral("TOOL_JOB");
+    ASSERT_TRUE(job.save());
+    VerificationDetails made(QStringLiteral("TOOL20260314T101500"), &job, QString::fromUtf8(report.readAll()), 1);
+    ASSERT_NE(made.result, nullptr);
+    ASSERT_TRUE(made.Save());
+    EXPECT_EQ(rows(QStringLiteral("SELECT grade, value_grade, raw_data, symbology_type FROM verification_results")),
+              QStringList{QStringLiteral("A|4.0|*CODE39*|C39")});
+    expectReloadedEqual(made);
 }
 
 // A Data Matrix that the two-dimensional pass reads when nothing stops it.
@@ -696,14 +771,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_DATAMATRIX;
-        spec.data = "QUILMARK";
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 8;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
-                         (root + QStringLiteral("/frames/01-code39.pgm")).toStdString());
+        writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
         set(Configuration::getInstance().DmxEnabled, 1);
         set(Configuration::getInstance().MaxVerificationTime, 1);
     }
