@@ -1,6 +1,4 @@
 #include "app/records/VerificationData.h"
-#include "app/records/Symbol.h"
-#include "app/records/SymbolGrade.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Camera.h"
@@ -21,6 +19,7 @@
 #include "engine/linear/SymbologyTable.h"
 
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
@@ -141,39 +140,6 @@ protected:
         frameSpec.pixelsPerModule = pixelsPerModule;
         qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
                          (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
-    }
-
-    // The result rebuilt from what was stored equals the result made: the
-    // record, its symbols with their grades, and the report.
-    static void expectReloadedEqual(const VerificationDetails &made)
-    {
-        VerificationDetails stored(made.result->verificationId);
-        ASSERT_NE(stored.result, nullptr);
-        const VerificationResult &a = *made.result;
-        const VerificationResult &b = *stored.result;
-        EXPECT_EQ(b.grade, a.grade);
-        EXPECT_EQ(b.valueGrade, a.valueGrade);
-        EXPECT_EQ(b.rawData, a.rawData);
-        EXPECT_EQ(b.symbologyType, a.symbologyType);
-        EXPECT_EQ(b.standard, a.standard);
-        EXPECT_EQ(b.aperture, a.aperture);
-        EXPECT_EQ(b.wavelength, a.wavelength);
-        EXPECT_EQ(stored.bestGrade, made.bestGrade);
-        ASSERT_EQ(b.getSymbols().size(), a.getSymbols().size());
-        for (int i = 0; i < a.getSymbols().size(); ++i) {
-            const Symbol &x = *a.getSymbols()[i];
-            const Symbol &y = *b.getSymbols()[i];
-            EXPECT_EQ(y.symbologyType, x.symbologyType);
-            EXPECT_EQ(y.rawData, x.rawData);
-            EXPECT_EQ(y.grade, x.grade);
-            EXPECT_EQ(y.valueGrade, x.valueGrade);
-            EXPECT_EQ(y.standard, x.standard);
-            ASSERT_EQ(y.grades.size(), x.grades.size());
-            for (int g = 0; g < x.grades.size(); ++g)
-                EXPECT_EQ(y.grades[g]->standard + y.grades[g]->grade + y.grades[g]->valueGrade,
-                          x.grades[g]->standard + x.grades[g]->grade + x.grades[g]->valueGrade);
-        }
-        EXPECT_EQ(stored.doc.toString(1), made.doc.toString(1));
     }
 
     // Processes events until the condition holds or the time is up.
@@ -726,7 +692,7 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     ASSERT_NE(window->currentResult(), nullptr);
     ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
     EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
-    expectReloadedEqual(*window->currentResult());
+    qmtest::expectRebuiltEqual(VerificationDetails(window->verificationId()), *window->currentResult());
 }
 
 // The command-line verifier's report of the same frame becomes the same
@@ -755,7 +721,7 @@ TEST_F(MainWindowTest, AQmverifyReportIsStoredAndRebuiltEqual)
     ASSERT_TRUE(made.Save());
     EXPECT_EQ(rows(QStringLiteral("SELECT grade, value_grade, raw_data, symbology_type FROM verification_results")),
               QStringList{QStringLiteral("A|4.0|*CODE39*|C39")});
-    expectReloadedEqual(made);
+    qmtest::expectRebuiltEqual(VerificationDetails(made.result->verificationId), made);
 }
 
 // A Data Matrix that the two-dimensional pass reads when nothing stops it.
