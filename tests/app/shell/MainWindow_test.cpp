@@ -59,6 +59,11 @@ class MainWindowTest : public DatabaseTest
 protected:
     void SetUp() override
     {
+        // A new start's configuration (the test's folder holds no file, and no
+        // debug bundle is read), whatever an earlier test of this process
+        // left; the keys the database fixture sets come after.
+        gDebugMode = 0;
+        Configuration::getInstance().reload();
         DatabaseTest::SetUp();
         const CommandRunner::Result made = CommandRunner::run(
             QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,

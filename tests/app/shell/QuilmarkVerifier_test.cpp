@@ -43,8 +43,10 @@ class BridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A new start's configuration (the test's folder holds no file),
-        // whatever an earlier test of this process left.
+        // A new start's configuration (the test's folder holds no file, and
+        // no debug bundle is read), whatever an earlier test of this process
+        // left.
+        gDebugMode = 0;
         config().reload();
         resetPushedKeys();
         Configuration &c = config();
