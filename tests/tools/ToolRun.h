@@ -127,6 +127,25 @@ inline Frame frame_of(int (*grey)(int row, int col))
     return f;
 }
 
+// The camera's view of a symbol as a frame test's case describes it: module
+// size, turn, polarity, blur, noise, tilt, print growth and mirroring.
+template <class Case>
+FrameSpec camera_look(const Case &c)
+{
+    FrameSpec f;
+    f.pixelsPerModule = c.pixels;
+    f.angleDeg = c.angle;
+    f.lightOnDark = c.inverted;
+    f.blurSigma = c.blur;
+    f.noiseSigma = c.noise;
+    f.noiseSeed = 7;
+    f.tiltXDeg = c.tiltX;
+    f.tiltYDeg = c.tiltY;
+    f.printGrowth = c.growth;
+    f.mirror = c.mirrored;
+    return f;
+}
+
 // A symbol of zint's defaults with its quiet zones, 5 pixels per module.
 inline Frame symbol_frame(int symbology, const char *data)
 {

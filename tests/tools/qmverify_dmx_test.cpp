@@ -62,19 +62,9 @@ qmtest::Frame draw(const Case &c)
     s.data = c.data;
     s.quietZones = true;
     const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = c.pixels;
-    f.angleDeg = c.angle;
-    f.lightOnDark = c.inverted;
-    f.blurSigma = c.blur;
-    f.noiseSigma = c.noise;
-    f.noiseSeed = 7;
-    f.tiltXDeg = c.tiltX;
-    f.tiltYDeg = c.tiltY;
-    f.printGrowth = c.growth;
+    qmtest::FrameSpec f = qmtest::camera_look(c);
     f.centreX = c.centreX;
     f.centreY = c.centreY;
-    f.mirror = c.mirrored;
     // Data modules well inside the first region, one of each colour where the
     // drawing allows.
     for (int k = 0; k < c.flipped; ++k) {

@@ -53,17 +53,7 @@ qmtest::Frame draw(const Case &c)
     s.data = c.data;
     s.quietZones = true;
     const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = c.pixels;
-    f.angleDeg = c.angle;
-    f.lightOnDark = c.inverted;
-    f.blurSigma = c.blur;
-    f.noiseSigma = c.noise;
-    f.noiseSeed = 7;
-    f.tiltXDeg = c.tiltX;
-    f.tiltYDeg = c.tiltY;
-    f.printGrowth = c.growth;
-    f.mirror = c.mirrored;
+    qmtest::FrameSpec f = qmtest::camera_look(c);
     // Data modules of the lower right area, away from every function pattern.
     const int size = c.micro ? 9 + 2 * c.version : 17 + 4 * c.version;
     for (int k = 0; k < c.flipped; ++k) {

@@ -147,9 +147,7 @@ protected:
     void SetUp() override
     {
         SimulatedDeviceWindowTest::SetUp();
-        // The factory settings and password, whatever an earlier test left.
         Configuration &config = Configuration::getInstance();
-        config.reload();
         config.WorkingDir = QString::fromStdString(work.path());
         config.ConfigDir = config.WorkingDir;
         config.CameraTimeoutEnabled = false;

@@ -21,6 +21,7 @@
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
+#include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
@@ -54,22 +55,12 @@
 // A main window on a simulated device: the device files made by the tools
 // script, a Code 39 frame served by the folder camera, the factory database
 // and every setting the window reads set here.
-class MainWindowTest : public DatabaseTest
+class MainWindowTest : public SimulatedDeviceWindowTest
 {
 protected:
     void SetUp() override
     {
-        // A new start's configuration (the test's folder holds no file, and no
-        // debug bundle is read), whatever an earlier test of this process
-        // left; the keys the database fixture sets come after.
-        gDebugMode = 0;
-        Configuration::getInstance().reload();
-        DatabaseTest::SetUp();
-        const CommandRunner::Result made = CommandRunner::run(
-            QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,
-                                   QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
-        ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
-        CommandRunner::setRecording(true);
+        SimulatedDeviceWindowTest::SetUp();
         writeFrame(BARCODE_CODE39, "CODE39", 4);
 
         Configuration &config = Configuration::getInstance();
@@ -109,8 +100,7 @@ protected:
             (*it)();
         restore.clear();
         abort_verification = 0;
-        CommandRunner::resetRecording();
-        DatabaseTest::TearDown();
+        SimulatedDeviceWindowTest::TearDown();
     }
 
     // The window after its second start-up stage. Its modal messages are
@@ -145,16 +135,6 @@ protected:
         frameSpec.pixelsPerModule = pixelsPerModule;
         qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
                          (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
-    }
-
-    // Processes events until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()> &condition, int ms)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
     }
 
     // What the tests reach inside the window.

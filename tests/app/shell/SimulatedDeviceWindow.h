@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
 
 #include "tests/app/records/DatabaseFixture.h"
 
@@ -9,13 +10,19 @@
 
 #include <functional>
 
-// The device folder of a main window test: a simulated device without
-// camera frames around the factory database, commands recorded.
+// The device folder of a main window test: a new start's configuration, a
+// simulated device without camera frames around the factory database,
+// commands recorded.
 class SimulatedDeviceWindowTest : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
+        // The test's folder holds no configuration file and no debug bundle is
+        // read, whatever an earlier test of this process left; the keys the
+        // database fixture sets come after.
+        gDebugMode = 0;
+        Configuration::getInstance().reload();
         DatabaseTest::SetUp();
         const CommandRunner::Result made = CommandRunner::run(
             QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,

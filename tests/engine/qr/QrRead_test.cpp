@@ -22,6 +22,7 @@
 #include "engine/qr/QrFinder.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/qr/QrVerify.h"
+#include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -160,41 +161,23 @@ TEST(QrOriented, TripleOrderedWhateverTheOrderGiven)
 // A whole QR run on a drawn 640 x 480 frame: memory bank, built-in settings
 // (automatic aperture from 5 mil, no blur), image object with its planes,
 // result record, the decoder's buffers.
-class QrRun : public ::testing::Test {
+class QrRun : public dmxtest::DmxTest {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(AllocMemoryBank(), 1);
-        op_settings1 = BuiltInSettings();
-        currentSystemSetup = &op_settings1;
-        abort_verification = 0;
-        q_decoded = nullptr;
+        dmxtest::DmxTest::SetUp();
         qrDec = {};
         intqrsize = 0;
         nummoderrors = 0;
         inBuf = inStore.data();
         outMsgBuf = messageStore.data();
         datapos = walkStore.data();
-        imageWidth = 640;
-        imageHeight = 480;
-        bmp = new Bitmapfile(imageWidth, imageHeight);
-        ASSERT_EQ(bmp->GetStatus(), 1);
-        ASSERT_EQ(bmp->AllocSecondImage(), 1);
-        ASSERT_EQ(bmp->AllocSpecularImage(), 1);
-        ASSERT_EQ(bmp->AllocBlackWhiteImg(), 1);
-        ASSERT_EQ(bmp->AllocTmpImgArray(), 1);
-        dvi = new DmxVerifyInfo();
+        StartImage(640, 480);
     }
 
     void TearDown() override
     {
-        delete tdm;
-        tdm = nullptr;
-        delete dvi;
-        dvi = nullptr;
-        delete bmp;
-        bmp = nullptr;
-        CleanUpMemoryBank();
+        dmxtest::DmxTest::TearDown();
         inBuf = outMsgBuf = datapos = nullptr;
         q_decoded = nullptr;
         abort_verification = 0;
