@@ -145,6 +145,16 @@ char *grade_detail_lines(int index)
     return display_string;
 }
 
+int stacked_row_scans(const ANSI_Accum *accum)
+{
+    // The flows grade at most half their line budget per row, so a scan area
+    // of more steps than that does not say where the lower row begins.
+    if (accum != nullptr && accum->num_sections > 0 && accum->sections[0].first_scan == 0 &&
+        accum->sections[0].last_scan > 0)
+        return accum->sections[0].last_scan + 1;
+    return qm.scan_area != nullptr ? qm.scan_area->num_steps : 0;
+}
+
 void print_ansi_grid(ANSI_Accum *accum)
 {
     if (accum == nullptr || u_detected != 0 || d_decoded != nullptr)
@@ -161,7 +171,7 @@ void print_ansi_grid(ANSI_Accum *accum)
     printer_3mm();
     const bool stackedRows = stacked != 0 && accum->symbology == SYMBOLOGY_RSS14;
     const bool numberedRows = stacked != 0 && accum->symbology == SYMBOLOGY_RSSE;
-    const int perRow = qm.scan_area != nullptr ? qm.scan_area->num_steps : 0;
+    const int perRow = stacked_row_scans(accum);
     const int half = perRow / 2;
     int section = 0;
     int middle = -1;

@@ -11,7 +11,6 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
-#include "engine/device/ScanArea.h"
 #include "engine/linear/DataBar.h"
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/LinearReportServices.h"
@@ -368,7 +367,7 @@ ElementReportSection *AnsiGridXmlReport(ANSI_Accum *accum)
     if (rows != section)
         section->AddChildElement(rows);
     const int scans = linear_scan_count(accum);
-    const int lowerRowFirst = qm.scan_area != nullptr ? qm.scan_area->num_steps : -1;
+    const int lowerRowFirst = stacked_row_scans(accum);
     int k = 0;
     for (int s = 0; s < scans; ++s) {
         const bool rowEnds = rowMode != 0 && accum->num_sections > 0 && k < ANSI_MAX_SECTIONS &&

@@ -286,6 +286,33 @@ TEST(QmverifyDataBarReport, StackedSymbolReportsItsRows)
     EXPECT_EQ(r.xml.find("Minimum Height"), std::string::npos);
 }
 
+// Asked for 60 scans, the flow grades 50 per row of a DataBar Stacked (half
+// its budget of 100): the marks sit in the middle of those rows, and the
+// lower row's scans go into the "Bottom Row" sub-section from scan 51 on.
+TEST(QmverifyDataBarReport, RowsOfMoreScansThanTheFlowGradesPerRow)
+{
+    qmtest::TempDir dir;
+    const DataBarCase c{"", BARCODE_DBAR_STK, "0950110153000", 0, 0, 12, "0109501101530003", {}};
+    const Reports r = VerifyAndRead(c, "--set PrintReportGrid=1 --set NumScans=60", dir);
+    ASSERT_EQ(r.line.data, c.expected);
+    EXPECT_NE(PrintedLine(r.print, "100. "), "") << r.print;
+    EXPECT_EQ(PrintedLine(r.print, "101. "), "");
+    const struct {
+        const char *scan;
+        const char *mark;
+    } marks[] = {{"26. ", " TOP"}, {"27. ", " ROW"}, {"76. ", " BOT'M"}, {"77. ", " ROW"}};
+    for (const auto &m : marks) {
+        const std::string row = PrintedLine(r.print, m.scan);
+        ASSERT_GE(row.size(), std::strlen(m.mark)) << m.scan;
+        EXPECT_EQ(row.substr(row.size() - std::strlen(m.mark)), m.mark) << row;
+    }
+    EXPECT_EQ(Count(r.print, " TOP\r\n") + Count(r.print, " BOT'M\r\n") + Count(r.print, " ROW\r\n"), 4u);
+    EXPECT_NE(r.xml.find("sectionTitle=\"Bottom Row\">\n                <ParameterTable tableType=\"ScanInfo\" "
+                         "scanNum=\"51\">"),
+              std::string::npos)
+        << r.xml;
+}
+
 // A DataBar Expanded Stacked symbol numbers its rows: one grade per row in
 // both reports, "ROW k" at the middle scan of row k's ten scans, and one XML
 // sub-section per row.
