@@ -19,6 +19,8 @@
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarExpanded.h"
+#include "engine/stacked/DataBarFlows.h"
 
 namespace {
 
@@ -225,6 +227,13 @@ char *general_info_text_lines(int type, int magnificationArg)
     return display_string;
 }
 
+const char *section_grade_text(char *out, size_t size, int section)
+{
+    const int g = show_section_grade(section);
+    std::snprintf(out, size, "%c(%d.%d)", grade_letter((g + 5) / 10), g / 10, g % 10);
+    return out;
+}
+
 void print_general_info_report(ANSI_Accum *accum, int magnificationArg)
 {
     if (accum == nullptr)
@@ -248,14 +257,28 @@ void print_general_info_report(ANSI_Accum *accum, int magnificationArg)
 
     const bool oldNames = (s.RssEnabled() & 1) != 0;
     if (code == 12 || code == 13 || code == 14) {
-        // pending: the stacked flag and the row grades of the GS1 DataBar
-        // decoders ("GS1 DataBar is STACKED" with "   Top Row Grade: ...",
-        // "GS1 DataBar Expanded is STACKED" with one "   Row %d Grade: ..."
-        // per row); until then every DataBar symbol reads as not stacked.
-        if (code == 12)
+        char grade[32];
+        if (code == 12 && stacked != 0) {
+            print_buffer(oldNames ? "RSS14 is STACKED" : "GS1 DataBar is STACKED");
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "   Top Row Grade: %s",
+                          section_grade_text(grade, sizeof grade, 0));
+            print_buffer(display_string);
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "   Bottom Row Grade: %s",
+                          section_grade_text(grade, sizeof grade, 1));
+            print_buffer(display_string);
+        } else if (code == 12) {
             print_buffer(oldNames ? "RSS14 is NOT STACKED\n" : "GS1 DataBar is NOT STACKED\n");
-        if (code == 14)
+        }
+        if (code == 14 && stacked != 0) {
+            print_buffer(oldNames ? "RSSE is STACKED" : "GS1 DataBar Expanded is STACKED");
+            for (int row = 1; row <= NumERows(); ++row) {
+                std::snprintf(display_string, DISPLAY_STRING_SIZE, "   Row %d Grade: %s", row,
+                              section_grade_text(grade, sizeof grade, row - 1));
+                print_buffer(display_string);
+            }
+        } else if (code == 14) {
             print_buffer(oldNames ? "RSSE is NOT STACKED\n" : "GS1 DataBar Expanded is NOT STACKED\n");
+        }
         const char *flag = supplementFlag != 0 ? "ON" : "OFF";
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s Link Flag is %s", oldNames ? "RSS" : "GS1 DataBar",
                       flag);

@@ -5,10 +5,15 @@
 // the traditional figures and the one pass/fail rule that the printed and
 // the XML reports share.
 
+#include <cstddef>
+
 struct ANSI_Accum;
 struct ANSI_Profile;
 
 void print_general_info_report(ANSI_Accum *accum, int magnificationArg);
+// Grade of section (row) i of the current accumulator as "%c(%d.%d)": its
+// letter and its value from the grade in tenths; written into out.
+const char *section_grade_text(char *out, size_t size, int section);
 // General characteristics line type 0..5 into display_string (its address);
 // null for any other type.
 char *general_info_text_lines(int type, int magnificationArg);

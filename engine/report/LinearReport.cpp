@@ -10,6 +10,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -22,6 +23,7 @@
 #include "engine/report/PagePrinter.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/ReportStrings.h"
 
@@ -436,10 +438,10 @@ void print_ansi_report(Quilmark *record)
         else if (a->magnification < 80)
             print_buffer(report_phrase(293, "Warning: Symbol Magnification is less than 80%"));
     }
-    // pending: with CheckUCC 1 to 127 and a GS1 DataBar symbol, the
-    // minimum height check (CheckRssMinimumHeight) of the GS1 DataBar
-    // decoders, whose failure prints " " and "Warning: Symbol Height less
-    // than Minimum Height".
+    if (s.CheckUCC() >= 1 && a->symbology >= 12 && a->symbology <= 14 && CheckRssMinimumHeight(a) == 0) {
+        print_buffer(" ");
+        print_buffer(report_phrase(291, "Warning: Symbol Height less than Minimum Height"));
+    }
 
     const int transparency = primary != nullptr ? primary->negative_mode : 0;
     if (s.PrintAve() != 0) {
@@ -546,11 +548,9 @@ void print_linear_report(Quilmark *record)
         print_buffer(" ");
     }
     const int code = a->symbology;
-    const bool profileDrawn = code == 13 || (code >= 0 && code <= 11) || code == 12;
+    const bool profileDrawn = code == 13 || (code >= 0 && code <= 11) || (code == 12 && stacked == 0);
     if (!profileDrawn || best == nullptr || best->plot == nullptr)
         return;
-    // pending: the stacked flag of the GS1 DataBar decoders (a stacked GS1
-    // DataBar symbol ends the report here).
     if (undecodedWithElements) {
         ANSI_Profile *undecoded = linear_scan_profile(a, no_decode.scan_index);
         if (undecoded != nullptr && undecoded->plot != nullptr) {

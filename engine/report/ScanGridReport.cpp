@@ -7,10 +7,13 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanGrading.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
+#include "engine/device/ScanArea.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 
 namespace {
@@ -142,6 +145,16 @@ char *grade_detail_lines(int index)
     return display_string;
 }
 
+int stacked_row_scans(const ANSI_Accum *accum)
+{
+    // The flows grade at most half their line budget per row, so a scan area
+    // of more steps than that does not say where the lower row begins.
+    if (accum != nullptr && accum->num_sections > 0 && accum->sections[0].first_scan == 0 &&
+        accum->sections[0].last_scan > 0)
+        return accum->sections[0].last_scan + 1;
+    return qm.scan_area != nullptr ? qm.scan_area->num_steps : 0;
+}
+
 void print_ansi_grid(ANSI_Accum *accum)
 {
     if (accum == nullptr || u_detected != 0 || d_decoded != nullptr)
@@ -156,13 +169,20 @@ void print_ansi_grid(ANSI_Accum *accum)
             print_buffer(accum->negative_mode != 0 ? " S  E R * i *   c *       r" : " S  E R   i     c         r");
     }
     printer_3mm();
+    const bool stackedRows = stacked != 0 && accum->symbology == SYMBOLOGY_RSS14;
+    const bool numberedRows = stacked != 0 && accum->symbology == SYMBOLOGY_RSSE;
+    const int perRow = stacked_row_scans(accum);
+    const int half = perRow / 2;
     int section = 0;
+    int middle = -1;
     for (int s = 0; s < linear_scan_count(accum); ++s) {
         if (accum->num_sections > 0) {
             if (s == accum->sections[section].last_scan + 1 && section + 1 < accum->num_sections) {
                 print_buffer("    +-+-+-+-+-+-+-+-+");
                 ++section;
             }
+            if (s == accum->sections[section].first_scan)
+                middle = (s + accum->sections[section].last_scan) / 2;
         }
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "%2d. ", s + 1);
         print_mem(display_string, 0);
@@ -175,10 +195,18 @@ void print_ansi_grid(ANSI_Accum *accum)
         }
         row[at] = '\0';
         appendf(row, " -> %c ", scan_row_letter(accum, s));
-        // pending: the stacked flag of the GS1 DataBar decoders, which gives
-        // a stacked GS1 DataBar symbol its " TOP"/" BOT'M" row marks and a
-        // stacked Expanded symbol its "  ROW %d" mark at each section's
-        // middle scan.
+        if (stackedRows) {
+            if (s == half)
+                appendf(row, " TOP");
+            if (s == half + 1)
+                appendf(row, " ROW");
+            if (s == perRow + half)
+                appendf(row, " BOT'M");
+            if (s == perRow + half + 1)
+                appendf(row, " ROW");
+        } else if (numberedRows && s == middle) {
+            appendf(row, "  ROW %d", section + 1);
+        }
         print_buffer(row);
     }
     printer_4mm();

@@ -18,3 +18,7 @@ void print_scan_params(int s);
 // not count in transparency mode, and the decode letter is 'F' while a
 // required UPC/EAN add-on is missing.
 char scan_row_letter(const ANSI_Accum *accum, int s);
+// Scans of each row of a stacked GS1 DataBar symbol, which is also the
+// first scan of its lower row: those graded in the top row, or the scan
+// area's number of steps when the rows were not recorded.
+int stacked_row_scans(const ANSI_Accum *accum);

@@ -12,12 +12,14 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/GeneralCharacteristicsReport.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
@@ -53,6 +55,16 @@ ElementParameter *name_data_row(const char *name, const char *data)
     auto *row = new ElementParameter;
     row->SetName(name);
     row->SetData(data);
+    return row;
+}
+
+// A row of a stacked symbol: its name and the grade of its section.
+ElementParameter *row_grade_row(const char *name, int section)
+{
+    char grade[32];
+    auto *row = new ElementParameter;
+    row->SetName(name);
+    row->SetGrade(section_grade_text(grade, sizeof grade, section));
     return row;
 }
 
@@ -266,14 +278,21 @@ ElementReportSection *GeneralInfo(ANSI_Accum *accum, int magnificationArg)
 
     if (code == 6)
         table->AddChildElement(name_data_row("C128 Link Flag", c128_link != 0 ? "ON" : "OFF"));
-    // pending: the stacked flag and the row grades of the GS1 DataBar decoders
-    // ("STACKED" with the "Top Row"/"Bottom Row" grades, and the per-row
-    // grades of a stacked Expanded symbol); until then every DataBar symbol
-    // reads as not stacked.
     if (code == 12)
-        table->AddChildElement(name_data_row(report_phrase(oldNames ? 206 : 55), report_phrase(285)));
-    if (code == 14)
+        table->AddChildElement(name_data_row(report_phrase(oldNames ? 206 : 55), report_phrase(stacked != 0 ? 284 : 285)));
+    if (code == 12 && stacked != 0) {
+        table->AddChildElement(row_grade_row(report_phrase(90), 0));
+        table->AddChildElement(row_grade_row(report_phrase(32), 1));
+    }
+    if (code == 14 && stacked != 0) {
+        section->AddNote(report_phrase(oldNames ? 286 : 287));
+        for (int k = 0; k < NumERows(); ++k) {
+            std::snprintf(line, sizeof line, "%s %d", report_phrase(204), k + 1);
+            table->AddChildElement(row_grade_row(line, k));
+        }
+    } else if (code == 14) {
         section->AddNote(report_phrase(oldNames ? 288 : 289));
+    }
     if (is_databar(code))
         table->AddChildElement(name_data_row(report_phrase(oldNames ? 205 : 56), supplementFlag != 0 ? "ON" : "OFF"));
     // pending: the composite compaction mode, the PDF417 truncation notes,
@@ -335,12 +354,38 @@ ElementReportSection *AnsiGridXmlReport(ANSI_Accum *accum)
         return nullptr;
     auto *section = new ElementReportSection(report_phrase(59), report_section_type(SECTION_SCAN_LINES),
                                              report_section_id(SECTION_SCAN_LINES));
-    // pending: the stacked flag of the GS1 DataBar decoders, which puts the
-    // scans of a stacked symbol into "Top Row"/"Bottom Row" or "Row %d"
-    // sub-sections.
+    const int rowMode = stacked == 0 ? 0 : accum->symbology == 12 ? 1 : accum->symbology == 14 ? 2 : 0;
+    const char *type = report_section_type(SECTION_SCAN_LINES);
+    char title[64];
+    ElementReportSection *rows = section;
+    if (rowMode == 1)
+        rows = new ElementReportSection(report_phrase(90), type, true);
+    if (rowMode == 2) {
+        std::snprintf(title, sizeof title, "%s 1", report_phrase(204));
+        rows = new ElementReportSection(title, type, true);
+    }
+    if (rows != section)
+        section->AddChildElement(rows);
     const int scans = linear_scan_count(accum);
-    for (int s = 0; s < scans; ++s)
-        section->AddChildElement(scan_table(*accum, s));
+    const int lowerRowFirst = stacked_row_scans(accum);
+    int k = 0;
+    for (int s = 0; s < scans; ++s) {
+        const bool rowEnds = rowMode != 0 && accum->num_sections > 0 && k < ANSI_MAX_SECTIONS &&
+                             s == accum->sections[k].last_scan + 1;
+        if (rowEnds && rowMode == 1) {
+            ++k;
+            if (s == lowerRowFirst) {
+                rows = new ElementReportSection(report_phrase(32), type, true);
+                section->AddChildElement(rows);
+            }
+        } else if (rowEnds && rowMode == 2) {
+            std::snprintf(title, sizeof title, "%s %d", report_phrase(204), k + 2);
+            rows = new ElementReportSection(title, type, true);
+            section->AddChildElement(rows);
+            ++k;
+        }
+        rows->AddChildElement(scan_table(*accum, s));
+    }
     char note[192];
     std::snprintf(note, sizeof note, "%s: %d", report_phrase(94), scans);
     section->AddNote(note);

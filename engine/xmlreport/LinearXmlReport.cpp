@@ -12,6 +12,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
@@ -136,9 +137,8 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
         else if (a.magnification < 80)
             info->AddNote(report_phrase(293));
     }
-    // pending: with a GS1 check mode and a GS1 DataBar symbol, the minimum
-    // height note ("Warning: Symbol Height less than Minimum Height") from
-    // CheckRssMinimumHeight of the GS1 DataBar decoders.
+    if (s.CheckUCC() > 0 && code >= 12 && code <= 14 && CheckRssMinimumHeight(&a) == 0)
+        info->AddNote(report_phrase(291));
     if (code == 7) {
         if (s.I25Alg() == 0)
             info->AddNote(report_phrase(294));

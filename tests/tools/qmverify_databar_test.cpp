@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,258 @@ TEST(QmverifyDataBar, SwitchedOffDataBarDecodesNothing)
     const DataBarCase c{"", BARCODE_DBAR_OMN, "0950110153000", 0, 0, 12, "", {}};
     const Line l = qmtest::verify_frame(Render(Encode(c), View{4, 0}), "--set RssEnabled=0", dir);
     EXPECT_EQ(l.decoded, 0);
+}
+
+// The reports of a DataBar verification: print.txt and report.xml left in
+// the working folder by one qmverify run.
+struct Reports {
+    Line line;
+    std::string print;
+    std::string xml;
+};
+
+Reports VerifyAndRead(const DataBarCase &c, const std::string &options, const qmtest::TempDir &dir)
+{
+    Reports r;
+    r.line = qmtest::verify_frame(Render(Encode(c), View{4, 0}), std::string(kOptions) + " " + options, dir);
+    r.print = qmtest::readFile(dir.file("work/print.txt"));
+    r.xml = qmtest::readFile(dir.file("work/report.xml"));
+    return r;
+}
+
+// The printed line that begins with prefix, without its line end; empty
+// when there is none.
+std::string PrintedLine(const std::string &print, const std::string &prefix)
+{
+    const size_t at = print.find("\r\n" + prefix);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = print.find("\r\n", at + 2);
+    return print.substr(at + 2, end - at - 2);
+}
+
+// "%c(%d.%d)" row grade of a printed or XML grade text.
+double GradeValue(const std::string &text)
+{
+    const size_t open = text.find('(');
+    return open == std::string::npos ? -1 : std::stod(text.substr(open + 1));
+}
+
+size_t Count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The grid, profile, check and scan-count settings of every report below:
+// ten scans per row, so a row's middle scan is its fifth.
+const char kReportOptions[] = "--set PrintReportGrid=1 --set PrintReportSrp=1 --set CheckUCC=1 --set NumScans=10";
+
+// A DataBar Stacked symbol reads as stacked in both reports: its two row
+// grades, the lower of which is the symbol's grade, the top and bottom marks
+// in the middle of each row's ten scans, each row's scans in their own XML
+// sub-section, and no reflectance profile (no one scan crosses the symbol).
+TEST(QmverifyDataBarReport, StackedSymbolReportsItsRows)
+{
+    qmtest::TempDir dir;
+    const DataBarCase c{"", BARCODE_DBAR_STK, "0950110153000", 0, 0, 12, "0109501101530003", {}};
+    const Reports r = VerifyAndRead(c, kReportOptions, dir);
+    ASSERT_EQ(r.line.data, c.expected);
+    EXPECT_NE(r.print.find("Symbology: GS1 DataBar Stacked\r\n"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("NOT STACKED"), std::string::npos) << r.print;
+    EXPECT_NE(r.print.find("\r\nGS1 DataBar is STACKED\r\n   Top Row Grade: "), std::string::npos) << r.print;
+    const std::string top = PrintedLine(r.print, "   Top Row Grade: ").substr(18);
+    const std::string bottom = PrintedLine(r.print, "   Bottom Row Grade: ").substr(21);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(bottom.empty());
+    const bool bottomWorse = GradeValue(bottom) < GradeValue(top);
+    char overall[16];
+    std::snprintf(overall, sizeof overall, "%c(%.1f)", r.line.grade, r.line.value);
+    EXPECT_EQ(bottomWorse ? bottom : top, overall);
+    EXPECT_TRUE(top[0] == 'A' || top[0] == 'B') << top;
+    EXPECT_TRUE(bottom[0] == 'A' || bottom[0] == 'B') << bottom;
+
+    const struct {
+        const char *scan;
+        const char *mark;
+    } marks[] = {{" 5. ", ""}, {" 6. ", " TOP"}, {" 7. ", " ROW"}, {"16. ", " BOT'M"}, {"17. ", " ROW"}};
+    for (const auto &m : marks) {
+        // After the scan's grade letter: its blank, then the mark.
+        const std::string row = PrintedLine(r.print, m.scan);
+        const size_t arrow = row.find(" -> ");
+        ASSERT_NE(arrow, std::string::npos) << m.scan;
+        EXPECT_EQ(row.substr(arrow + 5), std::string(" ") + m.mark) << row;
+    }
+    EXPECT_EQ(Count(r.print, " TOP\r\n"), 1u);
+    EXPECT_EQ(Count(r.print, " BOT'M\r\n"), 1u);
+    EXPECT_EQ(Count(r.print, " ROW\r\n"), 2u);
+    EXPECT_EQ(r.print.find("Scan Reflectance Profile"), std::string::npos) << r.print;
+    EXPECT_EQ(r.print.find("Minimum Height"), std::string::npos) << r.print;
+
+    EXPECT_NE(r.xml.find("<Name>GS1 DataBar is</Name>\n                    <Data>STACKED</Data>"), std::string::npos)
+        << r.xml;
+    EXPECT_NE(r.xml.find("<Name>Top Row</Name>\n                    <Grade>" + top + "</Grade>"), std::string::npos)
+        << r.xml;
+    EXPECT_NE(r.xml.find("<Name>Bottom Row</Name>\n                    <Grade>" + bottom + "</Grade>"),
+              std::string::npos)
+        << r.xml;
+    const size_t topRow = r.xml.find("<SubReportSection sectionType=\"ScanLines\" sectionTitle=\"Top Row\">\n"
+                                     "                <ParameterTable tableType=\"ScanInfo\" scanNum=\"1\">");
+    const size_t bottomRow = r.xml.find("<SubReportSection sectionType=\"ScanLines\" sectionTitle=\"Bottom Row\">\n"
+                                        "                <ParameterTable tableType=\"ScanInfo\" scanNum=\"11\">");
+    EXPECT_NE(topRow, std::string::npos) << r.xml;
+    EXPECT_NE(bottomRow, std::string::npos) << r.xml;
+    EXPECT_LT(topRow, bottomRow);
+    EXPECT_EQ(Count(r.xml, "<SubReportSection"), 2u);
+    EXPECT_EQ(r.xml.find("Minimum Height"), std::string::npos);
+}
+
+// Asked for 60 scans, the flow grades 50 per row of a DataBar Stacked (half
+// its budget of 100): the marks sit in the middle of those rows, and the
+// lower row's scans go into the "Bottom Row" sub-section from scan 51 on.
+TEST(QmverifyDataBarReport, RowsOfMoreScansThanTheFlowGradesPerRow)
+{
+    qmtest::TempDir dir;
+    const DataBarCase c{"", BARCODE_DBAR_STK, "0950110153000", 0, 0, 12, "0109501101530003", {}};
+    const Reports r = VerifyAndRead(c, "--set PrintReportGrid=1 --set NumScans=60", dir);
+    ASSERT_EQ(r.line.data, c.expected);
+    EXPECT_NE(PrintedLine(r.print, "100. "), "") << r.print;
+    EXPECT_EQ(PrintedLine(r.print, "101. "), "");
+    const struct {
+        const char *scan;
+        const char *mark;
+    } marks[] = {{"26. ", " TOP"}, {"27. ", " ROW"}, {"76. ", " BOT'M"}, {"77. ", " ROW"}};
+    for (const auto &m : marks) {
+        const std::string row = PrintedLine(r.print, m.scan);
+        ASSERT_GE(row.size(), std::strlen(m.mark)) << m.scan;
+        EXPECT_EQ(row.substr(row.size() - std::strlen(m.mark)), m.mark) << row;
+    }
+    EXPECT_EQ(Count(r.print, " TOP\r\n") + Count(r.print, " BOT'M\r\n") + Count(r.print, " ROW\r\n"), 4u);
+    EXPECT_NE(r.xml.find("sectionTitle=\"Bottom Row\">\n                <ParameterTable tableType=\"ScanInfo\" "
+                         "scanNum=\"51\">"),
+              std::string::npos)
+        << r.xml;
+}
+
+// A DataBar Expanded Stacked symbol numbers its rows: one grade per row in
+// both reports, "ROW k" at the middle scan of row k's ten scans, and one XML
+// sub-section per row.
+TEST(QmverifyDataBarReport, ExpandedStackedSymbolNumbersItsRows)
+{
+    const struct {
+        int columns;
+        int rows;
+    } layouts[] = {{2, 3}, {1, 6}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.rows) + " rows");
+        qmtest::TempDir dir;
+        const DataBarCase c{"", BARCODE_DBAR_EXPSTK, "[01]00012345678905[10]ABC123[21]XYZ", layout.columns, 0, 14,
+                            "010001234567890510ABC123\\x8121XYZ", {}};
+        const Reports r = VerifyAndRead(c, kReportOptions, dir);
+        ASSERT_EQ(r.line.data, c.expected);
+        EXPECT_EQ(r.print.find("NOT STACKED"), std::string::npos) << r.print;
+        EXPECT_NE(r.print.find("\r\nGS1 DataBar Expanded is STACKED\r\n   Row 1 Grade: "), std::string::npos)
+            << r.print;
+        double lowest = 5;
+        for (int k = 1; k <= layout.rows; ++k) {
+            const std::string prefix = "   Row " + std::to_string(k) + " Grade: ";
+            const std::string grade = PrintedLine(r.print, prefix).substr(prefix.size());
+            ASSERT_FALSE(grade.empty()) << k;
+            EXPECT_TRUE(grade[0] == 'A' || grade[0] == 'B') << grade;
+            lowest = std::min(lowest, GradeValue(grade));
+            EXPECT_NE(r.xml.find("<Name>Row " + std::to_string(k) + "</Name>\n                    <Grade>" + grade +
+                                 "</Grade>"),
+                      std::string::npos)
+                << r.xml;
+            char scan[8];
+            std::snprintf(scan, sizeof scan, "%2d. ", 10 * (k - 1) + 5);
+            const std::string row = PrintedLine(r.print, scan);
+            const std::string mark = "  ROW " + std::to_string(k);
+            EXPECT_EQ(row.substr(row.size() - mark.size()), mark) << row;
+            std::snprintf(scan, sizeof scan, "%d", 10 * (k - 1) + 1);
+            EXPECT_NE(r.xml.find("sectionTitle=\"Row " + std::to_string(k) +
+                                 "\">\n                <ParameterTable tableType=\"ScanInfo\" scanNum=\"" + scan +
+                                 "\">"),
+                      std::string::npos)
+                << r.xml;
+        }
+        EXPECT_EQ(PrintedLine(r.print, "   Row " + std::to_string(layout.rows + 1) + " Grade: "), "");
+        EXPECT_NEAR(lowest, r.line.value, 1e-9);
+        EXPECT_EQ(Count(r.print, "  ROW "), static_cast<size_t>(layout.rows));
+        EXPECT_EQ(Count(r.xml, "<SubReportSection"), static_cast<size_t>(layout.rows));
+        EXPECT_NE(r.xml.find("<Note>GS1 DataBar Expanded is STACKED</Note>"), std::string::npos) << r.xml;
+        EXPECT_EQ(r.print.find("Scan Reflectance Profile"), std::string::npos);
+    }
+}
+
+// Single-row symbols: not stacked, no row marks or sub-sections; the
+// Omnidirectional symbol draws its profile. The minimum height, in X, that
+// each kind asks under a GS1 check mode (10 Omnidirectional, 7 Limited, 31
+// one-row Expanded): a symbol drawn well above it passes, one drawn well
+// below it warns in both reports, and without a check mode nothing is said.
+TEST(QmverifyDataBarReport, SingleRowSymbolsAndTheirMinimumHeight)
+{
+    const struct {
+        DataBarCase symbol;
+        const char *stackedLine;
+        const char *stackedXml;
+    } kinds[] = {
+        {{"", BARCODE_DBAR_OMN, "0950110153000", 0, 0, 12, "0109501101530003", {}},
+         "\r\nGS1 DataBar is NOT STACKED\n\r\n",
+         "<Name>GS1 DataBar is</Name>\n                    <Data>NOT STACKED</Data>"},
+        {{"", BARCODE_DBAR_LTD, "1950110153001", 0, 0, 13, "0119501101530017", {}}, nullptr, nullptr},
+        {{"", BARCODE_DBAR_EXP, "[01]90012345678908[3103]001750", 0, 0, 14, "01900123456789083103001750", {}},
+         "\r\nGS1 DataBar Expanded is NOT STACKED\n\r\n",
+         "<Note>GS1 DataBar Expanded is NOT STACKED</Note>"},
+    };
+    // Heights in X: drawn (zint's own default is tall enough) and too low.
+    const struct {
+        int symbology;
+        double low;
+    } lows[] = {{BARCODE_DBAR_OMN, 5}, {BARCODE_DBAR_LTD, 4}, {BARCODE_DBAR_EXP, 20}};
+    const char kWarning[] = "Warning: Symbol Height less than Minimum Height";
+    for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
+        const DataBarCase &tall = kinds[i].symbol;
+        SCOPED_TRACE(tall.code);
+        qmtest::TempDir dir;
+        Reports r = VerifyAndRead(tall, kReportOptions, dir);
+        ASSERT_EQ(r.line.data, tall.expected);
+        EXPECT_EQ(r.print.find(" STACKED\r\n"), std::string::npos) << r.print;
+        EXPECT_EQ(r.print.find("TOP"), std::string::npos) << r.print;
+        EXPECT_EQ(r.print.find("  ROW"), std::string::npos) << r.print;
+        EXPECT_EQ(r.xml.find("<SubReportSection"), std::string::npos);
+        EXPECT_EQ(r.xml.find(">STACKED<"), std::string::npos);
+        if (kinds[i].stackedLine != nullptr) {
+            EXPECT_NE(r.print.find(kinds[i].stackedLine), std::string::npos) << r.print;
+            EXPECT_NE(r.xml.find(kinds[i].stackedXml), std::string::npos) << r.xml;
+        } else {
+            EXPECT_EQ(r.print.find("STACKED"), std::string::npos) << r.print;
+            EXPECT_EQ(r.xml.find("STACKED"), std::string::npos) << r.xml;
+        }
+        EXPECT_EQ(r.print.find("Scan Reflectance Profile") != std::string::npos, tall.code != 14) << r.print;
+        EXPECT_EQ(r.print.find(kWarning), std::string::npos) << r.print;
+        EXPECT_EQ(r.xml.find(kWarning), std::string::npos);
+
+        DataBarCase low = tall;
+        low.height = lows[i].low;
+        r = VerifyAndRead(low, kReportOptions, dir);
+        ASSERT_EQ(r.line.data, tall.expected);
+        char overall[48];
+        std::snprintf(overall, sizeof overall, "Overall ANSI/ISO Grade: %c(%.1f)\r\n", r.line.grade, r.line.value);
+        const size_t after = r.print.find(overall);
+        const size_t warning = r.print.find(std::string(" \r\n") + kWarning + "\r\n");
+        EXPECT_NE(warning, std::string::npos) << r.print;
+        EXPECT_LT(after, warning);
+        EXPECT_EQ(Count(r.print, kWarning), 1u);
+        EXPECT_NE(r.xml.find(std::string("<Note>") + kWarning + "</Note>"), std::string::npos) << r.xml;
+
+        r = VerifyAndRead(low, "--set PrintReportGrid=1 --set CheckUCC=0 --set NumScans=10", dir);
+        ASSERT_EQ(r.line.data, tall.expected);
+        EXPECT_EQ(r.print.find(kWarning), std::string::npos) << r.print;
+        EXPECT_EQ(r.xml.find(kWarning), std::string::npos);
+    }
 }
 
 }  // namespace

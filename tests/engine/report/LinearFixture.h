@@ -12,6 +12,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
@@ -19,6 +20,7 @@
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/StackedReportServices.h"
 
@@ -129,6 +131,35 @@ public:
 
 private:
     Quilmark saved;
+};
+
+// The accumulator's scans cut into rows of perRow scans each, as the DataBar
+// flows grade a stacked symbol: the stacked flag, one section per row with
+// the given grades (tenths), and a scan area of perRow steps. Clears the
+// flag when it goes; the engine record comes back with the accumulator's.
+class StackedRows {
+public:
+    StackedRows(LinearAccumulator &symbol, int perRow, std::initializer_list<int> grades)
+    {
+        area = ScanArea{0, 0, perRow, 0};
+        qm.scan_area = &area;
+        set_this_ANSI(symbol.accum);
+        set_num_sections(static_cast<int>(grades.size()));
+        int row = 0;
+        for (int grade : grades) {
+            set_section_info(row, row * perRow, row * perRow + perRow - 1);
+            set_section_grade(row, grade);
+            ++row;
+        }
+        stacked = 1;
+    }
+    ~StackedRows() { stacked = 0; }
+
+    StackedRows(const StackedRows &) = delete;
+    StackedRows &operator=(const StackedRows &) = delete;
+
+private:
+    ScanArea area{};
 };
 
 // Settings of a plain letter-graded report: averages and scan grid with the

@@ -355,6 +355,67 @@ TEST_F(LinearReportTest, ScanReflectanceProfileDrawing)
     EXPECT_GT(dots, 0);
 }
 
+// A stacked GS1 DataBar of two rows of ten scans: the separator between the
+// rows, the top and bottom marks in the middle of each row, the row grades
+// (35 and 22 tenths) by letter and value; the old names say the same. The
+// same scans of a symbol that is not stacked have no marks.
+TEST_F(LinearReportTest, StackedDataBarRowsAndTheirGrades)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 72, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(12, "0109501101530003", {scan, scan, scan, scan, scan, scan, scan, scan, scan, scan,
+                                                      scan, scan, scan, scan, scan, scan, scan, scan, scan, scan});
+    symbol.setAverages(80, 8, 72, 40, 70, 10, 66, 4, 2, 22);
+    op_settings1.SetPrintReportGrid(1);
+    StackedRows rows(symbol, 10, {35, 22});
+    const std::string text = report();
+    const char grid[] = " 5. A A A A A A A A A  -> A \r\n"
+                        " 6. A A A A A A A A A  -> A  TOP\r\n"
+                        " 7. A A A A A A A A A  -> A  ROW\r\n"
+                        " 8. A A A A A A A A A  -> A \r\n"
+                        " 9. A A A A A A A A A  -> A \r\n"
+                        "10. A A A A A A A A A  -> A \r\n"
+                        "    +-+-+-+-+-+-+-+-+\r\n"
+                        "11. A A A A A A A A A  -> A \r\n"
+                        "12. A A A A A A A A A  -> A \r\n"
+                        "13. A A A A A A A A A  -> A \r\n"
+                        "14. A A A A A A A A A  -> A \r\n"
+                        "15. A A A A A A A A A  -> A \r\n"
+                        "16. A A A A A A A A A  -> A  BOT'M\r\n"
+                        "17. A A A A A A A A A  -> A  ROW\r\n"
+                        "18. A A A A A A A A A  -> A \r\n";
+    EXPECT_NE(text.find(grid), std::string::npos) << text;
+    EXPECT_NE(text.find("General Characteristics:\r\n"
+                        "GS1 DataBar is STACKED\r\n"
+                        "   Top Row Grade: A(3.5)\r\n"
+                        "   Bottom Row Grade: C(2.2)\r\n"
+                        "GS1 DataBar Link Flag is OFF\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("NOT STACKED"), std::string::npos) << text;
+
+    openFiles();
+    op_settings1.SetRssEnabled(3);
+    print_general_info_report(symbol.accum, 0);
+    closeFiles();
+    EXPECT_NE(printTxt().find("RSS14 is STACKED\r\n"
+                              "   Top Row Grade: A(3.5)\r\n"
+                              "   Bottom Row Grade: C(2.2)\r\n"
+                              "RSS Link Flag is OFF\r\n"),
+              std::string::npos)
+        << printTxt();
+
+    stacked = 0;
+    openFiles();
+    op_settings1.SetRssEnabled(2);
+    print_linear_report(&qm);
+    closeFiles();
+    EXPECT_NE(printTxt().find(" 6. A A A A A A A A A  -> A \r\n"), std::string::npos) << printTxt();
+    EXPECT_EQ(printTxt().find("TOP"), std::string::npos) << printTxt();
+    EXPECT_NE(printTxt().find("General Characteristics:\r\nGS1 DataBar is NOT STACKED\n\r\n"), std::string::npos)
+        << printTxt();
+    EXPECT_EQ(printTxt().find("Row Grade"), std::string::npos) << printTxt();
+}
+
 // From the 100th scan on the per-scan table keeps its columns.
 TEST_F(LinearReportTest, HundredthScanKeepsTheColumns)
 {

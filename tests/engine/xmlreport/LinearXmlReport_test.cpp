@@ -207,6 +207,60 @@ TEST_F(LinearXmlReportTest, ScanTableOfAnUndecodedScan)
         << xml;
 }
 
+// A stacked GS1 DataBar of two rows of ten scans: "STACKED" with the row
+// grades (35 and 22 tenths) in the general characteristics, and each row's
+// scans in its own sub-section of the scan lines.
+TEST_F(LinearXmlReportTest, StackedDataBarRows)
+{
+    LinearAccumulator symbol(12, "0109501101530003", {kGood, kGood, kGood, kGood, kGood, kGood, kGood,
+                                                      kGood, kGood, kGood, kGood, kGood, kGood, kGood,
+                                                      kGood, kGood, kGood, kGood, kGood, kGood});
+    symbol.setAverages(80, 10, 70, 45, 64, 12, 66, 4, 2, 22);
+    StackedRows rows(symbol, 10, {35, 22});
+    op_settings1.SetRssEnabled(2);
+    const std::string general = write(GeneralInfo(symbol.accum, 0));
+    const char expected[] = "        <Parameter>\n"
+                            "            <Name>GS1 DataBar is</Name>\n"
+                            "            <Data>STACKED</Data>\n"
+                            "        </Parameter>\n"
+                            "        <Parameter>\n"
+                            "            <Name>Top Row</Name>\n"
+                            "            <Grade>A(3.5)</Grade>\n"
+                            "        </Parameter>\n"
+                            "        <Parameter>\n"
+                            "            <Name>Bottom Row</Name>\n"
+                            "            <Grade>C(2.2)</Grade>\n"
+                            "        </Parameter>\n"
+                            "        <Parameter>\n"
+                            "            <Name>GS1 DataBar Link Flag</Name>\n"
+                            "            <Data>OFF</Data>\n"
+                            "        </Parameter>\n";
+    EXPECT_NE(general.find(expected), std::string::npos) << general;
+
+    const std::string scans = write(AnsiGridXmlReport(symbol.accum));
+    const size_t top = scans.find("    <SubReportSection sectionType=\"ScanLines\" sectionTitle=\"Top Row\">\n"
+                                  "        <ParameterTable tableType=\"ScanInfo\" scanNum=\"1\">");
+    const size_t bottom =
+        scans.find("    </SubReportSection>\n"
+                   "    <SubReportSection sectionType=\"ScanLines\" sectionTitle=\"Bottom Row\">\n"
+                   "        <ParameterTable tableType=\"ScanInfo\" scanNum=\"11\">");
+    EXPECT_NE(top, std::string::npos) << scans;
+    EXPECT_NE(bottom, std::string::npos) << scans;
+    EXPECT_LT(scans.find("scanNum=\"10\""), bottom);
+    EXPECT_GT(scans.find("scanNum=\"20\""), bottom);
+    EXPECT_EQ(scans.find("<SubReportSection", bottom + 30), std::string::npos);
+
+    stacked = 0;
+    const std::string flat = write(AnsiGridXmlReport(symbol.accum));
+    EXPECT_EQ(flat.find("SubReportSection"), std::string::npos);
+    EXPECT_NE(flat.find(" sectionID=\"5\">\n    <ParameterTable tableType=\"ScanInfo\" scanNum=\"1\">"),
+              std::string::npos)
+        << flat;
+    const std::string notStacked = write(GeneralInfo(symbol.accum, 0));
+    EXPECT_NE(notStacked.find("<Data>NOT STACKED</Data>"), std::string::npos) << notStacked;
+    EXPECT_EQ(notStacked.find("Row"), std::string::npos) << notStacked;
+}
+
 TEST_F(LinearXmlReportTest, PassGradeAcceptanceAndNotes)
 {
     LinearAccumulator symbol(7, "0123456789", {kGood});
