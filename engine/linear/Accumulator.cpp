@@ -186,6 +186,7 @@ void reset_profile(ANSI_Profile *p)
     p->stacked_info[4] = 0;
     p->c128_char_count = 0;
     p->c128_start_char = 0;
+    std::memset(p->c128_values, 0, sizeof p->c128_values);
     p->c128_line_1[0] = '\0';
     p->c128_line_2[0] = '\0';
 }

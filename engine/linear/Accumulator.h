@@ -186,8 +186,12 @@ struct ANSI_Profile {
     // (1-based), [1] its element count; [4] is cleared with the profile.
     int32_t stacked_info[ANSI_STACKED_INFO];
 
+    // The Code 128 decode of the scan, for the reports of the scan chosen
+    // for them: symbol character values, start character and the two label
+    // rows.
     uint8_t c128_char_count;
     uint8_t c128_start_char;
+    uint8_t c128_values[ANSI_C128_LINE_LEN];
     char c128_line_1[ANSI_C128_LINE_LEN];
     char c128_line_2[ANSI_C128_LINE_LEN];
 };

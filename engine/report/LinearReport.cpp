@@ -498,9 +498,10 @@ void print_linear_report(Quilmark *record)
         printer_emphasized_type(0);
         printer_double_height(0);
     }
-    // pending: for Code 128 the decode state of the reported scan
-    // (c128_decode_data, c128_lines, c128_num_chars, c128_start_char_was),
-    // restored from the traditional profile by the Code 128 decoder.
+    // The Code 128 encodation lines describe the scan the report's
+    // traditional measures come from, not the last one decoded.
+    if (a->symbology == 6 && select_trad_profile(a) != 0)
+        c128_restore_decode(trad_profile);
     print_coupon_report(record);
     select_trad_profile(a);
     setup_element_info(record);
