@@ -47,3 +47,15 @@ int GetAztecGridCoordinates(int, int)
 {
     return 0;
 }
+
+// pending: the overlays of the Aztec finder, decoder and grading.
+void DrawCirclesAndGrid() {}
+
+// pending: as DrawCirclesAndGrid.
+void DrawAzGrid() {}
+
+// pending: as DrawCirclesAndGrid.
+void DrawTheoreticalAzGrid() {}
+
+// pending: as DrawCirclesAndGrid.
+void DrawAztecModCircles() {}

@@ -14,3 +14,8 @@ MyFloatPoint GetIdealAztecPoint(int, int);
 int GetAztecCircleColor(int, int);
 int GetAztecNumClkTracks();
 int GetAztecGridCoordinates(int, int);
+// Overlays of the decoded symbol through the display hooks.
+void DrawCirclesAndGrid();
+void DrawAzGrid();
+void DrawTheoreticalAzGrid();
+void DrawAztecModCircles();

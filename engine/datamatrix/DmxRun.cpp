@@ -110,13 +110,17 @@ float rearm(Bitmapfile *image, const Bounds &b, int A, int16_t usePointer) {
     return d;
 }
 
+// A finder result that read the symbol: a grid sampled only for show
+// (EnableECCfailGrid) after its error correction failed is no reading.
+bool decoded(int found) { return found != 0 && dvi->eccFailed == 0; }
+
 // One finder attempt at aperture A; the finder's result.
 int attempt(Bitmapfile *image, const Bounds &b, int A, int16_t usePointer) {
     rearm(image, b, A, usePointer);
     set_boxes(b);
     const int found = tdm->FindDmx(currentSystemSetup->DoBlur());
     // The decode flag the finder's later attempts test; the text follows.
-    d_decoded = found != 0 ? reinterpret_cast<char *>(out_str) : nullptr;
+    d_decoded = decoded(found) ? reinterpret_cast<char *>(out_str) : nullptr;
     return found;
 }
 
@@ -217,20 +221,22 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
     tdm->CreateSymbolCenters();
     // pending: the AS9132 dot evaluation (DoCircleSearch) when PrintAiqg is set.
 
+    // The codewords as sampled are no data when their correction failed: the
+    // symbol is not decoded, and its located grid stays for the overlays.
     if (dvi->eccFailed != 0) {
-        dm_decode_len = decode_text(finarray);
         dvi->noFailedCandidate = 0;
-    } else {
-        dm_decode_len = decode_text(ccw_str);
-        list_errors();
-        bool allZero = true;
-        for (int k = 0; k < tdm->NumTotalCW() && k < DMX_MAX_CODEWORDS; ++k)
-            if (ccw_str[k] != 0) allZero = false;
-        if (allZero) {
-            dm_decode_len = 0;
-            dvi->eccFailed = 1;
-            std::memset(out_str, 0, sizeof out_str);
-        }
+        not_decoded(s);
+        return 0;
+    }
+    dm_decode_len = decode_text(ccw_str);
+    list_errors();
+    bool allZero = true;
+    for (int k = 0; k < tdm->NumTotalCW() && k < DMX_MAX_CODEWORDS; ++k)
+        if (ccw_str[k] != 0) allZero = false;
+    if (allZero) {
+        dm_decode_len = 0;
+        dvi->eccFailed = 1;
+        std::memset(out_str, 0, sizeof out_str);
     }
     // A decode stands only with data: nothing read is no symbol read.
     if (dm_decode_len <= 0) {
@@ -319,7 +325,8 @@ int dpm_try(Bitmapfile *image, const Bounds &b, int A) {
     rearm(image, b, A, 1);
     show_aperture("Decoding with Aperture %d.%d mil...", A);
     Restore_DPM_Data();
-    return tdm->FindDmx(currentSystemSetup->DoBlur());
+    const int found = tdm->FindDmx(currentSystemSetup->DoBlur());
+    return decoded(found) ? found : 0;
 }
 
 // The direct-part-mark grading of a decoded symbol: re-decodes at 50 % and
@@ -379,14 +386,14 @@ int stick_search(Bitmapfile *image, const Bounds &b) {
         return attempt(image, b, int(unsigned(float(size) * kStickShare)), 0);
     };
     int found = try_size(s->StickMax());
-    if (found == 0) found = try_size(s->StickMin());
+    if (!decoded(found)) found = try_size(s->StickMin());
     int numtries = 1;
-    while (found == 0 && !aborted()) {
+    while (!decoded(found) && !aborted()) {
         const int16_t up = static_cast<int16_t>(tdm->stickCur + numtries * tdm->stickStep);
         if (up > s->StickMax()) break;
         found = try_size(up);
         ClearGrid();
-        if (found != 0 || aborted()) break;
+        if (decoded(found) || aborted()) break;
         const int16_t down = static_cast<int16_t>(tdm->stickCur - numtries * tdm->stickStep);
         if (down < s->StickMin()) break;
         ++numtries;
@@ -583,28 +590,31 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     if (xDerived && !aborted() && s->NewGrade() == 0) {
         inAutoMode = 1;
         autoModeDecoded = 0;
-        for (int k = 0; found == 0 && k < 2 && !aborted(); ++k) found = attempt(image, bounds, kXDerivedLadder[k], 0);
-        if (found != 0 && !aborted()) {
+        for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
+            found = attempt(image, bounds, kXDerivedLadder[k], 0);
+        if (decoded(found) && !aborted()) {
             const int X = (dmx_nominal_x() + 5) / 10;
             aim_at_symbol();
             found = attempt(image, bounds, int(unsigned(float(X) * kXShare)), 1);
-            if (found != 0 || aborted())
+            if (decoded(found) || aborted())
                 autoModeDecoded = 1;
             else
                 found = attempt(image, bounds, kXDerivedStart, 0);
         }
     } else if (automatic && s->NewGrade() == 0) {
-        for (int k = 0; found == 0 && k < 2 && !aborted(); ++k) found = attempt(image, bounds, kAutomaticLadder[k], 0);
-        if (found != 0) {
+        for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
+            found = attempt(image, bounds, kAutomaticLadder[k], 0);
+        if (decoded(found)) {
             decode_text(ccw_str);
             dvi->DviInit();
             Set2DAutoAperture(DMX_SYMBOLOGY);
             found = attempt(image, bounds, dvi->aperture, 0);
         }
     }
-    if (in_calibrate_mode != 0 && found == 0) return 0;
-    if (in_calibrate_mode == 0 && found == 0 && !aborted() && s->NewGrade() != 0 && s->StickMin() != s->StickMax())
+    if (in_calibrate_mode != 0 && !decoded(found)) return 0;
+    if (in_calibrate_mode == 0 && !decoded(found) && !aborted() && s->NewGrade() != 0 &&
+        s->StickMin() != s->StickMax())
         found = stick_search(image, bounds);
-    if (in_calibrate_mode == 0 && s->NewGrade() != 0 && found != 0) return dpm_sequence(image, found);
+    if (in_calibrate_mode == 0 && s->NewGrade() != 0 && decoded(found)) return dpm_sequence(image, found);
     return grade(image, found);
 }

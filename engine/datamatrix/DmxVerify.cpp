@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/TdmFinder.h"
 
 // pending: the grades of the decode angles.
 void SaveDecodedInfo() {}
@@ -173,3 +174,7 @@ void initStrFlags()
 {
     std::memset(dm_outFlags(), 0, DM_OUT_FLAGS_SIZE);
 }
+
+// pending: the module circles of "Data Matrix grading"; until then no circle
+// colour is set and nothing is drawn.
+void TdmFinder::DrawModCircles(MySignedPoint *, int, MySignedPoint *, int) {}

@@ -79,3 +79,7 @@ void FindRmaxRmin(int)
     gtmax = 0;
     gtmin = 0;
 }
+
+// pending: the AS9132 dot evaluation of "Data Matrix grading"; until then no
+// dot is measured and no module is listed as failed.
+void TdmFinder::DoCircleSearch(short) {}

@@ -384,11 +384,10 @@ int TdmFinder::FindL() {
             lCorner = LCornerOf(bestA, bestB);
             WhichPointAtIntersection(bestA, bestB, lCorner);
             arm_working_pair(this);
+            // A decode keeps its reading: the rectangular one lays out the
+            // module centres, the measures and the overlays of the symbol.
             const int r = FindClockTrack(bestA, bestB, lCorner, static_cast<unsigned char>(e), 0);
-            if (r != 0) {
-                multiDataAlt = 0;
-                return r;
-            }
+            if (r != 0) return r;
         }
         multiDataAlt = 0;
     }
@@ -415,7 +414,7 @@ int TdmFinder::FindL() {
                     arm_working_pair(this);
                     multiDataAlt = 1;
                     r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
-                    multiDataAlt = 0;
+                    if (r == 0) multiDataAlt = 0;
                 }
                 if (r != 0) return r;
             }

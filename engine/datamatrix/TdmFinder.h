@@ -208,11 +208,21 @@ public:
     int CheckPixelBounds(MyFloatPoint p);
     void XoutBit2(int row, int col, unsigned char dataOnly);
     void DrawFinderErrorBitmap(const MySignedPoint *list, int count);
+    // A circle per module of the decoded symbol in the colour of its
+    // modulation, the modules of both error lists counted as failed.
+    void DrawModCircles(MySignedPoint *dataErrors, int numDataErrors, MySignedPoint *finderErrors,
+                        int numFinderErrors);
+    // The AS9132 dot evaluation of the decoded symbol (DotPeenSearch.cpp);
+    // draw non-zero also fills the overlay fields of the failed modules.
+    void DoCircleSearch(short draw);
 
     // Theoretical grid (TheoreticalGrid.cpp).
     void CreateSymbolCenters();
     MyFloatPoint GetTheoreticalModuleCenters(int i, int j);
     int CenterIsBlackOrWhite(int i, int j);
+    // The ideal grid through the display hooks: a line between each pair of
+    // neighbouring ideal module centres of the symbol.
+    void DrawTheoreticalGrid();
     // Border entries of the ideal grid: the evenly spaced clock-track centres
     // (MultiRegion.cpp, with the multi-region search).
     void GetTheoreticalCTCenters();

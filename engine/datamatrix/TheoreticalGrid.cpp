@@ -6,9 +6,12 @@
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/device/CameraCalibration.h"
+#include "engine/device/DeviceStubs.h"
 
 namespace {
 
@@ -98,6 +101,24 @@ void TdmFinder::CreateSymbolCenters() {
         if (file != nullptr) std::fputc('\n', file);
     }
     if (file != nullptr) std::fclose(file);
+}
+
+void TdmFinder::DrawTheoreticalGrid() {
+    if (verifyInfo == nullptr) return;
+    const int R = dmx_total_symbol_rows(rows + 2), K = dmx_total_symbol_cols(cols + 2);
+    // Grid index = module + 1; a position the ideal grid does not place is
+    // (0, 0) and takes no line.
+    auto segment = [](MyFloatPoint a, MyFloatPoint b) {
+        if ((a.x == 0.0f && a.y == 0.0f) || (b.x == 0.0f && b.y == 0.0f)) return;
+        drawSegmentLine(COLOR_LIGHTBLUE, a.x, a.y, b.x, b.y, 1);
+    };
+    for (int i = 1; i <= R; ++i)
+        for (int j = 1; j <= K; ++j) {
+            const MyFloatPoint p = ideal_at(verifyInfo, i, j);
+            if (j < K) segment(p, ideal_at(verifyInfo, i, j + 1));
+            if (i < R) segment(p, ideal_at(verifyInfo, i + 1, j));
+        }
+    if (in_calibrate_mode == 0) refresh_screen_image();
 }
 
 int TdmFinder::CenterIsBlackOrWhite(int i, int j) {

@@ -53,3 +53,6 @@ int GetPnSpaceColor(int)
 {
     return 0;
 }
+
+// pending: the overlay of the postal finder, decoder and grading.
+void DrawPnGrid() {}

@@ -15,3 +15,5 @@ int GetPnBarWidthColor(int);
 int GetPnBarHeightColor(int);
 MyFloatPoint GetPnCenterLineSpacingPoint(int, bool);
 int GetPnSpaceColor(int);
+// The overlay of the decoded symbol through the display hooks.
+void DrawPnGrid();

@@ -29,3 +29,6 @@ int GetMaxiModCirclesColor(int, int)
 {
     return 0;
 }
+
+// pending: the overlays of the MaxiCode finder, decoder and grading.
+void drawmaxigrid(int) {}

@@ -11,3 +11,5 @@ float GetMaxiAperture();
 MyFloatPoint GetMaxiPoint(int, int);
 MyFloatPoint GetMaxiTheoreticalPoint(int, int);
 int GetMaxiModCirclesColor(int, int);
+// The overlay of the decoded symbol for display step 1, 2 or 3.
+void drawmaxigrid(int step);

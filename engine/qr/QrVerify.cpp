@@ -41,3 +41,12 @@ int GetQRAlPatternGridCoordinate(int, int)
 {
     return 0;
 }
+
+// pending: the QR overlays of "QR Code grading, overlays and reports".
+void DrawGrid() {}
+
+// pending: as DrawGrid.
+void DrawModulationCircles() {}
+
+// pending: as DrawGrid.
+void DrawTheoreticalQrGrid() {}

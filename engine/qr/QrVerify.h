@@ -11,3 +11,8 @@ int GetQRCircleColor(int, int);
 int GetQRNumOfHorzAlignments();
 int GetQRNumOfVertAlignments();
 int GetQRAlPatternGridCoordinate(int, int);
+// Overlays of the decoded symbol through the display hooks: measured grid,
+// module circles, ideal grid.
+void DrawGrid();
+void DrawModulationCircles();
+void DrawTheoreticalQrGrid();

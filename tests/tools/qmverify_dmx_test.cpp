@@ -49,6 +49,7 @@ struct Case {
     int flipped = 0;       // data modules turned to the other colour
     double erased = 0;     // share of the dark modules erased
     bool mirrored = false;
+    int spoilStride = 0;   // every n-th data module of each region turned
     const char *extra = "";
 };
 
@@ -79,6 +80,14 @@ qmtest::Frame draw(const Case &c)
         const qmtest::ModuleRef m{3 + 2 * k, 4 + 3 * k, 0};
         (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
     }
+    // Data modules of every region, the finder and alignment patterns whole.
+    const int half = symbol.pieces[0].rows / 2;
+    for (int r0 = 0; c.spoilStride != 0 && r0 < 2 * half; r0 += half)
+        for (int c0 = 0; c0 < 2 * half; c0 += half)
+            for (int r = r0 + 2; r < r0 + half - 2; ++r)
+                for (int col = c0 + 2; col < c0 + half - 2; ++col)
+                    if ((r + col) % c.spoilStride == 0)
+                        (symbol.module(r, col).dark ? f.damage.erase : f.damage.blacken).push_back({r, col, 0});
     f.damage.eraseFraction = c.erased;
     f.damage.seed = 5;
     return qmtest::renderFrame(symbol, f);
@@ -128,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         square("Square52FourRegions", 15, "QUILMARK-52-FOUR-REGIONS-0123456789", 6),
         square("Rectangle8x18", 25, "AB12CD", 8), square("Rectangle12x36", 28, "RECT-12X36-TWO", 7),
         square("Rectangle16x48", 30, "RECT-16X48-ABCDEFG", 6),
+        // The automatic aperture takes the measured X of a rectangle of two
+        // regions.
+        with(square("", 26, "DATAMATRIX", 5), "Rectangle8x32AutomaticAperture",
+             [](Case &c) { c.extra = kAutomatic; }),
+        with(square("", 28, "RECT-12X36-TWO", 4), "Rectangle12x36AutomaticAperture",
+             [](Case &c) { c.extra = kAutomatic; }),
         with(k22, "Turned90", [](Case &c) { c.angle = 90; }), with(k22, "Turned180", [](Case &c) { c.angle = 180; }),
         with(k22, "Turned270", [](Case &c) { c.angle = 270; }), with(k22, "Turned15", [](Case &c) { c.angle = 15; }),
         with(k22, "Turned45", [](Case &c) { c.angle = 45; }), with(k22, "Inverted", [](Case &c) { c.inverted = true; }),
@@ -164,6 +179,35 @@ INSTANTIATE_TEST_SUITE_P(
                       square("Square144ThirtySixRegions", 24, "Q144", 3),
                       with(k22, "Mirrored", [](Case &c) { c.mirrored = true; }),
                       with(k22, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+// A symbol whose error correction failed is not read, whatever its sampled
+// codewords say, also when its grid is kept for show.
+class FailedCorrectionFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FailedCorrectionFrames, GiveNoDecode)
+{
+    const Case &c = GetParam();
+    const Line l = verify(draw(c), c.extra);
+    EXPECT_EQ(l.decoded, 0) << l.data;
+    EXPECT_NE(l.code, 20);
+    EXPECT_EQ(l.data, "");
+}
+
+const char kFailedGrid[] = "--set EnableECCfailGrid=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, FailedCorrectionFrames,
+    ::testing::Values(with(k22, "Square22WithFailedGrid",
+                           [](Case &c) {
+                               c.erased = 0.3;
+                               c.extra = kFailedGrid;
+                           }),
+                      with(square("", 13, "QUILMARK-FOUR-REGIONS-0123456789", 5), "Square44WithFailedGrid",
+                           [](Case &c) {
+                               c.spoilStride = 3;
+                               c.extra = kFailedGrid;
+                           })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 qmtest::Frame frame_of(int (*grey)(int row, int col))

@@ -261,3 +261,67 @@ TEST_F(FourRegionTest, TheoreticalTrackCentresLieOnTheDrawnModules) {
 }
 
 }  // namespace
+
+namespace {
+
+// A four-region symbol whose data modules are spoilt beyond its error
+// correction, the finder pattern and the alignment patterns left whole.
+class SpoiltFourRegionTest : public dmxtest::DmxTest {
+protected:
+    // A 44 x 44 at 5 px with every third data module of each region turned.
+    void Draw() {
+        d = dmxtest::DrawDmx(13, "QUILMARK-FOUR-REGIONS-0123456789", 5.0, 0, 0, 0, kWidth, kHeight);
+        const int h = d.size / 2;
+        for (int r0 : {0, h})
+            for (int c0 : {0, h})
+                for (int r = r0 + 2; r < r0 + h - 2; ++r)
+                    for (int c = c0 + 2; c < c0 + h - 2; ++c)
+                        if ((r + c) % 3 == 0)
+                            (d.dark(r, c) ? d.spec.damage.erase : d.spec.damage.blacken).push_back({r, c, 0});
+        d.frame = qmtest::renderFrame(d.symbol, d.spec);
+        StartImage(kWidth, kHeight);
+        dmxtest::LoadFrame(d.frame);
+        tdm = new TdmFinder(bmp, dvi, 3.0f);
+    }
+    static constexpr int kWidth = 480, kHeight = 400;
+    dmxtest::DrawnDmx d;
+};
+
+// Every third data module turned is far beyond what the 56 error correction
+// codewords can mend. With the failed-correction grid switched on,
+// the finder rebuilds the regions from the whole-symbol tracks it located and
+// samples them, and reports the failed correction.
+TEST_F(SpoiltFourRegionTest, FailedCorrectionGridIsRebuiltFromTheWholeSymbolTracks) {
+    op_settings1.SetEnableECCfailGrid(1);
+    Draw();
+    ASSERT_EQ(d.size, 44);
+    ASSERT_EQ(tdm->FindDmx(0), 1);
+    EXPECT_EQ(dvi->ctInfoSaved, 1);
+    EXPECT_EQ(dvi->noFailedCandidate, 0);
+    EXPECT_EQ(dvi->eccFailed, 1);
+    EXPECT_EQ(dvi->eccFailRegions, 4);
+    ASSERT_EQ(tdm->multiDataRegions, 4);
+    // Four regions of 22 x 22 modules, 20 x 20 of each mapped.
+    EXPECT_EQ(tdm->rows, 40);
+    EXPECT_EQ(tdm->cols, 40);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(tdm->clockTracks[k]->moduleCount, 22) << k;
+    // The rebuilt layout lays the grid on the drawn modules, across the
+    // region borders too.
+    for (const int row : {0, 10, 21, 22, 33, 43})
+        for (const int col : {0, 10, 21, 22, 33, 43}) {
+            const MyFloatPoint want = d.centre(row, col);
+            const MyFloatPoint got = tdm->GetModuleCenter_SeaOfPoints(row, col);
+            EXPECT_NEAR(got.x, want.x, 1.5) << row << "," << col;
+            EXPECT_NEAR(got.y, want.y, 1.5) << row << "," << col;
+        }
+}
+
+TEST_F(SpoiltFourRegionTest, WithoutTheFailedCorrectionGridNothingIsFound) {
+    op_settings1.SetEnableECCfailGrid(0);
+    Draw();
+    EXPECT_EQ(tdm->FindDmx(0), 0);
+    EXPECT_EQ(dvi->eccFailed, 0);
+    EXPECT_EQ(dvi->eccFailRegions, 0);
+}
+
+}  // namespace
