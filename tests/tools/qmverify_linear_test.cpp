@@ -171,11 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The printed report of a frame: qmverify with the element tables and the
 // averages switched on.
-std::string printed_report(const qmtest::Symbol &symbol, const View &v, const std::string &options, Line *line)
+std::string printed_report(const qmtest::Symbol &symbol, const View &v, const std::string &options, Line *line,
+                           std::string *xml = nullptr)
 {
     qmtest::TempDir dir;
     *line = qmtest::verify_frame(Render(symbol, v), "--set PrintElements=1 --set PrintAve=1 " + options, dir);
     qmtest::expect_reports_agree(*line, dir.file("work"));
+    if (xml != nullptr)
+        *xml = qmtest::readFile(dir.file("work") + "/report.xml");
     return qmtest::readFile(dir.file("work") + "/print.txt");
 }
 
@@ -269,8 +272,9 @@ TEST(LinearReportFrames, UpcAWithItsAddOn)
         "5 :         4    9   13    4\r\n"
         "RGB:        4    4    4\r\n";
     Line l;
+    std::string xml;
     const std::string text = printed_report(Encode(BARCODE_UPCA, "01234567890+12", DATA_MODE, true),
-                                            View{4, 0, 0, 0}, "--set UpcSupp=2", &l);
+                                            View{4, 0, 0, 0}, "--set UpcSupp=2", &l, &xml);
     EXPECT_EQ(l.data, "012345678905+12");
     EXPECT_NE(text.find("Symbology: UPCA\r\nDecoded Data:\r\n012345678905+12\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("7.DCD:   10/10 A        Pass\r\n"), std::string::npos) << text;
@@ -280,6 +284,15 @@ TEST(LinearReportFrames, UpcAWithItsAddOn)
     EXPECT_EQ(deviations.size(), 59u) << text;
     for (double d : deviations)
         EXPECT_LE(std::abs(d), 0.4) << text;
+    // The XML element widths: one group per guard and digit, each element
+    // with its size and deviation.
+    const std::string widths = xml.substr(xml.find("sectionID=\"8\""));
+    std::vector<std::string> groups;
+    for (size_t at = widths.find("<Group name=\""); at != std::string::npos; at = widths.find("<Group name=\"", at + 1))
+        groups.push_back(widths.substr(at + 13, widths.find('"', at + 13) - at - 13));
+    const std::vector<std::string> expected = {"LGB", "0", "1", "2", "3", "4", "5", "CGB",
+                                               "6",   "7", "8", "9", "0", "5", "RGB"};
+    EXPECT_EQ(groups, expected) << widths;
 
     const std::string alone = printed_report(Encode(BARCODE_UPCA, "01234567890", DATA_MODE, true),
                                              View{4, 0, 0, 0}, "--set UpcSupp=2", &l);
