@@ -191,8 +191,7 @@ MainWindow::MainWindow(QWidget *parent)
     dataTextView->hide();
     gradeLetterLabel->hide();
 
-    // pending: power, sleep and service keys (the window's event filter on
-    // the application object).
+    QCoreApplication::instance()->installEventFilter(this);
 
     checkDatabase();
     // A database that cannot be reached leaves the built-in defaults in
@@ -215,6 +214,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     triggerThread.requestInterruption();
     triggerThread.quit();
     triggerThread.wait();
@@ -635,30 +635,4 @@ void MainWindow::saveScreenshot()
 void MainWindow::enableScreen(bool lock)
 {
     selectionLock = lock;
-}
-
-void MainWindow::updateBatteryStatus()
-{
-    // pending: power, sleep and service keys (battery level and low-battery
-    // shut-down).
-}
-
-void MainWindow::sleepTimerLoop()
-{
-    // pending: power, sleep and service keys (auto-sleep count).
-}
-
-void MainWindow::updateStatusLabel()
-{
-    // pending: power, sleep and service keys (the status label's text).
-}
-
-void MainWindow::autoLogout()
-{
-    // pending: power, sleep and service keys (auto-logout count).
-}
-
-void MainWindow::shutDown()
-{
-    // pending: power, sleep and service keys (the exit dialog).
 }

@@ -16,6 +16,7 @@ class CameraImage;
 class Camera;
 class CustomRubberBand;
 class QClickableLabel;
+class QEvent;
 class QGraphicsScene;
 class QGraphicsView;
 class QGridLayout;
@@ -77,6 +78,15 @@ public:
     // is saved to this file (empty: never), for a device without a screen.
     void setScreenshotFile(const QString &fileName) { screenshotFile = fileName; }
 
+    // Auto-sleep and auto-logout do not count while paused: a verification,
+    // a print or an export must not be interrupted by a sleep.
+    void sleepModePause();
+    void sleepModeUnPause();
+
+    // Every event of the program passes here first: a touch restarts the idle
+    // counts, and Shift+Ctrl+Alt with a service key runs a service function.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     VerificationDetails *currentResult() const { return currentResult_; }
     QString verificationId() const { return verificationId_; }
     const QString &gradeStyle(int index) const { return gradeStyles[index]; }
@@ -104,6 +114,11 @@ signals:
 public slots:
     void showLoginDialog();
     void enableScreen(bool lock);
+    // The exit dialog's choice carried out (an ExitDialog::Choice value).
+    void getSystemCommand(int newValue);
+    // Suspends the device until a key or the wake alarm; returns after the
+    // wake-up unless the alarm's wake-up powered the device off.
+    void sleep();
 
 private slots:
     void finishInitialization();
@@ -126,9 +141,11 @@ private slots:
     void updateStatusLabel();
     void autoLogout();
     void shutDown();
+    void shutdownSelected(int newValue);
 
 private:
     friend class MainWindowTest;
+    friend class MainWindowPowerTest;
 
     void runVerificationProcess();
     bool initCamera();
@@ -153,6 +170,15 @@ private:
     void setSelectedArea();
     void saveScreenshot();
     void setState(int newState) { state_ = newState; }
+    QString cameraStateText();
+    // Runs the power-off command the given number of times, or until the
+    // machine goes down when times is 0; then leaves the event loop.
+    void powerOff(int times);
+    bool askServicePassword();
+    void runServiceKey(int key);
+    void programBatteryGauge();
+    void verifyBatteryGauge();
+    void takeScreenshot();
 
     int cameraType_ = 0;
     QThread triggerThread;
@@ -201,4 +227,9 @@ private:
     // Selection gesture state of the image label.
     QPoint selectionOrigin;
     bool selectionPressed = false;
+    // Seconds without a touch, counted by the one-second timer.
+    quint32 autoSleepCount = 0;
+    quint32 autoLogoutCount = 0;
+    // A service function is running (its password prompt included).
+    bool serviceKeyRunning = false;
 };

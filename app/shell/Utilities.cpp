@@ -74,18 +74,6 @@ QByteArray onOff(int on)
     return on ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
 }
 
-bool runLogged(const QString &program, const QStringList &arguments)
-{
-    const CommandRunner::Result result = CommandRunner::run(program, arguments);
-    if (!result.succeeded()) {
-        const QString reason = result.finished ? QStringLiteral("exit code %1").arg(result.exitCode)
-                                               : result.errorText;
-        Utilities::Log(QStringLiteral("Command failed (%1): %2 %3")
-                           .arg(reason, program, arguments.join(QLatin1Char(' '))));
-    }
-    return result.succeeded();
-}
-
 }  // namespace
 
 void Utilities::Log(const char *message)
@@ -197,11 +185,11 @@ bool Utilities::getLedStatus()
 bool Utilities::ToggleMassStorage(bool on)
 {
     if (!on)
-        return runLogged(QStringLiteral("/sbin/rmmod"), {QStringLiteral("-f"), QStringLiteral("g_mass_storage")});
-    const bool ok = runLogged(QStringLiteral("/sbin/modprobe"),
-                              {QStringLiteral("g_mass_storage"),
-                               QStringLiteral("file=") + QLatin1String(exportPartition),
-                               QStringLiteral("stall=0"), QStringLiteral("nofua=1")});
+        return RunCommand(QStringLiteral("/sbin/rmmod"), {QStringLiteral("-f"), QStringLiteral("g_mass_storage")});
+    const bool ok = RunCommand(QStringLiteral("/sbin/modprobe"),
+                               {QStringLiteral("g_mass_storage"),
+                                QStringLiteral("file=") + QLatin1String(exportPartition),
+                                QStringLiteral("stall=0"), QStringLiteral("nofua=1")});
     if (!ok)
         std::fputs("modprobe g_mass_storage failure\n", stderr);
     return ok;
@@ -209,14 +197,25 @@ bool Utilities::ToggleMassStorage(bool on)
 
 bool Utilities::MountGadgetFs(bool mount)
 {
-    runLogged(QStringLiteral("/bin/sync"), {});
+    RunCommand(QStringLiteral("/bin/sync"), {});
     if (mount) {
-        runLogged(QStringLiteral("/sbin/losetup"), {QLatin1String(loopDevice), QLatin1String(exportPartition)});
-        return runLogged(QStringLiteral("/bin/mount"), {QLatin1String(loopDevice), QLatin1String(exportMountPoint)});
+        RunCommand(QStringLiteral("/sbin/losetup"), {QLatin1String(loopDevice), QLatin1String(exportPartition)});
+        return RunCommand(QStringLiteral("/bin/mount"), {QLatin1String(loopDevice), QLatin1String(exportMountPoint)});
     }
-    const bool unmounted = runLogged(QStringLiteral("/bin/umount"), {QLatin1String(exportMountPoint)});
-    runLogged(QStringLiteral("losetup"), {QStringLiteral("-d"), QLatin1String(loopDevice)});
+    const bool unmounted = RunCommand(QStringLiteral("/bin/umount"), {QLatin1String(exportMountPoint)});
+    RunCommand(QStringLiteral("losetup"), {QStringLiteral("-d"), QLatin1String(loopDevice)});
     return unmounted;
+}
+
+bool Utilities::RunCommand(const QString &program, const QStringList &arguments)
+{
+    const CommandRunner::Result result = CommandRunner::run(program, arguments);
+    if (!result.succeeded()) {
+        const QString reason = result.finished ? QStringLiteral("exit code %1").arg(result.exitCode)
+                                               : result.errorText;
+        Log(QStringLiteral("Command failed (%1): %2 %3").arg(reason, program, arguments.join(QLatin1Char(' '))));
+    }
+    return result.succeeded();
 }
 
 void Utilities::WriteVersionFile()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The program's small dealings with the device: CPU clock, backlight, camera
 // supply and lights, trigger input, battery gauge, USB export, version file
@@ -40,6 +41,10 @@ public:
     // work succeeded; failures are also logged.
     static bool ToggleMassStorage(bool on);
     static bool MountGadgetFs(bool mount);
+
+    // Runs the program through CommandRunner; a failure is logged. True when
+    // it ran (or was recorded) and exited with 0.
+    static bool RunCommand(const QString &program, const QStringList &arguments = QStringList());
 
     // "/root/version.txt" holds the software version.
     static void WriteVersionFile();
