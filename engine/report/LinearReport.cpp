@@ -53,21 +53,6 @@ GuiComponentResult &results_slot()
     return qm.current_accum == qm.primary_accum ? guiResults.primary : guiResults.secondary;
 }
 
-// Copies a text into a fixed field, cut to fit.
-void put_text(char *field, size_t size, const char *text)
-{
-    const size_t length = std::strlen(text);
-    const size_t copied = length < size ? length : size - 1;
-    std::memcpy(field, text, copied);
-    field[copied] = '\0';
-}
-
-void set_slot(char *slot, char letter, long value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%c (%ld%%)", letter, value);
-    put_text(slot, sizeof guiResults.primary.sc, text);
-}
 
 // Continuous or letter form of one average line.
 void average_line(const char *label, int number, int value, char letter, char pass, int cgrade, int cpass)
@@ -119,6 +104,21 @@ void uec_line()
 }
 
 }  // namespace
+
+void put_text(char *field, size_t size, const char *text)
+{
+    const size_t length = std::strlen(text);
+    const size_t copied = length < size ? length : size - 1;
+    std::memcpy(field, text, copied);
+    field[copied] = '\0';
+}
+
+void set_slot(char *slot, char letter, long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%c (%ld%%)", letter, value);
+    put_text(slot, sizeof guiResults.primary.sc, text);
+}
 
 char NumToLetter(float grade)
 {

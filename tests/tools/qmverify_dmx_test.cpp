@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -246,5 +247,66 @@ TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
     for (const auto &f : frames)
         EXPECT_NE(verify(f.second).code, 20) << f.first;
 }
+
+// Upper-case text and digits that fill a 52 x 52 symbol.
+const char kLongText[] =
+    "QUILMARK-VERIFIES-DATA-MATRIX-SYMBOLS-OF-EVERY-SIZE-0123456789-THE-LARGEST-SQUARES-CARRY-LONG-MESSAGES-"
+    "SUCH-AS-THIS-ONE-WHICH-REPEATS-ITS-WORDS-0123456789-QUILMARK-VERIFIES-DATA-MATRIX-SYMBOLS-OF-EVERY-SIZE";
+
+// The grading of a Data Matrix report, chosen by qmverify's settings.
+struct ReportCase {
+    const char *name;
+    const char *settings;
+};
+
+class DmxReports : public ::testing::TestWithParam<ReportCase> {};
+
+// A 16 x 16 and a 52 x 52 symbol verified under each grading leave
+// "print.txt", "tsp.dat" and a "report.xml" that xmllint reads; the grade the
+// entry states is the one the printed report states.
+TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
+{
+    const ReportCase &r = GetParam();
+    for (const Case &c : {square("", 4, "QUILMARK-2026", 8), square("", 15, kLongText, 5)}) {
+        SCOPED_TRACE(c.zintSize);
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw(c), dir.file("frame.pgm"));
+        const std::string options = std::string("--set ImageAperture=2108 --set DmxEnabled=1 --set PrintCodewords=1 ") +
+                                    r.settings;
+        const qmtest::ToolRun run =
+            qmtest::run_tool(options + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(qmtest::parse(run.out).data, c.data);
+        const std::string work = dir.file("work");
+        const std::string print = qmtest::readFile(work + "/print.txt");
+        EXPECT_FALSE(qmtest::readFile(work + "/tsp.dat").empty());
+        const std::string lint = "xmllint --noout " + work + "/report.xml 2>" + dir.file("lint.txt");
+        EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        const std::string grades = qmtest::section(xml, 1);
+        const std::vector<std::string> standards = qmtest::texts(grades, "Standard");
+        ASSERT_FALSE(standards.empty()) << grades;
+        const std::string letter = qmtest::texts(grades, "Grade").at(0);
+        if (standards[0] == "ISO15415" || standards[0] == "ISO29158 (AIM-DPM)") {
+            const std::string overall = std::string("Overall ") +
+                                        (standards[0] == "ISO15415" ? "ISO15415" : "ISO29158") + " Grade: " + letter +
+                                        "(" + qmtest::texts(grades, "ValueGrade").at(0) + ")";
+            EXPECT_NE(print.find(overall), std::string::npos) << print;
+        }
+        if (standards.back().rfind("MIL-STD-130", 0) == 0) {
+            const std::string verdict = qmtest::texts(grades, "Grade").back();
+            EXPECT_NE(print.find(standards.back().substr(0, standards.back().find(" Criteria")) + ":" + verdict),
+                      std::string::npos)
+                << print;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradings, DmxReports,
+                         ::testing::Values(ReportCase{"Iso15415", "--set PrintAve=1"},
+                                           ReportCase{"Dpm", "--set NewGrade=1"},
+                                           ReportCase{"Mil130", "--set GrMil130m=4 --set PrintAve=1"},
+                                           ReportCase{"As9132", "--set PrintAiqg=1 --set PrintAve=0"}),
+                         [](const ::testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
