@@ -4,6 +4,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/Verify1D.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/device/CameraCalibration.h"
 
 #include <cstring>
@@ -125,3 +126,18 @@ void FindRegionRmaxRmin()
     gtmax = static_cast<unsigned>(CalMaxMin[0]);
     gtmin = static_cast<unsigned>(CalMaxMin[1]);
 }
+
+void GetReportString(int *i, int *j, char *format, char *out) { applicationStdMain->GetReportString(i, j, format, out); }
+void GetWarningString(int *i, char *out) { applicationStdMain->GetWarningString(i, out); }
+void GetErrorString(int *i, char *out) { applicationStdMain->GetErrorString(i, out); }
+void GetUIILabel(char *out) { applicationStdMain->GetUIILabel(out); }
+void GetUIIString(char *out) { applicationStdMain->GetUIIString(out); }
+void CreateHeaderString(char *format, char *out) { applicationStdMain->CreateHeaderString(format, out); }
+int IsAppStdNotChecked() { return applicationStdMain->IsAppStdNotChecked(); }
+int IsAcceptanceValid() { return applicationStdMain->IsAcceptanceCriteriaValid(); }
+const char *GetAppStdHeader() { return applicationStdMain->GetAppStdHeader(); }
+int AppStdFailed() { return applicationStdMain->AppStdFailed(); }
+int AppStdIsCoupon8110() { return applicationStdMain->IsCoupon8110(); }
+void AppStdCouponInterpretation(unsigned char *out) { applicationStdMain->CouponInterpretation(out); }
+void AppStdGetBatchLotData(char *out) { applicationStdMain->GetBatchLotData(out); }
+const char *GetAcceptanceStr() { return applicationStdMain->GetAcceptanceCriteriaStr(); }

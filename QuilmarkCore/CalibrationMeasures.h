@@ -30,3 +30,20 @@ unsigned FindCalRmaxSingleDimArray(const unsigned char* bytes, int stride, int m
 // Averages of the maxima and minima summed in CalMaxMin over its count, also
 // as gtmax and gtmin; with no count nothing changes.
 void FindRegionRmaxRmin();
+
+// The application-standard checker's outcome of the last verification, for
+// the report writers; each answers as the checker does.
+void GetReportString(int *i, int *j, char *format, char *out);
+void GetWarningString(int *i, char *out);
+void GetErrorString(int *i, char *out);
+void GetUIILabel(char *out);
+void GetUIIString(char *out);
+void CreateHeaderString(char *format, char *out);
+int IsAppStdNotChecked();
+int IsAcceptanceValid();
+const char *GetAppStdHeader();
+int AppStdFailed();
+int AppStdIsCoupon8110();
+void AppStdCouponInterpretation(unsigned char *out);
+void AppStdGetBatchLotData(char *out);
+const char *GetAcceptanceStr();

@@ -1,25 +1,59 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
 #include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify2D.h"
 
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/DpmExposure.h"
 #include "engine/device/FocusMeasures.h"
 #include "engine/device/WhiteBalance.h"
+#include "engine/linear/Reflectance.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
-// pending: the camera calibration steps (calibrateCameraRemote,
-// calibrateDpmCamera) with their frame copy; until then no step runs and the
-// answer is negative, which no calibration step gives.
-double QuilmarkCore::CalibrateCamera(unsigned char*, unsigned, unsigned, double, bool, char, unsigned char)
+double QuilmarkCore::CalibrateCamera(unsigned char* frame, unsigned rows, unsigned columns, double exposure,
+                                     bool dmxCard, char dpm, unsigned char areaSelected)
 {
-    return -1.0;
+    if (PrepareCameraImage(frame, rows, columns) == 0)
+        return -1.0;
+    SelectProfileArea(0);
+    useDmxCalCard = dmxCard ? 1 : 0;
+    doDPMCalibration = static_cast<uint8_t>(dpm);
+    areaIsSelected = static_cast<char>(areaSelected);
+    return dpm != 0 ? calibrateDpmCamera(exposure) : calibrateCameraRemote(exposure);
 }
+
+void QuilmarkCore::SetSystemPixDimmed(char dimmed) { systemPixDimmed = static_cast<signed char>(dimmed); }
+
+char QuilmarkCore::GetSystemPixDimmed() { return static_cast<char>(systemPixDimmed); }
+
+void QuilmarkCore::SetPixelDimension(int)
+{
+    if (!engine_is_started())
+        return;
+    setPixDimension = 1;
+    VerifyDMX(&qm, 0, imageHeight, 0, imageWidth, currentSystemSetup->DoBlur());
+}
+
+void QuilmarkCore::SetSetPixDimension(char request) { setPixDimension = request; }
+
+double QuilmarkCore::GetLuminationGain() { return lum_factors.gain; }
+void QuilmarkCore::SetLuminationGain(double gain) { lum_factors.gain = gain; }
+unsigned QuilmarkCore::GetLuminationBrightness() { return lum_factors.brightness; }
+void QuilmarkCore::SetLuminationBrightness(unsigned brightness) { lum_factors.brightness = brightness; }
+unsigned QuilmarkCore::GetLuminationContrast() { return lum_factors.contrast; }
+void QuilmarkCore::SetLuminationContrast(unsigned contrast) { lum_factors.contrast = contrast; }
+unsigned QuilmarkCore::GetLuminationMax() { return lum_factors.maxLevel; }
+void QuilmarkCore::SetLuminationMax(unsigned level) { lum_factors.maxLevel = level; }
+unsigned QuilmarkCore::GetLuminationMin() { return lum_factors.minLevel; }
+void QuilmarkCore::SetLuminationMin(unsigned level) { lum_factors.minLevel = level; }
 
 double QuilmarkCore::AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left,
                                     int right, double exposure, unsigned char skipCopy)
@@ -160,3 +194,7 @@ float QuilmarkCore::CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsign
 int QuilmarkCore::GetFocusLaserRow() { return currentLaserCenterRow; }
 
 int QuilmarkCore::GetFocusLaserCol() { return currentLaserCenterCol; }
+
+void QuilmarkCore::SetFocusOverrideUsed(bool used) { focusOverrideUsed = used ? 1 : 0; }
+
+bool QuilmarkCore::GetFocusOverrideUsed() { return focusOverrideUsed != 0; }

@@ -12,6 +12,9 @@
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdRun.h"
 #include "engine/datamatrix/Threshold2D.h"
+#include "engine/device/Board.h"
+#include "engine/device/CameraCalibration.h"
+#include "engine/device/LegacyAutoAdjust.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/CurrentScan.h"
@@ -23,6 +26,7 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
@@ -227,8 +231,8 @@ int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right)
         area->num_steps = MAX_LASER_STEPS;
     const int steps = area != nullptr ? area->num_steps : 0;
     InitScanLineCreator(0);
-    // pending: in a calibration, the legacy automatic adjustment with the last
-    // scan result, which comes with the camera calibration.
+    if (in_calibrate_mode != 0)
+        auto_adjust(the_board, linear_decoded);
 
     s.SetIncludeNd(1);
     reset_linear_verification(q);

@@ -200,9 +200,31 @@ public:
     void ReadCalibrationSettingsFromFile();
 
     // Camera calibration, direct-part-marking exposure and white balance.
-    // One calibration step on the frame: the next exposure, 0 when finished.
+    // One calibration step on the frame: the next exposure, 0 when finished;
+    // the direct-part-marking step (dpm non-zero) answers -1.0 for a frame
+    // with the lights off next. A frame that cannot be taken (engine not
+    // started, no frame, another geometry) answers -1.0 and changes nothing.
     double CalibrateCamera(unsigned char* frame, unsigned rows, unsigned columns, double exposure, bool dmxCard,
                            char dpm, unsigned char areaSelected);
+    void SetSystemPixDimmed(char dimmed);
+    // 1 once a calibration symbol gave the pixel size.
+    char GetSystemPixDimmed();
+    // Measures the pixel size on the next Data Matrix verification of the
+    // whole frame, which this runs; the argument is not used.
+    void SetPixelDimension(int);
+    void SetSetPixDimension(char request);
+    // The lighting record: exposure, video brightness and contrast, and the
+    // calibrated white and black grey levels.
+    double GetLuminationGain();
+    void SetLuminationGain(double gain);
+    unsigned GetLuminationBrightness();
+    void SetLuminationBrightness(unsigned brightness);
+    unsigned GetLuminationContrast();
+    void SetLuminationContrast(unsigned contrast);
+    unsigned GetLuminationMax();
+    void SetLuminationMax(unsigned level);
+    unsigned GetLuminationMin();
+    void SetLuminationMin(unsigned level);
     // One exposure step measured on the caller's frame: the next exposure.
     double AdjustImageDPM(unsigned char* frame, int columns, int rows, int top, int bottom, int left, int right,
                           double exposure, unsigned char skipCopy);
@@ -238,6 +260,9 @@ public:
     float CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
     int GetFocusLaserRow();
     int GetFocusLaserCol();
+    // The report notes that the focus warning was overridden.
+    void SetFocusOverrideUsed(bool used);
+    bool GetFocusOverrideUsed();
 
     // Engine state.
     void SetCodeArea(unsigned top, unsigned bottom, unsigned left, unsigned right);
@@ -328,6 +353,8 @@ private:
 
     // Sets the three views from the active record.
     void SetImageViews();
+    // Makes area of the profile store current; without a store no area is.
+    void SelectProfileArea(int area);
     // Frees every record of the symbol decode list and its slot table.
     void FreeSymbolDecodeInfoList();
     // Appends a record to the symbol decode list; a record beyond its slots

@@ -27,6 +27,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/LinearReportServices.h"
@@ -44,6 +45,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
@@ -409,9 +411,9 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
         p->stacked_info[0] = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) : 0;
         p->stacked_info[1] = data_len;
         if (graded && in_calibrate_mode) {
-            aaInfo.top += scan_max_voltage;
-            aaInfo.bottom += scan_min_voltage;
-            ++aaInfo.scan_count;
+            CalMaxMin[0] += scan_max_voltage;
+            CalMaxMin[1] += scan_min_voltage;
+            ++CalMaxMin[2];
         }
         if (static_cast<int>(sample_len) > no_decode.sample_count) {
             no_decode.sample_count = static_cast<int32_t>(sample_len);
@@ -569,9 +571,9 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     const bool calibrating = camera_mode() && in_calibrate_mode;
     if (calibrating) {
         currentSystemSetup->SetLinearAutoDetect(1);
-        aaInfo.top = 0;
-        aaInfo.bottom = 0;
-        aaInfo.scan_count = 0;
+        CalMaxMin[0] = 0;
+        CalMaxMin[1] = 0;
+        CalMaxMin[2] = 0;
     }
     const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
     if (!skipSearch || composite_mode)
@@ -608,8 +610,8 @@ void reset_linear_verification(Quilmark *q)
     verify_time = rtc_time();
 
     ResetSymbologyDecodedVars();
-    // pending: start_good_scan and end_good_scan = -1, with the DataBar
-    // decoders' good-scan range.
+    start_good_scan = -1;
+    end_good_scan = -1;
     // pending: p_chars = -1, with the PDF417 decoder's character count.
     tiltDegrees = 0;
     symbolCloseToLeftImageEdge = 0;
@@ -796,6 +798,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         q->current_accum = q->primary_accum;
         make_current(q->current_accum);
         stand_alone_composite = 0;
+        // A DataBar symbol without the composite search is averaged here:
+        // without it the verification would report a decode without data.
+        if (rss_decoded)
+            finalize_linear();
     }
 
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {

@@ -248,6 +248,17 @@ SymbolDecodeInfo* two_dimensional_record()
 
 }  // namespace
 
+void QuilmarkCore::SelectProfileArea(int area)
+{
+    if (srpManager != nullptr) {
+        SetCurrAreaSRPVectorPtr(srpManager->GetPtrToAreaSRPVector(area));
+        SetCurrSRPAreaPropertiesPtr(srpManager->GetSRPAreaProperties(area));
+    } else {
+        SetCurrAreaSRPVectorPtr(nullptr);
+        SetCurrSRPAreaPropertiesPtr(nullptr);
+    }
+}
+
 int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaIndex, int appendB, unsigned top,
                                unsigned bottom, unsigned left, unsigned right, bool capture,
                                unsigned short mode, unsigned short passMask)
@@ -258,13 +269,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
     if (!engine_is_started())
         return 0;
     const int area = static_cast<int>(areaIndex);
-    if (srpManager != nullptr) {
-        SetCurrAreaSRPVectorPtr(srpManager->GetPtrToAreaSRPVector(area));
-        SetCurrSRPAreaPropertiesPtr(srpManager->GetSRPAreaProperties(area));
-    } else {
-        SetCurrAreaSRPVectorPtr(nullptr);
-        SetCurrSRPAreaPropertiesPtr(nullptr);
-    }
+    SelectProfileArea(area);
     const int itop = static_cast<int>(top);
     const int ibottom = static_cast<int>(bottom);
     const int ileft = static_cast<int>(left);

@@ -22,6 +22,7 @@
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/datamatrix/Threshold2D.h"
+#include "engine/device/CalSymbolMeasures.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/ScanArea.h"
@@ -193,6 +194,24 @@ void not_decoded(const Settings *s) {
         FindRmaxRmin(dvi->aperture);
 }
 
+// The pixel size from the symbol's module size, when it was asked for or the
+// symbol is one of the two calibration symbols of 20-mil modules.
+void pixel_size_from_symbol(Settings *s) {
+    const char *text = reinterpret_cast<const char *>(out_str);
+    const int rows = dmx_total_symbol_rows(0), columns = dmx_total_symbol_cols(0);
+    if (setPixDimension != 0) {
+        setPixDimension = 0;
+        systemPixDimmed = 1;
+        set_pix_mil();
+    }
+    if ((std::strcmp(text, "Brenwix Quilmark") == 0 && rows == 18 && columns == 18) ||
+        (std::strcmp(text, "Axicon X508") == 0 && rows == 16 && columns == 16)) {
+        systemPixDimmed = 1;
+        s->SetPixelMil(200);
+        set_pix_mil();
+    }
+}
+
 // The grading of an attempt; the run's result. Stages 1 and 2 grade the
 // direct-part-mark re-decodes at 50 % and 80 % of X, which the run compares
 // before it reports one of them; stage 0 reports.
@@ -262,7 +281,7 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
     if (s->NewGrade() == 0) tdm->GetNewGlobalTresh();
     BlurCenters(-1, tdm->rows, -1, tdm->cols);
     if (s->NewGrade() != 0 && stage != 0) return found;
-    // pending: the pixel size from the calibration symbols (set_pix_mil).
+    pixel_size_from_symbol(s);
 
     RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
                            inputReportStrings);

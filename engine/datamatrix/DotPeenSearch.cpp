@@ -1,12 +1,15 @@
 #include "engine/datamatrix/DotPeenSearch.h"
 
 #include <cmath>
+#include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 
@@ -71,13 +74,57 @@ void Draw_circle(MYCOLOR colour) {
     if (in_calibrate_mode == 0) refresh_screen_image();
 }
 
-// pending: the grey-level extremes of the symbol area (histogram of the code
-// area or the image centre); until then nothing is measured and both read 0,
-// never the levels of an earlier attempt.
-void FindRmaxRmin(int)
+void FindRmaxRmin(int aperture)
 {
-    gtmax = 0;
-    gtmin = 0;
+    if (bmp == nullptr) return;
+    const Settings *s = currentSystemSetup;
+    const uint8_t active = bmp->GetActiveImage();
+    if (s->DoBlur() != 0) {
+        bmp->BlurImage(float(CalcApertureDiam(static_cast<short>(aperture))));
+        bmp->SetActiveImage(s->DotPeen() != 0 ? BLACK_IMAGE_PLANE : 1);
+    } else {
+        bmp->SetActiveImage(CAMERA_PLANE);
+    }
+    int top = imageHeight / 4, bottom = imageHeight - imageHeight / 4;
+    int left = imageWidth / 8, right = imageWidth - imageWidth / 8;
+    if (areaIsSelected != 0) {
+        top = codeTop;
+        bottom = codeBottom;
+        left = codeLeft;
+        right = codeRight;
+    }
+    if (top < 0) top = 0;
+    if (left < 0) left = 0;
+    if (bottom > bmp->getheight()) bottom = bmp->getheight();
+    if (right > bmp->getwidth()) right = bmp->getwidth();
+
+    unsigned histogram[256] = {};
+    unsigned counted = 0;
+    if (right > left) {
+        std::vector<unsigned char> row(size_t(right - left));
+        for (int r = top; r < bottom; ++r) {
+            bmp->GetRowPixels(unsigned(r), unsigned(left), unsigned(right - left), row.data());
+            for (unsigned char v : row) ++histogram[v];
+            counted += unsigned(right - left);
+        }
+    }
+    // The brightest two per mille are glare, not the symbol's white.
+    const int n = int(0.5 + counted * 0.002);
+    unsigned highest = 255;
+    if (n > 0) {
+        unsigned running = 0;
+        for (highest = 255; highest > 0; --highest) {
+            running += histogram[highest];
+            if (running >= unsigned(n)) break;
+        }
+    }
+    unsigned lowest = 0;
+    while (lowest < 255 && histogram[lowest] == 0) ++lowest;
+    gtmax = highest;
+    gtmin = lowest;
+    CalMaxMin[0] = int32_t(gtmax);
+    CalMaxMin[1] = int32_t(gtmin);
+    bmp->SetActiveImage(active);
 }
 
 // pending: the AS9132 dot evaluation of "Data Matrix grading"; until then no

@@ -1,13 +1,534 @@
 #include "engine/linear/DataBarExpanded.h"
 
-#include "engine/linear/SymbologyTable.h"
+#include <cstdio>
+#include <cstring>
 
-// pending: the DataBar Expanded decoder hooks (rss14e_main, decodability, bar
-// width gain, quiet zone); until then DataBar Expanded decodes nothing.
-int rss14e_install()
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/DataBar.h"
+#include "engine/linear/Gs1BitFields.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/stacked/DataBarFlows.h"
+
+char decoded_rsse = 0;
+int start_good_scan = -1;
+int end_good_scan = -1;
+int decChar = -1;
+
+namespace {
+
+constexpr int kTypes = 24;
+constexpr int kSequenceRows = 10;
+constexpr int kMaxFinders = 11;
+// Most segments a symbol has: 22 characters.
+constexpr int kMaxSegments = 22;
+
+// The six finder patterns A..F, module widths in reading order.
+constexpr int kFinders[6][5] = {
+    {1, 8, 4, 1, 1}, {3, 6, 4, 1, 1}, {3, 4, 6, 1, 1}, {3, 2, 8, 1, 1}, {2, 6, 5, 1, 1}, {2, 2, 9, 1, 1},
+};
+constexpr int kFndrElm1[6] = {1, 3, 3, 3, 2, 2};
+// Finder value by (first element - 1, second element - 1).
+constexpr signed char kFinderE[3][8] = {
+    {-1, -1, -1, -1, -1, -1, -1, 0},
+    {-1, 5, -1, -1, -1, 4, -1, -1},
+    {-1, 3, -1, 2, -1, 1, -1, -1},
+};
+// Finder sequences by symbol size: 2 x value + 1 for the second form, -1
+// past the end.
+constexpr signed char kFinderOrder[kSequenceRows][kMaxFinders] = {
+    {0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 3, 2, -1, -1, -1, -1, -1, -1, -1, -1},
+    {0, 5, 2, 7, -1, -1, -1, -1, -1, -1, -1},
+    {0, 9, 2, 7, 4, -1, -1, -1, -1, -1, -1},
+    {0, 9, 2, 7, 6, 11, -1, -1, -1, -1, -1},
+    {0, 9, 2, 7, 8, 11, 10, -1, -1, -1, -1},
+    {0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1},
+    {0, 1, 2, 3, 4, 5, 6, 9, 8, -1, -1},
+    {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, -1},
+    {0, 1, 2, 3, 4, 7, 6, 9, 8, 11, 10},
+};
+// 17-module characters: odd modules, widest odd, even modules, widest even,
+// T even, G sum.
+constexpr int kTbl174[5][6] = {
+    {12, 7, 5, 2, 4, 0}, {10, 5, 7, 4, 20, 348}, {8, 4, 9, 5, 52, 1388}, {6, 3, 11, 6, 104, 2948}, {4, 1, 13, 8, 204, 3988},
+};
+// First checksum weight of each segment type; element j weighs it x 3^j
+// modulo 211.
+constexpr int kParWts[kTypes] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
+                                 16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
+
+RssVote votesE[kTypes];
+uint16_t decodeFlgE = 0;
+int currentFinderE = -1;
+int segRows[RSS_GOOD_DECODE_LEN];
+int numERows = 1;
+
+// Finder value of five widths in reading order, -1 when none; sets fSpread.
+int finderEDcd(const int *f)
 {
-    return install_empty_slot(SYMBOLOGY_RSSE);
+    long long module;
+    int r[4];
+    if (!finder_pairs(f, true, module, r))
+        return -1;
+    const int r1 = r[0];
+    const int r2 = r[1];
+    const int r3 = r[2];
+    if (r[3] != 2 || r1 + r3 != 14)
+        return -1;
+    const int e1 = 13 - r2;
+    const int e2 = r2 - r3 + 1;
+    if (e1 < 1 || e1 > 3 || e2 < 1 || e2 > 8)
+        return -1;
+    const int v = kFinderE[e1 - 1][e2 - 1];
+    if (v < 0)
+        return -1;
+    const int nominal = kFinders[v][0] + kFinders[v][2];
+    const long long measured = static_cast<long long>(f[0] + f[2]) * 1000000 / module;
+    fSpread = static_cast<int>(round_half_away(measured - 1000LL * nominal, 2));
+    return v;
 }
 
-// pending: the DataBar Expanded segment vote.
-void init14E() {}
+// Value of the 17-module character whose widths run from its outer end
+// towards the finder (w[8] the finder element touching it, k modules wide);
+// -1 when none.
+int charDecode(int type, const int *w, int k, int *e, int &parity)
+{
+    long long sum = 0;
+    for (int j = 0; j < 8; ++j)
+        sum += w[j];
+    const long long b = 1000 * sum / 17;
+    if (b <= 0)
+        return -1;
+    int t[8];
+    for (int j = 0; j < 8; ++j)
+        t[j] = static_cast<int>((1000LL * (w[j] + w[j + 1]) + b / 2) / b);
+    e[7] = t[7] - k;
+    for (int j = 6; j >= 0; --j)
+        e[j] = t[j] - e[j + 1];
+    for (int j = 0; j < 8; ++j)
+        if (e[j] < 1)
+            return -1;
+    if (e[0] > 4)
+        return -1;
+    int odd[4];
+    int even[4];
+    int oddSum = 0;
+    int evenSum = 0;
+    for (int j = 0; j < 4; ++j) {
+        odd[j] = e[2 * j];
+        even[j] = e[2 * j + 1];
+        oddSum += odd[j];
+        evenSum += even[j];
+    }
+    if (oddSum < 4 || oddSum > 12 || (oddSum & 1) != 0)
+        return -1;
+    const int *g = kTbl174[(12 - oddSum) / 2];
+    bool narrow = false;
+    for (int j = 0; j < 4; ++j) {
+        if (odd[j] > g[1])
+            return -1;
+        narrow = narrow || odd[j] == 1;
+    }
+    if (!narrow)
+        return -1;
+    const int vOdd = nkDcd(odd, 4, g[1], 0);
+    if (evenSum != g[2])
+        return -1;
+    for (int j = 0; j < 4; ++j)
+        if (even[j] > g[3])
+            return -1;
+    const int vEven = nkDcd(even, 4, g[3], 1);
+    const int value = vOdd * g[4] + vEven + g[5];
+    int weight = kParWts[type];
+    parity = 0;
+    for (int j = 0; j < 8; ++j) {
+        parity += e[j] * weight;
+        weight = weight * 3 % 211;
+    }
+    parity %= 211;
+    const long long measuredOdd = 1000LL * (w[0] + w[2] + w[4] + w[6]) * 1000 / b;
+    cSpread = static_cast<int>(round_half_away(measuredOdd - 1000LL * oddSum, 4));
+    return value;
+}
+
+void voteSegmentE(int type, int value, int parity, int finder)
+{
+    const int spread = fSpread - cSpread;
+    if (spread > 500 || spread < -500)
+        return;
+    if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[type]) {
+        rss_register_item(type);
+        rss_register_item(24 + type / 2);
+        if (verify_switch == 2)
+            update_decodability(type);
+    }
+    rss_vote(votesE[type], value, finder, parity);
+    decodeFlgE = 1;
+}
+
+int side_of(int direction, int i, bool before)
+{
+    const bool odd = (i & 1) != 0;
+    if (direction == 0)
+        return odd ? (before ? 3 : 2) : (before ? 0 : 1);
+    return odd ? (before ? 2 : 3) : (before ? 1 : 0);
+}
+
+void read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f)
+{
+    const int first = before ? i - 8 : i + 5;
+    int w[9];
+    long long p = 0;
+    if (!character_widths(lb, count, i, before, w, p))
+        return;
+    if (!(33 * f <= 29 * p && 27 * p <= 35 * f))
+        return;
+    const int type = 4 * finderValue + side_of(direction, i, before);
+    const bool touchesFirst = (direction == 0) == before;
+    const int k = touchesFirst ? kFndrElm1[finderValue] : 1;
+    int e[8];
+    int parity = 0;
+    const int value = charDecode(type, w, k, e, parity);
+    if (value < 0)
+        return;
+    vfyChar(w, 17, 8, e, (type % 4) >= 2 ? 1 : 0);
+    voteSegmentE(type, value, parity, currentFinderE);
+    decodedCharNum = type;
+    decodedCharVal = value;
+    if (before)
+        linRange(static_cast<int>(run_count[i - 9]), static_cast<int>(run_count[i + 4]));
+    else
+        linRange(static_cast<int>(run_count[i - 1]), static_cast<int>(run_count[i + 12]));
+    if (verify_switch != 2 || value != rss_good_decode[type])
+        return;
+    if (before)
+        update_bounds(first, i + 5);
+    else
+        update_bounds(i, first + 8);
+    direct = rss_reverse_decode;
+    if (compute_process != 0 && curscan >= start_good_scan && curscan < end_good_scan &&
+        (decChar == -1 || value == decChar)) {
+        if (decChar == -1)
+            decChar = value;
+        const int a = curscan;
+        const int b = static_cast<int>(run_count[i] / 16);
+        if ((currentSystemSetup->Camera() & 4) != 0)
+            add_point_to_line(0, rss_reverse_decode, b, a);
+        else
+            add_point_to_line(0, rss_reverse_decode, a, b);
+    }
+}
+
+int type_in_row(int row, int a)
+{
+    return (a % 2) + 2 * kFinderOrder[row][a / 2];
+}
+
+// Segments joined, checked and decoded; 0 none, 1 decoded, 2 with the
+// linkage flag.
+int dcdSegments(char *out)
+{
+    if (votesE[0].bestChr == -1 || votesE[1].bestChr == -1)
+        return 0;
+    const int n = votesE[0].bestChr / 211;
+    const int segments = n + 4;
+    if (segments > kMaxSegments)
+        return 0;
+    const int row = (n + 1) / 2;
+    int sum = votesE[1].bestParity;
+    for (int a = 2; a < segments; ++a) {
+        if (kFinderOrder[row][a / 2] < 0)
+            return 0;
+        const int type = type_in_row(row, a);
+        if (votesE[type].bestChr == -1)
+            return 0;
+        sum += votesE[type].bestParity;
+    }
+    if (sum % 211 != votesE[0].bestChr % 211)
+        return 0;
+
+    const int c = votesE[1].bestChr;
+    supplementFlag = (c >> 11) & 1;
+    int method;
+    int vls = -1;
+    int dataBits;
+    if ((c & 0x400) != 0) {
+        method = 1;
+        vls = (c >> 8) & 3;
+        dataBits = 8;
+    } else if ((c & 0x600) == 0) {
+        method = 0;
+        vls = (c >> 7) & 3;
+        dataBits = 7;
+    } else if (((c >> 7) & 0xF) == 4 || ((c >> 7) & 0xF) == 5) {
+        method = (c >> 7) & 0xF;
+        if (segments != 6)
+            return 0;
+        dataBits = 7;
+    } else if (((c >> 6) & 0x1F) == 12 || ((c >> 6) & 0x1F) == 13) {
+        method = (c >> 6) & 0x1F;
+        vls = (c >> 4) & 3;
+        dataBits = 4;
+    } else if (((c >> 7) & 0xF) == 7) {
+        method = 56 + ((c >> 4) & 7);
+        if (segments != 8)
+            return 0;
+        dataBits = 4;
+    } else {
+        return 0;
+    }
+    if (vls >= 0) {
+        if ((vls & 1) != (segments > 14 ? 1 : 0) || ((vls >> 1) & 1) != (segments & 1))
+            return 0;
+    }
+    uint16_t bits[GS1_BIT_WORDS] = {};
+    putBits(bits, 0, dataBits, static_cast<uint32_t>(c & ((1 << dataBits) - 1)));
+    int count = dataBits;
+    for (int a = 2; a < segments; ++a) {
+        putBits(bits, count, 12, static_cast<uint32_t>(votesE[type_in_row(row, a)].bestChr));
+        count += 12;
+    }
+    if (!dcdEBits(bits, count, method, out)) {
+        init14E();
+        return 0;
+    }
+    return supplementFlag != 0 ? 2 : 1;
+}
+
+}  // namespace
+
+int dcdEBits(const uint16_t *bits, int count, int type, char *out)
+{
+    // A GTIN's 10-bit groups each hold three digits.
+    const int gtinAt = type == 1 ? 4 : 0;
+    if (type != 0)
+        for (int g = 0; g < 4; ++g)
+            if (getBits(bits, gtinAt + 10 * g, 10) > 999)
+                return 0;
+    int len = 0;
+    int from = 0;
+    char *text = out;
+    auto gtin = [&](const char *prefix, int at) {
+        len = std::snprintf(text, 4, "%s", prefix);
+        getItem(bits, at, text + len - 1);
+        len = static_cast<int>(std::strlen(text));
+    };
+    if (type == 1) {
+        const uint32_t digit = getBits(bits, 0, 4);
+        if (digit > 9)
+            return 0;
+        std::snprintf(text, 4, "01%u", digit);
+        getItem(bits, 4, text + 2);
+        len = static_cast<int>(std::strlen(text));
+        from = 44;
+    } else if (type == 4 || type == 5) {
+        gtin("019", 0);
+        const long w = static_cast<long>(getBits(bits, 40, 15));
+        if (type == 4)
+            len += std::snprintf(text + len, 12, "%04d%06ld", 3103, w);
+        else if (w < 10000)
+            len += std::snprintf(text + len, 12, "%04d%06ld", 3202, w);
+        else
+            len += std::snprintf(text + len, 12, "%04d%06ld", 3203, w - 10000);
+        from = 55;
+    } else if (type == 12) {
+        gtin("019", 0);
+        len += std::snprintf(text + len, 6, "%04d", 3920 + static_cast<int>(getBits(bits, 40, 2)));
+        from = 42;
+    } else if (type == 13) {
+        gtin("019", 0);
+        const int currency = static_cast<int>(getBits(bits, 42, 10));
+        if (currency > 999)
+            return 0;
+        len += std::snprintf(text + len, 9, "%04d%03d", 3930 + static_cast<int>(getBits(bits, 40, 2)), currency);
+        from = 52;
+    } else if (type >= 56 && type <= 63) {
+        gtin("019", 0);
+        const long v = static_cast<long>(getBits(bits, 40, 20));
+        const int ai = ((type & 1) != 0 ? 3200 : 3100) + static_cast<int>(v / 100000);
+        len += std::snprintf(text + len, 12, "%04d%06ld", ai, v % 100000);
+        const uint32_t d = getBits(bits, 60, 16);
+        if (d < 38400)
+            len += std::snprintf(text + len, 10, "%02d%02d%02d%02d", 11 + (type & 6), static_cast<int>(d / 384),
+                                 static_cast<int>((d % 384) / 32 + 1), static_cast<int>(d % 32));
+        from = 76;
+    } else if (type != 0) {
+        return 0;
+    }
+    for (int k = 0; k < len; ++k)
+        gs1_fnc1_marks[k] = 0;
+    return dcdBits(bits, from, count, text + len, 1, len);
+}
+
+int dcd14E(const uint32_t *positions, int count, char *out)
+{
+    (void)positions;
+    const uint32_t *lb = load_buf;
+    qmglobal_left = nullptr;
+    qmglobal_right = nullptr;
+    decodeFlgE = 0;
+    rss_reverse_decode = -1;
+    for (int i = 1; i < count - 4; ++i) {
+        const int direction = finder_direction(lb, i);
+        if (direction < 0)
+            continue;
+        int f[5];
+        for (int j = 0; j < 5; ++j)
+            f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
+        const int value = finderEDcd(f);
+        if (value < 0)
+            continue;
+        currentFinderE = value;
+        finderColor = i & 1;
+        rss_reverse_decode = static_cast<char>(direction);
+        vfyChar(f, 15, 5, kFinders[value], finderColor);
+        const long long f14 = f[0] + f[1] + f[2] + f[3];
+        read_character(lb, count, i, direction, true, value, f14);
+        read_character(lb, count, i, direction, false, value, f14);
+    }
+    if (verify_switch == 2)
+        bounds_on_spaces();
+    const bool camera = currentSystemSetup->Camera() != 0;
+    int result = 0;
+    if (decodeFlgE != 0) {
+        char text[GS1_TEXT_LEN];
+        result = dcdSegments(text);
+        if (result != 0) {
+            std::snprintf(out, DECODE_DATA_LEN, "%s", text);
+            if (verify_switch == 0) {
+                save_good_rsse_decode();
+                if (camera && start_good_scan == -1)
+                    start_good_scan = curscan;
+            }
+        }
+    }
+    if (result == 0 && verify_switch == 0 && camera && end_good_scan == -1 && start_good_scan != -1)
+        end_good_scan = curscan;
+    return result;
+}
+
+int rss14e_main(uint32_t *)
+{
+    return rss_main(dcd14E);
+}
+
+int rss14e_install()
+{
+    return install_rss(SYMBOLOGY_RSSE, rss14e_main);
+}
+
+void init14E()
+{
+    for (RssVote &v : votesE)
+        rss_vote_clear(v);
+}
+
+void save_good_rsse_decode()
+{
+    keep_rss_decode_data(decode_data);
+    for (int t = 0; t < kTypes; ++t)
+        rss_good_decode[t] = votesE[t].bestChr;
+    decoded_rsse = 1;
+}
+
+void clear_decoded_rsse()
+{
+    for (int t = 0; t < kTypes; ++t)
+        rss_good_decode[t] = -1;
+    decoded_rsse = 0;
+}
+
+int NumESegments()
+{
+    return rss_good_decode[0] < 0 ? 0 : rss_good_decode[0] / 211 + 4;
+}
+
+int FinderValue(int k)
+{
+    const int row = rss_good_decode[0] < 0 ? -1 : (rss_good_decode[0] / 211 + 1) / 2;
+    if (row < 0 || row >= kSequenceRows || k < 0 || k >= kMaxFinders)
+        return -1;
+    return kFinderOrder[row][k];
+}
+
+int FinderRSSType(int a)
+{
+    const int code = FinderValue(a / 2);
+    return code < 0 ? -1 : code + 24;
+}
+
+int EIndexToType(int a)
+{
+    const int code = FinderValue(a / 2);
+    return code < 0 ? -1 : (a % 2) + 2 * code;
+}
+
+int RowOfSegment(int item)
+{
+    return item >= 0 && item < RSS_GOOD_DECODE_LEN ? segRows[item] : -1;
+}
+
+int NumERows()
+{
+    return numERows;
+}
+
+namespace {
+
+bool outside(int v, int first, int last)
+{
+    return v < first || v > last;
+}
+
+}  // namespace
+
+void fillSegRows()
+{
+    for (int &r : segRows)
+        r = -1;
+    segRows[0] = 0;
+    numERows = 1;
+    const int n = NumESegments();
+    if (n < 2)
+        return;
+    int row = 0;
+    int previous = 0;
+    for (int a = 1; a < n; ++a) {
+        const int t = EIndexToType(a);
+        if (t < 0)
+            break;
+        const int finder = FinderRSSType(a);
+        if (finder >= 0 && ((a & 1) != 0 || a == n - 1))
+            segRows[finder] = row;
+        const RssItem &cur = rssItems[t];
+        const RssItem &prev = rssItems[previous];
+        const int mid = (cur.first_line + cur.last_line) / 2;
+        const int prevMid = (prev.first_line + prev.last_line) / 2;
+        if (outside(mid, prev.first_line, prev.last_line) && outside(prevMid, cur.first_line, cur.last_line))
+            ++row;
+        segRows[t] = row;
+        previous = t;
+    }
+    numERows = row + 1;
+}
+
+void setup_RSSE_row(int row)
+{
+    const int n = NumESegments();
+    int count = 0;
+    for (int j = 0; j < n && count < ROW_LAYOUT_LEN - 2; ++j) {
+        if ((j & 1) != 0 || j == n - 1) {
+            const int finder = FinderRSSType(j);
+            if (finder >= 0 && segRows[finder] == row)
+                rowLayout[count++] = finder;
+        }
+        const int t = EIndexToType(j);
+        if (t >= 0 && segRows[t] == row)
+            rowLayout[count++] = t;
+    }
+    rowLayout[ROW_LAYOUT_LEN - 1] = count;
+}

@@ -1,10 +1,415 @@
 #include "engine/linear/DataBarLimited.h"
 
-#include "engine/linear/SymbologyTable.h"
+#include <cstdio>
+#include <initializer_list>
+#include <cstring>
 
-// pending: the DataBar Limited decoder hooks (rss14L_main, decodability, bar
-// width gain, quiet zone); until then DataBar Limited decodes nothing.
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarEdges.h"
+#include "engine/linear/NumericHelpers.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/linear/UpcEan.h"
+#include "engine/stacked/DataBarFlows.h"
+
+int rss14L_nominal_sum = 0;
+int rssL_edge_count = -1;
+char decoded_rssl = 0;
+
+namespace {
+
+constexpr int kElements = 14;
+// A decoded value from this on carries the linkage flag.
+constexpr double kLinkageOffset = 2015133531096.0;
+
+// Checksum weights of the left and right data characters: 3^j and 3^(14+j)
+// modulo 89.
+struct LimitedWeights {
+    int left[kElements];
+    int right[kElements];
+    constexpr LimitedWeights() : left{}, right{}
+    {
+        int v = 1;
+        for (int j = 0; j < kElements; ++j) {
+            left[j] = v;
+            v = v * 3 % 89;
+        }
+        for (int j = 0; j < kElements; ++j) {
+            right[j] = v;
+            v = v * 3 % 89;
+        }
+    }
+};
+constexpr LimitedWeights kWeights;
+
+// Data character groups: odd modules, widest odd, even modules, widest even,
+// T even, G sum.
+constexpr int kTbl26_7[7][6] = {
+    {17, 6, 9, 3, 28, 0},          {13, 5, 13, 4, 728, 183064},   {9, 3, 17, 6, 6454, 820064},
+    {15, 5, 11, 4, 203, 1000776},  {11, 4, 15, 5, 2408, 1491021}, {19, 8, 7, 1, 1, 1979845},
+    {7, 1, 19, 8, 16632, 1996939},
+};
+// Group row by (odd-module sum - 7) / 2.
+constexpr int kNdx26_7[7] = {6, 2, 4, 1, 3, 0, 5};
+
+// Check value by (odd value, even value) of the first twelve check elements.
+struct CheckTable {
+    signed char v[21][21];
+    constexpr CheckTable() : v{}
+    {
+        for (auto &row : v)
+            for (signed char &cell : row)
+                cell = -1;
+        int n = 0;
+        for (int c = 0; c <= 20; ++c)
+            v[0][c] = static_cast<signed char>(n++);
+        for (int c = 0; c <= 20; ++c)
+            v[1][c] = static_cast<signed char>(n++);
+        for (int c : {0, 1, 3, 10, 15})
+            v[2][c] = static_cast<signed char>(n++);
+        for (int c : {0, 1, 2, 3, 10, 11, 12, 13, 14, 15, 16, 19})
+            v[3][c] = static_cast<signed char>(n++);
+        for (int c : {0, 1, 2, 3, 4, 6, 15, 16, 17, 18, 19, 20})
+            v[6][c] = static_cast<signed char>(n++);
+        for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 10})
+            v[10][c] = static_cast<signed char>(n++);
+        for (int c : {1, 2, 3, 4, 5, 7, 8, 11})
+            v[15][c] = static_cast<signed char>(n++);
+        v[16][1] = static_cast<signed char>(n);
+    }
+};
+constexpr CheckTable kCheck;
+
+// Window boundaries of the last decode.
+uint32_t *left_boundary_space = nullptr;
+uint32_t *right_boundary_space = nullptr;
+int firstSpaceNominalSize = 0;
+
+long long rounded(long long pair, long long module)
+{
+    return (1000 * pair + module / 2) / module;
+}
+
+// Value of a 26-module data character, the checksum advanced; -1 when the
+// modules are none.
+int dcdDataChar(const int *e, int &checksum, const int *weights)
+{
+    int sum = 0;
+    for (int j = 0; j < kElements; ++j)
+        sum += e[j] * weights[j];
+    checksum = (checksum + sum) % 89;
+    int odd[7];
+    int even[7];
+    int oddSum = 0;
+    int evenSum = 0;
+    for (int j = 0; j < 7; ++j) {
+        odd[j] = e[2 * j];
+        even[j] = e[2 * j + 1];
+        oddSum += odd[j];
+        evenSum += even[j];
+    }
+    if (oddSum < 7 || oddSum > 19 || (oddSum & 1) == 0)
+        return -1;
+    const int *g = kTbl26_7[kNdx26_7[(oddSum - 7) / 2]];
+    if (g[0] != oddSum)
+        return -1;
+    for (int j = 0; j < 7; ++j)
+        if (odd[j] > g[1])
+            return -1;
+    const int vOdd = nkDcd(odd, 7, g[1], 1);
+    bool narrow = false;
+    for (int j = 0; j < 7; ++j) {
+        if (even[j] > g[3])
+            return -1;
+        narrow = narrow || even[j] == 1;
+    }
+    if (evenSum != g[2] || !narrow)
+        return -1;
+    const int vEven = nkDcd(even, 7, g[3], 0);
+    return vOdd * g[4] + vEven + g[5];
+}
+
+// A known item read in the measuring pass can be the scan's worst character.
+void note_known(int value, int slot, int worst)
+{
+    if (verify_switch == 2 && value == rss_good_decode[slot])
+        update_decodability(worst);
+}
+
+// The symbol in reading order: widths w[0..41] and the spans of the left,
+// check and right characters; the value (right + 2013571 x left), or a
+// negative number when the window holds no symbol.
+double dcdForward(const int *w, long long d, long long e, long long c, int boundary, int i)
+{
+    const long long x = 1000 * e / 18;
+    if (x <= 0 || d <= 0 || c <= 0)
+        return -1;
+    const long long last = 1000LL * (w[26] + w[27]);
+    if (2 * last < 3 * x || 2 * last > 5 * x || 2000LL * (w[24] + w[25]) < 5 * x)
+        return -2;
+    int check[kElements];
+    check[13] = 1;
+    for (int j = 12; j >= 0; --j) {
+        check[j] = static_cast<int>(rounded(w[14 + j] + w[15 + j], x)) - check[j + 1];
+        if (check[j] <= 0)
+            return -3;
+    }
+    int odd[6];
+    int even[6];
+    int oddSum = 0;
+    int evenSum = 0;
+    for (int j = 0; j < 6; ++j) {
+        odd[j] = check[2 * j];
+        even[j] = check[2 * j + 1];
+        oddSum += odd[j];
+        evenSum += even[j];
+    }
+    if (oddSum != 8 || evenSum != 8)
+        return -4;
+    for (int j = 0; j < 6; ++j)
+        if (odd[j] > 3 || even[j] > 3)
+            return -4;
+    const int vOdd = nkDcd(odd, 6, 3, 1);
+    const int vEven = nkDcd(even, 6, 3, 0);
+    if (vOdd < 0 || vOdd > 20 || vEven < 0 || vEven > 20 || kCheck.v[vOdd][vEven] < 0)
+        return -4;
+    const int checkValue = kCheck.v[vOdd][vEven];
+    vfyOffset = boundary + 14;
+    vfyChar(w + 14, 18, kElements, check, vfyOffset);
+    note_known(checkValue, 7, 1);
+
+    const long long xl = 1000 * d / 26;
+    int left[kElements];
+    left[13] = static_cast<int>(rounded(w[13] + w[14], x)) - check[0];
+    if (left[13] <= 0)
+        return -5;
+    for (int j = 12; j >= 0; --j) {
+        left[j] = static_cast<int>(rounded(w[j] + w[j + 1], xl)) - left[j + 1];
+        if (left[j] <= 0)
+            return -5;
+    }
+    int checksum = 0;
+    const int leftValue = dcdDataChar(left, checksum, kWeights.left);
+    if (leftValue < 0)
+        return -6;
+    firstSpaceNominalSize = left[0];
+    vfyOffset = boundary;
+    vfyChar(w, 26, kElements, left, vfyOffset);
+    note_known(leftValue, 6, 0);
+
+    const long long xr = 1000 * c / 26;
+    int right[kElements];
+    right[0] = static_cast<int>(rounded(w[27] + w[28], x)) - 1;
+    if (right[0] <= 0)
+        return -7;
+    for (int j = 1; j < kElements; ++j) {
+        right[j] = static_cast<int>(rounded(w[27 + j] + w[28 + j], xr)) - right[j - 1];
+        if (right[j] <= 0)
+            return -7;
+    }
+    const int rightValue = dcdDataChar(right, checksum, kWeights.right);
+    if (rightValue < 0)
+        return -7;
+    vfyOffset = boundary + 28;
+    vfyChar(w + 28, 26, kElements, right, vfyOffset);
+    note_known(rightValue, 8, 2);
+    if (checksum != checkValue)
+        return -8;
+
+    save_good_rssl_decode(leftValue, checkValue, rightValue);
+    rss_register_item(6);
+    rss_register_item(7);
+    rss_register_item(8);
+    if (verify_switch == 2 && compute_process != 0 && checkValue == rss_good_decode[7]) {
+        const int a = curscan;
+        const int b = static_cast<int>(run_count[i + 18] / 16);
+        if ((currentSystemSetup->Camera() & 4) != 0)
+            add_point_to_line(0, direct, b, a);
+        else
+            add_point_to_line(0, direct, a, b);
+    }
+    return rightValue + 2013571.0 * leftValue;
+}
+
+// Speed test: the middle span measured with the module density interpolated
+// from the outer spans lies strictly between 16.5 and 19.5 modules.
+bool even_speed(const uint32_t *p, int i)
+{
+    const double p0 = p[i - 1];
+    const double p14 = p[i + 13];
+    const double p28 = p[i + 27];
+    const double p42 = p[i + 41];
+    if (p14 <= p0 || p42 <= p28 || p28 <= p14)
+        return false;
+    const double d1 = 26.0 / (p14 - p0);
+    const double d2 = 26.0 / (p42 - p28);
+    const double c1 = (p0 + p14) / 2;
+    const double c2 = (p28 + p42) / 2;
+    const double cm = (p14 + p28) / 2;
+    const double density = d1 + (d2 - d1) * (cm - c1) / (c2 - c1);
+    const double modules = (p28 - p14) * density;
+    return modules > 16.5 && modules < 19.5;
+}
+
+}  // namespace
+
+int dcd14L(const uint32_t *positions, int count, char *out)
+{
+    qmglobal_left = nullptr;
+    qmglobal_right = nullptr;
+    rssL_edge_count = -1;
+    if (count <= 42)
+        return 0;
+    for (int i = 1; i + 41 < count; ++i) {
+        if (!even_speed(positions, i))
+            continue;
+        int w[42];
+        long long d;
+        long long c;
+        int boundary;
+        if ((i & 1) != 0) {
+            direct = 1;
+            for (int k = 0; k < 42; ++k)
+                w[k] = static_cast<int>(load_buf[i + 41 - k]);
+            left_boundary_space = load_buf + (i - 1);
+            right_boundary_space = load_buf + (i + 41);
+            d = positions[i + 41] - positions[i + 27];
+            c = positions[i + 13] - positions[i - 1];
+            boundary = i - 1;
+        } else {
+            direct = 0;
+            for (int k = 0; k < 42; ++k)
+                w[k] = static_cast<int>(load_buf[i + k]);
+            left_boundary_space = load_buf + i;
+            right_boundary_space = load_buf + (i + 42);
+            d = positions[i + 13] - positions[i - 1];
+            c = positions[i + 41] - positions[i + 27];
+            boundary = i;
+        }
+        const long long e = positions[i + 27] - positions[i + 13];
+        double x = dcdForward(w, d, e, c, boundary, i);
+        if (x < 0)
+            continue;
+
+        rss14L_nominal_sum = static_cast<int>(((positions[i + 27] - positions[i + 13]) * 10 + 9) / 18);
+        add_trad_nominal(rss14L_nominal_sum);
+        linRange(static_cast<int>(positions[i - 1]), static_cast<int>(positions[i + 41]));
+        const int leading = direct == 1 ? i - 1 : i + 42;
+        const int trailing = direct == 1 ? i + 42 : i - 1;
+        const bool leadingGuard =
+            leading >= 1 && leading < count && 10LL * load_buf[leading] <= 3LL * rss14L_nominal_sum;
+        rssL_edge_count = leadingGuard ? 43 : 42;
+        if (trailing < 1 || trailing >= count || 10LL * load_buf[trailing] > 3LL * rss14L_nominal_sum)
+            --rssL_edge_count;
+
+        supplementFlag = 0;
+        if (x >= kLinkageOffset) {
+            supplementFlag = 1;
+            x -= kLinkageOffset;
+        }
+        gtin_text(x, out);
+        save_good_rssl_decode(-1, -1, -1);
+        linType = 2;
+        return 1 + supplementFlag;
+    }
+    return 0;
+}
+
+int rssL_extra_decode_check()
+{
+    if (currentSystemSetup->LegacyRSSLguardBarChecking() != 0)
+        return 4;
+    if (qmglobal_left == nullptr || qmglobal_right == nullptr)
+        return 0;
+    const int n = data_len;
+    const int leftEnd = static_cast<int>(qmglobal_left - load_buf);
+    const int rightEnd = static_cast<int>(qmglobal_right - load_buf);
+    // Outer element of the left data character, the step outwards, and the
+    // outer element of the right data character.
+    const int outer = direct == 1 ? rightEnd : leftEnd;
+    const int out = direct == 1 ? 1 : -1;
+    const int otherOuter = direct == 1 ? leftEnd + 1 : rightEnd - 1;
+    auto width = [&](int k) -> long long { return k >= 1 && k < n ? load_buf[k] : 0; };
+    auto span = [&](int from, int step) {
+        long long s = 0;
+        for (int k = 0; k < kElements; ++k)
+            s += width(from + step * k);
+        return s;
+    };
+    const long long b = span(outer, -out);
+    const long long f = span(otherOuter, out);
+    const long long nn = firstSpaceNominalSize;
+    int result = 4;
+    const long long beyond = width(outer + out) + width(outer + 2 * out);
+    const long long withNext = width(outer) + width(outer + out);
+    if (!(3 * b < 52 * beyond) || b * (2 * nn + 1) > 52 * withNext || 52 * withNext > b * (2 * nn + 3))
+        result = 0;
+    const long long guard = width(otherOuter - out) + width(otherOuter - 2 * out);
+    const long long further = width(otherOuter - 2 * out) + width(otherOuter - 3 * out);
+    if (3 * f > 52 * guard || 52 * guard > 5 * f || !(5 * f < 26 * further))
+        result = 0;
+    // A Limited reading made inside a UPC/EAN symbol: two UPC/EAN
+    // characters lie beyond the leading end.
+    const int first = outer + out;
+    if (first + 10 * out < 1 || first + 10 * out >= n)
+        return result;
+    int digits = 0;
+    for (int g = 0; g < 2; ++g) {
+        const int start = first + 4 * g * out;
+        const int low = out > 0 ? start : start - 3;
+        const long long groupWidth = width(low) + width(low + 1) + width(low + 2) + width(low + 3);
+        if (!(104 * groupWidth > 21 * f && 104 * groupWidth < 35 * f))
+            return result;
+        pair_sum(load_buf + low, 3);
+        const int ch = upc_char_decode(pairs, load_buf + low, out > 0 ? 0 : 1);
+        if (ch != 255 && (ch & 0x80) == 0)
+            ++digits;
+    }
+    return digits == 2 ? 0 : result;
+}
+
+int rss14L_main(uint32_t *)
+{
+    return rss_main(dcd14L);
+}
+
 int rss14L_install()
 {
-    return install_empty_slot(SYMBOLOGY_RSSL);
+    return install_rss(SYMBOLOGY_RSSL, rss14L_main);
+}
+
+void save_good_rssl_decode(int left, int check, int right)
+{
+    if (left != -1)
+        rss_good_decode[6] = left;
+    if (check != -1)
+        rss_good_decode[7] = check;
+    if (right != -1)
+        rss_good_decode[8] = right;
+    qmglobal_left = left_boundary_space;
+    qmglobal_right = right_boundary_space;
+    keep_rss_decode_data(decode_data);
+    decoded_rssl = 1;
+}
+
+void clear_decoded_rssl()
+{
+    rss_good_decode[6] = -1;
+    rss_good_decode[7] = -1;
+    rss_good_decode[8] = -1;
+    decoded_rssl = 0;
+}
+
+int rssL_edge_value()
+{
+    return rssL_edge_count;
+}
+
+int rssL_edge_grade()
+{
+    return rssL_edge_count == 43 ? rssL_extra_decode_check() : 0;
 }

@@ -1,6 +1,28 @@
 #pragma once
 
-// GS1 DataBar Limited: what the dispatcher uses of its decoder.
+#include <cstdint>
 
+// GS1 DataBar Limited (code 13): the whole symbol in one scan, a 26-module
+// data character, an 18-module check character and another data character
+// between the guards, read without a vote. Its module measure
+// (rss14L_nominal) is declared with the report services.
+
+// Module width of the last decode in tenths of a position unit.
+extern int rss14L_nominal_sum;
+// -1 before a decode; after one 41 + the symbol ends where a guard lies
+// next to the characters (43 with both guards).
+extern int rssL_edge_count;
+// 1 after a good code-13 decode.
+extern char decoded_rssl;
+
+// Decodes one scan of element widths: 0 not decoded, 1 decoded, 2 decoded
+// with the linkage flag; out receives "01" and the GTIN.
+int dcd14L(const uint32_t *positions, int count, char *out);
+int rss14L_main(uint32_t *widths);
 // Installs slot 13.
 int rss14L_install();
+// The guard and quiet-zone check of a decoded Limited scan, which also
+// refuses a reading made inside a UPC/EAN symbol: 4 pass, 0 fail.
+int rssL_extra_decode_check();
+void save_good_rssl_decode(int left, int check, int right);
+void clear_decoded_rssl();

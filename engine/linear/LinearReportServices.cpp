@@ -2,6 +2,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/DataBarLimited.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
@@ -106,8 +107,7 @@ void set_quimaster_mil_factor(int factor, int divider)
     quimaster_mil_divider = divider;
 }
 
-// pending: the DataBar Limited decoder's module measure.
 int rss14L_nominal()
 {
-    return 0;
+    return count_to_mil(rss14L_nominal_sum);
 }

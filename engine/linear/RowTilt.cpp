@@ -9,8 +9,16 @@
 #include "engine/datamatrix/SearchThreshold.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/datamatrix/Threshold2D.h"
+#include "engine/datamatrix/EdgeLines.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "QuilmarkCore/ScanGeometry.h"
 
 float aptdiam = 0.0f;
+int16_t compute_process = 0;
+int16_t compute_process_done = 0;
+TempEdgeInfo *tilt_line = nullptr;
+int pindex = 0;
+int scanDir = -1;
 
 namespace {
 
@@ -45,4 +53,35 @@ int InitParams(int top, int bottom, int left, int right) {
     tdm->centerRow = static_cast<float>((areaTop + areaBottom) / 2);
     tdm->centerCol = static_cast<float>((areaLeft + areaRight) / 2);
     return ThreshBmp(tdm->slineOffset);
+}
+
+bool prepare_tilt_measurement() {
+    compute_process = 1;
+    compute_process_done = 0;
+    tilt_line = nullptr;
+    pindex = 0;
+    scanDir = -1;
+    if (bmp == nullptr || !prepare_finder()) return false;
+    tdm->edgeMgr.ClearLines();
+    tilt_line = tdm->edgeMgr.GetNextEdge();
+    return tilt_line != nullptr && tilt_line->points != nullptr;
+}
+
+void add_point_to_line(int list, int direction, int a, int b) {
+    // pending: list 1, the second edge line of the PDF417 measurement, with
+    // the PDF417 finder that fills it.
+    if (list != 0 || tilt_line == nullptr || tilt_line->points == nullptr) return;
+    if (scanDir == -1) scanDir = direction;
+    if (direction != scanDir) return;
+    // Scanned data decides how many points come: the line holds no more.
+    if (pindex >= EDGE_MAX_POINTS) return;
+    if (bmp != nullptr) {
+        const uint8_t previous = bmp->GetActiveImage();
+        bmp->SetActiveImage(CAMERA_PLANE);
+        bmp->SetThresh(static_cast<unsigned>(GetScanThreshValue(static_cast<int>(codeTop + a) - codeTop)));
+        bmp->SetActiveImage(previous);
+    }
+    tilt_line->points[pindex].x = static_cast<float>(codeTop + a);
+    tilt_line->points[pindex].y = static_cast<float>(codeLeft + b - 32);
+    ++pindex;
 }

@@ -199,7 +199,7 @@ void clear_defect_profile()
     defect_profile_loc = -1;
 }
 
-int analog(int first, int count, int decoded)
+void reset_scan_measures()
 {
     scan_max_defect = 0;
     scan_max_voltage = 0;
@@ -213,6 +213,11 @@ int analog(int first, int count, int decoded)
     scan_min_element = -1;
     scan_max_bar = 0;
     scan_min_space = 255;
+}
+
+int analog(int first, int count, int decoded)
+{
+    reset_scan_measures();
     if (count < 4 || (count & 1) == 0 || first < 0 || first + count > MAX_ELEMENTS)
         return 0;
 

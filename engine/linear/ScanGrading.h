@@ -68,6 +68,8 @@ extern int range_count;
 
 // Black and white levels of the next gradings.
 void set_ansi_calibration(int black, int white);
+// Every scan measurement above back to its empty value.
+void reset_scan_measures();
 // Grades the scan whose elements load_buf[first] (left margin space) ..
 // load_buf[first + count - 1] (right margin space) are; decoded non-zero when
 // the scan decoded. Returns grade_ansi's result, or 0 without grading for a

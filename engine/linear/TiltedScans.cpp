@@ -1,10 +1,122 @@
 #include "engine/linear/TiltedScans.h"
 
-// pending: the edge-line fit of the DataBar finders; until then no tilt.
+#include <cmath>
+
+#include "QuilmarkCore/Geometry.h"
+#include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/EdgeLines.h"
+#include "engine/datamatrix/EdgeTracing.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/Digitiser.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/MultiScanStore.h"
+
+namespace {
+
+// Fewer points than this are all kept for the final fit.
+constexpr int kTrimFrom = 20;
+
+bool vertical_lines()
+{
+    return (currentSystemSetup->Camera() & 4) != 0;
+}
+
+// The scan line across the fitted edge line: the points nearest the first
+// fit refitted, the scan line's slope perpendicular to it.
+void SetUpScanLine(TempEdgeInfo *line)
+{
+    const int n = line->numpoints;
+    if (n <= 0) {
+        scanline.slope = 0.0f;
+        scanline.type = line->lineType == YFROMX ? XFROMY : YFROMX;
+        return;
+    }
+    const auto project = [&](MyFloatPoint p) {
+        MyFloatPoint q;
+        if (line->lineType == YFROMX) {
+            q.x = static_cast<float>(line->linIntercept + line->linSlope * p.x);
+            q.y = p.x;
+        } else {
+            q.x = p.y;
+            q.y = static_cast<float>(line->linIntercept + line->linSlope * p.y);
+        }
+        return q;
+    };
+    const MyFloatPoint first = project(line->points[0]);
+    const MyFloatPoint last = project(line->points[n - 1]);
+
+    float distance[EDGE_MAX_POINTS];
+    for (int k = 0; k < n; ++k) {
+        MyFloatPoint foot;
+        DistPointToLine(line->lineType, line->linSlope, line->linIntercept, line->points[k], &foot);
+        distance[k] = MgeEuclidean(line->points[k], foot);
+    }
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            if (distance[b] < distance[a]) {
+                const float d = distance[a];
+                distance[a] = distance[b];
+                distance[b] = d;
+                const MyFloatPoint p = line->points[a];
+                line->points[a] = line->points[b];
+                line->points[b] = p;
+            }
+        }
+    }
+    if (n >= kTrimFrom)
+        line->numpoints = static_cast<int>(0.75 * n);
+    DoLinear(line);
+
+    const float s = static_cast<float>(line->linSlope);
+    float slope = s;
+    if (line->lineType == YFROMX) {
+        const float d0 = last.x - first.x;
+        const float d1 = last.y - first.y;
+        const bool sameSense = (d0 > 0 && s > 0) || (d0 < 0 && s < 0);
+        const bool oppositeSense = (d0 > 0 && s < 0) || (d0 < 0 && s > 0);
+        if ((d1 > 0 && sameSense) || (d1 <= 0 && oppositeSense))
+            slope = -s;
+        scanline.type = XFROMY;
+    } else {
+        if (last.y != first.y)
+            slope = -s;
+        scanline.type = YFROMX;
+    }
+    scanline.slope = slope;
+}
+
+}  // namespace
+
 int image_rss_tilt_calculation()
 {
-    return 0;
+    if (!prepare_tilt_measurement()) {
+        compute_process = 0;
+        return 0;
+    }
+    image_rss_decode();
+    TempEdgeInfo *line = tilt_line;
+    line->numpoints = pindex;
+    line->lineType = vertical_lines() ? XFROMY : YFROMX;
+    tdm->CheckPoints(line);
+    const int points = line->numpoints;
+    if (points > 0)
+        DoLinear(line);
+    SetUpScanLine(line);
+    scanSlope = scanline.slope;
+    compute_process = 0;
+    compute_process_done = 1;
+    return points > 0 ? 1 : 0;
 }
+
+// pending: image_pdf_prepare_tilt_calculation (the PDF417 measurement's
+// preparation with its second point list, edgeinfo2) and
+// add_updf_point_to_line (the composite verifier's points), with the PDF417
+// and composite decoders that call them.
 
 // pending: the row points of the component grading; until then no tilt.
 int image_updf_tilt_calculation()
@@ -18,5 +130,38 @@ int image_pdf_tilt_calculation()
     return 0;
 }
 
-// pending: the tilted sampling of the stored lines.
-void store_tilted_scans(int) {}
+unsigned prepare_cam_scan(int, int, int left, unsigned, int symbolBounds)
+{
+    const unsigned elements = prepare_camera_scan(0, left, scanRight, symbolBounds);
+    if (elements == 0)
+        return 0;
+    find_defect(real_samples);
+    const float slope = scanline.slope;
+    const float intercept = scanline.intercept;
+    for (int j = 0; j < MAX_ELEMENTS; ++j) {
+        if (def_location_col[j] <= 0.0f)
+            continue;
+        const float offset = (def_location_col[j] - 32.0f - 1.0f) / enhancedSampleRate;
+        if (vertical_lines()) {
+            def_location_row[j] = float(scanRight) - offset;
+            def_location_col[j] = FindPointOnLine(scanline.type, 0, def_location_row[j], -slope, intercept);
+        } else {
+            def_location_col[j] = float(left) + offset;
+            def_location_row[j] = FindPointOnLine(scanline.type, 1, def_location_col[j], slope, intercept);
+        }
+    }
+    return elements;
+}
+
+void store_tilted_scans(int)
+{
+    scan_count = 0;
+    for (int line = scanStart; line < scanStop; ++line) {
+        get_cam_samples(line, scanStart, scanStop, scanLeft, scanLeftOrig, scanRight, 1, 1);
+        data_len = static_cast<uint16_t>(prepare_cam_scan(line, scanStop, scanLeft, sample_len, 0));
+        store_scan_to_image();
+        ++scan_count;
+    }
+    if (the_image != nullptr)
+        the_image->resampled = 1;
+}

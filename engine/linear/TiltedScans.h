@@ -4,9 +4,16 @@
 // re-storing of the lines along the measured tilt.
 
 // Measure the tilt of the decoded DataBar, MicroPDF417/composite or PDF417
-// symbol; 1 when a tilt was measured (scanSlope then holds it).
+// symbol: the decoders' points of one chosen character over the lines are
+// fitted and the scan line (scanline, scanSlope) laid across the fit; 1 when
+// points were found, 0 when none (the scan line is then level).
 int image_rss_tilt_calculation();
 int image_updf_tilt_calculation();
 int image_pdf_tilt_calculation();
-// Re-stores every line of the region along scanSlope with the digitiser mode.
+// Digitises the tilted line in real_samples (the first two arguments are not
+// read; samples is the line's sample count): the camera digitiser with its
+// peak and defect pass, the defect positions along the tilted line. Returns
+// the element count.
+unsigned prepare_cam_scan(int firstLine, int endLine, int scanLeft, unsigned samples, int symbolBounds);
+// Re-stores every line of the region along scanline (scan_count restarts).
 void store_tilted_scans(int digitiserMode);

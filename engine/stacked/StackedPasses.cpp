@@ -1,15 +1,5 @@
 #include "engine/stacked/StackedPasses.h"
 
-// pending: the DataBar row decoders over the stored lines; until then nothing
-// decodes.
-bool image_rss_decode()
-{
-    return false;
-}
-
-// pending: the DataBar verification pass.
-void image_rss_verify(int) {}
-
 // pending: the composite and MicroPDF417 decoder; until then nothing is found.
 bool image_cca_dec(int)
 {

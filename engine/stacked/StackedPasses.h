@@ -3,12 +3,10 @@
 #include <cstdint>
 
 // The stacked passes over the stored scan lines that the linear driver runs
-// before the ordinary linear codes: GS1 DataBar, composite components and
-// MicroPDF417, PDF417, with their grading.
+// before the ordinary linear codes (after the GS1 DataBar flows of
+// DataBarFlows): composite components and MicroPDF417, PDF417, with their
+// grading.
 
-// 1 when DataBar, DataBar Limited or DataBar Expanded decoded.
-bool image_rss_decode();
-void image_rss_verify(int mode);
 // Composite component or MicroPDF417: mode 0 search, 1 full decode.
 bool image_cca_dec(int mode);
 void image_cca_verify(int a, int b, int c);

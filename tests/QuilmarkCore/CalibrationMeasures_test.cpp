@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify1D.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/device/CameraCalibration.h"
 #include "tests/QuilmarkCore/ImageEngineFixture.h"
 
@@ -81,3 +84,63 @@ TEST_F(CalibrationMeasures, RegionAveragesWithACountAndKeepsThemWithout)
 }
 
 } // namespace
+
+namespace {
+
+// The inspected zone and the decodable height of a camera verification:
+// pixels x MilFactor / 52 in tenths of a mil, so mils at MilFactor / 520 a
+// pixel; micrometres (x 25.4) in metric units.
+TEST(ResultHeights, InspectionZoneAndDecodableHeightFollowTheMilFactor)
+{
+    op_settings1 = BuiltInSettings();
+    currentSystemSetup = &op_settings1;
+    op_settings1.SetCamera(1);
+    op_settings1.SetMilFactor(1300);
+    op_settings1.SetPixelMil(200);
+    first_scan = 30;
+    last_scan = 10;
+    EXPECT_EQ(GetIspectionZone(), 50);
+    EXPECT_FLOAT_EQ(GetDecodableSymbolHeight(10, 30), 50.0f);
+    op_settings1.SetMetricSystem(1);
+    EXPECT_EQ(GetIspectionZone(), 1270);
+    EXPECT_FLOAT_EQ(GetDecodableSymbolHeight(10, 30), 1270.0f);
+    // Without a calibrated pixel size the default optics: 915 / 52.
+    op_settings1.SetMetricSystem(0);
+    op_settings1.SetPixelMil(0);
+    EXPECT_FLOAT_EQ(GetDecodableSymbolHeight(10, 30), 20 * 915.0f / 52.0f / 10.0f);
+}
+
+// Before any application standard ran, the report getters end their cursors
+// at once and leave every text as it was, so a report loop over them stops.
+TEST(ApplicationStandardOutcome, WithNoStandardAppliedTheCursorsEndAndNoTextIsWritten)
+{
+    applicationStdMain = new ApplicationStdMain();
+    int i = 0, j = 0;
+    char out[16] = "unchanged";
+    unsigned char coupon[16] = "unchanged";
+    GetReportString(&i, &j, out, out);
+    EXPECT_EQ(i, -1);
+    EXPECT_EQ(j, -1);
+    i = 0;
+    GetWarningString(&i, out);
+    EXPECT_EQ(i, -1);
+    i = 0;
+    GetErrorString(&i, out);
+    EXPECT_EQ(i, -1);
+    GetUIILabel(out);
+    GetUIIString(out);
+    CreateHeaderString(out, out);
+    AppStdGetBatchLotData(out);
+    AppStdCouponInterpretation(coupon);
+    EXPECT_STREQ(out, "unchanged");
+    EXPECT_STREQ(reinterpret_cast<char *>(coupon), "unchanged");
+    EXPECT_NE(IsAppStdNotChecked(), 0);
+    EXPECT_EQ(IsAcceptanceValid(), 0);
+    EXPECT_STREQ(GetAppStdHeader(), "");
+    EXPECT_STREQ(GetAcceptanceStr(), "");
+    EXPECT_EQ(AppStdIsCoupon8110(), 0);
+    delete applicationStdMain;
+    applicationStdMain = nullptr;
+}
+
+}  // namespace

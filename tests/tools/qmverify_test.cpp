@@ -306,7 +306,8 @@ std::string blank_frame(const qmtest::TempDir &dir)
 // A frame without a symbol, verified as the bridge does with Data Matrix on
 // (the two-dimensional pass only), with an operator, a company text and a
 // calibration date: the four report files are the golden ones. The Data
-// Matrix search ran at its built-in aperture of 5.0 mil, which they name.
+// Matrix search ran at its built-in aperture of 5.0 mil, which they name; the
+// frame's levels, 200 throughout, read 78 % as its Rl and Rd.
 TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
 {
     ASSERT_NE(std::getenv("QM_SOURCE_DIR"), nullptr) << "run through ctest";
@@ -322,9 +323,11 @@ TEST(Qmverify, AFrameWithoutASymbolLeavesTheUndecodedReports)
     for (const char *name : {"report.xml", "tsp.dat", "print.txt", "report.html"})
         EXPECT_EQ(qmtest::readFile(dir.file(std::string("work/") + name)), fixture(name)) << name;
     EXPECT_EQ(xmllint(dir.file("work/report.xml")), 0);
-    // With AutoSend set the serial record is written too.
+    // With AutoSend set the serial record is written too. The frame's
+    // highest and lowest level, 200, reads 200 / 255 = 78 % against the
+    // built-in levels 0 and 255.
     const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
-    EXPECT_EQ(serial.rfind("Symbology: SYMBOL NOT DECODED, Rl/Rd: 0/0, SC: 0%, ", 0), 0u) << serial;
+    EXPECT_EQ(serial.rfind("Symbology: SYMBOL NOT DECODED, Rl/Rd: 78/78, SC: 0%, ", 0), 0u) << serial;
 }
 
 // A decoded Code 39 frame: the header, the (still empty) linear body, and a

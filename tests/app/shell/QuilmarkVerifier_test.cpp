@@ -11,6 +11,7 @@
 #include "engine/linear/Accumulator.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
+#include "tests/support/SimulatedCamera.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -390,6 +391,45 @@ TEST_F(BridgeTest, ImportCoreSettingsCopiesBackAndSaves)
     EXPECT_EQ(c.V1, 233);
     EXPECT_EQ(c.MilFactor, 1289u);
     EXPECT_EQ(c.PixelMil, 211);
+}
+
+// The camera calibration dialog's road: steps of the shutter until the
+// engine answers 0, then the calibrated values back into the configuration.
+// The card is GS1-128 (00)006141411234567890 at 5 pixels a module on a
+// simulated camera; its 22-module span from element 36 to 48 is 1760
+// sixteenths of a pixel, so MilFactor is 3660800 / 1760 = 2080.
+TEST_F(BridgeTest, TheCameraCalibrationStepsTheShutterAndIsImported)
+{
+    // A verification puts the configuration (references 85 % and 5 %) into
+    // the settings the calibration uses.
+    qmtest::Frame blank = blankFrame();
+    v().Verify(blank.pixels.data());
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_GS1_128;
+    spec.data = "[00]006141411234567890";
+    spec.quietZones = true;
+    spec.height = 40;
+    qmtest::SimulatedCamera camera = qmtest::cardCamera(qmtest::encodeSymbol(spec), 5.0, 0.85, 0.05);
+    double shutter = 10.0;
+    double next = -1.0;
+    for (int step = 0; step < 49 && next != 0.0; ++step) {
+        std::vector<unsigned char> frame = camera.capture(shutter);
+        next = v().CalibrateCameraShutter(frame.data(), shutter, false);
+        ASSERT_GE(next, 0.0);
+        if (next != 0.0)
+            shutter = next;
+    }
+    ASSERT_EQ(next, 0.0);
+    v().importCoreSettings();
+    Configuration &c = config();
+    EXPECT_EQ(c.V0, QuilmarkCore::GetSettingV0());
+    EXPECT_EQ(c.V1, QuilmarkCore::GetSettingV1());
+    EXPECT_NEAR(c.MilFactor, 2080, 1);
+    // The levels put the card's white at 85 % and its black at 5 %.
+    EXPECT_NEAR((camera.level(0.85, shutter) - c.V0) * 100.0 / (c.V1 - c.V0), 85.0, 1.0);
+    EXPECT_NEAR((camera.level(0.05, shutter) - c.V0) * 100.0 / (c.V1 - c.V0), 5.0, 1.0);
+    ASSERT_TRUE(c.load());
+    EXPECT_NEAR(c.MilFactor, 2080, 1);
 }
 
 // A failed white balance (a negative engine result: here its files cannot

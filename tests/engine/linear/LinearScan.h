@@ -29,16 +29,16 @@
 
 namespace qmtest {
 
-// Element widths in modules of the first row of an encoded symbol, from its
-// first dark module to its last.
-inline std::vector<int> ZintModules(const SymbolSpec &spec)
+// Element widths in modules of a row (the first by default) of an encoded
+// symbol, from its first dark module to its last.
+inline std::vector<int> ZintModules(const SymbolSpec &spec, int row = 0)
 {
     const Symbol symbol = encodeSymbol(spec);
     const Piece &piece = symbol.pieces.at(0);
     std::vector<int> runs;
     bool dark = false;
     for (int c = 0; c < piece.cols; ++c) {
-        const bool d = piece.at(0, c).dark;
+        const bool d = piece.at(row, c).dark;
         if (runs.empty() && !d)
             continue;
         if (runs.empty() || d != dark) {

@@ -1,0 +1,71 @@
+// The row tilt of a GS1 DataBar symbol measured by the linear driver from
+// the decoders' points: the scan lines laid along the drawn angle.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/ScanGeometry.h"
+#include "engine/linear/Accumulator.h"
+#include "tests/QuilmarkCore/VerifyFixture.h"
+
+namespace {
+
+using qmtest::VerifyTest;
+
+qmtest::Frame Tilted(double angle, const char *data = "0950110153000")
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DBAR_OMN;
+    spec.data = data;
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.angleDeg = angle;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
+}
+
+TEST_F(VerifyTest, TheMeasuredDataBarTiltIsTheDrawnAngle)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        for (double angle : {3.0, 5.0, 8.0, -8.0}) {
+            verify(Tilted(angle), 1);
+            ASSERT_EQ(core->Decoded1D(), 1) << angle;
+            EXPECT_EQ(qm.primary_accum->symbology, 12) << angle;
+            // A line turned anticlockwise in the image rises to the right:
+            // its rows fall as its columns grow.
+            const double measured = std::atan(-scanSlope) * 180.0 / M_PI;
+            EXPECT_NEAR(measured, angle, 0.5);
+            EXPECT_GE(qm.primary_accum->average_profile.scan_grade, 3) << angle;
+        }
+    });
+}
+
+TEST_F(VerifyTest, AnUprightDataBarIsScannedLevel)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        verify(Tilted(0), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_NEAR(scanSlope, 0.0, 0.002);
+    });
+}
+
+// The character votes live for one verification: a second one reads its own
+// symbol, never the data of the one before.
+TEST_F(VerifyTest, EachVerificationReadsItsOwnDataBarSymbol)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        verify(Tilted(0, "0950110153000"), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "0109501101530003");
+        verify(Tilted(0, "1234567890123"), 1);
+        ASSERT_EQ(core->Decoded1D(), 1);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "0112345678901231");
+    });
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// GS1 DataBar, DataBar Limited and DataBar Expanded decoded from the element
+// widths of scans across symbols that libzint encodes: the data of each
+// kind read in both directions, the vote that joins the rows of a stacked
+// symbol, and the guard results of a Limited scan.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarEdges.h"
+#include "engine/linear/DataBarExpanded.h"
+#include "engine/linear/DataBarLimited.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/stacked/DataBarFlows.h"
+#include "tests/engine/linear/LinearScan.h"
+
+namespace {
+
+using qmtest::LinearScanTest;
+using qmtest::Reversed;
+using qmtest::Widths;
+
+// Module widths of one row of an encoded symbol.
+std::vector<int> RowModules(int symbology, const std::string &data, int row, int option2 = 0)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    spec.option2 = option2;
+    spec.inputMode = symbology == BARCODE_DBAR_EXP || symbology == BARCODE_DBAR_EXPSTK ? GS1_MODE : DATA_MODE;
+    return qmtest::ZintModules(spec, row);
+}
+
+// Eight samples a module.
+constexpr uint32_t kModule = 128;
+
+class DataBarTest : public LinearScanTest {
+protected:
+    void SetUp() override
+    {
+        LinearScanTest::SetUp();
+        ASSERT_EQ(rss14_install(), 1);
+        ASSERT_EQ(rss14L_install(), 1);
+        ASSERT_EQ(rss14e_install(), 1);
+        verify_switch = 0;
+        compute_process = 0;
+        stacked = 0;
+        clear_decoded_rss();
+        clear_decoded_rssl();
+        clear_decoded_rsse();
+        init14();
+        init14E();
+    }
+
+    // The line decoded as the DataBar family (code 0: all three); "" when
+    // nothing decoded.
+    static std::string Read(const std::vector<uint32_t> &symbol, int code = 0, uint32_t quiet = 12 * kModule,
+                            uint32_t trailingQuiet = 0)
+    {
+        Scan(symbol, quiet, trailingQuiet, 200 * 16, 200 * 16);
+        if (do_rss_scan(code) == 0)
+            return "";
+        return std::string(reinterpret_cast<const char *>(decode_data), num_chars);
+    }
+};
+
+struct DataCase {
+    const char *name;
+    int symbology;
+    std::string data;
+    int code;
+    std::string expected;
+};
+
+class DataBarKinds : public DataBarTest, public ::testing::WithParamInterface<DataCase> {};
+
+TEST_P(DataBarKinds, DecodeTheEncodedDataInBothDirections)
+{
+    const DataCase &c = GetParam();
+    const std::vector<uint32_t> w = Widths(RowModules(c.symbology, c.data, 0), kModule);
+    EXPECT_EQ(Read(w), c.expected);
+    EXPECT_EQ(symbology_decoded, c.code);
+    // A new symbol read right to left.
+    init14();
+    init14E();
+    EXPECT_EQ(Read(Reversed(w)), c.expected);
+    EXPECT_EQ(symbology_decoded, c.code);
+}
+
+// The GTIN check digits worked by hand: 1234567890123 sums to 109 (check
+// 1), thirteen nines to 243 (check 7).
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, DataBarKinds,
+    ::testing::Values(DataCase{"Omni", BARCODE_DBAR_OMN, "0950110153000", 12, "0109501101530003"},
+                      DataCase{"OmniCheckOne", BARCODE_DBAR_OMN, "1234567890123", 12, "0112345678901231"},
+                      DataCase{"OmniZero", BARCODE_DBAR_OMN, "0000000000000", 12, "0100000000000000"},
+                      DataCase{"OmniLargest", BARCODE_DBAR_OMN, "9999999999999", 12, "0199999999999997"},
+                      DataCase{"Limited", BARCODE_DBAR_LTD, "0950110153000", 13, "0109501101530003"},
+                      DataCase{"LimitedIndicatorOne", BARCODE_DBAR_LTD, "1950110153001", 13, "0119501101530017"},
+                      DataCase{"ExpandedWeight", BARCODE_DBAR_EXP, "[01]90012345678908[3103]001750", 14,
+                               "01900123456789083103001750"},
+                      DataCase{"ExpandedGeneral", BARCODE_DBAR_EXP, "[10]ABC[21]12345", 14, "10ABC\x81" "2112345"},
+                      DataCase{"ExpandedLowerCase", BARCODE_DBAR_EXP, "[21]abc%def", 14, "21abc%def"}),
+    [](const ::testing::TestParamInfo<DataCase> &info) { return std::string(info.param.name); });
+
+TEST_F(DataBarTest, TheRowsOfAStackedSymbolComeTogetherInTheVote)
+{
+    const std::vector<uint32_t> top = Widths(RowModules(BARCODE_DBAR_STK, "0950110153000", 0), kModule);
+    const std::vector<uint32_t> bottom = Widths(RowModules(BARCODE_DBAR_STK, "0950110153000", 2), kModule);
+    // One row reads two characters of four: no symbol yet, however often.
+    EXPECT_EQ(Read(top, 12), "");
+    EXPECT_EQ(Read(top, 12), "");
+    EXPECT_EQ(Read(bottom, 12), "0109501101530003");
+    // The other row order and a bottom row read right to left.
+    init14();
+    EXPECT_EQ(Read(Reversed(bottom), 12), "");
+    EXPECT_EQ(Read(top, 12), "0109501101530003");
+}
+
+TEST_F(DataBarTest, AScanThatReadsNoCharacterReturnsNoSymbol)
+{
+    const std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_OMN, "0950110153000", 0), kModule);
+    EXPECT_EQ(Read(w, 12), "0109501101530003");
+    // The vote is complete, but this scan holds nothing of the symbol.
+    EXPECT_EQ(Read(std::vector<uint32_t>(30, 2 * kModule), 12), "");
+}
+
+TEST_F(DataBarTest, ACleanLimitedScanPassesItsGuardCheck)
+{
+    const std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    ASSERT_EQ(Read(w, 13), "0109501101530003");
+    EXPECT_EQ(rssL_edge_value(), 43);
+    EXPECT_EQ(rssL_edge_grade(), 4);
+}
+
+TEST_F(DataBarTest, ALimitedScanWithAShortZoneFailsUnlessTheLegacyCheckIsSet)
+{
+    const std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    // Three modules right of the symbol: the trailing guard and the zone
+    // beyond it measure less than five modules.
+    ASSERT_EQ(Read(w, 13, 12 * kModule, 3 * kModule), "0109501101530003");
+    EXPECT_EQ(rssL_edge_value(), 43);
+    EXPECT_EQ(rssL_edge_grade(), 0);
+    op_settings1.SetLegacyRSSLguardBarChecking(1);
+    EXPECT_EQ(rssL_edge_grade(), 4);
+}
+
+TEST_F(DataBarTest, ALimitedSymbolWithoutItsGuardHasNoEdgeGrade)
+{
+    std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    // The last guard bar dropped: the zone lies next to the right character.
+    w.pop_back();
+    w.pop_back();
+    op_settings1.SetLegacyRSSLguardBarChecking(1);
+    ASSERT_EQ(Read(w, 13), "0109501101530003");
+    EXPECT_EQ(rssL_edge_value(), 42);
+    EXPECT_EQ(rssL_edge_grade(), 0);
+}
+
+TEST_F(DataBarTest, ExpandedStackedRowsComeTogetherInTheVote)
+{
+    const std::string data = "[01]00012345678905[10]ABC123[21]XYZ";
+    const std::vector<uint32_t> first = Widths(RowModules(BARCODE_DBAR_EXPSTK, data, 0, 2), kModule);
+    EXPECT_EQ(Read(first, 14), "");
+    std::string text;
+    for (int row = 4; row < 12 && text.empty(); row += 4)
+        text = Read(Widths(RowModules(BARCODE_DBAR_EXPSTK, data, row, 2), kModule), 14);
+    EXPECT_EQ(text, "010001234567890510ABC123\x81" "21XYZ");
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The GS1 general-purpose bit fields of DataBar Expanded and composite
+// components, on bit strings worked out by hand from ISO/IEC 24724 and
+// ISO/IEC 24723.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/linear/DataBarExpanded.h"
+#include "engine/linear/Gs1BitFields.h"
+
+namespace {
+
+struct Bits {
+    uint16_t words[GS1_BIT_WORDS] = {};
+    int count = 0;
+};
+
+// Spaces and dots in the pattern only separate the fields.
+Bits Make(const std::string &pattern)
+{
+    Bits b;
+    for (char c : pattern) {
+        if (c != '0' && c != '1')
+            continue;
+        putBits(b.words, b.count, 1, c == '1' ? 1 : 0);
+        ++b.count;
+    }
+    return b;
+}
+
+std::string Ebits(const std::string &pattern, int method)
+{
+    const Bits b = Make(pattern);
+    char out[GS1_TEXT_LEN] = {};
+    if (dcdEBits(b.words, b.count, method, out) == 0)
+        return "refused";
+    return out;
+}
+
+std::string CcBits(const std::string &pattern)
+{
+    const Bits b = Make(pattern);
+    char out[GS1_TEXT_LEN] = {};
+    if (dcdCCBits(b.words, b.count, out) == 0)
+        return "refused";
+    return out;
+}
+
+// The four 10-bit groups of 001 234 567 890.
+const std::string kGroups = "0000000001 0011101010 1000110111 1101111010";
+
+TEST(Gs1BitFields, BitsAreReadAndWrittenMostSignificantFirst)
+{
+    uint16_t words[GS1_BIT_WORDS] = {};
+    putBits(words, 12, 8, 0xA5);
+    EXPECT_EQ(words[0], 0x000A);
+    EXPECT_EQ(words[1], 0x5000);
+    EXPECT_EQ(getBits(words, 12, 8), 0xA5u);
+    EXPECT_EQ(getBits(words, 12, 0), 0u);
+    // Beyond its limits putBits writes nothing.
+    putBits(words, 0, 17, 0x1FFFF);
+    putBits(words, 1601, 1, 1);
+    EXPECT_EQ(words[0], 0x000A);
+}
+
+struct MethodCase {
+    const char *name;
+    int method;
+    std::string bits;
+    std::string text;
+};
+
+class ExpandedMethods : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(ExpandedMethods, GiveTheirElementStrings)
+{
+    EXPECT_EQ(Ebits(GetParam().bits, GetParam().method), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, ExpandedMethods,
+    ::testing::Values(
+        // Method 1: the first digit in 4 bits, the GTIN's check digit 5
+        // computed, then "10" (7 bits: 8 + 11 x 1 + 0 = 19), a latch to
+        // alphanumeric (0000) and "ABC" (6 bits each: 'A' = 32 + 33).
+        MethodCase{"CompressedGtin", 1, "0000 " + kGroups + " 0010011 0000 100000 100001 100010",
+                   "010001234567890510ABC"},
+        // 0100: GTIN with indicator 9 (check digit 8) and a 15-bit weight
+        // of 1750 kilograms with three decimals.
+        MethodCase{"Weight3103", 4, kGroups + " 000011011010110", "01900123456789083103001750"},
+        // 0101: below 10000 the pounds go under AI 3202, from 10000 on the
+        // value less 10000 under AI 3203.
+        MethodCase{"Weight3202", 5, kGroups + " 000000010011100", "01900123456789083202000156"},
+        MethodCase{"Weight3203", 5, kGroups + " 011000000111001", "01900123456789083203002345"},
+        // 01100: AI 392 with decimal digit 2, then the price "795": 79 as
+        // 8 + 11 x 7 + 9 = 94, the last digit 5 in four bits as 6.
+        MethodCase{"Price392", 12, kGroups + " 10 1011110 0110", "01900123456789083922795"},
+        // 01101: AI 393, decimal digit 2, currency 978, price "1234".
+        MethodCase{"Price393", 13, kGroups + " 10 1111010010 0010101 0101101", "019001234567890839329781234"},
+        // 0111000: 20-bit weight 101750 (AI 3101, 001750) and the date
+        // 12 March 2010 as 10 x 384 + 2 x 32 + 12 = 3916 under AI 11.
+        MethodCase{"WeightAndDate", 56, kGroups + " 00011000110101110110 0000111101001100",
+                   "0190012345678908310100175011100312"},
+        // 0111111: pounds (AI 3201) and AI 17; a date of 38400 is no date.
+        MethodCase{"DateLeftOut", 63, kGroups + " 00011000110101110110 1001011000000000",
+                   "01900123456789083201001750"},
+        MethodCase{"DateUnder17", 62, kGroups + " 00011000110101110110 0000111101001100",
+                   "0190012345678908310100175017100312"},
+        // Method 00: general purpose from the first bit: "10", alphanumeric
+        // "AB", FNC1 (01111, back to numeric), "21".
+        MethodCase{"GeneralPurpose", 0, "0010011 0000 100000 100001 01111 0011111", "10AB\x81" "21"},
+        // A 10-bit group above 999 holds no three digits.
+        MethodCase{"GroupOutOfRange", 4, "1111101000 0011101010 1000110111 1101111010 000011011010110", "refused"}),
+    [](const ::testing::TestParamInfo<MethodCase> &info) { return std::string(info.param.name); });
+
+TEST(Gs1BitFields, FourToSixBitsLeftInNumericHoldOneDigitPlusOne)
+{
+    // "12", then 0110 (the digit 5); then 0000 (no digit).
+    EXPECT_EQ(Ebits("0010101 0110", 0), "125");
+    EXPECT_EQ(Ebits("0010101 0000", 0), "12");
+    EXPECT_EQ(Ebits("0010101 000001", 0), "12");
+}
+
+TEST(Gs1BitFields, OnlyAnFnc1InsideTheDataIsKept)
+{
+    // "1" and FNC1 (8 + 11 + 10 = 29): the trailing FNC1 is dropped.
+    EXPECT_EQ(Ebits("0011101", 0), "1");
+    EXPECT_EQ(Ebits("0011101 0010101", 0), "1\x81" "12");
+}
+
+TEST(Gs1BitFields, FiveBitsLeftInAlphanumericGiveOneCharacter)
+{
+    // Latch to alphanumeric, then exactly five bits: 15 + 43 is ':'.
+    EXPECT_EQ(Ebits("0000 01111", 0), ":");
+    // A value below 5 writes nothing.
+    EXPECT_EQ(Ebits("0000 00100", 0), "");
+}
+
+TEST(Gs1BitFields, Iso646CarriesLowerCaseAndPunctuation)
+{
+    // Latch to alphanumeric, to ISO/IEC 646, then 'a' (7 bits: 180 / 2 = 90
+    // + 7), '%' (8 bits: 234) and 'Z' (7 bits: 89 + 1).
+    EXPECT_EQ(Ebits("0000 00100 1011010 11101010 1011001", 0), "a%Z");
+}
+
+TEST(Gs1BitFields, ACompositeStartingWithBitZeroStartsNumericAtBitOne)
+{
+    // 0, then "21" (8 + 22 + 1 = 31).
+    EXPECT_EQ(CcBits("0 0011111"), "21");
+    EXPECT_EQ(u2d_compression_mode, 0);
+}
+
+TEST(Gs1BitFields, Ai90OfTheCompositeOpening)
+{
+    // 11 (AI 90), 10 (numeric), 0 (no trailing AI), number 0 (no digits),
+    // letter 0000 ('B'), then "12".
+    EXPECT_EQ(CcBits("11 10 0 00000 0000 0010101"), "90B12");
+    EXPECT_EQ(u2d_compression_mode, 3);
+    // Number 31 announces a 10-bit number (123) and a 5-bit letter ('C').
+    EXPECT_EQ(CcBits("11 10 0 11111 0001111011 00010 0010101"), "90123C12");
+    // A number from the 5 bits, letter 0001 ('D'), trailing AI 21 (field
+    // 10) after the FNC1 that ends the field ("1" and FNC1 in one pair).
+    EXPECT_EQ(CcBits("11 10 10 00111 0001 0011101 0010101"), "907D1\x81" "2112");
+}
+
+TEST(Gs1BitFields, DatesWithAi10OfTheCompositeOpening)
+{
+    // 10 (dates), 16-bit date 3916 with flag 1 (AI 17), then 7 bits of
+    // "12" (not an FNC1 and not a latch): AI 10 follows with its digits.
+    EXPECT_EQ(CcBits("10 0000111101001100 1 0010101"), "1710031210" "12");
+    EXPECT_EQ(u2d_compression_mode, 2);
+    // An FNC1 with a digit at once: no lot, AI 10 left out.
+    EXPECT_EQ(CcBits("10 0000111101001100 0 1110110"), "111003120");
+    // Too few bits for the date.
+    EXPECT_EQ(CcBits("10 00001111"), "refused");
+}
+
+}  // namespace
