@@ -475,6 +475,8 @@ void new_symbol()
     if (a == nullptr)
         return;
     a->committed_scans = 0;
+    a->addon_first_decode_scan = -1;
+    a->addon_last_decode_scan = -1;
     a->averaged_count = 0;
     a->decoded_averaged_count = 0;
     a->bwg_sum = 0;

@@ -232,6 +232,9 @@ struct ANSI_Accum {
     int32_t rightmost_sample;
     int32_t first_decode_scan;   // -1 = none
     int32_t last_decode_scan;
+    // The same of the UPC/EAN add-on, in the scans of the current pass.
+    int32_t addon_first_decode_scan;
+    int32_t addon_last_decode_scan;
     int32_t window_left;         // 11000 = unset
     int32_t window_right;        // -1 = unset
     int32_t window_lock;

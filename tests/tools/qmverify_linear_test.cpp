@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,13 @@ TEST(LinearReportFrames, UpcAWithItsAddOn)
     EXPECT_NE(text.find("7.DCD:   10/10 A        Pass\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("UPC Supplement Part NOT found"), std::string::npos) << text;
     EXPECT_NE(text.find(sizes), std::string::npos) << text;
+    // The symbol and its add-on were read across the graded lines: both
+    // decodable heights are spans of those lines, never negative.
+    for (const char *label : {"Decodable Symbol Height: ", "Decodable Supplement Symbol Height: "}) {
+        const size_t at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << label << text;
+        EXPECT_GT(std::strtod(text.c_str() + at + std::strlen(label), nullptr), 0.0) << text;
+    }
     const std::vector<double> deviations = upc_deviations(text);
     EXPECT_EQ(deviations.size(), 59u) << text;
     for (double d : deviations)
