@@ -21,6 +21,7 @@ constexpr int DVI_IDEAL_GRID = 54;
 // bottom quiet zones and their lower and left halves).
 constexpr int DVI_FINDER_SEGMENTS = 8;
 constexpr int DVI_TRANSITION_SLOTS = 10;
+constexpr int DVI_CLOCK_TRACKS = 8;
 
 class DmxVerifyInfo {
 public:
@@ -86,6 +87,11 @@ public:
     uint8_t trGrades[DVI_TRANSITION_SLOTS]{};
     uint8_t segmentProfiles[DVI_FINDER_SEGMENTS][5]{};  // damage profile: entry k is the grade at level k
     uint8_t segmentGrades[DVI_FINDER_SEGMENTS]{};
+    // Clock-track regularity, one profile and grade per track of the
+    // finder's clockTracks order (a single region's top and right tracks
+    // in the places of the first pair).
+    uint8_t trackProfiles[DVI_CLOCK_TRACKS][5]{};
+    uint8_t trackGrades[DVI_CLOCK_TRACKS]{};
 
     // QR Code fixed-pattern grades (0-4; 6: not applicable).
     uint8_t qrFpdGrade{};

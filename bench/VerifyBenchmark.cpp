@@ -1,7 +1,7 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
-// symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, and a frame
-// without a symbol with the Data Matrix search on.
+// symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
+// symbol, and a frame without a symbol with the Data Matrix search on.
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +30,13 @@ std::vector<unsigned char> linear_frame(int symbology, const char *data, double 
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
 }
 
-// A 22 x 22 Data Matrix of 6 pixels per module.
-std::vector<unsigned char> dmx_frame()
+// A matrix symbol of 6 pixels per module: zint's size option2.
+std::vector<unsigned char> matrix_frame(int symbology, int option2, const char *data)
 {
     qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_DATAMATRIX;
-    spec.option2 = 7;
-    spec.data = "QUILMARK BENCH 22";
+    spec.symbology = symbology;
+    spec.option2 = option2;
+    spec.data = data;
     spec.quietZones = true;
     qmtest::FrameSpec frame;
     frame.pixelsPerModule = 6;
@@ -115,13 +115,16 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
-// Both passes with only the Data Matrix search of the two-dimensional ones.
-void verify_dmx(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+// Both passes with only the Data Matrix or only the QR Code search of the
+// two-dimensional ones.
+void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, bool qr)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, 0x800);
-    core.settingsHolder->contextSettings1->SetContextDmxEnabled(1);
-    core.settingsHolder->contextSettings2->SetContextDmxEnabled(1);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
+        context->SetContextDmxEnabled(qr ? 0 : 1);
+        context->SetContextQrEnabled(qr ? 1 : 0);
+    }
     for (auto _ : state) {
         verify_once(core, pixels, 3);
         benchmark::DoNotOptimize(core.GetSymbolDecodeInfoListCount());
@@ -130,13 +133,22 @@ void verify_dmx(benchmark::State &state, const std::vector<unsigned char> &pixel
         state.SkipWithError("the frame did not decode");
 }
 
-void BM_VerifyDataMatrix22(benchmark::State &state) { verify_dmx(state, dmx_frame(), true); }
-void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_dmx(state, empty_frame(), false); }
+void BM_VerifyDataMatrix22(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, false);
+}
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, false); }
+// A version 4 QR Code.
+void BM_VerifyQrVersion4(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
+}
 
 }  // namespace
 
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -15,6 +15,9 @@
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
+// A Data Matrix carries its reported overall grade: a letter with its value,
+// or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
+// or G (fail, value 0.0).
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data.
 
@@ -26,11 +29,13 @@
 #include "engine/aztec/AztecDriver.h"
 #include "engine/device/EngineFiles.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
+#include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
 
 #include <fcntl.h>
@@ -422,9 +427,14 @@ Result linear_result()
 Result two_dimensional_result()
 {
     // The Data Matrix text may hold NUL bytes: its length comes with it.
-    if (d_decoded != nullptr)
-        return decoded_result("Data Matrix", CODE_DATAMATRIX, reinterpret_cast<const char *>(dm_out()),
-                              static_cast<size_t>(dm_len() > 0 ? dm_len() : 0));
+    if (d_decoded != nullptr) {
+        Result r = decoded_result("Data Matrix", CODE_DATAMATRIX, reinterpret_cast<const char *>(dm_out()),
+                                  static_cast<size_t>(dm_len() > 0 ? dm_len() : 0));
+        const char overall = dmx_overall_letter();
+        r.letter = overall == DMX_PASS_CODE ? 'P' : overall;
+        r.tenths = overall == DMX_PASS_CODE ? 40 : overall == DMX_FAIL_CODE ? 0 : 10 * letter_to_value(overall);
+        return r;
+    }
     if (az_decoded != nullptr)
         return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
     if (q_decoded != nullptr) {

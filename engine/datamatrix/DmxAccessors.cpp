@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrGeometry.h"
 
 namespace {
 
@@ -20,6 +24,14 @@ float distance(MyFloatPoint a, MyFloatPoint b) { return std::hypot(a.x - b.x, a.
 // Mean length of two opposite sides between the centres of their corner
 // modules, over the modules between them.
 float pitch(bool vertical) {
+    // A QR Code: from the first module to the last of the left column or the
+    // top row, over the modules of the side.
+    if (q_decoded != nullptr) {
+        const int size = GetQrSize();
+        if (size <= 0) return 0.0f;
+        const MyFloatPoint last = vertical ? GetRealQRAddress(size - 1, 0) : GetRealQRAddress(0, size - 1);
+        return distance(GetRealQRAddress(0, 0), last) / float(size);
+    }
     if (tm == nullptr || tm->horzTrack == nullptr || tm->vertTrack == nullptr) return 0.0f;
     const int R = dmx_total_symbol_rows(0), C = dmx_total_symbol_cols(0);
     const int n = (vertical ? R : C) - 1;
@@ -34,6 +46,16 @@ float pitch(bool vertical) {
 
 void set_dmx(TdmFinder *finder) { tm = finder; }
 void set_dmx_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_qr_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_aztec_verinfo(DmxVerifyInfo *info) { dv = info; }
+void set_maxi_verinfo(DmxVerifyInfo *info) { dv = info; }
+TdmFinder *reported_finder() { return tm; }
+DmxVerifyInfo *reported_record() { return dv; }
+
+const DmxVerifyInfo &reported_values() {
+    static const DmxVerifyInfo none;
+    return dv != nullptr ? *dv : none;
+}
 
 float vertical_pix_per_module2() { return pitch(true); }
 float horizontal_pix_per_module2() { return pitch(false); }

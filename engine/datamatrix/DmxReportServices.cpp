@@ -4,6 +4,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/TdmFinder.h"
 #include "engine/report/ReportText.h"
 
 namespace {
@@ -28,27 +29,12 @@ int GetAutoModeDecoded()
     return autoModeDecoded;
 }
 
-// pending: the decode grade of the two-dimensional grading.
-int DPM_Decode()
+int dmx_new_color_of_module(int x, int y)
 {
-    return 0;
-}
-
-// pending: the minimum reflectance of the direct-part-marking grading.
-int min_refl_value()
-{
-    return 0;
-}
-
-// pending: the two-dimensional grade letter tables.
-char dmx_letter_grade(unsigned, int)
-{
-    return 'F';
-}
-
-// pending: the decoded module colours of the two-dimensional results.
-int dmx_new_color_of_module(int, int)
-{
+    if (d_decoded != nullptr && tdm != nullptr)
+        return tdm->GetBitSea(y, x);
+    // pending: the module colours of QR Code and Aztec symbols (QR Code
+    // grading, Aztec grading); until then their modules read light.
     return 0;
 }
 
@@ -104,11 +90,4 @@ void Set2DAutoAperture(int symbology)
             return;
         }
     dvi->aperture = 200;
-}
-
-// pending: the grades of the two-dimensional grading; until then no re-decode
-// grades better than another.
-int PartialDPM_OverallGrade()
-{
-    return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the report writers read of the last two-dimensional verification
-// beyond the symbol size: decoded-data flags, the automatic aperture run,
-// grade letters and the decoded module colours.
+// beyond the symbol size: decoded-data flags, the automatic aperture run
+// and the decoded module colours.
 
 // Bytes of the decoded-character flag array.
 constexpr int DM_OUT_FLAGS_SIZE = 4500;
@@ -14,12 +14,6 @@ int GetInAutoMode();
 int GetAutoModeDecoded();
 // Aperture the two-dimensional results are reported with, tenths of a mil.
 int GetDecodedAperture();
-// Grade index of the decode parameter (4 decoded at the required apertures).
-int DPM_Decode();
-// Minimum reflectance for direct-part-marking grading, percent.
-int min_refl_value();
-// Letter of a value by parameter kind.
-char dmx_letter_grade(unsigned kind, int value);
 // Decoded colour of a module, polarity of the symbol, and a module read in error.
 int dmx_new_color_of_module(int column, int row);
 int dmx_inverted();
@@ -28,7 +22,3 @@ int dmx_module_error(int column, int row);
 // with, from the measured X and the application standard (symbology 20 Data
 // Matrix, 22 QR Code; any other changes nothing).
 void Set2DAutoAperture(int symbology);
-// The lowest of the symbol contrast, modulation, non-uniformity and fixed
-// pattern grades of the decoded symbol, by which the direct-part-mark
-// re-decodes are compared.
-int PartialDPM_OverallGrade();

@@ -15,6 +15,7 @@
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxCodewords.h"
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/DotPeenSearch.h"
@@ -179,6 +180,15 @@ bool is_card_text(const unsigned char *text) {
     return false;
 }
 
+// The contrast or the reflectance extremes of what was not read, for the
+// report of the miss.
+void measure_undecoded(const Settings *s) {
+    if (s->NewGrade() != 0)
+        symbol_contrast();
+    else
+        FindRmaxRmin(dvi->aperture);
+}
+
 void not_decoded(const Settings *s) {
     ClearChars();
     if (dvi->noFailedCandidate == 0 && !aborted()) {
@@ -188,10 +198,7 @@ void not_decoded(const Settings *s) {
     } else {
         DisplayString("Data Matrix Symbol NOT Decoded", 1, 65);
     }
-    if (s->NewGrade() != 0)
-        symbol_contrast();
-    else
-        FindRmaxRmin(dvi->aperture);
+    measure_undecoded(s);
 }
 
 // The pixel size from the symbol's module size, when it was asked for or the
@@ -238,7 +245,7 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
         dvi->lWidthCheck = 0;
     }
     tdm->CreateSymbolCenters();
-    // pending: the AS9132 dot evaluation (DoCircleSearch) when PrintAiqg is set.
+    if (in_calibrate_mode == 0 && s->PrintAiqg() != 0) tdm->DoCircleSearch(1);
 
     // The codewords as sampled are no data when their correction failed: the
     // symbol is not decoded, and its located grid stays for the overlays.
@@ -274,13 +281,28 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
         return d_decoded != nullptr ? found : 0;
     }
 
-    // pending: the Data Matrix grading: grid and axial non-uniformity,
-    // modulation and reflectance margin, finder damage, module circles,
-    // contrast uniformity and the MIL-STD-130 presets (ShowDMXInfo).
+    tdm->GridNonUniformity();
+    tdm->GetAxialNonuniformity();
     image->SetOriginalThresh(image->GetThresh());
     if (s->NewGrade() == 0) tdm->GetNewGlobalTresh();
     BlurCenters(-1, tdm->rows, -1, tdm->cols);
+    // A symbol whose codewords cannot be graded counts as not read.
+    if (tdm->ModFillModuleArray(errbitlocations, bit_errors) == 0 ||
+        tdm->CalcReflMargin(errbitlocations, bit_errors) == 0) {
+        d_decoded = nullptr;
+        ClearChars();
+        DisplayString("Data Matrix Symbol NOT Decoded", 1, 65);
+        measure_undecoded(s);
+        return 0;
+    }
+    tdm->FinderTest2(findererrbitlocations, &num_finder_errors);
+    tdm->DrawFinderErrorBitmap(findererrbitlocations, num_finder_errors);
     if (s->NewGrade() != 0 && stage != 0) return found;
+    ClearGrid();
+    tdm->MakeNewCTImage();
+    tdm->DrawModCircles(errbitlocations, bit_errors, findererrbitlocations, num_finder_errors);
+    tdm->Contrast_Uniformity();
+    ShowDMXInfo(nullptr);
     pixel_size_from_symbol(s);
 
     RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,

@@ -1,7 +1,8 @@
 #include "engine/datamatrix/DotPeenSearch.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
@@ -74,59 +75,77 @@ void Draw_circle(MYCOLOR colour) {
     if (in_calibrate_mode == 0) refresh_screen_image();
 }
 
-void FindRmaxRmin(int aperture)
-{
-    if (bmp == nullptr) return;
-    const Settings *s = currentSystemSetup;
-    const uint8_t active = bmp->GetActiveImage();
-    if (s->DoBlur() != 0) {
-        bmp->BlurImage(float(CalcApertureDiam(static_cast<short>(aperture))));
-        bmp->SetActiveImage(s->DotPeen() != 0 ? BLACK_IMAGE_PLANE : 1);
-    } else {
-        bmp->SetActiveImage(CAMERA_PLANE);
-    }
-    int top = imageHeight / 4, bottom = imageHeight - imageHeight / 4;
-    int left = imageWidth / 8, right = imageWidth - imageWidth / 8;
-    if (areaIsSelected != 0) {
-        top = codeTop;
-        bottom = codeBottom;
-        left = codeLeft;
-        right = codeRight;
-    }
-    if (top < 0) top = 0;
-    if (left < 0) left = 0;
-    if (bottom > bmp->getheight()) bottom = bmp->getheight();
-    if (right > bmp->getwidth()) right = bmp->getwidth();
+namespace {
 
-    unsigned histogram[256] = {};
-    unsigned counted = 0;
-    if (right > left) {
-        std::vector<unsigned char> row(size_t(right - left));
-        for (int r = top; r < bottom; ++r) {
-            bmp->GetRowPixels(unsigned(r), unsigned(left), unsigned(right - left), row.data());
-            for (unsigned char v : row) ++histogram[v];
-            counted += unsigned(right - left);
-        }
-    }
-    // The brightest two per mille are glare, not the symbol's white.
-    const int n = int(0.5 + counted * 0.002);
-    unsigned highest = 255;
+// The lowest level with a pixel, and the highest level at which the count
+// from the top reaches n (255 for n 0).
+void grey_extremes(const uint32_t histogram[256], uint32_t n, unsigned *high, unsigned *low) {
+    *high = 255;
     if (n > 0) {
-        unsigned running = 0;
-        for (highest = 255; highest > 0; --highest) {
-            running += histogram[highest];
-            if (running >= unsigned(n)) break;
+        uint32_t sum = 0;
+        for (int level = 255; level >= 0; --level) {
+            sum += histogram[level];
+            if (sum >= n) {
+                *high = unsigned(level);
+                break;
+            }
         }
     }
-    unsigned lowest = 0;
-    while (lowest < 255 && histogram[lowest] == 0) ++lowest;
-    gtmax = highest;
-    gtmin = lowest;
-    CalMaxMin[0] = int32_t(gtmax);
-    CalMaxMin[1] = int32_t(gtmin);
-    bmp->SetActiveImage(active);
+    *low = 0;
+    for (int level = 0; level < 256; ++level)
+        if (histogram[level] != 0) {
+            *low = unsigned(level);
+            break;
+        }
 }
 
-// pending: the AS9132 dot evaluation of "Data Matrix grading"; until then no
-// dot is measured and no module is listed as failed.
-void TdmFinder::DoCircleSearch(short) {}
+void histogram_of(Bitmapfile *image, int top, int bottom, int left, int right, uint32_t histogram[256]) {
+    for (int r = std::max(top, 0); r < std::min(bottom, image->getheight()); ++r)
+        for (int c = std::max(left, 0); c < std::min(right, image->getwidth()); ++c)
+            ++histogram[image->Getpixel(unsigned(r), unsigned(c))];
+}
+
+}  // namespace
+
+void FindRmaxRmin(int aperture) {
+    Bitmapfile *image = bmp;
+    if (image == nullptr) return;
+    const Settings *s = currentSystemSetup;
+    const uint8_t plane = image->GetActiveImage();
+    if (s->DoBlur() != 0) {
+        image->BlurImage(float(CalcApertureDiam(static_cast<short>(aperture))));
+        image->SetActiveImage(s->DotPeen() != 0 ? BLACK_IMAGE_PLANE : BLURRED_PLANE);
+    } else {
+        image->SetActiveImage(CAMERA_PLANE);
+    }
+    const int h = image->getheight(), w = image->getwidth();
+    uint32_t histogram[256] = {};
+    if (areaIsSelected != 0)
+        histogram_of(image, codeTop, codeBottom, codeLeft, codeRight, histogram);
+    else
+        histogram_of(image, h / 4, h - h / 4, w / 8, w - w / 8, histogram);
+    uint32_t N = 0;
+    for (uint32_t count : histogram) N += count;
+    grey_extremes(histogram, uint32_t(0.5 + double(N) * 0.002), &gtmax, &gtmin);
+    CalMaxMin[0] = int32_t(gtmax);
+    CalMaxMin[1] = int32_t(gtmin);
+    image->SetActiveImage(plane);
+}
+
+int FindRmax(unsigned char plane) {
+    Bitmapfile *image = bmp;
+    if (image == nullptr) return 0;
+    const uint8_t active = image->GetActiveImage();
+    const int b = int(unsigned(2.0 * CalcApertureDiam(currentSystemSetup->ImageAperture())));
+    image->SetActiveImage(plane);
+    uint32_t histogram[256] = {};
+    histogram_of(image, b, image->getheight() - b, b, image->getwidth() - b, histogram);
+    image->SetActiveImage(active);
+    uint32_t T = 0;
+    for (uint32_t count : histogram) T += count;
+    // The highest level holding at least a thousandth of the pixels.
+    const uint32_t target = uint32_t(0.999 * double(T));
+    for (int level = 255; level >= 0; --level)
+        if (histogram[level] != 0 && T - histogram[level] <= target) return level;
+    return 0;
+}

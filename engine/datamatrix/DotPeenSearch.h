@@ -10,5 +10,8 @@ float CalcStickSize();
 // Highest and lowest grey level of the symbol area (aperture in tenths of a
 // mil) into gtmax, gtmin and CalMaxMin.
 void FindRmaxRmin(int aperture);
+// The bright level of a plane: the highest grey level that holds at least a
+// thousandth of its pixels, a border of two apertures left out.
+int FindRmax(unsigned char plane);
 // Draws the circle the threshold search looked in around the search centre.
 void Draw_circle(MYCOLOR colour);

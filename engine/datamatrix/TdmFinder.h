@@ -24,6 +24,8 @@ constexpr int TDM_MAX_CLOCK_TRACKS = 128;
 constexpr int TDM_MAX_LINE_LENGTH = 1999;
 // Module-centre grids: module (i, j) of the whole symbol at (i + 1, j + 1).
 constexpr int DMX_GRID_SIZE = 185;
+// Fixed-pattern modules read with the wrong colour, listed at most.
+constexpr int DMX_MAX_FINDER_LIST = 500;
 
 class TdmFinder {
 public:
@@ -208,12 +210,48 @@ public:
     int CheckPixelBounds(MyFloatPoint p);
     void XoutBit2(int row, int col, unsigned char dataOnly);
     void DrawFinderErrorBitmap(const MySignedPoint *list, int count);
-    // A circle per module of the decoded symbol in the colour of its
-    // modulation, the modules of both error lists counted as failed.
-    void DrawModCircles(MySignedPoint *dataErrors, int numDataErrors, MySignedPoint *finderErrors,
-                        int numFinderErrors);
-    // The AS9132 dot evaluation of the decoded symbol (DotPeenSearch.cpp);
-    // draw non-zero also fills the overlay fields of the failed modules.
+
+    // Print-quality measures of the decoded symbol (FinderMeasures.cpp),
+    // into verifyInfo. Module lists hold (row, column): the error list in
+    // 0-based mapping-matrix positions, the finder list in symbol positions.
+    //
+    // Codeword modulation and reflectance margin graded against the error
+    // correction; 1 when the grade was stored, 0 when the placement does not
+    // resolve. The helpers take the five level counts in turn to codewords
+    // worse than each level, to the grades of their notional unused error
+    // correction, and to the grade.
+    int ModFillModuleArray(MySignedPoint *unused, int unusedCount);
+    int CalcReflMargin(MySignedPoint *errors, int count);
+    int ModCalcRemainder(int *counts);
+    int ModCalcUEC(int *counts);
+    int ModComputeFinalGrade(int *grades);
+    void GetAxialNonuniformity();
+    void GridNonUniformity();
+    // Largest distance of a measured module centre from its ideal one over
+    // rows firstRow .. endRow - 1 and columns firstCol .. endCol - 1, percent
+    // of the module pitch.
+    float CTGridNonU(unsigned firstRow, unsigned endRow, unsigned firstCol, unsigned endCol);
+    void Contrast_Uniformity();
+    // Fixed pattern damage: L sides, quiet zones and inner solid lines,
+    // transition ratios and clock-track regularity; the finder list gains the
+    // wrongly coloured fixed-pattern modules. The list's count.
+    int FinderTest2(MySignedPoint *list, int *count);
+    // One solid segment from start to end inclusive (row, column): its damage
+    // profile; entry 0.
+    int FinderQZTest3(MySignedPoint start, MySignedPoint end, unsigned char *profile, MySignedPoint *list, int *count);
+    int FindBadFinderModules(MySignedPoint *list, int *count);
+    // Appends (row, col) unless listed or the list is full; 1.
+    int AddModuleToBadList(int row, int col, MySignedPoint *list, int *count);
+    int MultiDataMode();
+    // Modulation of symbol module (row, col), 0 for a listed one; dark (when
+    // not null) tells whether it counts as dark, a listed module counting as
+    // the other colour.
+    float ModofModule(MySignedPoint *errors, int errorCount, MySignedPoint *finderErrors, int finderCount, int row,
+                      int col, unsigned char *dark);
+    // The display colour of every module circle, by its modulation.
+    void DrawModCircles(MySignedPoint *errors, int errorCount, MySignedPoint *finderErrors, int finderCount);
+    // AS9132 dot quality of the decoded symbol (DotQuality.cpp); draw also
+    // completes the overlay fields of the failed-module records.
     void DoCircleSearch(short draw);
 
     // Theoretical grid (TheoreticalGrid.cpp).

@@ -1,3 +1,498 @@
 #include "engine/qr/QrDriver.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/ImagePlanes.h"
+#include "QuilmarkCore/MemoryBank.h"
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify2D.h"
+#include "engine/appstd/ApplicationStdRun.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/DotPeenSearch.h"
+#include "engine/datamatrix/SearchThreshold.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/datamatrix/Threshold2D.h"
+#include "engine/device/ScanArea.h"
+#include "engine/device/DeviceStubs.h"
+#include "engine/linear/RowTilt.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/qr/MicroQrSearch.h"
+#include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDecoder.h"
+#include "engine/qr/QrFinder.h"
+#include "engine/qr/QrGeometry.h"
+#include "engine/qr/QrReportServices.h"
+#include "engine/qr/QrVerify.h"
+#include "engine/report/ReportText.h"
+
 char *q_decoded = nullptr;
+intptr_t q_decoded_fifty = 0;
+intptr_t q_decoded_eighty = 0;
+int32_t q_decoded_fifty_grade = 0;
+int32_t q_decoded_eighty_grade = 0;
+int16_t exitflag = 0;
+
+namespace {
+
+// The symbology code of QR Code in results and application standards.
+constexpr int QR_SYMBOLOGY = 22;
+constexpr int kAutoApertureBit = 0x800;
+constexpr int kAutomaticStart = 50;
+constexpr int kAutomaticWide = 120;
+constexpr float kXShare = 0.8f;
+constexpr float kHalfX = 0.5f;
+constexpr float kStickShare = 0.8f;
+
+char decodedFlag = 1;
+
+char *flag(int decoded) { return decoded != 0 ? &decodedFlag : nullptr; }
+
+bool aborted() { return abort_verification.load() != 0; }
+
+struct Window {
+    int top, bottom, left, right;
+};
+
+// The search window of the image, an aperture inside the frame, and the
+// finder's search centre at its middle.
+void set_window(const Window &w)
+{
+    const int d = int(CalcApertureDiam(static_cast<short>(dvi->aperture)));
+    bmp->areaTop = w.top > d ? w.top : d;
+    const int bottom = bmp->getheight() - 1 - d;
+    bmp->areaBottom = w.bottom < bottom ? w.bottom : bottom;
+    bmp->areaLeft = w.left > d ? w.left : d;
+    const int right = bmp->getwidth() - 1 - d;
+    bmp->areaRight = w.right < right ? w.right : right;
+    tdm->centerCol = float((bmp->areaLeft + bmp->areaRight) / 2);
+    tdm->centerRow = float((bmp->areaTop + bmp->areaBottom) / 2);
+}
+
+void set_aperture(int A)
+{
+    dvi->aperture = A;
+    aptdiam = float(CalcApertureDiam(static_cast<short>(A)));
+}
+
+// A decode attempt at aperture A from a re-armed record and finder.
+char *fresh_attempt(int A, const Window &w)
+{
+    bmp->SetActiveImage(CAMERA_PLANE);
+    set_aperture(A);
+    q_decoded = nullptr;
+    exitflag = 0;
+    dvi->DviInit();
+    tdm->TdmInit(bmp, dvi, aptdiam);
+    tdm->edgeMgr.ClearLines();
+    set_window(w);
+    make_display_image(display_image, camera_rows);
+    return DecodeQR();
+}
+
+int base_aperture(int value, const Settings *s) { return (value & kAutoApertureBit) != 0 ? (s->CheckHIBC() != 0 ? 60 : 100) : value; }
+
+void show_line(const char *format, int A, int row)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, format, A / 10, A % 10);
+    DisplayString(line, row, 65);
+}
+
+void show_nominal_x(int X)
+{
+    char line[64];
+    if (currentSystemSetup->MetricSystem() != 0) {
+        const int u = int(ConvertToMetric(X));
+        std::snprintf(line, sizeof line, "Nominal X Dim = %d.%d um", u / 100, (u / 10) % 10);
+    } else {
+        std::snprintf(line, sizeof line, "Nominal X Dim = %d.%d mil", X / 10, X % 10);
+    }
+    DisplayString(line, 3, 65);
+}
+
+// One pass of the direct-part-marking sequence at aperture A; its decode.
+char *aperture_pass(int A, const Window &w)
+{
+    set_aperture(A);
+    tdm->TdmInit(bmp, dvi, aptdiam);
+    set_window(w);
+    make_display_image(display_image, camera_rows);
+    bmp->SetActiveImage(CAMERA_PLANE);
+    show_line("Decoding with Aperture %d.%d mil...", A, 6);
+    return DecodeQR();
+}
+
+// The AIM DPM decode test: decodes at 50 % and 80 % of X, reported with the
+// better one, or at the starting aperture when neither decodes.
+void aperture_passes(const Window &w)
+{
+    Settings *s = currentSystemSetup;
+    const int savedAperture = dvi->aperture;
+    const int16_t savedStickSize = s->StickSize();
+    qrDec.savedAperture = savedAperture;
+    qrDec.savedStickSize = savedStickSize;
+    SaveQRDecodedData();
+    const int X = (qr_nominal_x() + 5) / 10;
+    dvi->aperture = X;
+    DisplayString("Symbol Decoded", 2, 65);
+    show_nominal_x(X);
+    DisplayString("Decoding According to AIM DPM...", 4, 65);
+
+    const int A50 = int(unsigned(float(X) * kHalfX)), A80 = int(unsigned(float(X) * kXShare));
+    q_decoded_fifty = aperture_pass(A50, w) != nullptr ? 1 : 0;
+    q_decoded_fifty_grade = q_decoded_fifty != 0 ? PartialDPM_OverallGrade() : 0;
+    q_decoded = flag(1);
+    RestoreQRDecodedData();
+    q_decoded_eighty = aperture_pass(A80, w) != nullptr ? 1 : 0;
+    q_decoded_eighty_grade = q_decoded_eighty != 0 ? PartialDPM_OverallGrade() : 0;
+    q_decoded = flag(1);
+
+    int reported = A80;
+    if ((q_decoded_fifty != 0 && q_decoded_fifty_grade > q_decoded_eighty_grade) ||
+        (q_decoded_eighty == 0 && q_decoded_fifty != 0)) {
+        RestoreQRDecodedData();
+        q_decoded_fifty = aperture_pass(A50, w) != nullptr ? 1 : 0;
+        reported = A50;
+    } else if (q_decoded_eighty == 0) {
+        RestoreQRDecodedData();
+        q_decoded = nullptr;
+        s->SetStickSize(savedStickSize);
+        q_decoded = aperture_pass(savedAperture, w);
+        reported = savedAperture;
+    }
+    show_line("Reporting with Aperture %d.%d mil...", reported, 6);
+}
+
+// The dot-peen stick sizes between StickMin and StickMax, up and down from
+// the start value, until one decodes.
+void stick_ladder(const Window &w)
+{
+    Settings *s = currentSystemSetup;
+    const int s0 = tdm->stickCur, step = tdm->stickStep;
+    for (int k = 1; !aborted(); ++k) {
+        for (const int sign : {1, -1}) {
+            const int size = s0 + sign * k * step;
+            s->SetStickSize(static_cast<int16_t>(size));
+            bmp->SetActiveImage(CAMERA_PLANE);
+            set_aperture(int(unsigned(float(size) * kStickShare)));
+            tdm->TdmInit(bmp, dvi, aptdiam);
+            set_window(w);
+            if ((sign > 0 && size > s->StickMax()) || (sign < 0 && size < s->StickMin()))
+                return;
+            q_decoded = DecodeQR();
+            if (q_decoded != nullptr || exitflag != 0)
+                return;
+        }
+    }
+}
+
+void not_decoded(const Settings *s)
+{
+    DisplayString(IsQRModel1() == 1 ? "QR Model 1 NOT Supported" : "QR Symbol NOT Decoded", 1, 65);
+    if (s->NewGrade() != 0)
+        symbol_contrast();
+    else
+        FindRmaxRmin(dvi->aperture);
+    for (int k = 0; k < num_qr_patterns; ++k)
+        show_marker(int(qr_patterns[k].centreX), int(qr_patterns[k].centreY), COLOR_RED);
+    make_display_image(display_image, camera_rows);
+}
+
+// The dark capture of specular lighting and its lowest grey level.
+void measure_black_level()
+{
+    if (black_image_rows == nullptr || black_image_rows[0] == nullptr)
+        setup_image_rows(black_image_rows);
+    if (black_image_rows == nullptr)
+        return;
+    get_black_camera_image(black_image_rows, int(7 * aptdiam));
+    const int n = int(5 * aptdiam);
+    black_level = 255;
+    for (int r = 0; r <= n && r < bmp->getheight(); ++r)
+        for (int c = 0; c <= n && c < bmp->getwidth(); ++c)
+            if (black_image_rows[r][c] < black_level)
+                black_level = black_image_rows[r][c];
+}
+
+// Snapshot of the decode state (SaveQRDecodedData).
+struct Snapshot {
+    qrDecArgs *dec = nullptr;
+    MyFloatPoint *horz = nullptr;
+    MyFloatPoint *vert = nullptr;
+    MicroQrFrame *micro = nullptr;
+    MyFloatPoint alignment[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
+    QrGridIndex alignmentIndexes[QR_ALIGN_STRIDE * QR_ALIGN_STRIDE];
+    QrTriple triple;
+    int32_t size;
+};
+Snapshot saved;
+
+template <typename T>
+T *pool_copy(const T *from, size_t count)
+{
+    T *to = static_cast<T *>(AllocFromMemoryBank(uint32_t(sizeof(T) * count), PROCESS_MEMORY_POOL));
+    if (to != nullptr)
+        std::memcpy(static_cast<void *>(to), from, sizeof(T) * count);
+    return to;
+}
+
+template <typename T>
+void copy_back(T *to, const T *from, size_t count)
+{
+    if (from != nullptr)
+        std::memcpy(static_cast<void *>(to), from, sizeof(T) * count);
+}
+
+}  // namespace
+
+void SaveQRDecodedData()
+{
+    saved.dec = pool_copy(&qrDec, 1);
+    saved.horz = pool_copy(horctrack, QR_TRACK_POINTS);
+    saved.vert = pool_copy(verctrack, QR_TRACK_POINTS);
+    saved.micro = pool_copy(&micro_qr, 1);
+    std::memcpy(saved.alignment, AlPatterns, sizeof AlPatterns);
+    std::memcpy(saved.alignmentIndexes, AlPatternsIndexes, sizeof AlPatternsIndexes);
+    saved.triple = qrTriple;
+    saved.size = intqrsize;
+}
+
+void RestoreQRDecodedData()
+{
+    copy_back(&qrDec, saved.dec, 1);
+    copy_back(horctrack, saved.horz, QR_TRACK_POINTS);
+    copy_back(verctrack, saved.vert, QR_TRACK_POINTS);
+    copy_back(&micro_qr, saved.micro, 1);
+    std::memcpy(AlPatterns, saved.alignment, sizeof AlPatterns);
+    std::memcpy(AlPatternsIndexes, saved.alignmentIndexes, sizeof AlPatternsIndexes);
+    qrTriple = saved.triple;
+    intqrsize = saved.size;
+}
+
+int qr_nominal_x()
+{
+    const int last = intqrsize - 1;
+    if (last <= 0)
+        return 0;
+    auto span = [](MyFloatPoint a, MyFloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    const MyFloatPoint tl = GetRealQRAddress(0, 0), tr = GetRealQRAddress(0, last);
+    const MyFloatPoint bl = GetRealQRAddress(last, 0), br = GetRealQRAddress(last, last);
+    const float across = (span(tl, tr) + span(bl, br)) / 2 / float(last);
+    const float down = (span(tl, bl) + span(tr, br)) / 2 / float(last);
+    const int h = int(ConvertPixsToMils(across) * 10.0f), v = int(ConvertPixsToMils(down) * 10.0f);
+    return (h + v + 1) / 2;
+}
+
+char *FindPatterns(int top, int bottom, int left, int right)
+{
+    Settings *s = currentSystemSetup;
+    ClearChars();
+    qrDec.model1 = 0;
+    qrDec.outsideFov = 0;
+    if (dvi != nullptr)
+        dvi->DviInit();
+    else
+        dvi = new DmxVerifyInfo();
+
+    int A = base_aperture(s->ImageAperture(), s);
+    const int qrAperture = s->QrAperture();
+    bool fromAutoBit = (s->ImageAperture() & kAutoApertureBit) != 0;
+    if (qrAperture != -1) {
+        fromAutoBit = (qrAperture & kAutoApertureBit) != 0;
+        A = base_aperture(qrAperture, s);
+    }
+    bool automatic = false;
+    if (A == 0 && !fromAutoBit) {
+        A = kAutomaticStart;
+        automatic = true;
+    }
+    if (s->NewGrade() != 0 || s->DotPeen() != 0) {
+        if (s->StickMin() != 0 && s->StickMax() == 0)
+            s->SetStickMax(s->StickMin());
+        else if (s->StickMin() == 0 && s->StickMax() != 0)
+            s->SetStickMin(s->StickMax());
+        else if (s->StickMin() == 0 && s->StickMax() == 0) {
+            s->SetStickMin(static_cast<int16_t>(float(A) / kStickShare));
+            s->SetStickMax(static_cast<int16_t>(float(A) / kStickShare));
+        }
+        A = int(unsigned(float(s->StickMin()) * kStickShare));
+    }
+    set_aperture(A);
+    if (tdm == nullptr)
+        tdm = new TdmFinder(bmp, dvi, aptdiam);
+    else
+        tdm->TdmInit(bmp, dvi, aptdiam);
+    set_dmx_verinfo(dvi);
+    black_level = 0;
+    if (s->SpecularMode() != 0)
+        measure_black_level();
+    if (s->NewGrade() != 0 || s->DotPeen() != 0) {
+        tdm->InitStickParams();
+        set_aperture(int(unsigned(float(s->StickSize()) * kStickShare)));
+        tdm->TdmInit(bmp, dvi, aptdiam);
+    }
+
+    const Window w{top, bottom, left, right};
+    set_window(w);
+    exitflag = 0;
+    tdm->usePointer = 0;
+    q_decoded = DecodeQR();
+    inAutoMode = 0;
+
+    if (automatic && !aborted()) {
+        inAutoMode = 1;
+        autoModeDecoded = 0;
+        // The aperture of a decode the ladder found, to report when its later
+        // attempts fail.
+        int found = q_decoded != nullptr ? A : 0;
+        if (q_decoded == nullptr) {
+            q_decoded = fresh_attempt(kAutomaticWide, w);
+            found = q_decoded != nullptr ? kAutomaticWide : 0;
+        }
+        if (found != 0 && !aborted()) {
+            const int X = (qr_nominal_x() + 5) / 10;
+            q_decoded = fresh_attempt(int(unsigned(float(X) * kXShare)), w);
+            if (q_decoded != nullptr)
+                autoModeDecoded = 1;
+            else if (!aborted())
+                q_decoded = fresh_attempt(kAutomaticStart, w);
+            if (q_decoded == nullptr && !aborted())
+                q_decoded = fresh_attempt(found, w);
+        }
+    }
+
+    if (s->NewGrade() != 0 && exitflag == 0 && q_decoded == nullptr && s->StickMax() != s->StickMin() && !aborted())
+        stick_ladder(w);
+    if (s->NewGrade() != 0 && q_decoded != nullptr && !aborted())
+        aperture_passes(w);
+
+    if (aborted())
+        return nullptr;
+    if (q_decoded != nullptr) {
+        qrDec.model1 = 0;
+        qrDec.apertureDiam = aptdiam;
+        // pending: ShowDMXInfo, the MIL-STD-130 presets of the two-dimensional
+        // grading ("Data Matrix grading").
+        RunApplicationStandard(s, QR_SYMBOLOGY, 0, GetQRMessageLength(), 0,
+                               reinterpret_cast<const unsigned char *>(GetQRMessage()), nullptr, nullptr, nullptr,
+                               inputReportStrings);
+    } else {
+        not_decoded(s);
+    }
+    return q_decoded;
+}
+
+char *DecodeQR()
+{
+    const Settings *s = currentSystemSetup;
+    qrDec.isMicro = 0;
+    if (s->DoBlur() != 0) {
+        if (bmp->blurAperture < 0 || bmp->blurAperture != dvi->aperture) {
+            bmp->blurAperture = dvi->aperture;
+            bmp->BlurImage(aptdiam);
+        }
+        bmp->SetActiveImage(BLURRED_PLANE);
+    }
+    const bool dotPeen = s->DotPeen() != 0;
+    if (dotPeen) {
+        if (q_decoded == nullptr) {
+            tdm->stickSize = CalcStickSize();
+            bmp->InitStick(tdm->stickSize, tdm->apertureDiam);
+            char line[64];
+            std::snprintf(line, sizeof line, "Stick Size used:%.1f ", double(s->StickSize()) / 10.0);
+            DisplayString(line, 0, 65);
+        }
+        bmp->SetActiveImage(s->DoBlur() != 0 ? BLACK_IMAGE_PLANE : CAMERA_PLANE);
+    }
+    ThreshBmp(7.5f * aptdiam);
+    dvi->rmax = static_cast<uint8_t>(gtmax);
+    dvi->rmin = static_cast<uint8_t>(gtmin);
+    ConstructBlackWhiteImage(aptdiam);
+    if (dotPeen && q_decoded == nullptr) {
+        const int band = 2 * int(tdm->stickSize) + 1;
+        const int height = bmp->getheight(), width = bmp->getwidth();
+        const unsigned t = bmp->GetThresh();
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) {
+                if (aborted()) {
+                    exitflag = 1;
+                    return nullptr;
+                }
+                if (r < band || r >= height - band || c < band || c >= width - band)
+                    bmp->blurredRows[r][c] = bmp->frameRows[r][c] < t ? PIXEL_BLACK : PIXEL_WHITE;
+                else
+                    peen_evaluate_point(r, c);
+            }
+    }
+    if (aborted())
+        return nullptr;
+    init_qr_patterns();
+    const Aline rows{0.0f, 0.0f, XFROMY};
+    q_decoded = flag(qr_decode(&rows, 0));
+    if (q_decoded == nullptr && !aborted()) {
+        init_qr_patterns();
+        const Aline slanted{0.0f, 0.9f, XFROMY};
+        q_decoded = flag(qr_decode(&slanted, 1));
+    }
+    return q_decoded;
+}
+
+int qr_decode(const Aline *searchLine, int pass)
+{
+    if (qr_search_patterns(searchLine, pass) == 0)
+        return 0;
+    auto decode = [](int record) {
+        // pending: SetNewGlobalTresh, the grading threshold of the symbol's
+        // area ("QR Code grading, overlays and reports").
+        nummoderrors = 0;
+        dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[record].polarity);
+        // Success means data: a symbol without a message is no decode.
+        return qrDecode() == 1 && qrDec.messageLength > 0;
+    };
+    bool decoded = false;
+    const int n = num_qr_patterns;
+    for (int i = 0; i < n && !decoded; ++i)
+        for (int j = i + 1; j < n && !decoded; ++j)
+            for (int k = j + 1; k < n && !decoded; ++k) {
+                if (aborted())
+                    return 0;
+                const int corner = qr_triple_corner(i, j, k);
+                if (corner < 0)
+                    continue;
+                const int version = corner == j ? qr_try(i, j, k) : corner == i ? qr_try(j, i, k) : qr_try(i, k, j);
+                if (version < 0)
+                    continue;
+                qrDec.isMicro = 0;
+                SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
+                if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
+                    continue;
+                decoded = decode(i);
+            }
+    for (int k = 0; k < n && !decoded; ++k) {
+        if (aborted())
+            return 0;
+        dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[k].polarity);
+        qrDec.isMicro = static_cast<int16_t>(try_microQR(k));
+        if (qrDec.isMicro != 0)
+            decoded = decode(k);
+    }
+    if (!decoded)
+        return 0;
+    DisplayString("QR Symbol DECODED", 1, 65);
+    bmp->SetOriginalThresh(bmp->GetThresh());
+    // pending: the grading sequence of a decoded symbol: grading threshold,
+    // module-centre blur, timing widths, fixed-pattern error modules and
+    // grades, grid and axial non-uniformity, grid drawing, modulation,
+    // reflectance margin and print growth ("QR Code grading, overlays and
+    // reports").
+    return 1;
+}

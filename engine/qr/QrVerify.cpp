@@ -1,45 +1,36 @@
 #include "engine/qr/QrVerify.h"
 
-// pending: the QR Code finder, decoder and grading; until then nothing decodes.
-char *FindPatterns(int, int, int, int)
+#include "engine/qr/QrGeometry.h"
+
+MyFloatPoint GetQRCenterPoint(int row, int column)
 {
-    return nullptr;
+    return GetRealQRAddress(row, column);
 }
 
-// pending: measured module centres.
-MyFloatPoint GetQRCenterPoint(int, int)
+MyFloatPoint GetQRIdealCenterPoint(int row, int column)
 {
-    return MyFloatPoint{0.0f, 0.0f};
+    return GetQrAddress(row, column, 0);
 }
 
-// pending: ideal module centres.
-MyFloatPoint GetQRIdealCenterPoint(int, int)
-{
-    return MyFloatPoint{0.0f, 0.0f};
-}
-
-// pending: module overlay colours.
+// pending: module overlay colours ("QR Code grading, overlays and reports").
 int GetQRCircleColor(int, int)
 {
     return 0;
 }
 
-// pending: the alignment patterns.
 int GetQRNumOfHorzAlignments()
 {
-    return 0;
+    return GetNumOfHorzAlignments();
 }
 
-// pending: as GetQRNumOfHorzAlignments.
 int GetQRNumOfVertAlignments()
 {
-    return 0;
+    return GetNumOfVertAlignments();
 }
 
-// pending: as GetQRNumOfHorzAlignments.
-int GetQRAlPatternGridCoordinate(int, int)
+int GetQRAlPatternGridCoordinate(int i, int j)
 {
-    return 0;
+    return GetAlPatternGridCoordinate(i, j);
 }
 
 // pending: the QR overlays of "QR Code grading, overlays and reports".

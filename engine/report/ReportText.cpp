@@ -5,6 +5,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Digitiser.h"

@@ -14,6 +14,7 @@
 
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 
 namespace qmtest {
@@ -110,6 +111,32 @@ inline Line verify_frame(const Frame &frame, const std::string &options, const T
         EXPECT_FALSE(l.data.empty()) << r.out;
     }
     return l;
+}
+
+// A 1280 x 960 frame of grey(row, column).
+inline Frame frame_of(int (*grey)(int row, int col))
+{
+    Frame f;
+    f.width = 1280;
+    f.height = 960;
+    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    for (int r = 0; r < f.height; ++r)
+        for (int c = 0; c < f.width; ++c)
+            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
+                static_cast<uint8_t>(grey(r, c));
+    return f;
+}
+
+// A symbol of zint's defaults with its quiet zones, 5 pixels per module.
+inline Frame symbol_frame(int symbology, const char *data)
+{
+    SymbolSpec s;
+    s.symbology = symbology;
+    s.data = data;
+    s.quietZones = true;
+    FrameSpec f;
+    f.pixelsPerModule = 5;
+    return renderFrame(encodeSymbol(s), f);
 }
 
 }  // namespace qmtest

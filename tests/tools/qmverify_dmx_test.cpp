@@ -1,7 +1,8 @@
 // Data Matrix through qmverify as a user runs it: zint symbols drawn as
 // camera frames decode to zint's data with code 20; symbols no reading of
 // this verifier covers, damage beyond the error correction and frames without
-// a Data Matrix give no Data Matrix decode.
+// a Data Matrix give no Data Matrix decode; the printed grade follows the
+// defect drawn.
 
 #include <gtest/gtest.h>
 
@@ -211,38 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                            })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
-qmtest::Frame frame_of(int (*grey)(int row, int col))
-{
-    qmtest::Frame f;
-    f.width = 1280;
-    f.height = 960;
-    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-    for (int r = 0; r < f.height; ++r)
-        for (int c = 0; c < f.width; ++c)
-            f.pixels[static_cast<size_t>(r) * static_cast<size_t>(f.width) + static_cast<size_t>(c)] =
-                static_cast<uint8_t>(grey(r, c));
-    return f;
-}
-
-qmtest::Frame symbol_frame(int symbology, const char *data)
-{
-    qmtest::SymbolSpec s;
-    s.symbology = symbology;
-    s.data = data;
-    s.quietZones = true;
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = 5;
-    return qmtest::renderFrame(qmtest::encodeSymbol(s), f);
-}
-
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
-        {"blank", frame_of([](int, int) { return 200; })},
-        {"noise", frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
-        {"stripes", frame_of([](int, int c) { return (c / 12) % 2 == 0 ? 30 : 220; })},
-        {"code39", symbol_frame(BARCODE_CODE39, "CODE39")},
-        {"qr", symbol_frame(BARCODE_QRCODE, "QR CODE FRAME")},
+        {"blank", qmtest::frame_of([](int, int) { return 200; })},
+        {"noise", qmtest::frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"stripes", qmtest::frame_of([](int, int c) { return (c / 12) % 2 == 0 ? 30 : 220; })},
+        {"code39", qmtest::symbol_frame(BARCODE_CODE39, "CODE39")},
+        {"qr", qmtest::symbol_frame(BARCODE_QRCODE, "QR CODE FRAME")},
     };
     for (const auto &f : frames)
         EXPECT_NE(verify(f.second).code, 20) << f.first;
@@ -263,7 +240,8 @@ class DmxReports : public ::testing::TestWithParam<ReportCase> {};
 
 // A 16 x 16 and a 52 x 52 symbol verified under each grading leave
 // "print.txt", "tsp.dat" and a "report.xml" that xmllint reads; the grade the
-// entry states is the one the printed report states.
+// entry states is the one the printed report states. A 52 x 52 symbol lists
+// its 288 codewords (204 data, 84 error correction) in 36 lines of eight.
 TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
 {
     const ReportCase &r = GetParam();
@@ -299,6 +277,37 @@ TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
                       std::string::npos)
                 << print;
         }
+        if (c.zintSize == 4) {
+            // ISO/IEC 16022: a 16 x 16 symbol has a 14 x 14 data region and
+            // 24 codewords, 12 of them error correction, the budget that two
+            // codewords of capacity per error use up; the text has 13
+            // characters; 8-pixel modules at 1.1 mil a pixel.
+            const char general[] =
+                "Encoded characters: 13\r\n"
+                "Total Codewords: 24\r\n"
+                "Data Codewords: 12\r\n"
+                "Error Correction Budget: 12\r\n"
+                "Errors Corrected: 0\r\n"
+                "Error Capacity Used: 0\r\n"
+                "Error Correction Type: ECC 200\r\n"
+                "Image: Black on white\r\n"
+                "Nominal X Dim: 8.8 mil\r\n";
+            EXPECT_NE(print.find("Symbology: Data Matrix\r\nData:\r\nQUILMARK-2026"), std::string::npos) << print;
+            EXPECT_NE(print.find("General Characteristics:\r\nMatrix Size: 16x16 (Data: 14x14)\r\n"),
+                      std::string::npos)
+                << print;
+            EXPECT_NE(print.find(general), std::string::npos) << print;
+        }
+        if (c.zintSize == 15) {
+            const size_t at = print.find("Data Matrix Codewords:\r\n");
+            ASSERT_NE(at, std::string::npos) << print;
+            size_t lines = 0;
+            for (size_t p = at + 24; print.compare(p, 2, "  ") == 0 && print.compare(p, 3, "  *") != 0;
+                 p = print.find("\r\n", p) + 2)
+                ++lines;
+            EXPECT_EQ(lines, 36u) << print;
+            EXPECT_EQ(qmtest::texts(qmtest::section(xml, 13), "Value").size(), 288u);
+        }
     }
 }
 
@@ -308,5 +317,96 @@ INSTANTIATE_TEST_SUITE_P(Gradings, DmxReports,
                                            ReportCase{"Mil130", "--set GrMil130m=4 --set PrintAve=1"},
                                            ReportCase{"As9132", "--set PrintAiqg=1 --set PrintAve=0"}),
                          [](const ::testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
+
+// Grades. ISO/IEC 15415 at the application's 5 mil aperture; AS9132 dot
+// quality of dot-peened symbols drawn in zint's dotted mode.
+
+qmtest::Symbol dmx(int zintSize, const char *data, double dotSize = 0)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = BARCODE_DATAMATRIX;
+    s.option2 = zintSize;
+    s.data = data;
+    s.quietZones = true;
+    if (dotSize > 0) {
+        s.dotty = true;
+        s.dotSize = dotSize;
+    }
+    return qmtest::encodeSymbol(s);
+}
+
+// A 22 x 22 at 6 px per module, white at 230: the symbol contrast is
+// (230 - dark) x 100 / 255 with the calibration levels 0 and 255, every
+// other parameter A, so the overall grade is the contrast's: 80 % A,
+// 30 % D (ISO/IEC 15415: A >= 70, D >= 20).
+TEST(DmxGrades, OverallGradeFollowsTheSymbolContrast)
+{
+    const qmtest::Symbol s = dmx(7, "QUILMARK-22-SQUARE");
+    const struct {
+        int dark;
+        char letter;
+    } cases[] = {{26, 'A'}, {153, 'D'}};
+    for (const auto &c : cases) {
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 6;
+        f.light = 230;
+        f.dark = c.dark;
+        const Line l = verify(qmtest::renderFrame(s, f), "");
+        ASSERT_EQ(l.decoded, 1) << c.dark;
+        EXPECT_EQ(l.data, "QUILMARK-22-SQUARE");
+        EXPECT_EQ(l.grade, c.letter) << c.dark;
+        EXPECT_DOUBLE_EQ(l.value, c.letter == 'A' ? 4.0 : 1.0);
+    }
+}
+
+// AS9132 on a 10 x 10 dot-peened symbol at 12 px per module (dot-peen mode,
+// stick size 10 mil): a dot's size is pi/4 x dA x dB / X^2 with each extent at
+// most X, so dots of 1.0 X give 0.785 and pass, dots of 0.8 X give 0.503 and
+// fail (0.595 to 1.055 passes). The dots fail the symbol from 2 % of its 100
+// modules: one small data dot passes, two fail. The report shows PASS (P) or
+// FAIL (G).
+TEST(DmxGrades, As9132DotSize)
+{
+    const qmtest::Symbol full = dmx(1, "QM10", 1.0);
+    const qmtest::Symbol small = dmx(1, "QM10", 0.8);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 12;
+    const qmtest::Frame fullFrame = qmtest::renderFrame(full, f);
+    const qmtest::Frame smallFrame = qmtest::renderFrame(small, f);
+    const std::string as9132 = "--set DotPeen=1 --set PrintAiqg=1 --set StickMin=100 --set StickMax=100";
+    // The frame of full dots with the first n dark data modules' dots taken
+    // from the frame of small ones.
+    auto mixed = [&](int n) {
+        qmtest::Frame m = fullFrame;
+        const qmtest::Module &origin = full.pieces[0].modules[0];
+        int k = 0;
+        for (int r = 1; r < 9 && k < n; ++r)
+            for (int c = 1; c < 9 && k < n; ++c) {
+                if (!full.module(r, c).dark) continue;
+                ++k;
+                const qmtest::Point a = qmtest::toFrame(full, f, qmtest::Point{origin.cell.x + c, origin.cell.y + r});
+                const qmtest::Point b =
+                    qmtest::toFrame(full, f, qmtest::Point{origin.cell.x + c + 1, origin.cell.y + r + 1});
+                for (int y = int(std::floor(a.y)); y < int(std::ceil(b.y)); ++y)
+                    for (int x = int(std::floor(a.x)); x < int(std::ceil(b.x)); ++x)
+                        m.pixels[size_t(y) * m.width + x] = smallFrame.pixels[size_t(y) * m.width + x];
+            }
+        return m;
+    };
+    const struct {
+        const char *name;
+        qmtest::Frame frame;
+        char letter;
+    } cases[] = {{"full dots", fullFrame, 'P'},
+                 {"one small dot", mixed(1), 'P'},
+                 {"two small dots", mixed(2), 'G'},
+                 {"small data dots", mixed(64), 'G'}};
+    for (const auto &c : cases) {
+        const Line l = verify(c.frame, as9132);
+        ASSERT_EQ(l.decoded, 1) << c.name;
+        EXPECT_EQ(l.data, "QM10") << c.name;
+        EXPECT_EQ(l.grade, c.letter) << c.name;
+    }
+}
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "ReportFixture.h"
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/device/CameraCalibration.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
@@ -109,8 +113,11 @@ TEST_F(ReportTextTest, LetterLineUnderMilStdGrading)
 
 TEST_F(ReportTextTest, DecodeAndMinimumReflectanceLines)
 {
+    // Nothing decoded: the decode parameter has nothing to fail.
+    d_decoded = nullptr;
+    inAutoMode = 0;
     add_DECODE_grade_line();
-    EXPECT_EQ(std::string(display_string), "18.DECODE:     F  X");
+    EXPECT_EQ(std::string(display_string), "18.DECODE:     A  " + kPass);
     add_MR_grade_line(0, 'C');
     EXPECT_STREQ(display_string, "");
     op_settings1.SetNewGrade(1);
@@ -118,8 +125,26 @@ TEST_F(ReportTextTest, DecodeAndMinimumReflectanceLines)
     add_MR_grade_line(0, 'C');
     EXPECT_STREQ(display_string, "19.MR:      N/A");
     op_settings1.SetSpecularMode(0);
+    // White reference 80 % at the calibrated white level 200 and 12 ms (20
+    // exposure units); a light mean of 150 taken at 20 ms (28 units):
+    // 80 x 150 / 200 x 12 / 20 = 36 %.
+    DmxVerifyInfo record;
+    record.lightMean = 150;
+    set_dmx_verinfo(&record);
+    op_settings1.SetWhiteRef(80);
+    op_settings1.SetPotSettings3(200);
+    op_settings1.SetPotSettings2(20);
+    const LuminationFactors savedFactors = lum_factors;
+    lum_factors.gain = 28;
     add_MR_grade_line(0, 'C');
-    EXPECT_EQ(std::string(display_string), "19.MR:" + std::string(6, ' ') + "0% F  X");
+    EXPECT_EQ(std::string(display_string), "19.MR:" + std::string(5, ' ') + "36% A  " + kPass);
+    // Without the calibration's white level it cannot be computed and is not
+    // held against the symbol.
+    op_settings1.SetPotSettings3(0);
+    add_MR_grade_line(0, 'C');
+    EXPECT_EQ(std::string(display_string), "19.MR:    100% A  " + kPass);
+    lum_factors = savedFactors;
+    set_dmx_verinfo(nullptr);
 }
 
 TEST_F(ReportTextTest, GradeTexts)

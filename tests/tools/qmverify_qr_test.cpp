@@ -1,0 +1,225 @@
+// QR Code through qmverify as a user runs it: zint symbols drawn as camera
+// frames decode to zint's data with code 22; mirrored symbols, damage beyond
+// the error correction and frames without a QR Code give no QR decode.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+// qmverify's line on the frame, QR Code switched on; a decode always has its
+// data.
+Line verify(const qmtest::Frame &frame, const std::string &extra = "")
+{
+    qmtest::TempDir dir;
+    return qmtest::verify_frame(frame, "--set QrEnabled=1 " + extra, dir);
+}
+
+struct Case {
+    const char *name;
+    int version;  // zint's option2 (Micro QR: 1-4 for M1-M4)
+    int level;    // zint's option1: 1 L ... 4 H
+    const char *data;
+    double pixels;
+    double angle = 0;
+    bool inverted = false;
+    double blur = 0, noise = 0;
+    double tiltX = 0, tiltY = 0;
+    double growth = 0;
+    int flipped = 0;    // data modules turned to the other colour
+    double erased = 0;  // share of the dark modules erased
+    bool mirrored = false;
+    const char *extra = "";
+    bool micro = false;
+};
+
+qmtest::Frame draw(const Case &c)
+{
+    qmtest::SymbolSpec s;
+    s.symbology = c.micro ? BARCODE_MICROQR : BARCODE_QRCODE;
+    s.option1 = c.level;
+    s.option2 = c.version;
+    s.data = c.data;
+    s.quietZones = true;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = c.pixels;
+    f.angleDeg = c.angle;
+    f.lightOnDark = c.inverted;
+    f.blurSigma = c.blur;
+    f.noiseSigma = c.noise;
+    f.noiseSeed = 7;
+    f.tiltXDeg = c.tiltX;
+    f.tiltYDeg = c.tiltY;
+    f.printGrowth = c.growth;
+    f.mirror = c.mirrored;
+    // Data modules of the lower right area, away from every function pattern.
+    const int size = c.micro ? 9 + 2 * c.version : 17 + 4 * c.version;
+    for (int k = 0; k < c.flipped; ++k) {
+        const qmtest::ModuleRef m{size - 3 - (k % 4), size - 2 - 2 * (k / 4), 0};
+        (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+    }
+    f.damage.eraseFraction = c.erased;
+    f.damage.seed = 5;
+    return qmtest::renderFrame(symbol, f);
+}
+
+class QrFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(QrFrames, DecodeToZintsDataWithCodeTwentyTwo)
+{
+    const Case &c = GetParam();
+    const Line l = verify(draw(c), c.extra);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 22);
+    EXPECT_EQ(l.data, c.data);
+}
+
+Case symbol(const char *name, int version, int level, const char *data, double pixels)
+{
+    Case c{};
+    c.name = name;
+    c.version = version;
+    c.level = level;
+    c.data = data;
+    c.pixels = pixels;
+    return c;
+}
+
+Case with(Case c, const char *name, void (*change)(Case &))
+{
+    c.name = name;
+    change(c);
+    return c;
+}
+
+// A 5 mil aperture is wider than a 3-pixel module of this camera: such a
+// frame is verified with a 2 mil aperture.
+const char kSmallAperture[] = "--set QrAperture=20";
+
+const Case kV4 = symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 5);
+
+// Version 2 turned 0 to 345 degrees in steps of 15, named by its turn.
+std::vector<Case> rotations()
+{
+    std::vector<Case> cases;
+    for (int a = 0; a < 360; a += 15) {
+        Case c = symbol("", 2, 2, "QUILMARK-QR-2-M", 5);
+        c.angle = a;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, QrFrames,
+    ::testing::Values(
+        symbol("V1L", 1, 1, "QR-18004-L", 6), symbol("V1H", 1, 4, "QR-1-H", 6),
+        symbol("V2Q", 2, 3, "QUILMARK-2-Q", 6), symbol("V3M", 3, 2, "QUILMARK-QR-3-M-01234", 5),
+        symbol("V5H", 5, 4, "QUILMARK-QR-5-H-0123456789", 5), symbol("V6L", 6, 1, "QUILMARK-QR-6-L", 4),
+        symbol("V7M", 7, 2, "QUILMARK-QR-7-M-0123456789", 4), symbol("V8Q", 8, 3, "QUILMARK-QR-8-Q", 4),
+        symbol("V10H", 10, 4, "QUILMARK-QR-10-H-0123456789", 4),
+        symbol("V25L", 25, 1, "QUILMARK-QR-25-L-0123456789", 4),
+        symbol("V25Q", 25, 3, "QUILMARK-QR-25-Q-0123456789", 4),
+        with(symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 3), "V4At3px",
+             [](Case &c) {
+                 c.angle = 20;
+                 c.extra = kSmallAperture;
+             }),
+        symbol("V4At12px", 4, 2, "QUILMARK-QR-4-M-0123456789", 12), with(kV4, "V4Turned10", [](Case &c) { c.angle = 10; }),
+        with(kV4, "V4Turned30", [](Case &c) { c.angle = 30; }), with(kV4, "V10Turned30", [](Case &c) {
+            c.version = 10;
+            c.angle = 30;
+        }),
+        with(kV4, "Inverted", [](Case &c) { c.inverted = true; }), with(kV4, "Blurred", [](Case &c) { c.blur = 1.5; }),
+        with(kV4, "Noisy", [](Case &c) { c.noise = 12; }),
+        with(kV4, "Tilted",
+             [](Case &c) {
+                 c.tiltX = 20;
+                 c.tiltY = 10;
+             }),
+        with(kV4, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
+        with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),
+        with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; }),
+        with(symbol("", 10, 2, "QUILMARK-QR-10-M", 6), "V10Turned45", [](Case &c) { c.angle = 45; }),
+        with(symbol("", 25, 1, "QUILMARK-QR-25-L", 3), "V25At3pxTurned30",
+             [](Case &c) {
+                 c.angle = 30;
+                 c.extra = kSmallAperture;
+             }),
+        with(kV4, "AutomaticAperture", [](Case &c) { c.extra = "--set QrAperture=0"; }),
+        with(kV4, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
+        with(kV4, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
+        with(kV4, "DotPeenWithStickSizes",
+             [](Case &c) { c.extra = "--set DotPeen=1 --set NewGrade=1 --set StickMin=40 --set StickMax=80"; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+Case micro(const char *name, int version, int level, const char *data, double angle)
+{
+    Case c = symbol(name, version, level, data, 6);
+    c.micro = true;
+    c.angle = angle;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MicroQr, QrFrames,
+    ::testing::Values(micro("M1", 1, 1, "12345", 0), micro("M1Turned90", 1, 1, "12345", 90),
+                      micro("M2L", 2, 1, "AB12", 0), micro("M2MTurned180", 2, 2, "AB12", 180),
+                      micro("M3L", 3, 1, "MICRO3", 0), micro("M3MTurned270", 3, 2, "MICRO3", 270),
+                      micro("M4L", 4, 1, "MICROQR4", 0), micro("M4QTurned30", 4, 3, "MICROQR4", 30),
+                      micro("M4MTurned135", 4, 2, "MICROQR4", 135),
+                      with(micro("", 2, 1, "AB12", 15), "M2Inverted", [](Case &c) { c.inverted = true; }),
+                      with(micro("", 4, 1, "MICROQR4", 0), "M4At4pxNoisy",
+                           [](Case &c) {
+                               c.pixels = 4;
+                               c.noise = 8;
+                           })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),
+                         [](const ::testing::TestParamInfo<Case> &i) {
+                             return "V2Turned" + std::to_string(int(i.param.angle));
+                         });
+
+class NoQrFrames : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NoQrFrames, GiveNoQrDecode)
+{
+    const Line l = verify(draw(GetParam()));
+    EXPECT_NE(l.decoded, 1) << l.data;
+    EXPECT_NE(l.code, 22) << l.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, NoQrFrames,
+    ::testing::Values(with(kV4, "Mirrored", [](Case &c) { c.mirrored = true; }),
+                      with(kV4, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+TEST(QrWithoutSymbol, BlankNoiseDataMatrixAndCode39GiveNoQrDecode)
+{
+    const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
+        {"blank", qmtest::frame_of([](int, int) { return 200; })},
+        {"noise", qmtest::frame_of([](int r, int c) { return int((unsigned(r * 7919 + c * 104729) * 2654435761u) >> 24); })},
+        {"datamatrix", qmtest::symbol_frame(BARCODE_DATAMATRIX, "DATA MATRIX FRAME")},
+        {"code39", qmtest::symbol_frame(BARCODE_CODE39, "CODE39")},
+    };
+    for (const auto &f : frames) {
+        const Line l = verify(f.second);
+        EXPECT_NE(l.code, 22) << f.first;
+    }
+}
+
+}  // namespace
