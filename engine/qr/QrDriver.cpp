@@ -18,6 +18,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DotPeenSearch.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/SearchThreshold.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/datamatrix/Threshold2D.h"
