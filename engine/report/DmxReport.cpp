@@ -302,7 +302,7 @@ void mil130_acceptance()
 {
     const Settings &s = setup();
     const int spec = GetSpecforMIL130();
-    const bool appFailed = applicationStdMain != nullptr && applicationStdMain->AppStdFailed() != 0;
+    const bool appFailed = app_std_failed();
     const bool dpm = s.NewGrade() != 0;
     const char *verdict;
     if (spec == 1 && !appFailed)

@@ -359,11 +359,6 @@ ElementGradeInfo *as9132_block(Grading &g)
     return info;
 }
 
-bool app_std_failed()
-{
-    return applicationStdMain != nullptr && applicationStdMain->AppStdFailed() != 0;
-}
-
 bool as9132_decides()
 {
     return GetSpecforMIL130() == 2 && setup().PrintAiqg() != 0;

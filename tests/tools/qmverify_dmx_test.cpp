@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -272,10 +273,18 @@ TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
             EXPECT_NE(print.find(overall), std::string::npos) << print;
         }
         if (standards.back().rfind("MIL-STD-130", 0) == 0) {
-            const std::string verdict = qmtest::texts(grades, "Grade").back();
-            EXPECT_NE(print.find(standards.back().substr(0, standards.back().find(" Criteria")) + ":" + verdict),
-                      std::string::npos)
-                << print;
+            // The entry's verdict (the text before any grade list) is the
+            // printed one; the two write the data-format failure in their own
+            // case.
+            std::string verdict = qmtest::texts(grades, "Grade").back();
+            verdict = verdict.substr(0, verdict.find(". "));
+            const std::string acceptance = standards.back().substr(0, standards.back().find(" Criteria"));
+            std::string printed = print.substr(print.find(acceptance));
+            printed = printed.substr(printed.find(':') + 1, verdict.size());
+            for (std::string *t : {&verdict, &printed})
+                for (char &ch : *t)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(printed, verdict) << print;
         }
         if (c.zintSize == 4) {
             // ISO/IEC 16022: a 16 x 16 symbol has a 14 x 14 data region and
