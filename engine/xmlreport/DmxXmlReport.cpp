@@ -9,7 +9,6 @@
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
-#include "QuilmarkCore/RemoteInfo.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/datamatrix/DmxAccessors.h"
@@ -149,23 +148,13 @@ std::string iso_lighting()
     return l;
 }
 
+// The AIM block's lighting: the ISO/IEC 29158 name, none for code 9 (its
+// "45" forms are all written as "45").
 std::string aim_lighting()
 {
     if (setup().SpecularMode() != 0)
         return specular_lighting();
-    switch (selectedLights) {
-    case 1: return "30Q";
-    case 2:
-    case 3: return "30T";
-    case 4:
-    case 5:
-    case 6:
-    case 7: return "30S";
-    case 9: return "";
-    case 15: return isDPMCamera != 0 ? "30Q" : "45Q";
-    case 128: return isDPMCamera == 3 ? "45Q" : "";
-    default: return "45Q";
-    }
+    return selectedLights == 9 ? "" : GetDPMLighting(selectedLights, "");
 }
 
 int aperture_mils()

@@ -23,6 +23,7 @@
 #include "engine/report/GuiResults.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
+#include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -47,25 +48,7 @@ std::string grade_text(char letter)
     return text;
 }
 
-class DmxEndToEnd : public ::testing::TestWithParam<DmxCase> {
-protected:
-    void SetUp() override
-    {
-        // The engine starts once per process; ctest runs every case in a
-        // process of its own.
-        if (engine_start_status != ENGINE_NOT_STARTED)
-            GTEST_SKIP() << "the engine was started earlier in this process";
-        saved = qm;
-    }
-
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            qm = saved;
-    }
-
-    Quilmark saved{};
-};
+using DmxEndToEnd = qmtest::EngineOnce<::testing::TestWithParam<DmxCase>>;
 
 TEST_P(DmxEndToEnd, TheReportsHoldWhatTheEngineComputed)
 {
@@ -85,31 +68,18 @@ TEST_P(DmxEndToEnd, TheReportsHoldWhatTheEngineComputed)
     auto core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
     ASSERT_TRUE(engine_is_started());
-    for (QuilmarkContextSettings *c : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
-        c->SetContextDmxEnabled(1);
+    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [grading](QuilmarkContextSettings &c) {
+        c.SetContextDmxEnabled(1);
         // The aperture follows from the measured X dimension.
-        c->SetContextImageAperture(2108);
+        c.SetContextImageAperture(2108);
         // Under AS9132 alone its grade leads the entry.
-        c->SetContextPrintAve(grading == Grading::As9132 ? 0 : 1);
-        c->SetContextPrintCodewords(1);
-        c->SetContextPrintAscii(1);
-        c->SetContextNewGrade(grading == Grading::Dpm ? 1 : 0);
-        c->SetContextGrMil130m(grading == Grading::Mil130 ? 1 : 0);
-        c->SetContextPrintAiqg(grading == Grading::As9132 ? 1 : 0);
-    }
-    core->SetVerifyDateTime("01/01/2024", "12:00:00");
-    core->CloseReportFiles();
-    core->PreScan(0, 0, 0);
-    core->InitSrp(0, 1);
-    ASSERT_TRUE(core->PrepareCameraImage(frame.pixels.data(), static_cast<unsigned>(frame.height),
-                                         static_cast<unsigned>(frame.width)));
-    const unsigned bottom = static_cast<unsigned>(frame.height);
-    const unsigned right = static_cast<unsigned>(frame.width);
-    core->InitializeReport();
-    core->ResetSymbolDecodeInfoList(1);
-    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, 3, 3);
-    core->AddVerificationResultsToReport();
-    core->FinalizeReport();
+        c.SetContextPrintAve(grading == Grading::As9132 ? 0 : 1);
+        c.SetContextPrintCodewords(1);
+        c.SetContextPrintAscii(1);
+        c.SetContextNewGrade(grading == Grading::Dpm ? 1 : 0);
+        c.SetContextGrMil130m(grading == Grading::Mil130 ? 1 : 0);
+        c.SetContextPrintAiqg(grading == Grading::As9132 ? 1 : 0);
+    }));
     ASSERT_NE(core->Decoded2D(), 0);
     ASSERT_EQ(std::string(reinterpret_cast<const char *>(dm_out()), static_cast<size_t>(dm_len())), spec.data);
 

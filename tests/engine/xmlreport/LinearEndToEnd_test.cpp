@@ -17,6 +17,7 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/report/LinearReport.h"
+#include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -38,27 +39,7 @@ std::string pair(int first, int second)
     return std::to_string(first) + "/" + std::to_string(second);
 }
 
-class LinearEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // The engine starts once per process; ctest runs every case in a
-        // process of its own.
-        if (engine_start_status != ENGINE_NOT_STARTED)
-            GTEST_SKIP() << "the engine was started earlier in this process";
-        saved = qm;
-    }
-
-    // The engine record goes back to what the other tests of this binary
-    // start from, without the accumulators the tear-down freed.
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            qm = saved;
-    }
-
-    Quilmark saved{};
-};
+using LinearEndToEnd = qmtest::EngineOnce<::testing::Test>;
 
 TEST_F(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
 {
@@ -78,25 +59,12 @@ TEST_F(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
     auto core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
     ASSERT_TRUE(engine_is_started());
-    for (QuilmarkContextSettings *c : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
-        c->SetContextPrintAve(1);
-        c->SetContextPrintReportGrid(2);
-        c->SetContextPrintTrad(1);
-        c->SetContextPrintElements(1);
-    }
-    core->SetVerifyDateTime("01/01/2024", "12:00:00");
-    core->CloseReportFiles();
-    core->PreScan(0, 0, 0);
-    core->InitSrp(0, 1);
-    ASSERT_TRUE(core->PrepareCameraImage(frame.pixels.data(), static_cast<unsigned>(frame.height),
-                                         static_cast<unsigned>(frame.width)));
-    const unsigned bottom = static_cast<unsigned>(frame.height - 1);
-    const unsigned right = static_cast<unsigned>(frame.width - 1);
-    core->InitializeReport();
-    core->ResetSymbolDecodeInfoList(1);
-    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, 3, 3);
-    core->AddVerificationResultsToReport();
-    core->FinalizeReport();
+    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+        c.SetContextPrintAve(1);
+        c.SetContextPrintReportGrid(2);
+        c.SetContextPrintTrad(1);
+        c.SetContextPrintElements(1);
+    }));
     ASSERT_NE(core->Decoded1D(), 0);
 
     const ANSI_Accum &a = *qm.current_accum;
