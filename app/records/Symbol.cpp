@@ -2,6 +2,7 @@
 
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/RawDataText.h"
+#include "app/records/RecordText.h"
 #include "app/records/SymbolGrade.h"
 
 #include <QSqlQuery>
@@ -36,7 +37,7 @@ bool Symbol::Save()
     query->bindValue(QStringLiteral(":verification_id"), verificationId);
     query->bindValue(QStringLiteral(":is_secondary"), isSecondary);
     query->bindValue(QStringLiteral(":symbology_type"), symbologyType);
-    query->bindValue(QStringLiteral(":grade"), grade);
+    query->bindValue(QStringLiteral(":grade"), textOrEmpty(grade));
     query->bindValue(QStringLiteral(":value_grade"), valueGrade);
     query->bindValue(QStringLiteral(":standard"), standard);
     query->bindValue(QStringLiteral(":raw_data"), rawData);

@@ -131,7 +131,9 @@ bool VerificationResult::insertRow()
                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     query->bindValue(QStringLiteral(":qm_software_version"), qmSoftwareVersion);
     query->bindValue(QStringLiteral(":zelto_software_version"), zeltoSoftwareVersion);
-    query->bindValue(QStringLiteral(":grade"), grade);
+    // A symbol whose grading the engine does not give yet is stored without
+    // a grade rather than lost.
+    query->bindValue(QStringLiteral(":grade"), textOrEmpty(grade));
     query->bindValue(QStringLiteral(":value_grade"), valueGrade);
     query->bindValue(QStringLiteral(":raw_data"), rawData);
     query->bindValue(QStringLiteral(":symbology_type"), symbologyType);

@@ -169,6 +169,9 @@ private:
     void expandSelectedArea(const QPoint &origin, const QPoint &p);
     void setSelectedArea();
     void saveScreenshot();
+    // The engine image of a symbol with a module grid, its overlays drawn and
+    // zoomed onto it; false (nothing shown) for any other result.
+    bool showModuleGrid(ImageToDisplay kind, bool realGrid, bool idealGrid, bool moduleCircles);
     void setState(int newState) { state_ = newState; }
     QString cameraStateText();
     // Runs the power-off command the given number of times, or until the

@@ -11,12 +11,14 @@
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/QClickableLabel.h"
+#include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -137,14 +139,106 @@ void MainWindow::removeSummaryGradeLabel()
     gridShown = false;
 }
 
-void MainWindow::DisplayDecodedImg(ImageToDisplay, bool, bool, bool)
+void MainWindow::DisplayDecodedImg(ImageToDisplay kind, bool realGrid, bool idealGrid, bool moduleCircles)
 {
-    // pending: the application's door to the engine (for Data Matrix, QR
-    // Code and Aztec the engine image of the chosen kind with the real and
-    // ideal module grids and the module circles, zoomed onto the symbol).
+    if (verifier != nullptr && showModuleGrid(kind, realGrid, idealGrid, moduleCircles))
+        return;
     if (shownPixmap.isNull())
         return;
     activeImageLabel->setPixmap(shownPixmap.scaledToHeight(activeImageLabel->height(), Qt::FastTransformation));
+}
+
+bool MainWindow::showModuleGrid(ImageToDisplay kind, bool realGrid, bool idealGrid, bool moduleCircles)
+{
+    // Data Matrix, QR Code and Aztec (codes 0 to 2) have a module grid. A
+    // symbol information without modules inside its quiet zone holds no grid
+    // to draw.
+    // pending: Data Matrix grading (the module centres, circle colours and
+    // aperture of a Data Matrix symbol), QR Code grading, overlays and reports
+    // (those of a QR Code) and the Aztec grading: until then the engine's
+    // symbol information of these symbologies holds no modules and the plain
+    // image is shown.
+    const unsigned symbology = verifier->GetSymbologyDecoded(0);
+    const int rows = verifier->GetSymbolRows(0);
+    const int columns = verifier->GetSymbolCols(0);
+    const int quietZone = verifier->GetQZmodules(0);
+    if (symbology > 2 || rows <= quietZone || columns <= quietZone || imageWidth <= 0 || imageHeight <= 0)
+        return false;
+    const unsigned char *image = verifier->GetDecodedImage(kind);
+    if (image == nullptr)
+        return false;
+
+    const int width = verifier->imageColumns;
+    const int height = verifier->imageRows;
+    QByteArray pgm = "P5\n" + QByteArray::number(width) + ' ' + QByteArray::number(height) + "\n255\n";
+    pgm.append(reinterpret_cast<const char *>(image) + 16, qsizetype(width) * height);
+    QImage decoded;
+    if (!decoded.loadFromData(pgm, "PGM"))
+        return false;
+    shownPixmap = QPixmap::fromImage(decoded);
+    cleanPixmap = shownPixmap;
+    QPixmap working = shownPixmap.scaledToHeight(activeImageLabel->height(), Qt::FastTransformation);
+    if (rotated)
+        working = working.transformed(QTransform().rotate(180));
+
+    const double diameter = verifier->GetApertureDiameter(0);
+    auto centre = [this](unsigned char grid, int row, int column) {
+        return QPointF(verifier->GetCenterX(0, grid, row, column), verifier->GetCenterY(0, grid, row, column));
+    };
+    // The symbol's box in frame pixels: its corner modules and a margin of
+    // 16 apertures.
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const QPoint corners[] = {{0, 0}, {0, columns - 1}, {rows - 1, 0}, {rows - 1, columns - 1}};
+    for (int i = 0; i < 4; ++i) {
+        const QPointF c = centre(0, corners[i].x(), corners[i].y());
+        const int x = int(c.x());
+        const int y = int(c.y());
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    const double margin = diameter * 0.5 * 32;
+    const int left = std::max(1, int(minX - margin));
+    const int top = std::max(1, int(minY - margin));
+    const int right = std::min(int(maxX + margin), imageWidth - 1);
+    const int bottom = std::min(int(maxY + margin), imageHeight - 1);
+
+    const double p = double(working.width()) / imageWidth;
+    const double q = double(working.height()) / imageHeight;
+    auto mapped = [&](const QPointF &c) { return QPoint(int(int(c.x()) * p), int(int(c.y()) * q)); };
+    QPainter painter(&working);
+    if (realGrid) {
+        painter.setPen(QPen(Qt::yellow, 1));
+        for (int r = 0; r < rows; ++r)
+            painter.drawLine(mapped(centre(0, r, 0)), mapped(centre(0, r, columns - 1)));
+        for (int c = 0; c < columns; ++c)
+            painter.drawLine(mapped(centre(0, 0, c)), mapped(centre(0, rows - 1, c)));
+    }
+    if (idealGrid) {
+        painter.setPen(QPen(Qt::blue, 1));
+        const int f = quietZone / 2;
+        for (int r = f; r <= rows - 1 - f; ++r)
+            painter.drawLine(mapped(centre(1, r, f)), mapped(centre(1, r, columns - 1 - f)));
+        for (int c = f; c <= columns - 1 - f; ++c)
+            painter.drawLine(mapped(centre(1, f, c)), mapped(centre(1, rows - 1 - f, c)));
+    }
+    if (moduleCircles) {
+        painter.setBrush(Qt::NoBrush);
+        const int side = int(diameter * 0.5);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const int colour = verifier->GetCircleColor(0, r, c);
+                if (colour != 2 && colour != 4 && colour != 14)
+                    continue;
+                painter.setPen(colour == 2 ? Qt::green : colour == 4 ? Qt::red : Qt::yellow);
+                painter.drawEllipse(QRect(mapped(centre(0, r, c)), QSize(side, side)));
+            }
+        }
+    }
+    painter.end();
+    zoomToArea(working.copy(), int(left * p), int(top * q), int(right * p), int(bottom * q));
+    return true;
 }
 
 void MainWindow::zoomToArea(QPixmap pixmap, int x1, int y1, int x2, int y2)

@@ -3,6 +3,7 @@
 #include "app/shell/Configuration.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -12,12 +13,18 @@
 #include <cmath>
 #include <cstring>
 
+QuilmarkCore *QuilmarkVerifier::core = nullptr;
+int QuilmarkVerifier::engineRows = 0;
+int QuilmarkVerifier::engineColumns = 0;
+
 QuilmarkVerifier::QuilmarkVerifier() = default;
 
-QuilmarkVerifier::~QuilmarkVerifier()
+QuilmarkVerifier::~QuilmarkVerifier() { delete[] decodedImage; }
+
+void QuilmarkVerifier::endEngine()
 {
     delete core;
-    delete[] decodedImage;
+    core = nullptr;
 }
 
 QByteArray QuilmarkVerifier::reportDate(const QDate &date)
@@ -38,6 +45,9 @@ int QuilmarkVerifier::Init()
         core->InitQuilmark(static_cast<unsigned>(imageRows), static_cast<unsigned>(imageColumns));
         engineRows = imageRows;
         engineColumns = imageColumns;
+        // Freeing the engine's memory and closing its report files waits for
+        // the application's end, after every window and bridge has gone.
+        qAddPostRoutine(endEngine);
     }
     initSettings();
     core->SetVerifyDateTime(reportDate(now.date()).constData(), reportTime(now.time()).constData());

@@ -7,13 +7,17 @@
 
 class QuilmarkCore;
 
-// The one door from the application to the engine: owns the engine facade,
+// The one door from the application to the engine: drives the engine facade,
 // pushes the configuration into the engine's settings and hands frames over.
 // Not re-entrant and takes no locks: its callers use it one at a time.
 //
-// The engine keeps the frame geometry of the first Init for the life of the
-// process. A later geometry is refused by Verify and the other frame
-// operations, never copied into the engine's smaller or larger buffers.
+// The engine starts once per process and cannot be started again once torn
+// down, so every bridge drives the same facade: the first Init of the process
+// makes it, a bridge's end leaves it running, and it is torn down when the
+// application object goes. The engine keeps the frame geometry of that first
+// Init for the life of the process. A later geometry is refused by Verify and
+// the other frame operations, never copied into the engine's smaller or
+// larger buffers.
 class QuilmarkVerifier : public VerifierBase
 {
 public:
@@ -22,7 +26,7 @@ public:
     QuilmarkVerifier(const QuilmarkVerifier &) = delete;
     QuilmarkVerifier &operator=(const QuilmarkVerifier &) = delete;
 
-    // Always 1.
+    // Always 1. Starts the process's engine on the first call of any bridge.
     int Init() override;
     // 1 when a non-empty XML report was read back. 0 without a pass enabled
     // (the engine is not called), for a frame of another geometry than the
@@ -83,9 +87,13 @@ private:
 
     // True when the current geometry is the one the engine was started with.
     bool geometryIsEngines() const;
+    // The application's end: the engine is torn down.
+    static void endEngine();
 
-    QuilmarkCore *core = nullptr;
+    // The process's engine and the geometry it was started with; null before
+    // the first Init and after the tear-down.
+    static QuilmarkCore *core;
+    static int engineRows;
+    static int engineColumns;
     unsigned char *decodedImage = nullptr;
-    int engineRows = 0;
-    int engineColumns = 0;
 };

@@ -381,8 +381,7 @@ char *FindPatterns(int top, int bottom, int left, int right)
     if (q_decoded != nullptr) {
         qrDec.model1 = 0;
         qrDec.apertureDiam = aptdiam;
-        // pending: ShowDMXInfo, the MIL-STD-130 presets of the two-dimensional
-        // grading ("Data Matrix grading").
+        ShowDMXInfo(&qrDec);
         RunApplicationStandard(s, QR_SYMBOLOGY, 0, GetQRMessageLength(), 0,
                                reinterpret_cast<const unsigned char *>(GetQRMessage()), nullptr, nullptr, nullptr,
                                inputReportStrings);

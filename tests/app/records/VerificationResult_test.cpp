@@ -173,6 +173,19 @@ TEST_F(VerificationResultTest, ANeverCalibratedDeviceStoresItsResults)
     EXPECT_EQ(rows("SELECT last_calibrate FROM verification_results"), QStringList{""});
 }
 
+// A symbol read but not graded (a symbology whose grading the engine does not
+// give) leaves its grade unset: it is stored with an empty one, not lost.
+TEST_F(VerificationResultTest, AResultWithoutAGradeIsStored)
+{
+    auto result = filledResult("V1");
+    result->grade = QString();
+    result->getSymbols().at(0)->grade = QString();
+    ASSERT_TRUE(result->Save());
+    EXPECT_EQ(rows("SELECT grade, raw_data FROM verification_results"), QStringList{"|*CODE39*"});
+    EXPECT_EQ(rows("SELECT symbology_type, grade FROM symbols ORDER BY symbol_id"),
+              (QStringList{"DataMatrix|", "QR Code|C"}));
+}
+
 // A verification is stored whole or not at all.
 TEST_F(VerificationResultTest, FailureInsideTheSaveLeavesTheDatabaseAsItWas)
 {

@@ -5,6 +5,7 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
 
 namespace {
@@ -50,14 +51,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    static QStringList grades(const Symbol *symbol)
-    {
-        QStringList list;
-        for (const SymbolGrade *grade : symbol->grades)
-            list.append(grade->standard + "|" + grade->grade + "|" + grade->valueGrade);
-        return list;
-    }
-
     Job job;
     QList<qint32> masks;
     bool gs1Check = false;
@@ -101,7 +94,7 @@ TEST_F(VerificationDetailsTest, LinearReportFillsTheResultAndItsSymbol)
     EXPECT_EQ(symbol->valueGrade, "3.2");
     EXPECT_EQ(symbol->standard, "ANSI/ISO");
     EXPECT_FALSE(symbol->isSecondary);
-    EXPECT_EQ(grades(symbol), QStringList{"ANSI/ISO|B|3.2"});
+    EXPECT_EQ(qmtest::gradeList(symbol), QStringList{"ANSI/ISO|B|3.2"});
     EXPECT_EQ(symbol->grades[0]->symbol, symbol);
 
     EXPECT_EQ(details->result->getVerificationData()->xml, details->doc.toString(1));
@@ -119,39 +112,18 @@ TEST_F(VerificationDetailsTest, SavedAndRebuiltFromTheStoredReportEqual)
               QStringList{"Code 39|B|3.2|ANSI/ISO|*CODE39*"});
 
     VerificationDetails stored(details->result->verificationId);
+    qmtest::expectRebuiltEqual(stored, *details);
     ASSERT_NE(stored.result, nullptr);
-    EXPECT_TRUE(stored.initialised);
     EXPECT_EQ(stored.job, nullptr);
-    const VerificationResult &a = *details->result;
-    const VerificationResult &b = *stored.result;
-    EXPECT_EQ(b.jobId, a.jobId);
-    EXPECT_EQ(b.qmSoftwareVersion, a.qmSoftwareVersion);
-    EXPECT_EQ(b.zeltoSoftwareVersion, a.zeltoSoftwareVersion);
-    EXPECT_EQ(b.grade, a.grade);
-    EXPECT_EQ(b.valueGrade, a.valueGrade);
-    EXPECT_EQ(b.rawData, a.rawData);
-    EXPECT_EQ(b.symbologyType, a.symbologyType);
-    EXPECT_EQ(b.standard, a.standard);
-    EXPECT_EQ(b.aperture, a.aperture);
-    EXPECT_EQ(b.wavelength, a.wavelength);
-    EXPECT_EQ(b.lighting, a.lighting);
-    EXPECT_EQ(b.formalGrade, a.formalGrade);
-    EXPECT_EQ(b.note, a.note);
-    EXPECT_EQ(b.acceptanceCriteria, a.acceptanceCriteria);
-    EXPECT_EQ(b.bestGrade, a.bestGrade);
-    EXPECT_EQ(b.lastCalibrate, "03/01/2026");
-    EXPECT_EQ(stored.symbolCount, details->symbolCount);
-    EXPECT_EQ(stored.symbolKind, details->symbolKind);
-    ASSERT_EQ(b.getSymbols().size(), 1);
-    EXPECT_EQ(b.getSymbols()[0]->symbologyType, "Code 39");
-    EXPECT_EQ(b.getSymbols()[0]->rawData, "*CODE39*");
-    EXPECT_EQ(grades(b.getSymbols()[0]), grades(a.getSymbols()[0]));
+    EXPECT_EQ(stored.result->lastCalibrate, "03/01/2026");
+    ASSERT_EQ(stored.result->getSymbols().size(), 1);
+    EXPECT_EQ(stored.result->getSymbols()[0]->symbologyType, "Code 39");
+    EXPECT_EQ(stored.result->getSymbols()[0]->rawData, "*CODE39*");
 
     VerificationData *storedData = stored.result->getVerificationData();
     EXPECT_EQ(storedData->image, data->image);
     EXPECT_EQ(storedData->reportText, data->reportText);
     EXPECT_EQ(storedData->settings, data->settings);
-    EXPECT_EQ(stored.doc.toString(1), details->doc.toString(1));
 }
 
 TEST_F(VerificationDetailsTest, UndecodedTwoDimensionalReport)
@@ -170,7 +142,7 @@ TEST_F(VerificationDetailsTest, UndecodedTwoDimensionalReport)
     EXPECT_EQ(result.standard, "Overall Grade");
     EXPECT_TRUE(result.note.isEmpty());
     ASSERT_EQ(result.getSymbols().size(), 1);
-    EXPECT_EQ(grades(result.getSymbols()[0]), QStringList{"ISO15415|F|0.0"});
+    EXPECT_EQ(qmtest::gradeList(result.getSymbols()[0]), QStringList{"ISO15415|F|0.0"});
     EXPECT_EQ(result.getSymbols()[0]->grade, "F");
     EXPECT_TRUE(details->Save());
 }
@@ -203,10 +175,10 @@ TEST_F(VerificationDetailsTest, CompositeGivesASymbolPerComponent)
     EXPECT_TRUE(second->symbolId.endsWith("-2"));
     EXPECT_EQ(first->symbologyType, "GS1-128");
     EXPECT_EQ(first->rawData, "PRIMARY");
-    EXPECT_EQ(grades(first), QStringList{"ANSI/ISO|B|3.0"});
+    EXPECT_EQ(qmtest::gradeList(first), QStringList{"ANSI/ISO|B|3.0"});
     EXPECT_EQ(second->symbologyType, "CC-A");
     EXPECT_EQ(second->rawData, "SECONDARY");
-    EXPECT_EQ(grades(second), QStringList{"ISO15415|D|1.0"});
+    EXPECT_EQ(qmtest::gradeList(second), QStringList{"ISO15415|D|1.0"});
 }
 
 // Type, data and grades of a symbol all come from one element.
@@ -223,7 +195,7 @@ TEST_F(VerificationDetailsTest, TwoSymbolElementsTakeEverythingFromTheSecond)
     EXPECT_TRUE(symbol->symbolId.endsWith("-1"));
     EXPECT_EQ(symbol->symbologyType, "DataMatrix");
     EXPECT_EQ(symbol->rawData, "SECOND");
-    EXPECT_EQ(grades(symbol), QStringList{"ISO15415|C|2.0"});
+    EXPECT_EQ(qmtest::gradeList(symbol), QStringList{"ISO15415|C|2.0"});
     EXPECT_EQ(details->bestGrade, "C");
     // The result's own fields describe the first element.
     EXPECT_EQ(details->result->symbologyType, "Code 128");
@@ -324,7 +296,7 @@ TEST_F(VerificationDetailsTest, UnknownSectionsAndElementsAreIgnored)
     EXPECT_EQ(extended->result->valueGrade, plain->result->valueGrade);
     EXPECT_EQ(extended->result->note, plain->result->note);
     ASSERT_EQ(extended->result->getSymbols().size(), 1);
-    EXPECT_EQ(grades(extended->result->getSymbols()[0]), grades(plain->result->getSymbols()[0]));
+    EXPECT_EQ(qmtest::gradeList(extended->result->getSymbols()[0]), qmtest::gradeList(plain->result->getSymbols()[0]));
 }
 
 TEST_F(VerificationDetailsTest, ReportsThatBuildNoModelAreLoggedAndStoredAsTheyCame)

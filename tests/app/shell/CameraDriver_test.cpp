@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         DeviceRootTest::SetUp();
+        // Frames come from the folder, not from a debug bundle.
+        gDebugMode = 0;
         put(QStringLiteral("/sys/class/gpio/gpio97/value"), "0\n");
         put(QStringLiteral("/sys/class/leds/camera_leds/brightness"), "1\n");
         QDir().mkpath(root + "/frames");

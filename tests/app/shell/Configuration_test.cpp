@@ -42,6 +42,10 @@ protected:
         Configuration::getInstance();
     }
 
+    // A case that reads a debug bundle leaves the flag set; later tests of the
+    // process read their own files.
+    void TearDown() override { gDebugMode = 0; }
+
     Configuration &config()
     {
         Configuration &c = Configuration::getInstance();

@@ -11,9 +11,17 @@
 #include "app/shell/QClickableLabel.h"
 #include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/SymbolDecodeList.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/SymbologyTable.h"
 
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
@@ -26,15 +34,22 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A main window on a simulated device: the device files made by the tools
 // script, a Code 39 frame served by the folder camera, the factory database
@@ -44,21 +59,18 @@ class MainWindowTest : public DatabaseTest
 protected:
     void SetUp() override
     {
+        // A new start's configuration (the test's folder holds no file, and no
+        // debug bundle is read), whatever an earlier test of this process
+        // left; the keys the database fixture sets come after.
+        gDebugMode = 0;
+        Configuration::getInstance().reload();
         DatabaseTest::SetUp();
         const CommandRunner::Result made = CommandRunner::run(
             QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,
                                    QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
         ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
         CommandRunner::setRecording(true);
-
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_CODE39;
-        spec.data = "CODE39";
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 4;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
-                         (root + QStringLiteral("/frames/01-code39.pgm")).toStdString());
+        writeFrame(BARCODE_CODE39, "CODE39", 4);
 
         Configuration &config = Configuration::getInstance();
         const QString working = QString::fromStdString(work.path());
@@ -119,6 +131,20 @@ protected:
         window = std::make_unique<MainWindow>();
         window->show();
         QCoreApplication::processEvents();
+    }
+
+    // The one frame the folder camera serves: a rendered symbol with its quiet
+    // zones.
+    void writeFrame(int symbology, const char *data, double pixelsPerModule) const
+    {
+        qmtest::SymbolSpec spec;
+        spec.symbology = symbology;
+        spec.data = data;
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = pixelsPerModule;
+        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
+                         (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
     }
 
     // Processes events until the condition holds or the time is up.
@@ -438,7 +464,7 @@ TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
     start();
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
-    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-code39.pgm")));
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-symbol.pgm")));
     captureTick();
     EXPECT_EQ(window->state(), MainWindow::Idle);
     EXPECT_EQ(form().imageDisplayLabel->text(), QStringLiteral("Image unavailable"));
@@ -547,4 +573,270 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
     EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
+}
+
+struct QuilmarkCoreInspector {
+    static void append(QuilmarkCore &core, SymbolDecodeInfo *symbol) { core.AppendSymbolDecodeInfo(symbol); }
+};
+
+namespace {
+
+// How many pixels of the image have each colour.
+QHash<QRgb, int> colourCounts(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return counts;
+}
+
+}  // namespace
+
+// The engine's result image of a symbol with a module grid: a 10 x 10 symbol
+// with its ring of quiet-zone modules, module pitch 20 frame pixels from
+// (400, 300), the ideal grid 2 pixels to the right, aperture 8 pixels.
+TEST_F(MainWindowTest, AModuleGridSymbolIsZoomedWithItsOverlays)
+{
+    start();
+    press();
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    QuilmarkCore &core = *QuilmarkVerifierInspector::core(*window->verifier);
+    auto grid = [&core](int symbology, int modules) {
+        core.ResetSymbolDecodeInfoList(1);
+        auto *symbol = new SymbolDecodeInfo(unsigned(modules), unsigned(modules), 2, 0);
+        symbol->symbology = symbology;
+        symbol->diameter = 8.0f;
+        for (int r = 0; r < symbol->rows; ++r) {
+            for (int c = 0; c < symbol->cols; ++c) {
+                // The engine's points hold the row in x and the column in y.
+                symbol->centers[r][c] = MyFloatPoint{300.0f + 20 * r, 400.0f + 20 * c};
+                symbol->idealCenters[r][c] = MyFloatPoint{300.0f + 20 * r, 402.0f + 20 * c};
+                symbol->circleColors[r][c] = r == 5 && c == 5 ? 4 : r == 6 && c == 6 ? 14 : r == 7 ? 0 : 2;
+            }
+        }
+        QuilmarkCoreInspector::append(core, symbol);
+    };
+    const QRgb yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0), red = qRgb(255, 0, 0);
+
+    grid(SYMBOL_KIND_DATAMATRIX, 10);
+    window->DisplayDecodedImg(MainWindow::Original, true, true, true);
+    const QPixmap zoomed = window->getActivePixmap();
+    // Corner centres 400..620 by 300..520 with a margin of 16 apertures: the
+    // frame box 272..748 by 172..648 is 96..264 by 60..229 on the 453 x 340
+    // working image, widened to 4:3 as 67..293: 226 x 169 pixels.
+    ASSERT_FALSE(zoomed.isNull());
+    EXPECT_NEAR(double(zoomed.width()) / zoomed.height(), 226.0 / 169, 0.01);
+    EXPECT_EQ(form().imageDisplayLabel->pixmap().cacheKey(), zoomed.cacheKey());
+    QHash<QRgb, int> counts = colourCounts(zoomed.toImage());
+    EXPECT_GT(counts.value(yellow), 0);
+    EXPECT_GT(counts.value(blue), 0);
+    EXPECT_GT(counts.value(green), 0);
+    EXPECT_GT(counts.value(red), 0);
+    // The top-left real centre, (141, 106) on the working image, lies on the
+    // first row and column lines.
+    const double scale = double(zoomed.height()) / 169;
+    const QPoint corner(int((141 - 67) * scale), int((106 - 60) * scale));
+    bool yellowNearCorner = false;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            yellowNearCorner |= zoomed.toImage().pixel(corner + QPoint(dx, dy)) == yellow;
+    EXPECT_TRUE(yellowNearCorner);
+
+    // Without overlays only the image is zoomed.
+    window->DisplayDecodedImg(MainWindow::Original, false, false, false);
+    counts = colourCounts(window->getActivePixmap().toImage());
+    EXPECT_EQ(counts.value(yellow) + counts.value(blue) + counts.value(green) + counts.value(red), 0);
+
+    // A linear symbol and a symbol information without modules (what the
+    // engine gives before the grading of a symbology) show the plain image.
+    for (const auto &plain : {std::make_pair(SYMBOL_KIND_LINEAR, 10), std::make_pair(SYMBOL_KIND_DATAMATRIX, 0)}) {
+        grid(plain.first, plain.second);
+        window->DisplayDecodedImg(MainWindow::Original, true, true, true);
+        EXPECT_EQ(form().imageDisplayLabel->pixmap().height(), 340) << plain.first;
+        counts = colourCounts(form().imageDisplayLabel->pixmap().toImage());
+        EXPECT_EQ(counts.value(blue) + counts.value(green), 0) << plain.first;
+    }
+}
+
+// A real verification of the rendered Code 39 on the simulated device, from
+// the trigger to the database: what is stored is what the engine reported.
+TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
+{
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    const ANSI_Accum *accum = qm.primary_accum;
+    ASSERT_NE(accum, nullptr);
+    const ANSI_Profile &engine = accum->average_profile;
+    // The engine read zint's text between Code 39's start and stop characters
+    // and, on a clean print, graded every scan A.
+    ASSERT_EQ(accum->symbology, SYMBOLOGY_C39);
+    ASSERT_STREQ(engine.decoded_data, "*CODE39*");
+    const int tenths = engine.scan_grade_tenths;
+    ASSERT_GE(tenths, 35);
+    const QString value = QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+
+    const QString id = window->verificationId();
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, job_id, grade, value_grade, raw_data, symbology_type, "
+                                  "standard FROM verification_results")),
+              QStringList{id + QStringLiteral("|DEFAULT_JOB|A|") + value + QStringLiteral("|*CODE39*|C39|ANSI/ISO")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, symbology_type, grade, value_grade, raw_data FROM symbols")),
+              QStringList{id + QStringLiteral("|C39|A|") + value + QStringLiteral("|*CODE39*")});
+    // The report, the receipt and the frame are stored with it.
+    const QStringList data = rows(QStringLiteral(
+        "SELECT verification_id, length(xml) > 0, instr(report_text, 'CODE39') > 0, length(image) > 0 "
+        "FROM verification_data"));
+    EXPECT_EQ(data, QStringList{id + QStringLiteral("|1|1|1")});
+    // And shown.
+    EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
+    EXPECT_EQ(dataText()->toPlainText(), QStringLiteral("*CODE39*"));
+    ASSERT_NE(window->currentResult(), nullptr);
+    ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
+    EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
+    qmtest::expectRebuiltEqual(VerificationDetails(window->verificationId()), *window->currentResult());
+}
+
+// The command-line verifier's report of the same frame becomes the same
+// record, stored and rebuilt equal.
+TEST_F(MainWindowTest, AQmverifyReportIsStoredAndRebuiltEqual)
+{
+    const QString folder = QString::fromStdString(work.file("tool"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess tool;
+    // With the device's aperture choice, as the window verifies.
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/qmverify"),
+               {QStringLiteral("--mask"), QStringLiteral("1"), QStringLiteral("--set"),
+                QStringLiteral("ImageAperture=%1").arg(Configuration::getInstance().ImageAperature),
+                root + QStringLiteral("/frames/01-symbol.pgm"), folder});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(tool.readAllStandardOutput().startsWith("decoded=1 code=5 grade=A"));
+    QFile report(folder + QStringLiteral("/report.xml"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+
+    Job job;
+    job.jobId = QStringLiteral("TOOL_JOB");
+    ASSERT_TRUE(job.save());
+    VerificationDetails made(QStringLiteral("TOOL20260314T101500"), &job, QString::fromUtf8(report.readAll()), 1);
+    ASSERT_NE(made.result, nullptr);
+    ASSERT_TRUE(made.Save());
+    EXPECT_EQ(rows(QStringLiteral("SELECT grade, value_grade, raw_data, symbology_type FROM verification_results")),
+              QStringList{QStringLiteral("A|4.0|*CODE39*|C39")});
+    qmtest::expectRebuiltEqual(VerificationDetails(made.result->verificationId), made);
+}
+
+// A Data Matrix that the two-dimensional pass reads when nothing stops it.
+// The verification's first step on its pool thread reads the processor's
+// clock; that file is made a FIFO, so the verification waits there, not yet
+// started, until the test lets it go: the cancel or the time limit comes
+// before the verification has started.
+class MainWindowCancelTest : public MainWindowTest
+{
+protected:
+    enum Stop { Nothing, AbortPress, TimeLimit };
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
+        set(Configuration::getInstance().DmxEnabled, 1);
+        set(Configuration::getInstance().MaxVerificationTime, 1);
+    }
+
+    // Verifies the frame, stopped as asked; returns the milliseconds from the
+    // Verify press to the result.
+    qint64 verify(Stop stop)
+    {
+        set(Configuration::getInstance().LimitVerify, stop == TimeLimit);
+        start();
+        press();
+        EXPECT_EQ(window->state(), MainWindow::Live);
+
+        const QByteArray clock =
+            QFile::encodeName(root + QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq"));
+        QFile::remove(QString::fromLocal8Bit(clock));
+        EXPECT_EQ(::mkfifo(clock.constData(), 0600), 0);
+        // Lets the reader go once the cancel is raised (at once when nothing
+        // stops the verification), then puts a plain file back for the
+        // window's later clock changes.
+        std::thread gate([stop, clock] {
+            QElapsedTimer limit;
+            limit.start();
+            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < 10000)
+                QThread::msleep(5);
+            int fd = -1;
+            while (fd < 0 && limit.elapsed() < 20000) {
+                fd = ::open(clock.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    QThread::msleep(5);
+            }
+            if (fd >= 0) {
+                const char value[] = "1000000\n";
+                (void)!::write(fd, value, sizeof value - 1);
+                ::close(fd);
+            }
+            const QByteArray plain = clock + ".plain";
+            QFile file(QString::fromLocal8Bit(plain));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("1000000\n");
+            file.close();
+            ::rename(plain.constData(), clock.constData());
+        });
+
+        QElapsedTimer timer;
+        timer.start();
+        press();
+        EXPECT_EQ(window->state(), MainWindow::Verifying);
+        if (stop == AbortPress) {
+            press();
+            EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Cancelled</h2></center>"));
+            EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+        }
+        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+        gate.join();
+        return timer.elapsed();
+    }
+
+    // The stored data and whether the stored receipt reports the abort.
+    QStringList stored() const
+    {
+        return rows(QStringLiteral("SELECT coalesce(r.raw_data, ''), instr(d.report_text, 'Verification Aborted') > 0 "
+                                   "FROM verification_results r JOIN verification_data d USING (verification_id) "
+                                   "WHERE verification_id = '%1'")
+                        .arg(window->verificationId()));
+    }
+};
+
+TEST_F(MainWindowCancelTest, AVerificationLetGoReadsTheSymbol)
+{
+    verify(Nothing);
+    EXPECT_EQ(window->state(), MainWindow::ResultShown);
+    ASSERT_NE(d_decoded, nullptr);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(dm_out()), dm_len()), QByteArray("QUILMARK"));
+    // pending: Data Matrix reports (the symbol's data in its report).
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("|0")});
+}
+
+TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
+{
+    verify(AbortPress);
+    EXPECT_EQ(d_decoded, nullptr);
+    EXPECT_EQ(abort_verification.load(), 0);
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    // The aborted verification's report is handled like any other result.
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("|1")});
+}
+
+TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
+{
+    // The limit of 1 s, not the pool's own release after 10 s, ends it.
+    EXPECT_LT(verify(TimeLimit), 8000);
+    EXPECT_EQ(d_decoded, nullptr);
+    EXPECT_EQ(abort_verification.load(), 0);
+    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("|1")});
 }

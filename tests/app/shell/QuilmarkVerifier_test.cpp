@@ -1,6 +1,8 @@
-// The verifier bridge with the real engine behind it. The engine starts once
-// per process, so every case shares one bridge started for 960 x 1280 frames;
-// each case sets the configuration keys it reads and calls Init itself.
+// The verifier bridge with the real engine behind it. Each case has a bridge
+// of its own; the engine behind every bridge is the process's one, started
+// for 960 x 1280 frames by whichever bridge of this binary comes first (the
+// main window's included). Each case sets the configuration keys it reads and
+// calls Init itself.
 
 #include "app/shell/Configuration.h"
 #include "app/shell/QuilmarkVerifier.h"
@@ -9,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/SimulatedCamera.h"
@@ -31,33 +34,20 @@
 #include <string>
 #include <vector>
 
-struct QuilmarkVerifierInspector {
-    static QuilmarkCore *core(QuilmarkVerifier &v) { return v.core; }
-};
-
 namespace {
 
 constexpr int kRows = 960;
 constexpr int kColumns = 1280;
-
-QuilmarkVerifier &bridge()
-{
-    static const std::unique_ptr<QuilmarkVerifier> verifier = [] {
-        auto v = std::make_unique<QuilmarkVerifier>();
-        v->imageRows = kRows;
-        v->imageColumns = kColumns;
-        return v;
-    }();
-    return *verifier;
-}
 
 class BridgeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        // A new start's configuration (the test's folder holds no file),
-        // whatever an earlier test of this process left.
+        // A new start's configuration (the test's folder holds no file, and
+        // no debug bundle is read), whatever an earlier test of this process
+        // left.
+        gDebugMode = 0;
         config().reload();
         resetPushedKeys();
         Configuration &c = config();
@@ -96,8 +86,8 @@ protected:
         c.LinearEnabled = true;
         c.DmxEnabled = c.QrEnabled = c.AztecEnabled = c.MaxiEnabled = 0;
     }
-    static QuilmarkVerifier &v() { return bridge(); }
-    static QuilmarkCore &core() { return *QuilmarkVerifierInspector::core(bridge()); }
+    QuilmarkVerifier &v() { return verifier; }
+    QuilmarkCore &core() { return *QuilmarkVerifierInspector::core(verifier); }
 
     static qmtest::Frame code39Frame(double blurSigma = 0)
     {
@@ -117,6 +107,7 @@ protected:
     }
 
     qmtest::TempDir dir;
+    QuilmarkVerifier verifier;
 };
 
 // One row of the push: the configuration change and where it must arrive.
@@ -582,6 +573,36 @@ TEST_F(BridgeTest, AnotherGeometryIsRefusedWithoutRestartingTheEngine)
     const unsigned char *image = v().GetDecodedImage(0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(0, std::memcmp(image + 16, frame.pixels.data(), frame.pixels.size()));
+}
+
+// The engine cannot start twice in a process: a second bridge (a main window
+// made again) drives the same engine, and its end leaves the engine to the
+// others.
+TEST_F(BridgeTest, BridgesComeAndGoWhileTheEngineStays)
+{
+    qmtest::Frame frame = code39Frame();
+    {
+        QuilmarkVerifier second;
+        second.imageRows = kRows;
+        second.imageColumns = kColumns;
+        EXPECT_EQ(second.Init(), 1);
+        EXPECT_EQ(QuilmarkVerifierInspector::core(second), &core());
+        ASSERT_EQ(second.Verify(frame.pixels.data()), 1);
+        EXPECT_EQ(second.decodedType, 1);
+    }
+    {
+        // A bridge for another camera does not restart the engine either.
+        QuilmarkVerifier other;
+        other.imageRows = 1536;
+        other.imageColumns = 2048;
+        other.Init();
+        std::vector<unsigned char> large(size_t(1536) * 2048, 200);
+        EXPECT_EQ(other.Verify(large.data()), 0);
+    }
+    v().Init();
+    ASSERT_EQ(v().Verify(frame.pixels.data()), 1);
+    EXPECT_EQ(v().decodedType, 1);
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
 }
 
 // The command-line verifier, given the settings the bridge pushes for the
