@@ -332,6 +332,8 @@ void keep_decode(ANSI_Profile *p)
         decode_data[--num_chars] = '\0';
     std::snprintf(p->decoded_data, sizeof p->decoded_data, "%s", text);
     p->char_count = num_chars;
+    if (symbology_decoded == SYMBOLOGY_C128)
+        c128_keep_decode(p);
 }
 
 // One grading pass over n evenly spaced lines from first to last.

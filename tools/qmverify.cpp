@@ -404,10 +404,19 @@ Result linear_result()
     const ANSI_Profile &average = a->average_profile;
     Result r = decoded_result("linear", a->symbology, average.decoded_data,
                               strnlen(average.decoded_data, sizeof average.decoded_data));
-    const bool continuous = currentSystemSetup->UseContinuousGrading() != 0;
-    r.tenths = continuous ? average.scan_cgrade : average.scan_grade_tenths;
-    const int index = continuous ? (average.scan_cgrade + 5) / 10 : average.scan_grade;
-    r.letter = index >= 0 && index <= 4 ? letter_grades[index] : 'F';
+    // The grade the printed report gives the symbol, by the same rule: a
+    // required add-on that is missing or a failing magnification make it F.
+    ANSI_Accum *const reported = qm.current_accum;
+    qm.current_accum = qm.primary_accum;
+    const std::string grade = print_text_ansi_grade(&qm);
+    qm.current_accum = reported;
+    char letter = 'F';
+    int whole = 0;
+    int tenth = 0;
+    if (std::sscanf(grade.c_str(), "%c(%d.%d)", &letter, &whole, &tenth) != 3)
+        throw Failure{"the engine's grade text \"" + grade + "\" has no grade"};
+    r.letter = letter;
+    r.tenths = 10 * whole + tenth;
     return r;
 }
 

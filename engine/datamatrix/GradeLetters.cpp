@@ -104,11 +104,6 @@ int finder_items() {
 
 bool as9132_active() { return setup()->PrintAiqg() != 0 && as9132valid != 0; }
 bool no_as9132() { return setup()->PrintAiqg() == 0 && as9132valid == 0; }
-bool app_std_failed() {
-    return applicationStdMain != nullptr && applicationStdMain->AppStdFailed() != 0 &&
-           applicationStdMain->IsAppStdNotChecked() == 0;
-}
-
 // Camera exposure units in milliseconds.
 double exposure_ms(int units) { return ConvertPGRExposureToMS(units); }
 
@@ -205,6 +200,11 @@ int DPM_Decode() {
         return 0;
     }
     return record()->noFailedCandidate != 0 ? 4 : 0;
+}
+
+bool app_std_failed() {
+    return applicationStdMain != nullptr && applicationStdMain->AppStdFailed() != 0 &&
+           applicationStdMain->IsAppStdNotChecked() == 0;
 }
 
 int dmx_finder_grade(unsigned define) {

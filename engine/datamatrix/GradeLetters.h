@@ -83,5 +83,8 @@ int GetBestSpec();
 int PartialDPM_OverallGrade();
 // AS9132 report line 1 .. 9 into display_string.
 void dot_peen_params(unsigned line);
+// The application standard checked the data and failed it (a check that
+// never ran fails nothing).
+bool app_std_failed();
 // The MIL-STD-130 presets of the settings and the record's limits.
 int ShowDMXInfo(const void *unused);

@@ -186,6 +186,7 @@ void reset_profile(ANSI_Profile *p)
     p->stacked_info[4] = 0;
     p->c128_char_count = 0;
     p->c128_start_char = 0;
+    std::memset(p->c128_values, 0, sizeof p->c128_values);
     p->c128_line_1[0] = '\0';
     p->c128_line_2[0] = '\0';
 }
@@ -474,6 +475,8 @@ void new_symbol()
     if (a == nullptr)
         return;
     a->committed_scans = 0;
+    a->addon_first_decode_scan = -1;
+    a->addon_last_decode_scan = -1;
     a->averaged_count = 0;
     a->decoded_averaged_count = 0;
     a->bwg_sum = 0;

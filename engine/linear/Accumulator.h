@@ -186,8 +186,12 @@ struct ANSI_Profile {
     // (1-based), [1] its element count; [4] is cleared with the profile.
     int32_t stacked_info[ANSI_STACKED_INFO];
 
+    // The Code 128 decode of the scan, for the reports of the scan chosen
+    // for them: symbol character values, start character and the two label
+    // rows.
     uint8_t c128_char_count;
     uint8_t c128_start_char;
+    uint8_t c128_values[ANSI_C128_LINE_LEN];
     char c128_line_1[ANSI_C128_LINE_LEN];
     char c128_line_2[ANSI_C128_LINE_LEN];
 };
@@ -228,6 +232,9 @@ struct ANSI_Accum {
     int32_t rightmost_sample;
     int32_t first_decode_scan;   // -1 = none
     int32_t last_decode_scan;
+    // The same of the UPC/EAN add-on, in the scans of the current pass.
+    int32_t addon_first_decode_scan;
+    int32_t addon_last_decode_scan;
     int32_t window_left;         // 11000 = unset
     int32_t window_right;        // -1 = unset
     int32_t window_lock;

@@ -660,6 +660,30 @@ int c128_f1_ean128_format()
     return c128_decode_data[1] == 102 || c128_decode_data[2] == 102 ? 1 : 0;
 }
 
+void c128_keep_decode(ANSI_Profile *profile)
+{
+    static_assert(sizeof profile->c128_values == sizeof c128_decode_data, "one value per buffer byte");
+    static_assert(sizeof profile->c128_line_1 == sizeof c128_lines[0], "one label per buffer byte");
+    if (profile == nullptr)
+        return;
+    profile->c128_char_count = c128_num_chars;
+    profile->c128_start_char = c128_start_char_was;
+    std::memcpy(profile->c128_values, c128_decode_data, sizeof c128_decode_data);
+    std::memcpy(profile->c128_line_1, c128_lines[0], sizeof c128_lines[0]);
+    std::memcpy(profile->c128_line_2, c128_lines[1], sizeof c128_lines[1]);
+}
+
+void c128_restore_decode(const ANSI_Profile *profile)
+{
+    if (profile == nullptr || profile->c128_char_count == 0)
+        return;
+    c128_num_chars = profile->c128_char_count;
+    c128_start_char_was = profile->c128_start_char;
+    std::memcpy(c128_decode_data, profile->c128_values, sizeof c128_decode_data);
+    std::memcpy(c128_lines[0], profile->c128_line_1, sizeof c128_lines[0]);
+    std::memcpy(c128_lines[1], profile->c128_line_2, sizeof c128_lines[1]);
+}
+
 int GetC128StartChar()
 {
     return c128_start_char_was - 38;
@@ -755,7 +779,9 @@ const char *format_c128_char_info(int position, int tolerance)
             const int rounded = dev < 0 ? -((-dev + 5) / 11) : (dev + 5) / 11;
             number = count_to_mil(rounded);
         } else {
-            number = rel(slot);
+            // The measuring frame runs in symbol order from the left margin
+            // (its element 0): the character's first bar is one further.
+            number = rel(kElements * position + j + 1);
         }
         if (metric)
             number = number * 254 / 100;

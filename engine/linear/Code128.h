@@ -95,6 +95,13 @@ int c128_qz_size(int side);
 // 1 when the symbol just decoded is GS1-128 (FNC1 first or second).
 int c128_f1_ean128_format();
 
+// The decode of a scan kept with its profile, and put back for the reports
+// of the scan chosen for them (a profile without a Code 128 decode leaves
+// the state as it is).
+struct ANSI_Profile;
+void c128_keep_decode(ANSI_Profile *profile);
+void c128_restore_decode(const ANSI_Profile *profile);
+
 // Report lines. The start letter "A", "B" or "C" of the last decode.
 int GetC128StartChar();
 void set_lines(int position, char first, char second);

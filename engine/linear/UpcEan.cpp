@@ -308,10 +308,12 @@ int try_supp_type(int length)
     scan_addon_elements = suplen;
     ANSI_Accum *accum = qm.current_accum;
     if (currentSystemSetup->LinearAutoDetect() != 0 && accum != nullptr) {
-        if (accum->first_decode_scan == -1)
-            accum->first_decode_scan = curscan;
-        if (accum->last_decode_scan < curscan)
-            accum->last_decode_scan = curscan;
+        // The add-on has its own decodable height: the main symbol's is the
+        // span of the grading scans, in their own numbering.
+        if (accum->addon_first_decode_scan == -1)
+            accum->addon_first_decode_scan = curscan;
+        if (accum->addon_last_decode_scan < curscan)
+            accum->addon_last_decode_scan = curscan;
     }
     int at = num_chars;
     decode_data[at++] = '+';

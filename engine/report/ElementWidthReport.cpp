@@ -75,6 +75,67 @@ char *c128_lines_of(int n, int, int b)
     return c128_element_text_lines(n, b);
 }
 
+char *upc_lines(int n, int a, int)
+{
+    return upc_element_text_lines(n, a);
+}
+
+// Where the parts of a UPC/EAN table stand: the left characters on lines 2
+// to leftLast (character n - leftShift), the centre guard (line 0: none),
+// the right characters up to the right guard's line (character n -
+// rightShift), the right or end guard.
+struct UpcTable {
+    int leftLast, leftShift, centre, rightShift, guard;
+};
+
+const UpcTable *upc_table(int symbology)
+{
+    static const UpcTable upcA = {7, 2, 8, 3, 15};
+    static const UpcTable upcE = {7, 1, 0, 0, 8};
+    static const UpcTable ean8 = {5, 2, 6, 3, 11};
+    static const UpcTable ean13 = {7, 1, 8, 2, 15};
+    switch (symbology) {
+    case 1: return &upcA;
+    case 2: return &upcE;
+    case 3: return &ean8;
+    case 4: return &ean13;
+    default: return nullptr;
+    }
+}
+
+// The UPC decode column of a deviation line: the decodability of the line's
+// position (left guard 0 to right guard 14) when the decode values are
+// valid, else empty. The XML section leaves it out: its deviation stream
+// pairs every number with an element.
+const char *upc_decode_column(int position, char *column, size_t size)
+{
+    column[0] = '\0';
+    if (xmlReport == 0 && show_upc_dec(-1) != 0)
+        std::snprintf(column, size, "%2d", show_upc_dec(position));
+    return column;
+}
+
+// Deviations of count elements from first, in tenths of a mil: each width
+// against its nominal count at the magnification of the reference elements
+// (their sample counts against the count of refWidth thirteenths of a module
+// at 100 %). nominal[k] is element k's width in thirteenths of a module.
+void upc_deviations(int first, int count, int refFirst, int refCount, int refWidth, const int *nominal,
+                    long *out)
+{
+    int refSum = 0;
+    for (int k = 0; k < refCount; ++k)
+        refSum += count_rel(refFirst + k);
+    const int reference = mil_to_count(refWidth);
+    const double magnification = reference != 0 ? refSum * 100.0 / reference : 0.0;
+    for (int k = 0; k < count; ++k) {
+        const int expected = static_cast<int>(mil_to_count(nominal[k]) * magnification + 0.5);
+        const int deviation = count_to_mil(10 * count_rel(first + k) - (expected + 50) / 10);
+        if (doTradParams == 1)
+            add_bar_deviation(deviation);
+        out[k] = deviation;
+    }
+}
+
 bool module_layout(int symbology)
 {
     return symbology == 6 || symbology == 9;
@@ -126,6 +187,109 @@ char *c128_element_text_lines(int n, int)
                            n > 0 && format_c128_char_info(n - 1, dev) != nullptr ? display_string : nullptr);
 }
 
+char *upc_element_text_lines(int n, int b)
+{
+    mag_string(b);
+    const ANSI_Accum *accum = qm.current_accum;
+    const UpcTable *t = upc_table(accum != nullptr ? accum->symbology : 0);
+    if (t == nullptr || n < 0 || n > t->guard)
+        return nullptr;
+    const bool metric = currentSystemSetup->MetricSystem() != 0;
+    char *out = display_string;
+    const size_t size = DISPLAY_STRING_SIZE;
+    if (n == 0) {
+        std::snprintf(out, size, "CHAR SPC  BAR  SPC  BAR  SPC%s", show_upc_dec(-1) != 0 ? "  DEC" : "");
+        return out;
+    }
+    const bool upce = t->centre == 0;
+    const bool endGuard = n == t->guard;
+    const bool left = n >= 2 && n <= t->leftLast;
+    const bool right = !upce && n > t->centre && n < t->guard;
+    // Elements of the line: 1-3 the left guard, 4(n - 1) on for a left
+    // character, the centre and the end guard, 4n - 3 on for a right
+    // character and the right guard.
+    int first;
+    int count;
+    if (n == 1) {
+        first = 1;
+        count = 3;
+    } else if (left || n == t->centre || (upce && endGuard)) {
+        first = 4 * (n - 1);
+        count = n == t->centre ? 5 : (upce && endGuard) ? 6 : 4;
+    } else {
+        first = 4 * n - 3;
+        count = endGuard ? 3 : 4;
+    }
+    const int character = left ? show_decode_data_char(n - t->leftShift)
+                               : right ? show_decode_data_char(n - t->rightShift) : 0;
+
+    if (dev == 0) {
+        long w[6];
+        for (int k = 0; k < count; ++k)
+            w[k] = metric ? rel(first + k) * 254 / 10 : rel(first + k);
+        if (n == 1)
+            std::snprintf(out, size, "LGB:      %3ld  %3ld  %3ld", w[0], w[1], w[2]);
+        else if (n == t->centre)
+            std::snprintf(out, size, "CGB: %3ld  %3ld  %3ld  %3ld  %3ld", w[0], w[1], w[2], w[3], w[4]);
+        else if (upce && endGuard)
+            std::snprintf(out, size, "RGB: %3ld  %3ld  %3ld  %3ld", w[0], w[1], w[2], w[3]);
+        else if (endGuard)
+            std::snprintf(out, size, "RGB:      %3ld  %3ld  %3ld", w[0], w[1], w[2]);
+        else if (left)
+            std::snprintf(out, size, "%c :  %3ld  %3ld  %3ld  %3ld", character, w[0], w[1], w[2], w[3]);
+        else
+            std::snprintf(out, size, "%c :       %3ld  %3ld  %3ld  %3ld", character, w[0], w[1], w[2], w[3]);
+        return out;
+    }
+
+    // Nominal widths in thirteenths of a module: a module for each guard
+    // element, the number set's widths for a character. Right-hand
+    // characters (number set C) have the widths of number set A in reading
+    // order.
+    int nominal[6] = {13, 13, 13, 13, 13, 13};
+    if (left || right) {
+        const int digit = character - '0';
+        const int bit = upce ? n - 1 : 7 - n;
+        const int odd = right ? 1 : (static_cast<uint8_t>(ean_parity) >> bit) & 1;
+        for (int k = 0; k < 4; ++k)
+            nominal[k] = upc_el_width(digit, odd, 0, k);
+    }
+    long d[6];
+    if (n == 1)
+        upc_deviations(first, count, first + 1, 2, 26, nominal, d);
+    else if (n == t->centre)
+        upc_deviations(first, count, first, 4, 52, nominal, d);
+    else if (upce && endGuard)
+        upc_deviations(first, count, first, 6, 78, nominal, d);
+    else if (endGuard)
+        upc_deviations(first, count, first, 2, 26, nominal, d);
+    else
+        upc_deviations(first, count, first, 4, 91, nominal, d);
+    // Each value in tenths of a mil as "%4.1f", or in micrometres as "%3ld".
+    char v[6][24];
+    for (int k = 0; k < count; ++k) {
+        if (metric)
+            std::snprintf(v[k], sizeof v[k], "%3ld", d[k] * 254 / 100);
+        else
+            std::snprintf(v[k], sizeof v[k], "%4.1f", d[k] / 10.0);
+    }
+    char column[16];
+    upc_decode_column(n - 1, column, sizeof column);
+    if (n == 1)
+        std::snprintf(out, size, "LGB:     %s %s %s       %s", v[0], v[1], v[2], column);
+    else if (n == t->centre)
+        std::snprintf(out, size, "CGB:%s %s %s %s %s  %s", v[0], v[1], v[2], v[3], v[4], column);
+    else if (upce && endGuard)
+        std::snprintf(out, size, "RGB:%s %s %s %s %s %s", v[0], v[1], v[2], v[3], v[4], v[5]);
+    else if (endGuard)
+        std::snprintf(out, size, "RGB:     %s %s %s       %s", v[0], v[1], v[2], column);
+    else if (left)
+        std::snprintf(out, size, "%c : %s %s %s %s       %s", character, v[0], v[1], v[2], v[3], column);
+    else
+        std::snprintf(out, size, "%c :      %s %s %s %s  %s", character, v[0], v[1], v[2], v[3], column);
+    return out;
+}
+
 ElementLineFunction element_line_function(int symbology)
 {
     switch (symbology) {
@@ -134,9 +298,10 @@ ElementLineFunction element_line_function(int symbology)
     case 7: return i25_lines;
     case 8: return cbar_lines;
     case 9: return c93_lines;
-    // pending: the UPC/EAN table (upc_element_text_lines, codes 1 to 4),
-    // which needs the UPC/EAN character lines built on upc_el_width and
-    // show_upc_dec.
+    case 1:
+    case 2:
+    case 3:
+    case 4: return upc_lines;
     default: return nullptr;
     }
 }

@@ -34,6 +34,9 @@ char *i25_element_text_lines(int n, int x, int b);
 // b is not used.
 char *c93_element_text_lines(int n, int b);
 char *c128_element_text_lines(int n, int b);
+// The UPC/EAN table of the current accumulator's code (1 to 4); b goes to
+// the magnification text, which every call computes first.
+char *upc_element_text_lines(int n, int b);
 
 // The element line function of a symbology (shape shared by the XML
 // section): fills display_string with line n and returns it, or null after

@@ -324,8 +324,8 @@ void print_general_info_report(ANSI_Accum *accum, int magnificationArg)
     }
     if (s.LinearAutoDetect() != 0 && code >= 1 && code <= 9) {
         print_decodable_height("Decodable Symbol Height", accum->first_decode_scan, accum->last_decode_scan);
-        // pending: "Decodable Supplement Symbol Height" from the add-on's
-        // decoding scans, which the UPC/EAN add-on search does not keep yet.
+        print_decodable_height("Decodable Supplement Symbol Height", accum->addon_first_decode_scan,
+                               accum->addon_last_decode_scan);
     }
     print_buffer(" ");
 }

@@ -55,21 +55,6 @@ GuiComponentResult &results_slot()
     return qm.current_accum == qm.primary_accum ? guiResults.primary : guiResults.secondary;
 }
 
-// Copies a text into a fixed field, cut to fit.
-void put_text(char *field, size_t size, const char *text)
-{
-    const size_t length = std::strlen(text);
-    const size_t copied = length < size ? length : size - 1;
-    std::memcpy(field, text, copied);
-    field[copied] = '\0';
-}
-
-void set_slot(char *slot, char letter, long value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%c (%ld%%)", letter, value);
-    put_text(slot, sizeof guiResults.primary.sc, text);
-}
 
 // Continuous or letter form of one average line.
 void average_line(const char *label, int number, int value, char letter, char pass, int cgrade, int cpass)
@@ -121,6 +106,21 @@ void uec_line()
 }
 
 }  // namespace
+
+void put_text(char *field, size_t size, const char *text)
+{
+    const size_t length = std::strlen(text);
+    const size_t copied = length < size ? length : size - 1;
+    std::memcpy(field, text, copied);
+    field[copied] = '\0';
+}
+
+void set_slot(char *slot, char letter, long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%c (%ld%%)", letter, value);
+    put_text(slot, sizeof guiResults.primary.sc, text);
+}
 
 char NumToLetter(float grade)
 {
@@ -500,9 +500,10 @@ void print_linear_report(Quilmark *record)
         printer_emphasized_type(0);
         printer_double_height(0);
     }
-    // pending: for Code 128 the decode state of the reported scan
-    // (c128_decode_data, c128_lines, c128_num_chars, c128_start_char_was),
-    // restored from the traditional profile by the Code 128 decoder.
+    // The Code 128 encodation lines describe the scan the report's
+    // traditional measures come from, not the last one decoded.
+    if (a->symbology == 6 && select_trad_profile(a) != 0)
+        c128_restore_decode(trad_profile);
     print_coupon_report(record);
     select_trad_profile(a);
     setup_element_info(record);

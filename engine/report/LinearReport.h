@@ -3,6 +3,8 @@
 // The printed report of a linear symbol, and the ISO/IEC 15416 parameter lines
 // that the printed report, the serial output and the XML report share.
 
+#include <cstddef>
+
 struct Quilmark;
 struct ANSI_Accum;
 struct ANSI_Profile;
@@ -21,6 +23,10 @@ char *ansi_results_text_lines(int type);
 char NumToLetter(float grade);
 // Value of a grade letter: 'A' 4 .. 'D' 1, anything else 0.
 int letter_to_value(char letter);
+// A text into a fixed field of size bytes, cut to fit; a results slot
+// "%c (%ld%%)".
+void put_text(char *field, size_t size, const char *text);
+void set_slot(char *slot, char letter, long value);
 // Pass letter and continuous pass grade (tenths) of the settings' pass grade;
 // 'C' and 15 when none is set.
 char linear_pass_letter();

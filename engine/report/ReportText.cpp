@@ -214,13 +214,18 @@ void print_letter_param(int number, const char *label, int grade, int pass)
     display_string[19] = '\0';
 }
 
-void add_DECODE_grade_line()
+void decode_grade_line(int number)
 {
     const int grade = GetInAutoMode() && !GetAutoModeDecoded() ? 0 : DPM_Decode();
-    print_letter_param(18, "DECODE:", grade, currentSystemSetup->PassGrade());
+    print_letter_param(number, "DECODE:", grade, currentSystemSetup->PassGrade());
 }
 
-void add_MR_grade_line(int, char pass)
+void add_DECODE_grade_line()
+{
+    decode_grade_line(18);
+}
+
+void mr_grade_line(int number, char pass)
 {
     const Settings &s = *currentSystemSetup;
     if (s.NewGrade() == 0) {
@@ -228,13 +233,18 @@ void add_MR_grade_line(int, char pass)
         return;
     }
     if (s.SpecularMode() != 0) {
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "19.MR:      N/A");
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%d.MR:      N/A", number);
         return;
     }
     const int value = min_refl_value();
-    print_param(display_string, "MR:", 19, value, dmx_letter_grade(25, value), pass, -2);
+    print_param(display_string, "MR:", number, value, dmx_letter_grade(25, value), pass, -2);
     if (std::strlen(display_string) > 13)
         display_string[13] = '%';
+}
+
+void add_MR_grade_line(int, char pass)
+{
+    mr_grade_line(19, pass);
 }
 
 char *print_text_ansi_grade_from_num(int whole, int tenth)

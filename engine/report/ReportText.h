@@ -47,6 +47,9 @@ void print_param_cgrade(char *buffer, const char *label, int number, int value, 
 void print_letter_param(int number, const char *label, int grade, int pass);
 void add_DECODE_grade_line();
 void add_MR_grade_line(int first, char pass);
+// The same two lines under another number (the short parameter list).
+void decode_grade_line(int number);
+void mr_grade_line(int number, char pass);
 
 // Grade texts, into display_string.
 char *print_text_ansi_grade_from_num(int whole, int tenth);

@@ -1,7 +1,816 @@
 #include "engine/xmlreport/DmxXmlReport.h"
 
-// pending: the Data Matrix XML entry.
-BWXmlReport::ElementSymbolData *CreateDmxSymbolData()
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationStdMain.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxReportLines.h"
+#include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/GradeLetters.h"
+#include "engine/report/DmxReport.h"
+#include "engine/report/LineFormat.h"
+#include "engine/report/LinearReport.h"
+#include "engine/report/PrintableData.h"
+#include "engine/report/Report2D.h"
+#include "engine/report/ReportText.h"
+#include "engine/xmlreport/AppStdXmlReport.h"
+#include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/ReportSectionKinds.h"
+#include "engine/xmlreport/ReportStrings.h"
+#include "engine/xmlreport/UndecodedAndPictureSections.h"
+#include "engine/xmlreport/XmlReportFrame.h"
+
+using namespace BWXmlReport;
+
+namespace {
+
+constexpr int kFormattedDataSize = 8192;
+constexpr int kMarkColumn = 18;
+// Quality lists of this many lines and more (several data regions) follow
+// the general characteristics.
+constexpr int kLongQualityList = 25;
+
+enum class Acceptance { None, Gs1, Mil, Iso15434, Hibc, Iso, Aim, As9132 };
+
+const Settings &setup()
 {
+    return *currentSystemSetup;
+}
+
+ElementReportSection *new_section(const char *title, int id)
+{
+    return new ElementReportSection(title, report_section_type(id), report_section_id(id));
+}
+
+// Blank-separated tokens of a line (none of a missing line).
+std::vector<std::string> tokens(const char *line)
+{
+    std::vector<std::string> out;
+    const char *p = line != nullptr ? line : "";
+    while (*p != '\0') {
+        while (*p == ' ')
+            ++p;
+        const char *start = p;
+        while (*p != '\0' && *p != ' ')
+            ++p;
+        if (p > start)
+            out.emplace_back(start, p);
+    }
+    return out;
+}
+
+bool passes_mark(const char *line)
+{
+    return std::strlen(line) > static_cast<size_t>(kMarkColumn) && line[kMarkColumn] == PASS_MARK;
+}
+
+bool is_grade_token(const std::string &t)
+{
+    return t == "N/A" || (t.size() == 1 && t[0] >= 'A' && t[0] <= 'F');
+}
+
+// A parameter cut out of a quality line: the number before the first '.' or
+// blank, the label (its full name unless printed names are asked for), then
+// a value unless the next token is already the grade, and the pass mark's
+// verdict.
+ElementParameter *parameter_of_line(const char *line, bool fullName)
+{
+    auto *p = new ElementParameter;
+    const size_t numberEnd = std::strcspn(line, ". ");
+    p->SetNumber(std::string(line, numberEnd).c_str());
+    const char *rest = line[numberEnd] == '.' ? line + numberEnd + 1 : line + numberEnd;
+    // The pass mark is no token.
+    std::string text(rest);
+    for (char &c : text)
+        if (c == PASS_MARK)
+            c = ' ';
+    const std::vector<std::string> t = tokens(text.c_str());
+    if (!t.empty()) {
+        std::string label = t[0];
+        if (!label.empty() && label.back() == ':')
+            label.pop_back();
+        p->SetName(fullName ? GetFullParamName(label.c_str()) : label.c_str());
+        if (t.size() > 1) {
+            if (is_grade_token(t[1])) {
+                p->SetGrade(t[1].c_str());
+            } else {
+                p->SetValue(t[1].c_str());
+                if (t.size() > 2)
+                    p->SetGrade(t[2].c_str());
+            }
+        }
+    }
+    return p;
+}
+
+void set_verdict(ElementParameter *p, const char *line)
+{
+    p->SetCheck(passes_mark(line) ? "PASS" : "FAIL");
+}
+
+// The wavelength text: the wavelength, or the broadband phrase (at most 31
+// characters).
+std::string wavelength_text()
+{
+    char text[32];
+    if (setup().Wavelength() == 0)
+        std::snprintf(text, sizeof text, "W %s", report_phrase(121, "Broadband White LED"));
+    else
+        std::snprintf(text, sizeof text, "%d", setup().Wavelength());
+    return text;
+}
+
+std::string specular_lighting()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "90 (%s)",
+                  setup().UseSaturatedImage() != 0 ? report_phrase(210, "specular & saturated mode")
+                                                   : report_phrase(211, "specular mode"));
+    return text;
+}
+
+std::string iso_lighting()
+{
+    if (setup().SpecularMode() != 0)
+        return specular_lighting();
+    std::string l = std::string(GetDPMLighting(selectedLights, "")).substr(0, 3);
+    if (setup().NewGrade() == 0 && l == "45Q")
+        l = "45";
+    return l;
+}
+
+// The AIM block's lighting: the ISO/IEC 29158 name, none for code 9 (its
+// "45" forms are all written as "45").
+std::string aim_lighting()
+{
+    if (setup().SpecularMode() != 0)
+        return specular_lighting();
+    return selectedLights == 9 ? "" : GetDPMLighting(selectedLights, "");
+}
+
+int aperture_mils()
+{
+    return (GetDecodedAperture() + 5) / 10;
+}
+
+void check_mil_aperture()
+{
+    if (setup().GrMil130m() != 0 && setup().NewGrade() == 0 && aperture_mils() != GetMinMil130Aper())
+        mil130AperOutOfRange = 1;
+}
+
+bool has_pass_grade()
+{
+    return setup().PassGrade() != 0;
+}
+
+bool reaches_pass(int grade)
+{
+    return has_pass_grade() ? grade >= setup().PassGrade() : grade >= 2;
+}
+
+// The state of the acceptance chain of one entry.
+struct Grading {
+    Acceptance kind = Acceptance::None;
+    bool isoPass = true;
+    bool aimPass = true;
+    bool accPass = true;
+    bool xfail = false;
+    // The "Overall Grade" text: letter and value, or the AS9132 verdict.
+    bool overall = false;
+    char overallLetter = 'F';
+    int overallValue = 0;
+    std::string as9132Verdict;
+    std::string mil;
+    int t = 0;
+};
+
+void add_note(ElementGradeInfo *info, const char *format, const char *a = "", const char *b = "", const char *c = "")
+{
+    char note[512];
+    std::snprintf(note, sizeof note, format, a, b, c);
+    info->AddNote(note);
+}
+
+ElementGradeInfo *iso_block(Grading &g, const char *suffix)
+{
+    const Settings &s = setup();
+    const bool dpm = s.NewGrade() != 0;
+    auto *info = new ElementGradeInfo(dpm ? "ISO29158 (AIM-DPM)" : "ISO15415", "false");
+    const char letter = dmx_iso_overall_letter();
+    const int value = letter_to_value(letter);
+    g.isoPass = reaches_pass(value);
+    if (g.kind == Acceptance::None) {
+        if (has_pass_grade()) {
+            g.kind = Acceptance::Iso;
+            g.accPass = g.isoPass;
+        } else if (s.PrintAiqg() == 0 && (dpm || s.PrintAim() == 0)) {
+            g.overall = true;
+            g.overallLetter = letter;
+            g.overallValue = value;
+            g.kind = Acceptance::Iso;
+        }
+    }
+    if (s.DataMatrixStabilityMode() != 0)
+        g.isoPass = get_confidence_passed() != 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "%c", letter);
+    info->SetGrade(text);
+    std::snprintf(text, sizeof text, "%d.0", value);
+    info->SetValueGrade(text);
+    check_mil_aperture();
+    std::snprintf(text, sizeof text, "%02d", aperture_mils());
+    info->SetAperture(text);
+    const std::string wave = wavelength_text();
+    info->SetWavelength(wave.c_str());
+    const std::string light = iso_lighting();
+    const char *prefix = dpm ? "DPM " : "";
+    if (!light.empty()) {
+        info->SetLighting(light.c_str());
+        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/%s", prefix, value, aperture_mils(), wave.c_str(),
+                      light.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/45", prefix, value, aperture_mils(), wave.c_str());
+    }
+    info->SetFormalGrade(text);
+
+    if (GetInAutoMode() && !GetAutoModeDecoded())
+        info->AddNote(report_phrase(217));
+    const int x = dmx_x_tenths();
+    if (applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 && HIBC_active != 0 &&
+        x < (dpm ? 48 : 95)) {
+        std::string note = report_phrase(296, "Symbol minimum X-dimension must be 10mil");
+        if (dpm) {
+            const size_t at = note.find("10");
+            if (at != std::string::npos)
+                note.replace(at, 2, " 5");
+        }
+        info->AddNote(note.c_str());
+        g.xfail = true;
+    }
+    if (s.MirrorMode() == 1)
+        info->AddNote(report_phrase(290));
+    if (focusOverrideUsed != 0)
+        info->AddNote(report_phrase(304));
+    if (dpm) {
+        if (DPM_Decode() == 0)
+            info->AddNote(report_phrase(216));
+        if (x < s.XDimMin() || x > s.XDimMax())
+            info->AddNote(report_phrase(110));
+        if (tiltDegrees != 0) {
+            char note[256];
+            std::snprintf(note, sizeof note, "%s %d.%s", report_phrase(109), tiltDegrees, report_phrase(214));
+            info->AddNote(note);
+        }
+    }
+    if (s.GrMil130m() != 0 && mil130AperOutOfRange != 0 && !dpm)
+        add_note(info, "%s%s%s", report_phrase(242), suffix, report_phrase(247));
+    g.t = value;
+    return info;
+}
+
+ElementGradeInfo *aim_block(Grading &g, const char *suffix)
+{
+    const Settings &s = setup();
+    auto *info = new ElementGradeInfo("AIM ISS Data Matrix (ISO/IEC 16022:2000)", "false");
+    const char letter = dmx_aim_overall_letter();
+    const int a = letter_to_value(letter);
+    if (g.kind == Acceptance::None) {
+        if (has_pass_grade()) {
+            g.kind = Acceptance::Aim;
+            g.accPass = a >= s.PassGrade();
+        } else if (s.PrintAve() == 0 && s.NewGrade() == 0 && s.PrintAiqg() == 0) {
+            g.overall = true;
+            g.overallLetter = letter;
+            g.overallValue = a;
+            g.kind = Acceptance::Aim;
+        }
+    }
+    g.aimPass = has_pass_grade() ? a >= s.PassGrade() : a > 1;
+    if (s.DataMatrixStabilityMode() != 0)
+        g.isoPass = get_confidence_passed() != 0;
+    char text[160];
+    std::snprintf(text, sizeof text, "%c", letter);
+    info->SetGrade(text);
+    std::snprintf(text, sizeof text, "%d.0", a);
+    info->SetValueGrade(text);
+    const std::string wave = wavelength_text();
+    info->SetWavelength(wave.c_str());
+    check_mil_aperture();
+    std::snprintf(text, sizeof text, "%02d", aperture_mils());
+    info->SetAperture(text);
+    const std::string light = aim_lighting();
+    if (light.compare(0, 2, "45") == 0) {
+        info->SetLighting("45");
+        std::snprintf(text, sizeof text, "%d.0/%02d/%s", a, aperture_mils(), wave.c_str());
+    } else if (light.empty()) {
+        std::snprintf(text, sizeof text, "%d.0/%02d/%s", a, aperture_mils(), wave.c_str());
+    } else {
+        info->SetLighting(light.c_str());
+        std::snprintf(text, sizeof text, "%d.0/%02d/%s/%s", a, aperture_mils(), wave.c_str(), light.c_str());
+    }
+    info->SetFormalGrade(text);
+    if (s.GrMil130m() != 0 && mil130AperOutOfRange != 0) {
+        char note[256];
+        std::snprintf(note, sizeof note, report_phrase(297, "%s"), suffix);
+        info->AddNote(note);
+    }
+    if (s.MirrorMode() == 1)
+        info->AddNote(report_phrase(290));
+    if (focusOverrideUsed != 0)
+        info->AddNote(report_phrase(304));
+    g.t = a;
+    return info;
+}
+
+ElementGradeInfo *as9132_block(Grading &g)
+{
+    const Settings &s = setup();
+    const char *standard = "AS9132";
+    if (IsoAimdpm != 0)
+        standard = s.NewGrade() != 0 ? "AS9132 (ISO29158)" : "AS9132 (ISO15415)";
+    auto *info = new ElementGradeInfo(standard, "false");
+    const char *verdict = iaqg_overall_letter() == 'A' ? "PASS" : "FAIL";
+    info->SetGrade(verdict);
+    if (g.kind == Acceptance::None && s.PrintAve() == 0 && s.NewGrade() == 0 && s.PrintAim() == 0) {
+        g.as9132Verdict = verdict;
+        g.kind = Acceptance::As9132;
+    }
+    return info;
+}
+
+bool as9132_decides()
+{
+    return GetSpecforMIL130() == 2 && setup().PrintAiqg() != 0;
+}
+
+bool mil_three_reach(int pass)
+{
+    return letter_to_value(dmx_letter_grade(DMX_PARAM_SC, dmx_sc_value())) >= pass &&
+           dmx_mod_letter_value() >= pass && dmx_refl_marg_letter_value() >= pass;
+}
+
+void mil_text(Grading &g, const char *suffix)
+{
+    const Settings &s = setup();
+    const int spec = GetSpecforMIL130();
+    const bool failed = app_std_failed();
+    char verdict[96];
+    if (spec == 1) {
+        if (failed)
+            std::snprintf(verdict, sizeof verdict, "FAIL (%s)", report_phrase(138, "Data Format"));
+        else
+            std::snprintf(verdict, sizeof verdict, "%s",
+                          s.NewGrade() != 0        ? "PASS (AIM DPM)"
+                          : s.GrMil130m() == 1 ? "PASS (ISO16022)"
+                                               : "PASS (ISO15415)");
+    } else if (as9132_decides()) {
+        const char *quality = iaqg_overall_letter() == 'F' ? "FAIL (QUALITY)" : "PASS (AS9132)";
+        std::snprintf(verdict, sizeof verdict, "%s", failed ? "FAIL (Data Format)" : quality);
+    } else {
+        std::snprintf(verdict, sizeof verdict, "%s", failed ? "FAIL (DATA/QUALITY)" : "FAIL (QUALITY)");
+    }
+    char text[512];
+    std::snprintf(text, sizeof text, "MIL-STD-130%s Acceptance Criteria: %s", suffix, verdict);
+    g.mil = text;
+    const char mil = dmx_mil130m_overall_letter();
+    const int m = letter_to_value(mil);
+    g.t = m;
+    if ((s.PrintAim() == 0 && s.PrintAve() == 0 && s.NewGrade() == 0) || as9132_decides())
+        return;
+    const bool letters = s.NewGrade() == 0 && s.GrMil130m() > 2;
+    if (spec == 1 && letters) {
+        const char sc = dmx_letter_grade(DMX_PARAM_SC, dmx_sc_value());
+        const int mod = dmx_mod_letter_value();
+        const int rm = dmx_refl_marg_letter_value();
+        std::snprintf(text, sizeof text, ". SC=%c(%d.0), MOD=%c(%d.0), RM=%c(%d.0), Others=%c(%d.0)", sc,
+                      letter_to_value(sc), grade_letter(mod), mod, grade_letter(rm), rm, mil, m);
+        g.mil += text;
+    }
+    if (letters && m >= 69 - s.Mil130PassGrade() && !mil_three_reach(69 - s.Mil130PassGrade()) &&
+        mil_three_reach(69 - s.Mil130ExceptPassGrade())) {
+        std::snprintf(text, sizeof text, ". MIL-STD-130%s Quality Criteria Passed:", suffix);
+        g.mil += text;
+        g.mil += "Grade of 3.0 or higher except SC, MOD and RM. They are 2.0 or higher.";
+    }
+}
+
+// The acceptance standard and its check handed to the application standard.
+void record_acceptance(const char *, const char *)
+{
+    // pending: the acceptance text (standard, ':', check) handed to the
+    // application-standard checker (SetAcceptanceCriteriaStr).
+}
+
+ElementGradeInfo *overall_grade_block(const Grading &g)
+{
+    auto *info = new ElementGradeInfo("Overall Grade", "true");
+    char text[16];
+    std::snprintf(text, sizeof text, "%c", g.overallLetter);
+    info->SetGrade(text);
+    std::snprintf(text, sizeof text, "%d.0", g.overallValue);
+    info->SetValueGrade(text);
+    return info;
+}
+
+ElementGradeInfo *acceptance_block(const Grading &g)
+{
+    const Settings &s = setup();
+    const int pass = s.PassGrade();
+    const char passLetter = NumToLetter(static_cast<float>(pass));
+    const bool q = CheckOverallQualityLetterGrade(static_cast<char>(g.t)) != 0;
+    char check[256];
+    switch (g.kind) {
+    case Acceptance::Aim: {
+        if (g.overall)
+            return s.PrintAiqg() != 0 ? nullptr : overall_grade_block(g);
+        if (s.PrintAve() == 0 || g.isoPass)
+            std::snprintf(check, sizeof check,
+                          g.accPass ? "PASS (AIM ISS Data Matrix (ISO/IEC 16022:2000) %s %c"
+                                    : "FAIL (AIM ISS Data Matrix (ISO/IEC 16022:2000) %s %c)",
+                          report_phrase(g.accPass ? 191 : 161), passLetter);
+        else
+            std::snprintf(check, sizeof check, "FAIL (ISO15415 %s %c)", report_phrase(161), passLetter);
+        auto *info = new ElementGradeInfo(report_phrase(111), "true");
+        info->SetCheck(check);
+        record_acceptance(report_phrase(111), check);
+        return info;
+    }
+    case Acceptance::Iso15434: {
+        const bool failed = app_std_failed();
+        ISO15434_passes = failed ? 0 : 1;
+        if (q)
+            std::snprintf(check, sizeof check, failed ? "FAIL (%s)" : "PASS", report_phrase(138));
+        else if (failed)
+            std::snprintf(check, sizeof check, "FAIL (%s)", report_phrase(139));
+        else
+            std::snprintf(check, sizeof check, "FAIL (QUALITY)");
+        auto *info = new ElementGradeInfo("ISO15434 Format", "true");
+        info->SetGrade(check);
+        info->SetCheck(check);
+        record_acceptance("ISO15434 Acceptance Criteria", check);
+        return info;
+    }
+    case Acceptance::Gs1: {
+        char *result = GS1Results(reinterpret_cast<const char *>(dm_out()), nullptr, 20);
+        if (result == nullptr)
+            return nullptr;
+        const char *colon = std::strchr(result, ':');
+        const std::string standard =
+            colon != nullptr ? std::string(result, static_cast<size_t>(colon - result)) : std::string(result);
+        std::string verdict = colon != nullptr ? std::string(colon + 1) : std::string();
+        delete[] result;
+        char trimmed[256];
+        std::snprintf(trimmed, sizeof trimmed, "%s", verdict.c_str());
+        verdict = trimSpaces(trimmed);
+        const int required = s.CheckUCC() == 4 ? (pass != 0 ? pass : 2) : 2;
+        if (g.t < required && verdict.compare(0, 4, "PASS") == 0)
+            std::snprintf(check, sizeof check, "FAIL (%s %c)", report_phrase(161),
+                          NumToLetter(static_cast<float>(required)));
+        else
+            std::snprintf(check, sizeof check, "%s", verdict.c_str());
+        auto *info = new ElementGradeInfo(standard.c_str(), "true");
+        info->SetCheck(check);
+        record_acceptance(standard.c_str(), check);
+        return info;
+    }
+    case Acceptance::Hibc: {
+        if (HIBC_passes == 0)
+            std::snprintf(check, sizeof check, g.xfail ? "FAIL (X-DIMENSION)" : "FAIL (%s)",
+                          report_phrase(q ? 138 : 139));
+        else
+            std::snprintf(check, sizeof check, "%s",
+                          q && !g.xfail ? "PASS" : g.xfail ? "FAIL (X-DIMENSION)" : "FAIL (Quality)");
+        auto *info = new ElementGradeInfo(report_phrase((gs1FuncFlag & 1) != 0 ? 20 : 163), "true");
+        info->SetCheck(check);
+        record_acceptance(report_phrase((gs1FuncFlag & 1) != 0 ? 20 : 163), check);
+        return info;
+    }
+    case Acceptance::Iso: {
+        if (g.overall)
+            return s.PrintAiqg() == 0 && (s.NewGrade() != 0 || s.PrintAim() == 0) ? overall_grade_block(g) : nullptr;
+        if (s.NewGrade() != 0)
+            std::snprintf(check, sizeof check, g.accPass ? "PASS (DPM %s: %c)" : "FAIL (DPM %s %c)",
+                          report_phrase(g.accPass ? 191 : 161), passLetter);
+        else if (s.PrintAim() == 0 || g.aimPass)
+            std::snprintf(check, sizeof check, g.accPass ? "PASS (ISO15415 %s: %c)" : "FAIL (ISO15415 %s %c)",
+                          report_phrase(g.accPass ? 191 : 161), passLetter);
+        else
+            std::snprintf(check, sizeof check, "FAIL (AIM ISS Data Matrix (ISO/IEC 16022:2000) %s %c)",
+                          report_phrase(161), passLetter);
+        auto *info = new ElementGradeInfo(report_phrase(111), "true");
+        info->SetCheck(check);
+        record_acceptance(report_phrase(111), check);
+        return info;
+    }
+    case Acceptance::Mil: {
+        const size_t colon = g.mil.find(':');
+        const std::string standard = g.mil.substr(0, colon);
+        auto *info = new ElementGradeInfo(standard.c_str(), "true");
+        info->SetGrade(colon != std::string::npos ? g.mil.substr(colon + 1).c_str() : "");
+        info->SetCheck(g.mil.find("PASS") != std::string::npos ? "PASS" : "FAIL");
+        record_acceptance(g.mil.c_str(), "");
+        return info;
+    }
+    case Acceptance::As9132: {
+        auto *info = new ElementGradeInfo(report_phrase(113), "true");
+        info->SetCheck(g.as9132Verdict.c_str());
+        return info;
+    }
+    case Acceptance::None: return nullptr;
+    }
     return nullptr;
+}
+
+ElementReportSection *grading_section(const char *suffix)
+{
+    const Settings &s = setup();
+    auto *section = new_section(report_phrase(101, "Verification Grades"), SECTION_GRADING_INFO);
+    Grading g;
+    const bool gs1 = (gs1FuncFlag & 1) != 0;
+    if (s.CheckUCC() == 2 || s.CheckUCC() == 4 || (s.CheckUCC() == 3 && gs1))
+        g.kind = Acceptance::Gs1;
+    else if (s.GrMil130m() != 0 || s.PassGrade() == 5)
+        g.kind = Acceptance::Mil;
+    // pending: ISO/IEC 15434 acceptance (EnableISO15434 with the format
+    // check's IsFormatCheckAutoValid of the application standards); until
+    // then it never applies.
+    else if (s.CheckHIBC() != 0)
+        g.kind = Acceptance::Hibc;
+
+    const bool milText = s.GrMil130m() != 0 || s.PassGrade() == 5;
+    int start;
+    if (s.PrintAve() != 0 || s.NewGrade() != 0)
+        start = 0;
+    else if (s.PrintAim() != 0)
+        start = 1;
+    else if (s.PrintAiqg() != 0)
+        start = 2;
+    else if (s.GrMil130m() != 0)
+        start = 3;
+    else
+        start = 0;
+    if (start == 0)
+        section->AddChildElement(iso_block(g, suffix));
+    if (start <= 1 && s.PrintAim() != 0 && s.NewGrade() == 0)
+        section->AddChildElement(aim_block(g, suffix));
+    if (start <= 2 && s.PrintAiqg() != 0)
+        section->AddChildElement(as9132_block(g));
+    if (milText)
+        mil_text(g, suffix);
+    if (ElementGradeInfo *acceptance = acceptance_block(g))
+        section->AddChildElement(acceptance);
+    if (s.DataMatrixStabilityMode() != 0 && get_confidence_passed() == 0) {
+        auto *stability = new ElementGradeInfo("Stability Criteria", "false");
+        stability->SetCheck(s.DataMatrixStabilityMode() == 2 ? "FAIL" : "WARN");
+        section->AddChildElement(stability);
+    }
+    return section;
+}
+
+ElementReportSection *quality_section(int *lines)
+{
+    const Settings &s = setup();
+    const bool dpm = s.NewGrade() != 0;
+    auto *section = dpm ? new_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
+                        : new_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    int count = 0;
+    for (int i = 0; const char *line = dmx_grade_lines(i); ++i, ++count) {
+        ElementParameter *p = parameter_of_line(line, true);
+        if (i == 1) {
+            char data[64];
+            // Whole percent: the specular scale cut, the standard one rounded.
+            const int round = s.SpecularMode() != 0 || s.NewGrade() != 0 ? 0 : 5;
+            std::snprintf(data, sizeof data, "Rl/Rd (%d/%d)", (dmx_reflectance_tenths(gtmax) + round) / 10,
+                          (dmx_reflectance_tenths(gtmin) + round) / 10);
+            p->SetData(data);
+        }
+        set_verdict(p, line);
+        table->AddChildElement(p);
+    }
+    const int narrow = CheckLWidth();
+    if ((narrow & 1) != 0)
+        section->AddNote(report_phrase(239));
+    if ((narrow & 2) != 0)
+        section->AddNote(report_phrase(240));
+    if (CheckDecodeFail() == 0)
+        section->AddNote(report_phrase(189));
+    if (CheckECCFail() != 0)
+        section->AddNote(report_phrase(188));
+    *lines = count;
+    return section;
+}
+
+ElementReportSection *general_section(const char *suffix)
+{
+    const Settings &s = setup();
+    auto *section = new_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    for (int j = 0; const char *line = dmx_general_info_lines(j, 1, 0); ++j) {
+        if (j == 13 && s.PrintTrad() == 0)
+            continue;
+        const size_t cut = std::strcspn(line, ":=");
+        auto *p = new ElementParameter;
+        p->SetName(std::string(line, cut).c_str());
+        p->SetData(line[cut] != '\0' ? line + cut + 1 : "");
+        table->AddChildElement(p);
+    }
+    if (s.GrMil130m() != 0 && mil130XdimOutOfRange != 0) {
+        char note[512];
+        if (GetSpecforMIL130() == 2 && s.PrintAiqg() != 0 && s.GrMil130m() == 1)
+            std::snprintf(note, sizeof note, "%s%s%s", report_phrase(242), suffix, report_phrase(243));
+        else
+            std::snprintf(note, sizeof note, "%s%s%s %d.%dmil %s %d.%dmil%s", report_phrase(242), suffix,
+                          report_phrase(244), GetMinMil130Xdim() / 10, GetMinMil130Xdim() % 10, report_phrase(245),
+                          GetMaxMil130Xdim() / 10, GetMaxMil130Xdim() % 10, report_phrase(246));
+        section->AddNote(note);
+    }
+    return section;
+}
+
+ElementReportSection *aim_section()
+{
+    auto *section = new ElementReportSection("AIM ISS Data Matrix (ISO/IEC 16022:2000) Quality Parameters",
+                                             report_section_type(SECTION_AIM_QUALITY_PARAMETERS),
+                                             report_section_id(SECTION_AIM_QUALITY_PARAMETERS));
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    for (int j = 0; const char *line = dmx_aim_lines(j); ++j) {
+        ElementParameter *p = parameter_of_line(line, false);
+        set_verdict(p, line);
+        table->AddChildElement(p);
+    }
+    return section;
+}
+
+ElementReportSection *as9132_section()
+{
+    auto *section = new ElementReportSection("AS9132 Quality Parameters",
+                                             report_section_type(SECTION_AS9132_QUALITY_PARAMETERS),
+                                             report_section_id(SECTION_AS9132_QUALITY_PARAMETERS));
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    const unsigned last = setup().DotPeen() != 0 ? 9 : 6;
+    for (unsigned j = 1; j <= last; ++j) {
+        dot_peen_params(j);
+        const char *line = display_string;
+        const size_t cut = std::strcspn(line, ":");
+        auto *p = new ElementParameter;
+        p->SetName(std::string(line, cut).c_str());
+        const std::vector<std::string> t = tokens(line[cut] != '\0' ? line + cut + 1 : "");
+        if (!t.empty())
+            p->SetValue(t[0].c_str());
+        if (t.size() > 1)
+            p->SetCheck(t[1].c_str());
+        table->AddChildElement(p);
+    }
+    return section;
+}
+
+// A data row of every blank-separated token of lines from a line builder.
+void add_tokens(ElementDataRow *row, const char *line)
+{
+    for (const std::string &t : tokens(line))
+        row->AddValue(t.c_str());
+}
+
+ElementReportSection *ascii_section()
+{
+    auto *section = new_section(report_phrase(115, "ASCII Values"), SECTION_ASCII_VALUES);
+    auto *row = new ElementDataRow;
+    for (int j = 0; const char *line = dm_ascii_text_lines(j); ++j)
+        add_tokens(row, line);
+    section->AddChildElement(row);
+    return section;
+}
+
+ElementReportSection *codeword_section()
+{
+    const bool failed = CheckECCFail() != 0;
+    const int count = dmx_num_cws();
+    const unsigned char *uncorrected = dmx_uncorrected_cws();
+    const unsigned char *words = failed ? uncorrected : dm_cws();
+    set_printer_special_chars();
+    auto *section = failed ? new_section(report_phrase(140), SECTION_CODEWORDS)
+                           : new_section(report_phrase(40), SECTION_CODEWORDS);
+    auto *row = new ElementDataRow;
+    for (int i = 0; words != nullptr && uncorrected != nullptr && i < count; ++i) {
+        char text[8];
+        if (!failed && words[i] != uncorrected[i])
+            std::snprintf(text, sizeof text, "%c%02X", printer_err_char, words[i]);
+        else
+            std::snprintf(text, sizeof text, "%02X", words[i]);
+        row->AddValue(text);
+    }
+    section->AddChildElement(row);
+    if (!failed) {
+        char note[160];
+        std::snprintf(note, sizeof note, "%c=%s", printer_err_char, report_phrase(157));
+        section->AddNote(note);
+    }
+    return section;
+}
+
+ElementReportSection *modulation_section()
+{
+    const char *title = modValueTextLines(0);
+    auto *section = new_section(title != nullptr ? title : "", SECTION_MODULATION_VALUES);
+    ElementDataRow *quadrant = nullptr;
+    for (int k = 1; const char *line = modValueTextLines(k); ++k) {
+        const std::vector<std::string> t = tokens(line);
+        if (line[0] == 'Q') {
+            quadrant = new ElementDataRow;
+            quadrant->SetRowName(ParseStringArray(0, static_cast<int>(std::strlen(line)), line));
+            if (t.size() > 2) {
+                auto *values = new ElementDataRow;
+                for (size_t i = 2; i < t.size(); ++i)
+                    values->AddValue(t[i].c_str());
+                quadrant->AddChildElement(values);
+            }
+            section->AddChildElement(quadrant);
+            continue;
+        }
+        auto *row = new ElementDataRow;
+        for (const std::string &v : t)
+            row->AddValue(v.c_str());
+        if (quadrant != nullptr)
+            quadrant->AddChildElement(row);
+        else
+            section->AddChildElement(row);
+    }
+    return section;
+}
+
+ElementReportSection *clock_track_section()
+{
+    auto *section = new_section(report_phrase(114, "AS9132 Clock Track Advanced Info"), SECTION_AS9132_CLOCK_TRACK);
+    const int titles[2] = {165, 237};
+    for (int side = 0; side < 2; ++side) {
+        auto *sub = new ElementReportSection(report_phrase(titles[side]), "TabularData", true);
+        for (int kind = 0; kind < 2; ++kind) {
+            auto *row = new ElementDataRow;
+            row->SetRowName(report_phrase(kind == 0 ? 118 : 117));
+            add_tokens(row, PrepareAS9132AdvancedInfo(side, kind));
+            sub->AddChildElement(row);
+        }
+        section->AddChildElement(sub);
+    }
+    return section;
+}
+
+}  // namespace
+
+ElementSymbolData *CreateDmxSymbolData()
+{
+    Settings &s = *currentSystemSetup;
+    const std::string suffix = choose_mil130_suffix();
+    const auto wrap = s.WrapLen();
+    s.SetWrapLen(0);
+    tiltDegrees = dmx_tilt_degrees();
+
+    const int length = dm_len() > 0 ? dm_len() : 0;
+    const char *data = reinterpret_cast<const char *>(dm_out());
+    std::vector<char> formatted(kFormattedDataSize);
+    xmlFormatOutputData(data != nullptr ? data : "", length, formatted.data(), kFormattedDataSize);
+    const char *name = (gs1FuncFlag & 1) != 0 ? report_phrase(259, "GS1 DataMatrix") : report_phrase(258, "DataMatrix");
+    auto *entry = new ElementSymbolData(symbolID, name, reinterpret_cast<const unsigned char *>(formatted.data()),
+                                        static_cast<int>(std::strlen(formatted.data())), data != nullptr ? data : "",
+                                        length);
+
+    entry->AddChildElement(grading_section(suffix.c_str()));
+    if (ElementReportSection *picture = Image())
+        entry->AddChildElement(picture);
+    // pending: the "ISO15415 Average Results" section of UseDecodeAngles
+    // (decodeAngles), which comes with the multi-angle Data Matrix search.
+    CreateApplicationStandardReport(entry);
+    int qualityLines = 0;
+    ElementReportSection *quality = quality_section(&qualityLines);
+    if (qualityLines < kLongQualityList)
+        entry->AddChildElement(quality);
+    entry->AddChildElement(general_section(suffix.c_str()));
+    if (qualityLines >= kLongQualityList)
+        entry->AddChildElement(quality);
+    entry->AddChildElement(aim_section());
+    entry->AddChildElement(as9132_section());
+    entry->AddChildElement(ascii_section());
+    entry->AddChildElement(codeword_section());
+    // pending: the encodation analysis table (EncodationAnalysisTable) of the
+    // application standards.
+    entry->AddChildElement(modulation_section());
+    if (s.PrintAiqg() != 0)
+        entry->AddChildElement(clock_track_section());
+    s.SetWrapLen(wrap);
+    return entry;
 }

@@ -321,15 +321,21 @@ ElementReportSection *GeneralInfo(ANSI_Accum *accum, int magnificationArg)
         table->AddChildElement(name_data_row(report_phrase(60), line));
     }
     const ANSI_Accum *current = qm.current_accum;
-    if (s.LinearAutoDetect() != 0 && code >= 1 && code <= 9 && current != nullptr &&
-        current->first_decode_scan != -1 && current->last_decode_scan != -1) {
-        std::snprintf(line, sizeof line, "%.1f %s",
-                      static_cast<double>(GetDecodableSymbolHeight(current->first_decode_scan, current->last_decode_scan)),
-                      metric() ? "um" : "MILS");
-        table->AddChildElement(name_data_row(report_phrase(42), line));
+    if (s.LinearAutoDetect() != 0 && code >= 1 && code <= 9 && current != nullptr) {
+        // The main symbol's and the add-on's decodable heights, each when
+        // both of its scans are known.
+        const struct {
+            int phrase, first, last;
+        } heights[] = {{42, current->first_decode_scan, current->last_decode_scan},
+                       {144, current->addon_first_decode_scan, current->addon_last_decode_scan}};
+        for (const auto &h : heights) {
+            if (h.first == -1 || h.last == -1)
+                continue;
+            std::snprintf(line, sizeof line, "%.1f %s", static_cast<double>(GetDecodableSymbolHeight(h.first, h.last)),
+                          metric() ? "um" : "MILS");
+            table->AddChildElement(name_data_row(report_phrase(h.phrase), line));
+        }
     }
-    // pending: the "Decodable Supplement Symbol Height" row from the add-on's
-    // decoding scans, which the UPC/EAN add-on search does not keep yet.
     if (s.PrintTrad() != 0) {
         const int pcs = print_contrast_signal(accum);
         std::snprintf(line, sizeof line, "PCS = %d.%d%%", pcs / 10, pcs % 10);

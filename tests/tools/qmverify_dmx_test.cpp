@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -213,6 +215,107 @@ TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
     for (const auto &f : frames)
         EXPECT_NE(verify(f.second).code, 20) << f.first;
 }
+
+// Upper-case text and digits that fill a 52 x 52 symbol.
+const char kLongText[] =
+    "QUILMARK-VERIFIES-DATA-MATRIX-SYMBOLS-OF-EVERY-SIZE-0123456789-THE-LARGEST-SQUARES-CARRY-LONG-MESSAGES-"
+    "SUCH-AS-THIS-ONE-WHICH-REPEATS-ITS-WORDS-0123456789-QUILMARK-VERIFIES-DATA-MATRIX-SYMBOLS-OF-EVERY-SIZE";
+
+// The grading of a Data Matrix report, chosen by qmverify's settings.
+struct ReportCase {
+    const char *name;
+    const char *settings;
+};
+
+class DmxReports : public ::testing::TestWithParam<ReportCase> {};
+
+// A 16 x 16 and a 52 x 52 symbol verified under each grading leave
+// "print.txt", "tsp.dat" and a "report.xml" that xmllint reads; the grade the
+// entry states is the one the printed report states. A 52 x 52 symbol lists
+// its 288 codewords (204 data, 84 error correction) in 36 lines of eight.
+TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
+{
+    const ReportCase &r = GetParam();
+    for (const Case &c : {square("", 4, "QUILMARK-2026", 8), square("", 15, kLongText, 5)}) {
+        SCOPED_TRACE(c.zintSize);
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw(c), dir.file("frame.pgm"));
+        const std::string options = std::string("--set ImageAperture=2108 --set DmxEnabled=1 --set PrintCodewords=1 ") +
+                                    r.settings;
+        const qmtest::ToolRun run =
+            qmtest::run_tool(options + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(qmtest::parse(run.out).data, c.data);
+        const std::string work = dir.file("work");
+        const std::string print = qmtest::readFile(work + "/print.txt");
+        EXPECT_FALSE(qmtest::readFile(work + "/tsp.dat").empty());
+        const std::string lint = "xmllint --noout " + work + "/report.xml 2>" + dir.file("lint.txt");
+        EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        const std::string grades = qmtest::section(xml, 1);
+        const std::vector<std::string> standards = qmtest::texts(grades, "Standard");
+        ASSERT_FALSE(standards.empty()) << grades;
+        const std::string letter = qmtest::texts(grades, "Grade").at(0);
+        if (standards[0] == "ISO15415" || standards[0] == "ISO29158 (AIM-DPM)") {
+            const std::string overall = std::string("Overall ") +
+                                        (standards[0] == "ISO15415" ? "ISO15415" : "ISO29158") + " Grade: " + letter +
+                                        "(" + qmtest::texts(grades, "ValueGrade").at(0) + ")";
+            EXPECT_NE(print.find(overall), std::string::npos) << print;
+        }
+        if (standards.back().rfind("MIL-STD-130", 0) == 0) {
+            // The entry's verdict (the text before any grade list) is the
+            // printed one; the two write the data-format failure in their own
+            // case.
+            std::string verdict = qmtest::texts(grades, "Grade").back();
+            verdict = verdict.substr(0, verdict.find(". "));
+            const std::string acceptance = standards.back().substr(0, standards.back().find(" Criteria"));
+            std::string printed = print.substr(print.find(acceptance));
+            printed = printed.substr(printed.find(':') + 1, verdict.size());
+            for (std::string *t : {&verdict, &printed})
+                for (char &ch : *t)
+                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(printed, verdict) << print;
+        }
+        if (c.zintSize == 4) {
+            // ISO/IEC 16022: a 16 x 16 symbol has a 14 x 14 data region and
+            // 24 codewords, 12 of them error correction, the budget that two
+            // codewords of capacity per error use up; the text has 13
+            // characters; 8-pixel modules at 1.1 mil a pixel.
+            const char general[] =
+                "Encoded characters: 13\r\n"
+                "Total Codewords: 24\r\n"
+                "Data Codewords: 12\r\n"
+                "Error Correction Budget: 12\r\n"
+                "Errors Corrected: 0\r\n"
+                "Error Capacity Used: 0\r\n"
+                "Error Correction Type: ECC 200\r\n"
+                "Image: Black on white\r\n"
+                "Nominal X Dim: 8.8 mil\r\n";
+            EXPECT_NE(print.find("Symbology: Data Matrix\r\nData:\r\nQUILMARK-2026"), std::string::npos) << print;
+            EXPECT_NE(print.find("General Characteristics:\r\nMatrix Size: 16x16 (Data: 14x14)\r\n"),
+                      std::string::npos)
+                << print;
+            EXPECT_NE(print.find(general), std::string::npos) << print;
+        }
+        if (c.zintSize == 15) {
+            const size_t at = print.find("Data Matrix Codewords:\r\n");
+            ASSERT_NE(at, std::string::npos) << print;
+            size_t lines = 0;
+            for (size_t p = at + 24; print.compare(p, 2, "  ") == 0 && print.compare(p, 3, "  *") != 0;
+                 p = print.find("\r\n", p) + 2)
+                ++lines;
+            EXPECT_EQ(lines, 36u) << print;
+            EXPECT_EQ(qmtest::texts(qmtest::section(xml, 13), "Value").size(), 288u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradings, DmxReports,
+                         ::testing::Values(ReportCase{"Iso15415", "--set PrintAve=1"},
+                                           ReportCase{"Dpm", "--set NewGrade=1"},
+                                           ReportCase{"Mil130", "--set GrMil130m=4 --set PrintAve=1"},
+                                           ReportCase{"As9132", "--set PrintAiqg=1 --set PrintAve=0"}),
+                         [](const ::testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
 
 // Grades. ISO/IEC 15415 at the application's 5 mil aperture; AS9132 dot
 // quality of dot-peened symbols drawn in zint's dotted mode.

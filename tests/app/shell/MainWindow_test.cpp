@@ -797,8 +797,7 @@ TEST_F(MainWindowCancelTest, AVerificationLetGoReadsTheSymbol)
     EXPECT_EQ(window->state(), MainWindow::ResultShown);
     ASSERT_NE(d_decoded, nullptr);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(dm_out()), dm_len()), QByteArray("QUILMARK"));
-    // pending: Data Matrix reports (the symbol's data in its report).
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("|0")});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("QUILMARK|0")});
 }
 
 TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)

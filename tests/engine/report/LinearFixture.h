@@ -93,7 +93,14 @@ public:
 
     ~LinearAccumulator()
     {
+        // The traditional profile and its element arrays point into the
+        // profiles about to be freed.
         trad_profile = nullptr;
+        bar_stats = nullptr;
+        space_stats = nullptr;
+        perfect_els = nullptr;
+        tolerance_els = nullptr;
+        traditional_element_info = nullptr;
         // The measuring frame points into the profiles about to be freed.
         set_rdir(0, nullptr, 0, 0, 1);
         bound_len = 0;

@@ -10,6 +10,7 @@
 #include "engine/report/GeneralCharacteristicsReport.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/linear/UpcEan.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/report/ReportFixture.h"
 
@@ -500,6 +501,43 @@ TEST_F(LinearReportTest, Code128EncodationBlock)
     EXPECT_NE(text.find(block), std::string::npos) << text;
 }
 
+// The encodation block describes the scan the traditional measures come
+// from (the middle of the decoded scans), not the last scan decoded: here
+// the last decode left "A" (104 33 106) behind, the chosen scan read "Hi"
+// as Start B, 40, 73, check (104 + 40 + 2 x 73) mod 103 = 84, stop.
+TEST_F(LinearReportTest, Code128EncodationOfTheTraditionalScan)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    LinearAccumulator symbol(6, "Hi", {scan, scan, scan, scan});
+    symbol.accum->decoded_averaged_count = 4;
+    symbol.accum->good_decode_count = 4;
+    const uint8_t values[] = {104, 40, 73, 84, 106};
+    for (int s = 0; s < 4; ++s)
+        symbol.accum->profiles[s]->trad_valid = 1;
+    ANSI_Profile &chosen = *symbol.accum->profiles[1];
+    chosen.c128_char_count = 5;
+    chosen.c128_start_char = 104;
+    std::memcpy(chosen.c128_values, values, sizeof values);
+    std::memcpy(chosen.c128_line_1, "*HiC*", 5);
+    std::memcpy(chosen.c128_line_2, "B  K*", 5);
+    code128_decode_state();
+    const std::string text = report();
+    const char block[] =
+        "Overall ANSI/ISO Grade: F(0.0)\r\n"
+        "  C128(B) Encodation\r\n"
+        "  * H i C *\r\n"
+        "  B     K *\r\n"
+        "  ---------\r\n"
+        "  1       1\r\n"
+        "  0 4 7 8 0\r\n"
+        "  4 0 3 4 6\r\n"
+        " \r\n"
+        "ANSI/ISO Parameter Avg Values:\r\n";
+    EXPECT_NE(text.find(block), std::string::npos) << text;
+    EXPECT_EQ(c128_num_chars, 5);
+    EXPECT_EQ(c128_decode_data[2], 73);
+}
+
 // The Code 128 element table starts with its heading in both passes and ends
 // after the last symbol character.
 TEST_F(LinearReportTest, Code128ElementLinesEndAfterTheLastCharacter)
@@ -546,6 +584,161 @@ TEST_F(LinearReportTest, UpcToleranceFollowsTheMagnification)
         EXPECT_EQ(profile.nominal_count, 1);
         trad_profile = nullptr;
     }
+}
+
+// A laser head with 100 counts to the mil: 13-mil modules are 1300 counts,
+// and the half-count rounding of the deviation formula stays below the
+// printed tenth.
+void hundred_counts_a_mil(Settings &s)
+{
+    counts_are_mils(s);
+    s.SetMilFactor(5200);
+    s.SetRevMilFactor(5200);
+    s.SetLmagFactor(0);
+    s.SetRevLMagFactor(0);
+    s.SetMagFactor(0);
+    s.SetRevMagFactor(0);
+}
+
+// UPC-A 012345678905 at 13-mil modules, in modules per element: the left
+// quiet zone, the left guard, the six number set A characters, the centre
+// guard, the six number set C characters, the right guard, the right quiet
+// zone. The bar of the 3 (element 17) is printed 3.9 mil wide.
+constexpr int kUpcAModules[] = {9, 1, 1, 1, 3, 2, 1, 1, 2, 2, 2, 1, 2, 1, 2, 2, 1, 4, 1, 1, 1, 1, 3, 2, 1,
+                                2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 3, 1, 2, 1, 2, 1, 3, 3, 1, 1, 2, 3,
+                                2, 1, 1, 1, 2, 3, 1, 1, 1, 1, 9};
+
+void upca_elements(LinearAccumulator &symbol)
+{
+    int counts[61];
+    for (int k = 0; k < 61; ++k)
+        counts[k] = 1300 * kUpcAModules[k];
+    counts[17] += 390;
+    undecoded_elements(symbol, op_settings1, counts);
+    hundred_counts_a_mil(op_settings1);
+    trad_profile = symbol.accum->profiles[0];
+    ean_parity = 63;
+    direct = 0;
+    show_upc_dec(-3);
+}
+
+// The UPC-A element tables worked out by hand: widths in whole mils; the
+// deviations of 1, 2, 7 and 8 are the 1/13-module adjustment of their
+// nominal widths (set A bars of 1 and 2 narrower, of 7 and 8 wider; set C
+// has set A's widths in reading order); the 3 is measured at its own
+// magnification of 9490 / 9100: its spaces read 0.6 mil narrow and its bar
+// 1.7 mil wide.
+TEST_F(LinearReportTest, UpcAElementTables)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    LinearAccumulator symbol(1, "012345678905", {scan});
+    upca_elements(symbol);
+    print_report_elements(&qm, 1, 1, 0);
+    closeFiles();
+    const char expected[] =
+        " \r\n"
+        " \r\n"
+        "Element Sizes:\r\n"
+        "CHAR SPC  BAR  SPC  BAR  SPC\r\n"
+        "LGB:       13   13   13\r\n"
+        "0 :   39   26   13   13\r\n"
+        "1 :   26   26   26   13\r\n"
+        "2 :   26   13   26   26\r\n"
+        "3 :   13   56   13   13\r\n"
+        "4 :   13   13   39   26\r\n"
+        "5 :   13   26   39   13\r\n"
+        "CGB:  13   13   13   13   13\r\n"
+        "6 :        13   13   13   52\r\n"
+        "7 :        13   39   13   26\r\n"
+        "8 :        13   26   13   39\r\n"
+        "9 :        39   13   13   26\r\n"
+        "0 :        39   26   13   13\r\n"
+        "5 :        13   26   39   13\r\n"
+        "RGB:       13   13   13\r\n"
+        " \r\n"
+        "Element Deviations\r\n"
+        "CHAR SPC  BAR  SPC  BAR  SPC\r\n"
+        "LGB:      0.0  0.0  0.0       \r\n"
+        "0 :  0.0  0.0  0.0  0.0       \r\n"
+        "1 : -1.0  1.0 -1.0  1.0       \r\n"
+        "2 : -1.0  1.0 -1.0  1.0       \r\n"
+        "3 : -0.6  1.7 -0.6 -0.6       \r\n"
+        "4 :  0.0  0.0  0.0  0.0       \r\n"
+        "5 :  0.0  0.0  0.0  0.0       \r\n"
+        "CGB: 0.0  0.0  0.0  0.0  0.0  \r\n"
+        "6 :       0.0  0.0  0.0  0.0  \r\n"
+        "7 :       1.0 -1.0  1.0 -1.0  \r\n"
+        "8 :       1.0 -1.0  1.0 -1.0  \r\n"
+        "9 :       0.0  0.0  0.0  0.0  \r\n"
+        "0 :       0.0  0.0  0.0  0.0  \r\n"
+        "5 :       0.0  0.0  0.0  0.0  \r\n"
+        "RGB:      0.0  0.0  0.0       \r\n";
+    EXPECT_EQ(printTxt(), expected);
+}
+
+// With the decode values of a single scan the tables gain the "DEC" column:
+// each deviation line shows the decodability of its own position, the left
+// guard the first. The XML report's deviation stream leaves it out. The
+// table ends after the right guard.
+TEST_F(LinearReportTest, UpcDecodeColumnFollowsTheLinePosition)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    LinearAccumulator symbol(1, "012345678905", {scan});
+    upca_elements(symbol);
+    num_chars = 12;
+    for (int i = 0; i < 15; ++i)
+        dec_values[i] = static_cast<uint32_t>(50 + i);
+    show_upc_dec(-2);
+    setup_element_info(&qm);
+    dev = 0;
+    EXPECT_STREQ(upc_element_text_lines(0, 1), "CHAR SPC  BAR  SPC  BAR  SPC  DEC");
+    dev = 1;
+    EXPECT_STREQ(upc_element_text_lines(1, 1), "LGB:      0.0  0.0  0.0       50");
+    EXPECT_STREQ(upc_element_text_lines(2, 1), "0 :  0.0  0.0  0.0  0.0       51");
+    EXPECT_STREQ(upc_element_text_lines(8, 1), "CGB: 0.0  0.0  0.0  0.0  0.0  57");
+    EXPECT_STREQ(upc_element_text_lines(15, 1), "RGB:      0.0  0.0  0.0       64");
+    EXPECT_EQ(upc_element_text_lines(16, 1), nullptr);
+    xmlReport = 1;
+    EXPECT_STREQ(upc_element_text_lines(2, 1), "0 :  0.0  0.0  0.0  0.0       ");
+    xmlReport = 0;
+    show_upc_dec(-3);
+    dev = 0;
+}
+
+// EAN-13 5901234123457: the leading 5 gives the left half the number sets
+// A B B A A B, so the 0 on line 3 is read against number set B (1 1 2 3
+// modules) and the 1 on line 4 against set B's 1 (1 2 2 2, bars one
+// thirteenth wider); EAN-8 and UPC-E tables end on their own lines.
+TEST_F(LinearReportTest, EanTablesFollowTheParityAndTheirLength)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    LinearAccumulator symbol(4, "5901234123457", {scan});
+    constexpr int modules[] = {9, 1, 1, 1, 3, 1, 1, 2, 1, 1, 2, 3, 1, 2, 2, 2};
+    int counts[16];
+    for (int k = 0; k < 16; ++k)
+        counts[k] = 1300 * modules[k];
+    undecoded_elements(symbol, op_settings1, counts);
+    hundred_counts_a_mil(op_settings1);
+    trad_profile = symbol.accum->profiles[0];
+    ean_parity = 0x26;
+    show_upc_dec(-3);
+    setup_element_info(&qm);
+    dev = 0;
+    EXPECT_STREQ(upc_element_text_lines(2, 1), "9 :   39   13   13   26");
+    EXPECT_STREQ(upc_element_text_lines(3, 1), "0 :   13   13   26   39");
+    dev = 1;
+    EXPECT_STREQ(upc_element_text_lines(2, 1), "9 :  0.0  0.0  0.0  0.0       ");
+    EXPECT_STREQ(upc_element_text_lines(3, 1), "0 :  0.0  0.0  0.0  0.0       ");
+    EXPECT_STREQ(upc_element_text_lines(4, 1), "1 :  1.0 -1.0  1.0 -1.0       ");
+    EXPECT_NE(upc_element_text_lines(15, 1), nullptr);
+    EXPECT_EQ(upc_element_text_lines(16, 1), nullptr);
+    symbol.accum->symbology = 3;
+    EXPECT_NE(upc_element_text_lines(11, 1), nullptr);
+    EXPECT_EQ(upc_element_text_lines(12, 1), nullptr);
+    symbol.accum->symbology = 2;
+    EXPECT_NE(upc_element_text_lines(8, 1), nullptr);
+    EXPECT_EQ(upc_element_text_lines(9, 1), nullptr);
+    dev = 0;
 }
 
 }  // namespace

@@ -17,41 +17,17 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/report/LinearReport.h"
+#include "tests/engine/xmlreport/EngineOnce.h"
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// Every text between open and close inside text, in order.
-std::vector<std::string> between(const std::string &text, const std::string &open, const std::string &close)
-{
-    std::vector<std::string> out;
-    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
-        at += open.size();
-        const size_t end = text.find(close, at);
-        if (end == std::string::npos)
-            break;
-        out.push_back(text.substr(at, end - at));
-    }
-    return out;
-}
-
-// The texts of every <tag> element inside text, in order.
-std::vector<std::string> texts(const std::string &text, const std::string &tag)
-{
-    return between(text, "<" + tag + ">", "</" + tag + ">");
-}
-
-// The section of the given id, up to its end tag.
-std::string section(const std::string &xml, int id)
-{
-    const size_t start = xml.find("sectionID=\"" + std::to_string(id) + "\">");
-    if (start == std::string::npos)
-        return "";
-    const size_t end = xml.find("</ReportSection>", start);
-    return xml.substr(start, end - start);
-}
+using qmtest::between;
+using qmtest::section;
+using qmtest::texts;
 
 std::string percent(int value)
 {
@@ -63,27 +39,7 @@ std::string pair(int first, int second)
     return std::to_string(first) + "/" + std::to_string(second);
 }
 
-class LinearEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // The engine starts once per process; ctest runs every case in a
-        // process of its own.
-        if (engine_start_status != ENGINE_NOT_STARTED)
-            GTEST_SKIP() << "the engine was started earlier in this process";
-        saved = qm;
-    }
-
-    // The engine record goes back to what the other tests of this binary
-    // start from, without the accumulators the tear-down freed.
-    void TearDown() override
-    {
-        if (!IsSkipped())
-            qm = saved;
-    }
-
-    Quilmark saved{};
-};
+using LinearEndToEnd = qmtest::EngineOnce<::testing::Test>;
 
 TEST_F(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
 {
@@ -103,25 +59,12 @@ TEST_F(LinearEndToEnd, TheReportsHoldWhatTheEngineComputed)
     auto core = std::make_unique<QuilmarkCore>();
     core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
     ASSERT_TRUE(engine_is_started());
-    for (QuilmarkContextSettings *c : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
-        c->SetContextPrintAve(1);
-        c->SetContextPrintReportGrid(2);
-        c->SetContextPrintTrad(1);
-        c->SetContextPrintElements(1);
-    }
-    core->SetVerifyDateTime("01/01/2024", "12:00:00");
-    core->CloseReportFiles();
-    core->PreScan(0, 0, 0);
-    core->InitSrp(0, 1);
-    ASSERT_TRUE(core->PrepareCameraImage(frame.pixels.data(), static_cast<unsigned>(frame.height),
-                                         static_cast<unsigned>(frame.width)));
-    const unsigned bottom = static_cast<unsigned>(frame.height - 1);
-    const unsigned right = static_cast<unsigned>(frame.width - 1);
-    core->InitializeReport();
-    core->ResetSymbolDecodeInfoList(1);
-    core->VerifySymbol(false, bottom, 0, 0, 0, bottom, 0, right, false, 3, 3);
-    core->AddVerificationResultsToReport();
-    core->FinalizeReport();
+    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+        c.SetContextPrintAve(1);
+        c.SetContextPrintReportGrid(2);
+        c.SetContextPrintTrad(1);
+        c.SetContextPrintElements(1);
+    }));
     ASSERT_NE(core->Decoded1D(), 0);
 
     const ANSI_Accum &a = *qm.current_accum;
