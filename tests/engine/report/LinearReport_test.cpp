@@ -538,6 +538,95 @@ TEST_F(LinearReportTest, Code128EncodationOfTheTraditionalScan)
     EXPECT_EQ(c128_decode_data[2], 73);
 }
 
+// Code 128 "1234A": Start C (105), 12, 34, Code B (100), "A" (33), check
+// (105 + 12 + 2 x 34 + 3 x 100 + 4 x 33) mod 103 = 617 mod 103 = 102, stop.
+// The code-set change reads "B" on both label rows; every value reads
+// downwards in its column. Two scans graded B on modulation (64 %), two C
+// (55 %): the symbol grade is their mean, B(2.5). The reported scan (the
+// middle of the four decoded) holds a module of 100 counts, read as 10.0
+// mil; the BWG of 8 % of it is 0.8 mil. The last decode left "A" behind.
+const char kCode128CodeSetReport[] =
+    "Symbology: C128\r\n"
+    "Decoded Data:\r\n"
+    "1234A\r\n"
+    "Overall ANSI/ISO Grade: B(2.5)\r\n"
+    "  C128(C) Encodation\r\n"
+    "  * 1 3 B A C *\r\n"
+    "  C 2 4 B   K *\r\n"
+    "  -------------\r\n"
+    "  1     1   1 1\r\n"
+    "  0 1 3 0 3 0 0\r\n"
+    "  5 2 4 0 3 2 6\r\n"
+    " \r\n"
+    "ANSI/ISO Parameter Avg Values:\r\n"
+    "1.EDGE:    29  A        Pass\r\n"
+    "2.Rl/Rd: 80/10 A        Pass\r\n"
+    "3.SC:      70% A        Pass\r\n"
+    "4.MinEC:   45% A        Pass\r\n"
+    "5.MOD:     59% C        Pass\r\n"
+    "6.Def:     12% A        Pass\r\n"
+    "7.DCD:    4/4  A        Pass\r\n"
+    "8.DEC:     66% A        Pass\r\n"
+    "9.MinQZ:   12  A        Pass\r\n"
+    " \r\n"
+    "Individual Scan Results:\r\n"
+    "      M                   \r\n"
+    "      i         D         \r\n"
+    "      n   M     e         G\r\n"
+    " S  E R   i     c         r\r\n"
+    " C  D e   n M D o D       a\r\n"
+    " A  G f S E O E d E Q     d\r\n"
+    " N  E l C C D F e C Z     e\r\n"
+    "==  = = = = = = = = =     =\r\n"
+    " 1. A A A A B A A A A  -> B \r\n"
+    " 2. A A A A B A A A A  -> B \r\n"
+    " 3. A A A A C A A A A  -> C \r\n"
+    " 4. A A A A C A A A A  -> C \r\n"
+    " \r\n"
+    "Scan#   SC   MOD  DEF  DEC\r\n"
+    "=====  ====  ===  ===  ===\r\n"
+    " 1.     70    64   12   66\r\n"
+    " 2.     70    64   12   66\r\n"
+    " 3.     70    55   12   66\r\n"
+    " 4.     70    55   12   66\r\n"
+    "\r\n"
+    " \r\n"
+    "General Characteristics:\r\n"
+    "BWG= 8%  \r\n"
+    "BWG= +0.8 MIL\r\n"
+    "Nominal X Dim = 10.0 mil\r\n"
+    "Inspection Zone Height: 4 MILS\r\n"
+    " \r\n";
+
+TEST_F(LinearReportTest, Code128WithItsCodeSetRow)
+{
+    const ScanSpec b = {true, "AAAABAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+    const ScanSpec c = {true, "AAAACAAAA", 80, 10, 70, 45, 55, 12, 66, 12, 4};
+    LinearAccumulator symbol(6, "1234A", {b, b, c, c});
+    symbol.setAverages(80, 10, 70, 45, 59, 12, 66, 4, 3, 25);
+    symbol.accum->bwg_sum = 8;
+    symbol.accum->decoded_averaged_count = 4;
+    symbol.accum->good_decode_count = 4;
+    for (int s = 0; s < 4; ++s)
+        symbol.accum->profiles[s]->trad_valid = 1;
+    ANSI_Profile &chosen = *symbol.accum->profiles[1];
+    const uint8_t values[] = {105, 12, 34, 100, 33, 102, 106};
+    chosen.c128_char_count = 7;
+    chosen.c128_start_char = 105;
+    std::memcpy(chosen.c128_values, values, sizeof values);
+    std::memcpy(chosen.c128_line_1, "*13BAC*", 7);
+    std::memcpy(chosen.c128_line_2, "C24B K*", 7);
+    chosen.nominal_sum = 100;
+    chosen.nominal_count = 1;
+    counts_are_mils(op_settings1);
+    first_scan = 0;
+    last_scan = 4;
+    code128_decode_state();
+    EXPECT_EQ(report(), kCode128CodeSetReport);
+    EXPECT_STREQ(guiResults.iso15415Grade, "B(2.5)");
+    EXPECT_STREQ(guiResults.primary.mod, "C (59%)");
+}
+
 // The Code 128 element table starts with its heading in both passes and ends
 // after the last symbol character.
 TEST_F(LinearReportTest, Code128ElementLinesEndAfterTheLastCharacter)
@@ -620,6 +709,110 @@ void upca_elements(LinearAccumulator &symbol)
     ean_parity = 63;
     direct = 0;
     show_upc_dec(-3);
+}
+
+// UPC-A 012345678905 with its two-digit add-on 12, an add-on required
+// (UpcSupp 2): three decoded scans graded B on modulation (64 %). The
+// magnification is the span from the end of the second guard element to
+// the end of the first bar of the right guard, 91 modules of 1300 counts
+// plus the 390 of the wide bar of the 3 (118690), against the calibrated
+// span of 91 13-mil modules (118300): 100.3 %, printed 100; the nominal X
+// follows (100 x 130 / 100 = 130 tenths of a mil). The bar width gains are
+// the accumulator's; the inspection zone spans scans 2 to 12.
+const ScanSpec kUpcScan = {true, "AAAABAAAA", 80, 10, 70, 45, 64, 12, 66, 12, 4};
+
+const char kUpcAWithAddOnReport[] =
+    "Symbology: UPCA\r\n"
+    "Decoded Data:\r\n"
+    "012345678905+12\r\n"
+    "Overall ANSI/ISO Grade: B(3.0)\r\n"
+    " \r\n"
+    "ANSI/ISO Parameter Avg Values:\r\n"
+    "1.EDGE:    29  A        Pass\r\n"
+    "2.Rl/Rd: 80/10 A        Pass\r\n"
+    "3.SC:      70% A        Pass\r\n"
+    "4.MinEC:   45% A        Pass\r\n"
+    "5.MOD:     64% B        Pass\r\n"
+    "6.Def:     12% A        Pass\r\n"
+    "7.DCD:    3/3  A        Pass\r\n"
+    "8.DEC:     66% A        Pass\r\n"
+    "9.MinQZ:   12  A        Pass\r\n"
+    " \r\n"
+    "Individual Scan Results:\r\n"
+    "      M                   \r\n"
+    "      i         D         \r\n"
+    "      n   M     e         G\r\n"
+    " S  E R   i     c         r\r\n"
+    " C  D e   n M D o D       a\r\n"
+    " A  G f S E O E d E Q     d\r\n"
+    " N  E l C C D F e C Z     e\r\n"
+    "==  = = = = = = = = =     =\r\n"
+    " 1. A A A A B A A A A  -> B \r\n"
+    " 2. A A A A B A A A A  -> B \r\n"
+    " 3. A A A A B A A A A  -> B \r\n"
+    " \r\n"
+    "Scan#   SC   MOD  DEF  DEC\r\n"
+    "=====  ====  ===  ===  ===\r\n"
+    " 1.     70    64   12   66\r\n"
+    " 2.     70    64   12   66\r\n"
+    " 3.     70    64   12   66\r\n"
+    "\r\n"
+    " \r\n"
+    "General Characteristics:\r\n"
+    "BWG= 5%  \r\n"
+    "BWG= +0.7 MIL\r\n"
+    "Magnification = 100%\r\n"
+    "Nominal X Dim = 13.0 mil\r\n"
+    "Inspection Zone Height: 10 MILS\r\n"
+    " \r\n";
+
+class UpcAWithAddOn {
+public:
+    explicit UpcAWithAddOn(int addOnFound) : symbol(1, "012345678905+12", {kUpcScan, kUpcScan, kUpcScan})
+    {
+        symbol.setAverages(80, 10, 70, 45, 64, 12, 66, 4, 3, 30);
+        symbol.accum->bwg_sum = 5;
+        symbol.accum->bwg_second_sum = 7;
+        upca_elements(symbol);
+        op_settings1.SetLmagFactor(118300);
+        op_settings1.SetRevLMagFactor(118300);
+        op_settings1.SetMagFactor(118300 / 16);
+        op_settings1.SetRevMagFactor(118300 / 16);
+        op_settings1.SetUpcSupp(2);
+        qm.addon_flag = static_cast<decltype(qm.addon_flag)>(addOnFound);
+        first_scan = 2;
+        last_scan = 12;
+    }
+
+    LinearAccumulator symbol;
+};
+
+TEST_F(LinearReportTest, UpcAWithItsAddOn)
+{
+    UpcAWithAddOn upc(1);
+    EXPECT_EQ(report(), kUpcAWithAddOnReport);
+    EXPECT_STREQ(guiResults.iso15415Grade, "B(3.0)");
+    EXPECT_STREQ(guiResults.primary.data, "012345678905+12");
+    EXPECT_EQ(upc.symbol.accum->magnification, 100);
+}
+
+// The same symbol when the required add-on was not found: no decode counts,
+// the symbol fails and the report says why.
+TEST_F(LinearReportTest, UpcAWithoutItsRequiredAddOn)
+{
+    UpcAWithAddOn upc(0);
+    const std::string text = report();
+    EXPECT_NE(text.find("Overall ANSI/ISO Grade: F(0.0)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("7.DCD:    0/3  F        Fail\r\n"
+                        "8.DEC:     66% A        Pass\r\n"
+                        "9.MinQZ:   12  A        Pass\r\n"
+                        " \r\n"
+                        "UPC Supplement Part NOT found\r\n"
+                        " \r\n"
+                        "Individual Scan Results:\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_STREQ(guiResults.iso15415Grade, "F(0.0)");
 }
 
 // The UPC-A element tables worked out by hand: widths in whole mils; the
