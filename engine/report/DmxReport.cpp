@@ -514,10 +514,12 @@ const QualityRow *quality_row(int type)
     }
     if (type <= 10)
         return &kCommonRows[type];
-    if (dmx_4q() != 0)
-        return row_of(kFourRegionRows, type - 11);
+    // dmx_4q() answers for any multi-region symbol, so the two-region layout
+    // is told apart first.
     if (dmx_rectsym() != 0)
         return row_of(kTwoRegionRows, type - 11);
+    if (dmx_4q() != 0)
+        return row_of(kFourRegionRows, type - 11);
     return row_of(kSingleRegionRows, type - 11);
 }
 

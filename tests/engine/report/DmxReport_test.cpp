@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/TdmFinder.h"
 #include "engine/qr/QrDriver.h"
 #include "tests/engine/report/ReportFixture.h"
 
@@ -65,6 +67,28 @@ TEST_F(DmxReportLines, ListsByGrading)
     EXPECT_EQ(dmx_grade_lines(9), nullptr);
     op_settings1.SetNewGrade(0);
     EXPECT_EQ(dmx_grade_lines(8), nullptr);
+}
+
+// A symbol of two regions side by side lists its own finder lines, ending
+// with the decode line as line 24; one of four regions lists the quadrants.
+TEST_F(DmxReportLines, RegionLayoutChoosesTheFinderLines)
+{
+    DmxVerifyInfo info;
+    TdmFinder finder(nullptr, &info, 3.0f);
+    set_dmx(&finder);
+
+    finder.multiDataRegions = 2;
+    const char *const two[] = {"11a.ULQZ:",  "11b.URQZ:",  "12a.RUQZ:",  "12b.RLQZ:",  "13a.LQTTR:",
+                               "13b.RQTTR:", "14a.LQRTR:", "14b.RQRTR:", "15a.LQTCT:", "15b.RQTCT:",
+                               "16a.LQRCT:", "16b.RQRCT:", "17.AG:",     "18.DECODE:"};
+    for (int k = 11; k < 25; ++k)
+        EXPECT_EQ(label(dmx_grade_lines(k)), two[k - 11]) << k;
+    EXPECT_EQ(dmx_grade_lines(25), nullptr);
+
+    finder.multiDataRegions = 4;
+    EXPECT_EQ(label(dmx_grade_lines(15)), "13a.ULQTTR:");
+    EXPECT_EQ(label(dmx_grade_lines(18)), "13d.LRQTTR:");
+    set_dmx(nullptr);
 }
 
 // Without a measured symbol the error correction budget is 0: the unused
