@@ -361,7 +361,9 @@ int mag_string(int plain)
         else if (d != 0)
             m = lint_div(static_cast<int>(span >> precision_bits), static_cast<int>(d));
         else
-            m = ((relSum >> precision_bits) * 100 + 26) / 52;
+            // The relative widths are whole mils already, as in the EAN-8
+            // branch: shifting them again read a 100 % symbol as 6 %.
+            m = (relSum * 100 + 26) / 52;
     } else if (symbology == 2) {
         const int64_t span = int64_t{scantime(31)} - scantime(2);
         const int64_t l = s.LmagFactor();

@@ -796,6 +796,20 @@ TEST_F(LinearReportTest, UpcAWithItsAddOn)
     EXPECT_EQ(upc.symbol.accum->magnification, 100);
 }
 
+// Without magnification factors the UPC-A magnification comes from the
+// four middle elements of the centre guard, four 13-mil modules: 52 mils
+// against the nominal 52, 100 %.
+TEST_F(LinearReportTest, UpcAMagnificationWithoutFactorsFromTheCentreGuard)
+{
+    UpcAWithAddOn upc(1);
+    op_settings1.SetLmagFactor(0);
+    op_settings1.SetRevLMagFactor(0);
+    op_settings1.SetMagFactor(0);
+    op_settings1.SetRevMagFactor(0);
+    report();
+    EXPECT_EQ(upc.symbol.accum->magnification, 100);
+}
+
 // The same symbol when the required add-on was not found: no decode counts,
 // the symbol fails and the report says why.
 TEST_F(LinearReportTest, UpcAWithoutItsRequiredAddOn)
