@@ -26,7 +26,7 @@ struct SimulatedCamera {
 };
 
 // A card of white reflectance with the symbol printed in black reflectance,
-// x pixels a module, in the middle of a frame of the spec's size.
+// x pixels a module, in the middle of a frame of the given size.
 SimulatedCamera cardCamera(const Symbol &symbol, double x, double white, double black, int width = 1280,
                            int height = 960);
 
