@@ -85,6 +85,8 @@ protected:
         for (int r = 0; r < imageHeight; ++r)
             for (int c = 0; c < imageWidth; ++c)
                 camera_rows[r][c] = frame.at(c, r);
+        // A new frame: nothing blurred from the last one stays.
+        bmp->InitBlurAperture();
     }
 
     char *Run() { return FindPatterns(0, imageHeight - 1, 0, imageWidth - 1); }

@@ -1,0 +1,221 @@
+// QR Code grades of whole runs on drawn frames, ISO/IEC 15415 unless a case
+// says otherwise: symbols of 5 pixels per module (8.8 mil at the default
+// optics), measured through a 6.0 mil aperture (3.4 pixels) with blurring on,
+// calibrated white 250 and black 0. Each expected value is worked out from
+// what is drawn.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/GradeLetters.h"
+#include "engine/qr/QrPatternGrades.h"
+#include "engine/qr/QrReportServices.h"
+#include "tests/engine/qr/QrRunFixture.h"
+
+namespace {
+
+constexpr int kLight = 240;
+
+class QrGrading : public qrtest::QrRun {
+protected:
+    void SetUp() override
+    {
+        QrRun::SetUp();
+        op_settings1.SetQrAperture(60);
+        op_settings1.SetDoBlur(1);
+        op_settings1.SetV0(0);
+        op_settings1.SetV1(250);
+        q_decoded_fifty = q_decoded_eighty = 0;
+    }
+
+    // Version 2-M, "MODEL-TWO-25", with the standard quiet zone.
+    static qmtest::Symbol TwoM()
+    {
+        qmtest::SymbolSpec s;
+        s.symbology = BARCODE_QRCODE;
+        s.option1 = 2;
+        s.option2 = 2;
+        s.data = "MODEL-TWO-25";
+        s.quietZones = true;
+        return qmtest::encodeSymbol(s);
+    }
+
+    static qmtest::FrameSpec Frame()
+    {
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 5;
+        f.light = kLight;
+        f.dark = 20;
+        return f;
+    }
+
+    // Every module of the list drawn in the other colour.
+    static void Flip(const qmtest::Symbol &symbol, qmtest::FrameSpec &f, const std::vector<qmtest::ModuleRef> &modules)
+    {
+        for (const qmtest::ModuleRef &m : modules)
+            (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+    }
+
+    void Verify(const qmtest::Symbol &symbol, const qmtest::FrameSpec &f)
+    {
+        Paint(symbol, f);
+        ASSERT_NE(Run(), nullptr);
+        ASSERT_EQ(std::string(GetQRMessage(), size_t(GetQRMessageLength())), "MODEL-TWO-25");
+    }
+
+    static char Letter(int grade) { return "FDCBA"[grade]; }
+};
+
+TEST_F(QrGrading, CleanSymbolGradesA)
+{
+    Verify(TwoM(), Frame());
+    EXPECT_EQ(qr_overall_uec_value(), 100);
+    EXPECT_EQ(dvi->modGrade, 4);
+    EXPECT_EQ(dvi->rmGrade, 4);
+    for (unsigned t = 0; t <= 6; ++t)
+        EXPECT_EQ(qr_finder_grade(t), 4) << t;
+    // Version 2 carries no version information.
+    EXPECT_EQ(qr_vinfo_grade(), QR_GRADE_NOT_APPLICABLE);
+    EXPECT_EQ(qr_finfo_grade(), 4);
+    EXPECT_EQ(qr_iso_overall_letter(), 'A');
+    EXPECT_EQ(nummoderrors, 0);
+}
+
+// Rmax is the grey level below the brightest 0.2 % of the samples (239 for a
+// background of 240), Rmin the darkest; SC = (Rmax - Rmin) x 100 / 250.
+TEST_F(QrGrading, SymbolContrastFollowsTheDrawnReflectances)
+{
+    const struct {
+        int dark, sc;
+        char letter;
+    } cases[] = {
+        {27, 85, 'A'},   // 212 x 100 / 250 = 84.8
+        {84, 62, 'B'},   // 155: 62.0
+        {122, 47, 'C'},  // 117: 46.8
+        {164, 30, 'D'},  // 75: 30.0
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dark);
+        qmtest::FrameSpec f = Frame();
+        f.dark = c.dark;
+        Verify(TwoM(), f);
+        EXPECT_EQ(dvi->rmax, kLight - 1);
+        EXPECT_EQ(dvi->rmin, c.dark);
+        EXPECT_EQ(dmx_sc_value(), c.sc);
+        EXPECT_EQ(dmx_letter_grade(DMX_PARAM_SC, dmx_sc_value()), c.letter);
+        EXPECT_GE(qr_iso_overall_letter(), c.letter);
+    }
+}
+
+// Modules 5.0 pixels across and Y pixels down: AN = |5 - Y| / ((5 + Y) / 2).
+TEST_F(QrGrading, AxialNonuniformityOfAOneAxisStretch)
+{
+    const struct {
+        double down;
+        int an;
+        char letter;
+    } cases[] = {
+        {5.00, 0, 'A'},
+        {5.36, 69, 'B'},  // 0.36 / 5.18 = 0.0695
+        {5.47, 89, 'C'},  // 0.47 / 5.235 = 0.0898
+    };
+    const qmtest::Symbol symbol = TwoM();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.down);
+        qmtest::FrameSpec f = Frame();
+        f.homography = std::array<double, 9>{5.0, 0.0, 320.0 - 5.0 * symbol.width / 2, 0.0, c.down,
+                                             240.0 - c.down * symbol.height / 2, 0.0, 0.0, 1.0};
+        Verify(symbol, f);
+        EXPECT_NEAR(dmx_anu(), c.an, 3);
+        EXPECT_EQ(dmx_letter_grade(DMX_PARAM_AN, c.an), c.letter);
+        EXPECT_EQ(dmx_letter_grade(DMX_PARAM_AN, dmx_anu()), c.letter);
+    }
+}
+
+TEST_F(QrGrading, DamagedFixedPatternModulesGradeTheirPattern)
+{
+    const qmtest::Symbol symbol = TwoM();
+    const struct {
+        const char *what;
+        std::vector<qmtest::ModuleRef> modules;
+        int upperLeft, upperRight, lowerLeft, horizontal, vertical, format, fpd;
+    } cases[] = {
+        // One module of a finder's outer ring: one bad module at every
+        // threshold, grade B.
+        {"upper-left ring", {{0, 2, 0}}, 3, 4, 4, 4, 4, 4, 3},
+        // Two of the lower-left finder's centre: C.
+        {"lower-left centre", {{21, 3, 0}, {22, 3, 0}}, 4, 4, 2, 4, 4, 4, 2},
+        // Three wrong of five consecutive timing modules: the whole track is
+        // bad, F.
+        {"horizontal timing", {{6, 10, 0}, {6, 11, 0}, {6, 12, 0}}, 4, 4, 4, 0, 4, 4, 0},
+        // Two wrong, but never three in five: 2 of 9 timing modules, 222 per
+        // thousand, F as well.
+        {"vertical timing", {{8, 6, 0}, {14, 6, 0}}, 4, 4, 4, 4, 0, 4, 0},
+        // One bad module in each format copy: (3 + 3) / 2.
+        {"format", {{2, 8, 0}, {8, 22, 0}}, 4, 4, 4, 4, 4, 3, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qmtest::FrameSpec f = Frame();
+        Flip(symbol, f, c.modules);
+        Verify(symbol, f);
+        EXPECT_EQ(qr_uplfp_grade(), c.upperLeft);
+        EXPECT_EQ(qr_uprfp_grade(), c.upperRight);
+        EXPECT_EQ(qr_lolfp_grade(), c.lowerLeft);
+        EXPECT_EQ(qr_hclktc_grade(), c.horizontal);
+        EXPECT_EQ(qr_vclktc_grade(), c.vertical);
+        EXPECT_EQ(qr_alpattern_grade(), 4);
+        EXPECT_EQ(qr_finfo_grade(), c.format);
+        EXPECT_EQ(qr_fpd_grade(), c.fpd);
+        EXPECT_GE(qr_iso_overall_letter(), Letter(std::min(c.fpd, c.format)));
+    }
+}
+
+// 2-M: one block of 44 codewords, 16 of them error correction, no
+// misdecode-protection codewords (ISO/IEC 18004 Table 9). Two codewords in
+// error: UEC = 1 - 2 x 2 / 16 = 75 %, grade A.
+TEST_F(QrGrading, UnusedErrorCorrectionOfTwoDamagedCodewords)
+{
+    const qmtest::Symbol symbol = TwoM();
+    qmtest::FrameSpec f = Frame();
+    // Codeword 0 fills rows 24-21 and codeword 1 rows 20-17 of the two
+    // rightmost columns; two modules of the first and one of the second.
+    Flip(symbol, f, {{24, 24, 0}, {23, 23, 0}, {19, 24, 0}});
+    Verify(symbol, f);
+    EXPECT_EQ(qr_budget(), 16);
+    EXPECT_EQ(GetWorstErrorBlock(), 2);
+    EXPECT_EQ(qr_overall_uec_value(), 75);
+    EXPECT_EQ(dmx_letter_grade(DMX_PARAM_UEC, qr_overall_uec_value()), 'A');
+    // The three modules corrected are listed, and their codewords count
+    // against the reflectance margin: 2 of 16 leave 75 %, still A.
+    EXPECT_EQ(nummoderrors, 3);
+    EXPECT_EQ(dvi->rmGrade, 4);
+}
+
+// Marks grown by 0.18 module: dark timing modules 1.18 and light ones 0.82
+// modules wide, growth (1.18 - 1) / 1 = 0.18; AIM's figure of the dark share
+// 0.59 is |0.59 - 0.5| / 0.15 x 100 = 60, grade B.
+TEST_F(QrGrading, PrintGrowthUnderTheAimGrading)
+{
+    qmtest::FrameSpec f = Frame();
+    f.printGrowth = 0.18;
+    Verify(TwoM(), f);
+    EXPECT_NEAR(dvi->horzGrowth, 0.18, 0.02);
+    EXPECT_NEAR(dvi->vertGrowth, 0.18, 0.02);
+    EXPECT_NEAR(dmx_hbwg(0), 18, 2);
+    EXPECT_NEAR(dmx_aimbwg(), 60, 6);
+    EXPECT_EQ(dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, dmx_aimbwg()), 'B');
+
+    // An even pattern grows by nothing.
+    Verify(TwoM(), Frame());
+    EXPECT_NEAR(dvi->horzGrowth, 0.0, 0.02);
+    EXPECT_EQ(dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, dmx_aimbwg()), 'A');
+}
+
+}  // namespace
