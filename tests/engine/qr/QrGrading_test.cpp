@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <cmath>
 #include <vector>
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxReportLines.h"
+#include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/GradeLetters.h"
+#include "engine/qr/QrModuleValues.h"
 #include "engine/qr/QrPatternGrades.h"
 #include "engine/qr/QrReportServices.h"
 #include "tests/engine/qr/QrRunFixture.h"
@@ -216,6 +220,96 @@ TEST_F(QrGrading, PrintGrowthUnderTheAimGrading)
     Verify(TwoM(), Frame());
     EXPECT_NEAR(dvi->horzGrowth, 0.0, 0.02);
     EXPECT_EQ(dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, dmx_aimbwg()), 'A');
+}
+
+// The direct-part-mark grading (NewGrade, ISO/IEC 29158): after the decode
+// the symbol is decoded again at 50 % and 80 % of X (8.8 mil: apertures 4.4
+// and 7.0 mil) and reported with the attempt whose partial overall grade is
+// higher, the 80 % one on a tie.
+TEST_F(QrGrading, DirectPartMarkApertureFollowsThePartialOverallGrade)
+{
+    const struct {
+        double growth;
+        bool fiftyBetter;
+    } cases[] = {
+        // Even modules grade alike at both apertures.
+        {0.0, false},
+        // Dark modules of 0.55 module lose more modulation under the wider
+        // aperture.
+        {-0.45, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.growth);
+        op_settings1.SetNewGrade(1);
+        op_settings1.SetStickMin(0);
+        op_settings1.SetStickMax(0);
+        qmtest::FrameSpec f = Frame();
+        f.printGrowth = c.growth;
+        Verify(TwoM(), f);
+        EXPECT_EQ(q_decoded_fifty, 1);
+        EXPECT_EQ(q_decoded_eighty, 1);
+        EXPECT_EQ(DPM_Decode(), 4);
+        if (c.fiftyBetter) {
+            EXPECT_GT(q_decoded_fifty_grade, q_decoded_eighty_grade);
+            EXPECT_EQ(dvi->aperture, 44);
+            EXPECT_EQ(PartialDPM_OverallGrade(), q_decoded_fifty_grade);
+        } else {
+            EXPECT_EQ(q_decoded_fifty_grade, q_decoded_eighty_grade);
+            EXPECT_EQ(dvi->aperture, 70);
+            EXPECT_EQ(PartialDPM_OverallGrade(), q_decoded_eighty_grade);
+        }
+    }
+}
+
+// Micro QR M2 drawn with its 2-module quiet zone and graded with the reduced
+// quiet zone (1 module): the finder's segment and the quiet-zone checks still
+// read the two quiet-zone modules beside the finder, blurred like the rest.
+TEST_F(QrGrading, MicroQrWithTheReducedQuietZoneReadsTwoQuietModules)
+{
+    op_settings1.SetQrReducedQZMode(1);
+    qmtest::SymbolSpec s;
+    s.symbology = BARCODE_MICROQR;
+    s.option2 = 2;
+    s.data = "12345";
+    s.quietZones = true;
+    Paint(qmtest::encodeSymbol(s), Frame());
+    ASSERT_NE(Run(), nullptr);
+    ASSERT_EQ(IsMicroQR(), 1);
+    EXPECT_EQ(nummoderrors, 0);
+    EXPECT_EQ(qr_uplfp_grade(), 4);
+    EXPECT_EQ(qr_hclktc_grade(), 4);
+    EXPECT_EQ(qr_vclktc_grade(), 4);
+    for (unsigned t : {2u, 3u, 6u, 7u})
+        EXPECT_EQ(qr_finder_grade(t), QR_GRADE_NOT_APPLICABLE) << t;
+    EXPECT_EQ(qr_fpd_grade(), 4);
+    EXPECT_EQ(qr_finfo_grade(), 4);
+}
+
+// The module queries of the overlays and reports: circle colour 2 for a
+// clean module and 4 for one corrected, the printed colour from the
+// black/white plane, and one modulation value per module in a report line.
+TEST_F(QrGrading, ModuleColoursAndModulationLines)
+{
+    const qmtest::Symbol symbol = TwoM();
+    qmtest::FrameSpec f = Frame();
+    Flip(symbol, f, {{24, 24, 0}});
+    Verify(symbol, f);
+    EXPECT_EQ(GetQRCircleColor(0, 0), COLOR_GREEN);
+    EXPECT_EQ(GetQRCircleColor(24, 24), COLOR_RED);
+    // Finder corner dark, the module inside its outer ring light; the
+    // corrected module shows the colour it was drawn in.
+    EXPECT_EQ(IsBitPrintable(0, 0), 1);
+    EXPECT_EQ(IsBitPrintable(1, 1), 0);
+    EXPECT_EQ(IsBitPrintable(24, 24), symbol.module(24, 24).dark ? 0 : 1);
+    EXPECT_EQ(dmx_new_color_of_module(0, 0), 1);
+    char bit = 0;
+    EXPECT_EQ(PrintModValues(24, 24, &bit), 0.0f);
+    EXPECT_EQ(bit, symbol.module(24, 24).dark ? 1 : 0);
+    EXPECT_GE(GetQRModValue(0, 0), 50);
+    // Row 0: 25 values of two digits, one blank apart.
+    ASSERT_NE(modValueTextLines(1), nullptr);
+    EXPECT_EQ(std::string(modValueTextLines(1)).size(), 25u * 3 - 1);
+    EXPECT_EQ(modValueTextLines(26), nullptr);
 }
 
 }  // namespace
