@@ -17,7 +17,9 @@
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/GradeLetters.h"
+#include "engine/qr/QrErrorModules.h"
 #include "engine/qr/QrModuleValues.h"
+#include "engine/qr/QrSymbolMeasures.h"
 #include "engine/qr/QrPatternGrades.h"
 #include "engine/qr/QrReportServices.h"
 #include "tests/engine/qr/QrRunFixture.h"
@@ -310,6 +312,101 @@ TEST_F(QrGrading, ModuleColoursAndModulationLines)
     ASSERT_NE(modValueTextLines(1), nullptr);
     EXPECT_EQ(std::string(modValueTextLines(1)).size(), 25u * 3 - 1);
     EXPECT_EQ(modValueTextLines(26), nullptr);
+}
+
+// Version 7-M (45 modules): six alignment patterns and two copies of the
+// version information.
+TEST_F(QrGrading, VersionInformationAndAlignmentPatternDamage)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_QRCODE;
+    spec.option1 = 2;
+    spec.option2 = 7;
+    spec.data = "VERSION-SEVEN";
+    spec.quietZones = true;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const struct {
+        const char *what;
+        std::vector<qmtest::ModuleRef> modules;
+        int versionInfo, alignment, fpd;
+    } cases[] = {
+        {"clean", {}, 4, 4, 4},
+        // One bad module in each copy: (3 + 3) / 2.
+        {"version information", {{0, 34, 0}, {34, 0, 0}}, 3, 4, 4},
+        // One module of the outer ring of the pattern at (22, 22): 1 of 6
+        // patterns damaged, 16 %, grade C.
+        {"alignment", {{24, 23, 0}}, 4, 2, 2},
+        // Two patterns: 33 %, F.
+        {"two alignments", {{24, 23, 0}, {40, 23, 0}}, 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qmtest::FrameSpec f = Frame();
+        Flip(symbol, f, c.modules);
+        Paint(symbol, f);
+        ASSERT_NE(Run(), nullptr);
+        ASSERT_EQ(qrDec.version, 7);
+        EXPECT_EQ(qr_vinfo_grade(), c.versionInfo);
+        EXPECT_EQ(qr_alpattern_grade(), c.alignment);
+        EXPECT_EQ(qr_fpd_grade(), c.fpd);
+        EXPECT_EQ(qr_finfo_grade(), 4);
+    }
+}
+
+// The list of modules in error holds 1,976 entries: an append to a full list
+// is dropped, the count stays at its bound.
+TEST_F(QrGrading, ErrorModuleListStaysWithinItsBound)
+{
+    const qmtest::Symbol symbol = TwoM();
+    qmtest::FrameSpec f = Frame();
+    Flip(symbol, f, {{0, 2, 0}, {6, 10, 0}, {20, 18, 0}});
+    Verify(symbol, f);
+    const int last = QR_ERROR_MODULES - 1;
+    errormods[last] = QrModule{-9, -9};
+    EXPECT_EQ(FindBadModulesFinderPattern(last, errormods), QR_ERROR_MODULES);
+    EXPECT_EQ(errormods[last].row, 0);
+    EXPECT_EQ(errormods[last].column, 2);
+    EXPECT_EQ(FindBadModulesCT(QR_ERROR_MODULES, errormods), QR_ERROR_MODULES);
+    EXPECT_EQ(FindBadModulesAlPatterns(QR_ERROR_MODULES, errormods, 2), QR_ERROR_MODULES);
+    EXPECT_EQ(errormods[last].column, 2);
+}
+
+// Timing widths of a perfect pattern and of dark modules 10 % wider than the
+// light ones: (1.1 - 1.05) / 1.05 = +0.048 for every pair. A Micro QR track
+// starts with its light separator.
+TEST_F(QrGrading, PrintGrowthOfTimingWidths)
+{
+    intqrsize = 25;
+    qrDec.isMicro = 0;
+    float even[9], grown[9], micro[10];
+    for (int k = 0; k < 9; ++k) {
+        even[k] = 5.0f;
+        grown[k] = k % 2 == 0 ? 5.5f : 5.0f;
+    }
+    EXPECT_FLOAT_EQ(PrintGrowth(even), 0.0f);
+    EXPECT_NEAR(PrintGrowth(grown), 0.05f / 1.05f, 1e-5);
+    // M3: 15 modules, entries 0 (separator) to 7.
+    intqrsize = 15;
+    qrDec.isMicro = 1;
+    for (int k = 0; k < 8; ++k)
+        micro[k] = k % 2 == 1 ? 5.5f : 5.0f;
+    EXPECT_NEAR(PrintGrowth(micro), 0.05f / 1.05f, 1e-5);
+    // Nothing to pair: 0.
+    intqrsize = 8;
+    EXPECT_EQ(PrintGrowth(micro), 0.0f);
+}
+
+TEST(QrSegmentGrades, CountsPerMilAndPercentages)
+{
+    const int counts[][2] = {{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}};
+    for (const auto &c : counts)
+        EXPECT_EQ(SegAGrading(c[0]), c[1]) << c[0];
+    const int perMil[][2] = {{0, 4}, {1, 3}, {70, 3}, {71, 2}, {110, 2}, {111, 1}, {140, 1}, {141, 0}};
+    for (const auto &c : perMil)
+        EXPECT_EQ(SegBGrading(c[0]), c[1]) << c[0];
+    const int percent[][2] = {{0, 4}, {10, 3}, {11, 2}, {20, 2}, {21, 1}, {30, 1}, {31, 0}};
+    for (const auto &c : percent)
+        EXPECT_EQ(SegCGrading(c[0]), c[1]) << c[0];
 }
 
 }  // namespace
