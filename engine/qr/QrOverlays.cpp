@@ -76,17 +76,6 @@ void DrawModulationCircles()
     refresh_screen_image();
 }
 
-void DrawQRCenters()
-{
-    const int q = GetNumOfQzModules(), last = GetQrSize() + q - 1;
-    for (int r = -q; r <= last; ++r)
-        for (int c = -q; c <= last; ++c) {
-            const MyFloatPoint p = GetRealQRAddress(r, c);
-            bmp->Color_point(rounded(p.x), rounded(p.y), COLOR_MAGENTA);
-        }
-    refresh_screen_image();
-}
-
 int GetQRModCircleColor(int row, int column)
 {
     const MyFloatPoint p = GetRealQRAddress(row, column);

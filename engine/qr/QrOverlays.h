@@ -13,8 +13,6 @@ void DrawTheoreticalQrGrid();
 // One circle of the aperture per module whose centre lies inside the inner
 // area, coloured by the module's quality.
 void DrawModulationCircles();
-// A dot at every measured module centre.
-void DrawQRCenters();
 // Colour of a module's circle: 4 listed or modulation below 0.3, 14 below
 // 0.4, 2 otherwise, and 2 for a centre not strictly inside the image.
 int GetQRModCircleColor(int row, int column);

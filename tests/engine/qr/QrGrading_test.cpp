@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -407,6 +408,43 @@ TEST(QrSegmentGrades, CountsPerMilAndPercentages)
     const int percent[][2] = {{0, 4}, {10, 3}, {11, 2}, {20, 2}, {21, 1}, {30, 1}, {31, 0}};
     for (const auto &c : percent)
         EXPECT_EQ(SegCGrading(c[0]), c[1]) << c[0];
+}
+
+std::vector<int> circleColours;
+int segmentCount = 0;
+std::vector<std::array<int, 4>> codeAreas;
+
+// The overlays of a version 2 symbol (25 modules, quiet zone 4) through the
+// display hooks: one circle per module of the 33 x 33 with its quiet zone,
+// 27 + 27 ideal grid lines, and the quiet zone's bounding box, 32 modules of
+// 5 pixels between its corner centres.
+TEST_F(QrGrading, OverlaysThroughTheDisplayHooks)
+{
+    const qmtest::Symbol symbol = TwoM();
+    qmtest::FrameSpec f = Frame();
+    Flip(symbol, f, {{24, 24, 0}});
+    Verify(symbol, f);
+    const DrawACircleFn circle = drawACircle;
+    const DrawSegmentLineFn segment = drawSegmentLine;
+    const SetCodeAreaFn area = setCodeArea;
+    circleColours.clear();
+    segmentCount = 0;
+    codeAreas.clear();
+    drawACircle = [](float, float, float, int colour) { circleColours.push_back(colour); };
+    drawSegmentLine = [](int, float, float, float, float, int) { ++segmentCount; };
+    setCodeArea = [](int x, int y, int w, int h, int) { codeAreas.push_back({x, y, w, h}); };
+    DrawModulationCircles();
+    DrawTheoreticalQrGrid();
+    DrawGrid();
+    drawACircle = circle;
+    drawSegmentLine = segment;
+    setCodeArea = area;
+    ASSERT_EQ(circleColours.size(), 33u * 33u);
+    EXPECT_EQ(std::count(circleColours.begin(), circleColours.end(), COLOR_RED), 1);
+    EXPECT_EQ(segmentCount, 27 + 27);
+    ASSERT_EQ(codeAreas.size(), 1u);
+    EXPECT_NEAR(codeAreas[0][2], 160, 1);
+    EXPECT_NEAR(codeAreas[0][3], 160, 1);
 }
 
 }  // namespace
