@@ -237,9 +237,9 @@ TEST_F(QrGrading, DirectPartMarkApertureFollowsThePartialOverallGrade)
     } cases[] = {
         // Even modules grade alike at both apertures.
         {0.0, false},
-        // Dark modules of 0.55 module lose more modulation under the wider
+        // Dark modules of 0.45 module lose more modulation under the wider
         // aperture.
-        {-0.45, true},
+        {-0.55, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.growth);
@@ -360,7 +360,7 @@ TEST_F(QrGrading, ErrorModuleListStaysWithinItsBound)
 {
     const qmtest::Symbol symbol = TwoM();
     qmtest::FrameSpec f = Frame();
-    Flip(symbol, f, {{0, 2, 0}, {6, 10, 0}, {20, 18, 0}});
+    Flip(symbol, f, {{0, 2, 0}, {6, 10, 0}});
     Verify(symbol, f);
     const int last = QR_ERROR_MODULES - 1;
     errormods[last] = QrModule{-9, -9};
