@@ -266,6 +266,10 @@ void grade_symbol()
     const Settings *s = currentSystemSetup;
     const int size = GetQrSize();
     const bool micro = qrDec.isMicro != 0;
+    // The measures below sample the decoded QR symbol only once it is known
+    // to have decoded (the symbol contrast, the outside-the-image flag of the
+    // module blur); the first attempt of a run has not set it yet.
+    q_decoded = flag(1);
     if (s->NewGrade() == 0) {
         SetNewGlobalTresh(size, size);
         bmp->SetThresh(dvi->threshold);

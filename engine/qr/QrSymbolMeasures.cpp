@@ -13,12 +13,15 @@ namespace {
 
 float distance(MyFloatPoint a, MyFloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-bool light_at(MyFloatPoint p)
+// Grey level of the pixel nearest to p against the image threshold: 1
+// above, -1 below, 0 at it or outside the image.
+int side_of(MyFloatPoint p)
 {
     const int r = int(std::floor(p.x + 0.5f)), c = int(std::floor(p.y + 0.5f));
     if (r < 0 || c < 0 || r >= bmp->getheight() || c >= bmp->getwidth())
-        return false;
-    return bmp->Getpixel(unsigned(r), unsigned(c)) >= bmp->GetThresh();
+        return 0;
+    const unsigned v = bmp->Getpixel(unsigned(r), unsigned(c)), t = bmp->GetThresh();
+    return v > t ? 1 : v < t ? -1 : 0;
 }
 
 // Pitches along the top row (X) and down the left column (Y).
@@ -78,13 +81,15 @@ MyFloatPoint FindPoint(float column1, float row1, float column2, float row2)
     const MyFloatPoint from{row1, column1};
     const float dr = row2 - row1, dc = column2 - column1;
     const int steps = std::max(1, int(std::ceil(std::max(std::fabs(dr), std::fabs(dc)))));
-    const bool startLight = light_at(from);
+    // A start above the threshold looks for a pixel below it, any other
+    // start for one above it.
+    const int sought = side_of(from) > 0 ? -1 : 1;
     MyFloatPoint previous = from, p = from;
     for (int k = 1; k <= steps; ++k) {
         previous = p;
         const float f = float(k) / float(steps);
         p = MyFloatPoint{row1 + dr * f, column1 + dc * f};
-        if (light_at(p) != startLight)
+        if (side_of(p) == sought)
             break;
     }
     return LinearInterpolation(previous, p, int(bmp->GetThresh()));

@@ -447,4 +447,27 @@ TEST_F(QrGrading, OverlaysThroughTheDisplayHooks)
     EXPECT_NEAR(codeAreas[0][3], 160, 1);
 }
 
+// A symbol drawn near the top of the frame, searched in a window centred on
+// it: its finder in the image, two rows of its quiet zone beyond the frame's
+// edge. The module blur of the grading notes the modules outside the field
+// of view.
+TEST_F(QrGrading, QuietZoneBeyondTheFrameIsReported)
+{
+    const struct {
+        double top;  // the extent's first row: 33 modules of 5 pixels
+        int outside;
+    } cases[] = {{-10.0, 1}, {10.0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.top);
+        qmtest::FrameSpec f = Frame();
+        const double centre = c.top + 82.5;
+        f.centreY = centre;
+        Paint(TwoM(), f);
+        // As the two-dimensional pass starts every verification.
+        q_decoded = nullptr;
+        ASSERT_NE(FindPatterns(0, int(2 * centre), 0, imageWidth - 1), nullptr);
+        EXPECT_EQ(IsModOutsideFOV(), c.outside);
+    }
+}
+
 }  // namespace
