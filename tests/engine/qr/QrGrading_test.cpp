@@ -42,16 +42,7 @@ protected:
     }
 
     // Version 2-M, "MODEL-TWO-25", with the standard quiet zone.
-    static qmtest::Symbol TwoM()
-    {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_QRCODE;
-        s.option1 = 2;
-        s.option2 = 2;
-        s.data = "MODEL-TWO-25";
-        s.quietZones = true;
-        return qmtest::encodeSymbol(s);
-    }
+    static qmtest::Symbol TwoM() { return Encode(BARCODE_QRCODE, 2, 2, "MODEL-TWO-25"); }
 
     static qmtest::FrameSpec Frame()
     {
@@ -60,13 +51,6 @@ protected:
         f.light = kLight;
         f.dark = 20;
         return f;
-    }
-
-    // Every module of the list drawn in the other colour.
-    static void Flip(const qmtest::Symbol &symbol, qmtest::FrameSpec &f, const std::vector<qmtest::ModuleRef> &modules)
-    {
-        for (const qmtest::ModuleRef &m : modules)
-            (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
     }
 
     void Verify(const qmtest::Symbol &symbol, const qmtest::FrameSpec &f)
@@ -270,12 +254,7 @@ TEST_F(QrGrading, DirectPartMarkApertureFollowsThePartialOverallGrade)
 TEST_F(QrGrading, MicroQrWithTheReducedQuietZoneReadsTwoQuietModules)
 {
     op_settings1.SetQrReducedQZMode(1);
-    qmtest::SymbolSpec s;
-    s.symbology = BARCODE_MICROQR;
-    s.option2 = 2;
-    s.data = "12345";
-    s.quietZones = true;
-    Paint(qmtest::encodeSymbol(s), Frame());
+    Paint(Encode(BARCODE_MICROQR, -1, 2, "12345"), Frame());
     ASSERT_NE(Run(), nullptr);
     ASSERT_EQ(IsMicroQR(), 1);
     EXPECT_EQ(nummoderrors, 0);
@@ -319,13 +298,7 @@ TEST_F(QrGrading, ModuleColoursAndModulationLines)
 // version information.
 TEST_F(QrGrading, VersionInformationAndAlignmentPatternDamage)
 {
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_QRCODE;
-    spec.option1 = 2;
-    spec.option2 = 7;
-    spec.data = "VERSION-SEVEN";
-    spec.quietZones = true;
-    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, 7, "VERSION-SEVEN");
     const struct {
         const char *what;
         std::vector<qmtest::ModuleRef> modules;

@@ -47,34 +47,45 @@ protected:
     // colour.
     void Draw(const std::vector<int> &formatBits)
     {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_QRCODE;
-        s.option1 = 2;
-        s.option2 = 2;
-        s.data = "MODEL-TWO-25";
-        s.quietZones = true;
-        const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
+        const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, 2, "MODEL-TWO-25");
         qmtest::FrameSpec f;
         f.pixelsPerModule = 5;
         const int size = 25;
+        std::vector<qmtest::ModuleRef> modules;
         for (const int bit : formatBits)
             for (const qmtest::ModuleRef m : {copy1(bit), copy2(bit, size)})
-                (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
+                modules.push_back(m);
+        Flip(symbol, f, modules);
         Paint(symbol, f);
     }
 
     // Micro QR M1 to M4 (zint's option2 1-4), turned angle degrees.
     void DrawMicro(int version, const char *data, double angle)
     {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_MICROQR;
-        s.option2 = version;
-        s.data = data;
-        s.quietZones = true;
         qmtest::FrameSpec f;
         f.pixelsPerModule = 5;
         f.angleDeg = angle;
-        Paint(qmtest::encodeSymbol(s), f);
+        Paint(Encode(BARCODE_MICROQR, -1, version, data), f);
+    }
+
+    // A zint symbol with its standard quiet zone (option1 the error level,
+    // option2 the version).
+    static qmtest::Symbol Encode(int symbology, int option1, int option2, const char *data)
+    {
+        qmtest::SymbolSpec s;
+        s.symbology = symbology;
+        s.option1 = option1;
+        s.option2 = option2;
+        s.data = data;
+        s.quietZones = true;
+        return qmtest::encodeSymbol(s);
+    }
+
+    // Every module of the list drawn in the other colour.
+    static void Flip(const qmtest::Symbol &symbol, qmtest::FrameSpec &f, const std::vector<qmtest::ModuleRef> &modules)
+    {
+        for (const qmtest::ModuleRef &m : modules)
+            (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
     }
 
     void Paint(const qmtest::Symbol &symbol, qmtest::FrameSpec f)
