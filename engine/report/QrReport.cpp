@@ -60,11 +60,6 @@ bool may_not_apply(int type)
     return type == 8 || type == 9 || type == 12 || type == 13;
 }
 
-bool not_applicable(int type)
-{
-    return may_not_apply(type) && kPatternLines[type - kFirstPatternLine].grade() == kNotApplicable;
-}
-
 // The ANU line: tenths of a percent shown with one decimal in columns 9 to
 // 12, the percent sign at column 13.
 void anu_line(char pass)
@@ -108,7 +103,7 @@ void quality_parameters()
     for (int k = 0; char *line = qr_grade_lines(k); ++k) {
         if (k == 1) {
             put_contrast_verdict(line);
-        } else if (not_applicable(k)) {
+        } else if (qr_line_not_applicable(k) != 0) {
             pad_line(line, 18);
             std::snprintf(line + 18, DISPLAY_STRING_SIZE - 18, "%s", "       N/A");
         } else {
@@ -125,6 +120,11 @@ const char *codeword_heading()
 }
 
 }  // namespace
+
+int qr_line_not_applicable(int type)
+{
+    return may_not_apply(type) && kPatternLines[type - kFirstPatternLine].grade() == kNotApplicable ? 1 : 0;
+}
 
 int qr_pass_value()
 {

@@ -17,6 +17,9 @@ char *qr_general_info_line(int type, int fixed_words);
 // The short general characteristics list of the serial record; null past the
 // last.
 char *qr_general_char(int type);
+// 1 for a quality line whose parameter does not apply to the symbol (URP,
+// LLP, ALP or VIB graded 6).
+int qr_line_not_applicable(int type);
 // The pass value of a QR Code grade: the pass grade 1-4, the grade of the
 // MIL-STD-130 pass letter for pass grade 5, else 0 (no pass grade).
 int qr_pass_value();
