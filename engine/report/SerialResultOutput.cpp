@@ -14,6 +14,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/Verify1D.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -182,21 +183,23 @@ void send_iso_grade_field(char letter)
     send_field(field);
 }
 
-// A report line cut to 16 characters.
+// A report line cut to 16 characters, before its pass mark; a grade column
+// that reads N/A is kept whole.
 void send_cut_line(const char *line)
 {
-    char field[17];
-    std::snprintf(field, sizeof field, "%s", line);
+    const bool notApplicable = std::strlen(line) >= 18 && std::strncmp(line + 15, "N/A", 3) == 0;
+    char field[19];
+    std::snprintf(field, notApplicable ? 19 : 17, "%s", line);
     send_field(field);
 }
 
 // The acceptance criterion of the application standard, colons as blanks.
 void send_acceptance_field()
 {
-    if (IsAcceptanceValid() == 0)
+    if (applicationStdMain == nullptr || applicationStdMain->IsAcceptanceCriteriaValid() == 0)
         return;
     char field[512];
-    std::snprintf(field, sizeof field, "Acceptance Criteria: %s", GetAcceptanceStr());
+    std::snprintf(field, sizeof field, "Acceptance Criteria: %s", applicationStdMain->GetAcceptanceCriteriaStr());
     ReplaceCharacter(field + std::strlen("Acceptance Criteria:"), ':', ' ');
     send_field(field);
 }
