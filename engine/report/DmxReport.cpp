@@ -572,13 +572,28 @@ char *dmx_aim_lines(int type)
     }
 }
 
+const char *general_label(int fixed_words, int phrase, const char *words)
+{
+    return fixed_words != 0 ? words : report_phrase(phrase, words);
+}
+
+char *growth_line(bool horizontal, int fixed_words)
+{
+    if (horizontal)
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 57, "Horizontal BWG"),
+                      dmx_hbwg(0));
+    else
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 103, "Vertical BWG"),
+                      dmx_vbwg(0));
+    return display_string;
+}
+
 char *dmx_general_info_lines(int type, int, int fixed_words)
 {
     if (d_decoded == nullptr)
         return q_decoded != nullptr ? qr_general_info_line(type, fixed_words) : nullptr;
     const Settings &s = setup();
-    const bool fixed = fixed_words != 0;
-    auto label = [fixed](int phrase, const char *words) { return fixed ? words : report_phrase(phrase, words); };
+    auto label = [fixed_words](int phrase, const char *words) { return general_label(fixed_words, phrase, words); };
     char *out = display_string;
     const size_t size = DISPLAY_STRING_SIZE;
     switch (type) {
@@ -586,8 +601,8 @@ char *dmx_general_info_lines(int type, int, int fixed_words)
         std::snprintf(out, size, "%s: %dx%d (Data: %dx%d)", label(66, "Matrix Size"), dmx_total_symbol_rows(0),
                       dmx_total_symbol_cols(0), dmx_rows(), dmx_cols());
         break;
-    case 1: std::snprintf(out, size, "%s: %d%%", label(57, "Horizontal BWG"), dmx_hbwg(0)); break;
-    case 2: std::snprintf(out, size, "%s: %d%%", label(103, "Vertical BWG"), dmx_vbwg(0)); break;
+    case 1:
+    case 2: return growth_line(type == 1, fixed_words);
     case 3: std::snprintf(out, size, "%s: %d", label(151, "Encoded characters"), dm_len()); break;
     case 4: std::snprintf(out, size, "%s: %d", label(92, "Total Codewords"), dmx_num_cws()); break;
     case 5: std::snprintf(out, size, "%s: %d", label(38, "Data Codewords"), dmx_num_data_cws()); break;

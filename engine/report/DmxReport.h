@@ -32,6 +32,12 @@ int dmx_tilt_degrees();
 int dmx_x_tenths();
 int dmx_reflectance_tenths(unsigned grey);
 
+// General characteristics pieces shared with the QR Code report: a label in
+// fixed English words or from the phrase table, and the print growth line
+// of either axis.
+const char *general_label(int fixed_words, int phrase, const char *words);
+char *growth_line(bool horizontal, int fixed_words);
+
 // Quality line builders shared with the QR Code report. The pass letter of
 // the numeric lines: the MIL-STD-130 letter under a MIL-STD-130 grading, the
 // pass grade's letter, or C.

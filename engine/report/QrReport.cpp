@@ -192,8 +192,7 @@ char *qr_grade_lines(int type)
 
 char *qr_general_info_line(int type, int fixed_words)
 {
-    const bool fixed = fixed_words != 0;
-    auto label = [fixed](int phrase, const char *words) { return fixed ? words : report_phrase(phrase, words); };
+    auto label = [fixed_words](int phrase, const char *words) { return general_label(fixed_words, phrase, words); };
     char *out = display_string;
     const size_t size = DISPLAY_STRING_SIZE;
     switch (type) {
@@ -201,8 +200,8 @@ char *qr_general_info_line(int type, int fixed_words)
         std::snprintf(out, size, "%s: %dx%d", label(76, "QR Size"), dmx_total_symbol_rows(0),
                       dmx_total_symbol_cols(0));
         break;
-    case 1: std::snprintf(out, size, "%s: %d%%", label(57, "Horizontal BWG"), dmx_hbwg(0)); break;
-    case 2: std::snprintf(out, size, "%s: %d%%", label(103, "Vertical BWG"), dmx_vbwg(0)); break;
+    case 1:
+    case 2: return growth_line(type == 1, fixed_words);
     case 3: std::snprintf(out, size, "%s: %d", label(151, "Encoded characters"), GetQRMessageLength()); break;
     case 4: std::snprintf(out, size, "%s: %d", label(92, "Total Codewords"), GetNumCWS()); break;
     case 5: std::snprintf(out, size, "%s: %d", label(38, "Data Codewords"), GetDataNumCWS()); break;
@@ -228,8 +227,8 @@ char *qr_general_char(int type)
     const size_t size = DISPLAY_STRING_SIZE;
     switch (type) {
     case 0: std::snprintf(out, size, "Matrix Size: %dx%d", dmx_total_symbol_rows(0), dmx_total_symbol_cols(0)); break;
-    case 1: std::snprintf(out, size, "Horizontal BWG: %d%%", dmx_hbwg(0)); break;
-    case 2: std::snprintf(out, size, "Vertical BWG: %d%%", dmx_vbwg(0)); break;
+    case 1:
+    case 2: return growth_line(type == 1, 1);
     case 3: std::snprintf(out, size, "Total Codewords: %d", GetNumCWS()); break;
     case 4: std::snprintf(out, size, "Error Correction Budget: %d", qr_budget()); break;
     case 5: std::snprintf(out, size, "Errors Corrected: %d", GetWorstErrorBlock()); break;

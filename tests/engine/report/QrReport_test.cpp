@@ -140,6 +140,19 @@ protected:
         return printTxt();
     }
 
+    // "report.xml" of the symbol as the verification writes it; whether
+    // xmllint reads it.
+    std::string WriteXml(bool *wellFormed)
+    {
+        UserInformation info{};
+        InitializeXmlReport(info, "01/01/2024", "12:00:00", "test", "QRTEST", "");
+        GenerateXmlReport(&qm);
+        FinalizeXmlReport();
+        const std::string lint = "xmllint --noout " + dir.file("report.xml") + " 2>/dev/null";
+        *wellFormed = std::system(lint.c_str()) == 0;
+        return qmtest::readFile(dir.file("report.xml"));
+    }
+
     std::vector<unsigned char> inStore = std::vector<unsigned char>(IN_BUF_SIZE);
     std::vector<unsigned char> messageStore = std::vector<unsigned char>(OUT_MSG_BUF_SIZE);
     std::vector<unsigned char> walkStore = std::vector<unsigned char>(DATAPOS_SIZE);
@@ -319,13 +332,9 @@ TEST_F(QrReportTest, XmlEntryHoldsThePrintedGrades)
     DecodeAndMeasure();
     const std::string print = Print();
     formatOutputData();
-    UserInformation info{};
-    InitializeXmlReport(info, "01/01/2024", "12:00:00", "test", "QRTEST", "");
-    GenerateXmlReport(&qm);
-    FinalizeXmlReport();
-    const std::string lint = "xmllint --noout " + dir.file("report.xml") + " 2>" + dir.file("lint.txt");
-    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
-    const std::string xml = qmtest::readFile(dir.file("report.xml"));
+    bool wellFormed = false;
+    const std::string xml = WriteXml(&wellFormed);
+    EXPECT_TRUE(wellFormed);
     EXPECT_NE(xml.find("<SymbologyType>QR</SymbologyType>"), std::string::npos) << xml;
 
     const std::string grades = qmtest::section(xml, 1);
@@ -365,18 +374,12 @@ TEST_F(QrReportTest, XmlEntryHoldsThePrintedGrades)
 
     // A pass grade of A fails the B; without one a grade below C fails.
     op_settings1.SetPassGrade(4);
-    InitializeXmlReport(info, "01/01/2024", "12:00:00", "test", "QRTEST", "");
-    GenerateXmlReport(&qm);
-    FinalizeXmlReport();
-    const std::string failing = qmtest::section(qmtest::readFile(dir.file("report.xml")), 1);
+    const std::string failing = qmtest::section(WriteXml(&wellFormed), 1);
     EXPECT_EQ(qmtest::texts(failing, "Standard").back(), "Acceptance Criteria");
     EXPECT_EQ(qmtest::texts(failing, "Check").back(), "FAIL (Grade less than A)");
     op_settings1.SetPassGrade(0);
     reported_record()->modGrade = 0;
-    InitializeXmlReport(info, "01/01/2024", "12:00:00", "test", "QRTEST", "");
-    GenerateXmlReport(&qm);
-    FinalizeXmlReport();
-    const std::string f = qmtest::section(qmtest::readFile(dir.file("report.xml")), 1);
+    const std::string f = qmtest::section(WriteXml(&wellFormed), 1);
     EXPECT_EQ(qmtest::texts(f, "Grade").back(), "F");
     EXPECT_EQ(qmtest::texts(f, "Check").back(), "FAIL");
 }
@@ -402,12 +405,18 @@ TEST_F(QrReportTest, LongestMessageIsCutAtTheRecordsBound)
     formatOutputData();
     EXPECT_EQ(guiResults.dataLength, GUI_DATA_SIZE - 1);
 
-    UserInformation info{};
-    InitializeXmlReport(info, "01/01/2024", "12:00:00", "test", "QRTEST", "");
-    GenerateXmlReport(&qm);
-    FinalizeXmlReport();
-    const std::string lint = "xmllint --noout " + dir.file("report.xml") + " 2>" + dir.file("lint.txt");
-    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+    op_settings1.SetUnicodeData(1);
+    bool wellFormed = false;
+    const std::string xml = WriteXml(&wellFormed);
+    EXPECT_TRUE(wellFormed);
+    // The entry's Unicode block holds the whole message: 7,089 bytes are at
+    // least 9,452 base64 characters.
+    const size_t from = xml.find("<UnicodeFrm>");
+    ASSERT_NE(from, std::string::npos);
+    size_t base64 = 0;
+    for (size_t i = from + 12; i < xml.size() && xml[i] != '<'; ++i)
+        base64 += xml[i] != ' ' && xml[i] != '\n' ? 1 : 0;
+    EXPECT_GE(base64, 9452u);
 
     op_settings1.SetComPort(2);
     op_settings1.SetAutoSend(1);
