@@ -17,8 +17,7 @@
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
-// or G (fail, value 0.0). A QR Code or Micro QR carries its ISO/IEC 15415
-// overall grade.
+// or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data.
 
