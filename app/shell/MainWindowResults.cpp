@@ -153,10 +153,10 @@ bool MainWindow::showModuleGrid(ImageToDisplay kind, bool realGrid, bool idealGr
     // Data Matrix, QR Code and Aztec (codes 0 to 2) have a module grid. A
     // symbol information without modules inside its quiet zone holds no grid
     // to draw.
-    // pending: QR Code grading, overlays and reports (the module centres,
-    // circle colours and aperture of a QR Code) and the Aztec grading: until
-    // then the engine's symbol information of those symbologies holds no
-    // modules and the plain image is shown.
+    // pending: the Aztec grading (the module centres, circle colours and
+    // aperture of an Aztec symbol): until then the engine's symbol
+    // information of an Aztec symbol holds no modules and the plain image is
+    // shown.
     const unsigned symbology = verifier->GetSymbologyDecoded(0);
     const int rows = verifier->GetSymbolRows(0);
     const int columns = verifier->GetSymbolCols(0);

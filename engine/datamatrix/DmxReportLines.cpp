@@ -11,7 +11,9 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DotQuality.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrOverlays.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -24,6 +26,8 @@ constexpr unsigned char kFnc1 = 232;
 constexpr unsigned kGroupSeparator = 29;
 constexpr int kPhraseModulationValues = 73;
 constexpr int kPhraseQuadrant = 260;
+// The symbology of QR Code modules in the scan-reflectance-profile area.
+constexpr int kQrSymbology = 2;
 
 // Appends text to display_string at *at, never past its end.
 void append(int *at, const char *text) {
@@ -31,6 +35,19 @@ void append(int *at, const char *text) {
     if (room <= 1) return;
     const int n = std::snprintf(display_string + *at, size_t(room), "%s", text);
     *at += n < room ? n : room - 1;
+}
+
+// One module of a modulation line: its value x 100 (or "**" from 100 up),
+// also stored with its grade and dark flag in the current profile area.
+void append_module(int *at, bool first, int col, int row, float m, unsigned char dark, int symbology) {
+    const int value = int(m * 100.0f);
+    char cell[16];
+    if (value >= 100)
+        std::snprintf(cell, sizeof cell, "%s**", first ? "" : " ");
+    else
+        std::snprintf(cell, sizeof cell, "%s%02d", first ? "" : " ", value);
+    append(at, cell);
+    SetCurrentSRPAreaModulationValueToRow(col, row, value, dark, GetGradeFomMod(value), symbology);
 }
 
 // One grid row of a Data Matrix, columns first .. last.
@@ -42,14 +59,21 @@ char *modulation_row(int row, int first, int last) {
         unsigned char dark = 0;
         const float m = f->ModofModule(errbitlocations, bit_errors, findererrbitlocations, num_finder_errors, row,
                                        col, &dark);
-        const int value = int(m * 100.0f);
-        char cell[16];
-        if (value >= 100)
-            std::snprintf(cell, sizeof cell, "%s**", col == first ? "" : " ");
-        else
-            std::snprintf(cell, sizeof cell, "%s%02d", col == first ? "" : " ", value);
-        append(&at, cell);
-        SetCurrentSRPAreaModulationValueToRow(col, row, value, dark, GetGradeFomMod(value), 0);
+        append_module(&at, col == first, col, row, m, dark, 0);
+    }
+    return display_string;
+}
+
+// Symbol row line - 1 of a QR Code, every column; null past the symbol.
+char *qr_modulation_line(int line) {
+    const int size = GetQrSize(), row = line - 1;
+    if (row < 0 || row >= size) return nullptr;
+    int at = 0;
+    display_string[0] = '\0';
+    for (int col = 0; col < size; ++col) {
+        char bit = 0;
+        const float m = PrintModValues(row, col, &bit);
+        append_module(&at, col == 0, col, row, m, static_cast<unsigned char>(bit), kQrSymbology);
     }
     return display_string;
 }
@@ -147,8 +171,9 @@ char *modValueTextLines(int line) {
         return display_string;
     }
     if (d_decoded != nullptr) return data_matrix_modulation_line(line);
-    // pending: the module modulation of QR Code and Aztec symbols (QR Code
-    // grading, Aztec grading); until then they have no grid lines.
+    if (q_decoded != nullptr) return qr_modulation_line(line);
+    // pending: the module modulation of Aztec symbols (Aztec grading); until
+    // then they have no grid lines.
     return nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrOverlays.h"
 #include "engine/report/ReportText.h"
 
 namespace {
@@ -33,8 +35,10 @@ int dmx_new_color_of_module(int x, int y)
 {
     if (d_decoded != nullptr && tdm != nullptr)
         return tdm->GetBitSea(y, x);
-    // pending: the module colours of QR Code and Aztec symbols (QR Code
-    // grading, Aztec grading); until then their modules read light.
+    if (q_decoded != nullptr)
+        return IsBitPrintable(y, x);
+    // pending: the module colours of Aztec symbols (Aztec grading); until
+    // then their modules read light.
     return 0;
 }
 

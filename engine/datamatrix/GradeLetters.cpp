@@ -171,10 +171,18 @@ int dmx_uec_value() {
 }
 
 unsigned char dmx_aimbwg() {
-    TdmFinder *f = finder();
-    if (f == nullptr) return 0;
     const auto figure = [](float growth) { return std::fabs((growth - 0.5f) / 0.15f) * 100.0f; };
-    const float g = std::max(figure(f->GetVerticalBWG()), figure(f->GetHorizontalBWG()));
+    float g;
+    if (d_decoded == nullptr && q_decoded != nullptr) {
+        // A QR Code's growth is the dark modules' excess over a pair's mean
+        // width; as the dark share of a pair it is (1 + growth) / 2.
+        const DmxVerifyInfo *r = record();
+        g = std::max(figure((1.0f + r->vertGrowth) / 2.0f), figure((1.0f + r->horzGrowth) / 2.0f));
+    } else {
+        TdmFinder *f = finder();
+        if (f == nullptr) return 0;
+        g = std::max(figure(f->GetVerticalBWG()), figure(f->GetHorizontalBWG()));
+    }
     // A figure past the byte grades F as 255 does, never A as a wrapped one would.
     return g >= 255.0f ? 255 : static_cast<unsigned char>(g);
 }
@@ -195,8 +203,9 @@ int DPM_Decode() {
     if (!decoded) return 4;
     if (setup()->NewGrade() != 0) {
         if (d_decoded != nullptr) return dpm_decoded1 != 0 || dpm_decoded2 != 0 ? 4 : 0;
-        // pending: the QR Code and Aztec re-decodes at 50 % and 80 % of X
-        // (QR Code grading, Aztec grading); until then theirs grade 0.
+        if (q_decoded != nullptr) return q_decoded_fifty != 0 || q_decoded_eighty != 0 ? 4 : 0;
+        // pending: the Aztec re-decodes at 50 % and 80 % of X (Aztec
+        // grading); until then they grade 0.
         return 0;
     }
     return record()->noFailedCandidate != 0 ? 4 : 0;

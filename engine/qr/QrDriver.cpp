@@ -27,11 +27,16 @@
 #include "engine/linear/RowTilt.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/qr/MicroQrSearch.h"
+#include "engine/qr/QrCodewordGrades.h"
 #include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDecoder.h"
 #include "engine/qr/QrFinder.h"
 #include "engine/qr/QrGeometry.h"
+#include "engine/qr/QrErrorModules.h"
+#include "engine/qr/QrModuleValues.h"
+#include "engine/qr/QrPatternGrades.h"
 #include "engine/qr/QrReportServices.h"
+#include "engine/qr/QrSymbolMeasures.h"
 #include "engine/qr/QrVerify.h"
 #include "engine/report/ReportText.h"
 
@@ -52,6 +57,8 @@ constexpr int kAutomaticWide = 120;
 constexpr float kXShare = 0.8f;
 constexpr float kHalfX = 0.5f;
 constexpr float kStickShare = 0.8f;
+// Versions from 7 carry version information.
+constexpr int kFirstVersionInformation = 7;
 
 char decodedFlag = 1;
 
@@ -253,6 +260,46 @@ void copy_back(T *to, const T *from, size_t count)
         std::memcpy(static_cast<void *>(to), from, sizeof(T) * count);
 }
 
+// The grading sequence of a decoded symbol; its results go to dvi.
+void grade_symbol()
+{
+    const Settings *s = currentSystemSetup;
+    const int size = GetQrSize();
+    const bool micro = qrDec.isMicro != 0;
+    // The measures below sample the decoded QR symbol only once it is known
+    // to have decoded (the symbol contrast, the outside-the-image flag of the
+    // module blur); the first attempt of a run has not set it yet.
+    q_decoded = flag(1);
+    if (s->NewGrade() == 0) {
+        SetNewGlobalTresh(size, size);
+        bmp->SetThresh(dvi->threshold);
+    } else {
+        symbol_contrast();
+    }
+    qr_blur_centres();
+    if (!micro)
+        CTModules();
+    nummoderrors = FindBadModulesFinderPattern(nummoderrors, errormods);
+    nummoderrors = FindBadModulesCT(nummoderrors, errormods);
+    if (!micro)
+        nummoderrors = FindBadModulesAlPatterns(nummoderrors, errormods, qrDec.version);
+
+    dvi->qrFpdGrade = static_cast<uint8_t>(FixedPatternDamageGrade(nummoderrors, errormods, qrDec.version, aptdiam));
+    dvi->qrVersionInfoGrade = static_cast<uint8_t>(
+        micro || qrDec.version < kFirstVersionInformation ? QR_GRADE_NOT_APPLICABLE
+                                                          : VersionInfoGrade(nummoderrors, errormods, aptdiam));
+    dvi->qrFormatInfoGrade = static_cast<uint8_t>(FormatInfoGrade(nummoderrors, errormods, aptdiam));
+
+    GridNonuniformity();
+    MeasureANU();
+    ClearGrid();
+    DrawGrid();
+    SymbolModGrade(qrDec.numBlocks, qrDec.numCodewords, nummoderrors, errormods, aptdiam);
+    SymbolReflGrade(qrDec.numBlocks, qrDec.numCodewords, nummoderrors, errormods, aptdiam);
+    dvi->horzGrowth = PrintGrowth(qrDec.hTimingWidths);
+    dvi->vertGrowth = PrintGrowth(qrDec.vTimingWidths);
+}
+
 }  // namespace
 
 void SaveQRDecodedData()
@@ -451,8 +498,7 @@ int qr_decode(const Aline *searchLine, int pass)
     if (qr_search_patterns(searchLine, pass) == 0)
         return 0;
     auto decode = [](int record) {
-        // pending: SetNewGlobalTresh, the grading threshold of the symbol's
-        // area ("QR Code grading, overlays and reports").
+        SetNewGlobalTresh(intqrsize, intqrsize);
         nummoderrors = 0;
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[record].polarity);
         // Success means data: a symbol without a message is no decode.
@@ -489,10 +535,6 @@ int qr_decode(const Aline *searchLine, int pass)
         return 0;
     DisplayString("QR Symbol DECODED", 1, 65);
     bmp->SetOriginalThresh(bmp->GetThresh());
-    // pending: the grading sequence of a decoded symbol: grading threshold,
-    // module-centre blur, timing widths, fixed-pattern error modules and
-    // grades, grid and axial non-uniformity, grid drawing, modulation,
-    // reflectance margin and print growth ("QR Code grading, overlays and
-    // reports").
+    grade_symbol();
     return 1;
 }

@@ -12,10 +12,9 @@ MyFloatPoint GetQRIdealCenterPoint(int row, int column)
     return GetQrAddress(row, column, 0);
 }
 
-// pending: module overlay colours ("QR Code grading, overlays and reports").
-int GetQRCircleColor(int, int)
+int GetQRCircleColor(int row, int column)
 {
-    return 0;
+    return GetQRModCircleColor(row, column);
 }
 
 int GetQRNumOfHorzAlignments()
@@ -32,12 +31,3 @@ int GetQRAlPatternGridCoordinate(int i, int j)
 {
     return GetAlPatternGridCoordinate(i, j);
 }
-
-// pending: the QR overlays of "QR Code grading, overlays and reports".
-void DrawGrid() {}
-
-// pending: as DrawGrid.
-void DrawModulationCircles() {}
-
-// pending: as DrawGrid.
-void DrawTheoreticalQrGrid() {}

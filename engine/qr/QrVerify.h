@@ -3,6 +3,7 @@
 // QR Code and Micro QR verification of a region and the overlay results of the decoded symbol.
 
 #include "QuilmarkCore/Geometry.h"
+#include "engine/qr/QrOverlays.h"
 
 char *FindPatterns(int top, int bottom, int left, int right);
 MyFloatPoint GetQRCenterPoint(int, int);
@@ -11,8 +12,3 @@ int GetQRCircleColor(int, int);
 int GetQRNumOfHorzAlignments();
 int GetQRNumOfVertAlignments();
 int GetQRAlPatternGridCoordinate(int, int);
-// Overlays of the decoded symbol through the display hooks: measured grid,
-// module circles, ideal grid.
-void DrawGrid();
-void DrawModulationCircles();
-void DrawTheoreticalQrGrid();

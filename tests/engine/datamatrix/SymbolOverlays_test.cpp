@@ -11,6 +11,7 @@
 #include "engine/datamatrix/SymbolOverlays.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
+#include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 
@@ -31,6 +32,7 @@ protected:
         DmxTest::SetUp();
         maxi_decoded = nullptr;
         pn_decoded = nullptr;
+        intqrsize = 0;
         segments.clear();
         areas.clear();
         savedSegment = drawSegmentLine;
@@ -78,11 +80,16 @@ TEST_F(SymbolOverlaysTest, NothingIsDrawnWithoutADataMatrixDecode) {
     DrawEach();
     EXPECT_TRUE(segments.empty());
     EXPECT_TRUE(areas.empty());
-    // A decoded QR Code draws its own overlays, never the Data Matrix finder's.
+    // A decoded QR Code draws its own overlays, never the Data Matrix finder's
+    // box or ideal grid.
     q_decoded = dmxtest::decoded_text();
     DrawEach();
-    EXPECT_TRUE(segments.empty());
-    EXPECT_TRUE(areas.empty());
+    for (const CodeArea &a : areas) EXPECT_FALSE(a.left == 20 && a.top == 10 && a.width == 41 && a.height == 40);
+    const auto onDataMatrixGrid = [](float x, float y) {
+        return x >= 10.0f && x <= 40.0f && y >= 10.0f && y <= 40.0f && int(x) % 10 == 0 && int(y) % 10 == 0 &&
+               float(int(x)) == x && float(int(y)) == y;
+    };
+    for (const Segment &g : segments) EXPECT_FALSE(onDataMatrixGrid(g.x1, g.y1) && onDataMatrixGrid(g.x2, g.y2));
 }
 
 TEST_F(SymbolOverlaysTest, MeasuredGridHandsTheSymbolsBoundingBoxToTheDisplay) {

@@ -22,12 +22,14 @@
 #include "engine/qr/QrFinder.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/qr/QrVerify.h"
-#include "tests/engine/datamatrix/DmxFixture.h"
+#include "tests/engine/qr/QrRunFixture.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 
 namespace {
+
+using qrtest::QrRun;
 
 // The widths of five elements on the current line, from element 1.
 float ratios(std::vector<uint32_t> widths)
@@ -157,104 +159,6 @@ TEST(QrOriented, TripleOrderedWhateverTheOrderGiven)
     qr_patterns[2].centreY = 190;
     EXPECT_EQ(qr_triple_corner(0, 1, 2), -1);
 }
-
-// A whole QR run on a drawn 640 x 480 frame: memory bank, built-in settings
-// (automatic aperture from 5 mil, no blur), image object with its planes,
-// result record, the decoder's buffers.
-class QrRun : public dmxtest::DmxTest {
-protected:
-    void SetUp() override
-    {
-        dmxtest::DmxTest::SetUp();
-        qrDec = {};
-        intqrsize = 0;
-        nummoderrors = 0;
-        inBuf = inStore.data();
-        outMsgBuf = messageStore.data();
-        datapos = walkStore.data();
-        StartImage(640, 480);
-    }
-
-    void TearDown() override
-    {
-        dmxtest::DmxTest::TearDown();
-        inBuf = outMsgBuf = datapos = nullptr;
-        q_decoded = nullptr;
-        abort_verification = 0;
-    }
-
-    // A version 2-M symbol of 5 pixels per module at the frame's centre; its
-    // format modules listed in formatBits (both copies) drawn in the other
-    // colour.
-    void Draw(const std::vector<int> &formatBits)
-    {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_QRCODE;
-        s.option1 = 2;
-        s.option2 = 2;
-        s.data = "MODEL-TWO-25";
-        s.quietZones = true;
-        const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
-        qmtest::FrameSpec f;
-        const int size = 25;
-        for (const int bit : formatBits)
-            for (const qmtest::ModuleRef m : {copy1(bit), copy2(bit, size)})
-                (symbol.module(m.row, m.col).dark ? f.damage.erase : f.damage.blacken).push_back(m);
-        Paint(symbol, f);
-    }
-
-    // Micro QR M1 to M4 (zint's option2 1-4), turned angle degrees.
-    void DrawMicro(int version, const char *data, double angle)
-    {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_MICROQR;
-        s.option2 = version;
-        s.data = data;
-        s.quietZones = true;
-        qmtest::FrameSpec f;
-        f.angleDeg = angle;
-        Paint(qmtest::encodeSymbol(s), f);
-    }
-
-    void Paint(const qmtest::Symbol &symbol, qmtest::FrameSpec f)
-    {
-        f.width = imageWidth;
-        f.height = imageHeight;
-        f.pixelsPerModule = 5;
-        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
-        for (int r = 0; r < imageHeight; ++r)
-            for (int c = 0; c < imageWidth; ++c)
-                camera_rows[r][c] = frame.at(c, r);
-    }
-
-    char *Run() { return FindPatterns(0, imageHeight - 1, 0, imageWidth - 1); }
-
-    // Module of format bit k (14 the first) in the copy around the upper-left
-    // finder and in the split copy.
-    static qmtest::ModuleRef copy1(int k)
-    {
-        if (k >= 9)
-            return {8, 14 - k, 0};
-        if (k == 8)
-            return {8, 7, 0};
-        if (k == 7)
-            return {8, 8, 0};
-        if (k == 6)
-            return {7, 8, 0};
-        return {k, 8, 0};
-    }
-    static qmtest::ModuleRef copy2(int k, int size)
-    {
-        if (k >= 8)
-            return {size - 1 - (14 - k), 8, 0};
-        return {8, size - 1 - k, 0};
-    }
-
-    std::vector<unsigned char> inStore = std::vector<unsigned char>(IN_BUF_SIZE);
-    std::vector<unsigned char> messageStore = std::vector<unsigned char>(OUT_MSG_BUF_SIZE);
-    std::vector<unsigned char> walkStore = std::vector<unsigned char>(DATAPOS_SIZE);
-    qmtest::TempDir dir;
-};
 
 // The bits in which the two format masks differ.
 std::vector<int> model1_bits()
