@@ -239,6 +239,12 @@ int qrCorrectErrors(unsigned ecc, unsigned p, unsigned *block, unsigned n, int n
     return 1;
 }
 
+unsigned qrMisdecodeProtection(int ecc)
+{
+    const bool reserveTwo = ecc < 10 || (ecc == 10 && qrDec.isMicro == 0);
+    return static_cast<unsigned>((ecc & 1) + (reserveTwo ? 2 : 0));
+}
+
 int qrEccBlocks(int codewordsRead, int eccLevel)
 {
     qrEccInit();
@@ -258,8 +264,7 @@ int qrEccBlocks(int codewordsRead, int eccLevel)
     qrDec.numBlocks = nb;
     qrDec.eccMargin = ecc;
 
-    const bool reserveTwo = ecc < 10 || (ecc == 10 && qrDec.isMicro == 0);
-    const unsigned p = static_cast<unsigned>((ecc & 1) + (reserveTwo ? 2 : 0));
+    const unsigned p = qrMisdecodeProtection(ecc);
     const int dataTotal = entry.total - ecc * nb;
     int remaining = entry.total;
     int written = 0;

@@ -32,6 +32,12 @@ int qrEccBlocks(int codewordsRead, int eccLevel);
 int qrCorrectErrors(unsigned ecc, unsigned p, unsigned *block, unsigned n, int nb, int blockIndex, int dataTotal,
                     int *cwStartBitPos);
 
+// Codewords of a block of ecc error-correction codewords held back against
+// miscorrection in the symbol in qrDec: 3, 2, 1, 1 for version 1 L to H, 2 for
+// 2-L, 1 for 3-L, 0 from there on; 2 for Micro QR M1, 3 and 2 for M2-L and
+// M2-M, 2 for M3-L, M3-M and M4-L, 0 for M4-M and M4-Q.
+unsigned qrMisdecodeProtection(int ecc);
+
 // Builds the field tables.
 void qrEccInit();
 

@@ -2,6 +2,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrErrorCorrection.h"
 
 namespace {
 
@@ -12,7 +13,15 @@ bool detectsOnly()
     return qrDec.isMicro != 0 && qrDec.version == 1;
 }
 
-// Percent of b error-correction codewords left after errors, rounded.
+// Error-correction codewords of a block that correct errors: those held
+// back against miscorrection never do, so a symbol at its correction limit
+// has none left.
+int correctingCodewords()
+{
+    return qrDec.eccPerBlock - static_cast<int>(qrMisdecodeProtection(qrDec.eccPerBlock));
+}
+
+// Percent of b correcting codewords left after errors, rounded.
 int unusedPercent(int b, int errors)
 {
     return (100 * (b - 2 * errors) + b / 2) / b;
@@ -110,7 +119,7 @@ int qr_uec_value(int block)
 {
     if (detectsOnly())
         return 100;
-    const int b = qrDec.eccPerBlock;
+    const int b = correctingCodewords();
     if (b <= 0 || block < 0 || block >= QR_MAX_BLOCKS)
         return 0;
     return unusedPercent(b, numErrorInBlock[block]);
@@ -132,7 +141,7 @@ int qr_overall_uec_value()
 
 int notional_qr_uec_value(int errors)
 {
-    const int b = qrDec.eccPerBlock;
+    const int b = correctingCodewords();
     if (b <= 0)
         return 4;
     const int v = unusedPercent(b, errors);

@@ -29,7 +29,9 @@ TEST_F(QrResults, UnusedErrorCorrectionOfAnErrorFreeSymbolIsWhole)
     EXPECT_EQ(qr_overall_uec_value(), 100);
 }
 
-// (100 (b - 2e) + b / 2) / b per block; the symbol takes its worst block.
+// (100 (b - 2e) + b / 2) / b per block, b the block's error-correction
+// codewords less those held back against miscorrection (none from version 4
+// on); the symbol takes its worst block.
 TEST_F(QrResults, UnusedErrorCorrectionWithErrors)
 {
     setBlocks(5, false, 18, {0, 3, 5, 1});
@@ -45,12 +47,18 @@ TEST_F(QrResults, UnusedErrorCorrectionWithErrors)
 }
 
 // Version 1 of QR Code corrects errors like any other version; only Micro QR
-// M1, which corrects none, is always whole.
+// M1, which corrects none, is always whole. The codewords held back against
+// miscorrection are no budget: 1-M keeps 8 of its 10, 1-L 4 of its 7, M2-L 2
+// of its 5, so each at its correction limit has nothing left.
 TEST_F(QrResults, OnlyMicroQrM1IsAlwaysWhole)
 {
     setBlocks(1, false, 10, {2});
-    EXPECT_EQ(qr_uec_value(0), 60);  // 605 / 10
-    EXPECT_EQ(qr_overall_uec_value(), 60);
+    EXPECT_EQ(qr_uec_value(0), 50);  // 404 / 8
+    EXPECT_EQ(qr_overall_uec_value(), 50);
+    setBlocks(1, false, 10, {4});
+    EXPECT_EQ(qr_overall_uec_value(), 0);
+    setBlocks(1, false, 7, {2});
+    EXPECT_EQ(qr_overall_uec_value(), 0);
     setBlocks(1, false, 17, {0});
     EXPECT_EQ(qr_overall_uec_value(), 100);
 
@@ -59,7 +67,9 @@ TEST_F(QrResults, OnlyMicroQrM1IsAlwaysWhole)
     EXPECT_EQ(qr_overall_uec_value(), 100);
 
     setBlocks(2, true, 5, {1});
-    EXPECT_EQ(qr_overall_uec_value(), 60);  // 302 / 5
+    EXPECT_EQ(qr_overall_uec_value(), 0);
+    setBlocks(3, true, 8, {1});
+    EXPECT_EQ(qr_overall_uec_value(), 67);  // 403 / 6
 }
 
 TEST_F(QrResults, NotionalGradeOnBothScales)
@@ -68,17 +78,17 @@ TEST_F(QrResults, NotionalGradeOnBothScales)
         int b, errors;
         int grade, newGrade;  // v in the comment
     } cases[] = {
-        {10, 0, 4, 4},   // 100
+        {10, 0, 4, 4},   // 100 (8 correcting)
         {26, 5, 4, 4},   // 62
-        {10, 2, 3, 3},   // 60
-        {4, 1, 3, 3},    // 50
+        {10, 2, 3, 3},   // 50 (8 correcting)
+        {7, 1, 3, 3},    // 50 (4 correcting)
         {16, 4, 3, 3},   // 50
         {18, 5, 2, 3},   // 44
-        {19, 6, 2, 3},   // 37
         {22, 7, 1, 3},   // 36
         {20, 7, 1, 3},   // 30
-        {21, 8, 0, 0},   // 24
-        {10, 6, 0, 0},   // -19
+        {13, 4, 1, 3},   // 33 (12 correcting)
+        {21, 8, 0, 0},   // 20 (20 correcting)
+        {10, 5, 0, 0},   // -24 (8 correcting)
         {0, 3, 4, 4},    // no error correction
     };
     for (const auto &c : cases) {
