@@ -112,11 +112,16 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
     for (int k = 0;; ++k) {
         const float v = (line.type == YFROMX ? from.x : from.y) + float(step * k);
         const float other = line.intercept + line.slope * v;
-        const P p = line.type == YFROMX ? P{v, other} : P{other, v};
-        if (outside_inner(p))
+        const P onLine = line.type == YFROMX ? P{v, other} : P{other, v};
+        if (outside_inner(onLine))
             return false;
-        const unsigned char pixel =
-            static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)));
+        // The edge is placed between the pixels actually read: placed between
+        // the points on the line, each edge, and with them the centre, moved
+        // by the fraction the points fell off their pixels. Off the line the
+        // pixel moves the edge along the line drawn through it, which keeps
+        // its place.
+        const P p{std::floor(onLine.x + 0.5f), std::floor(onLine.y + 0.5f)};
+        const unsigned char pixel = static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x), unsigned(p.y)));
         if (pixel != colour) {
             if (++changes == 2) {
                 *edge = LinearInterpolation(prev, p, int(bmp->GetThresh()));

@@ -78,6 +78,21 @@ TEST_F(QrGrading, CleanSymbolGradesA)
     EXPECT_EQ(nummoderrors, 0);
 }
 
+// An undistorted symbol's measured module centres sit on the ideal grid:
+// GNU is nought but for the sub-pixel error of the edge measures, a few
+// percent of a 5-pixel pitch however the grid falls on the pixels.
+TEST_F(QrGrading, GridNonuniformityOfAnUndistortedSymbolIsNearNought)
+{
+    for (const double angle : {0.0, 15.0, 30.0, 45.0}) {
+        SCOPED_TRACE(angle);
+        qmtest::FrameSpec f = Frame();
+        f.angleDeg = angle;
+        Verify(TwoM(), f);
+        EXPECT_LT(dmx_gnu(), 8);
+        EXPECT_EQ(dmx_letter_grade(DMX_PARAM_GN, dmx_gnu()), 'A');
+    }
+}
+
 // Rmax is the grey level below the brightest 0.2 % of the samples (239 for a
 // background of 240), Rmin the darkest; SC = (Rmax - Rmin) x 100 / 250.
 TEST_F(QrGrading, SymbolContrastFollowsTheDrawnReflectances)
