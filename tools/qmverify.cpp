@@ -17,7 +17,7 @@
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
-// or G (fail, value 0.0).
+// or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data.
 
@@ -440,7 +440,10 @@ Result two_dimensional_result()
     if (q_decoded != nullptr) {
         // The QR flag is no text; its message may hold NUL bytes.
         const int length = GetQRMessageLength();
-        return decoded_result("QR Code", CODE_QR, GetQRMessage(), static_cast<size_t>(length > 0 ? length : 0));
+        Result r = decoded_result("QR Code", CODE_QR, GetQRMessage(), static_cast<size_t>(length > 0 ? length : 0));
+        r.letter = qr_iso_overall_letter();
+        r.tenths = 10 * letter_to_value(r.letter);
+        return r;
     }
     if (maxi_decoded != nullptr)
         return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);

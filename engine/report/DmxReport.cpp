@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/EngineStartup.h"
@@ -24,6 +25,7 @@
 #include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/OutputSink.h"
+#include "engine/report/QrReport.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -35,12 +37,6 @@ namespace {
 
 char mil130Suffix[6] = "";
 
-// Codewords a line of the codeword listing.
-constexpr int kCodewordsALine = 8;
-// The lowest reflectance (tenths of a percent) the contrast line still
-// prints with two blanks before its verdict.
-constexpr int kLowReflectance = 110;
-
 const Settings &setup()
 {
     return *currentSystemSetup;
@@ -49,17 +45,6 @@ const Settings &setup()
 bool mil_mode()
 {
     return setup().PassGrade() == 5 || setup().GrMil130m() != 0;
-}
-
-// Pass letter of the numeric quality lines.
-char pass_letter()
-{
-    const Settings &s = setup();
-    if (mil_mode())
-        return static_cast<char>(s.Mil130PassGrade());
-    if (s.PassGrade() != 0)
-        return NumToLetter(static_cast<float>(s.PassGrade()));
-    return 'C';
 }
 
 // Grade value numeric pass test: against the pass grade when one is set,
@@ -75,71 +60,26 @@ bool as9132_reported()
     return setup().PrintAiqg() != 0 && as9132valid != 0;
 }
 
-void bold_tall(int on)
-{
-    printer_emphasized_type(on);
-    printer_double_height(on);
-}
-
-void page_line(char *page, int capacity, const char *text, const char *end)
-{
-    AppendToPage(page, capacity, text);
-    AppendToPage(page, capacity, end);
-}
-
-void quality_page(const char *text, const char *end)
-{
-    page_line(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, text, end);
-}
-
-void put_percent(char *line)
-{
-    if (std::strlen(line) > 13)
-        line[13] = '%';
-}
-
-// Overwrites column 18 on with the verdict of its pass mark.
-void put_verdict_words(char *line)
-{
-    const bool pass = std::strlen(line) > 18 && line[18] == PASS_MARK;
-    pad_line(line, 18);
-    std::snprintf(line + 18, DISPLAY_STRING_SIZE - 18, "%s", pass ? "      Pass" : "      Fail");
-}
-
-// The codeword listing: codeword i as "%4X" with the third column's blank a
-// '0', a corrected one marked in the second column; lines of eight.
-void codeword_text(int i, const unsigned char *words, const unsigned char *uncorrected, bool marks, char *out)
-{
-    std::snprintf(out, 8, "%4X", words[i]);
-    if (out[2] == ' ')
-        out[2] = '0';
-    if (marks && words[i] != uncorrected[i])
-        out[1] = printer_err_char;
-}
-
 // The codewords as the report lists them: the uncorrected ones after an
 // error-correction failure, else the corrected ones with their marks.
-template <typename Line>
-void codeword_lines(Line line)
+struct Codewords {
+    std::vector<int> words, read;
+    bool marks = false;
+};
+
+Codewords listed_codewords()
 {
+    Codewords c;
     const int count = dmx_num_cws();
-    const bool failed = CheckECCFail() != 0;
     const unsigned char *uncorrected = dmx_uncorrected_cws();
-    const unsigned char *words = failed ? uncorrected : dm_cws();
+    const unsigned char *corrected = dm_cws();
+    c.marks = CheckECCFail() == 0;
+    const unsigned char *words = c.marks ? corrected : uncorrected;
     if (words == nullptr || uncorrected == nullptr)
-        return;
-    char text[kCodewordsALine * 8 + 1] = "";
-    int inLine = 0;
-    for (int i = 0; i < count; ++i) {
-        char one[8];
-        codeword_text(i, words, uncorrected, !failed, one);
-        std::strcat(text, one);
-        if (++inLine == kCodewordsALine || i == count - 1) {
-            line(text, inLine == kCodewordsALine);
-            text[0] = '\0';
-            inLine = 0;
-        }
-    }
+        return c;
+    c.words.assign(words, words + (count > 0 ? count : 0));
+    c.read.assign(uncorrected, uncorrected + (count > 0 ? count : 0));
+    return c;
 }
 
 const char *codeword_heading()
@@ -147,34 +87,11 @@ const char *codeword_heading()
     return CheckECCFail() != 0 ? "Data Matrix Uncorrected Codewords:" : "Data Matrix Codewords:";
 }
 
-void fixed_line(char *out, size_t size)
-{
-    std::snprintf(out, size, "  %c=Fixed by Error Correction", printer_err_char);
-}
-
 // The MIL-STD-130 letters of SC, MOD and RM against a pass value.
 bool mil_three_reach(int pass)
 {
     return letter_to_value(dmx_letter_grade(DMX_PARAM_SC, dmx_sc_value())) >= pass &&
            dmx_mod_letter_value() >= pass && dmx_refl_marg_letter_value() >= pass;
-}
-
-// The formal grade line of a grade g: "[DPM ]g.0/aa/wavelength" with the
-// lighting (or the specular mode) when asked.
-void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting)
-{
-    const Settings &s = setup();
-    const int aperture = (GetDecodedAperture() + 5) / 10;
-    if (s.Wavelength() == 0)
-        std::snprintf(out, size, "%s%d.0/%02d/W  Broadband White LED", dpmPrefix ? "DPM " : "", grade, aperture);
-    else
-        std::snprintf(out, size, "%s%d.0/%02d/%d", dpmPrefix ? "DPM " : "", grade, aperture, s.Wavelength());
-    const size_t used = std::strlen(out);
-    if (s.SpecularMode() != 0)
-        std::snprintf(out + used, size - used, "%s",
-                      s.UseSaturatedImage() != 0 ? "/90 (specular & saturated mode)" : "/90 (specular mode)");
-    else if (lighting)
-        std::snprintf(out + used, size - used, "/%s", GetDPMLighting(selectedLights, ""));
 }
 
 void note_aperture_out_of_mil_range()
@@ -201,28 +118,17 @@ bool iso_grade_section()
     const bool dpm = s.NewGrade() != 0;
     std::snprintf(line, sizeof line, "Overall %s Grade: %c(%d.0)%s", dpm ? "ISO29158" : "ISO15415", letter, g,
                   dpm && tiltDegrees != 0 ? " [Warning]" : "");
-    bold_tall(1);
-    quality_page(line, "\r\n");
+    print_bold_tall(1);
+    file_print_quality_line(line, "\r\n");
     print_buffer(line);
-    bold_tall(0);
+    print_bold_tall(0);
     if (s.GrMil130m() != 0 && !dpm)
         note_aperture_out_of_mil_range();
     formal_grade_line(line, sizeof line, g, dpm, true);
-    quality_page(line, "\r\n\r\n");
+    file_print_quality_line(line, "\r\n\r\n");
     print_buffer(line);
-    if (GetInAutoMode() && !GetAutoModeDecoded()) {
-        print_buffer(" ");
-        print_buffer("Symbol NOT decoded with aperture");
-        print_buffer("equal to 80% of X dimension.");
-    }
     const int x = dmx_x_tenths();
-    if (applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 && s.CheckHIBC() != 0 &&
-        x < (dpm ? 48 : 95)) {
-        print_buffer(" ");
-        print_buffer("FAIL: Symbol minimum X-dimension ");
-        std::snprintf(line, sizeof line, "must be %d mil.", dpm ? 5 : 10);
-        print_buffer(line);
-    }
+    print_aperture_and_x_notes(x);
     if (dpm) {
         if (DPM_Decode() == 0) {
             print_buffer(" ");
@@ -258,43 +164,19 @@ bool aim_grade_section()
     const int a = letter_to_value(letter);
     char line[160];
     std::snprintf(line, sizeof line, "AIM USS Data Matrix  (ISO/IEC 16022:2000) Grade: %c(%d.0)", letter, a);
-    bold_tall(1);
-    quality_page(line, "\r\n");
+    print_bold_tall(1);
+    file_print_quality_line(line, "\r\n");
     print_buffer(line);
-    bold_tall(0);
+    print_bold_tall(0);
     if (s.GrMil130m() != 0)
         note_aperture_out_of_mil_range();
     formal_grade_line(line, sizeof line, a, false, false);
-    quality_page(line, "\r\n\r\n");
+    file_print_quality_line(line, "\r\n\r\n");
     print_buffer(line);
     if (s.GrMil130m() != 0 && mil130AperOutOfRange != 0)
         mil_aperture_warning();
     print_buffer(" ");
     return passes(a);
-}
-
-// Step 10: the pass criterion against a numeric pass grade.
-void pass_criterion(bool isoPass, bool aimPass)
-{
-    const Settings &s = setup();
-    const int pass = s.PassGrade();
-    if (s.GrMil130m() != 0 || pass < 1 || pass > 4)
-        return;
-    const char letter = NumToLetter(static_cast<float>(pass));
-    char line[128];
-    if (isoPass && aimPass) {
-        std::snprintf(line, sizeof line, "Pass Criterion set to %d.0(%c) - PASS", pass, letter);
-        print_buffer(line);
-    }
-    if (!isoPass) {
-        std::snprintf(line, sizeof line, "FAIL (ISO15415 Grade less than %c)", letter);
-        print_buffer(line);
-    }
-    if (!aimPass) {
-        std::snprintf(line, sizeof line, "FAIL (AIM ISS Data Matrix (ISO/IEC 16022:2000) Grade less than %c)", letter);
-        print_buffer(line);
-    }
-    print_buffer(" ");
 }
 
 // Step 13: the MIL-STD-130 acceptance and its grade text.
@@ -319,7 +201,7 @@ void mil130_acceptance()
     std::snprintf(grade, room, "%s", verdict);
     char line[192];
     printer_pitch(14);
-    bold_tall(1);
+    print_bold_tall(1);
     std::snprintf(line, sizeof line, "MIL-STD-130%s Acceptance: %s", mil130Suffix, verdict);
     print_buffer(line);
     const bool asDecides = spec == 2 && as9132_reported();
@@ -357,49 +239,15 @@ void mil130_acceptance()
             }
         }
     }
-    bold_tall(0);
+    print_bold_tall(0);
     print_buffer(" ");
 }
 
-// Lines filed into a page of the results record: each whole with its line
-// end, and none after the first that no longer fits, so the page holds the
-// beginning of its text.
-class PageLines {
-public:
-    PageLines(char *page, int capacity) : page(page), capacity(capacity) {}
-    void add(const char *text, const char *end = "\r\n")
-    {
-        char line[DISPLAY_STRING_SIZE];
-        std::snprintf(line, sizeof line, "%s%s", text, end);
-        full = full || AppendToPage(page, capacity, line) == 0;
-    }
-
-private:
-    char *page;
-    int capacity;
-    bool full = false;
-};
-
 // Step 20: the data-detail and advanced-details pages.
-void fill_detail_pages()
+void fill_dmx_detail_pages()
 {
-    PageLines detail(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE);
-    detail.add("ASCII Values:");
-    for (int k = 0; const char *line = dm_ascii_text_lines(k); ++k)
-        detail.add(line);
-    if (CheckECCFail() == 0)
-        set_printer_special_chars();
-    detail.add("");
-    detail.add(codeword_heading());
-    codeword_lines([&detail](const char *text, bool) { detail.add(text); });
-    if (CheckECCFail() == 0) {
-        char line[48];
-        fixed_line(line, sizeof line);
-        detail.add(line);
-    }
-    PageLines advanced(guiResults.advDetails, GUI_ADV_DETAILS_SIZE);
-    for (int k = 0; const char *line = modValueTextLines(k); ++k)
-        advanced.add(line);
+    const Codewords c = listed_codewords();
+    fill_detail_pages(codeword_heading(), static_cast<int>(c.words.size()), c.words.data(), c.read.data(), c.marks);
 }
 
 // Step 17: the ISO quality parameters.
@@ -412,17 +260,10 @@ void quality_parameters()
     for (int k = 0; char *line = dmx_grade_lines(k); ++k) {
         if (dmx_rectsym() != 0 && k == 24 && !(s.NewGrade() != 0 && s.SpecularMode() == 0))
             continue;
-        if (k == 1) {
-            const bool pass = std::strlen(line) > 18 && line[18] == PASS_MARK;
-            const int light = dmx_reflectance_tenths(gtmax) / 10;
-            const int darkTenths = dmx_reflectance_tenths(gtmin);
-            const int dark = darkTenths / 10;
-            pad_line(line, 16);
-            std::snprintf(line + 16, DISPLAY_STRING_SIZE - 16, "(%d/%d)%s", light, dark,
-                          darkTenths < kLowReflectance ? (pass ? "  Pass" : "  Fail") : (pass ? " Pass" : " Fail"));
-        } else {
+        if (k == 1)
+            put_contrast_verdict(line);
+        else
             put_verdict_words(line);
-        }
         print_buffer(line);
     }
     print_buffer(" ");
@@ -523,18 +364,33 @@ const QualityRow *quality_row(int type)
     return row_of(kSingleRegionRows, type - 11);
 }
 
-// A numeric line: the value with '%' at column 13.
 void percent_line(const QualityRow &r, int value, char letter, char pass)
 {
-    if (r.subscript[0] != '\0')
-        print_subscript_param(display_string, r.label, r.subscript, r.number, value, letter, pass, -1);
-    else
-        print_param(display_string, r.label, r.number, value, letter, pass, -1);
-    put_percent(display_string);
+    dmx_percent_line(r.number, r.subscript, r.label, value, letter, pass);
 }
 
-// A line whose value is a text (a grade with one decimal) in columns 10 to 12.
-void text_value_line(int number, const char *label, const char *value, char letter, char pass)
+}  // namespace
+
+char dmx_pass_letter()
+{
+    const Settings &s = setup();
+    if (mil_mode())
+        return static_cast<char>(s.Mil130PassGrade());
+    if (s.PassGrade() != 0)
+        return NumToLetter(static_cast<float>(s.PassGrade()));
+    return 'C';
+}
+
+void dmx_percent_line(int number, const char *subscript, const char *label, int value, char letter, char pass)
+{
+    if (subscript[0] != '\0')
+        print_subscript_param(display_string, label, subscript, number, value, letter, pass, -1);
+    else
+        print_param(display_string, label, number, value, letter, pass, -1);
+    put_percent_column(display_string);
+}
+
+void dmx_text_value_line(int number, const char *label, const char *value, char letter, char pass)
 {
     print_param(display_string, label, number, 0, letter, pass, -1);
     char field[4];
@@ -542,7 +398,26 @@ void text_value_line(int number, const char *label, const char *value, char lett
     std::memcpy(display_string + 10, field, 3);
 }
 
-}  // namespace
+void dmx_contrast_line(int number)
+{
+    const Settings &s = setup();
+    set_ansi_calibration(s.V0(), s.V1());
+    const int v = dmx_sc_value();
+    const char letter = dmx_letter_grade(DMX_PARAM_SC, v);
+    print_param(display_string, s.NewGrade() != 0 ? "CC:" : "SC:", number, v, letter,
+                mil_mode() ? static_cast<char>(s.Mil130ExceptPassGrade()) : dmx_pass_letter(), -1);
+    put_percent_column(display_string);
+    set_slot(guiResults.primary.sc, letter, v);
+}
+
+void dmx_mod_rm_line(int number, bool modulation)
+{
+    GuiComponentResult &slot = guiResults.primary;
+    const int g = modulation ? dmx_mod_letter_value() : dmx_refl_marg_letter_value();
+    const char *label = modulation ? (setup().NewGrade() != 0 ? "CMOD:" : "MOD:") : "RM:";
+    print_subscript_letter_param(number, modulation ? "a" : "b", label, g);
+    std::snprintf(modulation ? slot.mod : slot.rm, sizeof slot.mod, "%c", grade_letter(g));
+}
 
 const char *choose_mil130_suffix()
 {
@@ -592,7 +467,7 @@ char *dmx_grade_lines(int type)
         return nullptr;
     const Settings &s = setup();
     const QualityRow &r = *row;
-    const char pass = pass_letter();
+    const char pass = dmx_pass_letter();
     GuiComponentResult &slot = guiResults.primary;
     const bool dpm = s.NewGrade() != 0;
     switch (r.kind) {
@@ -603,24 +478,13 @@ char *dmx_grade_lines(int type)
         set_slot(slot.uec, letter, u);
         break;
     }
-    case Row::Sc: {
-        set_ansi_calibration(s.V0(), s.V1());
-        const int v = dmx_sc_value();
-        const char letter = dmx_letter_grade(DMX_PARAM_SC, v);
-        print_param(display_string, dpm ? "CC:" : "SC:", r.number, v, letter,
-                    mil_mode() ? static_cast<char>(s.Mil130ExceptPassGrade()) : pass, -1);
-        put_percent(display_string);
-        set_slot(slot.sc, letter, v);
+    case Row::Sc:
+        dmx_contrast_line(r.number);
         break;
-    }
     case Row::Mod:
-    case Row::Rm: {
-        const bool mod = r.kind == Row::Mod;
-        const int g = mod ? dmx_mod_letter_value() : dmx_refl_marg_letter_value();
-        print_subscript_letter_param(r.number, r.subscript, mod && dpm ? "CMOD:" : r.label, g);
-        std::snprintf(mod ? slot.mod : slot.rm, sizeof slot.mod, "%c", grade_letter(g));
+    case Row::Rm:
+        dmx_mod_rm_line(r.number, r.kind == Row::Mod);
         break;
-    }
     case Row::Anu: {
         const int anu = dmx_anu();
         const int whole = (anu + 5) / 10;
@@ -640,7 +504,7 @@ char *dmx_grade_lines(int type)
         const int g = fpd_calculate_grade();
         char value[24];
         std::snprintf(value, sizeof value, "%d.0", g);
-        text_value_line(r.number, r.label, value, grade_letter(g), pass);
+        dmx_text_value_line(r.number, r.label, value, grade_letter(g), pass);
         std::snprintf(value, sizeof value, "%c (%d)", grade_letter(g), g);
         put_text(slot.fpd, sizeof slot.fpd, value);
         break;
@@ -667,7 +531,7 @@ char *dmx_grade_lines(int type)
         const int ag = dmx_ag_value();
         char value[24];
         std::snprintf(value, sizeof value, "%d.%d", ag / 10, ag % 10);
-        text_value_line(r.number, dpm ? "DDG:" : r.label, value, dmx_letter_grade(DMX_PARAM_AVERAGE_PATTERN, ag),
+        dmx_text_value_line(r.number, dpm ? "DDG:" : r.label, value, dmx_letter_grade(DMX_PARAM_AVERAGE_PATTERN, ag),
                         pass);
         break;
     }
@@ -692,8 +556,8 @@ char *dmx_aim_lines(int type)
     case 1: return dmx_grade_lines(1);
     case 2: {
         const int bwg = dmx_aimbwg();
-        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg), pass_letter(), -1);
-        put_percent(display_string);
+        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg), dmx_pass_letter(), -1);
+        put_percent_column(display_string);
         return display_string;
     }
     case 3:
@@ -708,13 +572,28 @@ char *dmx_aim_lines(int type)
     }
 }
 
+const char *general_label(int fixed_words, int phrase, const char *words)
+{
+    return fixed_words != 0 ? words : report_phrase(phrase, words);
+}
+
+char *growth_line(bool horizontal, int fixed_words)
+{
+    if (horizontal)
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 57, "Horizontal BWG"),
+                      dmx_hbwg(0));
+    else
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 103, "Vertical BWG"),
+                      dmx_vbwg(0));
+    return display_string;
+}
+
 char *dmx_general_info_lines(int type, int, int fixed_words)
 {
-    if (d_decoded == nullptr && q_decoded == nullptr)
-        return nullptr;
+    if (d_decoded == nullptr)
+        return q_decoded != nullptr ? qr_general_info_line(type, fixed_words) : nullptr;
     const Settings &s = setup();
-    const bool fixed = fixed_words != 0;
-    auto label = [fixed](int phrase, const char *words) { return fixed ? words : report_phrase(phrase, words); };
+    auto label = [fixed_words](int phrase, const char *words) { return general_label(fixed_words, phrase, words); };
     char *out = display_string;
     const size_t size = DISPLAY_STRING_SIZE;
     switch (type) {
@@ -722,8 +601,8 @@ char *dmx_general_info_lines(int type, int, int fixed_words)
         std::snprintf(out, size, "%s: %dx%d (Data: %dx%d)", label(66, "Matrix Size"), dmx_total_symbol_rows(0),
                       dmx_total_symbol_cols(0), dmx_rows(), dmx_cols());
         break;
-    case 1: std::snprintf(out, size, "%s: %d%%", label(57, "Horizontal BWG"), dmx_hbwg(0)); break;
-    case 2: std::snprintf(out, size, "%s: %d%%", label(103, "Vertical BWG"), dmx_vbwg(0)); break;
+    case 1:
+    case 2: return growth_line(type == 1, fixed_words);
     case 3: std::snprintf(out, size, "%s: %d", label(151, "Encoded characters"), dm_len()); break;
     case 4: std::snprintf(out, size, "%s: %d", label(92, "Total Codewords"), dmx_num_cws()); break;
     case 5: std::snprintf(out, size, "%s: %d", label(38, "Data Codewords"), dmx_num_data_cws()); break;
@@ -744,12 +623,7 @@ char *dmx_general_info_lines(int type, int, int fixed_words)
         break;
     case 11: {
         const int x10 = dmx_x_tenths();
-        if (s.MetricSystem() != 0) {
-            const unsigned m = ConvertToMetric(x10);
-            std::snprintf(out, size, "%s: %u.%u um", label(74, "Nominal X Dim"), m / 100, (m / 10) % 10);
-        } else {
-            std::snprintf(out, size, "%s: %d.%d mil", label(74, "Nominal X Dim"), x10 / 10, x10 % 10);
-        }
+        format_x_dimension(out, size, label(74, "Nominal X Dim"), ": ", x10);
         if (s.GrMil130m() != 0) {
             const bool asRule = GetSpecforMIL130() == 2 && as9132_reported();
             if (asRule ? s.GrMil130m() == 1 && x10 <= 29 : x10 < GetMinMil130Xdim() || x10 > GetMaxMil130Xdim())
@@ -839,18 +713,18 @@ void print_dmx_report(Quilmark *)
         isoPass = iso_grade_section();
     if (step <= 9 && s.PrintAim() != 0 && s.NewGrade() == 0)
         aimPass = aim_grade_section();
-    if (step <= 10)
-        pass_criterion(isoPass, aimPass);
+    if (step <= 10 && s.GrMil130m() == 0 && s.PassGrade() >= 1 && s.PassGrade() <= 4)
+        print_pass_criterion(s.PassGrade(), isoPass, aimPass);
 
     if (s.DataMatrixStabilityMode() != 0 && get_confidence_passed() == 0) {
         print_buffer(s.DataMatrixStabilityMode() == 2 ? "FAIL (Stability low)" : "WARN (Stability low)");
         print_buffer(" ");
     }
     if (best != 1 && as9132_reported()) {
-        bold_tall(1);
+        print_bold_tall(1);
         std::snprintf(line, sizeof line, "AS9132 Grade: %s", iaqg_overall_letter() == 'A' ? "PASS" : "FAIL");
         print_buffer(line);
-        bold_tall(0);
+        print_bold_tall(0);
         print_buffer(" ");
     }
     if (mil_mode())
@@ -916,33 +790,14 @@ void print_dmx_report(Quilmark *)
         print_buffer(" ");
     }
 
-    fill_detail_pages();
+    fill_dmx_detail_pages();
 
-    if (s.PrintAscii() != 0) {
-        printer_emphasized_type(1);
-        print_buffer("ASCII Values:");
-        printer_emphasized_type(0);
-        printer_pitch(12);
-        for (int k = 0; const char *text = dm_ascii_text_lines(k); ++k)
-            print_buffer(text);
-        printer_pitch(16);
-        print_buffer(" ");
-    }
+    if (s.PrintAscii() != 0)
+        print_ascii_values();
     if (s.PrintCodewords() != 0) {
-        printer_emphasized_type(1);
-        print_buffer(codeword_heading());
-        printer_emphasized_type(0);
-        codeword_lines([](const char *text, bool full) {
-            print_buffer(text);
-            if (!full)
-                print_nl();
-        });
-        if (CheckECCFail() == 0) {
-            fixed_line(line, sizeof line);
-            print_buffer(line);
-        }
-        print_nl();
-        print_buffer(" ");
+        const Codewords c = listed_codewords();
+        print_codeword_listing(codeword_heading(), static_cast<int>(c.words.size()), c.words.data(), c.read.data(),
+                               c.marks);
     }
 
     printer_pitch(12);

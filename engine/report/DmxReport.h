@@ -31,3 +31,23 @@ const char *choose_mil130_suffix();
 int dmx_tilt_degrees();
 int dmx_x_tenths();
 int dmx_reflectance_tenths(unsigned grey);
+
+// General characteristics pieces shared with the QR Code report: a label in
+// fixed English words or from the phrase table, and the print growth line
+// of either axis.
+const char *general_label(int fixed_words, int phrase, const char *words);
+char *growth_line(bool horizontal, int fixed_words);
+
+// Quality line builders shared with the QR Code report. The pass letter of
+// the numeric lines: the MIL-STD-130 letter under a MIL-STD-130 grading, the
+// pass grade's letter, or C.
+char dmx_pass_letter();
+// A numbered line with a percentage (the subscript may be empty).
+void dmx_percent_line(int number, const char *subscript, const char *label, int value, char letter, char pass);
+// A line whose value is a text (a grade with one decimal) in columns 10 to 12.
+void dmx_text_value_line(int number, const char *label, const char *value, char letter, char pass);
+// The symbol contrast line ("SC:", "CC:" with NewGrade) and its results slot.
+void dmx_contrast_line(int number);
+// The modulation ("MOD:", "CMOD:" with NewGrade) or reflectance margin line,
+// subscripts a and b, and its results slot.
+void dmx_mod_rm_line(int number, bool modulation);

@@ -1,10 +1,15 @@
 #include "engine/report/Report2D.h"
 
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/RemoteInfo.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
+#include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -12,6 +17,9 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/BitImage.h"
 #include "engine/report/ByteNames.h"
+#include "engine/report/DmxReport.h"
+#include "engine/report/GuiResults.h"
+#include "engine/report/LinearReport.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
@@ -28,6 +36,11 @@ namespace {
 constexpr int kIndicatorTextSize = 12;
 constexpr int kQrTextLimit = 199;
 constexpr int kDisplayLineLimit = 21;
+// The lowest reflectance (tenths of a percent) the contrast line still
+// prints with two blanks before its verdict.
+constexpr int kLowReflectance = 110;
+// Codewords a line of the codeword listings.
+constexpr int kCodewordsALine = 8;
 
 // Position of the codeword listing, kept between calls.
 int listRow = 0;
@@ -65,6 +78,25 @@ bool isCodeword128Fnc1(unsigned char b, int position, const unsigned char *flags
         return b == 232 && function_flag(flags, position);
     return b == 129 && qm.current_accum != nullptr && qm.current_accum->symbology == 6;
 }
+
+// Lines filed into a page of the results record: each whole with its line
+// end, and none after the first that no longer fits, so the page holds the
+// beginning of its text.
+class PageLines {
+public:
+    PageLines(char *page, int capacity) : page(page), capacity(capacity) {}
+    void add(const char *text, const char *end = "\r\n")
+    {
+        char line[DISPLAY_STRING_SIZE];
+        std::snprintf(line, sizeof line, "%s%s", text, end);
+        full = full || AppendToPage(page, capacity, line) == 0;
+    }
+
+private:
+    char *page;
+    int capacity;
+    bool full = false;
+};
 
 }  // namespace
 
@@ -266,4 +298,200 @@ void print_dmx_symbol()
     }
     frame_print();
     frame_free();
+}
+
+void print_bold_tall(int on)
+{
+    printer_emphasized_type(on);
+    printer_double_height(on);
+}
+
+void file_print_quality_line(const char *text, const char *end)
+{
+    AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, text);
+    AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, end);
+}
+
+void put_percent_column(char *line)
+{
+    if (std::strlen(line) > 13)
+        line[13] = '%';
+}
+
+void put_verdict_words(char *line)
+{
+    const bool pass = std::strlen(line) > 18 && line[18] == PASS_MARK;
+    pad_line(line, 18);
+    std::snprintf(line + 18, DISPLAY_STRING_SIZE - 18, "%s", pass ? "      Pass" : "      Fail");
+}
+
+void put_contrast_verdict(char *line)
+{
+    const bool pass = std::strlen(line) > 18 && line[18] == PASS_MARK;
+    const int light = dmx_reflectance_tenths(gtmax) / 10;
+    const int darkTenths = dmx_reflectance_tenths(gtmin);
+    pad_line(line, 16);
+    std::snprintf(line + 16, DISPLAY_STRING_SIZE - 16, "(%d/%d)%s", light, darkTenths / 10,
+                  darkTenths < kLowReflectance ? (pass ? "  Pass" : "  Fail") : (pass ? " Pass" : " Fail"));
+}
+
+void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting)
+{
+    const Settings &s = *currentSystemSetup;
+    const int aperture = (GetDecodedAperture() + 5) / 10;
+    if (s.Wavelength() == 0)
+        std::snprintf(out, size, "%s%d.0/%02d/W  Broadband White LED", dpmPrefix ? "DPM " : "", grade, aperture);
+    else
+        std::snprintf(out, size, "%s%d.0/%02d/%d", dpmPrefix ? "DPM " : "", grade, aperture, s.Wavelength());
+    const size_t used = std::strlen(out);
+    if (s.SpecularMode() != 0)
+        std::snprintf(out + used, size - used, "%s",
+                      s.UseSaturatedImage() != 0 ? "/90 (specular & saturated mode)" : "/90 (specular mode)");
+    else if (lighting)
+        std::snprintf(out + used, size - used, "/%s", GetDPMLighting(selectedLights, ""));
+}
+
+void print_aperture_and_x_notes(int x)
+{
+    const Settings &s = *currentSystemSetup;
+    const bool dpm = s.NewGrade() != 0;
+    if (GetInAutoMode() && !GetAutoModeDecoded()) {
+        print_buffer(" ");
+        print_buffer("Symbol NOT decoded with aperture");
+        print_buffer("equal to 80% of X dimension.");
+    }
+    if (applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 && s.CheckHIBC() != 0 &&
+        x < (dpm ? 48 : 95)) {
+        char line[32];
+        print_buffer(" ");
+        print_buffer("FAIL: Symbol minimum X-dimension ");
+        std::snprintf(line, sizeof line, "must be %d mil.", dpm ? 5 : 10);
+        print_buffer(line);
+    }
+}
+
+void print_pass_criterion(int pass, bool isoPass, bool aimPass)
+{
+    const char letter = NumToLetter(static_cast<float>(pass));
+    char line[128];
+    if (isoPass && aimPass) {
+        std::snprintf(line, sizeof line, "Pass Criterion set to %d.0(%c) - PASS", pass, letter);
+        print_buffer(line);
+    }
+    if (!isoPass) {
+        std::snprintf(line, sizeof line, "FAIL (ISO15415 Grade less than %c)", letter);
+        print_buffer(line);
+    }
+    if (!aimPass) {
+        std::snprintf(line, sizeof line, "FAIL (AIM ISS Data Matrix (ISO/IEC 16022:2000) Grade less than %c)", letter);
+        print_buffer(line);
+    }
+    print_buffer(" ");
+}
+
+void format_x_dimension(char *out, size_t size, const char *label, const char *separator, int x10)
+{
+    if (currentSystemSetup->MetricSystem() != 0) {
+        const unsigned m = ConvertToMetric(x10);
+        std::snprintf(out, size, "%s%s%u.%u um", label, separator, m / 100, (m / 10) % 10);
+    } else {
+        std::snprintf(out, size, "%s%s%d.%d mil", label, separator, x10 / 10, x10 % 10);
+    }
+}
+
+namespace {
+
+// A codeword of the listings: "%4X" with the third column's blank a '0', a
+// corrected one marked with printer_err_char in the second column.
+void codeword_cell(int value, bool corrected, char *out)
+{
+    std::snprintf(out, 8, "%4X", static_cast<unsigned>(value) & 0xFFFFu);
+    if (out[2] == ' ')
+        out[2] = '0';
+    if (corrected)
+        out[1] = printer_err_char;
+}
+
+// The codewords in lines of eight; a codeword is marked when marks is set and
+// it differs from the one read.
+template <typename Line>
+void codeword_listing(int count, const int *words, const int *read, bool marks, Line line)
+{
+    if (words == nullptr || read == nullptr)
+        return;
+    char text[kCodewordsALine * 8 + 1] = "";
+    int inLine = 0;
+    for (int i = 0; i < count; ++i) {
+        char one[8];
+        codeword_cell(words[i], marks && words[i] != read[i], one);
+        std::strcat(text, one);
+        if (++inLine == kCodewordsALine || i == count - 1) {
+            line(text);
+            text[0] = '\0';
+            inLine = 0;
+        }
+    }
+}
+
+void fixed_by_correction_line(char *out, size_t size)
+{
+    std::snprintf(out, size, "  %c=Fixed by Error Correction", printer_err_char);
+}
+
+}  // namespace
+
+void fill_detail_pages(const char *heading, int count, const int *words, const int *read, bool marks)
+{
+    PageLines detail(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE);
+    detail.add("ASCII Values:");
+    for (int k = 0; const char *line = dm_ascii_text_lines(k); ++k)
+        detail.add(line);
+    if (marks)
+        set_printer_special_chars();
+    detail.add("");
+    detail.add(heading);
+    codeword_listing(count, words, read, marks, [&detail](const char *text) { detail.add(text); });
+    if (marks) {
+        char line[48];
+        fixed_by_correction_line(line, sizeof line);
+        detail.add(line);
+    }
+    PageLines advanced(guiResults.advDetails, GUI_ADV_DETAILS_SIZE);
+    for (int k = 0; const char *line = modValueTextLines(k); ++k)
+        advanced.add(line);
+}
+
+void print_ascii_values()
+{
+    printer_emphasized_type(1);
+    print_buffer("ASCII Values:");
+    printer_emphasized_type(0);
+    printer_pitch(12);
+    for (int k = 0; const char *text = dm_ascii_text_lines(k); ++k)
+        print_buffer(text);
+    printer_pitch(16);
+    print_buffer(" ");
+}
+
+void print_codeword_listing(const char *heading, int count, const int *words, const int *read, bool marks)
+{
+    printer_emphasized_type(1);
+    print_buffer(heading);
+    printer_emphasized_type(0);
+    for (int i = 0; words != nullptr && read != nullptr && i < count; ++i) {
+        char cell[8];
+        codeword_cell(words[i], marks && words[i] != read[i], cell);
+        // Eight codewords share a printed line.
+        noNewLine = 1;
+        print_buffer(cell);
+        if ((i + 1) % kCodewordsALine == 0 || i == count - 1)
+            print_nl();
+    }
+    if (marks) {
+        char line[48];
+        fixed_by_correction_line(line, sizeof line);
+        print_buffer(line);
+    }
+    print_nl();
+    print_buffer(" ");
 }

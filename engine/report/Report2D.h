@@ -3,7 +3,13 @@
 // Builders shared by the two-dimensional and stacked symbol reports: the
 // subscripted parameter lines of multi-region lists, the lighting name of the
 // formal grade, the codeword matrix listing, the displayable form of decoded
-// data and the printed module picture.
+// data and the printed module picture; and the pieces the Data Matrix and QR
+// Code reports share: grade and formal lines with their notes, the pass
+// criterion, verdict columns, the X dimension text, the codeword listing of
+// eight to a line, the ASCII values and the detail pages of the results
+// record.
+
+#include <cstddef>
 
 // Dots per module of the printed picture: 4 on printer type 2, else 10.
 extern int pix_per_module;
@@ -33,3 +39,40 @@ void print_dmx_symbol();
 // Draw one module and one error mark of the picture.
 void paint_module(int column, int row);
 void paint_x_module(int column, int row);
+
+// Bold and double height together.
+void print_bold_tall(int on);
+// A line of the print-quality page of the results record and its line end.
+void file_print_quality_line(const char *text, const char *end);
+// '%' into column 13 of a numeric parameter line.
+void put_percent_column(char *line);
+// "      Pass" or "      Fail" from column 18 by the line's pass mark.
+void put_verdict_words(char *line);
+// The symbol contrast line's verdict: the light and dark reflectances in
+// whole percent as "(%d/%d)" at column 16, then Pass or Fail by the mark
+// (with two blanks when the dark reflectance is below 11 %).
+void put_contrast_verdict(char *line);
+// The formal grade "[DPM ]g.0/aa/wavelength" with the specular mode, or the
+// lighting name when asked.
+void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting);
+// The notes after the formal grade: the automatic aperture that did not
+// decode, and the HIBC minimum X dimension (x in tenths of a mil) when the
+// application standard was checked.
+void print_aperture_and_x_notes(int x);
+// The pass criterion of a numeric pass grade 1-4: the PASS line when both
+// grades reach it, else a FAIL line for each that does not.
+void print_pass_criterion(int pass, bool isoPass, bool aimPass);
+// "<label><separator>%d.%d mil" of x10 tenths of a mil, or its micrometres.
+void format_x_dimension(char *out, size_t size, const char *label, const char *separator, int x10);
+
+// The codewords printed under their heading (bold), eight to a line, a
+// codeword marked when marks is set and it differs from the one read; with
+// marks the line that explains the mark.
+void print_codeword_listing(const char *heading, int count, const int *words, const int *read, bool marks);
+// The data-detail page (the ASCII values, then the codewords under their
+// heading, with the corrected ones marked and explained when marks is set)
+// and the advanced-details page (the modulation values); each line is filed
+// whole, and none after the first that does not fit.
+void fill_detail_pages(const char *heading, int count, const int *words, const int *read, bool marks);
+// "ASCII Values:" and the lines of the decoded bytes, printed.
+void print_ascii_values();

@@ -46,11 +46,6 @@ const Settings &setup()
     return *currentSystemSetup;
 }
 
-ElementReportSection *new_section(const char *title, int id)
-{
-    return new ElementReportSection(title, report_section_type(id), report_section_id(id));
-}
-
 // Blank-separated tokens of a line (none of a missing line).
 std::vector<std::string> tokens(const char *line)
 {
@@ -68,48 +63,9 @@ std::vector<std::string> tokens(const char *line)
     return out;
 }
 
-bool passes_mark(const char *line)
-{
-    return std::strlen(line) > static_cast<size_t>(kMarkColumn) && line[kMarkColumn] == PASS_MARK;
-}
-
 bool is_grade_token(const std::string &t)
 {
     return t == "N/A" || (t.size() == 1 && t[0] >= 'A' && t[0] <= 'F');
-}
-
-// A parameter cut out of a quality line: the number before the first '.' or
-// blank, the label (its full name unless printed names are asked for), then
-// a value unless the next token is already the grade, and the pass mark's
-// verdict.
-ElementParameter *parameter_of_line(const char *line, bool fullName)
-{
-    auto *p = new ElementParameter;
-    const size_t numberEnd = std::strcspn(line, ". ");
-    p->SetNumber(std::string(line, numberEnd).c_str());
-    const char *rest = line[numberEnd] == '.' ? line + numberEnd + 1 : line + numberEnd;
-    // The pass mark is no token.
-    std::string text(rest);
-    for (char &c : text)
-        if (c == PASS_MARK)
-            c = ' ';
-    const std::vector<std::string> t = tokens(text.c_str());
-    if (!t.empty()) {
-        std::string label = t[0];
-        if (!label.empty() && label.back() == ':')
-            label.pop_back();
-        p->SetName(fullName ? GetFullParamName(label.c_str()) : label.c_str());
-        if (t.size() > 1) {
-            if (is_grade_token(t[1])) {
-                p->SetGrade(t[1].c_str());
-            } else {
-                p->SetValue(t[1].c_str());
-                if (t.size() > 2)
-                    p->SetGrade(t[2].c_str());
-            }
-        }
-    }
-    return p;
 }
 
 void set_verdict(ElementParameter *p, const char *line)
@@ -222,41 +178,14 @@ ElementGradeInfo *iso_block(Grading &g, const char *suffix)
     }
     if (s.DataMatrixStabilityMode() != 0)
         g.isoPass = get_confidence_passed() != 0;
-    char text[160];
-    std::snprintf(text, sizeof text, "%c", letter);
-    info->SetGrade(text);
-    std::snprintf(text, sizeof text, "%d.0", value);
-    info->SetValueGrade(text);
     check_mil_aperture();
-    std::snprintf(text, sizeof text, "%02d", aperture_mils());
-    info->SetAperture(text);
-    const std::string wave = wavelength_text();
-    info->SetWavelength(wave.c_str());
-    const std::string light = iso_lighting();
-    const char *prefix = dpm ? "DPM " : "";
-    if (!light.empty()) {
-        info->SetLighting(light.c_str());
-        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/%s", prefix, value, aperture_mils(), wave.c_str(),
-                      light.c_str());
-    } else {
-        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/45", prefix, value, aperture_mils(), wave.c_str());
-    }
-    info->SetFormalGrade(text);
+    set_iso_grade_texts(info, letter);
 
     if (GetInAutoMode() && !GetAutoModeDecoded())
         info->AddNote(report_phrase(217));
     const int x = dmx_x_tenths();
-    if (applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 && HIBC_active != 0 &&
-        x < (dpm ? 48 : 95)) {
-        std::string note = report_phrase(296, "Symbol minimum X-dimension must be 10mil");
-        if (dpm) {
-            const size_t at = note.find("10");
-            if (at != std::string::npos)
-                note.replace(at, 2, " 5");
-        }
-        info->AddNote(note.c_str());
+    if (add_hibc_x_note(info, x))
         g.xfail = true;
-    }
     if (s.MirrorMode() == 1)
         info->AddNote(report_phrase(290));
     if (focusOverrideUsed != 0)
@@ -404,22 +333,9 @@ void mil_text(Grading &g, const char *suffix)
     }
 }
 
-// The acceptance standard and its check handed to the application standard.
-void record_acceptance(const char *, const char *)
-{
-    // pending: the acceptance text (standard, ':', check) handed to the
-    // application-standard checker (SetAcceptanceCriteriaStr).
-}
-
 ElementGradeInfo *overall_grade_block(const Grading &g)
 {
-    auto *info = new ElementGradeInfo("Overall Grade", "true");
-    char text[16];
-    std::snprintf(text, sizeof text, "%c", g.overallLetter);
-    info->SetGrade(text);
-    std::snprintf(text, sizeof text, "%d.0", g.overallValue);
-    info->SetValueGrade(text);
-    return info;
+    return overall_grade_info(g.overallLetter, g.overallValue);
 }
 
 ElementGradeInfo *acceptance_block(const Grading &g)
@@ -445,56 +361,9 @@ ElementGradeInfo *acceptance_block(const Grading &g)
         record_acceptance(report_phrase(111), check);
         return info;
     }
-    case Acceptance::Iso15434: {
-        const bool failed = app_std_failed();
-        ISO15434_passes = failed ? 0 : 1;
-        if (q)
-            std::snprintf(check, sizeof check, failed ? "FAIL (%s)" : "PASS", report_phrase(138));
-        else if (failed)
-            std::snprintf(check, sizeof check, "FAIL (%s)", report_phrase(139));
-        else
-            std::snprintf(check, sizeof check, "FAIL (QUALITY)");
-        auto *info = new ElementGradeInfo("ISO15434 Format", "true");
-        info->SetGrade(check);
-        info->SetCheck(check);
-        record_acceptance("ISO15434 Acceptance Criteria", check);
-        return info;
-    }
-    case Acceptance::Gs1: {
-        char *result = GS1Results(reinterpret_cast<const char *>(dm_out()), nullptr, 20);
-        if (result == nullptr)
-            return nullptr;
-        const char *colon = std::strchr(result, ':');
-        const std::string standard =
-            colon != nullptr ? std::string(result, static_cast<size_t>(colon - result)) : std::string(result);
-        std::string verdict = colon != nullptr ? std::string(colon + 1) : std::string();
-        delete[] result;
-        char trimmed[256];
-        std::snprintf(trimmed, sizeof trimmed, "%s", verdict.c_str());
-        verdict = trimSpaces(trimmed);
-        const int required = s.CheckUCC() == 4 ? (pass != 0 ? pass : 2) : 2;
-        if (g.t < required && verdict.compare(0, 4, "PASS") == 0)
-            std::snprintf(check, sizeof check, "FAIL (%s %c)", report_phrase(161),
-                          NumToLetter(static_cast<float>(required)));
-        else
-            std::snprintf(check, sizeof check, "%s", verdict.c_str());
-        auto *info = new ElementGradeInfo(standard.c_str(), "true");
-        info->SetCheck(check);
-        record_acceptance(standard.c_str(), check);
-        return info;
-    }
-    case Acceptance::Hibc: {
-        if (HIBC_passes == 0)
-            std::snprintf(check, sizeof check, g.xfail ? "FAIL (X-DIMENSION)" : "FAIL (%s)",
-                          report_phrase(q ? 138 : 139));
-        else
-            std::snprintf(check, sizeof check, "%s",
-                          q && !g.xfail ? "PASS" : g.xfail ? "FAIL (X-DIMENSION)" : "FAIL (Quality)");
-        auto *info = new ElementGradeInfo(report_phrase((gs1FuncFlag & 1) != 0 ? 20 : 163), "true");
-        info->SetCheck(check);
-        record_acceptance(report_phrase((gs1FuncFlag & 1) != 0 ? 20 : 163), check);
-        return info;
-    }
+    case Acceptance::Iso15434: return iso15434_acceptance(q);
+    case Acceptance::Gs1: return gs1_acceptance(reinterpret_cast<const char *>(dm_out()), 20, g.t);
+    case Acceptance::Hibc: return hibc_acceptance(q, g.xfail);
     case Acceptance::Iso: {
         if (g.overall)
             return s.PrintAiqg() == 0 && (s.NewGrade() != 0 || s.PrintAim() == 0) ? overall_grade_block(g) : nullptr;
@@ -534,7 +403,7 @@ ElementGradeInfo *acceptance_block(const Grading &g)
 ElementReportSection *grading_section(const char *suffix)
 {
     const Settings &s = setup();
-    auto *section = new_section(report_phrase(101, "Verification Grades"), SECTION_GRADING_INFO);
+    auto *section = new_report_section(report_phrase(101, "Verification Grades"), SECTION_GRADING_INFO);
     Grading g;
     const bool gs1 = (gs1FuncFlag & 1) != 0;
     if (s.CheckUCC() == 2 || s.CheckUCC() == 4 || (s.CheckUCC() == 3 && gs1))
@@ -581,21 +450,15 @@ ElementReportSection *quality_section(int *lines)
 {
     const Settings &s = setup();
     const bool dpm = s.NewGrade() != 0;
-    auto *section = dpm ? new_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
-                        : new_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
+    auto *section = dpm ? new_report_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
+                        : new_report_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
     int count = 0;
     for (int i = 0; const char *line = dmx_grade_lines(i); ++i, ++count) {
         ElementParameter *p = parameter_of_line(line, true);
-        if (i == 1) {
-            char data[64];
-            // Whole percent: the specular scale cut, the standard one rounded.
-            const int round = s.SpecularMode() != 0 || s.NewGrade() != 0 ? 0 : 5;
-            std::snprintf(data, sizeof data, "Rl/Rd (%d/%d)", (dmx_reflectance_tenths(gtmax) + round) / 10,
-                          (dmx_reflectance_tenths(gtmin) + round) / 10);
-            p->SetData(data);
-        }
+        if (i == 1)
+            p->SetData(reflectance_data("Rl/Rd ").c_str());
         set_verdict(p, line);
         table->AddChildElement(p);
     }
@@ -615,7 +478,7 @@ ElementReportSection *quality_section(int *lines)
 ElementReportSection *general_section(const char *suffix)
 {
     const Settings &s = setup();
-    auto *section = new_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
+    auto *section = new_report_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
     for (int j = 0; const char *line = dmx_general_info_lines(j, 1, 0); ++j) {
@@ -686,9 +549,89 @@ void add_tokens(ElementDataRow *row, const char *line)
         row->AddValue(t.c_str());
 }
 
+ElementReportSection *clock_track_section()
+{
+    auto *section = new_report_section(report_phrase(114, "AS9132 Clock Track Advanced Info"), SECTION_AS9132_CLOCK_TRACK);
+    const int titles[2] = {165, 237};
+    for (int side = 0; side < 2; ++side) {
+        auto *sub = new ElementReportSection(report_phrase(titles[side]), "TabularData", true);
+        for (int kind = 0; kind < 2; ++kind) {
+            auto *row = new ElementDataRow;
+            row->SetRowName(report_phrase(kind == 0 ? 118 : 117));
+            add_tokens(row, PrepareAS9132AdvancedInfo(side, kind));
+            sub->AddChildElement(row);
+        }
+        section->AddChildElement(sub);
+    }
+    return section;
+}
+
+// The corrected codewords with their marks, or the codewords as read after
+// an error-correction failure.
+ElementReportSection *dmx_codeword_section()
+{
+    const bool failed = CheckECCFail() != 0;
+    const int count = dmx_num_cws() > 0 ? dmx_num_cws() : 0;
+    const unsigned char *uncorrected = dmx_uncorrected_cws();
+    const unsigned char *words = failed ? uncorrected : dm_cws();
+    std::vector<int> listed, read;
+    if (words != nullptr && uncorrected != nullptr) {
+        listed.assign(words, words + count);
+        read.assign(uncorrected, uncorrected + count);
+    }
+    return codeword_section(report_phrase(failed ? 140 : 40), static_cast<int>(listed.size()), listed.data(),
+                            read.data(), !failed);
+}
+
+}  // namespace
+
+ElementReportSection *new_report_section(const char *title, int id)
+{
+    return new ElementReportSection(title, report_section_type(id), report_section_id(id));
+}
+
+bool passes_mark(const char *line)
+{
+    return std::strlen(line) > static_cast<size_t>(kMarkColumn) && line[kMarkColumn] == PASS_MARK;
+}
+
+// A parameter cut out of a quality line: the number before the first '.' or
+// blank, the label (its full name unless printed names are asked for), then
+// a value unless the next token is already the grade, and the pass mark's
+// verdict.
+ElementParameter *parameter_of_line(const char *line, bool fullName)
+{
+    auto *p = new ElementParameter;
+    const size_t numberEnd = std::strcspn(line, ". ");
+    p->SetNumber(std::string(line, numberEnd).c_str());
+    const char *rest = line[numberEnd] == '.' ? line + numberEnd + 1 : line + numberEnd;
+    // The pass mark is no token.
+    std::string text(rest);
+    for (char &c : text)
+        if (c == PASS_MARK)
+            c = ' ';
+    const std::vector<std::string> t = tokens(text.c_str());
+    if (!t.empty()) {
+        std::string label = t[0];
+        if (!label.empty() && label.back() == ':')
+            label.pop_back();
+        p->SetName(fullName ? GetFullParamName(label.c_str()) : label.c_str());
+        if (t.size() > 1) {
+            if (is_grade_token(t[1])) {
+                p->SetGrade(t[1].c_str());
+            } else {
+                p->SetValue(t[1].c_str());
+                if (t.size() > 2)
+                    p->SetGrade(t[2].c_str());
+            }
+        }
+    }
+    return p;
+}
+
 ElementReportSection *ascii_section()
 {
-    auto *section = new_section(report_phrase(115, "ASCII Values"), SECTION_ASCII_VALUES);
+    auto *section = new_report_section(report_phrase(115, "ASCII Values"), SECTION_ASCII_VALUES);
     auto *row = new ElementDataRow;
     for (int j = 0; const char *line = dm_ascii_text_lines(j); ++j)
         add_tokens(row, line);
@@ -696,26 +639,21 @@ ElementReportSection *ascii_section()
     return section;
 }
 
-ElementReportSection *codeword_section()
+ElementReportSection *codeword_section(const char *title, int count, const int *words, const int *read, bool marks)
 {
-    const bool failed = CheckECCFail() != 0;
-    const int count = dmx_num_cws();
-    const unsigned char *uncorrected = dmx_uncorrected_cws();
-    const unsigned char *words = failed ? uncorrected : dm_cws();
     set_printer_special_chars();
-    auto *section = failed ? new_section(report_phrase(140), SECTION_CODEWORDS)
-                           : new_section(report_phrase(40), SECTION_CODEWORDS);
+    auto *section = new_report_section(title, SECTION_CODEWORDS);
     auto *row = new ElementDataRow;
-    for (int i = 0; words != nullptr && uncorrected != nullptr && i < count; ++i) {
+    for (int i = 0; words != nullptr && read != nullptr && i < count; ++i) {
         char text[8];
-        if (!failed && words[i] != uncorrected[i])
-            std::snprintf(text, sizeof text, "%c%02X", printer_err_char, words[i]);
+        if (marks && words[i] != read[i])
+            std::snprintf(text, sizeof text, "%c%02X", printer_err_char, static_cast<unsigned>(words[i]) & 0xFFu);
         else
-            std::snprintf(text, sizeof text, "%02X", words[i]);
+            std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(words[i]) & 0xFFu);
         row->AddValue(text);
     }
     section->AddChildElement(row);
-    if (!failed) {
+    if (marks) {
         char note[160];
         std::snprintf(note, sizeof note, "%c=%s", printer_err_char, report_phrase(157));
         section->AddNote(note);
@@ -726,7 +664,7 @@ ElementReportSection *codeword_section()
 ElementReportSection *modulation_section()
 {
     const char *title = modValueTextLines(0);
-    auto *section = new_section(title != nullptr ? title : "", SECTION_MODULATION_VALUES);
+    auto *section = new_report_section(title != nullptr ? title : "", SECTION_MODULATION_VALUES);
     ElementDataRow *quadrant = nullptr;
     for (int k = 1; const char *line = modValueTextLines(k); ++k) {
         const std::vector<std::string> t = tokens(line);
@@ -753,24 +691,135 @@ ElementReportSection *modulation_section()
     return section;
 }
 
-ElementReportSection *clock_track_section()
+std::string reflectance_data(const char *head)
 {
-    auto *section = new_section(report_phrase(114, "AS9132 Clock Track Advanced Info"), SECTION_AS9132_CLOCK_TRACK);
-    const int titles[2] = {165, 237};
-    for (int side = 0; side < 2; ++side) {
-        auto *sub = new ElementReportSection(report_phrase(titles[side]), "TabularData", true);
-        for (int kind = 0; kind < 2; ++kind) {
-            auto *row = new ElementDataRow;
-            row->SetRowName(report_phrase(kind == 0 ? 118 : 117));
-            add_tokens(row, PrepareAS9132AdvancedInfo(side, kind));
-            sub->AddChildElement(row);
-        }
-        section->AddChildElement(sub);
-    }
-    return section;
+    const Settings &s = setup();
+    // Whole percent: the specular scale cut, the standard one rounded.
+    const int round = s.SpecularMode() != 0 || s.NewGrade() != 0 ? 0 : 5;
+    char data[64];
+    std::snprintf(data, sizeof data, "%s(%d/%d)", head, (dmx_reflectance_tenths(gtmax) + round) / 10,
+                  (dmx_reflectance_tenths(gtmin) + round) / 10);
+    return data;
 }
 
-}  // namespace
+void set_iso_grade_texts(ElementGradeInfo *info, char letter)
+{
+    const int value = letter_to_value(letter);
+    char text[160];
+    std::snprintf(text, sizeof text, "%c", letter);
+    info->SetGrade(text);
+    std::snprintf(text, sizeof text, "%d.0", value);
+    info->SetValueGrade(text);
+    std::snprintf(text, sizeof text, "%02d", aperture_mils());
+    info->SetAperture(text);
+    const std::string wave = wavelength_text();
+    info->SetWavelength(wave.c_str());
+    const std::string light = iso_lighting();
+    const char *prefix = setup().NewGrade() != 0 ? "DPM " : "";
+    if (!light.empty()) {
+        info->SetLighting(light.c_str());
+        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/%s", prefix, value, aperture_mils(), wave.c_str(),
+                      light.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "%s%d.0/%02d/%s/45", prefix, value, aperture_mils(), wave.c_str());
+    }
+    info->SetFormalGrade(text);
+}
+
+bool add_hibc_x_note(ElementGradeInfo *info, int x)
+{
+    const bool dpm = setup().NewGrade() != 0;
+    if (applicationStdMain == nullptr || applicationStdMain->IsAppStdNotChecked() != 0 || HIBC_active == 0 ||
+        x >= (dpm ? 48 : 95))
+        return false;
+    std::string note = report_phrase(296, "Symbol minimum X-dimension must be 10mil");
+    if (dpm) {
+        const size_t at = note.find("10");
+        if (at != std::string::npos)
+            note.replace(at, 2, " 5");
+    }
+    info->AddNote(note.c_str());
+    return true;
+}
+
+void record_acceptance(const char *, const char *)
+{
+    // pending: the acceptance text (standard, ':', check) handed to the
+    // application-standard checker (SetAcceptanceCriteriaStr).
+}
+
+ElementGradeInfo *overall_grade_info(char letter, int value)
+{
+    auto *info = new ElementGradeInfo("Overall Grade", "true");
+    char text[16];
+    std::snprintf(text, sizeof text, "%c", letter);
+    info->SetGrade(text);
+    std::snprintf(text, sizeof text, "%d.0", value);
+    info->SetValueGrade(text);
+    return info;
+}
+
+ElementGradeInfo *gs1_acceptance(const char *data, int symbology, int grade)
+{
+    const Settings &s = setup();
+    char *result = GS1Results(data, nullptr, symbology);
+    if (result == nullptr)
+        return nullptr;
+    const char *colon = std::strchr(result, ':');
+    const std::string standard =
+        colon != nullptr ? std::string(result, static_cast<size_t>(colon - result)) : std::string(result);
+    std::string verdict = colon != nullptr ? std::string(colon + 1) : std::string();
+    delete[] result;
+    char trimmed[256];
+    std::snprintf(trimmed, sizeof trimmed, "%s", verdict.c_str());
+    verdict = trimSpaces(trimmed);
+    const int pass = s.PassGrade();
+    const int required = s.CheckUCC() == 4 ? (pass != 0 ? pass : 2) : 2;
+    char check[256];
+    if (grade < required && verdict.compare(0, 4, "PASS") == 0)
+        std::snprintf(check, sizeof check, "FAIL (%s %c)", report_phrase(161),
+                      NumToLetter(static_cast<float>(required)));
+    else
+        std::snprintf(check, sizeof check, "%s", verdict.c_str());
+    auto *info = new ElementGradeInfo(standard.c_str(), "true");
+    info->SetCheck(check);
+    record_acceptance(standard.c_str(), check);
+    return info;
+}
+
+ElementGradeInfo *iso15434_acceptance(bool quality)
+{
+    const bool failed = app_std_failed();
+    ISO15434_passes = failed ? 0 : 1;
+    char check[256];
+    if (quality)
+        std::snprintf(check, sizeof check, failed ? "FAIL (%s)" : "PASS", report_phrase(138));
+    else if (failed)
+        std::snprintf(check, sizeof check, "FAIL (%s)", report_phrase(139));
+    else
+        std::snprintf(check, sizeof check, "FAIL (QUALITY)");
+    auto *info = new ElementGradeInfo("ISO15434 Format", "true");
+    info->SetGrade(check);
+    info->SetCheck(check);
+    record_acceptance("ISO15434 Acceptance Criteria", check);
+    return info;
+}
+
+ElementGradeInfo *hibc_acceptance(bool quality, bool xfail)
+{
+    char check[256];
+    if (HIBC_passes == 0)
+        std::snprintf(check, sizeof check, xfail ? "FAIL (X-DIMENSION)" : "FAIL (%s)",
+                      report_phrase(quality ? 138 : 139));
+    else
+        std::snprintf(check, sizeof check, "%s",
+                      quality && !xfail ? "PASS" : xfail ? "FAIL (X-DIMENSION)" : "FAIL (Quality)");
+    const char *standard = report_phrase((gs1FuncFlag & 1) != 0 ? 20 : 163);
+    auto *info = new ElementGradeInfo(standard, "true");
+    info->SetCheck(check);
+    record_acceptance(standard, check);
+    return info;
+}
 
 ElementSymbolData *CreateDmxSymbolData()
 {
@@ -805,7 +854,7 @@ ElementSymbolData *CreateDmxSymbolData()
     entry->AddChildElement(aim_section());
     entry->AddChildElement(as9132_section());
     entry->AddChildElement(ascii_section());
-    entry->AddChildElement(codeword_section());
+    entry->AddChildElement(dmx_codeword_section());
     // pending: the encodation analysis table (EncodationAnalysisTable) of the
     // application standards.
     entry->AddChildElement(modulation_section());

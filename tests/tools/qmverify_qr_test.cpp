@@ -1,13 +1,17 @@
 // QR Code through qmverify as a user runs it: zint symbols drawn as camera
 // frames decode to zint's data with code 22; mirrored symbols, damage beyond
-// the error correction and frames without a QR Code give no QR decode.
+// the error correction and frames without a QR Code give no QR decode; a
+// decoded QR Code or Micro QR leaves its printed report, a well-formed
+// "report.xml" and a serial record that agree with qmverify's grade.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -227,6 +231,61 @@ TEST(QrWithoutSymbol, BlankNoiseDataMatrixAndCode39GiveNoQrDecode)
     for (const auto &f : frames) {
         const Line l = verify(f.second);
         EXPECT_NE(l.code, 22) << f.first;
+    }
+}
+
+// The reports of a QR Code (version 2-M) and a Micro QR (M3-M) symbol: the
+// printed report names the symbology and states the grade qmverify gives,
+// the entry of the well-formed "report.xml" holds the same grade and value,
+// the codewords the general characteristics count (ISO/IEC 18004: 44 for
+// version 2, 17 for M3), and the serial record starts with the symbology.
+TEST(QrReports, PrintedXmlAndSerialReportsAgree)
+{
+    const struct {
+        Case symbol;
+        const char *name;
+        int codewords;
+    } cases[] = {{symbol("", 2, 2, "QUILMARK-QR-2-M", 6), "QR", 44}, {micro("", 3, 2, "MICRO3", 0), "uQR", 17}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw(c.symbol), dir.file("frame.pgm"));
+        const qmtest::ToolRun run = qmtest::run_tool(
+            "--set QrEnabled=1 --set PrintAve=1 --set PrintCodewords=1 --set AutoSend=1 --set ComPort=2 " +
+                dir.file("frame.pgm") + " " + dir.file("work"),
+            dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Line l = qmtest::parse(run.out);
+        ASSERT_EQ(l.data, c.symbol.data);
+        const std::string work = dir.file("work");
+        const std::string lint = "xmllint --noout " + work + "/report.xml 2>" + dir.file("lint.txt");
+        EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+
+        char grade[32];
+        std::snprintf(grade, sizeof grade, "%c(%.1f)", l.grade, l.value);
+        const std::string print = qmtest::readFile(work + "/print.txt");
+        EXPECT_NE(print.find(std::string("Symbology: ") + c.name + "\r\nData:\r\n" + c.symbol.data), std::string::npos)
+            << print;
+        EXPECT_NE(print.find(std::string("Overall ISO15415 Grade: ") + grade + "\r\n"), std::string::npos) << print;
+        EXPECT_NE(print.find("Total Codewords: " + std::to_string(c.codewords) + "\r\n"), std::string::npos) << print;
+        EXPECT_NE(print.find(std::string(c.name) + " Codewords:\r\n"), std::string::npos) << print;
+
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        EXPECT_NE(xml.find(std::string("<SymbologyType>") + c.name + "</SymbologyType>"), std::string::npos);
+        const std::string grades = qmtest::section(xml, 1);
+        EXPECT_EQ(qmtest::texts(grades, "Standard").at(0), "ISO15415") << grades;
+        EXPECT_EQ(qmtest::texts(grades, "Grade").at(0), std::string(1, l.grade)) << grades;
+        char value[8];
+        std::snprintf(value, sizeof value, "%.1f", l.value);
+        EXPECT_EQ(qmtest::texts(grades, "ValueGrade").at(0), value) << grades;
+        EXPECT_EQ(qmtest::texts(qmtest::section(xml, 13), "Value").size(), static_cast<size_t>(c.codewords));
+
+        const std::string serial = qmtest::readFile(work + "/serial.txt");
+        EXPECT_EQ(serial.rfind(std::string("Symbology: ") + c.name + ", Data:" + c.symbol.data + ", Overall ISO15415 Grade: " +
+                                   l.grade + "(",
+                               0),
+                  0u)
+            << serial;
     }
 }
 

@@ -19,10 +19,13 @@
 #include <cstdio>
 #include <string>
 
-class ReportSinkTest : public ::testing::Test {
+// Base: the test class the sink is added to (another fixture's state first).
+template <class Base = ::testing::Test>
+class ReportSink : public Base {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
         alloc_printer_mem();
@@ -42,6 +45,7 @@ protected:
     {
         closeFiles();
         free_printer_mem();
+        Base::TearDown();
     }
 
     void setPrinterType(int type) { op_settings1.SetPrinterType(static_cast<int8_t>(type)); }
@@ -71,3 +75,5 @@ protected:
 
     qmtest::TempDir dir;
 };
+
+using ReportSinkTest = ReportSink<>;

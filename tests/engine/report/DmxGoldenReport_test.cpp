@@ -1,0 +1,244 @@
+// A golden Data Matrix report under ISO/IEC 15415, written by hand: a 10 x 10
+// symbol read from a rendered frame, its measured values then replaced by
+// chosen ones, and the printed report and the key sections of its XML entry
+// compared with the fixture files in fixtures/datamatrix.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/datamatrix/ClockTrack.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxCodewords.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/linear/LinearReportServices.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/report/DmxReport.h"
+#include "engine/report/GuiResults.h"
+#include "engine/report/OutputSink.h"
+#include "engine/report/ReportText.h"
+#include "engine/xmlreport/DmxXmlReport.h"
+#include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/XmlReportFrame.h"
+#include "engine/xmlreport/XmlWriter.h"
+#include "tests/engine/xmlreport/EngineOnce.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string golden(const std::string &name)
+{
+    const char *source = std::getenv("QM_SOURCE_DIR");
+    return qmtest::readFile(std::string(source != nullptr ? source : ".") +
+                            "/tests/engine/report/fixtures/datamatrix/" + name);
+}
+
+// One report section of an XML entry written at depth 0, its lines whole.
+std::string whole_section(const std::string &xml, int id)
+{
+    const size_t at = xml.find("sectionID=\"" + std::to_string(id) + "\">");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = xml.rfind('\n', at) + 1;
+    const std::string end = "</ReportSection>\n";
+    const size_t stop = xml.find(end, at);
+    return stop == std::string::npos ? xml.substr(start) : xml.substr(start, stop + end.size() - start);
+}
+
+// ISO/IEC 15415 grading alone, no pass grade, with the ASCII values and the
+// codewords printed; red light of 660 nm at 45 degrees; the calibration's
+// levels 0 and 250, one mil to the pixel.
+void iso15415_settings(Settings &s)
+{
+    s.SetPrintAve(1);
+    s.SetNewGrade(0);
+    s.SetPrintAim(0);
+    s.SetPrintAiqg(0);
+    s.SetGrMil130m(0);
+    s.SetPassGrade(0);
+    s.SetDataMatrixStabilityMode(0);
+    s.SetSimpleReport(0);
+    s.SetPrintTrad(0);
+    s.SetPrintAscii(1);
+    s.SetPrintCodewords(1);
+    s.SetPrintElements(0);
+    s.SetUseDecodeAngles(0);
+    s.SetCheckHIBC(0);
+    s.SetCheckUCC(0);
+    s.SetSpecularMode(0);
+    s.SetMirrorMode(0);
+    s.SetWavelength(660);
+    s.SetMetricSystem(0);
+    s.SetShiftJis(0);
+    s.SetWrapLen(0);
+    s.SetPrinterType(static_cast<int8_t>(PRINTER_TYPE_TEXT));
+    s.SetV0(0);
+    s.SetV1(250);
+    s.SetPixelMil(1);
+    s.SetMilFactor(520);
+    selectedLights = 0;
+    as9132valid = 0;
+    focusOverrideUsed = 0;
+    HIBC_active = 0;
+}
+
+// Every measured value the report reads, chosen in place of the run's. The
+// module pitch alone stays measured: the frame draws 8 px modules, which at
+// one mil to the pixel is 8.0 mil for any pitch from 7.95 to 8.04 px.
+void choose_measures()
+{
+    DmxVerifyInfo &r = *reported_record();
+    TdmFinder &f = *reported_finder();
+    r.noFailedCandidate = 1;
+    r.eccFailed = 0;
+    r.light_module_flag = 0;
+    r.aperture = 50;
+    r.rmax = 190;
+    r.rmin = 40;
+    gtmax = 190;
+    gtmin = 40;
+    r.modGrade = 2;
+    r.rmGrade = 4;
+    r.axialNonuniformity = 0.0625f;
+    r.gridNonuniformity = 12.0f;
+    r.min_modulation = 54;
+    r.cuRow = 3;
+    r.cuCol = 6;
+    r.confidenceMargin = 0.75f;
+    r.lWidthCheck = 0;
+    // L sides; top, right, left and bottom quiet zones; the two clock tracks.
+    r.lGapGrade[0] = r.lGapGrade[1] = 4;
+    r.segmentGrades[0] = 3;
+    r.segmentGrades[2] = r.segmentGrades[4] = r.segmentGrades[6] = 4;
+    r.trackGrades[0] = r.trackGrades[1] = 4;
+    r.transitionRatios[8] = 0.12f;
+    r.transitionRatios[9] = 0.25f;
+    r.trGrades[8] = r.trGrades[9] = 4;
+    f.horzTrack->inkSpread = 0.125f;
+    f.vertTrack->inkSpread = -0.0625f;
+    inAutoMode = 0;
+    autoModeDecoded = 0;
+    // One error corrected: the second codeword was read as A5.
+    dmx_errorcount = 1;
+    finarray[1] = 0xA5;
+}
+
+class DmxGoldenReport : public qmtest::EngineOnce<::testing::Test> {
+protected:
+    void TearDown() override
+    {
+        // The measuring frame, the decoded symbols and the reported record
+        // pointed into the engine's memory, gone with the engine.
+        set_rdir(0, nullptr, 0, 0, 0);
+        d_decoded = nullptr;
+        q_decoded = nullptr;
+        az_decoded = nullptr;
+        set_dmx(nullptr);
+        set_dmx_verinfo(nullptr);
+        printerOutFile = nullptr;
+        xmlReport = 0;
+        EngineOnce::TearDown();
+    }
+};
+
+// 10 x 10 "123456", the encodation example of ISO/IEC 16022: data codewords
+// 142 164 186 (8E A4 BA), error correction 114 25 5 88 102 (72 19 05 58 66).
+// With the values above worked by hand from the report's line formats:
+// UEC ((4 - 2) x 100 + 2) / 4 = 50 % B with the budget of 5 - 1 codewords;
+// SC (190 - 40) x 100 / 250 = 60 % B, Rl/Rd 76/16; MOD C; ANU 62.5
+// thousandths cut to 62, printed (62 + 5) / 10 = 6 %, B; TQZ B; AG 2 x
+// (4 + 4 + 4 + 4 + 3) = 38, 3.8 B; FPD the worst of AG and the patterns, B;
+// overall C(2.0) by MOD. Growth 12.5 % cut to 12 and -6.25 % to -6;
+// stability 100 - (0.75 x 100 / 150 - 0.25) x 100 / 1.15 + 0.5 = 78.76, 78.
+// The data goes to the printer without a line end; the blank line after it
+// ends its line.
+TEST_F(DmxGoldenReport, SmallSymbolUnderIso15415)
+{
+    qmtest::TempDir dir;
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DATAMATRIX;
+    spec.data = "123456";
+    spec.option2 = 1;
+    spec.quietZones = true;
+    qmtest::FrameSpec frameSpec;
+    frameSpec.pixelsPerModule = 8.0;
+    frameSpec.dark = 30;
+    frameSpec.light = 210;
+    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+
+    auto core = std::make_unique<QuilmarkCore>();
+    core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
+    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+        c.SetContextDmxEnabled(1);
+        c.SetContextImageAperture(2108);
+    }));
+    ASSERT_NE(core->Decoded2D(), 0);
+    ASSERT_EQ(std::string(reinterpret_cast<const char *>(dm_out()), static_cast<size_t>(dm_len())), "123456");
+    core->CloseReportFiles();
+
+    iso15415_settings(*currentSystemSetup);
+    choose_measures();
+    ResetForNewCode();
+
+    printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
+    ASSERT_NE(printerOutFile, nullptr);
+    print_dmx_report(&qm);
+    std::fclose(printerOutFile);
+    printerOutFile = nullptr;
+    const std::string print = golden("print.txt");
+    EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), print);
+
+    // The results pages: the grade lines, then the printed lines under each
+    // heading that files them, from the heading's own line end on; the data
+    // page built for itself.
+    const auto between = [&print](const char *from, const char *to) {
+        const size_t start = print.find(from) + std::string(from).size();
+        return print.substr(start, print.find(to) - start);
+    };
+    EXPECT_EQ(std::string(guiResults.printQualityParam),
+              "Overall ISO15415 Grade: C(2.0)\r\n2.0/05/660/45\r\n\r\n\r\n" +
+                  between("Print Quality Parameters:\r\n", "ASCII Values:\r\n"));
+    EXPECT_EQ(std::string(guiResults.genCharacteristic),
+              "\r\n" + between("General Characteristics:\r\n", "Print Quality Parameters:\r\n"));
+    EXPECT_STREQ(guiResults.dataDetail, "ASCII Values:\r\n"
+                                        "049 050 051 052 053 054\r\n"
+                                        "\r\n"
+                                        "Data Matrix Codewords:\r\n"
+                                        "  8E *A4  BA  72  19  05  58  66\r\n"
+                                        "  *=Fixed by Error Correction\r\n");
+    EXPECT_STREQ(guiResults.iso15415Grade, "C(2.0)");
+    EXPECT_STREQ(guiResults.overallGrade, "C(2.0)");
+    EXPECT_STREQ(guiResults.primary.data, "123456");
+    EXPECT_STREQ(guiResults.primary.uec, "B (50%)");
+    EXPECT_STREQ(guiResults.primary.sc, "B (60%)");
+    EXPECT_STREQ(guiResults.primary.anu, "B (6%)");
+
+    xmlReport = 1;
+    BWXmlReport::ElementSymbolData *entry = CreateDmxSymbolData();
+    xmlReport = 0;
+    {
+        BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
+        entry->AddElementToReport(&writer);
+        delete entry;
+    }
+    const std::string xml = qmtest::readFile(dir.file("entry.xml"));
+    std::string sections;
+    for (int id : {1, 2, 6, 16, 13})
+        sections += whole_section(xml, id);
+    EXPECT_EQ(sections, golden("sections.xml"));
+}
+
+}  // namespace
