@@ -240,6 +240,12 @@ void scan_line(Aline *line, float row, float column, int start)
     scan_line_hits(*line);
 }
 
+// Sizes of one finder seen along two lines: within a quarter of the smaller,
+// as measured. At two or three samples per module a size is only good to a
+// sample, and truncating both to whole samples first would use up half of
+// the quarter.
+bool same_finder_size(float a, float b) { return std::max(a, b) < 1.25f * std::min(a, b); }
+
 // Scans across record k down the lines through its first hit's centre element.
 void confirm(qrFinderPattern &p, const Aline &searchLine)
 {
@@ -251,19 +257,27 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     p.vFirstStart = 0.0f;
     Aline down;
     PrepareSearchLine(&down, &line);
+    // The rows the hits spanned. The slanted pass's lines from the top edge
+    // sweep upwards, so there a record's first hit lies below its last one.
+    const int lowest = std::min({p.firstRow, firstHitRow, p.lastRowStart, p.lastRowEnd});
+    const int highest = std::max({p.firstRow, firstHitRow, p.lastRowStart, p.lastRowEnd});
     const int from = int(p.firstCoreStart), to = int(p.firstCoreEnd);
     for (int x = std::min(from, to); x <= std::max(from, to); ++x) {
         if (prepare_vertical_scan(&down, x, on_line(line, float(x))) < 7)
             continue;
         for (int j = 1; j <= int(data_len) - 5; ++j) {
             const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
-            if (centreEnd < p.firstRow - 1 && centreEnd < firstHitRow - 1)
+            if (centreEnd < lowest - 1)
                 continue;
             const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
-            if (centreStart > p.lastRowStart && centreStart > p.lastRowEnd)
+            if (centreStart > highest)
                 break;
+            // A run pattern of the other polarity is the finder's light ring
+            // and what lies beyond it, not the finder.
+            if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
+                continue;
             const float r = qr_finder_ratios(j);
-            if (r == 0.0f || !similar_size(int(r), int(p.size)))
+            if (r == 0.0f || !same_finder_size(r, p.size))
                 continue;
             float e[6];
             edge_positions(j - 1, 6, threshold, e);

@@ -394,7 +394,7 @@ void dmx_text_value_line(int number, const char *label, const char *value, char 
 {
     print_param(display_string, label, number, 0, letter, pass, -1);
     char field[4];
-    std::snprintf(field, sizeof field, "%3s", value);
+    std::snprintf(field, sizeof field, "%3.3s", value);
     std::memcpy(display_string + 10, field, 3);
 }
 

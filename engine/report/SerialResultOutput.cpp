@@ -29,7 +29,9 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/MaxiRun.h"
+#include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
+#include "engine/qr/QrModuleValues.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/DmxReport.h"
 #include "engine/report/LegacyResultDisplay.h"
@@ -49,6 +51,8 @@ constexpr int kSymbologyMicroPdf = 16;
 constexpr int kPauseBits = 0x7F;
 // AutoSend bit that adds the picture step.
 constexpr int kPictureBit = 0x80;
+// AutoSend bit that adds the module modulation records.
+constexpr int kModulationBit = 0x40;
 // Room for the rendered data field.
 constexpr int kRenderedDataSize = 3000;
 
@@ -294,6 +298,33 @@ void send_pdf_results(Quilmark *, int) {}
 // pending: the Data Matrix record, which needs the Data Matrix report lines.
 void send_dmx_results() {}
 
+namespace {
+
+// One record per module row, each module's decoded colour and modulation;
+// the port's "R" that paces the rows comes at once here.
+void send_qr_modulation_records()
+{
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    send_field("Modulation Values");
+    send("\r\n");
+    rs232_get();
+    const int size = GetQrSize();
+    char field[32];
+    for (int row = 0; row < size; ++row) {
+        std::snprintf(field, sizeof field, "Mod Row#:%d, ", row + 1);
+        send(field);
+        for (int column = 0; column < size; ++column) {
+            std::snprintf(field, sizeof field, "Value: %c:%d", dmx_new_color_of_module(column, row) != 0 ? 'B' : 'W',
+                          GetQRModValue(row, column));
+            send_field(field);
+        }
+        send("\r\n");
+        rs232_get();
+    }
+}
+
+}  // namespace
+
 void send_qr_results()
 {
     char field[48];
@@ -315,9 +346,8 @@ void send_qr_results()
     send_date_time(",");
     send_references();
     send_firmware();
-    // pending: the module modulation records of AutoSend bit 6, which need
-    // the QR module modulation values (GetQRModValue, "QR Code grading,
-    // overlays and reports").
+    if ((currentSystemSetup->AutoSend() & kModulationBit) != 0)
+        send_qr_modulation_records();
     if ((currentSystemSetup->AutoSend() & kPictureBit) != 0) {
         if (op_settings1.Secure() == 0)
             send_file("symbol.jpg");

@@ -22,12 +22,12 @@ namespace {
 
 using qmtest::Line;
 
-// qmverify's line on the frame, QR Code switched on; a decode always has its
-// data.
+// qmverify's line on the frame with the automatic image aperture and QR Code
+// switched on; a decode always has its data.
 Line verify(const qmtest::Frame &frame, const std::string &extra = "")
 {
     qmtest::TempDir dir;
-    return qmtest::verify_frame(frame, "--set QrEnabled=1 " + extra, dir);
+    return qmtest::verify_frame(frame, "--set ImageAperture=2108 --set QrEnabled=1 " + extra, dir);
 }
 
 struct Case {
@@ -98,9 +98,25 @@ Case with(Case c, const char *name, void (*change)(Case &))
     return c;
 }
 
-// A 5 mil aperture is wider than a 3-pixel module of this camera: such a
-// frame is verified with a 2 mil aperture.
-const char kSmallAperture[] = "--set QrAperture=20";
+// The QR aperture is its own setting, 5 mil as built in, whatever the image
+// aperture. A 3-pixel module of this camera is 3.3 mil: through a 5 mil
+// aperture a lone module reaches the threshold no more, so such a symbol is
+// verified as a user would, with the 3 mil aperture.
+const char kThreeMil[] = "--set QrAperture=30";
+
+// Version and angle of a 3-pixel symbol verified at 3 mil.
+Case three_pixels(const char *name, int version, double angle)
+{
+    Case c{};
+    c.name = name;
+    c.version = version;
+    c.level = 2;
+    c.data = "QUILMARK-3PX";
+    c.pixels = 3;
+    c.angle = angle;
+    c.extra = kThreeMil;
+    return c;
+}
 
 const Case kV4 = symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 5);
 
@@ -126,11 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         symbol("V10H", 10, 4, "QUILMARK-QR-10-H-0123456789", 4),
         symbol("V25L", 25, 1, "QUILMARK-QR-25-L-0123456789", 4),
         symbol("V25Q", 25, 3, "QUILMARK-QR-25-Q-0123456789", 4),
-        with(symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 3), "V4At3px",
-             [](Case &c) {
-                 c.angle = 20;
-                 c.extra = kSmallAperture;
-             }),
+        symbol("V3At8px", 3, 1, "QUILMARK-QR-3-L-8PX", 8), symbol("V5At10px", 5, 4, "QUILMARK-QR-5-H-10PX", 10),
         symbol("V4At12px", 4, 2, "QUILMARK-QR-4-M-0123456789", 12), with(kV4, "V4Turned10", [](Case &c) { c.angle = 10; }),
         with(kV4, "V4Turned30", [](Case &c) { c.angle = 30; }), with(kV4, "V10Turned30", [](Case &c) {
             c.version = 10;
@@ -147,11 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),
         with(kV4, "SixFlippedModules", [](Case &c) { c.flipped = 6; }),
         with(symbol("", 10, 2, "QUILMARK-QR-10-M", 6), "V10Turned45", [](Case &c) { c.angle = 45; }),
-        with(symbol("", 25, 1, "QUILMARK-QR-25-L", 3), "V25At3pxTurned30",
-             [](Case &c) {
-                 c.angle = 30;
-                 c.extra = kSmallAperture;
-             }),
+        with(symbol("", 10, 2, "QUILMARK-QR-10-M", 4), "V10At4pxTurned45", [](Case &c) { c.angle = 45; }),
         with(kV4, "AutomaticAperture", [](Case &c) { c.extra = "--set QrAperture=0"; }),
         with(kV4, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
         with(kV4, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
@@ -180,6 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
                                c.pixels = 4;
                                c.noise = 8;
                            })),
+    [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+// Three pixels a module on the axes and, on the slanted pass's lines, across
+// the diagonals, where a finder's run pattern is two samples a module.
+INSTANTIATE_TEST_SUITE_P(
+    ThreePixels, QrFrames,
+    ::testing::Values(three_pixels("V4", 4, 0), three_pixels("V7Turned90", 7, 90),
+                      three_pixels("V10Turned180", 10, 180), three_pixels("V25Turned270", 25, 270),
+                      three_pixels("V25Turned30", 25, 30), three_pixels("V25Turned135", 25, 135),
+                      three_pixels("V25Turned225", 25, 225), three_pixels("V25Turned315", 25, 315)),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),

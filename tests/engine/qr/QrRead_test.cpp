@@ -1,7 +1,7 @@
 // The QR Code reading road inside the engine: the run-pattern test and the
 // size estimate of the finder search, the information codewords, sub-pixel
-// edges, and whole runs of FindPatterns on drawn frames (Model 1 refused,
-// format errors within and beyond the BCH code, cancel).
+// edges, and whole runs of FindPatterns on drawn frames (the aperture chosen,
+// Model 1 refused, format errors within and beyond the BCH code, cancel).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/qr/QrDecodeState.h"
@@ -224,6 +225,39 @@ TEST_F(QrRun, MicroQrSizeAndVersionFromTheTimingTracks)
         // Five pixels per module along both tracks.
         EXPECT_NEAR(qrDec.microPitchAcross, 5.0, 0.2);
         EXPECT_NEAR(qrDec.microPitchDown, 5.0, 0.2);
+    }
+}
+
+// The QR aperture is the QR setting's; the image aperture, automatic or not,
+// counts only when that setting is -1. Only a QR setting of 0 (or -1 over an
+// image aperture of 0) chooses the aperture from the measured X: 80 % of
+// 8.8 mil, five pixels at 915/52 tenths of a mil per pixel.
+TEST_F(QrRun, ApertureFromTheQrSettingOrTheMeasuredX)
+{
+    constexpr int kFromX = -1;
+    const struct {
+        int16_t image, qr;
+        uint8_t hibc;
+        int aperture;
+    } cases[] = {
+        {2108, 50, 0, 50},   {2108, -1, 0, 100}, {2108, -1, 1, 60},     {60, 2048, 0, 100},
+        {60, -1, 0, 60},     {0, -1, 0, kFromX}, {2108, 0, 0, kFromX},
+    };
+    Draw({});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "image " << c.image << " qr " << c.qr << " hibc " << int(c.hibc));
+        op_settings1.SetImageAperture(c.image);
+        op_settings1.SetQrAperture(c.qr);
+        op_settings1.SetCheckHIBC(c.hibc);
+        ASSERT_NE(Run(), nullptr);
+        EXPECT_EQ(std::string(GetQRMessage(), size_t(GetQRMessageLength())), "MODEL-TWO-25");
+        EXPECT_EQ(inAutoMode, c.aperture == kFromX ? 1 : 0);
+        if (c.aperture == kFromX) {
+            EXPECT_EQ(autoModeDecoded, 1);
+            EXPECT_NEAR(dvi->aperture, 70, 1);
+        } else {
+            EXPECT_EQ(dvi->aperture, c.aperture);
+        }
     }
 }
 

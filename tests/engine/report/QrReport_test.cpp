@@ -455,4 +455,47 @@ TEST_F(QrReportTest, SerialRecord)
               "Date: DD-Mon-YYYY,Time: HH:MM:SS,V0:110, V1:3800, Firmware: 3503, \r\n");
 }
 
+// AutoSend bit 6: after the record, "Modulation Values" and one line per
+// module row, numbered from 1, each of the 21 modules with its colour and
+// modulation. Row 1 starts with the upper-left finder's seven dark modules
+// and its light separator and ends with the upper-right finder's seven.
+TEST_F(QrReportTest, ModulationRecordsFollowTheRecord)
+{
+    DecodeAndMeasure();
+    op_settings1.SetComPort(2);
+    op_settings1.SetAutoSend(0x40 | 1);
+    send_results(&qm);
+    const std::string serial = qmtest::readFile(dir.file("serial.txt"));
+    const std::string head = "Firmware: 3503, \r\nModulation Values, \r\n";
+    const size_t at = serial.find(head);
+    ASSERT_NE(at, std::string::npos) << serial;
+    std::vector<std::string> rows;
+    for (size_t from = at + head.size(); from < serial.size();) {
+        const size_t end = serial.find("\r\n", from);
+        ASSERT_NE(end, std::string::npos);
+        rows.push_back(serial.substr(from, end - from));
+        from = end + 2;
+    }
+    ASSERT_EQ(rows.size(), 21u);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[r].rfind("Mod Row#:" + std::to_string(r + 1) + ", ", 0), 0u) << rows[r];
+        std::vector<std::string> colours;
+        for (size_t p = rows[r].find("Value: "); p != std::string::npos; p = rows[r].find("Value: ", p + 1)) {
+            const int value = std::atoi(rows[r].c_str() + p + 9);
+            EXPECT_GE(value, 0);
+            EXPECT_LE(value, 99);
+            colours.push_back(rows[r].substr(p + 7, 1));
+        }
+        ASSERT_EQ(colours.size(), 21u);
+        if (r == 0) {
+            std::string first;
+            for (const std::string &c : colours)
+                first += c;
+            EXPECT_EQ(first.substr(0, 8), "BBBBBBBW");
+            EXPECT_EQ(first.substr(13), "WBBBBBBB");
+        }
+    }
+}
+
 }  // namespace
