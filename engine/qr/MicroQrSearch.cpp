@@ -40,7 +40,22 @@ bool outside_inner(P p)
            int(p.y + 0.5f) > bmp->areaRight;
 }
 
-unsigned char bw(P p) { return static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f))); }
+// The pixel a point reads: its centre.
+P pixel_of(P p) { return P{std::floor(p.x + 0.5f), std::floor(p.y + 0.5f)}; }
+
+unsigned char bw(P p)
+{
+    const P at = pixel_of(p);
+    return static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(at.x), unsigned(at.y)));
+}
+
+// The sub-pixel edge between two points of a walk, placed between the pixels
+// they read: placed between the points themselves it would move with the
+// fraction each point falls off its pixel, on a turned track by up to half a
+// pixel.
+P edge_between(P a, P b, int threshold) { return LinearInterpolation(pixel_of(a), pixel_of(b), threshold); }
+
+float dot(P a, P b) { return a.x * b.x + a.y * b.y; }
 
 P cross_lines(P p, P a, P q, P d)
 {
@@ -114,7 +129,7 @@ int walk_track(const Track &t, P start, int v, unsigned char light, MyFloatPoint
             return -1;
         const bool isLight = bw(next) == light;
         if (isLight != onLight) {
-            points[0] = onLight ? LinearInterpolation(next, prev, threshold) : LinearInterpolation(prev, next, threshold);
+            points[0] = onLight ? edge_between(next, prev, threshold) : edge_between(prev, next, threshold);
             p = onLight ? prev : next;
             break;
         }
@@ -143,8 +158,11 @@ int walk_track(const Track &t, P start, int v, unsigned char light, MyFloatPoint
         if (runLength > 1.5f * float(v) || n >= kLastTrackEntry)
             break;
         ++n;
-        points[n] = LinearInterpolation(cur, next, threshold);
-        widths[n - 1] = runLength;
+        points[n] = edge_between(cur, next, threshold);
+        // The width between the run's two sub-pixel edges, along the track:
+        // its length in whole pixels is a pixel long or short wherever an
+        // edge falls near a pixel's centre, at 5 pixels a module 20 %.
+        widths[n - 1] = dot(sub(points[n], points[n - 1]), t.along);
         runStart = next;
         colour = c;
         if (colour != light)
@@ -157,12 +175,13 @@ int walk_track(const Track &t, P start, int v, unsigned char light, MyFloatPoint
 
 // The best of up to v walks, each started one pixel further towards the
 // quiet zone while the dark runs are not 2 to 5.
-int measure_track(const Track &t, int v, unsigned char light, MyFloatPoint *points, float *widths)
+int measure_track(const Track &t, int v, unsigned char light, MyFloatPoint *points, float *widths, int *last)
 {
-    int best = -1, last = 0;
+    int best = -1;
+    *last = 0;
     P start = add(t.start, mul(t.inward, float(v / 2)));
     for (int attempt = 0; attempt < v; ++attempt) {
-        const int runs = walk_track(t, start, v, light, points, widths, &last);
+        const int runs = walk_track(t, start, v, light, points, widths, last);
         if (runs > best)
             best = runs;
         if (runs >= 2 && runs <= 5)
@@ -180,6 +199,20 @@ float mean(const float *values, int n)
     for (int k = 0; k <= n; ++k)
         sum += values[k];
     return sum / float(n + 1);
+}
+
+// Widths 0 ... n of a track whose walk stored the edges 0 ... stored. The
+// symbol's last module ends the walk unstored when its run reads long (a turned
+// or grown track that meets a dark data module); it is taken as one module of
+// the track's mean width, not as what an earlier walk left. False when an
+// earlier module is missing.
+bool complete_widths(float *widths, int stored, int n)
+{
+    if (stored < n)
+        return false;
+    if (stored == n)
+        widths[n] = mean(widths, n - 1);
+    return true;
 }
 
 // Turns the track's entries 0 ... n into module centres; false when one lies
@@ -286,14 +319,17 @@ int try_microQR(int index)
         vertical = alongTop;
     }
 
-    const int hRuns = measure_track(horizontal, v, light, horctrack, qrDec.hTimingWidths);
-    const int vRuns = measure_track(vertical, v, light, verctrack, qrDec.vTimingWidths);
+    int hStored, vStored;
+    const int hRuns = measure_track(horizontal, v, light, horctrack, qrDec.hTimingWidths, &hStored);
+    const int vRuns = measure_track(vertical, v, light, verctrack, qrDec.vTimingWidths, &vStored);
     micro_qr.horzDarkRuns = hRuns;
     micro_qr.vertDarkRuns = vRuns;
     if (hRuns != vRuns || hRuns < 1 || aborted())
         return 0;
     const int n = 2 * hRuns - 1;
     if (n > kLastTrackEntry - 1)
+        return 0;
+    if (!complete_widths(qrDec.hTimingWidths, hStored, n) || !complete_widths(qrDec.vTimingWidths, vStored, n))
         return 0;
     micro_qr.lastIndex = n;
     qrDec.version = hRuns - 1;
