@@ -224,6 +224,29 @@ TEST_F(DmxSerialRecord, DirectPartMarkLinesKeepTheIsoNames)
                         kTrailer);
 }
 
+// A symbol of two data regions side by side lists its own finder lines;
+// under the direct-part-mark method only the contrast, modulation and
+// distortion lines take the ISO/IEC 15415 names: the transition-ratio line
+// in place 17 of the list keeps its own.
+TEST_F(DmxSerialRecord, TwoRegionListRenamesOnlyItsOwnLines)
+{
+    DecodeAndMeasure();
+    reported_finder()->multiDataRegions = 2;
+    op_settings1.SetNewGrade(1);
+    const std::string text = Record();
+    const size_t from = text.find("Stability: ");
+    ASSERT_NE(from, std::string::npos) << text;
+    std::vector<std::string> labels;
+    for (size_t at = text.find(", ", from) + 2; text.compare(at, 6, "Date: ") != 0; at = text.find(", ", at) + 2)
+        labels.push_back(text.substr(at, text.find(':', at) - at));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.UEC",     "2.SC",      "Rl/Rd",     "3a.MOD",    "3b.RM",
+                                                "4.ANU",     "5.GNU",     "6.FPD",     "7.LLS",     "8.BLS",
+                                                "9.LQZ",     "10.BQZ",    "11a.ULQZ",  "11b.URQZ",  "12a.RUQZ",
+                                                "12b.RLQZ",  "13a.LQTTR", "13b.RQTTR", "14a.LQRTR", "14b.RQRTR",
+                                                "15a.LQTCT", "15b.RQTCT", "16a.LQRCT", "16b.RQRCT", "17.AG",
+                                                "18.DECODE", "19.MR"}));
+}
+
 // AS9132: with a valid result the grade (PASS: contrast above 20 %, the
 // angle and the dots passing) and the dot-peen lines 1, 2, 4, 5 and 6, and
 // 7 and 8 for dot-peened marks; without a valid result neither.
