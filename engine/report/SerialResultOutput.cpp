@@ -320,6 +320,83 @@ void send_record_extras(int first, int lastRow, int lastColumn, int (*modulation
         send_picture();
 }
 
+// A parameter line of the linear record: cut to 18 characters, before its
+// pass mark, with '%' at column 13 for a percentage, sent from character
+// from, followed by a comma.
+void send_linear_line(char *line, int type, int from)
+{
+    constexpr size_t kCut = 18;
+    if (std::strlen(line) > kCut)
+        line[kCut] = '\0';
+    if (linear_percent_line(type))
+        put_percent_column(line);
+    send((std::string(line + from) + ",").c_str());
+}
+
+// The Code 128 symbol characters: function characters as "<F1>" to "<F4>",
+// control bytes by their two letters and the code-set marks in hexadecimal,
+// all in angle brackets; the slash doubled and the comma as "/<CM>", so that
+// the field holds no separator.
+void send_code128_characters()
+{
+    std::string field = "Data:";
+    for (int i = 0; i < c128_serial_num_chars && i < C128_SERIAL_LEN; ++i) {
+        const unsigned char b = c128_serial_data[i];
+        char name[BYTE_NAME_SIZE];
+        if (b == '/')
+            field += "//";
+        else if (b == ',')
+            field += "/<CM>";
+        else if (b >= C128_FNC1 && b <= C128_FNC4)
+            field += "<F" + std::to_string(b - C128_FNC1 + 1) + ">";
+        else if (b < 32 || b >= 128)
+            field.append(name, static_cast<size_t>(plain_byte_name(name, b)));
+        else
+            field += static_cast<char>(b);
+    }
+    send_field(field.c_str());
+}
+
+// The linear data field by the SendBinary bits: the raw text with its own
+// comma (bit 0), the Code 128 symbol characters (bit 1), or the rendered
+// data.
+void send_linear_data_field(const ANSI_Accum &accum)
+{
+    const int sendBinary = currentSystemSetup->SendBinary();
+    const char *data = accum.average_profile.decoded_data;
+    if ((sendBinary & 1) != 0) {
+        send((std::string("Data:") + data + ",").c_str());
+    } else if (accum.symbology == SYMBOLOGY_C128 && (sendBinary & 2) != 0) {
+        send_code128_characters();
+    } else {
+        send_rendered_data(data, static_cast<int>(strnlen(data, ANSI_DATA_LEN)));
+        send(kSeparator);
+    }
+}
+
+// One record per scan: its number and row, its nine parameter lines without
+// their numbers, and its two quiet zones. The row advances where the
+// accumulator's next section (a row of a stacked symbol) begins.
+void send_scan_records(const ANSI_Accum &accum)
+{
+    int section = 0;
+    for (int s = 0; s < linear_scan_count(&accum); ++s) {
+        if (section + 1 < accum.num_sections && s == accum.sections[section].last_scan + 1)
+            ++section;
+        char field[48];
+        std::snprintf(field, sizeof field, "Scan#:%d (Row-%d), ", s + 1, section + 1);
+        send(field);
+        for (int type = 0; char *line = ansi_scan_text_lines(type, s); ++type)
+            send_linear_line(line, type, 2);
+        const ANSI_Profile &p = *linear_scan_profile(&accum, s);
+        std::snprintf(field, sizeof field, "LEFT_QZ=:%d, ", p.qz_left_size);
+        send(field);
+        std::snprintf(field, sizeof field, "RIGHT_QZ=:%d, ", p.qz_right_size);
+        send(field);
+        send("\r\n");
+    }
+}
+
 bool two_dimensional_tried()
 {
     return try_dmx != 0 || try_qr != 0 || try_aztec != 0 || try_maxi != 0;
@@ -400,94 +477,6 @@ void send_results(Quilmark *record)
     subscreen = keptScreen;
 }
 
-namespace {
-
-// ISO/IEC 15416 parameter lines whose value is a percentage.
-bool percent_line(int type)
-{
-    return type == 2 || type == 3 || type == 4 || type == 5 || type == 7;
-}
-
-// A parameter line of the linear record: cut to 18 characters, before its
-// pass mark, with '%' at column 13 for a percentage, sent from character
-// from, followed by a comma.
-void send_linear_line(char *line, int type, int from)
-{
-    constexpr int kCut = 18;
-    constexpr int kPercentColumn = 13;
-    const size_t length = std::strlen(line);
-    if (length > kCut)
-        line[kCut] = '\0';
-    if (percent_line(type) && length > kPercentColumn)
-        line[kPercentColumn] = '%';
-    send((std::string(line + from) + ",").c_str());
-}
-
-// The Code 128 symbol characters: function characters as "<F1>" to "<F4>",
-// control bytes by their two letters and the code-set marks in hexadecimal,
-// all in angle brackets; the slash doubled and the comma as "/<CM>", so that
-// the field holds no separator.
-void send_code128_characters()
-{
-    std::string field = "Data:";
-    for (int i = 0; i < c128_serial_num_chars && i < C128_SERIAL_LEN; ++i) {
-        const unsigned char b = c128_serial_data[i];
-        char name[BYTE_NAME_SIZE];
-        if (b == '/')
-            field += "//";
-        else if (b == ',')
-            field += "/<CM>";
-        else if (b >= C128_FNC1 && b <= C128_FNC4)
-            field += "<F" + std::to_string(b - C128_FNC1 + 1) + ">";
-        else if (b < 32 || b >= 128)
-            field.append(name, static_cast<size_t>(plain_byte_name(name, b)));
-        else
-            field += static_cast<char>(b);
-    }
-    send_field(field.c_str());
-}
-
-// The linear data field by the SendBinary bits: the raw text with its own
-// comma (bit 0), the Code 128 symbol characters (bit 1), or the rendered
-// data.
-void send_linear_data_field(const ANSI_Accum &accum)
-{
-    const int sendBinary = currentSystemSetup->SendBinary();
-    const char *data = accum.average_profile.decoded_data;
-    if ((sendBinary & 1) != 0) {
-        send((std::string("Data:") + data + ",").c_str());
-    } else if (accum.symbology == SYMBOLOGY_C128 && (sendBinary & 2) != 0) {
-        send_code128_characters();
-    } else {
-        send_rendered_data(data, static_cast<int>(strnlen(data, ANSI_DATA_LEN)));
-        send(kSeparator);
-    }
-}
-
-// One record per scan: its number and row, its nine parameter lines without
-// their numbers, and its two quiet zones. The row advances where the
-// accumulator's next section (a row of a stacked symbol) begins.
-void send_scan_records(const ANSI_Accum &accum)
-{
-    int section = 0;
-    for (int s = 0; s < linear_scan_count(&accum); ++s) {
-        if (section + 1 < accum.num_sections && s == accum.sections[section].last_scan + 1)
-            ++section;
-        char field[48];
-        std::snprintf(field, sizeof field, "Scan#:%d (Row-%d), ", s + 1, section + 1);
-        send(field);
-        for (int type = 0; char *line = ansi_scan_text_lines(type, s); ++type)
-            send_linear_line(line, type, 2);
-        const ANSI_Profile &p = *linear_scan_profile(&accum, s);
-        std::snprintf(field, sizeof field, "LEFT_QZ=:%d, ", p.qz_left_size);
-        send(field);
-        std::snprintf(field, sizeof field, "RIGHT_QZ=:%d, ", p.qz_right_size);
-        send(field);
-        send("\r\n");
-    }
-}
-
-}  // namespace
 
 void send_linear_results(Quilmark *record, int flag)
 {
@@ -516,7 +505,9 @@ void send_linear_results(Quilmark *record, int flag)
         send_scan_records(*accum);
 }
 
-// pending: the PDF417 record, which needs the stacked report lines.
+// pending: the PDF417 and MicroPDF417 record, which waits for the PDF417 and
+// MicroPDF417 report text (its grade, UEC, start/stop and codeword lines and
+// the error-correction level and budget).
 void send_pdf_results(Quilmark *, int) {}
 
 void send_dmx_results()

@@ -18,6 +18,7 @@
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/engine/report/DmxGoldenMeasures.h"
 #include "tests/engine/report/ReportFixture.h"
+#include "tests/engine/report/SerialRecordText.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 
@@ -89,20 +90,7 @@ protected:
         op_settings1.SetPrintMil(0);
     }
 
-    // The record alone in "serial.txt", its date and time as their formats.
-    std::string Record()
-    {
-        std::remove("serial.txt");
-        send_results(&qm);
-        std::string text = qmtest::readFile("serial.txt");
-        const size_t date = text.find("Date: ");
-        if (date != std::string::npos && text.size() >= date + 17)
-            text.replace(date + 6, 11, "DD-Mon-YYYY");
-        const size_t time = text.find("Time: ");
-        if (time != std::string::npos && text.size() >= time + 14)
-            text.replace(time + 6, 8, "HH:MM:SS");
-        return text;
-    }
+    std::string Record() { return qmtest::sent_record(&qm); }
 
     alignas(8) unsigned char badCircles[BAD_CIRCLES_SIZE] = {};
     alignas(8) unsigned char leftDots[CT_INFO_SIZE] = {};
@@ -289,16 +277,8 @@ TEST_F(DmxSerialRecord, ModulationRecordsFromTheQuietZoneRing)
     DecodeAndMeasure();
     op_settings1.SetAutoSend(0x40 | 1);
     const std::string text = Record();
-    const std::string head = "Firmware: 3503, \r\nModulation Values, \r\n";
-    const size_t at = text.find(head);
-    ASSERT_NE(at, std::string::npos) << text;
-    std::vector<std::string> rows;
-    for (size_t from = at + head.size(); from < text.size();) {
-        const size_t end = text.find("\r\n", from);
-        ASSERT_NE(end, std::string::npos);
-        rows.push_back(text.substr(from, end - from));
-        from = end + 2;
-    }
+    const std::vector<std::string> rows =
+        qmtest::lines_after(text, "Firmware: 3503, \r\nModulation Values, \r\n");
     ASSERT_EQ(rows.size(), 12u);
     for (size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE(k);

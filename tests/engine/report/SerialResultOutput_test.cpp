@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "tests/engine/report/LinearFixture.h"
+#include "tests/engine/report/SerialRecordText.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -57,19 +57,7 @@ protected:
     Quilmark record{};
 };
 
-// The record with its date and time fields replaced by their formats: the
-// time of the verification is the clock's.
-std::string with_time_formats(const std::string &record)
-{
-    std::string out = record;
-    const size_t date = out.find("Date: ");
-    if (date != std::string::npos && out.size() >= date + 17)
-        out.replace(date + 6, 11, "DD-Mon-YYYY");
-    const size_t time = out.find("Time: ");
-    if (time != std::string::npos && out.size() >= time + 14)
-        out.replace(time + 6, 8, "HH:MM:SS");
-    return out;
-}
+using qmtest::with_time_formats;
 
 const char kTrailer[] = "Date: DD-Mon-YYYY, Time: HH:MM:SS, Firmware: 3503, \r\n";
 
@@ -187,13 +175,7 @@ protected:
         c128_serial_num_chars = 0;
     }
 
-    // The record of the engine record's current symbol, alone in the file.
-    std::string sent()
-    {
-        std::remove("serial.txt");
-        send_results(&qm);
-        return with_time_formats(qmtest::readFile("serial.txt"));
-    }
+    std::string sent() { return qmtest::sent_record(&qm); }
 };
 
 // Three scans of a Code 39 symbol whose quiet zones are too narrow.
