@@ -477,7 +477,6 @@ void send_results(Quilmark *record)
     subscreen = keptScreen;
 }
 
-
 void send_linear_results(Quilmark *record, int flag)
 {
     const ANSI_Accum *accum = record != nullptr ? record->current_accum : nullptr;
