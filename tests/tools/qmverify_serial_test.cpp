@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/report/SerialRecordText.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 
 namespace {
-
-// The lines of a text, each without its CR LF.
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t from = 0; from < text.size();) {
-        const size_t end = text.find("\r\n", from);
-        if (end == std::string::npos)
-            break;
-        lines.push_back(text.substr(from, end - from));
-        from = end + 2;
-    }
-    return lines;
-}
 
 std::string value_text(double value)
 {
@@ -56,7 +43,7 @@ TEST(SerialRecords, Code128RecordCarriesTheGradeAndItsScans)
     const qmtest::Line l = qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
                                                 "--set ComPort=1 --set AutoSend=-127", dir);
     ASSERT_EQ(l.data, "Hi");
-    const std::vector<std::string> lines = lines_of(qmtest::readFile(dir.file("work/serial.txt")));
+    const std::vector<std::string> lines = qmtest::lines_after(qmtest::readFile(dir.file("work/serial.txt")), "");
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0].rfind(std::string("Symbology:C128,Data:Hi, SYMBOL ANSI GRADE:") + l.grade + "(" +
                                  value_text(l.value),
@@ -99,7 +86,7 @@ TEST(SerialRecords, DataMatrixRecordCarriesTheGradeAndItsModulation)
             drawn, std::string("--set DmxEnabled=1 --set ComPort=1 --set AutoSend=65 ") + c.settings, dir);
         ASSERT_EQ(l.data, spec.data);
         const bool dpm = std::string(c.settings).find("NewGrade") != std::string::npos;
-        const std::vector<std::string> lines = lines_of(qmtest::readFile(dir.file("work/serial.txt")));
+        const std::vector<std::string> lines = qmtest::lines_after(qmtest::readFile(dir.file("work/serial.txt")), "");
         ASSERT_EQ(lines.size(), 20u);
         EXPECT_EQ(lines[0].rfind(std::string("Symbology: DataMatrix, Data:QUILMARK-2026, ") + c.grade + l.grade + "(" +
                                      (dpm ? "DPM " : "") + value_text(l.value) + "/",

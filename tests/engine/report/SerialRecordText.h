@@ -36,8 +36,8 @@ inline std::string sent_record(Quilmark *record)
     return with_time_formats(readFile("serial.txt"));
 }
 
-// The lines after the first occurrence of head, each without its CR LF;
-// empty when head is missing.
+// The lines after the first occurrence of head (every line for an empty
+// head), each without its CR LF; none when head is missing.
 inline std::vector<std::string> lines_after(const std::string &text, const std::string &head)
 {
     std::vector<std::string> lines;
