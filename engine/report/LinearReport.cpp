@@ -252,8 +252,13 @@ void put_verdict(char *line, int markColumn, int type)
     pad_line(line, markColumn + 1);
     const bool pass = line[markColumn] == PASS_MARK;
     std::snprintf(line + markColumn, DISPLAY_STRING_SIZE - markColumn, "      %s", pass ? "Pass" : "Fail");
-    if (type == 2 || type == 3 || type == 4 || type == 5 || type == 7)
+    if (linear_percent_line(type))
         line[kPercentColumn] = '%';
+}
+
+bool linear_percent_line(int type)
+{
+    return type == 2 || type == 3 || type == 4 || type == 5 || type == 7;
 }
 
 char *ansi_results_text_lines(int type)

@@ -53,3 +53,6 @@ int rl_rd_value(int rl, int rd, char *letter);
 void put_pair_columns(char *line, int first, int second);
 void put_quiet_zone_columns(char *line, int value, int symbology);
 void put_verdict(char *line, int markColumn, int type);
+// The parameter line types whose value is a percentage: SC, MinEC, MOD,
+// defects and decodability.
+bool linear_percent_line(int type);

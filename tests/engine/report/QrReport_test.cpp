@@ -33,6 +33,7 @@
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/engine/qr/QrFixture.h"
 #include "tests/engine/report/ReportFixture.h"
+#include "tests/engine/report/SerialRecordText.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/RenderFrame.h"
@@ -436,12 +437,7 @@ TEST_F(QrReportTest, SerialRecord)
     op_settings1.SetBlackRef(110);
     op_settings1.SetWhiteRef(3800);
     send_results(&qm);
-    std::string serial = qmtest::readFile(dir.file("serial.txt"));
-    // The clock's date and time.
-    const size_t date = serial.find("Date: ");
-    ASSERT_NE(date, std::string::npos) << serial;
-    serial.replace(date + 6, 11, "DD-Mon-YYYY");
-    serial.replace(serial.find("Time: ") + 6, 8, "HH:MM:SS");
+    const std::string serial = qmtest::with_time_formats(qmtest::readFile(dir.file("serial.txt")));
     // Ten digits of two characters and their slash: 30 characters, one block.
     EXPECT_EQ(serial,
               "Symbology: QR, Data:[<B:30><BL:1><JIS:0><BF:2>]/48/49/50/51/52/53/54/55/56/57, "
@@ -466,16 +462,8 @@ TEST_F(QrReportTest, ModulationRecordsFollowTheRecord)
     op_settings1.SetAutoSend(0x40 | 1);
     send_results(&qm);
     const std::string serial = qmtest::readFile(dir.file("serial.txt"));
-    const std::string head = "Firmware: 3503, \r\nModulation Values, \r\n";
-    const size_t at = serial.find(head);
-    ASSERT_NE(at, std::string::npos) << serial;
-    std::vector<std::string> rows;
-    for (size_t from = at + head.size(); from < serial.size();) {
-        const size_t end = serial.find("\r\n", from);
-        ASSERT_NE(end, std::string::npos);
-        rows.push_back(serial.substr(from, end - from));
-        from = end + 2;
-    }
+    const std::vector<std::string> rows =
+        qmtest::lines_after(serial, "Firmware: 3503, \r\nModulation Values, \r\n");
     ASSERT_EQ(rows.size(), 21u);
     for (size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(r);
