@@ -260,7 +260,7 @@ void add_acceptance(ElementSymbolData *entry, ElementReportSection *section, con
 // One row of the average table from an average line.
 ElementParameter *average_row(char *line, int type)
 {
-    if (type == 2 || type == 3 || type == 4 || type == 5 || type == 7) {
+    if (linear_percent_line(type)) {
         pad_line(line, kPercentColumn + 1);
         line[kPercentColumn] = '%';
     }
