@@ -1,5 +1,6 @@
 #include "QuilmarkCore/Verify1D.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,12 @@ constexpr int MAX_GRADING_STEPS = 100;
 constexpr int CANDIDATES = 10;
 // Apertures of the three automatic attempts, tenths of a mil.
 constexpr int AUTO_APERTURES[3] = {30, 60, 100};
+// Fewest narrow elements of height over which the search lines of a camera
+// image must read a text before it counts as a symbol. The bars of every
+// linear symbology stand far taller; a text read over a shorter band is no
+// bar code: one module row of a QR Code can hold a two-digit Interleaved 2
+// of 5, which has no check character, between two wide light runs.
+constexpr unsigned MIN_BAR_HEIGHT_X = 5;
 
 struct Candidate {
     char text[DECODE_DATA_LEN];
@@ -78,6 +85,7 @@ struct Candidate {
     int decodes;
     int first_element;
     int last_element;
+    uint32_t narrowest;  // the symbol's narrowest element on its first line, digitiser units
 };
 
 // The search pass keeps its texts here: no allocation per verification.
@@ -196,7 +204,35 @@ void reset_candidates()
         c.last_line = -1;
         c.first_element = 0;
         c.last_element = 0;
+        c.narrowest = 0;
     }
+}
+
+// Narrowest element between the margins of the symbol just decoded.
+uint32_t narrowest_symbol_element()
+{
+    if (qmglobal_left == nullptr || qmglobal_right == nullptr || qmglobal_left < load_buf)
+        return 0;
+    const uint32_t *end = std::min<const uint32_t *>(qmglobal_right, load_buf + data_len);
+    uint32_t narrowest = 0;
+    for (const uint32_t *p = qmglobal_left + 1; p < end; ++p) {
+        if (narrowest == 0 || *p < narrowest)
+            narrowest = *p;
+    }
+    return narrowest;
+}
+
+// A candidate is a symbol when more than one search line read it and, in a
+// camera image, the lines that read it span the height bars must have. The
+// stored scans of a laser head are passes over one line: no height there.
+bool tall_enough(const Candidate &c)
+{
+    if (c.decodes == 0 || c.first_line >= c.last_line)
+        return false;
+    if (!camera_mode())
+        return true;
+    const uint64_t band = uint64_t(c.last_line - c.first_line) << precision_bits;
+    return band >= uint64_t(MIN_BAR_HEIGHT_X) * c.narrowest;
 }
 
 // One decode of the search pass into the candidate table.
@@ -213,6 +249,7 @@ void add_candidate(int line)
             c.first_element = firstElement < 2 ? 2 : firstElement;
             c.last_line = line;
             c.last_element = lastElement;
+            c.narrowest = narrowest_symbol_element();
             return;
         }
         if (std::strcmp(c.text, text) != 0)
@@ -275,10 +312,10 @@ void search_pass(int &first, int &last, bool compositeMode)
     }
     int winner = -1;
     for (int i = 0; i < CANDIDATES; ++i) {
-        if (candidates[i].decodes > 0 && (winner < 0 || candidates[i].decodes > candidates[winner].decodes))
+        if (tall_enough(candidates[i]) && (winner < 0 || candidates[i].decodes > candidates[winner].decodes))
             winner = i;
     }
-    if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line) {
+    if (winner < 0) {
         if (compositeMode) {
             first += scanStart;
             last += scanStart;

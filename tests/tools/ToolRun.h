@@ -51,6 +51,23 @@ inline ToolRun run_tool(const std::string &arguments, const qmtest::TempDir &dir
     return r;
 }
 
+// The data as qmverify prints it: bytes outside 0x21-0x7E and the backslash
+// as \xHH.
+inline std::string printed(const std::string &data)
+{
+    std::string out;
+    for (unsigned char c : data) {
+        if (c > 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 struct Line {
     int decoded = -1;
     int code = -1;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@ namespace {
 using qmtest::Line;
 using qmtest::ToolRun;
 using qmtest::parse;
+using qmtest::printed;
 using qmtest::run_tool;
 
 constexpr int kItf = 7;
@@ -44,23 +44,6 @@ struct View {
 bool clean(const View &v)
 {
     return v.blur == 0 && v.noise == 0 && v.pixelsPerModule >= 3;
-}
-
-// The data as qmverify prints it: bytes outside 0x21-0x7E and the backslash
-// as \xHH.
-std::string printed(const std::string &data)
-{
-    std::string out;
-    for (unsigned char c : data) {
-        if (c > 0x20 && c < 0x7F && c != '\\') {
-            out += char(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 qmtest::Symbol Encode(int symbology, const std::string &data, int option2 = 0)
