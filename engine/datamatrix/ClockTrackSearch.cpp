@@ -238,6 +238,17 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
     }
     for (; u < n; ++u) {
         const int v = t->profile[u];
+        // A rise out of a fall ends the valley before it is weighed against
+        // the peak: a rise that reaches the peak's count again must not
+        // replace that peak, and the valley with it, unweighed. The inner
+        // edge of a data region (one solid column after its clock track) is
+        // such a valley whenever the next region's first data column counts
+        // as many changes as the clock track did.
+        if (v > t->lastValue && falling && found_valley(t)) {
+            t->nextIndex = u + 1;
+            t->stopValue = v;
+            return 1;
+        }
         if (v >= t->peakValue) {
             t->peakValue = v;
             t->peakIndex = int(u);
@@ -249,10 +260,6 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
         }
         t->nextIndex = u + 1;
         if (v > t->lastValue && falling) {
-            if (found_valley(t)) {
-                t->stopValue = v;
-                return 1;
-            }
             const bool bump = (u + 1 < n && t->profile[u + 1] < v) || (u + 2 < n && t->profile[u + 2] < v);
             if (!bump) {
                 falling = false;
