@@ -13,8 +13,7 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
-#include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
+#include "tests/engine/datamatrix/DrawnDmx.h"
 
 namespace {
 
@@ -30,18 +29,7 @@ protected:
     // zint's rectangular size option2 with the text, drawn at the given
     // module size and turn; the run over the whole frame; its text.
     std::string Read(int option2, const char *text, double pixels, double angle) {
-        qmtest::SymbolSpec s;
-        s.symbology = BARCODE_DATAMATRIX;
-        s.option2 = option2;
-        s.data = text;
-        s.quietZones = true;
-        const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
-        qmtest::FrameSpec f;
-        f.width = kWidth;
-        f.height = kHeight;
-        f.pixelsPerModule = pixels;
-        f.angleDeg = angle;
-        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
+        const qmtest::Frame frame = dmxtest::DrawDmx(option2, text, pixels, angle, 0, 0, kWidth, kHeight).frame;
         if (bmp->CopyCameraFrame(frame.pixels.data(), unsigned(kHeight), unsigned(kWidth)) == 0) return "no frame";
         bmp->SetActiveImage(CAMERA_PLANE);
         if (dm_main(bmp, 0, kHeight - 1, 0, kWidth - 1) == 0) return "not read";

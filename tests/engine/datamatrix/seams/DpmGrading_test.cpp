@@ -11,8 +11,7 @@
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
-#include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
+#include "tests/engine/datamatrix/DrawnDmx.h"
 
 // The calls the wrappers of EncodationRows_test.cpp count.
 extern int dataMatrixTextDecodes;
@@ -41,16 +40,7 @@ protected:
 // and 112; the clean symbol grades alike at both and is reported at 80 %.
 TEST_F(DpmGrading, EachReDecodeIsGradedOnce) {
     op_settings1.SetNewGrade(1);
-    qmtest::SymbolSpec s;
-    s.symbology = BARCODE_DATAMATRIX;
-    s.option2 = 7;
-    s.data = "QUILMARK-22-SQUARE";
-    s.quietZones = true;
-    qmtest::FrameSpec f;
-    f.width = kWidth;
-    f.height = kHeight;
-    f.pixelsPerModule = 8;
-    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(s), f);
+    const qmtest::Frame frame = dmxtest::DrawDmx(7, "QUILMARK-22-SQUARE", 8, 0, 0, 0, kWidth, kHeight).frame;
     ASSERT_EQ(bmp->CopyCameraFrame(frame.pixels.data(), unsigned(kHeight), unsigned(kWidth)), 1);
     bmp->SetActiveImage(CAMERA_PLANE);
     dataMatrixTextDecodes = 0;
