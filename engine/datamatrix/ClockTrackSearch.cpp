@@ -238,12 +238,11 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
     }
     for (; u < n; ++u) {
         const int v = t->profile[u];
-        // A rise out of a fall ends the valley before it is weighed against
-        // the peak: a rise that reaches the peak's count again must not
-        // replace that peak, and the valley with it, unweighed. The inner
-        // edge of a data region (one solid column after its clock track) is
-        // such a valley whenever the next region's first data column counts
-        // as many changes as the clock track did.
+        // A rise after a fall weighs the valley against its peak before the
+        // rise can become the new peak: a rise back to the peak's count would
+        // otherwise replace both unweighed. The solid column that opens a
+        // symbol's second data region is such a valley whenever the column
+        // after it counts as many changes as the first region's clock track.
         if (v > t->lastValue && falling && found_valley(t)) {
             t->nextIndex = u + 1;
             t->stopValue = v;
