@@ -3,8 +3,8 @@
 // Off the centre: the finder search scans the whole window, but at the grey
 // threshold of a disc around the window's centre, of 10 aperture diameters
 // (4/3 of the 7.5 diameters it is asked for). A symbol that the disc does
-// not reach is searched at a threshold of the background alone and is not
-// read; a search window around it reads it.
+// not reach is searched at a threshold inside the background's noise and is
+// not read; a search window around it reads it.
 //
 // Perspective: versions 2 to 6 place their modules from the three finders
 // and the alignment pattern. The alignment search starts where the three
