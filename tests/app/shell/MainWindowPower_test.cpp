@@ -380,13 +380,7 @@ TEST_F(MainWindowPowerTest, StatusLineShowsTheBatteryStateAndTheCameraState)
 // the whole of its longest texts, and the settings button its icon.
 TEST_F(MainWindowPowerTest, TheStatusBoxShowsItsWholeTextAndTheSettingsButtonItsIcon)
 {
-    QFile style(QStringLiteral(":/styles/stylesheet.qss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromLatin1(style.readAll()));
-    struct Unstyle {
-        ~Unstyle() { qApp->setStyleSheet(QString()); }
-    } unstyle;
-
+    styleAsTheProgram();
     QLabel *status = form().statusLabel;
     for (const char *battery : {"Discharging", "Not charging", "Charging", "Full"}) {
         put("/sys/class/power_supply/ds2786-0/status", QByteArray(battery) + '\n');

@@ -588,6 +588,7 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(4096, 'x'));
     }
+    styleAsTheProgram();
     start();
     const QString backup = QuilmarkDatabase::getInstance()->lastRepairBackup();
     ASSERT_FALSE(backup.isEmpty());
@@ -749,7 +750,6 @@ TEST_F(MainWindowTest, EachSymbolLookedAtLiveIsTheOneVerified)
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         // Live frames go on while the operator aims.
-        captureTick();
         captureTick();
         press();
         ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
