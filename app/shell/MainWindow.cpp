@@ -72,10 +72,11 @@ void restoreKeptFile(const QString &name)
         Utilities::Log(QStringLiteral("Could not restore ") + kept);
 }
 
-// A plain message keeps its line breaks in the dialog's rich-text label.
+// A plain message keeps its line breaks in the dialog's rich-text label, and
+// its lines wrap between words.
 QString messageText(const QString &message)
 {
-    return Qt::mightBeRichText(message) ? message : Qt::convertFromPlainText(message);
+    return Qt::mightBeRichText(message) ? message : Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
 }
 
 QString readText(const QString &path, bool *opened)

@@ -64,6 +64,10 @@ bool textFits(const QLabel *label)
     const QRect room = label->contentsRect();
     QTextDocument text;
     text.setDefaultFont(label->font());
+    // Lines break between words only, as in the label.
+    QTextOption wrap = text.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    text.setDefaultTextOption(wrap);
     text.setHtml(label->text());
     text.setTextWidth(room.width());
     return text.idealWidth() <= room.width() && text.size().height() <= room.height();
