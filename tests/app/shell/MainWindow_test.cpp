@@ -319,9 +319,11 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
 {
     start();
     bool guardedMeanwhile = false;
-    // Go Live waits for its frame while processing events: a press arriving
-    // then (a trigger, a second tap) must not turn into a verification.
-    QTimer::singleShot(300, [&] {
+    // Go Live processes events while it starts the camera and waits for its
+    // frame: a press arriving then (a trigger, a second tap) must not turn
+    // into a verification. The press comes with the first events processed,
+    // whether or not the frame is taken before the window looks again.
+    QTimer::singleShot(0, [&] {
         guardedMeanwhile = guarded();
         press();
     });
