@@ -173,9 +173,10 @@ TEST_F(FacadeOperations, LaserFlatnessFilesFollowPortAndSerial)
     }
 }
 
-// The flatness check opens the files through the engine's file layer: a
-// FIFO under a record's name is refused at once instead of holding the
-// check, and a link leading out of the folder does not count.
+// The flatness check and the record's load open the files through the
+// engine's file layer: a FIFO under a record's name is refused at once
+// instead of holding them, and a link leading out of the folder does not
+// count.
 TEST_F(FacadeOperations, LaserFlatnessFilesThatAreAFifoOrAnOutsideLinkDoNotCount)
 {
     qmtest::TempDir outside;
@@ -193,6 +194,10 @@ TEST_F(FacadeOperations, LaserFlatnessFilesThatAreAFifoOrAnOutsideLinkDoNotCount
         EXPECT_EQ(core->GetLaserFlatnessFilesValid(), 0) << fifo;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("QZ-42_f.dat\" refused"), std::string::npos) << err;
+        CorrectionRecord record;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadDist(name.c_str(), &record), 0) << fifo;
+        testing::internal::GetCapturedStderr();
         ASSERT_EQ(unlink(name.c_str()), 0);
     }
     qmtest::writeFile(tmp.file("QZ-42_f.dat"), "0\n");

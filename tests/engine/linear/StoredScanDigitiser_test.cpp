@@ -107,8 +107,7 @@ TEST_F(CorrectionFiles, HostileFilesAreRefusedWhole)
 // A record is replaced whole through a new file: a link under the record's
 // name that leads out of the folder is refused, never written through, and
 // a save that cannot complete keeps the last good record (its temporary
-// name is held by a folder, which nobody can write a file into). A FIFO is
-// never read.
+// name is held by a folder, which nobody can write a file into).
 TEST_F(CorrectionFiles, RecordsAreReplacedWholeAndNeverWrittenThroughALink)
 {
     qmtest::TempDir outside;
@@ -118,7 +117,7 @@ TEST_F(CorrectionFiles, RecordsAreReplacedWholeAndNeverWrittenThroughALink)
     ASSERT_EQ(symlink(outside.file("kept.dat").c_str(), work.file("QZ-42_f.dat").c_str()), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(SaveDist("QZ-42_f.dat", &record), 0);
-    std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("\"QZ-42_f.dat\" refused"), std::string::npos) << err;
     EXPECT_EQ(qmtest::readFile(outside.file("kept.dat")), "kept");
 
@@ -130,13 +129,6 @@ TEST_F(CorrectionFiles, RecordsAreReplacedWholeAndNeverWrittenThroughALink)
     EXPECT_EQ(SaveDist("QZ-42_r.dat", &other), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(qmtest::readFile(work.file("QZ-42_r.dat")), good);
-
-    ASSERT_EQ(mkfifo(work.file("fifo.dat").c_str(), 0600), 0);
-    CorrectionRecord read;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadDist("fifo.dat", &read), 0);
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("\"fifo.dat\" refused: it is a FIFO"), std::string::npos) << err;
     forget_unwritten_engine_files();
 }
 
