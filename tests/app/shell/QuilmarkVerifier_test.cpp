@@ -602,7 +602,7 @@ TEST_F(BridgeTest, BridgesComeAndGoWhileTheEngineStays)
     v().Init();
     ASSERT_EQ(v().Verify(frame.pixels.data()), 1);
     EXPECT_EQ(v().decodedType, 1);
-    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSo=")));
 }
 
 // The command-line verifier, given the settings the bridge pushes for the
