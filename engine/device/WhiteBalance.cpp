@@ -206,15 +206,12 @@ bool WBHelper::SaveWBFactorsToFile(const char* path)
     if (out == nullptr)
         return false;
     const char header[4] = {'W', 'W', 'B', 0};
-    bool written = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+    std::fwrite(header, 1, sizeof header, out);
     for (bool imaginary : {false, true}) {
         const std::vector<float> parts = StoredParts(imaginary);
-        written = written && std::fwrite(parts.data(), 4, parts.size(), out) == parts.size();
+        std::fwrite(parts.data(), 4, parts.size(), out);
     }
-    if (!written) {
-        abandon_file_replacement(out, path);
-        return false;
-    }
+    // A write that failed leaves the stream's error, and the commit refuses.
     return commit_file_replacement(out, path);
 }
 
@@ -225,11 +222,7 @@ bool WBHelper::SaveLegacyWBFactorsToFile(const char* path, int width, int height
     std::FILE* out = begin_file_replacement(path);
     if (out == nullptr)
         return false;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (std::fwrite(gains, 2, count, out) != count) {
-        abandon_file_replacement(out, path);
-        return false;
-    }
+    std::fwrite(gains, 2, static_cast<size_t>(width) * static_cast<size_t>(height), out);
     return commit_file_replacement(out, path);
 }
 

@@ -25,8 +25,8 @@ class XmlWriter {
 public:
     // Opens path for writing (created or truncated, through the engine's file
     // layer) and writes the declaration and the comment line. When the file
-    // cannot be opened or is refused every write is
-    // skipped, but depth, the open start tag and the stack still follow the calls.
+    // cannot be opened or is refused every write is skipped, but depth, the
+    // open start tag and the stack still follow the calls.
     explicit XmlWriter(const char *path);
     // Writes to a stream the caller opened and closes (null: every write is
     // skipped as above).
