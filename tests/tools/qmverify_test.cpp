@@ -103,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
 {
-    // X = 8 pixels; the ladder starts at 3 mil and the grading pass takes the
-    // aperture the X dimension asks for.
+    // X = 8 pixels; the automatic bit (2048) alone: the ladder starts at 3 mil
+    // and the grading pass takes the aperture the X dimension asks for.
     qmtest::TempDir dir;
     const std::string frame = render_code39(dir, 8.0, 20, 220);
-    const ToolRun r = run_tool("--set ImageAperture=0x800 " + frame + " " + dir.file("work"), dir);
+    const ToolRun r = run_tool("--set ImageAperture=2048 " + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
