@@ -493,7 +493,8 @@ char *dmx_aim_lines(int type)
     case 1: return dmx_grade_lines(1);
     case 2: {
         const int bwg = dmx_aimbwg();
-        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg), quality_pass_letter(), -1);
+        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg),
+                    quality_pass_letter(), -1);
         put_percent_column(display_string);
         return display_string;
     }

@@ -348,7 +348,7 @@ ElementReportSection *grading_section(const char *suffix)
     const bool gs1 = (gs1FuncFlag & 1) != 0;
     if (s.CheckUCC() == 2 || s.CheckUCC() == 4 || (s.CheckUCC() == 3 && gs1))
         g.kind = Acceptance::Gs1;
-    else if (s.GrMil130m() != 0 || s.PassGrade() == 5)
+    else if (mil130_grading())
         g.kind = Acceptance::Mil;
     // pending: ISO/IEC 15434 acceptance (EnableISO15434 with the format
     // check's IsFormatCheckAutoValid of the application standards); until
@@ -356,7 +356,7 @@ ElementReportSection *grading_section(const char *suffix)
     else if (s.CheckHIBC() != 0)
         g.kind = Acceptance::Hibc;
 
-    const bool milText = s.GrMil130m() != 0 || s.PassGrade() == 5;
+    const bool milText = mil130_grading();
     int start;
     if (s.PrintAve() != 0 || s.NewGrade() != 0)
         start = 0;
