@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct RuleCase {
     std::vector<std::string> data;
     bool mustRead;
 };
+
+void PrintTo(const RuleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DecodeRules : public ::testing::TestWithParam<RuleCase> {};
 

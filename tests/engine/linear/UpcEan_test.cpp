@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,8 @@ struct AddOnFrameCase {
     int zone;
     std::string text;
 };
+
+void PrintTo(const AddOnFrameCase &c, std::ostream *os) { *os << c.name; }
 
 class UpcEanAddOnFrameTest : public UpcEanTest, public ::testing::WithParamInterface<AddOnFrameCase> {};
 
