@@ -1,8 +1,8 @@
 // qmverify with every decoder on, on frames that once read as data their
 // symbol does not hold: damaged Codabar and MSI, a blurred EAN-13 whose
 // characters slip into others of the other parity, print beside a UPC-E
-// where an add-on would be, and a five-digit add-on with modules cut out.
-// Each frame reads its own data or nothing.
+// where an add-on would be, a five-digit add-on with modules cut out, and two
+// DataBar symbols over each other. Each frame reads its own data or nothing.
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,22 @@ qmtest::Frame Ean13Blurred(double pixels, double blur, uint32_t seed)
     return qmtest::renderFrame(Encode(BARCODE_EANX, "501234567890"), Look(pixels, blur, 2, seed));
 }
 
+// A DataBar with a DataBar Expanded drawn over its right end.
+qmtest::Frame DataBarOverlappedByExpanded()
+{
+    qmtest::SymbolSpec omni;
+    omni.symbology = BARCODE_DBAR_OMN;
+    omni.data = "0950110153000";
+    omni.quietZones = true;
+    omni.height = 33;
+    qmtest::SymbolSpec expanded;
+    expanded.symbology = BARCODE_DBAR_EXP;
+    expanded.data = "[01]98898765432106[3103]001750";
+    expanded.inputMode = GS1_MODE;
+    return qmtest::renderFrame(
+        qmtest::joinSideBySide(qmtest::encodeSymbol(omni), qmtest::encodeSymbol(expanded), 0, 10), Look(3));
+}
+
 const qmtest::Symbol &UpcAWithFiveDigitAddOn()
 {
     static const qmtest::Symbol symbol = Encode(BARCODE_UPCA, "01234567890+12345");
@@ -151,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                      return qmtest::renderFrame(s, Flipped(s, 4, {118, 109, 145}));
                  },
                  {"012345678905", "012345678905+12345"},
-                 true}),
+                 true},
+        // Both decode on their own lines: the one verified is the one whose
+        // items the decoder kept, with its data.
+        RuleCase{"DataBarOverlappedByExpanded", DataBarOverlappedByExpanded,
+                 {"01988987654321063103001750", "0109501101530003"}, true}),
     [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
