@@ -43,6 +43,8 @@ struct Drawn {
     int option2;
     double pixelsPerModule;
     // Pixels right of the frame's middle where the symbol's centre lies.
+    // Codabar, Code 93 and MSI seek their margins from the middle of the
+    // line: their symbols cover it.
     double shift;
     // The data as the engine reports it, check characters worked out by hand.
     std::string expected;
@@ -94,9 +96,9 @@ const std::vector<Drawn> &symbols()
 }
 
 // Rendered once: camera frames with some blur and noise, so that the grades
-// depend on the measurements rather than all being A, each symbol placed
-// elsewhere than the one before, so that what a verification keeps of where
-// its symbol stood shows in the next.
+// depend on the measurements rather than all being A; the linear symbols
+// stand left, right or in the middle of the frame, so that what a
+// verification keeps of where its symbol stood shows in the next one.
 const std::vector<qmtest::Frame> &frames()
 {
     static const std::vector<qmtest::Frame> all = [] {
