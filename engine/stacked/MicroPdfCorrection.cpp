@@ -67,16 +67,12 @@ int decode928(uint16_t *bits, const int32_t *codewords, int count)
     return total;
 }
 
+// A CC-A component carries no CC-B flag: a first codeword of 920 is a
+// base-928 digit like any other (a bit field starting 1111111100).
 int dcdCW(char *text)
 {
     uint16_t bits[kBitWords] = {};
-    const int32_t *data = sym;
-    int count = symNdx;
-    if (count > 0 && sym[0] == kCcbFlag) {
-        ++data;
-        --count;
-    }
-    const int n = decode928(bits, data, count);
+    const int n = decode928(bits, sym, symNdx);
     return dcdCCBits(bits, n, text);
 }
 

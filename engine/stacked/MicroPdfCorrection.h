@@ -15,8 +15,8 @@
 int DoECC(char *text, int *erasureCountOut, int *errataOut);
 // The rows x columns codewords of sym for version ccaVersion into out.
 void get_cca_cws(int32_t *out);
-// The CC-A data in sym (a leading 920 skipped) decoded into text; 0 when its
-// bit field does not decode.
+// The CC-A data codewords of sym (symNdx of them) decoded into text; 0 when
+// their bit field does not decode.
 int dcdCW(char *text);
 // Groups of seven base-928 codewords as 69 bits each (a last group of k as
 // 10k - 1 bits) into bits; returns the bits written.
