@@ -321,7 +321,7 @@ void PDF417Decoder::ConsumeEciParameters(int count)
     }
     const int32_t eci = count == 2 ? 900 * (p[0] + 1) + p[1] : p[0];
     char text[24];
-    std::snprintf(text, sizeof text, "ECI %06d", static_cast<int>(cwStream[start - 1] == kUserEci ? 811800 + eci : eci));
+    std::snprintf(text, sizeof text, "ECI %06d", static_cast<int>(cwStream[start - 1] == kUserEci ? 810900 + eci : eci));
     NoteGroup(start, n, kModeEci, text);
 }
 
