@@ -1,7 +1,8 @@
 // PDF417, MicroPDF417 and composite components drawn by libzint, read from
 // its module grid (no camera frame): every row's patterns looked up, the
 // codewords corrected and decoded give the data zint was given, also with
-// two erased and one wrong codeword where the error correction holds them;
+// two erased and one wrong codeword where the error correction holds them
+// and with as many errors as the check codewords correct;
 // beyond its capacity nothing is decoded.
 
 #include <gtest/gtest.h>
@@ -64,15 +65,33 @@ int rapAt(const std::vector<uint32_t> &scan, int at, bool reversed)
     return dcdRap(t, total);
 }
 
-// Positions of two erasures and of one error among n codewords.
+// Indexes of erased and of wrong codewords among n codewords.
 struct Damage {
     std::vector<int> erased;
-    int wrong;
+    std::vector<int> wrong;
 };
 
 Damage twoErasedOneWrong(int n)
 {
-    return {{0, n - 1}, n / 2};
+    return {{0, n - 1}, {n / 2}};
+}
+
+// As much damage as k check codewords correct: (k - 2) / 2 errors spread
+// over the codewords and, for an odd k, one erasure beside them, so that
+// 2 x errors + erasures = k - 2.
+Damage atCapacity(int n, int k)
+{
+    Damage d;
+    const int errors = (k - 2) / 2;
+    for (int i = 0; i < errors; ++i)
+        d.wrong.push_back(static_cast<int>(static_cast<long>(i) * n / errors));
+    if ((k - 2) % 2 != 0) {
+        int m = n - 1;
+        while (std::find(d.wrong.begin(), d.wrong.end(), m) != d.wrong.end())
+            --m;
+        d.erased.push_back(m);
+    }
+    return d;
 }
 
 // ------------------------------------------------------------------ PDF417
@@ -189,15 +208,19 @@ TEST_P(Pdf417Grid, GivesZintsDataForwardAndReversed)
             EXPECT_STREQ(pdfDecoder->fileIdText, "123456");
         }
 
-        const Damage d = twoErasedOneWrong(n);
-        std::vector<int32_t> damaged = read.stream;
-        for (int m : d.erased)
-            damaged[static_cast<size_t>(m)] = -1;
-        damaged[static_cast<size_t>(d.wrong)] = (damaged[static_cast<size_t>(d.wrong)] + 1) % 929;
-        if (2 * 1 + 2 <= k - 2)
-            EXPECT_EQ(decodePdf417(damaged, k, d.erased), std::optional<std::string>(c.data));
-        else
-            EXPECT_EQ(decodePdf417(damaged, k, d.erased), std::nullopt);
+        for (const Damage &d : {twoErasedOneWrong(n), atCapacity(n, k)}) {
+            std::vector<int32_t> damaged = read.stream;
+            for (int m : d.erased)
+                damaged[static_cast<size_t>(m)] = -1;
+            for (int m : d.wrong)
+                damaged[static_cast<size_t>(m)] = (damaged[static_cast<size_t>(m)] + 1 + m % 900) % 929;
+            const int load = 2 * static_cast<int>(d.wrong.size()) + static_cast<int>(d.erased.size());
+            SCOPED_TRACE(std::to_string(d.wrong.size()) + " wrong, " + std::to_string(d.erased.size()) + " erased");
+            if (load <= k - 2)
+                EXPECT_EQ(decodePdf417(damaged, k, d.erased), std::optional<std::string>(c.data));
+            else
+                EXPECT_EQ(decodePdf417(damaged, k, d.erased), std::nullopt);
+        }
 
         // One erasure short of the check codewords is beyond the capacity.
         std::vector<int> many;
@@ -436,15 +459,19 @@ TEST_P(MicroGrid, GivesZintsDataForwardAndReversed)
         EXPECT_EQ(updf_format, v.rapOffset == CCA_RAP_OFFSET ? 0 : 1);
 
         const int n = v.rows * v.columns;
-        const Damage d = twoErasedOneWrong(n);
-        vote(rows, v);
-        for (int m : d.erased)
-            emptyCell(v, m);
-        spoilCell(v, d.wrong);
-        if (2 * 1 + 2 <= v.ecc - 2)
-            EXPECT_EQ(correct(), std::optional<std::string>(c.expected));
-        else
-            EXPECT_EQ(correct(), std::nullopt);
+        for (const Damage &d : {twoErasedOneWrong(n), atCapacity(n, v.ecc)}) {
+            vote(rows, v);
+            for (int m : d.erased)
+                emptyCell(v, m);
+            for (int m : d.wrong)
+                spoilCell(v, m);
+            const int load = 2 * static_cast<int>(d.wrong.size()) + static_cast<int>(d.erased.size());
+            SCOPED_TRACE(std::to_string(d.wrong.size()) + " wrong, " + std::to_string(d.erased.size()) + " erased");
+            if (load <= v.ecc - 2)
+                EXPECT_EQ(correct(), std::optional<std::string>(c.expected));
+            else
+                EXPECT_EQ(correct(), std::nullopt);
+        }
 
         // One erasure short of E - 1 and one error: 2 + E - 3 > E - 2.
         vote(rows, v);
