@@ -94,6 +94,10 @@ public:
 
     // Empties the row indicator votes and the start and stop counts.
     void ClearVYZList();
+    // pending: the start and stop search over the stored lines, the row
+    // indicator votes and their election (PDFFind, IsPDFMark, SingleTDist,
+    // ExtractRowIDInfo, AddVYZ, PDFRowIDCalculation), with PDF417 read from
+    // camera frames.
     // The codeword value (cluster x 929 + codeword) of eight element widths
     // in scan order, read right to left when reverse is set; -1 when they
     // are no codeword.
