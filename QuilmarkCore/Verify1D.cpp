@@ -52,6 +52,7 @@
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/SymbolVersions.h"
 #include "engine/xmlreport/ReportStrings.h"
 
 char linear_decoded = 0;
@@ -297,8 +298,8 @@ void search_pass(int &first, int &last, bool compositeMode)
         scanStart = 0;
         scanStop = last;
     }
-    const int componentFirst = scanStart + ccaVersion.first_line;
-    const int componentLast = scanStart + ccaVersion.last_line;
+    const int componentFirst = scanStart + ::first;
+    const int componentLast = scanStart + ::last;
     for (int line = scanStart; line < scanStop; line += 4) {
         if (compositeMode && line >= componentFirst && line <= componentLast)
             continue;
@@ -679,7 +680,7 @@ void verify_component_and_linear_part(Quilmark *q)
 {
     image_cca_verify(0, 1, 0);
     cca_verified = 1;
-    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
+    if (image_linear_decode(linear_start, linear_end, 1, true)) {
         c_detected = 1;
         linear_decoded = 1;
         stand_alone_composite = 0;
@@ -814,7 +815,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // row finder.
             if (image_cca_dec(1)) {
                 q->current_accum->symbology =
-                    ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+                    ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
                     verify_component_and_linear_part(q);
@@ -860,7 +861,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // with the MicroPDF417 row finder.
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
-            q->current_accum->symbology = ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            q->current_accum->symbology = ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
             trim_composite_region(8);
             image_cca_verify(0, 4, 1);
             cca_verified = 1;
