@@ -386,4 +386,26 @@ Symbol joinSideBySide(const Symbol &a, const Symbol &b, double gapModules, doubl
     return joined;
 }
 
+Symbol tileSymbol(const Symbol &s, int across, int down, double gapModules)
+{
+    if (across < 1 || down < 1)
+        throw std::invalid_argument("a tiling needs at least one copy each way");
+    Symbol tiled;
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            const double dx = i * (s.width + gapModules), dy = j * (s.height + gapModules);
+            for (Shape shape : s.shapes) {
+                shift(shape, dx, dy);
+                tiled.shapes.push_back(shape);
+            }
+            for (Piece p : s.pieces) {
+                shift(p, dx, dy);
+                tiled.pieces.push_back(std::move(p));
+            }
+        }
+    tiled.width = across * s.width + (across - 1) * gapModules;
+    tiled.height = down * s.height + (down - 1) * gapModules;
+    return tiled;
+}
+
 }  // namespace qmtest
