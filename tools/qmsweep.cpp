@@ -998,8 +998,18 @@ std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbolo
             ++made;
             if (!wanted(kind, kinds))
                 continue;
-            const std::uint32_t frameSeed = seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i);
-            frames.push_back(makeFrame(table, s, i, kind, frameSeed));
+            // Data libzint refuses (a UPC-E number with no UPC-A form) is drawn again.
+            for (std::uint32_t attempt = 0;; ++attempt) {
+                const std::uint32_t frameSeed =
+                    seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i) + attempt * 7919u;
+                try {
+                    frames.push_back(makeFrame(table, s, i, kind, frameSeed));
+                    break;
+                } catch (const std::runtime_error &) {
+                    if (attempt == 20)
+                        throw;
+                }
+            }
         }
     }
     return frames;
