@@ -249,15 +249,14 @@ std::optional<std::string> dataMatrixText(const std::vector<std::uint8_t> &cw)
             out += static_cast<char>(upper ? c + 128 : c);
             upper = false;
         };
+        // A shift or upper shift left over at the end of the segment pads it.
         while (pos < n) {
             if (cw[pos] == 254) {
                 ++pos;
-                return shift == 0 && !upper;
+                return true;
             }
-            if (pos + 1 >= n) {
-                // One codeword left: it is ASCII.
-                return shift == 0 && !upper;
-            }
+            if (pos + 1 >= n)
+                return true;  // one codeword left: it is ASCII
             const int v = cw[pos] * 256 + cw[pos + 1] - 1;
             pos += 2;
             if (v < 0 || v >= 64000)
@@ -285,10 +284,8 @@ std::optional<std::string> dataMatrixText(const std::vector<std::uint8_t> &cw)
                     else if (u <= 21) put(u + 43);
                     else if (u <= 26) put(u + 69);
                     else if (u == 27) out += static_cast<char>(232);
-                    else if (u == 30) {
-                        if (upper) return false;
-                        upper = true;
-                    } else return false;
+                    else if (u == 30) upper = true;
+                    else return false;
                 } else {
                     if (u == 0) put('`');
                     else if (u <= 26) put(u - 1 + (text ? 'A' : 'a'));
@@ -297,7 +294,7 @@ std::optional<std::string> dataMatrixText(const std::vector<std::uint8_t> &cw)
                 }
             }
         }
-        return shift == 0 && !upper;
+        return true;
     };
     while (pos < n) {
         const int c = cw[pos++];
@@ -332,7 +329,7 @@ std::optional<std::string> dataMatrixText(const std::vector<std::uint8_t> &cw)
             }
         } else if (c == 231) {
             if (pos >= n)
-                return std::nullopt;
+                break;  // a latch as the last codeword latches onto nothing
             int length = unrandomise255(cw[pos], pos + 1);
             ++pos;
             if (length == 0) {
@@ -367,7 +364,7 @@ std::optional<std::string> dataMatrixText(const std::vector<std::uint8_t> &cw)
             macro = true;
             out += std::string("[)>\x1e") + (c == 236 ? "05" : "06") + "\x1d";
         } else {  // 241 ECI: 1 to 3 codewords of its number
-            if (pos >= n || cw[pos] == 0)
+            if (pos >= n || cw[pos] == 0 || cw[pos] > 207)
                 return std::nullopt;
             const int length = cw[pos] <= 127 ? 1 : cw[pos] <= 191 ? 2 : 3;
             if (n - pos < length)
@@ -427,18 +424,18 @@ std::optional<std::string> qrText(const std::vector<std::uint8_t> &cw, bool micr
     bool data = false, fnc1 = false, first = true;
     for (;;) {
         int mode;  // 0 numeric, 1 alphanumeric, 2 byte, 3 Kanji, else the QR Code indicator + 10
+        // Four bits or fewer hold no segment: what they are does not matter.
+        if (bits.left() <= 4)
+            break;
         if (micro) {
             const int terminator = 3 + 2 * (version - 1);
-            const long t = bits.peek(std::min(terminator, bits.left()));
-            if (bits.left() == 0 || t == 0)
+            if (bits.peek(std::min(terminator, bits.left())) == 0)
                 break;
             const int width = version - 1;
             mode = width == 0 ? 0 : static_cast<int>(bits.read(width));
             if (mode < 0 || mode > 3)
                 return std::nullopt;
         } else {
-            if (bits.left() < 4)
-                break;
             const long m = bits.read(4);
             if (m == 0)
                 break;
@@ -460,7 +457,8 @@ std::optional<std::string> qrText(const std::vector<std::uint8_t> &cw, bool micr
             if (b < 0 || (b & 0xE0) == 0xE0)
                 return std::nullopt;
             const int more = (b & 0x80) == 0 ? 0 : (b & 0xC0) == 0x80 ? 1 : 2;
-            if (bits.read(8 * more) < 0)
+            const long rest = bits.read(8 * more);
+            if (rest < 0 || (more == 2 && ((b & 0x1F) << 16 | rest) > 999999))
                 return std::nullopt;
             continue;
         }
