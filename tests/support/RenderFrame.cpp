@@ -303,55 +303,49 @@ constexpr int kJpegLuminance[64] = {
     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99,
 };
 
+// (m * in) transposed, for 8 x 8 blocks: two passes give m * in * m^T.
+void transformPass(const double m[8][8], const double in[8][8], double out[8][8])
+{
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 8; ++k) {
+            double a = 0;
+            for (int j = 0; j < 8; ++j)
+                a += m[k][j] * in[j][c];
+            out[c][k] = a;
+        }
+}
+
 // Each 8 x 8 block through the forward DCT, quantised at the quality as the
 // usual encoders scale the table, and back: the blocking and ringing a JPEG
 // file leaves. Blocks cut by the frame's edge repeat its last pixels.
 void jpegBlocking(std::vector<std::uint8_t> &pixels, int width, int height, int quality)
 {
     const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
-    double q[64];
+    double q[8][8];
     for (int i = 0; i < 64; ++i)
-        q[i] = std::clamp((kJpegLuminance[i] * scale + 50) / 100, 1, 255);
-    double basis[8][8];  // basis[u][x] = C(u) / 2 * cos((2x + 1) u pi / 16)
+        q[i / 8][i % 8] = std::clamp((kJpegLuminance[i] * scale + 50) / 100, 1, 255);
+    double dct[8][8], inverse[8][8];  // dct[u][x] = C(u) / 2 * cos((2x + 1) u pi / 16)
     for (int u = 0; u < 8; ++u)
         for (int x = 0; x < 8; ++x)
-            basis[u][x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2 * std::cos((2 * x + 1) * u * kPi / 16);
+            inverse[x][u] = dct[u][x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2 * std::cos((2 * x + 1) * u * kPi / 16);
     for (int by = 0; by < height; by += 8)
         for (int bx = 0; bx < width; bx += 8) {
-            double block[8][8], coef[8][8], tmp[8][8];
+            double block[8][8], half[8][8];
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
                     block[y][x] = pixels[static_cast<std::size_t>(std::min(by + y, height - 1)) * width +
                                          std::min(bx + x, width - 1)] - 128.0;
+            transformPass(dct, block, half);
+            transformPass(dct, half, block);
             for (int v = 0; v < 8; ++v)
-                for (int x = 0; x < 8; ++x) {
-                    double a = 0;
-                    for (int y = 0; y < 8; ++y)
-                        a += basis[v][y] * block[y][x];
-                    tmp[v][x] = a;
-                }
-            for (int v = 0; v < 8; ++v)
-                for (int u = 0; u < 8; ++u) {
-                    double a = 0;
-                    for (int x = 0; x < 8; ++x)
-                        a += basis[u][x] * tmp[v][x];
-                    coef[v][u] = std::round(a / q[v * 8 + u]) * q[v * 8 + u];
-                }
-            for (int y = 0; y < 8; ++y)
-                for (int u = 0; u < 8; ++u) {
-                    double a = 0;
-                    for (int v = 0; v < 8; ++v)
-                        a += basis[v][y] * coef[v][u];
-                    tmp[y][u] = a;
-                }
+                for (int u = 0; u < 8; ++u)
+                    block[v][u] = std::round(block[v][u] / q[v][u]) * q[v][u];
+            transformPass(inverse, block, half);
+            transformPass(inverse, half, block);
             for (int y = 0; y < 8 && by + y < height; ++y)
-                for (int x = 0; x < 8 && bx + x < width; ++x) {
-                    double a = 128;
-                    for (int u = 0; u < 8; ++u)
-                        a += basis[u][x] * tmp[y][u];
+                for (int x = 0; x < 8 && bx + x < width; ++x)
                     pixels[static_cast<std::size_t>(by + y) * width + bx + x] =
-                        static_cast<std::uint8_t>(std::clamp(std::lround(a), 0L, 255L));
-                }
+                        static_cast<std::uint8_t>(std::clamp(std::lround(block[y][x] + 128), 0L, 255L));
         }
 }
 
