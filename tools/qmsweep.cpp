@@ -545,10 +545,16 @@ std::optional<std::string> qrText(const std::vector<std::uint8_t> &cw, bool micr
 // The symbologies drawn and what each frame holds.
 
 // One item to print: qmrender options of the item (without placement) and
-// the data the verifier should report for it; empty when it holds none.
+// what the verifier may report for it, escaped.
 struct Printed {
     std::vector<std::string> options;
-    std::string expected;  // escaped; empty: no data (malformed codewords); '\n' between readings
+    // The data drawn, then the same data as readers may also give it (a
+    // UPC-A as an EAN-13 with its leading 0, a Pharmacode read the other way
+    // round); none for codewords no encoder writes, which hold no data.
+    std::vector<std::string> readings;
+    // Part of the symbol read, which is no wrong data: the main symbol
+    // without its add-on.
+    std::vector<std::string> parts;
     bool codewords = false;
 };
 
@@ -564,7 +570,7 @@ Printed zintItem(int symbology, const std::string &data, const std::string &expe
     Printed p;
     p.options = {"-b", std::to_string(symbology), "-d", data};
     p.options.insert(p.options.end(), extra.begin(), extra.end());
-    p.expected = escaped(expected);
+    p.readings = {escaped(expected)};
     return p;
 }
 
@@ -587,12 +593,21 @@ Printed eanItem(Rng &rng, const std::string &kind, bool addOn)
         data = "0" + digits(rng, 6);
         read = data + gs1Check(upceToUpca(data));
     }
-    if (addOn) {
-        const std::string add = digits(rng, chance(rng, 0.5) ? 2 : 5);
-        data += "+" + add;
-        read += "+" + add;
+    // An EAN-13 of leading 0 is a UPC-A: the same bars.
+    std::vector<std::string> forms = {read};
+    if (kind == "ean13" && read[0] == '0')
+        forms.push_back(read.substr(1));
+    if (kind == "upca")
+        forms.push_back("0" + read);
+    const std::string add = addOn ? "+" + digits(rng, chance(rng, 0.5) ? 2 : 5) : "";
+    Printed p = zintItem(symbology, data + add, read + add);
+    p.readings.clear();
+    for (const std::string &f : forms) {
+        p.readings.push_back(escaped(f + add));
+        if (addOn)
+            p.parts.push_back(escaped(f));
     }
-    return zintItem(symbology, data, read);
+    return p;
 }
 
 const std::string kCode39Set = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
@@ -652,7 +667,7 @@ std::vector<Symbology> symbologies()
                      // Read either way round: both values in the order scanned.
                      Printed p = zintItem(51, std::to_string(v),
                                           "F:" + std::to_string(forward) + " R:" + std::to_string(backward));
-                     p.expected += "\n" + escaped("F:" + std::to_string(backward) + " R:" + std::to_string(forward));
+                     p.readings.push_back(escaped("F:" + std::to_string(backward) + " R:" + std::to_string(forward)));
                      return p;
                  }});
     s.push_back({"databar", false, [](Rng &r) {
@@ -710,7 +725,8 @@ Printed codewordItem(Rng &rng, const std::string &name, std::uint32_t seed)
         const int size = kSizes[pick(rng, 0, 12)];
         p.options = {"-b", "71", "--option2", std::to_string(size), "--codewords", "random:" + std::to_string(seed)};
         cw = qmtest::randomCodewords(qmtest::dataMatrixDataCodewords(size), seed);
-        p.expected = escaped(dataMatrixText(cw).value_or(""));
+        if (const std::optional<std::string> text = dataMatrixText(cw))
+            p.readings = {escaped(*text)};
         return p;
     }
     const bool micro = name == "microqr";
@@ -721,7 +737,8 @@ Printed codewordItem(Rng &rng, const std::string &name, std::uint32_t seed)
     p.options = {"-b", micro ? "97" : "58", "--option1", std::to_string(level + 1), "--option2", std::to_string(version),
                  "--mask", std::to_string(mask), "--codewords", "random:" + std::to_string(seed)};
     cw = qmtest::randomCodewords(qmtest::qrDataCodewords(micro, version, level), seed);
-    p.expected = escaped(qrText(cw, micro, version, level).value_or(""));
+    if (const std::optional<std::string> text = qrText(cw, micro, version, level))
+        p.readings = {escaped(*text)};
     return p;
 }
 
@@ -766,7 +783,8 @@ struct Frame {
     int index = 0;
     std::string kind;
     std::vector<std::string> args;  // qmrender's, without -o
-    std::vector<std::string> accepted;  // escaped data of every symbol drawn
+    std::vector<std::string> readings;  // of the symbol aimed at (Printed::readings)
+    std::vector<std::string> others;    // of the other symbols drawn, and parts of the one aimed at
     bool codewords = false;
 };
 
@@ -876,15 +894,6 @@ private:
     std::vector<Box> placed_;
 };
 
-// The readings of an item's data that are right (a Pharmacode reads either
-// way round).
-void accept(Frame &f, const std::string &expected)
-{
-    std::stringstream in(expected);
-    for (std::string reading; std::getline(in, reading);)
-        f.accepted.push_back(reading);
-}
-
 void frameLook(Rng &rng, Frame &f, const std::string &kind, bool lightOnDark)
 {
     std::vector<std::string> &a = f.args;
@@ -948,9 +957,8 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
     } else {
         b.place(main.options, ppm, angle, FrameBuilder::Where::Aimed, tx, ty);
     }
-    if (main.codewords && main.expected.empty())
-        f.accepted.push_back("");  // invalid codewords: no data to read
-    accept(f, main.expected);
+    f.readings = main.readings;
+    f.others = main.parts;
     if (kind == "symbols") {
         // One or two symbols of other symbologies around it.
         for (int k = pick(rng, 1, 2); k > 0; --k) {
@@ -963,7 +971,7 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
             if (b.place(o.options, b.fittingPpm(o.options, uniform(rng, 1.8, 4)),
                         turned ? uniform(rng, 0, 360) : 90 * pick(rng, 0, 3) + uniform(rng, -8, 8),
                         FrameBuilder::Where::Free))
-                accept(f, o.expected);
+                f.others.insert(f.others.end(), o.readings.begin(), o.readings.end());
         }
         b.text(pick(rng, 0, 2));
     }
@@ -1255,8 +1263,11 @@ int main(int argc, char **argv)
         std::string verdict;
         if (status == 0) {
             const std::string data = field(result, "data");
-            if (!f.accepted.empty() && data == f.accepted[0]) ++t.read;
-            else if (std::find(f.accepted.begin(), f.accepted.end(), data) != f.accepted.end()) ++t.other;
+            const auto among = [&](const std::vector<std::string> &v) {
+                return std::find(v.begin(), v.end(), data) != v.end();
+            };
+            if (among(f.readings)) ++t.read;
+            else if (among(f.others)) ++t.other;
             else {
                 ++t.wrong;
                 verdict = f.symbology < 0 ? "decode on a frame without a symbol" : "wrong data";
@@ -1275,10 +1286,12 @@ int main(int argc, char **argv)
                 verdict = status == 0 ? "read" : "not read";
             const std::string name = f.symbology < 0 ? "text" : table[static_cast<std::size_t>(f.symbology)].name;
             std::string r = name + " #" + std::to_string(f.index) + " (" + f.kind + "): " + verdict + "\n  drawn:  ";
-            for (std::size_t k = 0; k < f.accepted.size(); ++k)
-                r += (k ? " | " : "") + (f.accepted[k].empty() ? std::string("(no data: invalid codewords)") : f.accepted[k]);
-            if (f.accepted.empty())
-                r += "(no symbol)";
+            for (std::size_t k = 0; k < f.readings.size(); ++k)
+                r += (k ? " = " : "") + f.readings[k];
+            if (f.readings.empty())
+                r += f.codewords ? "(no data: codewords no encoder writes)" : "(no symbol)";
+            for (const std::string &o : f.others)
+                r += " | " + o;
             r += "\n  result: " + (result.empty() ? error : result) + "\n  qmrender";
             for (const std::string &a : f.args)
                 r += " " + quoted(a);
