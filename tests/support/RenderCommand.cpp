@@ -20,6 +20,7 @@ const char *const kRenderUsage =
     "         --tile ACROSSxDOWN[,GAP MODULES]\n"
     "         --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG --distance PIXELS\n"
     "         --growth MODULES --dots DIAMETER --erase FRACTION --blacken FRACTION --damage-seed N\n"
+    "         --bow MODULES (interior columns of a matrix symbol bowed right)\n"
     " frame:  --size WxH --dark N --light N --invert --blur SIGMA --noise SIGMA --seed N\n"
     "         --motion PIXELS[,DEG] --gradient RATIO[,DEG] (light falling to 1/RATIO)\n"
     "         --jpeg QUALITY (8 x 8 DCT blocking, 1-100)\n";
@@ -183,6 +184,7 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
     else if (opt == "--erase") p.damage.eraseFraction = number(opt, v);
     else if (opt == "--blacken") p.damage.blackenFraction = number(opt, v);
     else if (opt == "--damage-seed") p.damage.seed = static_cast<std::uint32_t>(number(opt, v));
+    else if (opt == "--bow") p.bow = number(opt, v);
     else return false;
     return true;
 }

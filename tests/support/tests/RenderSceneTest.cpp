@@ -198,8 +198,9 @@ TEST(RenderCommand, ItemsFrameOptionsAndErrors)
     EXPECT_EQ(c.look.jpegQuality, 50);
     EXPECT_EQ(c.output, "x.pgm");
 
-    const RenderCommand tiled = parseRenderCommand({"-b", "97", "-d", "12", "--tile", "2x2,3"});
+    const RenderCommand tiled = parseRenderCommand({"-b", "97", "-d", "12", "--tile", "2x2,3", "--bow", "0.4"});
     EXPECT_EQ(tiled.parts.at(0).symbol.pieces.size(), 4u);
+    EXPECT_DOUBLE_EQ(tiled.parts.at(0).placement.bow, 0.4);
 
     for (const std::vector<std::string> &bad :
          {std::vector<std::string>{"-d", "12"}, {"-b", "20", "-d", "1", "--ppm"}, {"-b", "20", "--ppm", "x"},
