@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/report/ReportText.h"
+#include "tests/support/ReferenceReading.h"
 
 namespace {
 
@@ -241,6 +244,28 @@ TEST(HighLevelDecode, MalformedStreamsGiveNoDecode) {
     DM_Hidec hidec(data.data(), text.data(), flags.data(), 4, 4);
     EXPECT_EQ(hidec.ParseCws(), 0);
     EXPECT_EQ(flags[0], 0);
+}
+
+// Random data codewords, half the streams mostly ASCII characters and digit
+// pairs so that many are well-formed: each gives the text the standard's
+// reading gives, and a stream that reading refuses is no decode.
+TEST(HighLevelDecode, RandomStreamsReadAsTheStandardReadsThem) {
+    std::mt19937 random(39);
+    const int sizes[] = {3, 5, 8, 12, 18, 22, 30, 36, 44, 62};
+    int wellFormed = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::vector<unsigned char> data(static_cast<std::size_t>(sizes[trial % 10]));
+        for (unsigned char &c : data) c = static_cast<unsigned char>(random() >> 24);
+        if (trial % 2 == 0)
+            for (unsigned char &c : data)
+                if (random() % 4 != 0) c = static_cast<unsigned char>(1 + random() % 229);
+        const std::optional<std::string> reading = qmtest::dataMatrixText({data.begin(), data.end()});
+        wellFormed += reading.has_value() ? 1 : 0;
+        const Decoded d = decode(data);
+        ASSERT_EQ(d.text, reading.value_or("")) << "trial " << trial;
+        ASSERT_EQ(d.length, static_cast<int>(d.text.size()));
+    }
+    EXPECT_GT(wellFormed, 5000);
 }
 
 TEST(HighLevelDecode, TheLargestStreamsFitTheBuffer) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/qr/QrDecodeState.h"
 #include "tests/engine/qr/QrFixture.h"
+#include "tests/support/ReferenceReading.h"
+#include "tests/support/RenderCodewords.h"
 
 namespace qrtest {
 namespace {
@@ -466,6 +469,40 @@ TEST_F(QrSegments, RandomStreamsStayInsideTheBuffers)
             }
         }
     EXPECT_GT(decodes, 0);
+}
+
+// Random data codewords of symbols of every count-field class and every
+// Micro QR: each gives the message the standard's reading gives, and a
+// stream that reading refuses is no decode.
+TEST_F(QrSegments, RandomStreamsReadAsTheStandardReadsThem)
+{
+    std::mt19937 random(39);
+    int wellFormed = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const bool micro = trial % 2 == 1;
+        const int version = micro ? 1 + trial / 2 % 4 : 1 + trial / 2 % 14 * 3;
+        const int levels = micro ? (version == 1 ? 1 : version == 4 ? 3 : 2) : 4;
+        const int level = trial / 7 % levels;
+        std::vector<std::uint8_t> codewords(static_cast<size_t>(qmtest::qrDataCodewords(micro, version, level)));
+        for (std::uint8_t &c : codewords)
+            c = static_cast<std::uint8_t>(random() >> 24);
+        // The 4-bit last codeword of M1, M3-L and M3-M, as the decoder reads it.
+        if (micro && (version == 1 || (version == 3 && level <= 1)))
+            codewords.back() &= 0xF0;
+        qrDec.version = version;
+        qrDec.isMicro = micro ? 1 : 0;
+        qrDec.eccLevel = level;
+        for (size_t i = 0; i < codewords.size(); ++i)
+            data[i] = codewords[i];
+        const std::optional<std::string> reading = qmtest::qrText(codewords, micro, version, level);
+        wellFormed += reading.has_value() ? 1 : 0;
+        const int decoded = qrDecodeSegments(static_cast<int>(codewords.size()));
+        ASSERT_EQ(decoded == 1, reading.has_value()) << "trial " << trial;
+        if (decoded == 1) {
+            ASSERT_EQ(messageBytes(), *reading) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(wellFormed, 500);
 }
 
 }  // namespace
