@@ -430,7 +430,7 @@ char *FindPatterns(int top, int bottom, int left, int right)
         qrDec.apertureDiam = aptdiam;
         ShowDMXInfo(&qrDec);
         RunApplicationStandard(s, QR_SYMBOLOGY, 0, GetQRMessageLength(), 0,
-                               reinterpret_cast<const unsigned char *>(GetQRMessage()), nullptr, nullptr, nullptr,
+                               reinterpret_cast<const unsigned char *>(GetQRMessage()), nullptr, dm_outFlags(), nullptr,
                                inputReportStrings);
     } else {
         not_decoded(s);
