@@ -132,7 +132,7 @@ void ApplicationStdMain::GetBatchLotData(char *out, size_t size)
         standard->GetBatchLotData(out, size);
 }
 
-void ApplicationStdMain::GetReportString(int *i, int *j, char *format, char *out, size_t size)
+void ApplicationStdMain::GetReportString(int *i, int *j, const char *format, char *out, size_t size)
 {
     if (AppStandardBase *standard = ActiveStandard())
         standard->GetReportString(i, j, format, out, size);
@@ -180,7 +180,7 @@ void ApplicationStdMain::GetErrorString(int *i, char *out, size_t size)
         end_cursors(i, nullptr);
 }
 
-void ApplicationStdMain::CreateHeaderString(char *format, char *out, size_t size)
+void ApplicationStdMain::CreateHeaderString(const char *format, char *out, size_t size)
 {
     if (AppStandardBase *standard = ActiveStandard())
         standard->CreateHeaderString(format, out, size);

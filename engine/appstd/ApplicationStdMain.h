@@ -43,13 +43,13 @@ public:
     // The outcome of the last check, for the reports. Cursor getters write
     // the text at their cursors, setting a cursor to -1 past its list; with
     // no active standard they leave out unchanged and end the cursors.
-    void GetReportString(int *i, int *j, char *format, char *out, size_t size = APPSTD_TEXT_SIZE);
+    void GetReportString(int *i, int *j, const char *format, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetFieldTitleString(int *i, int *j, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetFieldDataString(int *i, int *j, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetFieldPassFailString(int *i, int *j, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetWarningString(int *i, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetErrorString(int *i, char *out, size_t size = APPSTD_TEXT_SIZE);
-    void CreateHeaderString(char *format, char *out, size_t size = APPSTD_TEXT_SIZE);
+    void CreateHeaderString(const char *format, char *out, size_t size = APPSTD_TEXT_SIZE);
     void CreateHeaderString(int part, char *out, size_t size = APPSTD_TEXT_SIZE);
     void GetUIILabel(char *out);
     void GetUIIString(char *out);
