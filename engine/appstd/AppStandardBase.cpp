@@ -73,96 +73,65 @@ DataParserBase *AppStandardBase::FirstParser()
     return AskedParsers(asked) > 0 ? asked[0] : nullptr;
 }
 
-void AppStandardBase::GetReportString(int *i, int *j, const char *format, char *out, size_t size)
+template <typename Call>
+void AppStandardBase::AskAll(int *i, int *j, Call call)
 {
     DataParserBase *asked[3];
     const int n = AskedParsers(asked);
     for (int k = 0; k < n; ++k)
-        asked[k]->CreateReportString(i, j, format, out, size);
-    if (n == 0)
+        call(*asked[k]);
+    if (n == 0 && i != nullptr)
         end_cursors(i, j);
+}
+
+void AppStandardBase::GetReportString(int *i, int *j, const char *format, char *out, size_t size)
+{
+    AskAll(i, j, [&](DataParserBase &p) { p.CreateReportString(i, j, format, out, size); });
 }
 
 void AppStandardBase::GetFieldTitleString(int *i, int *j, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetFieldTitleString(i, j, out, size);
-    if (n == 0)
-        end_cursors(i, j);
+    AskAll(i, j, [&](DataParserBase &p) { p.GetFieldTitleString(i, j, out, size); });
 }
 
 void AppStandardBase::GetFieldDataString(int *i, int *j, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetFieldDataString(i, j, out, size);
-    if (n == 0)
-        end_cursors(i, j);
+    AskAll(i, j, [&](DataParserBase &p) { p.GetFieldDataString(i, j, out, size); });
 }
 
 void AppStandardBase::GetFieldPassFailString(int *i, int *j, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetFieldPassFailString(i, j, out, size);
-    if (n == 0)
-        end_cursors(i, j);
+    AskAll(i, j, [&](DataParserBase &p) { p.GetFieldPassFailString(i, j, out, size); });
 }
 
 void AppStandardBase::GetWarningString(int *i, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetWarningString(i, out, size);
-    if (n == 0)
-        end_cursors(i, nullptr);
+    AskAll(i, nullptr, [&](DataParserBase &p) { p.GetWarningString(i, out, size); });
 }
 
 void AppStandardBase::GetErrorString(int *i, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetErrorString(i, out, size);
-    if (n == 0)
-        end_cursors(i, nullptr);
+    AskAll(i, nullptr, [&](DataParserBase &p) { p.GetErrorString(i, out, size); });
 }
 
 void AppStandardBase::CreateHeaderString(const char *format, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->CreateHeaderString(format, out, size);
+    AskAll(nullptr, nullptr, [&](DataParserBase &p) { p.CreateHeaderString(format, out, size); });
 }
 
 void AppStandardBase::CreateHeaderString(int part, char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->CreateHeaderString(part, out, size);
+    AskAll(nullptr, nullptr, [&](DataParserBase &p) { p.CreateHeaderString(part, out, size); });
 }
 
 void AppStandardBase::CouponInterpretation(unsigned char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->CouponInterpretation(out, size);
+    AskAll(nullptr, nullptr, [&](DataParserBase &p) { p.CouponInterpretation(out, size); });
 }
 
 void AppStandardBase::GetBatchLotData(char *out, size_t size)
 {
-    DataParserBase *asked[3];
-    const int n = AskedParsers(asked);
-    for (int k = 0; k < n; ++k)
-        asked[k]->GetBatchLotData(out, size);
+    AskAll(nullptr, nullptr, [&](DataParserBase &p) { p.GetBatchLotData(out, size); });
 }
 
 uint64_t AppStandardBase::AppStdFailed()

@@ -63,6 +63,10 @@ protected:
     int AskedParsers(DataParserBase *asked[3]);
     // The one parser that answers the flags, or null.
     DataParserBase *FirstParser();
+    // Asks every parser in turn; with none, ends the cursors i (when given)
+    // and j.
+    template <typename Call>
+    void AskAll(int *i, int *j, Call call);
 
     Settings *setup = nullptr;
     int symbologyCode = 0;

@@ -155,6 +155,9 @@ public:
     // Starts a parse of data (length bytes, flags one per byte or null) at
     // its first byte: the copy every parser's initialisation makes.
     void SetMessage(const unsigned char *data, int length, const unsigned char *flags);
+    // Empties the result, the masks and their messages; the data counts as
+    // not checked until a parser says otherwise.
+    void ClearResult();
 
 protected:
     friend class DataParserTestAccess;
@@ -180,6 +183,7 @@ protected:
     void Verify_alphanumeric(int fixed, int length);
     unsigned Verify_numeric(int bounded, int n, int offset);
     unsigned Verify_alphanumeric(int bounded, int n, int offset);
+    unsigned ReadComponent(int bounded, int n, int offset, bool alphanumeric);
     void Verify_fixed_num_with_check(int length, unsigned char skipFirst);
     unsigned Verify_date(char withTime, bool close);
     void Verify_measurement();

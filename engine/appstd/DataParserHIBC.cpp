@@ -5,12 +5,7 @@
 bool DataParserHIBC::InitParser(const unsigned char *, int, int, const IdentifierTable &, const unsigned char *,
                                 char **)
 {
-    InitDataFormatParser();
-    errorMask = 0;
-    warningMask = 0;
-    warningMessages.clear();
-    errorMessages.clear();
-    formatAutoValid = 0;
+    ClearResult();
     return false;
 }
 

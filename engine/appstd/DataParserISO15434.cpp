@@ -6,12 +6,7 @@
 bool DataParserISO15434::InitParser(const unsigned char *, int, int, const IdentifierTable &, const unsigned char *,
                                     char **)
 {
-    InitDataFormatParser();
-    errorMask = 0;
-    warningMask = 0;
-    warningMessages.clear();
-    errorMessages.clear();
-    formatAutoValid = 0;
+    ClearResult();
     return false;
 }
 

@@ -160,12 +160,13 @@ void DataParserBase::Verify_alphanumeric(int fixed, int length)
     Verify_generic(fixed, length, true);
 }
 
-unsigned DataParserBase::Verify_numeric(int bounded, int n, int offset)
+unsigned DataParserBase::ReadComponent(int bounded, int n, int offset, bool alphanumeric)
 {
-    fieldBuffer.resize(static_cast<size_t>(offset) < fieldBuffer.size() ? static_cast<size_t>(offset) : fieldBuffer.size());
+    fieldBuffer.resize(static_cast<size_t>(offset) < fieldBuffer.size() ? static_cast<size_t>(offset)
+                                                                        : fieldBuffer.size());
     unsigned mask = 0;
     int count = 0;
-    while (!EndOfField()) {
+    while (alphanumeric ? !EndOfFieldOrRS() : !EndOfField()) {
         if (bounded != 0 && count == n) {
             mask |= APPSTD_ERR_MAX_LENGTH;
             current->reportedMaxLength = n;
@@ -173,8 +174,8 @@ unsigned DataParserBase::Verify_numeric(int bounded, int n, int offset)
             break;
         }
         const int c = Cur();
-        if (!CheckNumeric(c)) {
-            mask |= APPSTD_ERR_NUMERIC;
+        if (alphanumeric ? !IsGS1SetChar(c) : !CheckNumeric(c)) {
+            mask |= alphanumeric ? APPSTD_ERR_ALPHANUMERIC : APPSTD_ERR_NUMERIC;
             state = PARSE_ERROR;
         }
         fieldBuffer.push_back(static_cast<char>(c));
@@ -184,28 +185,14 @@ unsigned DataParserBase::Verify_numeric(int bounded, int n, int offset)
     return mask;
 }
 
+unsigned DataParserBase::Verify_numeric(int bounded, int n, int offset)
+{
+    return ReadComponent(bounded, n, offset, false);
+}
+
 unsigned DataParserBase::Verify_alphanumeric(int bounded, int n, int offset)
 {
-    fieldBuffer.resize(static_cast<size_t>(offset) < fieldBuffer.size() ? static_cast<size_t>(offset) : fieldBuffer.size());
-    unsigned mask = 0;
-    int count = 0;
-    while (!EndOfFieldOrRS()) {
-        if (bounded != 0 && count == n) {
-            mask |= APPSTD_ERR_MAX_LENGTH;
-            current->reportedMaxLength = n;
-            state = PARSE_ERROR;
-            break;
-        }
-        const int c = Cur();
-        if (!IsGS1SetChar(c)) {
-            mask |= APPSTD_ERR_ALPHANUMERIC;
-            state = PARSE_ERROR;
-        }
-        fieldBuffer.push_back(static_cast<char>(c));
-        IncreaseDataStr(1);
-        ++count;
-    }
-    return mask;
+    return ReadComponent(bounded, n, offset, true);
 }
 
 void DataParserBase::Verify_fixed_num_with_check(int length, unsigned char skipFirst)
