@@ -707,16 +707,16 @@ void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
     const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
-    const int length = primary->average_profile.char_count;
+    const int length = std::min(primary->average_profile.char_count, ANSI_DATA_LEN);
     unsigned char flags[ANSI_DATA_LEN] = {};
-    linear_fnc1_marks(primary->symbology, data, length < ANSI_DATA_LEN ? length : ANSI_DATA_LEN, flags);
+    linear_fnc1_marks(primary->symbology, data, length, flags);
     if (c_detected || cca_updf_decoded) {
         const ANSI_Accum *component = q->component_accum;
         const unsigned char *data2 =
             reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data);
-        const int length2 = component->average_profile.char_count;
+        const int length2 = std::min(component->average_profile.char_count, ANSI_DATA_LEN);
         unsigned char flags2[ANSI_DATA_LEN] = {};
-        linear_fnc1_marks(component->symbology, data2, length2 < ANSI_DATA_LEN ? length2 : ANSI_DATA_LEN, flags2);
+        linear_fnc1_marks(component->symbology, data2, length2, flags2);
         RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
                                data2, flags, flags2, inputReportStrings);
     } else {
