@@ -37,7 +37,7 @@ public:
     bool IsGS1HIBC() const;
     int IsCoupon8110();
     // The AI 8110 offer sentence, at most size - 1 characters.
-    void CouponInterpretation(unsigned char *out, size_t size = 1000);
+    void CouponInterpretation(unsigned char *out, size_t size);
     void GetBatchLotData(char *out, size_t size = 50);
 
     // The outcome of the last check, for the reports. Cursor getters write
