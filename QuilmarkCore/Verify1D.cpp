@@ -31,6 +31,7 @@
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
+#include "engine/linear/Fnc1Marks.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/linear/RowTilt.h"
@@ -712,17 +713,22 @@ void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
     const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
-    const int length = primary->average_profile.char_count;
+    const int length = std::min(primary->average_profile.char_count, ANSI_DATA_LEN);
+    unsigned char flags[ANSI_DATA_LEN] = {};
+    linear_fnc1_marks(primary->symbology, data, length, flags);
     if (c_detected || cca_updf_decoded) {
         const ANSI_Accum *component = q->component_accum;
-        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length,
-                               component->average_profile.char_count, data,
-                               reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
-                               nullptr, nullptr, inputReportStrings);
+        const unsigned char *data2 =
+            reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data);
+        const int length2 = std::min(component->average_profile.char_count, ANSI_DATA_LEN);
+        unsigned char flags2[ANSI_DATA_LEN] = {};
+        linear_fnc1_marks(component->symbology, data2, length2, flags2);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
+                               data2, flags, flags2, inputReportStrings);
     } else {
         // pending: a PDF417 or MicroPDF417 hands the PDF417 decoder's data
         // buffer, with the PDF417 decoder's results.
-        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }
 }
