@@ -809,6 +809,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     stand_alone_composite = 0;
                 }
             }
+            // A decoded DataBar is the linear part of any component found
+            // next, also when no tilt could be measured to re-store its lines
+            // along: left set, the flag would report the DataBar as a failed
+            // stand-alone composite with neither its data nor its grades.
+            stand_alone_composite = 0;
         }
     }
     if (do_cca || s.UpdfEnter() != 0) {
