@@ -134,8 +134,10 @@ int PHARMA_margins(uint32_t *, unsigned)
 
 int PHARMA_post_margins(int)
 {
+    // Three bars at least: two bars between light areas stand in text,
+    // in matrix symbols and in most other print.
     bound_len = static_cast<int16_t>((qmglobal_right - qmglobal_left) - 1);
-    if (bound_len < 3)
+    if (bound_len <= 4)
         return 0;
     required_num_chars = static_cast<int16_t>((bound_len + 1) / 2);
     return 1;

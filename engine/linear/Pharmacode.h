@@ -21,7 +21,7 @@ void PHARMA_activate();
 void PHARMA_init_scan();
 // The default margins: element 2 and the last even element less two.
 int PHARMA_margins(uint32_t *buffer, unsigned multiple);
-// Requires one character per bar between the margins (at least two bars).
+// Requires one character per bar between the margins (at least three bars).
 int PHARMA_post_margins(int found);
 // 1 when a Pharmacode lies around the middle of the scan; its quiet zones
 // become the margins.
