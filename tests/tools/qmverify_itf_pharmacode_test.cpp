@@ -193,6 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                               with_text(encode(BARCODE_EANX, "501234567890"), 8, 4), look(6, 90, 0, 3)));
                       },
                       "", 0, ""},
+        // The same with other print: "F:3 R:3". The search elects nothing
+        // here, and the grading lines laid over the whole frame, decoding
+        // as they pleased, read "F:15 R:15" from the print.
+        WrongDataCase{"Ean13AmongOtherText",
+                      [] {
+                          return under_gradient(qmtest::renderFrame(
+                              with_text(encode(BARCODE_EANX, "501234567890"), 8, 1), look(6, 90, 0, 3)));
+                      },
+                      "", 0, ""},
         // A Code 128 of 2-pixel modules, blurred, under the gradient, read
         // with the ITF-14 choice of the configuration: "47".
         WrongDataCase{"BlurredCode128UnderGradient",
