@@ -590,6 +590,11 @@ void reset_linear_verification(Quilmark *q)
     make_current(q->current_accum);
     new_symbol();
     initSymbolLeftRightPos();
+    // A DataBar verification leaves its symbol's sample positions behind for
+    // its own lines: kept, they would centre the next symbol's digitiser
+    // range on where the last one stood.
+    symbolLeftPos = -1;
+    symbolRightPos = -1;
     // pending: the image samples' inversion state, with the scan store's
     // inversion of the sampled lines.
     set_calibration_levels();
