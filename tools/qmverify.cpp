@@ -56,6 +56,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #ifndef QM_RESOURCE_DIR
@@ -131,7 +132,9 @@ long pgm_number(const std::vector<unsigned char> &file, size_t &at)
     return value;
 }
 
-Image read_pgm(const std::vector<unsigned char> &file)
+// The pixels stay in the file's buffer, moved down over the header: a frame
+// is not copied on its way to the engine.
+Image read_pgm(std::vector<unsigned char> &&file)
 {
     size_t at = 2;
     Image image;
@@ -149,8 +152,9 @@ Image read_pgm(const std::vector<unsigned char> &file)
     if (file.size() - at < need)
         throw Failure{"truncated PGM: " + std::to_string(file.size() - at) + " of " + std::to_string(need) +
                       " pixel bytes"};
-    image.pixels.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
-                        file.begin() + static_cast<std::ptrdiff_t>(at + need));
+    file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    file.resize(need);
+    image.pixels = std::move(file);
     return image;
 }
 
@@ -239,11 +243,11 @@ std::vector<unsigned char> read_image_file(const std::string &path)
 
 Image read_image(const std::string &path)
 {
-    const std::vector<unsigned char> file = read_image_file(path);
+    std::vector<unsigned char> file = read_image_file(path);
     if (file.empty())
         throw Failure{path + " is empty"};
     if (file.size() >= 2 && file[0] == 'P' && file[1] == '5')
-        return read_pgm(file);
+        return read_pgm(std::move(file));
     if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
         return read_bmp(file);
     throw Failure{path + " is neither a P5 PGM nor a BMP"};
