@@ -21,6 +21,8 @@
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data.
 
+#include "tools/Qmverify.h"
+
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
@@ -465,12 +467,25 @@ struct Identity {
 
 // The verifier bridge's order: start, settings and identity, report set-up,
 // one verification, report close.
-Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
+// The facade of the process, made and started for the first frame's size, or
+// earlier by qmverify_start. It lives until the process ends, which tears the
+// engine down.
+QuilmarkCore &started_facade(unsigned rows, unsigned columns)
 {
-    const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
-    core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
+    static const std::unique_ptr<QuilmarkCore> core = [&] {
+        auto facade = std::make_unique<QuilmarkCore>();
+        facade->InitQuilmark(rows, columns);
+        return facade;
+    }();
     if (!engine_is_started())
         throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    return *core;
+}
+
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
+{
+    QuilmarkCore *const core =
+        &started_facade(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
     // The device searches for the linear symbol within the area it passes
     // (the whole frame); --set LinearAutoDetect=0 grades the area's lines.
     core->settingsHolder->contextSettings1->SetContextLinearAutoDetect(1);
@@ -507,7 +522,20 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
 
 }  // namespace
 
-int main(int argc, char **argv)
+bool qmverify_start(const char *folder, unsigned rows, unsigned columns)
+{
+    try {
+        if (chdir(folder) != 0)
+            return false;
+        install_data_files();
+        started_facade(rows, columns);
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+int qmverify_main(int argc, char **argv)
 {
     unsigned short mask = 3;
     std::vector<std::string> sets;
