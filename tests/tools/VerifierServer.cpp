@@ -25,35 +25,33 @@ namespace qmtest {
 
 namespace {
 
-bool write_all(int fd, const void *data, size_t size)
+// All size bytes through step (a send or a read of the bytes from an offset),
+// repeated after an interruption; false when the other end has gone.
+template <typename Step>
+bool transfer_all(size_t size, Step step)
 {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        // A server that ended must not end the test binary by SIGPIPE.
-        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        p += n;
-        size -= static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
 }
 
+bool write_all(int fd, const void *data, size_t size)
+{
+    const char *bytes = static_cast<const char *>(data);
+    // A server that ended must not end the test binary by SIGPIPE.
+    return transfer_all(size, [&](size_t at) { return send(fd, bytes + at, size - at, MSG_NOSIGNAL); });
+}
+
 bool read_all(int fd, void *data, size_t size)
 {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    char *bytes = static_cast<char *>(data);
+    return transfer_all(size, [&](size_t at) { return read(fd, bytes + at, size - at); });
 }
 
 bool write_text(int fd, const std::string &text)
