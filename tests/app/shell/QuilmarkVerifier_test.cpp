@@ -512,8 +512,8 @@ TEST_F(BridgeTest, ACode39FrameLeavesItsReportAndALinearDecode)
     EXPECT_TRUE(v().xmlReportText.startsWith(QStringLiteral("<?xml")));
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>C39</SymbologyType>")));
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<UnitSerialNumber>QZ-000123</UnitSerialNumber>")));
-    // "*CODE39*" and the terminator.
-    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
+    // "*CODE39*", without the string's terminator.
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSo=")));
     EXPECT_EQ(v().GetSymbologyDecoded(0), 3u);
 }
 
@@ -602,7 +602,7 @@ TEST_F(BridgeTest, BridgesComeAndGoWhileTheEngineStays)
     v().Init();
     ASSERT_EQ(v().Verify(frame.pixels.data()), 1);
     EXPECT_EQ(v().decodedType, 1);
-    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSo=")));
 }
 
 // The command-line verifier, given the settings the bridge pushes for the
