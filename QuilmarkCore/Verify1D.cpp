@@ -840,6 +840,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (rss_decoded)
             finalize_linear();
     }
+    // A DataBar decode whose verification kept no data is no decode.
+    if (rss_decoded && !holds_decode(q->primary_accum))
+        rss_decoded = 0;
 
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
         restore_straight_lines_if_tilted();

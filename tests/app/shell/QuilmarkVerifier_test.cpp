@@ -526,6 +526,23 @@ TEST_F(BridgeTest, ABlankFrameStillLeavesTheUndecodedReport)
     EXPECT_FALSE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>C39</SymbologyType>")));
 }
 
+// A symbol counts as decoded with its data: the report's raw data, without
+// the engine's terminator.
+TEST_F(BridgeTest, TheReportedDataIsTheFirstSymbolsRawData)
+{
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VerificationReport>");
+    const QString tail = QStringLiteral("</VerificationReport>\n");
+    EXPECT_EQ(QuilmarkVerifier::reportedData(head + QStringLiteral("<SymbolData symbolID=\"0\"><RawData><AsciiFrm>\n"
+                                                                   "KkNPREUzOSoA\n</AsciiFrm></RawData></SymbolData>") +
+                                             tail),
+              QByteArray("*CODE39*"));
+    EXPECT_TRUE(QuilmarkVerifier::reportedData(head + QStringLiteral("<SymbolData symbolID=\"0\"><RawData><AsciiFrm>"
+                                                                     "AA==</AsciiFrm></RawData></SymbolData>") +
+                                               tail)
+                    .isEmpty());
+    EXPECT_TRUE(QuilmarkVerifier::reportedData(head + tail).isEmpty());
+}
+
 TEST_F(BridgeTest, TheReportIsReadAsUtf8UpToTheFirstNul)
 {
     // The engine writes its report in the working folder; the bridge reads the
