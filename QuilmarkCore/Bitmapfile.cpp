@@ -307,7 +307,8 @@ unsigned char **Bitmapfile::Image_Alloc(int n, int rowLength, int pool) {
             report_allocation_failure("memory allocation error!!\n", "Shading Memory!!!");
             return nullptr;
         }
-        std::memset(rows[i], 0, size_t(rowLength));
+        // Global memory arrives zeroed; only reused process memory is not.
+        if (pool == PROCESS_MEMORY_POOL) std::memset(rows[i], 0, size_t(rowLength));
     }
     return rows;
 }

@@ -86,6 +86,14 @@ void QuilmarkCore::SetInCalibrateMode(unsigned short on) { in_calibrate_mode = o
 
 unsigned short QuilmarkCore::GetInCalibrateMode() { return in_calibrate_mode; }
 
+void WhiteBalanceGains::fill() const
+{
+    if (filled)
+        return;
+    std::fill(gains, gains + WB_GAIN_COUNT, uint16_t{1});
+    filled = true;
+}
+
 namespace {
 
 // The frame size the gains are kept for; 0 when the engine's size does not
@@ -168,7 +176,7 @@ int QuilmarkCore::LoadShadeArrayFromFile(const char* factorsFile, const char* le
     if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) || LoadSpectrumFile(factorsFile, gains.data()) != 1 ||
         !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, gains.data()))
         return 0;
-    std::copy(gains.begin(), gains.end(), wbGains);
+    std::copy(gains.begin(), gains.end(), wbGains.data());
     wbLoaded = 1;
     wbGainsValid = true;
     return 1;
@@ -194,8 +202,9 @@ int QuilmarkCore::ApplyWhiteBalanceCorrection(unsigned char* pixels, int a, int 
     if (count > static_cast<size_t>(WB_GAIN_COUNT))
         return 0;
     const int black = wbBlackLevel;
+    const uint16_t* gains = wbGains.data();
     for (size_t i = 0; i < count; ++i)
-        pixels[i] = FFTToolsCore::ShadeCorrect(pixels[i], black, wbGains[i]);
+        pixels[i] = FFTToolsCore::ShadeCorrect(pixels[i], black, gains[i]);
     return 1;
 }
 

@@ -1,15 +1,85 @@
 #include "QuilmarkCore/MemoryBank.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <new>
 
 MemoryManager *memManager = nullptr;
 int32_t samplesPerScan = 0;
 
+namespace {
+
+// Blocks are cut, in creation order, from large anonymous mappings of the
+// system: their pages arrive zero-filled and cost nothing until written, so
+// the planes and scan lines the start-up reserves take memory only where a
+// verification uses them. A mapping goes back to the system in one call once
+// every block cut from it is released: a call per block would cost more than
+// the whole start-up.
+constexpr size_t kRegionBytes = size_t(64) << 20;
+constexpr size_t kCutAlignment = 64;
+constexpr int kMaxRegions = 64;
+
+struct Region {
+    unsigned char *base;
+    size_t bytes;
+    size_t cut;
+    size_t liveBlocks;
+};
+
+Region regions[kMaxRegions];
+
+size_t aligned_cut(size_t bytes)
+{
+    return (bytes + kCutAlignment - 1) & ~(kCutAlignment - 1);
+}
+
+unsigned char *cut_block(size_t bytes)
+{
+    const size_t need = aligned_cut(bytes);
+    Region *empty = nullptr;
+    for (Region &r : regions) {
+        if (r.base == nullptr) {
+            if (empty == nullptr)
+                empty = &r;
+        } else if (r.bytes - r.cut >= need) {
+            unsigned char *block = r.base + r.cut;
+            r.cut += need;
+            ++r.liveBlocks;
+            return block;
+        }
+    }
+    if (empty == nullptr)
+        return nullptr;
+    const size_t bytesOfRegion = need > kRegionBytes ? need : kRegionBytes;
+    void *base = mmap(nullptr, bytesOfRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    *empty = Region{static_cast<unsigned char *>(base), bytesOfRegion, need, 1};
+    return empty->base;
+}
+
+void release_block(unsigned char *block)
+{
+    for (Region &r : regions) {
+        if (r.base == nullptr || block < r.base || block >= r.base + r.bytes)
+            continue;
+        if (--r.liveBlocks == 0) {
+            munmap(r.base, r.bytes);
+            r = Region{};
+        }
+        return;
+    }
+}
+
+}  // namespace
+
 MemoryBlock::MemoryBlock(uint32_t size)
     : free_bytes(0), size(0), next_free(nullptr), memory(nullptr)
 {
-    unsigned char *region = static_cast<unsigned char *>(std::malloc(size));
+    if (size == 0)
+        return;
+    unsigned char *region = cut_block(size);
     if (region == nullptr)
         return;
     memory = next_free = region;
@@ -19,7 +89,7 @@ MemoryBlock::MemoryBlock(uint32_t size)
 MemoryBlock::~MemoryBlock()
 {
     if (memory != nullptr)
-        std::free(memory);
+        release_block(memory);
 }
 
 unsigned char *MemoryBlock::AllocateFromBlock(uint32_t n)

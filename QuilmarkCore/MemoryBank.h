@@ -61,7 +61,9 @@ extern int32_t samplesPerScan;
 int AllocMemoryBank();
 // size bytes (not cleared) from the process pool (pool 1) or the global pool
 // (any other value); null for 0 bytes, more than MEMORY_BLOCK_SIZE bytes, no
-// bank, or no system memory.
+// bank, or no system memory. Blocks come zero-filled from the system and the
+// global pool never hands a byte out twice, so global memory starts zeroed;
+// process memory holds what the last verification left in it.
 void *AllocFromMemoryBank(uint32_t size, int pool);
 void ResetProcessMemory();
 // Frees every block of both pools and clears memManager, so a late request

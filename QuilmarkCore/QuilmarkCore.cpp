@@ -84,8 +84,6 @@ QuilmarkCore::QuilmarkCore()
     unitSerialNumber[0] = '\0';
     unitSoftwareVersion[0] = '\0';
     unitLastCalDate[0] = '\0';
-    for (uint16_t& gain : wbGains)
-        gain = 1;
 
     captureVideoImage = FncCaptureVideoImage;
     ClearGrid = FncClearGrid;

@@ -22,6 +22,31 @@ constexpr int IDENTITY_TEXT_SIZE = 32;
 // One white-balance gain per pixel of the largest camera frame.
 constexpr int WB_GAIN_COUNT = 4977600;
 
+// The white-balance gain table, all 1 until gains are loaded. Most facades
+// never load any: the ten megabytes stay untouched system pages and the
+// neutral gains are written on the first look at the table.
+class WhiteBalanceGains {
+public:
+    uint16_t* data()
+    {
+        fill();
+        return gains;
+    }
+    const uint16_t* data() const
+    {
+        fill();
+        return gains;
+    }
+    operator uint16_t*() { return data(); }
+    operator const uint16_t*() const { return data(); }
+
+private:
+    void fill() const;
+
+    mutable bool filled = false;
+    mutable uint16_t gains[WB_GAIN_COUNT];
+};
+
 // A settings field as the facade's accessors hand it out: widened with the
 // field's signedness.
 template <typename T>
@@ -377,7 +402,7 @@ private:
     SRPMgr* srpManager;
     SymbolDecodeInfo** symbolList;
     uint16_t wbBlackLevel;
-    uint16_t wbGains[WB_GAIN_COUNT];
+    WhiteBalanceGains wbGains;
     uint8_t wbLoaded;
     // The gains came from a calibration or a file: the gains of 1 the
     // facade starts with would darken every frame to its black level.

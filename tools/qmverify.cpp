@@ -24,6 +24,8 @@
 // line is printed first; each file is named on stderr).
 // Numbers (--mask, --set values) are decimal.
 
+#include "tools/Qmverify.h"
+
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
@@ -59,6 +61,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #ifndef QM_RESOURCE_DIR
@@ -134,7 +137,9 @@ long pgm_number(const std::vector<unsigned char> &file, size_t &at)
     return value;
 }
 
-Image read_pgm(const std::vector<unsigned char> &file)
+// The pixels stay in the file's buffer, moved down over the header: a frame
+// is not copied on its way to the engine.
+Image read_pgm(std::vector<unsigned char> &&file)
 {
     size_t at = 2;
     Image image;
@@ -152,8 +157,9 @@ Image read_pgm(const std::vector<unsigned char> &file)
     if (file.size() - at < need)
         throw Failure{"truncated PGM: " + std::to_string(file.size() - at) + " of " + std::to_string(need) +
                       " pixel bytes"};
-    image.pixels.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
-                        file.begin() + static_cast<std::ptrdiff_t>(at + need));
+    file.erase(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    file.resize(need);
+    image.pixels = std::move(file);
     return image;
 }
 
@@ -261,11 +267,11 @@ std::vector<unsigned char> read_image_file(const std::string &path)
 
 Image read_image(const std::string &path)
 {
-    const std::vector<unsigned char> file = read_image_file(path);
+    std::vector<unsigned char> file = read_image_file(path);
     if (file.empty())
         throw Failure{path + " is empty"};
     if (file.size() >= 2 && file[0] == 'P' && file[1] == '5')
-        return read_pgm(file);
+        return read_pgm(std::move(file));
     if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
         return read_bmp(file);
     throw Failure{path + " is neither a P5 PGM nor a BMP"};
@@ -504,12 +510,25 @@ struct Identity {
 
 // The verifier bridge's order: start, settings and identity, report set-up,
 // one verification, report close.
-Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
+// The facade of the process, made and started for the first frame's size, or
+// earlier by qmverify_start. It lives until the process ends, which tears the
+// engine down.
+QuilmarkCore &started_facade(unsigned rows, unsigned columns)
 {
-    const std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
-    core->InitQuilmark(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
+    static const std::unique_ptr<QuilmarkCore> core = [&] {
+        auto facade = std::make_unique<QuilmarkCore>();
+        facade->InitQuilmark(rows, columns);
+        return facade;
+    }();
     if (!engine_is_started())
         throw Failure{"engine start-up failed with status " + std::to_string(engine_start_status)};
+    return *core;
+}
+
+Result verify(const Image &image, const std::vector<std::string> &sets, unsigned short mask, const Identity &identity)
+{
+    QuilmarkCore *const core =
+        &started_facade(static_cast<unsigned>(image.height), static_cast<unsigned>(image.width));
     // The device searches for the linear symbol within the area it passes
     // (the whole frame); --set LinearAutoDetect=0 grades the area's lines.
     core->settingsHolder->contextSettings1->SetContextLinearAutoDetect(1);
@@ -546,7 +565,20 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
 
 }  // namespace
 
-int main(int argc, char **argv)
+bool qmverify_start(const char *folder, unsigned rows, unsigned columns)
+{
+    try {
+        if (chdir(folder) != 0)
+            return false;
+        install_data_files();
+        started_facade(rows, columns);
+        return true;
+    } catch (const Failure &) {
+        return false;
+    }
+}
+
+int qmverify_main(int argc, char **argv)
 {
     unsigned short mask = 3;
     std::vector<std::string> sets;

@@ -38,6 +38,22 @@ void reset_record(TempEdgeInfo *line) {
     line->mergedIntoCount = 0;
 }
 
+// Slots from the first whose records may have changed since their last reset
+// (handed out by GetNextEdge or given by index or ident): ClearLines resets
+// only these. The records after them are in the reset state, or are still the
+// bank's untouched zero-filled storage (a free record of ident 0), reset when
+// first given: a verification clears the records it used, and the pool's
+// megabyte and a half is not written at start-up.
+int dirty_slots;
+// Slots from the first whose records were reset at least once.
+int reset_slots;
+
+TempEdgeInfo *give(int slot) {
+    while (reset_slots <= slot) reset_record(EdgeInfoManager::addresslist[reset_slots++]);
+    if (dirty_slots <= slot) dirty_slots = slot + 1;
+    return EdgeInfoManager::addresslist[slot];
+}
+
 bool take_storage() {
     void *buffer = bank_aligned(EDGE_POINT_BUFFER_SIZE, alignof(MyFloatPoint));
     if (buffer == nullptr) return false;
@@ -47,7 +63,8 @@ bool take_storage() {
             for (TempEdgeInfo *&s : EdgeInfoManager::addresslist) s = nullptr;
             return false;
         }
-        slot = new (memory) TempEdgeInfo();
+        // Fresh global memory from the bank is zero-filled: left unwritten.
+        slot = new (memory) TempEdgeInfo;
     }
     EdgeInfoManager::manyedgepoints = static_cast<MyFloatPoint *>(buffer);
     return true;
@@ -61,18 +78,21 @@ EdgeInfoManager::EdgeInfoManager() : nextIdent(0), mergeStart(0) {
     if (already_allocated != 0) return;
     if (!take_storage()) return;
     already_allocated = 1;
-    for (TempEdgeInfo *line : addresslist) reset_record(line);
+    dirty_slots = 0;
+    reset_slots = 0;
 }
 
 EdgeInfoManager::~EdgeInfoManager() { already_allocated = 0; }
 
 TempEdgeInfo *EdgeInfoManager::GetNextEdge() {
     if (already_allocated == 0) return nullptr;
-    for (TempEdgeInfo *line : addresslist) {
+    for (int slot = 0; slot < EDGE_POOL_SIZE; ++slot) {
+        const TempEdgeInfo *line = addresslist[slot];
         if (line->state == EDGE_GOOD) continue;
         if (line->state != EDGE_FREE) return nullptr;
-        line->edgeident = nextIdent++;
-        return line;
+        TempEdgeInfo *given = give(slot);
+        given->edgeident = nextIdent++;
+        return given;
     }
     return nullptr;
 }
@@ -86,14 +106,14 @@ int EdgeInfoManager::NumGoodLines() const {
 
 TempEdgeInfo *EdgeInfoManager::GetPointerFromIndex(int index) const {
     if (already_allocated == 0 || index < 0 || index >= EDGE_POOL_SIZE) return nullptr;
-    return addresslist[index];
+    return give(index);
 }
 
 TempEdgeInfo *EdgeInfoManager::GetPointerFromEdgeIdent(int ident) const {
     if (already_allocated == 0 || ident < 0 || ident >= EDGE_POOL_SIZE) return nullptr;
     // A line never sits in a slot above its ident.
     for (int slot = ident; slot >= 0; --slot)
-        if (addresslist[slot]->edgeident == ident) return addresslist[slot];
+        if (addresslist[slot]->edgeident == ident) return give(slot);
     return nullptr;
 }
 
@@ -114,7 +134,8 @@ void EdgeInfoManager::ClearLines() {
     nextIdent = 0;
     mergeStart = 0;
     if (already_allocated == 0) return;
-    for (TempEdgeInfo *line : addresslist) reset_record(line);
+    for (int slot = 0; slot < dirty_slots; ++slot) reset_record(addresslist[slot]);
+    dirty_slots = 0;
 }
 
 void EdgeInfoManager::Display(Bitmapfile *image, int mode) {

@@ -483,10 +483,11 @@ void new_symbol()
     a->bwg_second_sum = 0;
     a->misdecode_count = 0;
     a->good_decode_count = 0;
-    for (ANSI_Profile *p : a->profiles) {
-        if (p != nullptr)
-            reset_profile(p);
-    }
+    // Only the slots up to the current one are ever read, and each further
+    // slot is cleared as a scan takes it (add_ansi_results): a symbol clears
+    // the slots its scans use, not all 501.
+    if (a->profiles[0] != nullptr)
+        reset_profile(a->profiles[0]);
     reset_profile(&a->spare_profile);
     ANSI_Profile &average = a->average_profile;
     reset_profile(&average);
@@ -534,6 +535,7 @@ void add_ansi_results()
     a->samples_per_pixel = GetLastUsedSamplesPerPixel();
     ++a->committed_scans;
     ++a->current_index;
+    reset_profile(a->profiles[a->current_index]);
     set_this_ANSI(a);
 }
 

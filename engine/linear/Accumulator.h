@@ -271,10 +271,11 @@ extern char *pbuf;
 void set_this_ANSI(ANSI_Accum *accum);
 // Makes accum current with the given profile.
 void set_this_ANSI_profile(ANSI_Accum *accum, ANSI_Profile *profile);
-// Resets the current accumulator for the scans of a new symbol.
+// Resets the current accumulator for the scans of a new symbol; of the
+// slots it clears the first, the one the first scan takes.
 void new_symbol();
-// Commits the graded profile and moves to the next slot; past 500 committed
-// scans slot 500 is graded over again.
+// Commits the graded profile and moves to the next slot, cleared for the next
+// scan; past 500 committed scans slot 500 is graded over again.
 void add_ansi_results();
 // Averages the committed profiles of the current accumulator (misdecode
 // vote, averages, worst values, symbol grade). mode: 2 every valid scan,

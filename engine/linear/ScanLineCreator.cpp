@@ -87,11 +87,18 @@ int clamp_samples_per_pixel(int n)
 
 }  // namespace
 
+// The tap lists, the sample queue and the float rows (two megabytes) are
+// written before they are read: the tap lists on the first aperture line
+// (tapReach -1), the queue sample by sample, a float row when its camera row
+// is first asked for (floatRowOf -1). Left unwritten here they stay untouched
+// system pages until the first aperture line.
 ScanLineCreator::ScanLineCreator()
     : radius(0.0f), weights{}, discArea(0.0f), samplesPerPixel(1.0f), xNoisePosition(0.0f), xTableLoaded(0),
       xNoise{}, yNoisePosition(0.0f), yTableLoaded(0), yNoise{}, count(0), invert(false), mirrorLevel(0),
-      tapReach(-1), taps{}, queue{}, queued(0), floatRows{}, floatRowOf{}
+      tapReach(-1), queued(0)
 {
+    for (int &row : floatRowOf)
+        row = -1;
 }
 
 void ScanLineCreator::FillWeightsArray()

@@ -145,8 +145,16 @@ void store_scan_to_image()
     store->line_samples_per_pixel[n] = GetLastUsedSamplesPerPixel();
     store->line_symbol_max[n] = symbolMax;
     store->line_symbol_min[n] = symbolMin;
+    const int previous = n > 0 ? store->line_peaks_line[n - 1] : -1;
+    if (previous >= 0 &&
+        std::memcmp(store->line_element_peaks[previous], element_peaks, sizeof element_peaks) == 0 &&
+        std::memcmp(store->line_num_element_peaks[previous], num_element_peaks, sizeof num_element_peaks) == 0) {
+        store->line_peaks_line[n] = previous;
+        return;
+    }
     std::memcpy(store->line_element_peaks[n], element_peaks, sizeof element_peaks);
     std::memcpy(store->line_num_element_peaks[n], num_element_peaks, sizeof num_element_peaks);
+    store->line_peaks_line[n] = n;
 }
 
 void new_store_scan_to_image(int line)
@@ -195,8 +203,9 @@ void setup_scan_from_stored(int line)
     SetLastUsedSamplesPerPixel(store->line_samples_per_pixel[line]);
     symbolMax = store->line_symbol_max[line];
     symbolMin = store->line_symbol_min[line];
-    std::memcpy(element_peaks, store->line_element_peaks[line], sizeof element_peaks);
-    std::memcpy(num_element_peaks, store->line_num_element_peaks[line], sizeof num_element_peaks);
+    const int peaksLine = store->line_peaks_line[line];
+    std::memcpy(element_peaks, store->line_element_peaks[peaksLine], sizeof element_peaks);
+    std::memcpy(num_element_peaks, store->line_num_element_peaks[peaksLine], sizeof num_element_peaks);
 }
 
 void compute_run_counts(const uint32_t *widths, int n)

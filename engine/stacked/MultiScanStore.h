@@ -51,6 +51,10 @@ struct MultiScanImage {
     int32_t line_symbol_min[MAX_STORED_LINES];
     int16_t line_element_peaks[MAX_STORED_LINES][ELEMENT_PEAKS_LEN];
     int16_t line_num_element_peaks[MAX_STORED_LINES][MAX_ELEMENTS];
+    // The line whose two peak blocks hold this line's element peaks: a line
+    // whose peaks equal the line's before it shares that line's blocks, so the
+    // seven kilobytes are written once for a run of lines without new peaks.
+    int32_t line_peaks_line[MAX_STORED_LINES];
 };
 
 // The store; all code goes through this pointer.

@@ -51,6 +51,13 @@ inline ToolRun run_tool(const std::string &arguments, const qmtest::TempDir &dir
     return r;
 }
 
+// qmverify's own code run on the arguments by a verification server that
+// starts the engine once for the whole test run (1280 x 960 frames) and
+// verifies each frame in a fork of the just started engine. For the tests
+// that look at frames, not at the tool's process; standard output and error
+// as run_tool gives them.
+ToolRun run_verifier(const std::string &arguments, const qmtest::TempDir &dir);
+
 // The data as qmverify prints it: bytes outside 0x21-0x7E and the backslash
 // as \xHH.
 inline std::string printed(const std::string &data)
@@ -118,9 +125,9 @@ inline void expect_one_line(const std::string &out)
 inline Line verify_frame(const Frame &frame, const std::string &options, const TempDir &dir)
 {
     writePgm(frame, dir.file("frame.pgm"));
-    const ToolRun r = run_tool("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
-                                   dir.file("work"),
-                               dir);
+    const ToolRun r = run_verifier("--set ImageAperture=2108 " + options + " " + dir.file("frame.pgm") + " " +
+                                       dir.file("work"),
+                                   dir);
     EXPECT_LE(r.status, 1) << r.err;
     expect_one_line(r.out);
     const Line l = parse(r.out);

@@ -30,7 +30,7 @@ Line verify_fixed_aperture(const qmtest::Frame &frame,
                            const std::string &options) {
   qmtest::TempDir dir;
   qmtest::writePgm(frame, dir.file("frame.pgm"));
-  const qmtest::ToolRun r = qmtest::run_tool(
+  const qmtest::ToolRun r = qmtest::run_verifier(
       options + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
   EXPECT_LE(r.status, 1) << r.err;
   qmtest::expect_one_line(r.out);

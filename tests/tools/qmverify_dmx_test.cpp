@@ -32,9 +32,9 @@ Line verify(const qmtest::Frame &frame, const std::string &extra = "")
 {
     qmtest::TempDir dir;
     qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const qmtest::ToolRun run = qmtest::run_tool("--set ImageAperture=2108 --set DmxEnabled=1 " + extra + " " +
-                                                     dir.file("frame.pgm") + " " + dir.file("work"),
-                                                 dir);
+    const qmtest::ToolRun run = qmtest::run_verifier("--set ImageAperture=2108 --set DmxEnabled=1 " + extra + " " +
+                                                         dir.file("frame.pgm") + " " + dir.file("work"),
+                                                     dir);
     return qmtest::parse(run.out);
 }
 
@@ -243,7 +243,7 @@ TEST_P(DmxReports, LeaveWellFormedReportsThatAgree)
         const std::string options = std::string("--set ImageAperture=2108 --set DmxEnabled=1 --set PrintCodewords=1 ") +
                                     r.settings;
         const qmtest::ToolRun run =
-            qmtest::run_tool(options + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+            qmtest::run_verifier(options + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
         ASSERT_EQ(run.status, 0) << run.err;
         ASSERT_EQ(qmtest::parse(run.out).data, c.data);
         const std::string work = dir.file("work");

@@ -250,7 +250,7 @@ TEST(QrReports, PrintedXmlAndSerialReportsAgree)
         SCOPED_TRACE(c.name);
         qmtest::TempDir dir;
         qmtest::writePgm(draw(c.symbol), dir.file("frame.pgm"));
-        const qmtest::ToolRun run = qmtest::run_tool(
+        const qmtest::ToolRun run = qmtest::run_verifier(
             "--set QrEnabled=1 --set PrintAve=1 --set PrintCodewords=1 --set AutoSend=1 --set ComPort=2 " +
                 dir.file("frame.pgm") + " " + dir.file("work"),
             dir);

@@ -31,6 +31,7 @@ using qmtest::expect_one_line;
 using qmtest::expect_reports_agree;
 using qmtest::parse;
 using qmtest::run_tool;
+using qmtest::run_verifier;
 
 // A Code 39 symbol of "CODE39" with its quiet zones, X pixels per module,
 // printed with the given grey levels.
@@ -71,7 +72,7 @@ TEST_P(ContrastBands, TheDrawnContrastSetsTheGrade)
     qmtest::TempDir dir;
     const ContrastCase &c = GetParam();
     const std::string frame = render_code39(dir, c.pixelsPerModule, c.dark, c.light, c.blur);
-    const ToolRun r = run_tool(std::string(c.options) + frame + " " + dir.file("work"), dir);
+    const ToolRun r = run_verifier(std::string(c.options) + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     expect_one_line(r.out);
     const Line l = parse(r.out);
@@ -107,7 +108,7 @@ TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
     // and the grading pass takes the aperture the X dimension asks for.
     qmtest::TempDir dir;
     const std::string frame = render_code39(dir, 8.0, 20, 220);
-    const ToolRun r = run_tool("--set ImageAperture=2048 " + frame + " " + dir.file("work"), dir);
+    const ToolRun r = run_verifier("--set ImageAperture=2048 " + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
@@ -170,7 +171,7 @@ TEST_P(DefectBands, TheDipSetsTheGrade)
             pixel(row, x) = static_cast<unsigned char>(c.stripeGrey);
     }
     qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const ToolRun r = run_tool(dir.file("frame.pgm") + " " + dir.file("work"), dir);
+    const ToolRun r = run_verifier(dir.file("frame.pgm") + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
@@ -233,7 +234,7 @@ TEST_P(ToolSweep, EveryLineIsADecodeWithItsDataOrNone)
     const std::string frame = render_code39(dir, c.pixelsPerModule, 20, 220);
     for (const std::string &value : values) {
         const std::string option = factor == "mask" ? "--mask " + value : "--set " + factor + "=" + value;
-        const ToolRun r = run_tool(option + " " + frame + " " + dir.file("work"), dir);
+        const ToolRun r = run_verifier(option + " " + frame + " " + dir.file("work"), dir);
         const std::string context = option + " X " + std::to_string(c.pixelsPerModule) + ": " + r.out + r.err;
         ASSERT_TRUE(r.status == 0 || r.status == 1) << context;
         expect_one_line(r.out);

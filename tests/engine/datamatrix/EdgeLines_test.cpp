@@ -121,6 +121,43 @@ TEST_F(EdgePoolTest, ClearLinesEmptiesEveryRecord) {
     EXPECT_EQ(pool.GetNextEdge()->edgeident, 0);
 }
 
+// ClearLines clears every record a search touched, whether handed out or
+// reached by index or ident, and a record no search touched yet is handed
+// out as empty as a cleared one.
+TEST_F(EdgePoolTest, EveryRecordASearchReachedIsClearedAndNoneIsHandedOutUnclear) {
+    EdgeInfoManager pool;
+    EXPECT_EQ(pool.GetPointerFromIndex(EDGE_POOL_SIZE - 1)->points, EdgeInfoManager::manyedgepoints);
+    EXPECT_EQ(pool.GetPointerFromIndex(EDGE_POOL_SIZE - 1)->state, EDGE_FREE);
+    Keep(pool, 2);
+    TempEdgeInfo *far = pool.GetPointerFromIndex(40);
+    far->pairTried[3] = 1;
+    far->memberCount = 2;
+    far->displayed = 1;
+    MyFloatPoint own[EDGE_MAX_POINTS];
+    far->points = own;
+    TempEdgeInfo *byIdent = pool.GetPointerFromEdgeIdent(1);
+    ASSERT_NE(byIdent, nullptr);
+    byIdent->mergedIntoCount = 4;
+
+    pool.ClearLines();
+    EXPECT_EQ(far->pairTried[3], 0);
+    EXPECT_EQ(far->memberCount, 0);
+    EXPECT_EQ(far->displayed, 0);
+    EXPECT_EQ(far->points, EdgeInfoManager::manyedgepoints);
+    EXPECT_EQ(byIdent->mergedIntoCount, 0);
+    EXPECT_EQ(byIdent->state, EDGE_FREE);
+    // A search that takes more records than the one before finds them empty.
+    Keep(pool, 60);
+    for (int slot = 0; slot < 60; ++slot) {
+        const TempEdgeInfo *line = pool.GetPointerFromIndex(slot);
+        EXPECT_EQ(line->pairTried[3], 0) << slot;
+        EXPECT_EQ(line->memberCount, 0) << slot;
+        EXPECT_EQ(line->mergedIntoCount, 0) << slot;
+        EXPECT_EQ(line->points, EdgeInfoManager::manyedgepoints) << slot;
+        EXPECT_EQ(line->edgeident, slot) << slot;
+    }
+}
+
 TEST_F(EdgePoolTest, LaterConstructionsShareTheStorageUntilOneIsDestroyed) {
     auto *first = new EdgeInfoManager();
     TempEdgeInfo *record = first->GetPointerFromIndex(0);

@@ -233,6 +233,39 @@ TEST_F(AccumulatorAveragesTest, ANewSymbolStartsFromEmptySums)
     EXPECT_EQ(pbuf, average().decoded_data);
 }
 
+// A new symbol clears the slot of its first scan; each later slot is cleared
+// as a scan takes it, so nothing of the symbol before reaches a later scan.
+TEST_F(AccumulatorAveragesTest, EverySlotAScanTakesIsEmptyOfTheSymbolBefore)
+{
+    for (int i = 0; i < 6; ++i) {
+        ANSI_Profile *p = commit("OLD", 3, 30);
+        p->bar_stats[0] = TradStats{5, 1, 9, 20, 4};
+        p->trad_valid = 1;
+        std::strcpy(p->grade_string, "AAAAAAAAA");
+    }
+    calc_ansi_average(1, nullptr, nullptr, 1);
+    new_symbol();
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        const ANSI_Profile *p = this_profile;
+        ASSERT_EQ(p, accum->profiles[slot]);
+        EXPECT_STREQ(p->decoded_data, "");
+        EXPECT_STREQ(p->grade_string, "FFFFFFFFF");
+        EXPECT_EQ(p->valid, 0);
+        EXPECT_EQ(p->decode_grade, 0);
+        EXPECT_EQ(p->scan_cgrade, 0);
+        EXPECT_EQ(p->trad_valid, 0);
+        EXPECT_EQ(p->bar_stats[0].count, 0);
+        EXPECT_EQ(p->bar_stats[0].minimum, INT32_MAX);
+        EXPECT_EQ(p->bar_stats[0].maximum, INT32_MIN);
+        commit("NEW");
+    }
+    calc_ansi_average(1, nullptr, nullptr, 1);
+    EXPECT_STREQ(average().decoded_data, "NEW");
+    EXPECT_EQ(accum->good_decode_count, 4);
+    EXPECT_EQ(accum->misdecode_count, 0);
+}
+
 TEST_F(AccumulatorAveragesTest, WidthsAreMeasuredAtTheSamplingOfTheSymbolsScans)
 {
     // One mil per pixel; a width of 640 sixteenths is 40 samples.
