@@ -1,8 +1,9 @@
 // qmverify with every decoder on, on frames that once read as data their
 // symbol does not hold: damaged Codabar and MSI, a blurred EAN-13 whose
 // characters slip into others of the other parity, print beside a UPC-E
-// where an add-on would be, a five-digit add-on with modules cut out, and two
-// DataBar symbols over each other. Each frame reads its own data or nothing.
+// where an add-on would be, a five-digit add-on with modules cut out, two
+// DataBar symbols over each other, and a GS1-128 whose first characters pass
+// as a symbol of their own. Each frame reads its own data or nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -92,6 +94,12 @@ TEST_P(DecodeRules, TheFrameReadsItsOwnDataOrNothing)
     }
 }
 
+// A frame described as qmrender's options.
+qmtest::Frame Drawn(const std::vector<std::string> &options)
+{
+    return qmtest::renderCommand(qmtest::parseRenderCommand(options));
+}
+
 qmtest::Frame Ean13Blurred(double pixels, double blur, uint32_t seed)
 {
     return qmtest::renderFrame(Encode(BARCODE_EANX, "501234567890"), Look(pixels, blur, 2, seed));
@@ -169,6 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"012345678905", "012345678905+12345"},
                  true},
+        // Turned over, tilted and smeared: the scans miss the stop end, and
+        // Start C, FNC1 and the 01 that follows pass the check on their own
+        // when the 79 after them reads as a stop.
+        RuleCase{"Gs1128WhoseFirstCharactersLookLikeASymbol",
+                 [] {
+                     return Drawn({"-b", "16", "-d", "[01]79238999148414[17]290213[3103]150004", "--quiet", "--ppm",
+                                   "3.54", "--centre", "663.92,498.8", "--angle", "176.7", "--tilt", "-0.79,-13.45",
+                                   "--dark", "33", "--light", "172", "--noise", "3.55", "--seed", "68659",
+                                   "--gradient", "3,256.67", "--motion", "2.16,32.65"});
+                 },
+                 {"\\x810179238999148414172902133103150004"},
+                 false},
         // Both decode on their own lines: the one verified is the one whose
         // items the decoder kept, with its data.
         RuleCase{"DataBarOverlappedByExpanded", DataBarOverlappedByExpanded,
