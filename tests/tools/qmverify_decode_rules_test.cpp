@@ -2,8 +2,9 @@
 // symbol does not hold: damaged Codabar and MSI, a blurred EAN-13 whose
 // characters slip into others of the other parity, print beside a UPC-E
 // where an add-on would be, a five-digit add-on with modules cut out, two
-// DataBar symbols over each other, and a GS1-128 whose first characters pass
-// as a symbol of their own. Each frame reads its own data or nothing.
+// DataBar symbols over each other, a GS1-128 whose first characters pass
+// as a symbol of their own, and Codabar digits blurred into characters of
+// three wide bars. Each frame reads its own data or nothing.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,31 @@ INSTANTIATE_TEST_SUITE_P(
                                    "--gradient", "3,256.67", "--motion", "2.16,32.65"});
                  },
                  {"\\x810179238999148414172902133103150004"},
+                 false},
+        // Blurred at a low wide-to-narrow ratio: a digit's narrow bars pass
+        // for wide while its wide space stands as wide as they are, and 5
+        // and 4 read as ":" and "+".
+        RuleCase{"CodabarDigitsReadAsThreeWideBars",
+                 [] {
+                     return Drawn({"-b", "18", "-d", "D-5/441C", "--quiet", "--ppm", "3.09", "--centre",
+                                   "634.35,497.64", "--angle", "2.18", "--tilt", "-2.16,-18.76", "--dark", "50",
+                                   "--light", "213", "--noise", "0.82", "--seed", "8115", "--blur", "1.03"});
+                 },
+                 {"d-5/441c"},
+                 false},
+        RuleCase{"CodabarDigitsReadAsThreeWideBarsAmongText",
+                 [] {
+                     return Drawn({"-b", "18", "-d", "D/2093:-0+.C", "--quiet", "--ppm", "3.23", "--centre",
+                                   "676.51,480.08", "--angle", "1.95", "--add", "--text",
+                                   "12/2026 Pack 2025-11-30|500g Code Keep www.brenwix.example|IIII Code IIII only Lot",
+                                   "--growth", "0.33", "--ppm", "2.06", "--centre", "237.29,347.9", "--angle",
+                                   "312.53", "--add", "--text",
+                                   "Made Batch water dry of|LOT --- Best in|Made lll the Pack Rx|Sterile|Invoice === "
+                                   "Batch and weight",
+                                   "--ppm", "2.04", "--centre", "1141.83,660.07", "--angle", "244.17", "--dark", "54",
+                                   "--light", "171", "--noise", "0.58", "--seed", "38298", "--blur", "1.13"});
+                 },
+                 {"d/2093:-0+.c"},
                  false},
         // Both decode on their own lines: the one verified is the one whose
         // items the decoder kept, with its data.
