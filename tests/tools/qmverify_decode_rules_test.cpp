@@ -101,6 +101,15 @@ qmtest::Frame Drawn(const std::vector<std::string> &options)
     return qmtest::renderCommand(qmtest::parseRenderCommand(options));
 }
 
+// The UPC-E 0843202 (check digit 7) turned 2.48 degrees and smeared along
+// 19.7 degrees by the given number of pixels, at 2.57 pixels a module.
+qmtest::Frame UpcESmeared(const std::string &pixels)
+{
+    return Drawn({"-b", "37", "-d", "0843202", "--quiet", "--ppm", "2.57", "--centre", "653.35,466.12", "--angle",
+                  "-2.48", "--dark", "10", "--light", "193", "--noise", "3.48", "--seed", "30031", "--motion",
+                  pixels + ",19.7"});
+}
+
 qmtest::Frame Ean13Blurred(double pixels, double blur, uint32_t seed)
 {
     return qmtest::renderFrame(Encode(BARCODE_EANX, "501234567890"), Look(pixels, blur, 2, seed));
@@ -215,10 +224,31 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"d/2093:-0+.c"},
                  false},
+        // Smeared over 1.17 modules the UPC-E still reads its own digits.
+        RuleCase{"UpcESmearedOverAModule", [] { return UpcESmeared("3.0"); }, {"08432027"}, true},
         // Both decode on their own lines: the one verified is the one whose
         // items the decoder kept, with its data.
         RuleCase{"DataBarOverlappedByExpanded", DataBarOverlappedByExpanded,
                  {"01988987654321063103001750", "0109501101530003"}, true}),
     [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+// Smeared over 1.36 modules or more, the even-parity 3 of 0843202 loses a
+// module of its wide space to the bar beside it and reads as an odd-parity
+// 4, and on some scans the last 2 reads as an even-parity 1: 08441025 has a
+// valid parity pattern and check digit, and at 1.5 modules nine scans of ten
+// read it. Nothing in the character, parity or check rules tells it from a
+// printed 08441025; what the verifier owes its user is the grade: the
+// decodability left is a few percent and the symbol fails.
+TEST(DecodeRulesLimit, AUpcESmearedPastItsCharactersFailsItsGrade)
+{
+    for (const char *pixels : {"3.5", "3.68", "3.9"}) {
+        qmtest::TempDir dir;
+        const qmtest::Line l = qmtest::verify_frame(UpcESmeared(pixels), kAllDecoders, dir);
+        if (l.decoded == 1) {
+            EXPECT_EQ(l.grade, 'F') << pixels << " " << l.data;
+            EXPECT_LT(l.value, 0.5) << pixels;
+        }
+    }
+}
 
 }  // namespace
