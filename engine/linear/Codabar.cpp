@@ -180,6 +180,14 @@ int read_cbar(uint32_t *p, int k)
         sim_ptr = p + kCharStride;
         return kInvalid;
     }
+    // Three wide bars leave every space narrow, so each wide bar is wider
+    // than any space. At a low wide-to-narrow ratio a digit's narrow bars
+    // can pass the five-eighths test, and its wide space then stands as wide
+    // as the bars that are taken for wide.
+    if (nb == 3 && widestNarrowSpace >= narrowestWideBar) {
+        sim_ptr = p + kCharStride;
+        return kInvalid;
+    }
     if (nb == 3 && p + kElements < load_buf + data_len) {
         // The gap after the character is a narrow space too: the mean is over
         // four widths.

@@ -148,6 +148,8 @@ struct Interpretation {
     unsigned char text[DECODE_DATA_LEN];
     int textLen;
     bool overflow;
+    // A data character was read: function characters alone carry no message.
+    bool data;
 
     void text_byte(unsigned char b)
     {
@@ -187,6 +189,7 @@ void data_byte(Interpretation &out, int position, unsigned char b)
         b = static_cast<unsigned char>(b + 128);
         c128_func4_loc = 0;
     }
+    out.data = true;
     out.text_byte(b);
     out.serial_byte(b);
     label_byte(position, b, c128_char_set);
@@ -284,6 +287,7 @@ void interpret_c(Interpretation &out, int position, int v)
     if (v < 100) {
         const unsigned char tens = static_cast<unsigned char>('0' + v / 10);
         const unsigned char units = static_cast<unsigned char>('0' + v % 10);
+        out.data = true;
         out.text_byte(tens);
         out.text_byte(units);
         out.serial_byte(tens);
@@ -299,12 +303,16 @@ void interpret_c(Interpretation &out, int position, int v)
 }
 
 // Interprets the n symbol values through the code sets; the text replaces
-// the values in decode_data. False when the symbol does not fit the buffers.
+// the values in decode_data. False when the symbol does not fit the buffers
+// or holds no data character: Start C, FNC1 and the value 1 of every GS1-128
+// that begins with AI 01 pass the check as a symbol of their own, so a stop
+// misread after them would otherwise report an FNC1 alone.
 bool lookup_c128(unsigned char *values, int n)
 {
     static Interpretation out;
     out.textLen = 0;
     out.overflow = false;
+    out.data = false;
     c128_num_chars = 0;
     c128_serial_num_chars = 0;
     c128_func4_loc = 0;
@@ -324,7 +332,7 @@ bool lookup_c128(unsigned char *values, int n)
         else
             interpret_ab(out, i, v);
     }
-    if (out.overflow)
+    if (out.overflow || !out.data)
         return false;
     if (c128_original_set != 0)
         c128_link = 1;

@@ -1,8 +1,10 @@
 // qmverify with every decoder on, on frames that once read as data their
 // symbol does not hold: damaged Codabar and MSI, a blurred EAN-13 whose
 // characters slip into others of the other parity, print beside a UPC-E
-// where an add-on would be, a five-digit add-on with modules cut out, and two
-// DataBar symbols over each other. Each frame reads its own data or nothing.
+// where an add-on would be, a five-digit add-on with modules cut out, two
+// DataBar symbols over each other, a GS1-128 whose first characters pass
+// as a symbol of their own, and Codabar digits blurred into characters of
+// three wide bars. Each frame reads its own data or nothing.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -92,6 +95,21 @@ TEST_P(DecodeRules, TheFrameReadsItsOwnDataOrNothing)
     }
 }
 
+// A frame described as qmrender's options.
+qmtest::Frame Drawn(const std::vector<std::string> &options)
+{
+    return qmtest::renderCommand(qmtest::parseRenderCommand(options));
+}
+
+// The UPC-E 0843202 (check digit 7) turned 2.48 degrees and smeared along
+// 19.7 degrees by the given number of pixels, at 2.57 pixels a module.
+qmtest::Frame UpcESmeared(const std::string &pixels)
+{
+    return Drawn({"-b", "37", "-d", "0843202", "--quiet", "--ppm", "2.57", "--centre", "653.35,466.12", "--angle",
+                  "-2.48", "--dark", "10", "--light", "193", "--noise", "3.48", "--seed", "30031", "--motion",
+                  pixels + ",19.7"});
+}
+
 qmtest::Frame Ean13Blurred(double pixels, double blur, uint32_t seed)
 {
     return qmtest::renderFrame(Encode(BARCODE_EANX, "501234567890"), Look(pixels, blur, 2, seed));
@@ -169,10 +187,68 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"012345678905", "012345678905+12345"},
                  true},
+        // Turned over, tilted and smeared: the scans miss the stop end, and
+        // Start C, FNC1 and the 01 that follows pass the check on their own
+        // when the 79 after them reads as a stop.
+        RuleCase{"Gs1128WhoseFirstCharactersLookLikeASymbol",
+                 [] {
+                     return Drawn({"-b", "16", "-d", "[01]79238999148414[17]290213[3103]150004", "--quiet", "--ppm",
+                                   "3.54", "--centre", "663.92,498.8", "--angle", "176.7", "--tilt", "-0.79,-13.45",
+                                   "--dark", "33", "--light", "172", "--noise", "3.55", "--seed", "68659",
+                                   "--gradient", "3,256.67", "--motion", "2.16,32.65"});
+                 },
+                 {"\\x810179238999148414172902133103150004"},
+                 false},
+        // Blurred at a low wide-to-narrow ratio: a digit's narrow bars pass
+        // for wide while its wide space stands as wide as they are, and 5
+        // and 4 read as ":" and "+".
+        RuleCase{"CodabarDigitsReadAsThreeWideBars",
+                 [] {
+                     return Drawn({"-b", "18", "-d", "D-5/441C", "--quiet", "--ppm", "3.09", "--centre",
+                                   "634.35,497.64", "--angle", "2.18", "--tilt", "-2.16,-18.76", "--dark", "50",
+                                   "--light", "213", "--noise", "0.82", "--seed", "8115", "--blur", "1.03"});
+                 },
+                 {"d-5/441c"},
+                 false},
+        RuleCase{"CodabarDigitsReadAsThreeWideBarsAmongText",
+                 [] {
+                     return Drawn({"-b", "18", "-d", "D/2093:-0+.C", "--quiet", "--ppm", "3.23", "--centre",
+                                   "676.51,480.08", "--angle", "1.95", "--add", "--text",
+                                   "12/2026 Pack 2025-11-30|500g Code Keep www.brenwix.example|IIII Code IIII only Lot",
+                                   "--growth", "0.33", "--ppm", "2.06", "--centre", "237.29,347.9", "--angle",
+                                   "312.53", "--add", "--text",
+                                   "Made Batch water dry of|LOT --- Best in|Made lll the Pack Rx|Sterile|Invoice === "
+                                   "Batch and weight",
+                                   "--ppm", "2.04", "--centre", "1141.83,660.07", "--angle", "244.17", "--dark", "54",
+                                   "--light", "171", "--noise", "0.58", "--seed", "38298", "--blur", "1.13"});
+                 },
+                 {"d/2093:-0+.c"},
+                 false},
+        // Smeared over 1.17 modules the UPC-E still reads its own digits.
+        RuleCase{"UpcESmearedOverAModule", [] { return UpcESmeared("3.0"); }, {"08432027"}, true},
         // Both decode on their own lines: the one verified is the one whose
         // items the decoder kept, with its data.
         RuleCase{"DataBarOverlappedByExpanded", DataBarOverlappedByExpanded,
                  {"01988987654321063103001750", "0109501101530003"}, true}),
     [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+// Smeared over 1.36 modules or more, the even-parity 3 of 0843202 loses a
+// module of its wide space to the bar beside it and reads as an odd-parity
+// 4, and on some scans the last 2 reads as an even-parity 1: 08441025 has a
+// valid parity pattern and check digit, and at 1.5 modules nine scans of ten
+// read it. Nothing in the character, parity or check rules tells it from a
+// printed 08441025; what the verifier owes its user is the grade: the
+// decodability left is a few percent and the symbol fails.
+TEST(DecodeRulesLimit, AUpcESmearedPastItsCharactersFailsItsGrade)
+{
+    for (const char *pixels : {"3.5", "3.68", "3.9"}) {
+        qmtest::TempDir dir;
+        const qmtest::Line l = qmtest::verify_frame(UpcESmeared(pixels), kAllDecoders, dir);
+        if (l.decoded == 1) {
+            EXPECT_EQ(l.grade, 'F') << pixels << " " << l.data;
+            EXPECT_LT(l.value, 0.5) << pixels;
+        }
+    }
+}
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/linear/Codabar.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/report/ReportText.h"
 #include "tests/engine/linear/LinearDecodeFixture.h"
@@ -104,6 +106,32 @@ TEST_F(LinearDecodeTest, CodabarRefusesThreeWideBarsWithANarrowSpace)
     w[plus + 1] = 3 * kNarrow;  // the widest space 384: the others, 128 = 1/3, fail
     Scan(w);
     EXPECT_EQ(Decode(), "");
+}
+
+// Three wide bars leave every space narrow: a space as wide as the
+// narrowest wide bar is refused. A "5" (1000010) at a low ratio whose two
+// last bars pass five eighths of the first would read as ":" (1000101).
+TEST_F(LinearDecodeTest, CodabarThreeWideBarsMustBeWiderThanEverySpace)
+{
+    const size_t first = 8;  // the first data character after the start and its gap
+    struct Case {
+        const char *text;
+        std::vector<uint32_t> elements;  // bar, space, ... bar
+        const char *decoded;
+    };
+    const Case cases[] = {
+        {"A55B", {200, 128, 120, 128, 130, 200, 130}, ""},
+        {"A::B", {200, 199, 100, 199, 200, 199, 200}, "a::b"},
+        {"A::B", {200, 199, 100, 200, 200, 199, 200}, ""},
+        {"A::B", {200, 198, 100, 198, 200, 198, 199}, "a::b"},
+        {"A::B", {200, 198, 100, 198, 200, 199, 199}, ""},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint32_t> w = PatternWidths(CodabarPattern(c.text));
+        std::copy(c.elements.begin(), c.elements.end(), w.begin() + first);
+        Scan(w);
+        EXPECT_EQ(Decode(), c.decoded) << c.text << " " << c.elements[3] << " " << c.elements[6];
+    }
 }
 
 TEST_F(LinearDecodeTest, CodabarNeedsAStartAndStopLetter)

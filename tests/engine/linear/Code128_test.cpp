@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QuilmarkCore/Settings.h"
@@ -216,6 +217,23 @@ TEST_F(Code128Test, AWrongCheckCharacterIsNoDecode) {
     Scan(SymbolOfValues(C128_START_B, {33, 34}, 5), kQuiet);
     EXPECT_EQ(DecodeC128(), "");
     EXPECT_EQ(num_chars, 0);
+}
+
+// Function and code-set characters alone are no message: Start C, FNC1 and
+// the check 1 (105 + 102 = 1 modulo 103) is how every GS1-128 with AI 01
+// begins, and a stop misread after it would report an FNC1 alone.
+TEST_F(Code128Test, FunctionCharactersWithoutDataAreNoDecode) {
+    const std::vector<std::pair<int, std::vector<int>>> symbols = {
+        {C128_START_C, {102}}, {C128_START_B, {102}}, {C128_START_A, {96, 97}}, {C128_START_C, {100}},
+        {C128_START_B, {98}},  {C128_START_B, {100}}};
+    for (const auto &symbol : symbols) {
+        Scan(SymbolOfValues(symbol.first, symbol.second), kQuiet);
+        EXPECT_EQ(DecodeC128(), "") << symbol.first << " " << symbol.second[0];
+        EXPECT_EQ(num_chars, 0);
+    }
+    // One data character after them is a message.
+    Scan(SymbolOfValues(C128_START_C, {102, 1}), kQuiet);
+    EXPECT_EQ(DecodeC128(), "\x81" "01");
 }
 
 // 63 symbol values fill the 64-byte buffers; one more is no decode.
