@@ -24,7 +24,7 @@ void usage()
         " frame:  --size WxH --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG\n"
         "         --distance PIXELS --dark N --light N --invert --growth MODULES --dots DIAMETER\n"
         "         --erase FRACTION --blacken FRACTION --damage-seed N\n"
-        "         --blur SIGMA --noise SIGMA --seed N\n",
+        "         --blur SIGMA --noise SIGMA --seed N --light-falloff RATIO\n",
         stderr);
 }
 
@@ -83,6 +83,7 @@ int main(int argc, char **argv)
         else if (opt == "--damage-seed") frame.damage.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
         else if (opt == "--blur") frame.blurSigma = std::atof(v);
         else if (opt == "--noise") frame.noiseSigma = std::atof(v);
+        else if (opt == "--light-falloff") frame.lightFalloff = std::atof(v);
         else if (opt == "--seed") frame.noiseSeed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
         else {
             usage();

@@ -103,6 +103,8 @@ void checkSpec(const FrameSpec &spec)
         bad("grey levels must be 0..255");
     if (!(spec.blurSigma >= 0) || !(spec.noiseSigma >= 0) || !(spec.dotDiameter >= 0) || !std::isfinite(spec.printGrowth))
         bad("blur, noise, dot diameter must be non-negative, growth finite");
+    if (!(spec.lightFalloff >= 1) || !std::isfinite(spec.lightFalloff))
+        bad("lightFalloff must be at least 1");
     if (spec.supersampling < 1 || spec.supersampling > 64)
         bad("supersampling must be 1..64");
     if (!(spec.viewingDistance > 0))
@@ -353,8 +355,9 @@ Frame renderFrame(const Symbol &sym, const FrameSpec &spec)
     const double mark = spec.lightOnDark ? spec.light : spec.dark;
     const double background = spec.lightOnDark ? spec.dark : spec.light;
     std::vector<double> grey(coverage.size());
+    const double drop = spec.width > 1 ? (1.0 - 1.0 / spec.lightFalloff) / (spec.width - 1) : 0.0;
     for (std::size_t i = 0; i < grey.size(); ++i)
-        grey[i] = background + (mark - background) * coverage[i];
+        grey[i] = (background + (mark - background) * coverage[i]) * (1.0 - drop * double(i % spec.width));
     if (spec.noiseSigma > 0)
         addNoise(grey, spec.noiseSigma, spec.noiseSeed);
 

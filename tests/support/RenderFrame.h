@@ -80,6 +80,11 @@ struct FrameSpec {
     double dotDiameter = 0;
     Damage damage;
 
+    // Uneven light: the light falling on the page drops linearly across the
+    // frame, from full at the left edge to 1 / lightFalloff at the right;
+    // both grey levels take its share. 1 = even light.
+    double lightFalloff = 1;
+
     double blurSigma = 0;   // Gaussian lens blur before the pixels integrate, pixels; for sigma >= 0.7
     double noiseSigma = 0;  // additive Gaussian, grey levels
     std::uint32_t noiseSeed = 1;
