@@ -183,7 +183,7 @@ void restore_lines(int digitiserMode, int symbolBounds)
     }
     for (int line = scanStart; line < scanStop; ++line) {
         sample_line(line, digitiserMode, 1, symbolBounds);
-        const bool kept = scan_count < MAX_STORED_LINES;
+        const bool kept = the_image != nullptr && scan_count < MAX_STORED_LINES;
         const int32_t keptMax = kept ? the_image->line_symbol_max[scan_count] : 0;
         const int32_t keptMin = kept ? the_image->line_symbol_min[scan_count] : 0;
         store_scan_to_image();
