@@ -24,7 +24,8 @@ const ANSI_Accum &accum()
     return *qm.primary_accum;
 }
 
-qmtest::Symbol linear(int symbology, const std::string &data)
+// With its quiet zones; a height of 0 is libzint's own.
+qmtest::Symbol linear(int symbology, const std::string &data, double height = 40)
 {
     qmtest::SymbolSpec spec;
     spec.symbology = symbology;
@@ -32,7 +33,7 @@ qmtest::Symbol linear(int symbology, const std::string &data)
     if (symbology == BARCODE_GS1_128)
         spec.inputMode = GS1_MODE;
     spec.quietZones = true;
-    spec.height = 40;
+    spec.height = height;
     return qmtest::encodeSymbol(spec);
 }
 
@@ -114,10 +115,6 @@ TEST_F(LinearApertureTest, GS1128AtThreePixelsReadsLikeItsCode128)
 qmtest::Frame photograph(int symbology, const std::string &data, double pixelsPerModule, double growth, double noise,
                          bool turned)
 {
-    qmtest::SymbolSpec label;
-    label.symbology = symbology;
-    label.data = data;
-    label.quietZones = true;
     qmtest::FrameSpec spec;
     spec.pixelsPerModule = pixelsPerModule;
     spec.printGrowth = growth;
@@ -128,7 +125,7 @@ qmtest::Frame photograph(int symbology, const std::string &data, double pixelsPe
     spec.tiltXDeg = turned ? 15 : 0;
     spec.tiltYDeg = turned ? 20 : 0;
     spec.viewingDistance = 2500;
-    return qmtest::renderFrame(qmtest::encodeSymbol(label), spec);
+    return qmtest::renderFrame(linear(symbology, data, 0), spec);
 }
 
 struct Outcome {
