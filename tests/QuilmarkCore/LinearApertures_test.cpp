@@ -61,7 +61,7 @@ protected:
 // character on its module counts as the reference decode has it; through
 // 6 mil (1.36 X) its edge distances moved by up to 0.21 module. At 8 pixels
 // (8.8 mil) 6 mil is 0.68 X and the GS1 aperture holds. A UPC-A takes 6 mil
-// from 8 pixels (magnification 68 %, X 8.8 mil) and ISO's 3 mil at 4 pixels
+// from 8 pixels (magnification about 68 %, X 8.8 mil) and ISO's 3 mil at 4 pixels
 // (its decodability is the disambiguation's 87 % of a 1 or a 2 at any
 // aperture).
 TEST_F(LinearApertureTest, ApplicationAperturesHoldUpToEightTenthsOfX)
