@@ -103,7 +103,7 @@ void say(bool report, const char *text) {
 // a file long enough for every row. 0 on any failure.
 int open_bmp(const char *path, int maxWidth, int maxHeight, bool report, BmpFile &bf) {
     std::memset(bf.palette, 0, sizeof bf.palette);
-    bf.file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    bf.file = path != nullptr ? open_engine_file(path, "rb") : nullptr;
     if (bf.file == nullptr) {
         say(report, "Could not open file!\n");
         return 0;

@@ -32,7 +32,7 @@ int engine_is_started();
 // that failed. A second call does nothing and returns the first result.
 int quilmark_main();
 // Takes the stored scan lines from the memory bank and records their number
-// in "memalloc.txt"; 1 when all lines were obtained, else 0.
+// in "memalloc.txt"; returns 1, also when fewer lines were obtained.
 int alloc_image_memory();
 // Arms the engine for one verification: empties the per-verification pool
 // and sets the try flags from the active settings. Does nothing while the

@@ -9,13 +9,13 @@
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/DpmExposure.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/FocusMeasures.h"
 #include "engine/device/WhiteBalance.h"
 #include "engine/linear/Reflectance.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 double QuilmarkCore::CalibrateCamera(unsigned char* frame, unsigned rows, unsigned columns, double exposure,
@@ -70,6 +70,12 @@ int QuilmarkCore::CheckDPMImageAdjusted(int top, int bottom, int left, int right
     return adjustDPMImage(top, bottom, left, right);
 }
 
+int QuilmarkCore::AdjustContrastBrightness(int a, int b, int top, int bottom, int left, int right,
+                                           unsigned short useDisplayImage)
+{
+    return set_contr_bright(a, b, top, bottom, left, right, useDisplayImage);
+}
+
 unsigned QuilmarkCore::GetAdjustImgMax() { return GetCalMax(); }
 
 double QuilmarkCore::GetDpmCalibratedGain() { return GetDpmCalGain(); }
@@ -92,15 +98,24 @@ size_t GainCount()
     return count <= static_cast<size_t>(WB_GAIN_COUNT) ? count : 0;
 }
 
+// True when the stream starts with the spectrum's "WWB".
+bool SpectrumHeader(std::FILE* file)
+{
+    char magic[3] = {};
+    return std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "WWB", sizeof magic) == 0;
+}
+
 // Reads a "WWB" spectrum file into gains; 0 when it is not one.
 int LoadSpectrumFile(const char* path, uint16_t* gains)
 {
-    std::fstream file(path, std::ios::in | std::ios::binary);
-    char magic[3] = {};
-    file.read(magic, sizeof magic);
-    if (!file || std::memcmp(magic, "WWB", sizeof magic) != 0)
+    std::FILE* file = open_engine_file(path, "rb");
+    if (file == nullptr)
         return 0;
-    return FFTToolsCore::WBHelper::ReadWBFactorsFromFile(&file, imageWidth, imageHeight, gains);
+    const int loaded = SpectrumHeader(file)
+                           ? FFTToolsCore::WBHelper::ReadWBFactorsFromFile(file, imageWidth, imageHeight, gains)
+                           : 0;
+    std::fclose(file);
+    return loaded;
 }
 
 } // namespace
@@ -128,13 +143,15 @@ int QuilmarkCore::LoadShadeArrayFromFile(const char* factorsFile, const char* le
     const size_t count = GainCount();
     if (factorsFile == nullptr || count == 0)
         return 0;
-    std::fstream file(factorsFile, std::ios::in | std::ios::binary);
-    if (!file)
+    // Through the engine's file layer: a FIFO under the name would hold the
+    // application at start, a link could read gains from outside the folder.
+    std::FILE* file = open_engine_file(factorsFile, "rb");
+    if (file == nullptr)
         return 0;
-    char magic[3] = {};
-    file.read(magic, sizeof magic);
-    if (file && std::memcmp(magic, "WWB", sizeof magic) == 0) {
-        wbLoaded = static_cast<uint8_t>(FFTToolsCore::WBHelper::ReadWBFactorsFromFile(&file, imageWidth, imageHeight, wbGains));
+    if (SpectrumHeader(file)) {
+        wbLoaded = static_cast<uint8_t>(
+            FFTToolsCore::WBHelper::ReadWBFactorsFromFile(file, imageWidth, imageHeight, wbGains));
+        std::fclose(file);
         wbGainsValid = wbGainsValid || wbLoaded != 0;
         return wbLoaded;
     }
@@ -142,13 +159,11 @@ int QuilmarkCore::LoadShadeArrayFromFile(const char* factorsFile, const char* le
     // An old gain file under the spectrum's name: its gains are filtered and
     // both files rewritten once. The gains change only when the conversion
     // is complete.
-    file.clear();
-    file.seekg(0);
     std::vector<uint16_t> gains(count);
-    file.read(reinterpret_cast<char*>(gains.data()), static_cast<std::streamsize>(count * 2));
-    if (file.gcount() != static_cast<std::streamsize>(count * 2))
+    const bool whole = std::fseek(file, 0, SEEK_SET) == 0 && std::fread(gains.data(), 2, count, file) == count;
+    std::fclose(file);
+    if (!whole)
         return 0;
-    file.close();
     FFTToolsCore::WBHelper::CalculateWBFactors(gains.data(), imageWidth, imageHeight, 0, true);
     if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) || LoadSpectrumFile(factorsFile, gains.data()) != 1 ||
         !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, gains.data()))

@@ -12,6 +12,7 @@
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/VerificationEntry.h"
 #include "engine/device/CameraType.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
@@ -160,7 +161,7 @@ int QuilmarkCore::GetLaserFlatnessFilesValid()
     for (const int forward : {1, 0}) {
         if (!correction_file_name(forward, name, sizeof name))
             return 0;
-        FILE* f = std::fopen(name, "r");
+        FILE* f = open_engine_file(name, "r");
         if (f == nullptr)
             return 0;
         std::fclose(f);

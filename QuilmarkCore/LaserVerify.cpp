@@ -14,6 +14,7 @@
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/Board.h"
 #include "engine/device/CameraCalibration.h"
+#include "engine/device/Clock.h"
 #include "engine/device/LegacyAutoAdjust.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
@@ -178,6 +179,7 @@ void VerifyLaser1D(Quilmark *q, unsigned count)
             area->num_steps = scan_count - 1;
     }
     set_ansi_calibration(s.V0(), s.V1());
+    verify_time = rtc_time();
 
     ResetSymbologyDecodedVars();
     c_detected = 0;

@@ -230,6 +230,9 @@ public:
                           double exposure, unsigned char skipCopy);
     void InitAdjustDPMImage();
     int CheckDPMImageAdjusted(int top, int bottom, int left, int right);
+    // The older camera path's capture-and-adjust step (set_contr_bright).
+    int AdjustContrastBrightness(int a, int b, int top, int bottom, int left, int right,
+                                 unsigned short useDisplayImage);
     // Rmax of the last exposure or calibration step.
     unsigned GetAdjustImgMax();
     double GetDpmCalibratedGain();

@@ -1,15 +1,31 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 
+#include <cstdio>
+
 void QuilmarkCore::SetQuilmarkSettings(unsigned char context)
 {
     const QuilmarkSystemSettings* SystemSource = settingsHolder->systemSettings;
     const QuilmarkContextSettings* ContextSource = settingsHolder->context(context);
     Settings* record = currentSystemSetup;
+    const uint16_t lastMilFactor = record->MilFactor();
 
 #define QM_COPY_SETTING(SOURCE, T, NAME, OFFSET) \
     record->Set##NAME(static_cast<T>(SOURCE##Source->Get##SOURCE##NAME()));
     QM_SETTINGS_FIELDS(QM_COPY_SETTING)
 #undef QM_COPY_SETTING
+
+    // The mil factor is the camera's scale: apertures, X dimensions and
+    // heights are divided by it. A factor of 0 is refused here and the record
+    // keeps its last factor (the settings' default when it had none): with 0
+    // the blurs would take apertures many times too wide, and a verification
+    // minutes.
+    if (record->MilFactor() == 0) {
+        const uint16_t kept = lastMilFactor != 0 ? lastMilFactor
+                                                 : static_cast<uint16_t>(QuilmarkSystemSettings{}.GetSystemMilFactor());
+        std::fprintf(stderr, "MilFactor 0 refused: the camera's scale needs a factor from 1 to 65535; %u is kept\n",
+                     static_cast<unsigned>(kept));
+        record->SetMilFactor(kept);
+    }
 
     // The engine keeps no password: whatever the settings objects hold, the
     // record (and so every settings file written from it) carries zeros there.

@@ -877,6 +877,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (rss_decoded)
             finalize_linear();
     }
+    // A DataBar decode whose verification kept no data is no decode.
+    if (rss_decoded && !holds_decode(q->primary_accum))
+        rss_decoded = 0;
 
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
         restore_straight_lines_if_tilted();
@@ -944,6 +947,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     }
 
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
+        // Nothing composite was found: the DataBar and MicroPDF417 searches
+        // set the stand-alone flag before they looked, and a symbol of the
+        // linear road left under it would be reported as a failed composite.
+        stand_alone_composite = 0;
         restore_straight_lines_if_tilted();
         if (image_linear_decode(0, scan_count, 0, false))
             linear_decoded = 1;

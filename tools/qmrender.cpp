@@ -23,7 +23,7 @@ void usage()
         "         --height MODULES --dotty --quiet (standard quiet zones) --margin MODULES\n"
         " frame:  --size WxH --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG\n"
         "         --distance PIXELS --dark N --light N --invert --growth MODULES --dots DIAMETER\n"
-        "         --erase FRACTION --blacken FRACTION --damage-seed N\n"
+        "         --erase FRACTION --blacken FRACTION --damage-seed N --bow MODULES\n"
         "         --blur SIGMA --noise SIGMA --seed N --light-falloff RATIO\n",
         stderr);
 }
@@ -80,6 +80,7 @@ int main(int argc, char **argv)
         else if (opt == "--dots") frame.dotDiameter = std::atof(v);
         else if (opt == "--erase") frame.damage.eraseFraction = std::atof(v);
         else if (opt == "--blacken") frame.damage.blackenFraction = std::atof(v);
+        else if (opt == "--bow") frame.bow = std::atof(v);
         else if (opt == "--damage-seed") frame.damage.seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
         else if (opt == "--blur") frame.blurSigma = std::atof(v);
         else if (opt == "--noise") frame.noiseSigma = std::atof(v);

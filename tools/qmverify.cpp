@@ -19,7 +19,10 @@
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
-// when the engine reports a decoded symbol without its symbology or data.
+// when the engine reports a decoded symbol without its symbology or data, and
+// when a report or another output file could not be written (the result
+// line is printed first; each file is named on stderr).
+// Numbers (--mask, --set values) are decimal.
 
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -98,7 +101,7 @@ void usage()
 
 // No supported frame comes in a larger file: a 2048 x 1536 BMP with its
 // palette, or a PGM, with room for any header. Reading stops past it, so a
-// device or an endless stream given as IMAGE is refused, never read for ever.
+// file that keeps growing is refused, never read for ever.
 constexpr size_t kLargestImageFile = 2048u * 1536u + 64u * 1024u;
 
 bool supported_size(int64_t width, int64_t height)
@@ -204,18 +207,37 @@ Image read_bmp(const std::vector<unsigned char> &file)
     return image;
 }
 
+// What a file that is not a regular file is, for the message refusing it.
+const char *special_kind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
 // The whole IMAGE file, read up to the largest a supported frame can take.
+// Only a regular file is read: it is opened without blocking, so a FIFO
+// with no writer cannot hold the tool, and refused once its kind is known.
 std::vector<unsigned char> read_image_file(const std::string &path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw Failure{"cannot open " + path + ": " + std::strerror(errno)};
     struct stat st {};
     std::string failure;
     std::vector<unsigned char> file;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
-        failure = path + " is a directory";
-    else if (S_ISREG(st.st_mode) && st.st_size > 0)
+    const int status = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0)
+        failure = "cannot read " + path + ": " + std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        failure = path + " is " + special_kind(st.st_mode);
+    else if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        failure = "cannot read " + path + ": " + std::strerror(errno);
+    else if (st.st_size > 0)
         file.reserve(std::min(static_cast<size_t>(st.st_size), kLargestImageFile));
     unsigned char chunk[64 * 1024];
     while (failure.empty()) {
@@ -249,19 +271,40 @@ Image read_image(const std::string &path)
     throw Failure{path + " is neither a P5 PGM nor a BMP"};
 }
 
+// Values are written in decimal, as the settings show them: an optional minus
+// sign and digits, a real number with an optional fraction. No sign "+", no
+// blank, no base prefix: "010" is ten and "0x10" is refused.
+bool decimal_text(const std::string &text, bool fraction)
+{
+    size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    size_t digits = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+        ++at;
+        ++digits;
+    }
+    if (fraction && at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            ++digits;
+        }
+    }
+    return digits > 0 && at == text.size();
+}
+
 bool parse_integer(const std::string &text, long &value)
 {
-    if (text.empty())
+    if (!decimal_text(text, false))
         return false;
     char *end = nullptr;
     errno = 0;
-    value = std::strtol(text.c_str(), &end, 0);
+    value = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && end != nullptr && *end == '\0';
 }
 
 bool parse_number(const std::string &text, double &value)
 {
-    if (text.empty())
+    if (!decimal_text(text, true))
         return false;
     char *end = nullptr;
     value = std::strtod(text.c_str(), &end);
@@ -292,8 +335,8 @@ template <typename T>
 std::string value_range()
 {
     if (std::is_floating_point<T>::value)
-        return "a finite number";
-    return "a number from " + std::to_string(static_cast<long>(std::numeric_limits<T>::lowest())) + " to " +
+        return "a finite decimal number";
+    return "a decimal number from " + std::to_string(static_cast<long>(std::numeric_limits<T>::lowest())) + " to " +
            std::to_string(static_cast<long>(std::numeric_limits<T>::max()));
 }
 
@@ -565,13 +608,19 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         dup2(savedOut, STDOUT_FILENO);
         close(savedOut);
-        if (!r.decoded) {
+        if (!r.decoded)
             std::printf("decoded=0 code=0 grade=F value=0.0 data=\n");
-            return EXIT_NOT_DECODED;
-        }
-        std::printf("decoded=1 code=%d grade=%c value=%d.%d data=%s\n", r.code, r.letter, r.tenths / 10,
-                    r.tenths % 10, r.data.c_str());
-        return EXIT_DECODED;
+        else
+            std::printf("decoded=1 code=%d grade=%c value=%d.%d data=%s\n", r.code, r.letter, r.tenths / 10,
+                        r.tenths % 10, r.data.c_str());
+        std::fflush(stdout);
+        // The verification's result stands, but a report it could not leave
+        // behind is a failure of the run.
+        for (const std::string &name : unwritten_engine_files())
+            std::fprintf(stderr, "qmverify: could not write %s\n", name.c_str());
+        if (!unwritten_engine_files().empty())
+            return EXIT_ERROR;
+        return r.decoded ? EXIT_DECODED : EXIT_NOT_DECODED;
     } catch (const Failure &f) {
         std::fprintf(stderr, "qmverify: %s\n", f.reason.c_str());
         return EXIT_ERROR;

@@ -1,6 +1,7 @@
 #include "app/records/QuilmarkDatabase.h"
 
 #include "app/records/QueryFailedException.h"
+#include "app/shell/ConfinedFile.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/Utilities.h"
@@ -18,6 +19,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <iterator>
 
@@ -153,6 +155,12 @@ QString backupName()
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".db");
 }
 
+// Renames the name itself, also a link that is not followed.
+bool moveName(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 // Moved, not copied: the backup needs no room on the partition, and the file
 // is gone from its place only once it is kept. Its log goes with it, so the
 // backup opens with every committed result; a stale shared-memory file is
@@ -163,11 +171,11 @@ QString moveAside(const QString &path)
     const QString backupPath = QFileInfo(path).absolutePath() + QLatin1Char('/') + name;
     if (QFileInfo::exists(backupPath))
         throw QueryFailedException(QStringLiteral("Cannot keep the quilmark database: %1 exists already").arg(name));
-    if (!QFile::rename(path, backupPath))
+    if (!moveName(path, backupPath))
         throw QueryFailedException(QStringLiteral("Cannot move the quilmark database to %1").arg(name));
     const QString log = path + QLatin1String("-wal");
     if (QFileInfo::exists(log) && !QFile::rename(log, backupPath + QLatin1String("-wal"))) {
-        QFile::rename(backupPath, path);
+        moveName(backupPath, path);
         throw QueryFailedException(QStringLiteral("Cannot move the quilmark database's log to %1-wal").arg(name));
     }
     QFile::remove(path + QLatin1String("-shm"));
@@ -235,6 +243,13 @@ void QuilmarkDatabase::ensureDbConnection()
     if (isDbConnected())
         return;
     const QString path = databasePath();
+    // Results are written where the configuration says, never through a
+    // link to another folder, nor into a FIFO or a device.
+    const ConfinedFile file = ConfinedFile::examine(path, QFileInfo(path).absolutePath(),
+                                                    QStringLiteral("database folder"));
+    if (file.kind == ConfinedFile::Refused)
+        throw QueryFailedException(
+            QStringLiteral("The quilmark database %1 is %2; not opened.").arg(path, file.reason));
     if (isTruncated(path))
         replaceDamagedFile(path, QStringLiteral("the file is shorter than its header says"));
     // One replacement is enough: a factory copy that fails the check too is
@@ -341,7 +356,8 @@ QString QuilmarkDatabase::recover()
 {
     removeConnection(connectionName());
     const QString path = databasePath();
-    const QString name = QFileInfo::exists(path) ? moveAside(path) : backupName();
+    const QFileInfo file(path);
+    const QString name = file.exists() || file.isSymLink() ? moveAside(path) : backupName();
     ensureDbConnection();
     return name;
 }

@@ -103,6 +103,12 @@ bool Camera::IsCameraConnected()
     return driver_ && driver_->IsCameraConnected();
 }
 
+void Camera::NextSymbol()
+{
+    if (driver_)
+        driver_->NextSymbol();
+}
+
 const std::string &Camera::getGUID() const
 {
     return driver_ ? driver_->getGUID() : kNoGuid;

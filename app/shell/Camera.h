@@ -45,6 +45,7 @@ public:
     // In debug mode the frame is the debug bundle's "debug/debug.pgm".
     bool CaptureImage(CameraImage *frame);
     bool IsCameraConnected();
+    void NextSymbol();
     const std::string &getGUID() const;
     // The driver's last error text; says so when there is no driver.
     const std::string &getLastError() const;

@@ -47,6 +47,10 @@ public:
     virtual double SetShutterSpeed(double ms) = 0;
     virtual bool CaptureImage(CameraImage *frame) = 0;
     virtual bool IsCameraConnected() = 0;
+    // The operator has verified the symbol in view and moves the device on.
+    // A real camera has nothing to do; a stand-in brings its next symbol into
+    // view.
+    virtual void NextSymbol() {}
 
     // The camera's 64-bit GUID in unsigned decimal; empty until Init.
     const std::string &getGUID() const { return guid_; }

@@ -36,18 +36,24 @@ public:
     // ConfigDir, a symbolic link included unless it resolves to one, and a
     // file refused at load that could not yet be kept as its ".bad" copy.
     bool Save();
-    // Reads the file; keys the file lacks keep their current value. A target
-    // that is not a regular file inside ConfigDir is never opened. A regular
-    // file over 1 MiB, nested deeper than its layout allows or not well
-    // formed is refused whole and kept as getConfigPath() + ".bad" before any
-    // Save can replace it. False, with every setting as it was, whenever the
-    // file's settings were not taken.
+    // Reads the file; keys the file lacks keep their current value, and
+    // ConfigDir and ConfigFile are never taken from it: the file is saved
+    // where it was read, whatever it names. A target that is not a regular
+    // file inside ConfigDir is never opened. A regular file over 1 MiB,
+    // nested deeper than its layout allows or not well formed is refused
+    // whole and kept as getConfigPath() + ".bad" (".2.bad", ... when that
+    // name holds an earlier refused file) before any Save can replace it.
+    // False, with every setting as it was, whenever the file's settings were
+    // not taken.
     bool load();
 
-    // The configuration as Save writes it, with the Wi-Fi key and the
-    // password left empty: the copy stored with a result or in a bundle.
+    // The configuration in force as Save writes it, passed through
+    // removeSecrets: the copy stored with a result.
     QByteArray settingsCopyText() const;
-    // The same removal applied to a configuration file's text.
+    // A configuration file's text with every secret element (the Wi-Fi key,
+    // the password) left empty; empty when the text is not a configuration
+    // document. Every copy of the configuration that leaves its file (a
+    // stored result, a bundle, a report) goes through here.
     static QByteArray removeSecrets(const QByteArray &configurationText);
 
     QString getConfigPath() const;
@@ -235,11 +241,14 @@ private:
     // by hand and is hashed at once. False, keeping the current password,
     // for a damaged or weakened hash.
     bool setStoredAdvancedPassword(const QString &stored);
-    QByteArray toXml(bool withSecrets) const;
+    // The whole file, secrets included: for Save alone.
+    QByteArray toXml() const;
     bool readFile(FileOrigin origin);
-    // Copies the regular file at configPath to configPath + ".bad"; true
-    // also when nothing is left there to keep.
-    bool keepRefusedFile(const QString &configPath, QString *why) const;
+    // Keeps a copy of the regular file at configPath under a name of its
+    // own: configPath + ".bad", else ".2.bad", ".3.bad" and so on, or the
+    // copy of the same content made before. True also when nothing is left
+    // there to keep; copyPath names the copy, or the name that failed.
+    bool keepRefusedFile(const QString &configPath, QString *copyPath, QString *why) const;
     // A warning on standard error and the same line in the log.
     void report(const QString &message) const;
     // Serial and assembly numbers from the EEPROM (UnitIdentity.cpp).

@@ -4,11 +4,11 @@
 
 #include "app/shell/Configuration.h"
 
+#include "app/shell/ConfinedFile.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/Utilities.h"
 #include "app/shell/XmlBounds.h"
 
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +35,7 @@ using OptionSetter = void (Configuration::*)(int);
 
 enum class Rule {
     Plain,
+    Location,      // where the file itself lies: written, never taken from a file
     Path,          // names a file or folder: never taken from a debug bundle
     Option,        // index through its setter
     FrameRate,     // a libdc1394 frame-rate code, 32 to 35
@@ -60,6 +61,7 @@ struct Section {
 };
 
 Key plain(const char *name, Member member) { return {name, Rule::Plain, member}; }
+Key location(const char *name, QString Configuration::*member) { return {name, Rule::Location, member}; }
 Key path(const char *name, QString Configuration::*member) { return {name, Rule::Path, member}; }
 Key option(const char *name, qint32 Configuration::*member, OptionSetter setter)
 {
@@ -77,8 +79,8 @@ const std::vector<Section> &sections()
 {
     static const std::vector<Section> table = {
         {"General", "1", {
-            path("ConfigFile", &C::ConfigFile),
-            path("ConfigDir", &C::ConfigDir),
+            location("ConfigFile", &C::ConfigFile),
+            location("ConfigDir", &C::ConfigDir),
             path("DbFile", &C::DbFile),
             path("DbDir", &C::DbDir),
             path("XmlReportFile", &C::XmlReportFile),
@@ -280,73 +282,15 @@ const int kLayoutDepth = 3;
 const int kMaxElementDepth = kLayoutDepth + 2;
 
 const char kRefusedCopySuffix[] = ".bad";
+// Refused files kept at most: the names ".bad", ".2.bad" and so on.
+const int kMaxRefusedCopies = 1000;
+const qint64 kCopyChunkBytes = 64 * 1024;
 
-// What a configuration path names. Only a regular file inside the
-// configuration folder is read or replaced; a symbolic link counts as its
-// target, and only a regular file inside the folder.
-struct FileTarget {
-    enum Kind { Absent, Regular, Refused } kind;
-    QString path;    // the file to read or replace (a link's target)
-    QString reason;  // why it is refused
-};
-
-QString kindOfFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a directory");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a FIFO");
-    if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
-    if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
-}
-
-bool isInside(const QString &canonicalPath, const QString &canonicalFolder)
-{
-    if (canonicalFolder.isEmpty())
-        return false;
-    const QString prefix = canonicalFolder.endsWith(QLatin1Char('/')) ? canonicalFolder
-                                                                       : canonicalFolder + QLatin1Char('/');
-    return canonicalPath.startsWith(prefix);
-}
+using FileTarget = ConfinedFile;
 
 FileTarget fileTarget(const QString &path, const QString &folder)
 {
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (lstat(native.constData(), &st) != 0) {
-        if (errno != ENOENT)
-            return {FileTarget::Refused, path, QString::fromLocal8Bit(std::strerror(errno))};
-        // A new file: its folder must be the configuration folder or lie
-        // inside it. A folder that does not exist fails when written.
-        const QString parent = QFileInfo(path).dir().canonicalPath();
-        if (!parent.isEmpty() && parent != canonicalFolder && !isInside(parent, canonicalFolder))
-            return {FileTarget::Refused, path, QStringLiteral("outside the configuration folder")};
-        return {FileTarget::Absent, path, QString()};
-    }
-    if (S_ISLNK(st.st_mode)) {
-        const QString target = QFileInfo(path).canonicalFilePath();
-        struct stat targetStat {};
-        if (target.isEmpty() || stat(QFile::encodeName(target).constData(), &targetStat) != 0)
-            return {FileTarget::Refused, path, QStringLiteral("a symbolic link to nothing")};
-        if (!S_ISREG(targetStat.st_mode))
-            return {FileTarget::Refused, path,
-                    QStringLiteral("a symbolic link to ") + kindOfFile(targetStat.st_mode)};
-        if (!isInside(target, canonicalFolder))
-            return {FileTarget::Refused, path,
-                    QStringLiteral("a symbolic link out of the configuration folder")};
-        return {FileTarget::Regular, target, QString()};
-    }
-    if (!S_ISREG(st.st_mode))
-        return {FileTarget::Refused, path, kindOfFile(st.st_mode)};
-    if (!isInside(QFileInfo(path).canonicalFilePath(), canonicalFolder))
-        return {FileTarget::Refused, path, QStringLiteral("outside the configuration folder")};
-    return {FileTarget::Regular, path, QString()};
+    return ConfinedFile::examine(path, folder, QStringLiteral("configuration folder"));
 }
 
 // Opens a file examined as regular without following a link put in its
@@ -401,9 +345,65 @@ bool readDocument(const QString &path, QDomDocument &document, QString *why)
     return true;
 }
 
+// Copies a regular file to a new file, readable by its owner only: it may
+// hold the Wi-Fi key, like the configuration it copies.
+bool copyFile(const QString &from, const QString &to, QString *why)
+{
+    QFile in;
+    if (!openRegularFile(from, in, why))
+        return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kCopyChunkBytes);
+        if (in.error() != QFileDevice::NoError) {
+            *why = in.errorString();
+            out.cancelWriting();
+            break;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            *why = out.errorString();
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (!out.flush())
+        out.cancelWriting();
+    if (!out.commit()) {
+        if (why->isEmpty())
+            *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Whether two regular files hold the same bytes; false when either cannot
+// be read.
+bool sameContent(const QString &a, const QString &b, bool *same, QString *why)
+{
+    QFile first;
+    QFile second;
+    if (!openRegularFile(a, first, why) || !openRegularFile(b, second, why))
+        return false;
+    *same = first.size() == second.size();
+    while (*same && !first.atEnd()) {
+        const QByteArray chunk = first.read(kCopyChunkBytes);
+        *same = chunk == second.read(chunk.size());
+    }
+    if (first.error() != QFileDevice::NoError || second.error() != QFileDevice::NoError) {
+        *why = first.error() != QFileDevice::NoError ? first.errorString() : second.errorString();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-QByteArray Configuration::toXml(bool withSecrets) const
+QByteArray Configuration::toXml() const
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
@@ -425,8 +425,6 @@ QByteArray Configuration::toXml(bool withSecrets) const
                 text = advancedPassword;
             else
                 text = valueText(*this, key.member);
-            if (isSecret(key.rule) && !withSecrets)
-                text.clear();
             writer.writeTextElement(QLatin1String(key.name), text);
         }
         writer.writeEndElement();
@@ -438,7 +436,7 @@ QByteArray Configuration::toXml(bool withSecrets) const
 
 QByteArray Configuration::settingsCopyText() const
 {
-    return toXml(false);
+    return removeSecrets(toXml());
 }
 
 QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
@@ -470,11 +468,12 @@ bool Configuration::Save()
     // A file refused at load holds settings this program could not read:
     // it is not replaced before a copy of it exists.
     if (!unkeptRefusedFile.isEmpty()) {
+        QString copyPath;
         QString why;
-        if (!keepRefusedFile(unkeptRefusedFile, &why)) {
+        if (!keepRefusedFile(unkeptRefusedFile, &copyPath, &why)) {
             report(QStringLiteral("Configuration::Save: %1 was refused at load and cannot be kept as %2 (%3); "
                                   "nothing saved.")
-                       .arg(unkeptRefusedFile, unkeptRefusedFile + QLatin1String(kRefusedCopySuffix), why));
+                       .arg(unkeptRefusedFile, copyPath, why));
             return false;
         }
         unkeptRefusedFile.clear();
@@ -494,7 +493,7 @@ bool Configuration::Save()
     // The file holds the Wi-Fi key: readable by its owner only, from the
     // moment it exists under its final name.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = toXml(true);
+    const QByteArray bytes = toXml();
     // A short write (full disk, size limit) must not be committed: the old
     // file stays until a complete new one replaces it. The explicit flush
     // matters: commit() does not look at errors of the final buffered write.
@@ -518,51 +517,37 @@ bool Configuration::load()
     return readFile(FileOrigin::Device);
 }
 
-bool Configuration::keepRefusedFile(const QString &configPath, QString *why) const
+bool Configuration::keepRefusedFile(const QString &configPath, QString *copyPath, QString *why) const
 {
     const FileTarget source = fileTarget(configPath, ConfigDir);
     // Gone, or no longer a regular file that Save would replace.
     if (source.kind != FileTarget::Regular)
         return true;
-    const QString copyPath = configPath + QLatin1String(kRefusedCopySuffix);
-    const FileTarget copy = fileTarget(copyPath, ConfigDir);
-    if (copy.kind == FileTarget::Refused) {
-        *why = copyPath + QStringLiteral(" is ") + copy.reason;
-        return false;
-    }
 
-    QFile in;
-    if (!openRegularFile(source.path, in, why))
-        return false;
-    QSaveFile out(copy.path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
-        return false;
-    }
-    // It may hold the Wi-Fi key, like the file it copies.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const qint64 chunkBytes = 64 * 1024;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(chunkBytes);
-        if (in.error() != QFileDevice::NoError) {
-            *why = in.errorString();
-            out.cancelWriting();
-            break;
+    // Each refused file keeps a copy of its own, the first under the plain
+    // ".bad" name: a later refusal never replaces an earlier one. A copy of
+    // the same content is kept already; anything other than a regular file
+    // standing at a copy's name is reported, never written through.
+    for (int number = 1; number <= kMaxRefusedCopies; ++number) {
+        *copyPath = number == 1 ? configPath + QLatin1String(kRefusedCopySuffix)
+                                : QStringLiteral("%1.%2%3").arg(configPath).arg(number).arg(
+                                      QLatin1String(kRefusedCopySuffix));
+        const FileTarget copy = fileTarget(*copyPath, ConfigDir);
+        if (copy.kind == FileTarget::Refused) {
+            *why = *copyPath + QStringLiteral(" is ") + copy.reason;
+            return false;
         }
-        if (out.write(chunk) != chunk.size()) {
-            *why = out.errorString();
-            out.cancelWriting();
-            break;
-        }
+        if (copy.kind == FileTarget::Absent)
+            return copyFile(source.path, copy.path, why);
+        bool same = false;
+        if (!sameContent(source.path, copy.path, &same, why))
+            return false;
+        if (same)
+            return true;
     }
-    if (!out.flush())
-        out.cancelWriting();
-    if (!out.commit()) {
-        if (why->isEmpty())
-            *why = out.errorString();
-        return false;
-    }
-    return true;
+    *copyPath = configPath + QLatin1String(kRefusedCopySuffix);
+    *why = QStringLiteral("%1 refused files are kept already").arg(kMaxRefusedCopies);
+    return false;
 }
 
 bool Configuration::readFile(FileOrigin origin)
@@ -588,9 +573,9 @@ bool Configuration::readFile(FileOrigin origin)
             report(refused + QStringLiteral("; keeping the settings in force."));
             return false;
         }
-        const QString copyPath = path + QLatin1String(kRefusedCopySuffix);
+        QString copyPath;
         QString copyWhy;
-        if (keepRefusedFile(path, &copyWhy)) {
+        if (keepRefusedFile(path, &copyPath, &copyWhy)) {
             unkeptRefusedFile.clear();
             report(refused + QStringLiteral("; kept it as %1, keeping the settings in force.").arg(copyPath));
         } else {
@@ -618,7 +603,9 @@ bool Configuration::readFile(FileOrigin origin)
 
         for (const Key &key : section.keys) {
             const QDomElement element = sectionElement.firstChildElement(QLatin1String(key.name));
-            if (element.isNull() || key.rule == Rule::Fixed)
+            // A file that names another place for itself would steer the
+            // next Save there: the file is saved where it was read.
+            if (element.isNull() || key.rule == Rule::Fixed || key.rule == Rule::Location)
                 continue;
             if (origin == FileOrigin::Bundle && (key.rule == Rule::Path || key.rule == Rule::Password))
                 continue;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 
 #include <algorithm>
@@ -34,6 +36,42 @@ bool supplyOn()
 bool lightsOn()
 {
     return switchedOn("/sys/class/leds/camera_leds/brightness");
+}
+
+// The symbol in view belongs to the scene, not to the camera: it stays while
+// the camera is switched off and on (the main window then makes a new
+// driver) and changes only when the operator moves on. One scene per frames
+// folder; another folder starts at its first frame.
+struct Scene {
+    QMutex mutex;
+    QString folder;
+    int symbol = 0;
+
+    // Under the lock: the symbol in view of that folder's scene.
+    int &symbolOf(const QString &frames)
+    {
+        if (folder != frames) {
+            folder = frames;
+            symbol = 0;
+        }
+        return symbol;
+    }
+};
+
+Scene &scene()
+{
+    static Scene theScene;
+    return theScene;
+}
+
+// The index of the symbol in view among count frames of the folder.
+int symbolInView(const QString &folder, int count)
+{
+    Scene &s = scene();
+    QMutexLocker lock(&s.mutex);
+    int &symbol = s.symbolOf(folder);
+    symbol %= count;
+    return symbol;
 }
 
 bool supportedGeometry(const QImage &image)
@@ -154,8 +192,7 @@ bool FolderCamera::CaptureImage(CameraImage *frame)
         lastError_ = "FolderCamera: no frames in " + folder_.toStdString();
         return false;
     }
-    const QString name = names.at(nextFrame_ % names.size());
-    nextFrame_ = (nextFrame_ + 1) % names.size();
+    const QString name = names.at(symbolInView(folder_, int(names.size())));
 
     QImage image;
     if (!image.load(QDir(folder_).filePath(name), "PGM") || image.format() != QImage::Format_Grayscale8
@@ -168,5 +205,14 @@ bool FolderCamera::CaptureImage(CameraImage *frame)
         return false;
     }
     applyGain(image, (shutter_ * 1000.0 / kReferenceShutterMs) * (lightsOn() ? 1.0 : kAmbientLight));
-    return frame->setScanLines(image.constBits(), static_cast<int>(image.bytesPerLine()), flipY_);
+    // Mounted upside down when flipY_ says so, the camera sees the file upside
+    // down, and the driver's flip turns it back: the lines go in file order.
+    return frame->setScanLines(image.constBits(), static_cast<int>(image.bytesPerLine()), false);
+}
+
+void FolderCamera::NextSymbol()
+{
+    Scene &s = scene();
+    QMutexLocker lock(&s.mutex);
+    ++s.symbolOf(folder_);
 }

@@ -4,13 +4,17 @@
 
 #include <QString>
 
-// Stands in for the IIDC camera where there is none: each capture serves the
-// next 8-bit grey PGM frame (1280 x 960 or 2048 x 1536) of a folder, in name
-// order, starting again after the last. It answers like the camera would:
+// Stands in for the IIDC camera where there is none: the 8-bit grey PGM
+// frames (1280 x 960 or 2048 x 1536) of a folder are the symbols the device
+// is pointed at, in name order, starting again after the last. Every capture
+// serves the symbol in view, until the operator moves on to the next one
+// after a verification (NextSymbol). It answers like the camera would:
 // it is connected only while the camera supply (GPIO 97) is on, captures only
 // when started and powered, clamps the shutter to its limits, and the frame
 // grows brighter with the shutter time and darker with the lights off. A frame
-// as stored in the folder is what the camera sees at 15 ms with the lights on.
+// as stored in the folder is what the camera sees at 15 ms with the lights on,
+// and it reaches the frame buffer as drawn: the camera stands mounted as the
+// flip setting says, so the flip of its driver turns the image right again.
 // Its GUID is fixed; its model is the one the simulated device's USB device
 // list names for the frame size.
 class FolderCamera : public CameraDriver
@@ -37,6 +41,7 @@ public:
     double SetShutterSpeed(double ms) override;
     bool CaptureImage(CameraImage *frame) override;
     bool IsCameraConnected() override;
+    void NextSymbol() override;
 
     const QString &folder() const { return folder_; }
     // The frames folder of the simulated device: QM_CAMERA_FRAMES when set,
@@ -56,7 +61,6 @@ private:
     bool initialized_ = false;
     bool powered_ = false;
     bool started_ = false;
-    int nextFrame_ = 0;
     double shutter_ = kReferenceShutterMs / 1000.0;
     VIDEOMODE videoMode_ = VIDEO_MODE_FORMAT7_0;
     FRAMERATE frameRate_ = FRAMERATE_3_75;

@@ -44,3 +44,12 @@ void FramelessDialog::showButtons()
     okButton->show();
     cancelButton->show();
 }
+
+void FramelessDialog::setVisible(bool visible)
+{
+    // Over the main window, which lives in a graphics view, the dialog would
+    // otherwise be embedded at its smallest size, its message cut off.
+    if (visible)
+        setGeometry(QRect(QPoint(0, 0), maximumSize()));
+    QDialog::setVisible(visible);
+}

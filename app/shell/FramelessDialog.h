@@ -21,6 +21,10 @@ public:
     void hideButtons();
     void showButtons();
 
+    // Shown, the dialog covers the whole screen, its form's largest size
+    // from the top-left corner.
+    void setVisible(bool visible) override;
+
 protected:
     explicit FramelessDialog(QWidget *parent);
     // Called once the form is set up, with the form's widgets. The flags

@@ -34,6 +34,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,6 +70,13 @@ void restoreKeptFile(const QString &name)
     QFile::remove(name);
     if (!QFile::rename(kept, name))
         Utilities::Log(QStringLiteral("Could not restore ") + kept);
+}
+
+// A plain message keeps its line breaks in the dialog's rich-text label, and
+// its lines wrap between words.
+QString messageText(const QString &message)
+{
+    return Qt::mightBeRichText(message) ? message : Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
 }
 
 QString readText(const QString &path, bool *opened)
@@ -246,9 +254,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::showMessage(const QString &title, const QString &message)
 {
-    MessageDialog dialog(this);
+    MessageDialog dialog(this, false);
     dialog.setTitle(title);
-    dialog.setMessage(message);
+    dialog.setMessage(messageText(message));
     dialog.exec();
 }
 
@@ -260,8 +268,9 @@ void MainWindow::checkDatabase()
     } catch (const QueryFailedException &) {
         MessageDialog ask(this, true);
         ask.setTitle(QStringLiteral("Database connection failed!"));
-        ask.setMessage(QStringLiteral("The database appears invalid, create a new database?\nIf an invalid database is "
-                                      "used this program may crash. (A backup will be made of the existing database)"));
+        ask.setMessage(messageText(QStringLiteral(
+            "The database appears invalid, create a new database?\nIf an invalid database is used this program may "
+            "crash. (A backup will be made of the existing database)")));
         if (ask.exec() != 1)
             return;
         const QString backup = database->recover();
@@ -523,6 +532,9 @@ void MainWindow::cancelVerificationProcess()
 void MainWindow::handleVerificationResult()
 {
     const bool verified = verificationFuture.result();
+    // The symbol is done with: the operator points the device at the next.
+    if (camera)
+        camera->NextSymbol();
     if (verified) {
         handleVerificationDetails(verifiedReport, decodedKind);
         saveVerificationDetails();
@@ -571,11 +583,9 @@ void MainWindow::handleVerificationDetails(const QString &xml, int kind)
     if (!opened)
         qWarning("%s", qPrintable(QStringLiteral("Warning - MainWindow::processVerificationDetails: Unable to open "
                                                  "report file %1..").arg(receiptPath)));
-    const QString configPath = config.getConfigPath();
-    data->settings = readText(configPath, &opened);
-    if (!opened)
-        qWarning("%s", qPrintable(QStringLiteral("Warning - MainWindow::processVerificationDetails: Unable to open "
-                                                 "settings file %1..").arg(configPath)));
+    // The settings the verification was made with, without the Wi-Fi key
+    // and the password: a stored result is exported and shown.
+    data->settings = QString::fromUtf8(config.settingsCopyText());
 }
 
 void MainWindow::saveVerificationDetails()

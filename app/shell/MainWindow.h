@@ -175,8 +175,14 @@ private:
     void setState(int newState) { state_ = newState; }
     QString cameraStateText();
     // Runs the power-off command the given number of times, or until the
-    // machine goes down when times is 0; then leaves the event loop.
+    // machine goes down when times is 0; then stops the timers and leaves the
+    // event loop.
     void powerOff(int times);
+    // Runs a command that stops the machine (halt, poweroff) the given number
+    // of times, or until the machine goes down when times is 0; a recorded
+    // command (simulated device) runs once. True when the machine is going
+    // down: a run succeeded or was recorded.
+    bool stopMachine(const QString &program, int times);
     bool askServicePassword();
     void runServiceKey(int key);
     void programBatteryGauge();

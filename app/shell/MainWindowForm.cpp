@@ -26,6 +26,10 @@ QFont font(int points, bool bold)
 
 void Ui_MainWindow::setupUi(QWidget *window)
 {
+    // The icons live in the application library's resources, which the
+    // linker keeps only when they are named.
+    Q_INIT_RESOURCE(application);
+
     window->setObjectName(QStringLiteral("MainWindow"));
     window->resize(480, 640);
     window->setWindowTitle(QStringLiteral("MainWindow"));
@@ -58,8 +62,8 @@ void Ui_MainWindow::setupUi(QWidget *window)
     verticalLayout->setSpacing(1);
     statusLabel = new QLabel(window);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setFixedWidth(140);
-    statusLabel->setFont(font(10, true));
+    statusLabel->setFixedWidth(kStatusWidth);
+    statusLabel->setFont(font(kStatusPointSize, true));
     statusLabel->setAlignment(Qt::AlignCenter);
     verticalLayout->addWidget(statusLabel);
     batteryStatusBar = new QProgressBar(window);

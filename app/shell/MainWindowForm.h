@@ -16,6 +16,12 @@ class QWidget;
 class Ui_MainWindow
 {
 public:
+    // The status box is 140 pixels wide, its text 10-point bold; a text too
+    // long for that goes down to 7 points rather than being cut.
+    static constexpr int kStatusWidth = 140;
+    static constexpr int kStatusPointSize = 10;
+    static constexpr int kStatusMinimumPointSize = 7;
+
     void setupUi(QWidget *window);
 
     QVBoxLayout *verticalLayout_2 = nullptr;

@@ -86,6 +86,24 @@ bool calibrationDue(const Configuration &config)
     return last.isValid() && last.addDays(config.CalibrationRemindMeDays) <= QDate::currentDate();
 }
 
+// The status text in the largest font from the form's down that shows all of
+// it in the box's width ("Battery: Discharging" does not fit at 10 points).
+void showFitted(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    // The style sheet's border and padding take their share of the width.
+    label->ensurePolished();
+    QFont font = label->font();
+    for (int points = Ui_MainWindow::kStatusPointSize; points >= Ui_MainWindow::kStatusMinimumPointSize; --points) {
+        font.setPointSize(points);
+        label->setFont(font);
+        if (label->sizeHint().width() <= label->width())
+            break;
+    }
+}
+
 // One second without a touch: true once the count has passed the timeout (a
 // negative timeout never passes), otherwise the count goes on.
 bool idleTimeUp(quint32 &count, qint32 timeoutSeconds)
@@ -113,8 +131,15 @@ void MainWindow::updateBatteryStatus()
     const int capacity = Utilities::BatteryCapacity();
     // Below 4 % the cell cannot carry the device any longer. 0 is also what
     // a gauge that cannot be read gives, so it never halts the device.
-    if (capacity >= 1 && capacity <= 3 && Utilities::GetBatteryState() != QLatin1String("Charging"))
-        Utilities::RunCommand(QStringLiteral("/sbin/halt"));
+    if (capacity >= 1 && capacity <= 3 && Utilities::GetBatteryState() != QLatin1String("Charging")) {
+        Utilities::Log("qmzelto halting: the battery is empty.");
+        if (stopMachine(QStringLiteral("/sbin/halt"), 1)) {
+            // The device is going down: no further tick asks again.
+            batteryTimer->stop();
+            oneSecondTimer->stop();
+            QCoreApplication::quit();
+        }
+    }
     ui->batteryStatusBar->setValue(capacity);
     ui->batteryStatusBar->setStyleSheet(Utilities::BatteryStyleSheet(capacity));
     emit batteryChanged(capacity);
@@ -140,7 +165,8 @@ void MainWindow::updateStatusLabel()
         calibrationDue(Configuration::getInstance())
             ? QStringLiteral("<span style=\"color:red;font-weight:bold;\">") + tr("Calibrate") + QStringLiteral("<span>")
             : cameraStateText();
-    ui->statusLabel->setText(
+    showFitted(
+        ui->statusLabel,
         QStringLiteral("<table width='100%' style='background-color:lightgray; color:black;'><tr><td "
                        "width=\"30%\">Battery:</td><td>%1</td></tr><tr><td width=\"30%\">Camera:</td><td>\n\t\t\t%2\n"
                        "\t\t</td></tr></table>")
@@ -201,12 +227,30 @@ void MainWindow::getSystemCommand(int newValue)
 
 void MainWindow::powerOff(int times)
 {
-    for (int run = 0; times == 0 || run < times; ++run) {
-        // A simulated device only records the command: once is enough there.
-        if (CommandRunner::run(QStringLiteral("/sbin/poweroff")).recorded && times == 0)
-            break;
-    }
+    stopMachine(QStringLiteral("/sbin/poweroff"), times);
+    batteryTimer->stop();
+    oneSecondTimer->stop();
     QCoreApplication::quit();
+}
+
+bool MainWindow::stopMachine(const QString &program, int times)
+{
+    bool goingDown = false;
+    for (int run = 0; times == 0 || run < times; ++run) {
+        const CommandRunner::Result result = CommandRunner::run(program);
+        // A simulated device records the command and stands for a machine
+        // that has stopped: once is enough, and the program ends as it would.
+        if (result.recorded)
+            return true;
+        if (result.succeeded())
+            goingDown = true;
+        else
+            Utilities::Log(QStringLiteral("Command failed (%1): %2")
+                               .arg(result.finished ? QStringLiteral("exit code %1").arg(result.exitCode)
+                                                    : result.errorText,
+                                    program));
+    }
+    return goingDown;
 }
 
 void MainWindow::sleep()

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QXmlStreamReader>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -35,6 +36,20 @@ QByteArray QuilmarkVerifier::reportDate(const QDate &date)
 QByteArray QuilmarkVerifier::reportTime(const QTime &time)
 {
     return QLocale::c().toString(time, QStringLiteral("hh:mm:ss")).toLatin1();
+}
+
+QByteArray QuilmarkVerifier::reportedData(const QString &report)
+{
+    QXmlStreamReader xml(report);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("AsciiFrm")) {
+            QByteArray data = QByteArray::fromBase64(xml.readElementText().trimmed().toLatin1());
+            while (data.endsWith('\0'))
+                data.chop(1);
+            return data;
+        }
+    }
+    return QByteArray();
 }
 
 int QuilmarkVerifier::Init()
@@ -120,10 +135,7 @@ int QuilmarkVerifier::Verify(unsigned char *pixels)
                        mask, mask);
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    if (core->Decoded1D() != 0)
-        decodedType = 1;
-    else if (core->Decoded2D() != 0)
-        decodedType = 2;
+    const int decoded = core->Decoded1D() != 0 ? 1 : (core->Decoded2D() != 0 ? 2 : 0);
 
     QFile report(Configuration::getInstance().getXmlReportPath());
     if (!report.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -137,6 +149,9 @@ int QuilmarkVerifier::Verify(unsigned char *pixels)
     // The report declares UTF-8 and its writer encodes the engine's Latin-1
     // texts so.
     xmlReportText = QString::fromUtf8(bytes);
+    // A decode without its data is no decode.
+    if (decoded != 0 && !reportedData(xmlReportText).isEmpty())
+        decodedType = decoded;
     return xmlReportText.isEmpty() ? 0 : 1;
 }
 

@@ -81,6 +81,9 @@ public:
     // The date and time texts the engine's reports carry.
     static QByteArray reportDate(const QDate &date);
     static QByteArray reportTime(const QTime &time);
+    // The bytes a report gives as its first symbol's data, without the
+    // terminator the engine writes; empty when it gives none.
+    static QByteArray reportedData(const QString &report);
 
 private:
     friend struct QuilmarkVerifierInspector;

@@ -238,6 +238,16 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
     }
     for (; u < n; ++u) {
         const int v = t->profile[u];
+        // A rise after a fall weighs the valley against its peak before the
+        // rise can become the new peak: a rise back to the peak's count would
+        // otherwise replace both unweighed. The solid column that opens a
+        // symbol's second data region is such a valley whenever the column
+        // after it counts as many changes as the first region's clock track.
+        if (v > t->lastValue && falling && found_valley(t)) {
+            t->nextIndex = u + 1;
+            t->stopValue = v;
+            return 1;
+        }
         if (v >= t->peakValue) {
             t->peakValue = v;
             t->peakIndex = int(u);
@@ -249,10 +259,6 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
         }
         t->nextIndex = u + 1;
         if (v > t->lastValue && falling) {
-            if (found_valley(t)) {
-                t->stopValue = v;
-                return 1;
-            }
             const bool bump = (u + 1 < n && t->profile[u + 1] < v) || (u + 2 < n && t->profile[u + 2] < v);
             if (!bump) {
                 falling = false;

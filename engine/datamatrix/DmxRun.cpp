@@ -219,6 +219,23 @@ void pixel_size_from_symbol(Settings *s) {
     }
 }
 
+// The end of a grading that reports its symbol: overlays, contrast
+// uniformity, the MIL-STD-130 presets, the pixel size and the application
+// standard's check; the run's result.
+int report(int found) {
+    Settings *s = currentSystemSetup;
+    ClearGrid();
+    tdm->MakeNewCTImage();
+    tdm->DrawModCircles(errbitlocations, bit_errors, findererrbitlocations, num_finder_errors);
+    tdm->Contrast_Uniformity();
+    ShowDMXInfo(nullptr);
+    pixel_size_from_symbol(s);
+
+    RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
+                           inputReportStrings);
+    return found;
+}
+
 // The grading of an attempt; the run's result. Stages 1 and 2 grade the
 // direct-part-mark re-decodes at 50 % and 80 % of X, which the run compares
 // before it reports one of them; stage 0 reports.
@@ -298,16 +315,7 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
     tdm->FinderTest2(findererrbitlocations, &num_finder_errors);
     tdm->DrawFinderErrorBitmap(findererrbitlocations, num_finder_errors);
     if (s->NewGrade() != 0 && stage != 0) return found;
-    ClearGrid();
-    tdm->MakeNewCTImage();
-    tdm->DrawModCircles(errbitlocations, bit_errors, findererrbitlocations, num_finder_errors);
-    tdm->Contrast_Uniformity();
-    ShowDMXInfo(nullptr);
-    pixel_size_from_symbol(s);
-
-    RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
-                           inputReportStrings);
-    return found;
+    return report(found);
 }
 
 
@@ -403,7 +411,7 @@ int dpm_sequence(Bitmapfile *image, int found) {
     dpm_decoded2 = static_cast<int16_t>(dpm_try(image, corrected, most));
     if (dpm_decoded2 != 0 && grade(image, dpm_decoded2, 2) != 0 && PartialDPM_OverallGrade() >= g50) {
         show_aperture("Reporting with Aperture %d.%d mil...", most);
-        return grade(image, dpm_decoded2);
+        return report(dpm_decoded2);
     }
     if (dpm_decoded2 == 0 && dpm_decoded1 == 0) {
         s->SetStickSize(S0);

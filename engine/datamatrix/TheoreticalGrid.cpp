@@ -12,8 +12,12 @@
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
+#include "engine/device/EngineFiles.h"
 
 namespace {
+
+// The ideal module centres, written with the sample files.
+constexpr const char *kCentresFile = "centers.txt";
 
 MyFloatPoint ideal_at(const DmxVerifyInfo *info, int row, int column) {
     if (row < 0 || column < 0 || row >= DVI_IDEAL_GRID || column >= DVI_IDEAL_GRID) return MyFloatPoint{0.0f, 0.0f};
@@ -88,7 +92,7 @@ void TdmFinder::CreateSymbolCenters() {
     const int R = dmx_total_symbol_rows(rows + 2), K = dmx_total_symbol_cols(cols + 2);
     const Settings *s = currentSystemSetup;
     FILE *file = nullptr;
-    if (s->SaveWidMode() != 0 && s->NewGrade() == 0) file = std::fopen("centers.txt", "w");
+    if (s->SaveWidMode() != 0 && s->NewGrade() == 0) file = open_engine_file(kCentresFile, "w");
     GetTheoreticalCTCenters();
     for (int i = -1; i <= R; ++i) {
         for (int j = -1; j <= K; ++j) {
@@ -100,7 +104,7 @@ void TdmFinder::CreateSymbolCenters() {
         }
         if (file != nullptr) std::fputc('\n', file);
     }
-    if (file != nullptr) std::fclose(file);
+    if (file != nullptr) close_engine_file(file, kCentresFile);
 }
 
 void TdmFinder::DrawTheoreticalGrid() {

@@ -96,6 +96,38 @@ int adjustDPMImage(int top, int bottom, int left, int right)
     return (change > 20 || change < -20) ? 1 : 0;
 }
 
+int set_contr_bright(int, int, int top, int bottom, int left, int right, unsigned short useDisplayImage)
+{
+    StartMeasurement();
+    if (lum_factors.gain == 0.0) {
+        lum_factors.gain = 0.5;
+        setVideoExposure(0.5);
+    }
+    if (bmp == nullptr)
+        return 0;
+    if (top == -1 && bottom == -1 && left == -1 && right == -1) {
+        const int height = bmp->getheight();
+        const int width = bmp->getwidth();
+        top = height / 4;
+        bottom = 3 * height / 4;
+        left = width / 4;
+        right = 3 * width / 4;
+    }
+    unsigned char** rows = useDisplayImage != 0 ? display_image : camera_rows;
+    captureVideoImage(rows, static_cast<unsigned>(top), static_cast<unsigned>(left), static_cast<unsigned>(bottom),
+                      static_cast<unsigned>(right));
+    const int level = static_cast<int>(FindCalRmax(useDisplayImage != 0 ? 3 : 0, rows, top, bottom, left, right));
+    CalMaxMin[0] = level;
+    if (level >= 180 && level <= 220)
+        return 1;
+    const double factor = level <= 25 ? 1.5 : level > 229 ? 0.75 : 200.0 / level;
+    const double requested = factor * lum_factors.gain;
+    const double taken = setVideoExposure(requested);
+    lum_factors.gain = taken * 1000.0;
+    const int change = static_cast<int>(taken - requested);
+    return (change > 20 || change < -20) ? 1 : 0;
+}
+
 void InitAdjustDPMImage() { initAdjustDPMImage(); }
 
 int CheckDPMImageAdjusted(int top, int bottom, int left, int right) { return adjustDPMImage(top, bottom, left, right); }

@@ -15,6 +15,14 @@ void initAdjustDPMImage();
 // 0 to capture again and call again.
 int adjustDPMImage(int top, int bottom, int left, int right);
 
+// The older camera path's step: captures the window (all four bounds -1: the
+// centre half of the image in each direction) through the capture hook into
+// the display image (useDisplayImage set) or the camera image, measures its
+// Rmax and scales the exposure towards 200. 1 when Rmax lies in 180 to 220 or
+// the camera took an exposure more than 20 off the one asked, else 0. The
+// first two arguments are not used.
+int set_contr_bright(int, int, int top, int bottom, int left, int right, unsigned short useDisplayImage);
+
 // Forwarders kept for the verification entry.
 void InitAdjustDPMImage();
 int CheckDPMImageAdjusted(int top, int bottom, int left, int right);

@@ -7,6 +7,7 @@
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/DeviceStubs.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/device/Keypad.h"
 
 uint8_t cal_configs[DPM_CAL_RECORDS * DPM_CAL_RECORD_SIZE];
@@ -55,7 +56,7 @@ void ApplyRecord(Settings& s, int record)
 
 int LoadDpmCalVals()
 {
-    FILE* file = std::fopen("dpmqmcal.txt", "rb");
+    FILE* file = open_engine_file(DPM_CAL_FILE, "rb");
     if (file == nullptr)
         return 0;
     for (int i = 0; i < DPM_CAL_RECORDS; ++i)

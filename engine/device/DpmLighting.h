@@ -6,6 +6,7 @@
 // camera head, kept in "dpmqmcal.txt": four records of contrast, brightness,
 // gain, black level and white level, 16-bit little-endian each.
 
+constexpr const char *DPM_CAL_FILE = "dpmqmcal.txt";
 constexpr int DPM_CAL_RECORDS = 4;
 constexpr int DPM_CAL_RECORD_SIZE = 10;
 

@@ -28,12 +28,33 @@ const char *kind_of(mode_t mode)
     return "it is not a regular file";
 }
 
-// True when the link name resolves to a file inside the working folder.
+std::vector<std::string> unwritten;
+
+void record_unwritten(const char *name)
+{
+    for (const std::string &known : unwritten)
+        if (known == name)
+            return;
+    unwritten.emplace_back(name);
+}
+
+// The folder the name lies in: the working folder for a bare name.
+std::string folder_of(const char *name)
+{
+    const char *slash = std::strrchr(name, '/');
+    if (slash == nullptr)
+        return ".";
+    if (slash == name)
+        return "/";
+    return std::string(name, static_cast<size_t>(slash - name));
+}
+
+// True when the link name resolves to a file inside its own folder.
 bool link_stays_inside(const char *name)
 {
     char target[PATH_MAX];
     char folder[PATH_MAX];
-    if (realpath(name, target) == nullptr || realpath(".", folder) == nullptr)
+    if (realpath(name, target) == nullptr || realpath(folder_of(name).c_str(), folder) == nullptr)
         return false;
     const size_t length = std::strlen(folder);
     if (length == 1)
@@ -84,6 +105,13 @@ std::FILE *open_regular(const char *name, const char *mode, int flags)
         close(fd);
         return nullptr;
     }
+    // Written in place, a file with a second name would change under that
+    // name too, wherever it lies.
+    if (mode[0] != 'r' && st.st_nlink > 1) {
+        report_refused(name, "it has another hard link");
+        close(fd);
+        return nullptr;
+    }
     const int status = fcntl(fd, F_GETFL);
     const bool truncated = mode[0] != 'w' || ftruncate(fd, 0) == 0;
     std::FILE *file = status != -1 && fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 && truncated
@@ -114,9 +142,18 @@ std::FILE *open_engine_file(const char *name, const char *mode)
     case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
     default: return nullptr;
     }
-    if (!name_accepted(name))
-        return nullptr;
-    return open_regular(name, mode, flags);
+    std::FILE *file = name_accepted(name) ? open_regular(name, mode, flags) : nullptr;
+    if (file == nullptr && mode[0] != 'r')
+        record_unwritten(name);
+    return file;
+}
+
+long engine_file_size(std::FILE *file)
+{
+    struct stat st {};
+    if (file == nullptr || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long>(st.st_size);
 }
 
 bool close_engine_file(std::FILE *file, const char *name)
@@ -127,21 +164,29 @@ bool close_engine_file(std::FILE *file, const char *name)
     bool written = std::ferror(file) == 0;
     if (std::fclose(file) != 0)
         written = false;
-    if (!written)
+    if (!written) {
         std::fprintf(stderr, "Engine file \"%s\" was not written completely: %s\n", name,
                      errno != 0 ? std::strerror(errno) : "write error");
+        record_unwritten(name);
+    }
     return written;
 }
 
 std::FILE *begin_file_replacement(const char *name)
 {
-    if (name == nullptr || name[0] == '\0' || !name_accepted(name))
+    if (name == nullptr || name[0] == '\0')
         return nullptr;
-    // Whatever an earlier run left under the temporary name is ours to drop;
-    // the new file is created afresh and never through a link.
-    const std::string temporary = temporary_name(name);
-    unlink(temporary.c_str());
-    return open_regular(temporary.c_str(), "wb", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    std::FILE *file = nullptr;
+    if (name_accepted(name)) {
+        // Whatever an earlier run left under the temporary name is ours to
+        // drop; the new file is created afresh and never through a link.
+        const std::string temporary = temporary_name(name);
+        unlink(temporary.c_str());
+        file = open_regular(temporary.c_str(), "wb", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    }
+    if (file == nullptr)
+        record_unwritten(name);
+    return file;
 }
 
 bool commit_file_replacement(std::FILE *file, const char *name)
@@ -158,6 +203,7 @@ bool commit_file_replacement(std::FILE *file, const char *name)
     std::fprintf(stderr, "Engine file \"%s\" could not be written, its previous contents are kept: %s\n", name,
                  errno != 0 ? std::strerror(errno) : "write error");
     unlink(temporary.c_str());
+    record_unwritten(name);
     return false;
 }
 
@@ -167,4 +213,14 @@ void abandon_file_replacement(std::FILE *file, const char *name)
         return;
     std::fclose(file);
     unlink(temporary_name(name).c_str());
+}
+
+const std::vector<std::string> &unwritten_engine_files()
+{
+    return unwritten;
+}
+
+void forget_unwritten_engine_files()
+{
+    unwritten.clear();
 }

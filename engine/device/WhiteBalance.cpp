@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QuilmarkCore/FFT2d.h"
+#include "engine/device/EngineFiles.h"
 
 namespace FFTToolsCore {
 
@@ -199,44 +200,43 @@ bool WBHelper::SaveWBFactorsToFile(const char* path)
 {
     if (path == nullptr)
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    // Written whole under a temporary name and renamed: a save that fails
+    // keeps the last good spectrum.
+    std::FILE* out = begin_file_replacement(path);
+    if (out == nullptr)
         return false;
     const char header[4] = {'W', 'W', 'B', 0};
-    out.write(header, sizeof header);
+    std::fwrite(header, 1, sizeof header, out);
     for (bool imaginary : {false, true}) {
         const std::vector<float> parts = StoredParts(imaginary);
-        out.write(reinterpret_cast<const char*>(parts.data()), static_cast<std::streamsize>(parts.size() * 4));
+        std::fwrite(parts.data(), 4, parts.size(), out);
     }
-    out.close();
-    return !out.fail();
+    // A write that failed leaves the stream's error, and the commit refuses.
+    return commit_file_replacement(out, path);
 }
 
 bool WBHelper::SaveLegacyWBFactorsToFile(const char* path, int width, int height, const uint16_t* gains)
 {
-    if (path == nullptr)
+    if (path == nullptr || width <= 0 || height <= 0)
         return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    std::FILE* out = begin_file_replacement(path);
+    if (out == nullptr)
         return false;
-    out.write(reinterpret_cast<const char*>(gains), static_cast<std::streamsize>(width) * height * 2);
-    out.close();
-    return !out.fail();
+    std::fwrite(gains, 2, static_cast<size_t>(width) * static_cast<size_t>(height), out);
+    return commit_file_replacement(out, path);
 }
 
-int WBHelper::ReadWBFactorsFromFile(std::fstream* file, int width, int height, uint16_t* gains)
+int WBHelper::ReadWBFactorsFromFile(std::FILE* file, int width, int height, uint16_t* gains)
 {
-    char version = 1;
-    file->read(&version, 1);
-    if (!*file || version != 0)
+    unsigned char version = 1;
+    if (file == nullptr || std::fread(&version, 1, 1, file) != 1 || version != 0)
         return 0;
 
     // Read whole before the grid changes, so a short file leaves everything.
     std::vector<float> parts[2];
     for (std::vector<float>& p : parts) {
         p.resize(static_cast<size_t>(STORED_COLUMNS) * GRID_SIZE);
-        file->read(reinterpret_cast<char*>(p.data()), static_cast<std::streamsize>(p.size() * 4));
-        if (file->gcount() != static_cast<std::streamsize>(p.size() * 4))
+        if (std::fread(p.data(), 4, p.size(), file) != p.size())
             return 0;
     }
 

@@ -5,7 +5,7 @@
 // spectrum is what "advcal1.dat" keeps. Gains are in 1/256 (256 = unchanged).
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 
 namespace FFTToolsCore {
 
@@ -48,14 +48,15 @@ public:
     // The lowest grey value of the frame, 255 for no pixel.
     static int FindV0(const unsigned char* data, int width, int height);
     // Writes "advcal1.dat" from frequencyInformation; false when it could not
-    // be written whole.
+    // be written whole, the file at path then keeping its last contents.
     static bool SaveWBFactorsToFile(const char* path);
     // Writes width x height gains in the header-less "advcal.dat" layout;
-    // false when they could not be written whole.
+    // false when they could not be written whole, as above.
     static bool SaveLegacyWBFactorsToFile(const char* path, int width, int height, const uint16_t* gains);
-    // Reads the spectrum after its "WWB" and fills the gains; 0 for another
-    // version or a short file, the gains then left as they were.
-    static int ReadWBFactorsFromFile(std::fstream* file, int width, int height, uint16_t* gains);
+    // Reads the spectrum after its "WWB" from a stream of the engine's file
+    // layer and fills the gains; 0 for another version or a short file, the
+    // gains then left as they were.
+    static int ReadWBFactorsFromFile(std::FILE* file, int width, int height, uint16_t* gains);
 };
 
 // One pixel corrected with black level black and gain gain.

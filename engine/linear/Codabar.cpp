@@ -263,6 +263,11 @@ int read_cbar(uint32_t *p, int k)
     return c;
 }
 
+bool start_stop_letter(int c)
+{
+    return (c >= 'a' && c <= 'd') || (c >= 'A' && c <= 'D');
+}
+
 }  // namespace
 
 int cbar_install()
@@ -307,13 +312,16 @@ int cbar_post_margins(int)
 
 int char_cbar(uint32_t *p)
 {
-    return read_cbar(p, num_chars);
+    // A, B, C and D stand only at the ends: inside the data they are a
+    // misread character or the end of another symbol.
+    const int c = read_cbar(p, num_chars);
+    return start_stop_letter(c) ? kInvalid : c;
 }
 
 int cbar_start(uint32_t *p)
 {
     direct = 0;
-    const int c = char_cbar(p);
+    const int c = read_cbar(p, num_chars);
     if (c >= 'A' && c <= 'D') {
         direct = 1;
         return c - 'A' + 'a';
@@ -325,7 +333,7 @@ int cbar_stop(uint32_t *p, int)
 {
     if (p == nullptr)
         return 0;
-    const int stop = char_cbar(p);
+    const int stop = read_cbar(p, num_chars);
     if (stop < 'a' || stop > 'd')
         return 0;
     const int stopSum = sim_char_sum;

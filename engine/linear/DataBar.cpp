@@ -8,6 +8,8 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/DataBarEdges.h"
+#include "engine/linear/DataBarExpanded.h"
+#include "engine/linear/DataBarLimited.h"
 #include "engine/linear/RowTilt.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
@@ -403,6 +405,12 @@ void itemParity(char *text)
 
 void keep_rss_decode_data(const unsigned char *text)
 {
+    // The record holds one symbol's decode: a decode of another DataBar
+    // kept before in the same image no longer stands, or the verification
+    // would grade one symbol's items under the other's code and data.
+    decoded_rss = 0;
+    decoded_rssl = 0;
+    decoded_rsse = 0;
     size_t n = 0;
     while (n + 1 < sizeof rss_decode_data && text[n] != 0) {
         rss_decode_data[n] = static_cast<char>(text[n]);

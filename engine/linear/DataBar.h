@@ -98,7 +98,8 @@ int install_rss(int code, int (*main)(uint32_t *));
 int finder_direction(const uint32_t *widths, int i);
 
 // Copies the decoded text into the record of the last good decode, cut to
-// its size.
+// its size; the decoded flags of every DataBar variant are cleared for the
+// caller to set its own.
 void keep_rss_decode_data(const unsigned char *text);
 // out = "01" and the 13 digits of value with their check digit.
 void gtin_text(double value, char *out);

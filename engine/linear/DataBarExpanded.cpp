@@ -228,11 +228,19 @@ int type_in_row(int row, int a)
     return (a % 2) + 2 * kFinderOrder[row][a / 2];
 }
 
+// A segment joins the symbol only where the scans that read it agree: its
+// leading value has more readings than the runner-up, as every character of
+// the omnidirectional vote must.
+bool agreed(const RssVote &v)
+{
+    return v.bestChr != -1 && v.bestCnt > 0;
+}
+
 // Segments joined, checked and decoded; 0 none, 1 decoded, 2 with the
 // linkage flag.
 int dcdSegments(char *out)
 {
-    if (votesE[0].bestChr == -1 || votesE[1].bestChr == -1)
+    if (!agreed(votesE[0]) || !agreed(votesE[1]))
         return 0;
     const int n = votesE[0].bestChr / 211;
     const int segments = n + 4;
@@ -244,7 +252,7 @@ int dcdSegments(char *out)
         if (kFinderOrder[row][a / 2] < 0)
             return 0;
         const int type = type_in_row(row, a);
-        if (votesE[type].bestChr == -1)
+        if (!agreed(votesE[type]))
             return 0;
         sum += votesE[type].bestParity;
     }

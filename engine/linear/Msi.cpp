@@ -145,11 +145,13 @@ int MSI_stop(uint32_t *, int)
 
 int MSI_check(unsigned char *data, int count)
 {
-    const bool evenDoubled = (currentSystemSetup->MsiEnable() & 2) != 0;
+    // The doubled digits are counted from the check digit leftwards, the
+    // digit next to it first, whatever the length: counted from the left an
+    // even-length symbol never checks and a damaged one may.
     int a = 0;
     for (int i = 0; i < count; ++i) {
         const int d = data[i] - '0';
-        if (evenDoubled != ((i & 1) != 0))
+        if (((count - 1 - i) & 1) != 0)
             a += d <= 4 ? 2 * d : 2 * d - 9;
         else
             a += d;

@@ -9,6 +9,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/CameraCalibration.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/NumericHelpers.h"
@@ -107,7 +108,7 @@ int correction_file_name(int forward, char* out, size_t size)
 int LoadDist(const char* path, CorrectionRecord* record)
 {
     std::memset(record, 0, sizeof *record);
-    FILE* f = std::fopen(path, "r");
+    FILE* f = open_engine_file(path, "r");
     if (f == nullptr)
         return 0;
     CorrectionRecord read{};
@@ -140,7 +141,8 @@ int SaveDist(const char* path, const CorrectionRecord* record)
 {
     if (record->count < 0 || record->count > CORRECTION_MAX_ELEMENTS)
         return 0;
-    FILE* f = std::fopen(path, "w");
+    // Replaced whole: a record cut short would correct every later scan.
+    FILE* f = begin_file_replacement(path);
     if (f == nullptr)
         return 0;
     std::fprintf(f, "%d\n%d\n%d\n%d\n%d\n%d\n%d\n", record->max_position, record->max_value,
@@ -149,7 +151,7 @@ int SaveDist(const char* path, const CorrectionRecord* record)
     const int entries = correction_entries(record->count);
     for (int k = 0; k < entries; ++k)
         std::fprintf(f, "%d    %d\n", record->value[k], record->position[k]);
-    return std::fclose(f) == 0 ? 1 : 0;
+    return commit_file_replacement(f, path) ? 1 : 0;
 }
 
 namespace {

@@ -243,6 +243,38 @@ int upc_post_session(int value)
     return value;
 }
 
+namespace {
+
+// Element k of the add-on being tried, counted outwards from the main
+// symbol: 0 the gap, 1-3 the add-on guard, suplen + 1 its outer quiet zone.
+uint32_t addon_el(int k)
+{
+    return el(direct == 0 ? qmglobal_right + k : qmglobal_left - k);
+}
+
+// What makes an add-on beside a main symbol rather than print that happens
+// to lie there: the gap the standard gives (7 to 12 modules, a module of
+// slack either way), the guard (a bar, a space, a bar of two modules) and
+// the separators (a space and a bar) between its characters, all against
+// the width t of a character.
+bool addon_frame(uint32_t t)
+{
+    // Two modules of the main symbol's guard next to the gap.
+    const uint64_t g = direct == 0 ? uint64_t(el(qmglobal_right - 3)) + el(qmglobal_right - 2)
+                                   : uint64_t(el(qmglobal_left + 2)) + el(qmglobal_left + 3);
+    const uint64_t gap = addon_el(0);
+    if (gap < 3 * g || 2 * gap > 13 * g)
+        return false;
+    if (upc_modules(addon_el(1) + addon_el(2), t) != 2 || upc_modules(addon_el(2) + addon_el(3), t) != 3)
+        return false;
+    for (int k = 8; k < suplen - 4; k += 6)
+        if (upc_modules(addon_el(k) + addon_el(k + 1), t) != 2)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 int try_supp_type(int length)
 {
     suplen = length == 2 ? 13 : 31;
@@ -270,6 +302,8 @@ int try_supp_type(int length)
         kind = 0;
         incr = -6;
     }
+    if (!addon_frame(last_sum))
+        return 0;
 
     int parity = 0;
     char digits[5];
@@ -289,6 +323,11 @@ int try_supp_type(int length)
         else
             parity = (parity | (odd ? 1 : 0)) << 1;
     }
+    // The add-on's own quiet zone, five modules, again with a module of
+    // slack: without it the characters read may be the first of a longer
+    // add-on or of other print.
+    if (7 * uint64_t(addon_el(suplen + 1)) < 4 * uint64_t(last_sum))
+        return 0;
     if (length == 2) {
         if (parity != (10 * (digits[0] - '0') + digits[1] - '0') % 4)
             return 0;

@@ -32,6 +32,9 @@ int upce_main(uint32_t *buffer);
 // of the character at element_ptr, whose pair sums start at pair_ptr; 255
 // when the widths match none. kind 1 measures from the right end.
 int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *element_ptr, int kind);
+// Modules (2-5) of an edge-to-similar-edge measure against a character
+// width by the character bins; 0 outside them.
+int upc_modules(uint32_t measure, uint32_t width);
 // The character of an ambiguous table entry by the bar total.
 int disambig(int index, uint32_t bars, uint32_t width);
 // Guard tests: 1 pass, 0 fail; each sets decodability.

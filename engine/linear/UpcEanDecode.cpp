@@ -37,6 +37,9 @@ constexpr char ean_parity_lookup[32] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0,
     0, '6', '9', '5', '8', '7', '4', 0, '3', '2', '1', 0, 0, 0, 0, 0,
 };
+// The whole parity pattern of each leading digit, first left-half digit in
+// bit 5 (1 = odd).
+constexpr uint8_t kEan13Parity[10] = {63, 52, 50, 49, 44, 38, 35, 42, 41, 37};
 constexpr int upce_try_direction[2] = {0, 1};
 constexpr int upce_start_offset[2] = {3, 6};
 // Parity bytes of the number-system-0 UPC-E symbols by check digit.
@@ -210,7 +213,10 @@ int upc_candidate(uint32_t *w)
     ean_parity = int8_t(pattern);
     if (pattern != 63) {
         const char leading = (pattern & 32) != 0 ? ean_parity_lookup[pattern >> 1] : 0;
-        if (leading == 0)
+        // The sixth digit's parity belongs to the pattern too: a left-half
+        // digit read as another of the other parity is a substitution the
+        // check digit may not catch.
+        if (leading == 0 || kEan13Parity[leading - '0'] != pattern)
             return 0;
         for (int i = 12; i > 0; --i) decode_data[i] = decode_data[i - 1];
         decode_data[0] = uint8_t(leading);
@@ -245,14 +251,16 @@ int ean8_candidate(uint32_t *w)
     if (!rightRead || !margin_ok(w[kEan8Elements + 1], last_sum) || num_chars < 8)
         return 0;
     decode_data[8] = 0;
-    if (rightFlags != 0) {
-        if (leftFlags != 0)
-            return 0;
+    // The symbol's left half is number set A (odd), its right half set C:
+    // a digit read as one of the other parity is a substitution.
+    if (leftFlags == 0 && rightFlags == 0xF) {
         direct = 1;
         reverse_data(decode_data, 8);
         decodability_loc = int16_t(9 - decodability_loc);
-    } else {
+    } else if (leftFlags == 0xF && rightFlags == 0) {
         direct = 0;
+    } else {
+        return 0;
     }
     if (!upc_check(reinterpret_cast<const char *>(decode_data), 8))
         return 0;
@@ -327,6 +335,39 @@ int upce_attempt(uint32_t *w, int attempt)
 
 }  // namespace
 
+namespace {
+
+// Bin of an edge-to-similar-edge measure m against a character width t (h
+// = 1.5 t): 0-3 for two to five modules, -1 outside; margin = its distance
+// to the nearer bound of its bin.
+int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin)
+{
+    const uint64_t m7 = 7ull * m;
+    if (m7 < h || m7 > h + 4ull * t)
+        return -1;
+    int cls;
+    if (m7 < h + t)
+        cls = 0;
+    else if (m7 < h + 2ull * t)
+        cls = 1;
+    else if (m7 <= h + 3ull * t)
+        cls = 2;
+    else
+        cls = 3;
+    const uint64_t lo = h + uint64_t(cls) * t;
+    const uint64_t hi = lo + t;
+    margin = m7 - lo < hi - m7 ? m7 - lo : hi - m7;
+    return cls;
+}
+
+}  // namespace
+
+int upc_modules(uint32_t m, uint32_t t)
+{
+    uint64_t margin;
+    return module_class(m, t, one_and_a_half(t), margin) + 2;
+}
+
 int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
 {
     const uint32_t t = e[0] + e[1] + e[2] + e[3];
@@ -345,22 +386,9 @@ int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
     uint64_t margins[2];
     const uint32_t measures[2] = {m1, m2};
     for (int i = 0; i < 2; ++i) {
-        const uint64_t m7 = 7ull * measures[i];
-        int cls;
-        if (m7 < h || m7 > h + 4ull * t)
+        classes[i] = module_class(measures[i], t, h, margins[i]);
+        if (classes[i] < 0)
             return kInvalid;
-        if (m7 < h + t)
-            cls = 0;
-        else if (m7 < h + 2ull * t)
-            cls = 1;
-        else if (m7 <= h + 3ull * t)
-            cls = 2;
-        else
-            cls = 3;
-        const uint64_t lo = h + uint64_t(cls) * t;
-        const uint64_t hi = lo + t;
-        margins[i] = m7 - lo < hi - m7 ? m7 - lo : hi - m7;
-        classes[i] = cls;
     }
     const uint64_t slack = margins[1] + 4;
     const uint64_t smallest = margins[0] < slack ? margins[0] : slack;

@@ -152,24 +152,88 @@ P diagonal_cross(P tl, P tr, P bl, P br)
     return Intersect(&a, &b);
 }
 
-// Refines one alignment centre; false when a walk left the inner area.
-bool refine(P predicted, int reach, P *centre)
+// The box of an alignment pattern from four walks out of start: its corners
+// and the four edge points. False when a walk left the inner area.
+struct AlignmentBox {
+    P corners[4];  // top left, top right, bottom left, bottom right
+    P edges[4];    // up, bottom, left, right
+};
+
+bool walk_box(P start, int reach, AlignmentBox *box)
 {
     const LINETYPE topType = qrTriple.topType, leftType = qrTriple.leftType;
-    const Aline down = line_through(predicted, qrDec.leftSlope, leftType);
-    const Aline across = line_through(predicted, qrDec.topSlope, topType);
-    P up, bottom, left, right;
-    if (!walk_to_edge(predicted, down, -1, reach, &up) || !walk_to_edge(predicted, down, 1, reach, &bottom) ||
-        !walk_to_edge(predicted, across, -1, reach, &left) || !walk_to_edge(predicted, across, 1, reach, &right))
+    const Aline down = line_through(start, qrDec.leftSlope, leftType);
+    const Aline across = line_through(start, qrDec.topSlope, topType);
+    P *e = box->edges;
+    if (!walk_to_edge(start, down, -1, reach, &e[0]) || !walk_to_edge(start, down, 1, reach, &e[1]) ||
+        !walk_to_edge(start, across, -1, reach, &e[2]) || !walk_to_edge(start, across, 1, reach, &e[3]))
         return false;
-    const Aline top = line_through(up, qrDec.topSlope, topType), low = line_through(bottom, qrDec.topSlope, topType);
-    const Aline l = line_through(left, qrDec.leftSlope, leftType), r = line_through(right, qrDec.leftSlope, leftType);
-    const P tl = Intersect(&top, &l), tr = Intersect(&top, &r), bl = Intersect(&low, &l), br = Intersect(&low, &r);
-    micro_qr.corners[0] = tl;
-    micro_qr.corners[1] = bl;
-    micro_qr.corners[2] = tr;
-    micro_qr.corners[3] = br;
-    const P c = diagonal_cross(tl, tr, bl, br);
+    const Aline top = line_through(e[0], qrDec.topSlope, topType), low = line_through(e[1], qrDec.topSlope, topType);
+    const Aline l = line_through(e[2], qrDec.leftSlope, leftType), r = line_through(e[3], qrDec.leftSlope, leftType);
+    box->corners[0] = Intersect(&top, &l);
+    box->corners[1] = Intersect(&top, &r);
+    box->corners[2] = Intersect(&low, &l);
+    box->corners[3] = Intersect(&low, &r);
+    return true;
+}
+
+P box_centre(const AlignmentBox &b) { return diagonal_cross(b.corners[0], b.corners[1], b.corners[2], b.corners[3]); }
+
+// Walks that start on the pattern's centre module stop at the inner edges of
+// its dark ring, one and a half modules out on every side. A start beside
+// the centre module stops at other edges, and the box they give is not the
+// pattern's.
+bool seated(const AlignmentBox &b, float pitch)
+{
+    const P c = box_centre(b);
+    for (const P &e : b.edges) {
+        const float d = std::hypot(e.x - c.x, e.y - c.y);
+        if (d < pitch || d > 2 * pitch)
+            return false;
+    }
+    return true;
+}
+
+void keep_corners(const AlignmentBox &b)
+{
+    micro_qr.corners[0] = b.corners[0];
+    micro_qr.corners[1] = b.corners[2];
+    micro_qr.corners[2] = b.corners[1];
+    micro_qr.corners[3] = b.corners[3];
+}
+
+// Refines one alignment centre; false when a walk from the prediction left
+// the inner area. The walks from the prediction give the centre when they
+// started on the pattern's centre module. A prediction off that module (the
+// finders span the grid without perspective, so it drifts with the tilt) is
+// searched one module around, and a box seated there counts as far as the
+// walks reach; otherwise the prediction's own box within one module of it,
+// or the prediction, is taken.
+bool refine(P predicted, int reach, P *centre)
+{
+    AlignmentBox own;
+    if (!walk_box(predicted, reach, &own))
+        return false;
+    keep_corners(own);
+    const P across = mul(sub(qrTriple.upperRight, qrTriple.upperLeft), 1.0f / float(intqrsize - 7));
+    const P down = mul(sub(qrTriple.lowerLeft, qrTriple.upperLeft), 1.0f / float(intqrsize - 7));
+    const float pitch = (std::hypot(across.x, across.y) + std::hypot(down.x, down.y)) / 2;
+    if (!seated(own, pitch)) {
+        static const int steps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+        for (const auto &st : steps) {
+            const P start = add(predicted, add(mul(down, float(st[0])), mul(across, float(st[1]))));
+            AlignmentBox near;
+            if (outside_inner(start) || !walk_box(start, reach, &near) || !seated(near, pitch))
+                continue;
+            const P c = box_centre(near);
+            if (!outside_inner(c) && std::hypot(c.x - predicted.x, c.y - predicted.y) <= float(2 * reach)) {
+                keep_corners(near);
+                *centre = c;
+                return true;
+            }
+        }
+    }
+    const P c = box_centre(own);
     const bool near = std::hypot(c.x - predicted.x, c.y - predicted.y) <= float(reach);
     *centre = !outside_inner(c) && near ? c : predicted;
     return true;

@@ -335,7 +335,7 @@ void put_contrast_verdict(char *line)
                   darkTenths < kLowReflectance ? (pass ? "  Pass" : "  Fail") : (pass ? " Pass" : " Fail"));
 }
 
-void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting)
+void formal_grade_form(char *out, size_t size, int grade, bool dpmPrefix)
 {
     const Settings &s = *currentSystemSetup;
     const int aperture = (GetDecodedAperture() + 5) / 10;
@@ -343,12 +343,22 @@ void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool l
         std::snprintf(out, size, "%s%d.0/%02d/W  Broadband White LED", dpmPrefix ? "DPM " : "", grade, aperture);
     else
         std::snprintf(out, size, "%s%d.0/%02d/%d", dpmPrefix ? "DPM " : "", grade, aperture, s.Wavelength());
-    const size_t used = std::strlen(out);
+}
+
+const char *formal_lighting_name()
+{
+    const Settings &s = *currentSystemSetup;
     if (s.SpecularMode() != 0)
-        std::snprintf(out + used, size - used, "%s",
-                      s.UseSaturatedImage() != 0 ? "/90 (specular & saturated mode)" : "/90 (specular mode)");
-    else if (lighting)
-        std::snprintf(out + used, size - used, "/%s", GetDPMLighting(selectedLights, ""));
+        return s.UseSaturatedImage() != 0 ? "90 (specular & saturated mode)" : "90 (specular mode)";
+    return GetDPMLighting(selectedLights, "");
+}
+
+void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting)
+{
+    formal_grade_form(out, size, grade, dpmPrefix);
+    const size_t used = std::strlen(out);
+    if (currentSystemSetup->SpecularMode() != 0 || lighting)
+        std::snprintf(out + used, size - used, "/%s", formal_lighting_name());
 }
 
 void print_aperture_and_x_notes(int x)

@@ -52,6 +52,11 @@ void put_verdict_words(char *line);
 // whole percent as "(%d/%d)" at column 16, then Pass or Fail by the mark
 // (with two blanks when the dark reflectance is below 11 %).
 void put_contrast_verdict(char *line);
+// The lighting of the formal grade, without its slash: the specular mode, or
+// else the lighting name of the selected lights.
+const char *formal_lighting_name();
+// The formal grade "[DPM ]g.0/aa/wavelength" alone.
+void formal_grade_form(char *out, size_t size, int grade, bool dpmPrefix);
 // The formal grade "[DPM ]g.0/aa/wavelength" with the specular mode, or the
 // lighting name when asked.
 void formal_grade_line(char *out, size_t size, int grade, bool dpmPrefix, bool lighting);

@@ -12,6 +12,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DotPeenSearch.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/device/DeviceStubs.h"
@@ -31,6 +32,7 @@
 #include "engine/report/LinearReport.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/QrReport.h"
+#include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/StackedReport.h"
 #include "engine/stacked/CompositeDecode.h"
@@ -223,6 +225,46 @@ void PrintHeader()
     report_opening(false);
     printer_emphasized_type(1);
     print_header_info();
+}
+
+void PrintOverallReport()
+{
+    const Settings &s = *currentSystemSetup;
+    const bool dpm = s.NewGrade() != 0;
+    char line[160];
+    printer_pitch(16);
+    print_blank_line();
+    print_blank_line();
+    if (d_decoded != nullptr) {
+        std::snprintf(line, sizeof line, "Symbology: %s", (gs1FuncFlag & 1) != 0 ? "GS1 DataMatrix" : "Data Matrix");
+        print_buffer(line);
+        print_buffer("Data:");
+        wrap_print(reinterpret_cast<const char *>(dm_out()), dm_len() > 0 ? dm_len() : 0);
+        print_blank_line();
+        printer_double_height(1);
+        const char letter = dmx_iso_overall_letter();
+        const int value = letter == 'F' ? 0 : 69 - letter;
+        std::snprintf(line, sizeof line, "%s: %c(%d.%d)", dpm ? "Overall ISO29158 Grade" : "Overall Grade", letter,
+                      value, 0);
+        print_buffer(line);
+        if (dpm)
+            formal_grade_line(line, sizeof line, value, true, true);
+        else
+            formal_grade_form(line, sizeof line, value, false);
+        print_buffer(line);
+    } else {
+        print_buffer(abort_verification != 0 ? "Symbology: Scan Aborted" : "Symbology: Symbol Not Decoded");
+        printer_double_height(1);
+        print_buffer("Overall Grade: F(0.0)");
+        std::snprintf(line, sizeof line, "APERTURE:%.1f", GetDecodedAperture() / 10.0);
+        print_buffer(line);
+        if (dpm) {
+            std::snprintf(line, sizeof line, "Light Configuration: %s", formal_lighting_name());
+            print_buffer(line);
+        }
+    }
+    printer_emphasized_type(0);
+    printer_double_height(0);
 }
 
 void print_non_decoded_report()

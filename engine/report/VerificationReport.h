@@ -34,6 +34,10 @@ void print_company_info(const char *path);
 void PrintHeader();
 // The closing bar and the paper feed.
 void endPrintout();
+// A short summary printout: the decoded Data Matrix with its overall grade
+// and formal grade, or the reason nothing was decoded with the aperture (and
+// the lighting under the direct-part-mark method).
+void PrintOverallReport();
 
 // With the camera setting set, measures the grey extremes gtmax and gtmin of
 // the image afresh for a symbol that did not decode.

@@ -1,7 +1,5 @@
 #include "engine/xmlreport/UndecodedAndPictureSections.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,6 +9,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxReportServices.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/postal/PostalReport.h"
 #include "engine/qr/MaxiReport.h"
@@ -28,7 +27,7 @@ namespace {
 
 constexpr int kTextSize = 32;
 constexpr const char *kPictureDebugFile = "jpegDebug.txt";
-constexpr off_t kLargestPicture = std::numeric_limits<int>::max() / 2;
+constexpr long kLargestPicture = std::numeric_limits<int>::max() / 2;
 
 const char *phrase(int index)
 {
@@ -36,29 +35,29 @@ const char *phrase(int index)
 }
 
 // A picture section holding the bytes of a picture file; null when the file
-// is missing or unreadable.
+// is missing, unreadable or refused by the file layer (a link out of the
+// working folder, a FIFO, a directory), which says why.
 ElementReportSection *picture_section(const char *path, const char *title, int id, bool logFailure)
 {
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
-        return nullptr;
+    std::FILE *file = open_engine_file(path, "rb");
+    const long size = engine_file_size(file);
     // The element and the writer count bytes and base64 characters in int.
-    if (status.st_size > kLargestPicture)
+    if (size < 0 || size > kLargestPicture) {
+        if (file != nullptr)
+            std::fclose(file);
         return nullptr;
-    std::FILE *file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return nullptr;
+    }
     ElementReportSection *section = nullptr;
     try {
         section = new ElementReportSection(title, report_section_type(id), report_section_id(id));
-        auto *bytes = new unsigned char[static_cast<size_t>(status.st_size)];
-        const size_t read = std::fread(bytes, 1, static_cast<size_t>(status.st_size), file);
+        auto *bytes = new unsigned char[static_cast<size_t>(size)];
+        const size_t read = std::fread(bytes, 1, static_cast<size_t>(size), file);
         section->AddChildElement(new ElementBinaryData(bytes, static_cast<int>(read)));
     } catch (const std::exception &e) {
-        std::FILE *log = logFailure ? std::fopen(kPictureDebugFile, "a") : nullptr;
+        std::FILE *log = logFailure ? open_engine_file(kPictureDebugFile, "a") : nullptr;
         if (log != nullptr) {
             std::fprintf(log, "Exception thrown while reading from %s:\n%s\n", path, e.what());
-            std::fclose(log);
+            close_engine_file(log, kPictureDebugFile);
         }
     }
     std::fclose(file);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/device/EngineFiles.h"
+
 namespace BWXmlReport {
 
 const char cb64[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -61,9 +63,10 @@ void appendEscaped(unsigned long c, std::string *out, bool attribute)
 }  // namespace
 
 XmlWriter::XmlWriter(const char *path)
-    : XmlWriter(path != nullptr ? std::fopen(path, "wb") : nullptr)
+    : XmlWriter(path != nullptr ? open_engine_file(path, "wb") : nullptr)
 {
     ownsFile = true;
+    this->path = path != nullptr ? path : "";
 }
 
 XmlWriter::XmlWriter(std::FILE *stream) : file(stream), ownsFile(false), depth(0), startTagOpen(false), failed(false)
@@ -85,7 +88,7 @@ bool XmlWriter::Close()
         return false;
     if (std::ferror(file) != 0)
         failed = true;
-    if ((ownsFile ? std::fclose(file) : std::fflush(file)) != 0)
+    if (ownsFile ? !close_engine_file(file, path.c_str()) : std::fflush(file) != 0)
         failed = true;
     file = nullptr;
     return !failed;

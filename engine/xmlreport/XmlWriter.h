@@ -23,9 +23,10 @@ extern const char cb64[65];
 
 class XmlWriter {
 public:
-    // Opens path for writing (created or truncated) and writes the declaration
-    // and the comment line. When the file cannot be opened every write is
-    // skipped, but depth, the open start tag and the stack still follow the calls.
+    // Opens path for writing (created or truncated, through the engine's file
+    // layer) and writes the declaration and the comment line. When the file
+    // cannot be opened or is refused every write is skipped, but depth, the
+    // open start tag and the stack still follow the calls.
     explicit XmlWriter(const char *path);
     // Writes to a stream the caller opened and closes (null: every write is
     // skipped as above).
@@ -67,6 +68,8 @@ private:
 
     std::FILE *file;
     bool ownsFile;
+    // The file's name when the writer opened it, for the file layer's report.
+    std::string path;
     int depth;
     bool startTagOpen;
     bool failed;

@@ -138,6 +138,23 @@ TEST(EngineStartupTest, MemallocLinesAreAppended)
     });
 }
 
+// Scan lines the memory bank cannot give (here lines larger than any of its
+// blocks) are recorded and the start-up goes on with fewer lines: the lines
+// past the count stay without storage, which every reader of them checks.
+TEST(EngineStartupTest, AShortScanLineAllocationLeavesFewerLines)
+{
+    qmtest::inOwnProcess([&] {
+        qmtest::TempDir dir;
+        ASSERT_EQ(AllocMemoryBank(), 1);
+        samplesPerScan = static_cast<int32_t>(MEMORY_BLOCK_SIZE) + 4;
+        EXPECT_EQ(alloc_image_memory(), 1);
+        EXPECT_EQ(image_scans[0], nullptr);
+        EXPECT_EQ(qmtest::readFile(dir.file("memalloc.txt")), "\nImage scans allocated:0");
+        EXPECT_EQ(get_image_samples(0), 0u);
+        CleanUpMemoryBank();
+    });
+}
+
 TEST(EngineStartupTest, MissingDecodeTablesOnlyTurnCompositeDecodingOff)
 {
     qmtest::inOwnProcess([&] {

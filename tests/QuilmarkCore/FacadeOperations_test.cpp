@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/QuilmarkCore.h"
@@ -172,7 +173,40 @@ TEST_F(FacadeOperations, LaserFlatnessFilesFollowPortAndSerial)
     }
 }
 
-TEST_F(FacadeOperations, CalibrationStepsAreNotFakedBeforeTheyExist)
+// The flatness check and the record's load open the files through the
+// engine's file layer: a FIFO under a record's name is refused at once
+// instead of holding them, and a link leading out of the folder does not
+// count.
+TEST_F(FacadeOperations, LaserFlatnessFilesThatAreAFifoOrAnOutsideLinkDoNotCount)
+{
+    qmtest::TempDir outside;
+    qmtest::writeFile(outside.file("kept.dat"), "0\n");
+    qmtest::writeFile(tmp.file("QZ-42_r.dat"), "0\n");
+    op_settings1.SetCameraPort(0);
+    core->SetNativeParams("QZ-42", tmp.path().c_str());
+    for (const bool fifo : {true, false}) {
+        const std::string name = tmp.file("QZ-42_f.dat");
+        if (fifo)
+            ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(symlink(outside.file("kept.dat").c_str(), name.c_str()), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(core->GetLaserFlatnessFilesValid(), 0) << fifo;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("QZ-42_f.dat\" refused"), std::string::npos) << err;
+        CorrectionRecord record;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadDist(name.c_str(), &record), 0) << fifo;
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(unlink(name.c_str()), 0);
+    }
+    qmtest::writeFile(tmp.file("QZ-42_f.dat"), "0\n");
+    EXPECT_EQ(core->GetLaserFlatnessFilesValid(), 1);
+}
+
+// Without a frame there is nothing to measure: the calibration fails rather
+// than report a result.
+TEST_F(FacadeOperations, CalibrationWithoutAFrameFails)
 {
     EXPECT_LT(core->CalibrateCamera(nullptr, 0, 0, 10.0, false, 0, 0), 0.0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "QuilmarkCore/LaserVerify.h"
@@ -75,7 +76,29 @@ TEST_F(LaserTest, StoredScansOfACode39Decode)
         EXPECT_EQ(core->GetSymbolSymbology(0), 3u);
         const std::string report = qmtest::readFile("report.xml");
         EXPECT_NE(report.find("<SymbologyType>C39</SymbologyType>"), std::string::npos);
-        EXPECT_NE(report.find("KkNPREUzOSoA"), std::string::npos);  // "*CODE39*" and its terminator
+        EXPECT_NE(report.find("KkNPREUzOSo="), std::string::npos);  // "*CODE39*", no terminator
+    });
+}
+
+// The laser driver takes the verification time as it starts, as the camera
+// drivers do: a stale time of an earlier verification is replaced.
+TEST_F(LaserTest, TheVerificationTimeIsTakenAtTheStart)
+{
+    inEngineProcess([&] {
+        storeScans(true);
+        std::tm stale{};
+        stale.tm_year = 99;
+        stale.tm_mday = 1;
+        verify_time = &stale;
+        const std::time_t before = std::time(nullptr);
+        verifyLaser();
+        ASSERT_NE(verify_time, &stale);
+        ASSERT_NE(verify_time, nullptr);
+        std::tm taken = *verify_time;
+        const std::time_t at = std::mktime(&taken);
+        EXPECT_GE(at, before);
+        EXPECT_LE(at, std::time(nullptr));
+        verify_time = nullptr;
     });
 }
 

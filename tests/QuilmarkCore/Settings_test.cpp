@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QuilmarkCore/Quilmark.h"
@@ -379,6 +380,29 @@ TEST_F(SettingsCopy, NumericPassGradeDecidesBothFields)
         EXPECT_TRUE(std::equal(expectedFloat.begin() + 275, expectedFloat.begin() + 279, op_settings1.bytes + 275))
             << c.numeric;
     }
+}
+
+// A mil factor of 0 (also one the 16-bit field wraps to 0) is refused at the
+// copy: the record keeps its last factor, or takes the settings' default
+// when it had none, and the refusal is said.
+TEST_F(SettingsCopy, AZeroMilFactorIsRefused)
+{
+    system()->SetSystemMilFactor(915);
+    core->SetQuilmarkSettings(1);
+    EXPECT_EQ(op_settings1.MilFactor(), 915);
+    for (const uint32_t zero : {0u, 65536u}) {
+        system()->SetSystemMilFactor(zero);
+        testing::internal::CaptureStderr();
+        core->SetQuilmarkSettings(1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(op_settings1.MilFactor(), 915) << zero;
+        EXPECT_NE(err.find("MilFactor 0 refused"), std::string::npos) << err;
+    }
+    op_settings1.SetMilFactor(0);
+    testing::internal::CaptureStderr();
+    core->SetQuilmarkSettings(2);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(op_settings1.MilFactor(), 570);
 }
 
 TEST_F(SettingsCopy, AutomaticApertureBitIsKept)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -7,6 +9,7 @@
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/device/EngineFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -160,6 +163,57 @@ TEST_F(WhiteBalance, MissingOrForeignFileLoadsNothingAndLeavesFramesAlone)
     qmtest::writeFile(dir.file("advcal1.dat"), LegacyGains(512, size_t(kWidth) * kHeight));
     EXPECT_NE(core->LoadAdvancedFiles(), 0);
     EXPECT_EQ(core->ApplyWhiteBalanceCorrection(frame.data(), kWidth, kHeight), 0);
+}
+
+// The spectrum file is read through the engine's file layer: a FIFO under
+// its name is refused at once (it used to hold the application at start),
+// and a link leading out of the folder is never read.
+TEST_F(WhiteBalance, AFifoOrAnOutsideLinkAsSpectrumFileIsRefused)
+{
+    qmtest::TempDir outside;
+    qmtest::writeFile(outside.file("gains.dat"), LegacyGains(512, size_t(kWidth) * kHeight));
+    {
+        qmtest::TempDir work;
+        ASSERT_EQ(mkfifo(work.file("advcal1.dat").c_str(), 0600), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(core->LoadAdvancedFiles(), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\"advcal1.dat\" refused: it is a FIFO"), std::string::npos) << err;
+    }
+    // One facade at a time.
+    core.reset();
+    core = std::make_unique<QuilmarkCore>();
+    qmtest::TempDir work;
+    ASSERT_EQ(symlink(outside.file("gains.dat").c_str(), work.file("advcal1.dat").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(core->LoadShadeArrayFromFile(factors, legacy), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"advcal1.dat\" refused: it is a link that leads out of the working folder"),
+              std::string::npos)
+        << err;
+    std::vector<unsigned char> frame(kWidth * kHeight, 100);
+    EXPECT_EQ(core->ApplyWhiteBalanceCorrection(frame.data(), kWidth, kHeight), 0);
+    EXPECT_EQ(qmtest::readFile(outside.file("gains.dat")), LegacyGains(512, size_t(kWidth) * kHeight));
+}
+
+// A calibration whose files cannot be saved keeps the last good files whole:
+// the new spectrum never replaces the old one half written.
+TEST_F(WhiteBalance, ACalibrationThatCannotSaveKeepsTheLastGoodFiles)
+{
+    std::vector<unsigned char> white(kWidth * kHeight, 200);
+    ASSERT_EQ(core->CalibrateWhiteBalance(white.data(), true, factors, legacy), 0);
+    const std::string spectrum = qmtest::readFile(dir.file("advcal1.dat"));
+    const std::string gains = qmtest::readFile(dir.file("advcal.dat"));
+    // The temporary names are held by folders: neither save can complete.
+    ASSERT_EQ(mkdir(dir.file("advcal1.dat.tmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("advcal.dat.tmp").c_str(), 0700), 0);
+    std::vector<unsigned char> dimmer(kWidth * kHeight, 120);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(core->CalibrateWhiteBalance(dimmer.data(), true, factors, legacy), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(dir.file("advcal1.dat")), spectrum);
+    EXPECT_EQ(qmtest::readFile(dir.file("advcal.dat")), gains);
+    forget_unwritten_engine_files();
 }
 
 TEST_F(WhiteBalance, SpectrumOfAnotherVersionKeepsTheLoadedGains)

@@ -64,10 +64,22 @@ Shape disc(double x, double y, double diameter, bool light)
     return s;
 }
 
-// The shapes a module prints: its cell, or its dots.
-void appendMark(std::vector<Shape> &out, const Module &m, const FrameSpec &spec, bool light)
+// The module's cell where the bow puts it.
+Shape placedCell(const Piece &p, const Module &m, const FrameSpec &spec)
 {
-    const Shape &cell = m.cell;
+    Shape cell = m.cell;
+    if (spec.bow != 0 && m.col > 0 && m.col < p.cols - 1) {
+        const double v = m.row + 0.5 - p.rows / 2.0;
+        const double f = 2 * v / p.rows;
+        cell.x += spec.bow * (1 - f * f);
+    }
+    return cell;
+}
+
+// The shapes a module prints: its cell, or its dots.
+void appendMark(std::vector<Shape> &out, const Piece &p, const Module &m, const FrameSpec &spec, bool light)
+{
+    const Shape cell = placedCell(p, m, spec);
     if (spec.dotDiameter > 0) {
         const double d = spec.dotDiameter + spec.printGrowth;
         if (cell.kind != ShapeKind::Rect) {
@@ -89,7 +101,7 @@ void appendMarks(std::vector<Shape> &out, const Symbol &sym, const std::vector<M
                  const FrameSpec &spec, bool light)
 {
     for (const ModuleRef &r : refs)
-        appendMark(out, sym.module(r.row, r.col, r.piece), spec, light);
+        appendMark(out, sym.pieces.at(r.piece), sym.module(r.row, r.col, r.piece), spec, light);
 }
 
 void checkSpec(const FrameSpec &spec)
@@ -101,8 +113,9 @@ void checkSpec(const FrameSpec &spec)
         bad("pixelsPerModule must be positive");
     if (spec.dark < 0 || spec.dark > 255 || spec.light < 0 || spec.light > 255)
         bad("grey levels must be 0..255");
-    if (!(spec.blurSigma >= 0) || !(spec.noiseSigma >= 0) || !(spec.dotDiameter >= 0) || !std::isfinite(spec.printGrowth))
-        bad("blur, noise, dot diameter must be non-negative, growth finite");
+    if (!(spec.blurSigma >= 0) || !(spec.noiseSigma >= 0) || !(spec.dotDiameter >= 0) || !std::isfinite(spec.printGrowth)
+        || !std::isfinite(spec.bow))
+        bad("blur, noise, dot diameter must be non-negative, growth and bow finite");
     if (!(spec.lightFalloff >= 1) || !std::isfinite(spec.lightFalloff))
         bad("lightFalloff must be at least 1");
     if (spec.supersampling < 1 || spec.supersampling > 64)
@@ -311,11 +324,11 @@ std::vector<ModuleRef> chooseModules(const Symbol &sym, bool dark, double fracti
 std::vector<Shape> frameShapes(const Symbol &sym, const FrameSpec &spec)
 {
     std::vector<Shape> out;
-    if (spec.dotDiameter > 0) {
+    if (spec.dotDiameter > 0 || spec.bow != 0) {
         for (const Piece &p : sym.pieces)
             for (const Module &m : p.modules)
                 if (m.dark)
-                    appendMark(out, m, spec, false);
+                    appendMark(out, p, m, spec, false);
         // Finder rings are not modules: they stay as drawn.
         for (const Shape &s : sym.shapes)
             if (s.kind == ShapeKind::Ring)

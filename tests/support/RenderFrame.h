@@ -78,6 +78,12 @@ struct FrameSpec {
     // > 0: every dark module is printed as a disc of this diameter (modules)
     // at its centre, tiled one per module along tall bar columns.
     double dotDiameter = 0;
+    // Bowed columns: every module of a piece's interior columns (all but its
+    // first and last) moves right by bow * (1 - (2v / rows)^2) modules, v being
+    // the offset of the module's centre from the piece's middle row: the shift
+    // is bow on the middle rows and falls towards nothing at the top and
+    // bottom edges; the outer columns stay straight.
+    double bow = 0;
     Damage damage;
 
     // Uneven light: the light falling on the page drops linearly across the

@@ -246,6 +246,35 @@ TEST(LinearReportFrames, Code128ReportsItsEncodationAndElements)
     }
 }
 
+// The DataBar and MicroPDF417 searches mark a stand-alone composite before
+// they look; when they find nothing, a symbol of the linear road keeps its
+// own reports: its entry in report.xml and its body in print.txt.
+TEST(LinearReportFrames, TheStackedSearchesLeaveALinearSymbolItsReports)
+{
+    const struct {
+        int symbology;
+        const char *data;
+        const char *name;
+    } symbols[] = {{BARCODE_CODE128, "Code128<&>", "C128"}, {BARCODE_CODE39, "CODE39", "C39"},
+                   {BARCODE_EANX, "501234567890", "EAN13"}};
+    for (const auto &symbol : symbols) {
+        for (const char *options :
+             {"--set UpdfEnter=1", "--set RssEnabled=1", "--set UpdfEnter=1 --set RssEnabled=2"}) {
+            SCOPED_TRACE(std::string(symbol.name) + " " + options);
+            Line l;
+            std::string xml;
+            const std::string text = printed_report(Encode(symbol.symbology, symbol.data, DATA_MODE, true),
+                                                    View{4, 0, 0, 0}, options, &l, &xml);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_NE(xml.find("<SymbologyType>" + std::string(symbol.name) + "</SymbologyType>"), std::string::npos)
+                << xml;
+            EXPECT_NE(text.find("Symbology: " + std::string(symbol.name) + "\r\nDecoded Data:\r\n"),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
 // UPC-A 012345678905 with the add-on 12 required (UpcSupp 2) and present:
 // the data carries the add-on, every scan counts as decoded and no missing
 // add-on is reported. The element table lists the guards and the twelve

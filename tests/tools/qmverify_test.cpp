@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,11 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Qmverify, AutomaticApertureStillGradesACleanSymbolAboutFour)
 {
-    // X = 8 pixels; the ladder starts at 3 mil and the grading pass takes the
-    // aperture the X dimension asks for.
+    // X = 8 pixels; the automatic bit (2048) alone: the ladder starts at 3 mil
+    // and the grading pass takes the aperture the X dimension asks for.
     qmtest::TempDir dir;
     const std::string frame = render_code39(dir, 8.0, 20, 220);
-    const ToolRun r = run_tool("--set ImageAperture=0x800 " + frame + " " + dir.file("work"), dir);
+    const ToolRun r = run_tool("--set ImageAperture=2048 " + frame + " " + dir.file("work"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
     const Line l = parse(r.out);
     EXPECT_EQ(l.data, "*CODE39*");
@@ -347,12 +350,12 @@ TEST(Qmverify, ADecodedCode39LeavesItsReports)
         expect_reports_agree(parse(r.out), work);
         EXPECT_EQ(xmllint(work + "/report.xml"), 0);
         const std::string xml = qmtest::readFile(work + "/report.xml");
-        // "*CODE39*" and its terminating zero byte.
+        // "*CODE39*", without the string's terminating zero byte.
         EXPECT_NE(xml.find("    <SymbolData symbolID=\"0\">\n"
                            "        <SymbologyType>C39</SymbologyType>\n"
                            "        <RawData>\n"
                            "            <AsciiFrm>\n"
-                           "                KkNPREUzOSoA\n"
+                           "                KkNPREUzOSo=\n"
                            "            </AsciiFrm>\n"
                            "        </RawData>\n"),
                   std::string::npos)
@@ -446,18 +449,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a user may hand the tool besides an image file: each is refused with
 // exit 2 and a message naming the cause, at once.
-TEST(QmverifyHostile, ADirectoryOrAnEndlessDeviceAsImageIsRefused)
+// Only a regular file is read as IMAGE: a directory, a FIFO without a writer
+// and a device are refused at once with a message (a FIFO used to hold the
+// tool for ever), and so is a file larger than any frame.
+TEST(QmverifyHostile, AnImageThatIsNoRegularFileIsRefusedAtOnce)
 {
     qmtest::TempDir dir;
-    const struct {
+    ASSERT_EQ(mkfifo(dir.file("fifo.pgm").c_str(), 0600), 0);
+    qmtest::writeFile(dir.file("huge.pgm"), std::string(2048u * 1536u + 64u * 1024u + 1u, '\0'));
+    struct Case {
         std::string image;
         const char *message;
-    } cases[] = {{dir.path(), "is a directory"}, {"/dev/zero", "is larger than any supported frame"}};
-    for (const auto &c : cases) {
+    };
+    std::vector<Case> cases = {{dir.path(), "is a directory"},
+                               {dir.file("fifo.pgm"), "is a FIFO"},
+                               {dir.file("huge.pgm"), "is larger than any supported frame"}};
+    // A private node of the zero device, where this process may make one.
+    if (mknod(dir.file("zero.pgm").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0)
+        cases.push_back({dir.file("zero.pgm"), "is a device"});
+    else
+        std::fprintf(stderr, "no device node here (%s): the device case is left out\n", std::strerror(errno));
+    for (const Case &c : cases) {
         const ToolRun r = run_tool(c.image + " " + dir.file("work"), dir);
         EXPECT_EQ(r.status, 2) << c.image;
         EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.image + " " + c.message), std::string::npos) << r.err;
     }
 }
 
@@ -481,8 +497,32 @@ TEST(Qmverify, ASettingOutsideItsFieldIsRefused)
     }
 }
 
+// Values are read as the decimal numbers the settings show: a leading zero
+// is no octal prefix (0177 is 177, beyond a signed byte, where octal would
+// give 127), and a base prefix, a plus sign or a blank is refused.
+TEST(Qmverify, SettingValuesAreDecimal)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const char *const refused[] = {"AutoSend=0177", "AutoSend=0x10", "AutoSend=+1", "AutoSend=' 1'",
+                                   "AutoSend=1e1", "AutoSend=-",    "NumericPassGrade=0x1p1",
+                                   "NumericPassGrade=inf", "NumericPassGrade=+2.5", "--mask 0x3"};
+    for (const char *set : refused) {
+        const std::string option = std::string(set).rfind("--", 0) == 0 ? set : std::string("--set ") + set;
+        const ToolRun r = run_tool(option + " " + frame + " " + dir.file("work"), dir);
+        EXPECT_EQ(r.status, 2) << set;
+        EXPECT_TRUE(r.out.empty()) << set << ": " << r.out;
+        EXPECT_FALSE(r.err.empty()) << set;
+    }
+    for (const char *set : {"AutoSend=010", "AutoSend=-0", "NumericPassGrade=2.5", "NumericPassGrade=.5"}) {
+        const ToolRun r = run_tool(std::string("--set ") + set + " " + frame + " " + dir.file("work"), dir);
+        EXPECT_EQ(r.status, 0) << set << ": " << r.err;
+    }
+}
+
 // A FIFO or an outside link under a settings or report name in OUTDIR
-// neither blocks the tool nor is written through.
+// neither blocks the tool nor is written through. The verification's line is
+// printed, but the outputs it could not leave make the run fail.
 TEST(QmverifyHostile, SpecialFilesInTheWorkingFolderAreRefusedWithoutBlocking)
 {
     qmtest::TempDir dir;
@@ -495,10 +535,66 @@ TEST(QmverifyHostile, SpecialFilesInTheWorkingFolderAreRefusedWithoutBlocking)
     for (const char *name : {"print.txt", "tsp.dat"})
         ASSERT_EQ(symlink(dir.file("kept.txt").c_str(), (work + "/" + name).c_str()), 0) << name;
     const ToolRun r = run_tool(frame + " " + work, dir);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(parse(r.out).decoded, 1) << r.out;
     EXPECT_EQ(qmtest::readFile(dir.file("kept.txt")), "kept");
     for (const char *name : {"qmset.txt", "qmcal.txt", "report.html", "Debug.txt", "memalloc.txt"})
         EXPECT_NE(r.err.find("\"" + std::string(name) + "\" refused: it is a FIFO"), std::string::npos) << r.err;
+    // The files it was to write are named; the settings it only reads are not.
+    for (const char *name : {"report.html", "Debug.txt", "memalloc.txt", "print.txt", "tsp.dat"})
+        EXPECT_NE(r.err.find("qmverify: could not write " + std::string(name) + "\n"), std::string::npos) << r.err;
+    for (const char *name : {"qmset.txt", "qmcal.txt"})
+        EXPECT_EQ(r.err.find("qmverify: could not write " + std::string(name)), std::string::npos) << r.err;
+}
+
+// Reports that cannot be written fail the run: the result line still comes,
+// then each report is named and the exit status is 2. The names are held by
+// folders, which no one (not even root) can write a file into.
+TEST(QmverifyHostile, ReportsThatCannotBeWrittenFailTheRun)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const std::string work = dir.file("work");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    // Replaced reports are written under a temporary name first; the others
+    // in place.
+    for (const char *blocked : {"report.xml.tmp", "report.html.tmp", "print.txt", "tsp.dat", "serial.txt"})
+        ASSERT_EQ(mkdir((work + "/" + blocked).c_str(), 0755), 0) << blocked;
+    const ToolRun r = run_tool("--set AutoSend=1 " + frame + " " + work, dir);
+    EXPECT_EQ(r.status, 2) << r.err;
+    const Line line = parse(r.out);
+    EXPECT_EQ(line.decoded, 1) << r.out;
+    EXPECT_EQ(line.data, "*CODE39*");
+    for (const char *name : {"report.xml", "report.html", "print.txt", "tsp.dat", "serial.txt"})
+        EXPECT_NE(r.err.find("qmverify: could not write " + std::string(name) + "\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(qmtest::fileExists(work + "/report.xml"));
+}
+
+// A hard link planted under an output name has its other name outside the
+// folder: the file is never written in place, so the outside file stays.
+TEST(QmverifyHostile, HardLinkedOutputsAreNeverWrittenThrough)
+{
+    qmtest::TempDir dir;
+    const std::string frame = render_code39(dir, 8.0, 20, 220);
+    const std::string work = dir.file("work");
+    const std::string outside = dir.file("outside");
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    const char *const names[] = {"print.txt", "tsp.dat", "serial.txt", "memalloc.txt", "report.xml"};
+    for (const char *name : names) {
+        qmtest::writeFile(outside + "/" + name, "kept");
+        ASSERT_EQ(link((outside + "/" + name).c_str(), (work + "/" + name).c_str()), 0) << name;
+    }
+    const ToolRun r = run_tool("--set AutoSend=1 " + frame + " " + work, dir);
+    EXPECT_EQ(parse(r.out).decoded, 1) << r.out;
+    for (const char *name : names)
+        EXPECT_EQ(qmtest::readFile(outside + "/" + name), "kept") << name;
+    for (const char *name : {"print.txt", "tsp.dat", "serial.txt", "memalloc.txt"})
+        EXPECT_NE(r.err.find("\"" + std::string(name) + "\" refused: it has another hard link"), std::string::npos)
+            << r.err;
+    // A replaced report takes a new file under its name and leaves the link.
+    EXPECT_NE(qmtest::readFile(work + "/report.xml").find("<SymbologyType>C39</SymbologyType>"), std::string::npos);
+    EXPECT_EQ(r.status, 2) << r.err;
 }
 
 TEST(Qmverify, AMissingImageIsAnError)

@@ -1,7 +1,7 @@
 // Call counts and order of the passes, seen through link-time wrappers: this
-// binary is linked with --wrap for Verify1D and the five two-dimensional
-// attempts, so the engine's calls arrive here first and go on to the real
-// functions.
+// binary is linked with --wrap for Verify1D, the DataBar verification and the
+// five two-dimensional attempts, so the engine's calls arrive here first and
+// go on to the real functions.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,9 @@ std::vector<int> verify1dTypes;
 std::vector<int> verify1dApertures;
 // The attempt that cancels the verification when it is called.
 std::string abortIn;
+// The DataBar verification keeps nothing: a decode whose grading scans all
+// failed.
+bool dropRssVerify = false;
 
 void note(const char *name)
 {
@@ -35,6 +38,7 @@ void note(const char *name)
 
 extern "C" {
 void __real__Z8Verify1DP8Quilmarkiiiii(Quilmark *, int, int, int, int, int);
+void __real__Z16image_rss_verifyi(int);
 char *__real__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 char *__real__Z12FindPatternsiiii(int, int, int, int);
 int __real__Z7dm_mainP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
@@ -46,6 +50,12 @@ void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int lef
     verify1dTypes.push_back(type);
     __real__Z8Verify1DP8Quilmarkiiiii(q, top, bottom, left, right, type);
     verify1dApertures.push_back(q->aperture);
+}
+
+void __wrap__Z16image_rss_verifyi(int mult)
+{
+    if (!dropRssVerify)
+        __real__Z16image_rss_verifyi(mult);
 }
 
 char *__wrap__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *b, int t, int bo, int l, int r)
@@ -90,6 +100,7 @@ protected:
         verify1dTypes.clear();
         verify1dApertures.clear();
         abortIn.clear();
+        dropRssVerify = false;
     }
 
     // Every two-dimensional symbology switched on in both contexts.
@@ -181,6 +192,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ApertureCase{"X362um", "AB", 13.0, 100},     // 14.2 mil
                       ApertureCase{"X668um", "A", 24.0, 200}),     // 26.3 mil
     [](const ::testing::TestParamInfo<ApertureCase> &info) { return std::string(info.param.name); });
+
+// A DataBar decoded but kept by no grading scan is no decode: the
+// verification never reports a linear symbol without its data.
+TEST_F(PassSeams, ADataBarDecodeWithoutGradedDataIsNoDecode)
+{
+    qmtest::SymbolSpec symbol;
+    symbol.symbology = BARCODE_DBAR_OMN;
+    symbol.data = "0950110153000";
+    symbol.quietZones = true;
+    symbol.height = 33;
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 4;
+    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec);
+    for (bool drop : {false, true}) {
+        inEngineProcess([&] {
+            core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+            dropRssVerify = drop;
+            verify(frame, 1);
+            EXPECT_EQ(core->Decoded1D(), drop ? 0 : 1) << drop;
+        });
+    }
+}
 
 TEST_F(PassSeams, TheTwoDimensionalPassTriesTheSymbologiesInOrder)
 {

@@ -198,6 +198,53 @@ TEST_F(QuilmarkDatabaseTest, RecoverKeepsTheWriteAheadLogWithItsBackup)
     EXPECT_EQ(qmtest::rows(databaseFolder() + "/" + backup, "SELECT job_id FROM jobs"), QStringList{"DEFAULT_JOB"});
 }
 
+// Results are stored in the database folder only: a database file that is a
+// link out of it (to a database or to nothing) is not followed, and a
+// recovery moves the link itself aside.
+TEST_F(QuilmarkDatabaseTest, ALinkOutOfTheDatabaseFolderIsNotFollowed)
+{
+    const QString outside = QString::fromStdString(work.file("elsewhere.db"));
+    const QString absent = QString::fromStdString(work.file("absent.db"));
+    ASSERT_TRUE(QFile::copy(qmtest::factoryDatabase(), outside));
+    const QByteArray before = fileBytes(outside);
+    int round = 0;
+    for (const QString &target : {outside, absent}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, databasePath()));
+        try {
+            database()->ensureDbConnection();
+            ADD_FAILURE() << "connected through the link";
+        } catch (const QueryFailedException &failure) {
+            EXPECT_TRUE(QString::fromUtf8(failure.what()).contains("is a symbolic link")) << failure.what();
+        }
+        EXPECT_FALSE(database()->isDbConnected());
+
+        const QString backup = database()->recover();
+        EXPECT_TRUE(QFileInfo(databaseFolder() + "/" + backup).isSymLink());
+        EXPECT_FALSE(QFileInfo(databasePath()).isSymLink());
+        Job job;
+        EXPECT_TRUE(job.save());
+        EXPECT_EQ(count("jobs"), 1);
+
+        database()->CloseDb();
+        ASSERT_TRUE(QFile::remove(databasePath()));
+        // Two backups within one second would share a name.
+        ASSERT_TRUE(
+            QFile::rename(databaseFolder() + "/" + backup, databaseFolder() + "/kept-" + QString::number(++round)));
+    }
+    EXPECT_EQ(fileBytes(outside), before);
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    EXPECT_EQ(QDir(QString::fromStdString(work.path())).entryList({"elsewhere.db*", "absent.db*"}, QDir::AllEntries),
+              QStringList{"elsewhere.db"});
+
+    // A link to a database inside the folder is the database.
+    storeOneResult();
+    ASSERT_TRUE(QFile::rename(databasePath(), databaseFolder() + "/site.db"));
+    ASSERT_TRUE(QFile::link("site.db", databasePath()));
+    std::unique_ptr<VerificationResult> loaded(VerificationResult::LoadById("V1"));
+    EXPECT_NE(loaded, nullptr);
+}
+
 TEST_F(QuilmarkDatabaseTest, UnopenableFileThrowsOnANormalBoot)
 {
     Configuration::getInstance().DbDir = "/root/unmounted/Database";

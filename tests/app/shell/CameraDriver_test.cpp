@@ -85,26 +85,43 @@ TEST_F(FolderCameraTest, TheCameraIsThereOnlyWhileItsSupplyIsOn)
     EXPECT_EQ(camera.getGUID(), "1311768467463790320");
 }
 
-TEST_F(FolderCameraTest, CapturesServeTheFramesInTurn)
+TEST_F(FolderCameraTest, CapturesServeTheSymbolInViewUntilTheOperatorMovesOn)
 {
     startCamera();
     const QByteArray a = get(QStringLiteral("/frames/a.pgm"));
     const QByteArray b = get(QStringLiteral("/frames/b.pgm"));
-    for (const QByteArray &expected : {a, b, a}) {
-        ASSERT_TRUE(camera.CaptureImage(&frame)) << camera.getLastError();
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(frame.data()), frame.dataLength()), expected);
-    }
+    auto captured = [this] {
+        EXPECT_TRUE(camera.CaptureImage(&frame)) << camera.getLastError();
+        return QByteArray(reinterpret_cast<const char *>(frame.data()), frame.dataLength());
+    };
+    EXPECT_EQ(captured(), a);
+    EXPECT_EQ(captured(), a);
+    camera.NextSymbol();
+    EXPECT_EQ(captured(), b);
+    EXPECT_EQ(captured(), b);
     EXPECT_EQ(frame.headerLength(), 16);
+
+    // Switching the camera off and on makes a new driver: the symbol in
+    // front of it stays.
+    ASSERT_TRUE(camera.Stop());
+    startCamera();
+    EXPECT_EQ(captured(), b);
+    camera.NextSymbol();
+    EXPECT_EQ(captured(), a);
 }
 
-TEST_F(FolderCameraTest, TheFlipFlagTurnsFramesUpsideDown)
+// The folder stands for what is in front of a camera mounted as the flip
+// setting says: the engine gets the file as drawn either way.
+TEST_F(FolderCameraTest, FramesReachTheBufferAsDrawnWithTheFlipOnOrOff)
 {
     startCamera();
-    camera.SetFlipY(true);
-    ASSERT_TRUE(camera.CaptureImage(&frame));
-    ASSERT_TRUE(camera.CaptureImage(&frame));  // the row-level frame
-    EXPECT_EQ(frame.pixels()[0], 959 % 251);
-    EXPECT_EQ(frame.pixels()[959 * 1280], 0);
+    camera.NextSymbol();  // the row-level frame
+    for (const bool flip : {false, true}) {
+        camera.SetFlipY(flip);
+        ASSERT_TRUE(camera.CaptureImage(&frame));
+        EXPECT_EQ(frame.pixels()[0], 0) << flip;
+        EXPECT_EQ(frame.pixels()[959 * 1280], 959 % 251) << flip;
+    }
 }
 
 TEST_F(FolderCameraTest, NoFrameWithoutStartPowerOrSupply)
@@ -138,11 +155,12 @@ TEST_F(FolderCameraTest, TheShutterIsClampedAndBrightensTheFrame)
     EXPECT_EQ(frame.pixels()[0], 100);
 
     EXPECT_NEAR(camera.SetShutterSpeed(30.0), 30.0, 1e-4);
+    ASSERT_TRUE(camera.CaptureImage(&frame));
+    EXPECT_EQ(frame.pixels()[0], 200);
+    camera.NextSymbol();
     ASSERT_TRUE(camera.CaptureImage(&frame));  // rows 0..250 repeated
     EXPECT_EQ(frame.pixels()[10 * 1280], 20);
     EXPECT_EQ(frame.pixels()[200 * 1280], 255);  // saturated
-    ASSERT_TRUE(camera.CaptureImage(&frame));
-    EXPECT_EQ(frame.pixels()[0], 200);
 }
 
 TEST_F(FolderCameraTest, TheLightsOffLeaveOnlyAmbientLight)
@@ -152,7 +170,6 @@ TEST_F(FolderCameraTest, TheLightsOffLeaveOnlyAmbientLight)
     ASSERT_TRUE(camera.CaptureImage(&frame));
     EXPECT_EQ(frame.pixels()[0], 25);
     Utilities::ToggleCameraLights(1);
-    ASSERT_TRUE(camera.CaptureImage(&frame));
     ASSERT_TRUE(camera.CaptureImage(&frame));
     EXPECT_EQ(frame.pixels()[0], 100);
 }
@@ -168,10 +185,12 @@ TEST_F(FolderCameraTest, AFrameOfAnotherSizeOrDepthIsRefused)
     ASSERT_TRUE(colour.save(root + "/frames/c.pgm", "PPM"));
     writeFrame(root + "/frames/d.pgm", 640, 480, flat100);
 
-    EXPECT_FALSE(camera.CaptureImage(&frame));  // b: larger than the buffer
-    EXPECT_FALSE(camera.CaptureImage(&frame));  // c: colour
-    EXPECT_FALSE(camera.CaptureImage(&frame));  // d: not a camera size
-    EXPECT_TRUE(camera.CaptureImage(&frame));   // a again
+    for (const char *refused : {"b: larger than the buffer", "c: colour", "d: not a camera size"}) {
+        camera.NextSymbol();
+        EXPECT_FALSE(camera.CaptureImage(&frame)) << refused;
+    }
+    camera.NextSymbol();
+    EXPECT_TRUE(camera.CaptureImage(&frame));  // a again
     EXPECT_EQ(frame.columns(), 1280);
     EXPECT_EQ(frame.pixels()[0], 100);
 }

@@ -936,11 +936,16 @@ TEST_F(HostileConfigurationTest, RefusedFileIsKeptAsBadCopyBeforeSaveReplacesIt)
          "bytes, more than the 1048576 allowed"},
     };
     Configuration &c = configInFolder();
+    // Each refused file is kept under a name of its own: ".bad" for the
+    // first, then ".2.bad", ".3.bad" and so on.
+    std::vector<std::pair<std::string, std::string>> kept;
     for (const auto &hostile : cases) {
         SCOPED_TRACE(hostile.name);
         qmtest::writeFile(confPath(), hostile.bytes);
         c.BatteryLoopInt = 5000;
         c.WifiEssid.clear();
+        const std::string copyName = kept.empty() ? "conf/qmzelto.conf.bad"
+                                                  : "conf/qmzelto.conf." + std::to_string(kept.size() + 1) + ".bad";
 
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(c.load());
@@ -949,23 +954,33 @@ TEST_F(HostileConfigurationTest, RefusedFileIsKeptAsBadCopyBeforeSaveReplacesIt)
                   std::string::npos)
             << err;
         EXPECT_NE(err.find(hostile.reason), std::string::npos) << err;
-        EXPECT_NE(err.find("kept it as ./conf/qmzelto.conf.bad, keeping the settings in force."),
-                  std::string::npos)
+        EXPECT_NE(err.find("kept it as ./" + copyName + ", keeping the settings in force."), std::string::npos)
             << err;
         // Nothing of the file was taken, not even the part before the fault.
         EXPECT_EQ(c.BatteryLoopInt, 5000);
         EXPECT_TRUE(c.WifiEssid.isEmpty());
-        // The newest refused file is the one kept.
-        EXPECT_EQ(qmtest::readFile(badPath()), hostile.bytes);
+        EXPECT_EQ(qmtest::readFile(dir.file(copyName)), hostile.bytes);
         EXPECT_EQ(qmtest::readFile(confPath()), hostile.bytes);
+        kept.emplace_back(copyName, hostile.bytes);
 
         ASSERT_TRUE(c.Save());
-        EXPECT_EQ(qmtest::readFile(badPath()), hostile.bytes);
-        EXPECT_EQ(fileMode(badPath()), 0600u);
+        EXPECT_EQ(fileMode(dir.file(copyName)), 0600u);
         QDomDocument saved;
         EXPECT_TRUE(saved.setContent(QByteArray::fromStdString(qmtest::readFile(confPath()))));
         EXPECT_EQ(saved.elementsByTagName("BatteryLoopInt").at(0).toElement().text(), "5000");
     }
+    // No later refusal replaced an earlier copy.
+    for (const auto &[name, bytes] : kept)
+        EXPECT_EQ(qmtest::readFile(dir.file(name)), bytes) << name;
+
+    // The same refused file again is kept already: no second copy of it.
+    qmtest::writeFile(confPath(), kept.front().second);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.load());
+    const std::string again = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(again.find("kept it as ./conf/qmzelto.conf.bad, keeping the settings in force."), std::string::npos)
+        << again;
+    EXPECT_FALSE(qmtest::fileExists(dir.file("conf/qmzelto.conf." + std::to_string(kept.size() + 1) + ".bad")));
     EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log"))
                   .find(": Configuration::load: Cannot use config file ./conf/qmzelto.conf (line "),
               std::string::npos);
@@ -1116,6 +1131,28 @@ TEST_F(HostileConfigurationTest, LinkToARegularFileInsideTheFolderIsFollowed)
     EXPECT_NE(qmtest::readFile(dir.file("conf/site/real.conf")).find("<BatteryLoopInt>2500</BatteryLoopInt>"),
               std::string::npos);
     EXPECT_EQ(fileMode(dir.file("conf/site/real.conf")), 0600u);
+}
+
+// A file that names another folder for itself, one that holds a file of the
+// same name: the next Save still replaces the file that was read.
+TEST_F(HostileConfigurationTest, AFileNamingAnotherPlaceForItselfIsSavedWhereItWasRead)
+{
+    const std::string outsideFile = dir.file("outside/qmzelto.conf");
+    qmtest::writeFile(outsideFile, "outside, not ours\n");
+    qmtest::writeFile(confPath(), "<Configuration><General SectionID=\"1\"><ConfigFile>qmzelto.conf</ConfigFile>"
+                                  "<ConfigDir>" + dir.file("outside") + "</ConfigDir>"
+                                  "<BatteryLoopInt>2000</BatteryLoopInt></General></Configuration>\n");
+    Configuration &c = configInFolder();
+    ASSERT_TRUE(c.load());
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+    EXPECT_EQ(c.ConfigDir, "./conf");
+    EXPECT_EQ(c.getConfigPath(), "./conf/qmzelto.conf");
+
+    c.BatteryLoopInt = 2500;
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(qmtest::readFile(outsideFile), "outside, not ours\n");
+    EXPECT_NE(qmtest::readFile(confPath()).find("<BatteryLoopInt>2500</BatteryLoopInt>"), std::string::npos);
+    EXPECT_NE(qmtest::readFile(confPath()).find("<ConfigDir>./conf</ConfigDir>"), std::string::npos);
 }
 
 TEST_F(HostileConfigurationTest, FileNamedOutOfTheFolderIsRefused)

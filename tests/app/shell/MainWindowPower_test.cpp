@@ -263,6 +263,21 @@ protected:
 
     static QList<QStringList> commands() { return CommandRunner::recordedCommands(); }
 
+    // Runs the program's event loop until the program ends it (its exit
+    // code), or gives up after 10 s (99).
+    static int runUntilTheProgramEnds()
+    {
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        giveUp.start(10000);
+        const int code = QApplication::exec();
+        // Quitting closed the windows, which asks to quit once more: left
+        // queued, that would end the next test's event loops at once.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        return code;
+    }
+
     // What the tests reach inside the window.
     Ui_MainWindow &form() const { return *window->ui; }
     void batteryTick() const { window->updateBatteryStatus(); }
@@ -359,6 +374,38 @@ TEST_F(MainWindowPowerTest, StatusLineShowsTheBatteryStateAndTheCameraState)
     }
     put("/sys/class/gpio/gpio97/value", "0\n");
     EXPECT_EQ(statusText(), statusLine(QStringLiteral("Charging"), QStringLiteral("Off")));
+}
+
+// Styled as the program styles its windows, the 140-pixel status box shows
+// the whole of its longest texts, and the settings button its icon.
+TEST_F(MainWindowPowerTest, TheStatusBoxShowsItsWholeTextAndTheSettingsButtonItsIcon)
+{
+    styleAsTheProgram();
+    QLabel *status = form().statusLabel;
+    for (const char *battery : {"Discharging", "Not charging", "Charging", "Full"}) {
+        put("/sys/class/power_supply/ds2786-0/status", QByteArray(battery) + '\n');
+        for (MainWindow::MainState state : {MainWindow::Verifying, MainWindow::Live, MainWindow::Idle}) {
+            setState(state);
+            statusText();
+            EXPECT_EQ(status->width(), 140);
+            EXPECT_LE(status->sizeHint().width(), status->width()) << battery << " " << state;
+            EXPECT_GE(status->font().pointSize(), 7);
+            EXPECT_TRUE(status->font().bold());
+        }
+    }
+    // A short text goes back to the form's 10 points.
+    put("/sys/class/power_supply/ds2786-0/status", "N/A\n");
+    setState(MainWindow::Idle);
+    statusText();
+    EXPECT_EQ(status->font().pointSize(), 10);
+
+    const QImage icon = form().settingsButton->icon().pixmap(form().settingsButton->iconSize()).toImage();
+    ASSERT_FALSE(icon.isNull());
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            drawn += qAlpha(icon.pixel(x, y)) > 128;
+    EXPECT_GT(drawn, icon.width() * icon.height() / 4);
 }
 
 TEST_F(MainWindowPowerTest, StatusLineRemindsOfCalibrationOnceItsDaysHavePassed)
@@ -540,19 +587,28 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepIsIgnoredWhileSleepIsPaused)
     EXPECT_EQ(get("/sys/power/state"), "freeze mem\n");
 }
 
-TEST_F(MainWindowPowerTest, ExitDialogPowerOffRunsPowerOffTenTimesAndEndsTheEventLoop)
+// The simulated device records the power-off once, as a device that has gone
+// down, and the program ends.
+TEST_F(MainWindowPowerTest, ExitDialogPowerOffIsRecordedOnceAndEndsTheProgram)
 {
     expectDialog<ExitDialog>([](ExitDialog *dialog) { qmtest::buttonNamed(dialog, QStringLiteral("Power Off"))->click(); });
     QTimer::singleShot(0, window.get(), [&] { openExitDialog(); });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    giveUp.start(10000);
-    EXPECT_EQ(QApplication::exec(), 0);
-    QList<QStringList> expected{kHwclock};
-    for (int i = 0; i < 10; ++i)
-        expected.append(kPoweroff);
-    EXPECT_EQ(commands(), expected);
+    EXPECT_EQ(runUntilTheProgramEnds(), 0);
+    EXPECT_EQ(commands(), (QList<QStringList>{kHwclock, kPoweroff}));
+    EXPECT_FALSE(batteryTimer()->isActive());
+    EXPECT_FALSE(oneSecondTimer()->isActive());
+}
+
+// A nearly empty battery halts the simulated device once: the program ends
+// instead of asking again at every battery tick.
+TEST_F(MainWindowPowerTest, AnEmptyBatteryHaltIsRecordedOnceAndEndsTheProgram)
+{
+    put("/sys/class/power_supply/ds2786-0/capacity", "11\n");
+    put("/sys/class/power_supply/ds2786-0/status", "Discharging\n");
+    batteryTimer()->start(20);
+    EXPECT_EQ(runUntilTheProgramEnds(), 0);
+    EXPECT_EQ(commands(), QList<QStringList>{kHalt});
+    EXPECT_FALSE(batteryTimer()->isActive());
 }
 
 // Each service key asks for the advanced-settings password first.

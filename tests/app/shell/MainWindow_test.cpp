@@ -29,6 +29,8 @@
 #include "tests/support/RenderSymbol.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QDialog>
 #include <QGraphicsView>
@@ -39,9 +41,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -51,6 +55,25 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Whether the whole text of a word-wrapped rich-text label lies within it.
+bool textFits(const QLabel *label)
+{
+    const QRect room = label->contentsRect();
+    QTextDocument text;
+    text.setDefaultFont(label->font());
+    // Lines break between words only, as in the label.
+    QTextOption wrap = text.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    text.setDefaultTextOption(wrap);
+    text.setHtml(label->text());
+    text.setTextWidth(room.width());
+    return text.idealWidth() <= room.width() && text.size().height() <= room.height();
+}
+
+}  // namespace
 
 // A main window on a simulated device: the device files made by the tools
 // script, a Code 39 frame served by the folder camera, the factory database
@@ -88,7 +111,6 @@ protected:
         set(config.FrameRate, 33);
         set(config.CalibratedShutterSpeed, 15.0);
         set(config.ShutterSpeed, 15.0);
-        set(config.CameraFlippedVertical, false);
         abort_verification = 0;
     }
 
@@ -103,8 +125,17 @@ protected:
         SimulatedDeviceWindowTest::TearDown();
     }
 
+    // What a message showed when it came up.
+    struct SeenDialog {
+        QString title;
+        QString message;
+        QStringList buttons;  // the visible ones
+        QRect geometry;
+        bool messageFits = false;  // the whole message within its label
+    };
+
     // The window after its second start-up stage. Its modal messages are
-    // read into dialogTexts and closed as they come up.
+    // read into dialogTexts and seenDialogs and closed as they come up.
     void start()
     {
         QObject::connect(&dialogCloser, &QTimer::timeout, [this] {
@@ -114,6 +145,18 @@ protected:
                     continue;
                 for (const QLabel *label : dialog->findChildren<QLabel *>())
                     dialogTexts.append(label->text());
+                SeenDialog seen;
+                seen.geometry = dialog->geometry();
+                if (const auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")))
+                    seen.title = title->text();
+                if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))) {
+                    seen.message = message->text();
+                    seen.messageFits = textFits(message);
+                }
+                for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+                    if (button->isVisible())
+                        seen.buttons.append(button->text());
+                seenDialogs.append(seen);
                 dialog->done(1);
             }
         });
@@ -123,9 +166,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The one frame the folder camera serves: a rendered symbol with its quiet
-    // zones.
-    void writeFrame(int symbology, const char *data, double pixelsPerModule) const
+    // A frame the folder camera serves: a rendered symbol with its quiet
+    // zones (by default the one frame of the fixture).
+    void writeFrame(int symbology, const char *data, double pixelsPerModule,
+                    const QString &name = QStringLiteral("01-symbol.pgm")) const
     {
         qmtest::SymbolSpec spec;
         spec.symbology = symbology;
@@ -134,7 +178,7 @@ protected:
         qmtest::FrameSpec frameSpec;
         frameSpec.pixelsPerModule = pixelsPerModule;
         qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
-                         (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
+                         (root + QStringLiteral("/frames/") + name).toStdString());
     }
 
     // What the tests reach inside the window.
@@ -184,6 +228,7 @@ protected:
     std::vector<std::function<void()>> restore;
     QTimer dialogCloser;
     QStringList dialogTexts;
+    QList<SeenDialog> seenDialogs;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -274,9 +319,11 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
 {
     start();
     bool guardedMeanwhile = false;
-    // Go Live waits for its frame while processing events: a press arriving
-    // then (a trigger, a second tap) must not turn into a verification.
-    QTimer::singleShot(300, [&] {
+    // Go Live processes events while it starts the camera and waits for its
+    // frame: a press arriving then (a trigger, a second tap) must not turn
+    // into a verification. The press comes with the first events processed,
+    // whether or not the frame is taken before the window looks again.
+    QTimer::singleShot(0, [&] {
         guardedMeanwhile = guarded();
         press();
     });
@@ -547,12 +594,23 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         damaged.write(QByteArray(4096, 'x'));
     }
+    styleAsTheProgram();
     start();
     const QString backup = QuilmarkDatabase::getInstance()->lastRepairBackup();
     ASSERT_FALSE(backup.isEmpty());
     EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Database Created")));
     EXPECT_TRUE(dialogTexts.filter(backup).size() == 1) << dialogTexts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("users WHERE user_id = 'DEFAULT_USER'")), 1);
+
+    // A notice that can be read: the whole screen, the whole message (its
+    // line break kept), and one OK.
+    const auto notice = std::find_if(seenDialogs.cbegin(), seenDialogs.cend(),
+                                     [](const SeenDialog &d) { return d.title == QStringLiteral("Database Created"); });
+    ASSERT_NE(notice, seenDialogs.cend());
+    EXPECT_EQ(notice->geometry, QRect(0, 0, 480, 640));
+    EXPECT_TRUE(notice->messageFits) << notice->message.toStdString();
+    EXPECT_TRUE(notice->message.contains(backup + QStringLiteral("<br>"))) << notice->message.toStdString();
+    EXPECT_EQ(notice->buttons, QStringList{QStringLiteral("OK")});
 }
 
 struct QuilmarkCoreInspector {
@@ -678,6 +736,120 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
     EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
     qmtest::expectRebuiltEqual(VerificationDetails(window->verificationId()), *window->currentResult());
+}
+
+// The simulated device as the operator uses it, the camera mounted as the
+// built-in configuration says (flipped): three different symbols in front of
+// it, each looked at live, then verified. Each verification reads the symbol
+// that was on screen, and the next Go Live shows the next symbol.
+TEST_F(MainWindowTest, EachSymbolLookedAtLiveIsTheOneVerified)
+{
+    ASSERT_TRUE(Configuration::getInstance().CameraFlippedVertical);
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-symbol.pgm")));
+    writeFrame(BARCODE_DATAMATRIX, "FIRST: DATA MATRIX", 8, QStringLiteral("01-datamatrix.pgm"));
+    writeFrame(BARCODE_QRCODE, "SECOND: QR CODE", 8, QStringLiteral("02-qr.pgm"));
+    writeFrame(BARCODE_CODE128, "THIRD-128", 4, QStringLiteral("03-code128.pgm"));
+    start();
+    for (const QString &expected : {QStringLiteral("FIRST: DATA MATRIX"), QStringLiteral("SECOND: QR CODE"),
+                                   QStringLiteral("THIRD-128")}) {
+        SCOPED_TRACE(expected.toStdString());
+        press();
+        ASSERT_EQ(window->state(), MainWindow::Live);
+        // Live frames go on while the operator aims.
+        captureTick();
+        press();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        EXPECT_EQ(dataText()->toPlainText(), expected);
+        EXPECT_TRUE(QStringList({"A", "B", "C", "D", "F"}).contains(gradeLetter()->text()))
+            << gradeLetter()->text().toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT raw_data FROM verification_results WHERE verification_id = '%1'")
+                           .arg(window->verificationId())),
+                  QStringList{expected});
+    }
+    EXPECT_EQ(count(QStringLiteral("verification_results")), 3);
+}
+
+// No password, hash or key of the configuration reaches a stored result, a
+// report or any other file of the device after a verification, and a file
+// that names another folder for itself is still saved where it was read.
+TEST_F(MainWindowTest, NoSecretLeavesTheConfigurationFileAndItsSaveStaysInItsFolder)
+{
+    Configuration &config = Configuration::getInstance();
+    set(config.WifiEssid, QStringLiteral("shop floor"));
+    set(config.WifiKey, QStringLiteral("MyWifiSecret"));
+    // The next test's start puts the default password back.
+    config.setAdvancedPassword(QStringLiteral("h37-Pass-word"));
+    ASSERT_TRUE(config.Save());
+    const QString configPath = config.getConfigPath();
+    QFile file(configPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString hash = text.section(QStringLiteral("<advancedPassword>"), 1).section(QLatin1Char('<'), 0, 0);
+    ASSERT_TRUE(hash.startsWith(QStringLiteral("pbkdf2-sha256$"))) << text.toStdString();
+    const QStringList secrets{QStringLiteral("MyWifiSecret"), QStringLiteral("h37-Pass-word"), hash,
+                              hash.section(QLatin1Char('$'), 2, 2), hash.section(QLatin1Char('$'), 3, 3)};
+
+    // The file names another folder for itself, one that holds a file of the
+    // same name.
+    const QString outside = QString::fromStdString(work.file("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    {
+        QFile other(outside + QStringLiteral("/qmzelto.conf"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not this device's\n");
+    }
+    text.replace(QStringLiteral("<ConfigDir>") + config.ConfigDir + QStringLiteral("</ConfigDir>"),
+                 QStringLiteral("<ConfigDir>") + outside + QStringLiteral("</ConfigDir>"));
+    ASSERT_TRUE(text.contains(outside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    ASSERT_TRUE(config.load());
+
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+
+    // The verification saved the configuration, in its own file.
+    QFile other(outside + QStringLiteral("/qmzelto.conf"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "not this device's\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<WifiKey>MyWifiSecret</WifiKey>"));
+    file.close();
+
+    // The stored copy holds the settings without their secrets.
+    const QStringList stored = rows(QStringLiteral("SELECT settings FROM verification_data"));
+    ASSERT_EQ(stored.size(), 1);
+    QDomDocument copy;
+    ASSERT_TRUE(copy.setContent(stored[0]));
+    EXPECT_EQ(copy.elementsByTagName(QStringLiteral("WifiEssid")).at(0).toElement().text(), "shop floor");
+    EXPECT_EQ(copy.elementsByTagName(QStringLiteral("WifiKey")).size(), 1);
+    EXPECT_TRUE(copy.elementsByTagName(QStringLiteral("WifiKey")).at(0).toElement().text().isEmpty());
+    EXPECT_EQ(copy.elementsByTagName(QStringLiteral("advancedPassword")).size(), 1);
+    EXPECT_TRUE(copy.elementsByTagName(QStringLiteral("advancedPassword")).at(0).toElement().text().isEmpty());
+
+    // Every other file: the database and its journals, the reports and the
+    // receipt, the log.
+    int searched = 0;
+    QDirIterator files(QString::fromStdString(work.path()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (QFileInfo(path).canonicalFilePath() == QFileInfo(configPath).canonicalFilePath())
+            continue;
+        QFile any(path);
+        ASSERT_TRUE(any.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = any.readAll();
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(bytes.contains(secret.toUtf8())) << path.toStdString() << " holds " << secret.toStdString();
+        ++searched;
+    }
+    EXPECT_GT(searched, 10);
+    EXPECT_TRUE(QFileInfo::exists(databasePath()));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(work.file("report.xml"))));
 }
 
 // The command-line verifier's report of the same frame becomes the same

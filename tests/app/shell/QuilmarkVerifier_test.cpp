@@ -512,8 +512,8 @@ TEST_F(BridgeTest, ACode39FrameLeavesItsReportAndALinearDecode)
     EXPECT_TRUE(v().xmlReportText.startsWith(QStringLiteral("<?xml")));
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>C39</SymbologyType>")));
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<UnitSerialNumber>QZ-000123</UnitSerialNumber>")));
-    // "*CODE39*" and the terminator.
-    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
+    // "*CODE39*", without the string's terminator.
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSo=")));
     EXPECT_EQ(v().GetSymbologyDecoded(0), 3u);
 }
 
@@ -524,6 +524,23 @@ TEST_F(BridgeTest, ABlankFrameStillLeavesTheUndecodedReport)
     EXPECT_EQ(v().decodedType, 0);
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<VerificationReport>")));
     EXPECT_FALSE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>C39</SymbologyType>")));
+}
+
+// A symbol counts as decoded with its data: the report's raw data, without
+// the engine's terminator.
+TEST_F(BridgeTest, TheReportedDataIsTheFirstSymbolsRawData)
+{
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VerificationReport>");
+    const QString tail = QStringLiteral("</VerificationReport>\n");
+    EXPECT_EQ(QuilmarkVerifier::reportedData(head + QStringLiteral("<SymbolData symbolID=\"0\"><RawData><AsciiFrm>\n"
+                                                                   "KkNPREUzOSoA\n</AsciiFrm></RawData></SymbolData>") +
+                                             tail),
+              QByteArray("*CODE39*"));
+    EXPECT_TRUE(QuilmarkVerifier::reportedData(head + QStringLiteral("<SymbolData symbolID=\"0\"><RawData><AsciiFrm>"
+                                                                     "AA==</AsciiFrm></RawData></SymbolData>") +
+                                               tail)
+                    .isEmpty());
+    EXPECT_TRUE(QuilmarkVerifier::reportedData(head + tail).isEmpty());
 }
 
 TEST_F(BridgeTest, TheReportIsReadAsUtf8UpToTheFirstNul)
@@ -602,7 +619,7 @@ TEST_F(BridgeTest, BridgesComeAndGoWhileTheEngineStays)
     v().Init();
     ASSERT_EQ(v().Verify(frame.pixels.data()), 1);
     EXPECT_EQ(v().decodedType, 1);
-    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSoA")));
+    EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("KkNPREUzOSo=")));
 }
 
 // The command-line verifier, given the settings the bridge pushes for the

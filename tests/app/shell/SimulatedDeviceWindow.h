@@ -5,8 +5,9 @@
 
 #include "tests/app/records/DatabaseFixture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <functional>
 
@@ -33,8 +34,17 @@ protected:
 
     void TearDown() override
     {
+        qApp->setStyleSheet(QString());
         CommandRunner::resetRecording();
         DatabaseTest::TearDown();
+    }
+
+    // Styles the windows as the program does, until the end of the test.
+    static void styleAsTheProgram()
+    {
+        QFile style(QStringLiteral(":/styles/stylesheet.qss"));
+        ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromLatin1(style.readAll()));
     }
 
     // Processes events until the condition holds or the time is up.

@@ -118,7 +118,8 @@ TEST_F(SimulatedDeviceTest, TheCameraServesRenderedSymbols)
     ASSERT_TRUE(camera.SetDriver({"PointGrey", "Chameleon2", "Dc1394"}));
     ASSERT_NE(dynamic_cast<FolderCamera *>(camera.driver()), nullptr);
     ASSERT_TRUE(camera.Init());
-    camera.SetFlipY(false);
+    // As the built-in configuration mounts the camera.
+    camera.SetFlipY(true);
     ASSERT_TRUE(camera.Start());
     EXPECT_NEAR(camera.SetShutterSpeed(15.0), 15.0, 1e-4);
     Utilities::ToggleCameraLights(1);

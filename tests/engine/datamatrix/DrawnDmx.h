@@ -35,7 +35,7 @@ struct DrawnDmx {
     bool dark(int row, int col) const { return symbol.module(row, col).dark; }
 };
 
-// A square ECC 200 symbol of size x size modules (option2 the zint size).
+// An ECC 200 symbol of zint size option2 (rows x rows modules when square).
 inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerModule, double angle, double tiltX,
                         double tiltY, int width, int height, bool lightOnDark = false, double growth = 0) {
     DrawnDmx d;

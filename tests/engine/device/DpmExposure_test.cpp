@@ -189,4 +189,91 @@ TEST_F(DpmExposure, CheckedStepStartsFromHalfAndStopsWhenTheCameraDisagrees)
     EXPECT_DOUBLE_EQ(lum_factors.gain, 0.75 * 1.5 + 25.0);
 }
 
+// The older camera path's step captures through the capture hook; the
+// simulated camera here hands over the frame of the level it was given.
+int captureLevel = 0;
+std::vector<uint8_t> capturedWindow;
+int CaptureTwoLevels(unsigned char** rows, unsigned top, unsigned left, unsigned bottom, unsigned right)
+{
+    capturedWindow = {static_cast<uint8_t>(top), static_cast<uint8_t>(left), static_cast<uint8_t>(bottom),
+                      static_cast<uint8_t>(right)};
+    const std::vector<uint8_t> f = TwoLevels(captureLevel);
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c)
+            rows[r][c] = f[static_cast<size_t>(r) * kWidth + c];
+    return 1;
+}
+
+class ContrastBrightness : public DpmExposure {
+protected:
+    void SetUp() override
+    {
+        DpmExposure::SetUp();
+        captureVideoImage = CaptureTwoLevels;
+    }
+    void TearDown() override
+    {
+        captureVideoImage = FncCaptureVideoImage;
+        DpmExposure::TearDown();
+    }
+    int Step(int level, unsigned short display = 0)
+    {
+        captureLevel = level;
+        return set_contr_bright(0, 0, -1, -1, -1, -1, display);
+    }
+};
+
+// Rmax 180 to 220 stops at once; up to 25 the exposure grows by half, from
+// 221 to 229 it takes 200 / Rmax, above 229 three quarters. The gain then
+// holds 1000 times what the camera took, the setup is left alone.
+TEST_F(ContrastBrightness, StepsTowards200AndStopsInsideTheWindow)
+{
+    struct Row {
+        int rmax;
+        int result;
+        double factor;
+    } const rows[] = {{180, 1, 0.0}, {220, 1, 0.0}, {25, 0, 1.5},       {100, 0, 2.0},
+                      {221, 0, 200.0 / 221}, {229, 0, 200.0 / 229}, {230, 0, 0.75}, {179, 0, 200.0 / 179}};
+    for (const Row& r : rows) {
+        requested.clear();
+        lum_factors.gain = 0.004;
+        op_settings1.SetPotSettings1(77);
+        EXPECT_EQ(Step(r.rmax), r.result) << r.rmax;
+        EXPECT_EQ(CalMaxMin[0], r.rmax);
+        if (r.result == 1) {
+            EXPECT_TRUE(requested.empty()) << r.rmax;
+            EXPECT_DOUBLE_EQ(lum_factors.gain, 0.004) << r.rmax;
+            continue;
+        }
+        ASSERT_EQ(requested.size(), 1u) << r.rmax;
+        EXPECT_DOUBLE_EQ(requested[0], 0.004 * r.factor) << r.rmax;
+        EXPECT_DOUBLE_EQ(lum_factors.gain, 1000.0 * 0.004 * r.factor) << r.rmax;
+        EXPECT_EQ(op_settings1.PotSettings1(), 77u) << r.rmax;
+    }
+}
+
+// All four bounds -1 give the centre half of the image in each direction;
+// a gain of 0 starts from 0.5; a camera that takes more than 20 off the
+// exposure asked ends the adjustment.
+TEST_F(ContrastBrightness, CentreWindowHalfStartAndTheCameraDisagreeing)
+{
+    lum_factors.gain = 0.0;
+    EXPECT_EQ(Step(100), 0);
+    EXPECT_EQ(capturedWindow, (std::vector<uint8_t>{kHeight / 4, kWidth / 4, 3 * kHeight / 4, 3 * kWidth / 4}));
+    ASSERT_EQ(requested.size(), 2u);
+    EXPECT_DOUBLE_EQ(requested[0], 0.5);
+    EXPECT_DOUBLE_EQ(requested[1], 1.0);
+
+    takenOffset = -25.0;
+    lum_factors.gain = 4.0;
+    EXPECT_EQ(Step(100), 1);
+    EXPECT_DOUBLE_EQ(lum_factors.gain, 1000.0 * (8.0 - 25.0));
+
+    // The display image is measured the same way.
+    takenOffset = 0.0;
+    lum_factors.gain = 4.0;
+    EXPECT_EQ(Step(200, 1), 1);
+    EXPECT_EQ(CalMaxMin[0], 200);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/device/DpmLighting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -97,6 +99,29 @@ TEST_F(DpmLighting, MissingFileChangesNothing)
     EXPECT_EQ(op_settings1.V0(), 17);
     EXPECT_EQ(lum_factors.gain, 6.5);
     EXPECT_EQ(board.working_value[0], 0);
+}
+
+// A FIFO or a link leading out of the folder under the file's name is
+// refused at once and changes nothing, as a missing file does.
+TEST_F(DpmLighting, AFifoOrAnOutsideLinkChangesNothing)
+{
+    qmtest::TempDir outside;
+    qmtest::writeFile(outside.file("values.txt"), FourRecords());
+    Lights(1, 1, 1, 1, 1, 0);
+    op_settings1.SetV0(17);
+    for (const bool fifo : {true, false}) {
+        qmtest::TempDir work;
+        if (fifo)
+            ASSERT_EQ(mkfifo(work.file("dpmqmcal.txt").c_str(), 0600), 0);
+        else
+            ASSERT_EQ(symlink(outside.file("values.txt").c_str(), work.file("dpmqmcal.txt").c_str()), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadDpmCalVals(), 0) << fifo;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\"dpmqmcal.txt\" refused"), std::string::npos) << err;
+        EXPECT_EQ(op_settings1.V0(), 17);
+        EXPECT_EQ(cal_configs[0], 0);
+    }
 }
 
 TEST_F(DpmLighting, ShortFileKeepsTheRestOfTheTable)

@@ -1,6 +1,7 @@
 #include "engine/device/EngineFiles.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -180,6 +181,101 @@ TEST(EngineFiles, AFifoUnderAReplacedNameIsRefusedAndLeftAlone)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("\"qmset.txt\" refused: it is a FIFO"), std::string::npos) << err;
     EXPECT_TRUE(is_fifo(dir.file("qmset.txt")));
+}
+
+// A file written in place that has a second name (a hard link planted in the
+// folder) is refused in both writing modes: its other name may lie outside,
+// and writing would change that file too. Reading it is harmless; replacing
+// it gives the name a new file and leaves the other name alone.
+TEST(EngineFiles, AHardLinkedFileIsNeverWrittenInPlace)
+{
+    qmtest::TempDir outside;
+    qmtest::TempDir dir;
+    qmtest::writeFile(outside.file("kept.txt"), "kept");
+    ASSERT_EQ(link(outside.file("kept.txt").c_str(), dir.file("print.txt").c_str()), 0);
+    for (const char *mode : {"w", "wb", "a", "ab"}) {
+        testing::internal::CaptureStderr();
+        std::FILE *file = open_engine_file("print.txt", mode);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(file, nullptr) << mode;
+        if (file != nullptr)
+            std::fclose(file);
+        EXPECT_NE(err.find("\"print.txt\" refused: it has another hard link"), std::string::npos) << err;
+    }
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
+
+    std::FILE *read = open_engine_file("print.txt", "rb");
+    EXPECT_NE(read, nullptr);
+    if (read != nullptr)
+        std::fclose(read);
+
+    std::FILE *file = begin_file_replacement("print.txt");
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    EXPECT_TRUE(commit_file_replacement(file, "print.txt"));
+    EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), "new");
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.txt")), "kept");
+    forget_unwritten_engine_files();
+}
+
+// Every file the engine was to write and could not is recorded once, under
+// the name it was asked for, whichever way it failed; files only read are
+// never recorded.
+TEST(EngineFiles, FilesThatCouldNotBeWrittenAreRecordedByName)
+{
+    qmtest::TempDir dir;
+    forget_unwritten_engine_files();
+    ASSERT_EQ(mkdir(dir.file("tsp.dat").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("report.xml.tmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(dir.file("qmset.txt").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_engine_file("tsp.dat", "wb"), nullptr);       // refused
+    EXPECT_EQ(open_engine_file("tsp.dat", "ab"), nullptr);       // named once
+    EXPECT_EQ(open_engine_file("qmset.txt", "rb"), nullptr);     // only read
+    EXPECT_EQ(open_engine_file("missing.txt", "rb"), nullptr);   // only read
+    EXPECT_EQ(begin_file_replacement("report.xml"), nullptr);   // temporary name taken
+    std::FILE *file = open_engine_file("serial.txt", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    file = open_engine_file("serial.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("lost", file);
+    std::fflush(file);
+    EXPECT_FALSE(close_engine_file(file, "serial.txt"));         // not written whole
+    file = begin_file_replacement("report.html");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(mkdir(dir.file("report.html").c_str(), 0700), 0);
+    EXPECT_FALSE(commit_file_replacement(file, "report.html"));  // not renamed into place
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> expected = {"tsp.dat", "report.xml", "serial.txt", "report.html"};
+    EXPECT_EQ(unwritten_engine_files(), expected);
+    forget_unwritten_engine_files();
+    EXPECT_TRUE(unwritten_engine_files().empty());
+}
+
+// A name in another folder is checked against its own folder: a link there
+// to a file beside it is followed, one leading out of it is refused.
+TEST(EngineFiles, ANameInAnotherFolderKeepsToThatFolder)
+{
+    qmtest::TempDir outside;
+    qmtest::TempDir other;
+    qmtest::TempDir dir;
+    qmtest::writeFile(other.file("real.dat"), "inside");
+    qmtest::writeFile(outside.file("kept.dat"), "kept");
+    ASSERT_EQ(symlink("real.dat", other.file("QZ-42_f.dat").c_str()), 0);
+    ASSERT_EQ(symlink(outside.file("kept.dat").c_str(), other.file("QZ-42_r.dat").c_str()), 0);
+    std::FILE *file = open_engine_file(other.file("QZ-42_f.dat").c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr)
+        std::fclose(file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(begin_file_replacement(other.file("QZ-42_r.dat").c_str()), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("QZ-42_r.dat\" refused: it is a link that leads out of the working folder"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.dat")), "kept");
+    forget_unwritten_engine_files();
 }
 
 }  // namespace

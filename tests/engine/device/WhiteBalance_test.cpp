@@ -1,12 +1,14 @@
 #include "engine/device/WhiteBalance.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
+#include "engine/device/EngineFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -146,9 +148,12 @@ TEST(WhiteBalanceFile, ConstantGainRoundTripsThroughTheSpectrumFile)
         for (auto& c : row)
             c = {99.0f, 99.0f};
     std::vector<uint16_t> out(width * height, 7);
-    std::fstream file("advcal1.dat", std::ios::in | std::ios::binary);
-    file.seekg(3);
-    ASSERT_EQ(WBHelper::ReadWBFactorsFromFile(&file, width, height, out.data()), 1);
+    std::FILE* file = std::fopen("advcal1.dat", "rb");
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 3, SEEK_SET);
+    const int loaded = WBHelper::ReadWBFactorsFromFile(file, width, height, out.data());
+    std::fclose(file);
+    ASSERT_EQ(loaded, 1);
     for (size_t i = 0; i < out.size(); ++i)
         ASSERT_EQ(out[i], 333) << i;
 }
@@ -168,9 +173,11 @@ TEST(WhiteBalanceFile, OtherVersionOrShortSpectrumLeavesTheGains)
     for (const std::string& c : cases) {
         qmtest::writeFile(dir.file("bad.dat"), c);
         std::vector<uint16_t> out(64 * 48, 7);
-        std::fstream file("bad.dat", std::ios::in | std::ios::binary);
-        file.seekg(3);
-        EXPECT_EQ(WBHelper::ReadWBFactorsFromFile(&file, 64, 48, out.data()), 0) << c.size();
+        std::FILE* file = std::fopen("bad.dat", "rb");
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, 3, SEEK_SET);
+        EXPECT_EQ(WBHelper::ReadWBFactorsFromFile(file, 64, 48, out.data()), 0) << c.size();
+        std::fclose(file);
         EXPECT_EQ(out[0], 7);
         EXPECT_EQ(out.back(), 7);
     }
@@ -184,6 +191,33 @@ TEST(WhiteBalanceFile, LegacyGainsAreTwoLittleEndianBytesEach)
     EXPECT_EQ(qmtest::readFile(dir.file("advcal.dat")), std::string("\x00\x01\xfc\x03\x01\x00\x34\x12", 8));
     EXPECT_FALSE(WBHelper::SaveLegacyWBFactorsToFile(dir.path().c_str(), 2, 2, gains));
     EXPECT_FALSE(WBHelper::SaveWBFactorsToFile("/nonexistent-folder/advcal1.dat"));
+}
+
+// A save goes to a new file renamed over the old one: a link under the name
+// is replaced, not written through, and a save that cannot complete keeps
+// the last good file (here its temporary name is held by a folder, which
+// nobody can write a file into).
+TEST(WhiteBalanceFile, SavesReplaceTheFileWholeOrKeepTheLastGoodOne)
+{
+    qmtest::TempDir outside;
+    qmtest::TempDir dir;
+    const uint16_t gains[] = {256, 1020, 1, 0x1234};
+    qmtest::writeFile(outside.file("kept.dat"), "kept");
+    ASSERT_EQ(symlink(outside.file("kept.dat").c_str(), dir.file("advcal.dat").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WBHelper::SaveLegacyWBFactorsToFile("advcal.dat", 2, 2, gains));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.dat")), "kept");
+
+    qmtest::writeFile(dir.file("advcal1.dat"), "last good");
+    ASSERT_EQ(mkdir(dir.file("advcal1.dat.tmp").c_str(), 0700), 0);
+    std::vector<uint16_t> in(64 * 48, 300);
+    WBHelper::CalculateWBFactors(in.data(), 64, 48, 0, true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WBHelper::SaveWBFactorsToFile("advcal1.dat"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(dir.file("advcal1.dat")), "last good");
+    forget_unwritten_engine_files();
 }
 
 } // namespace

@@ -203,8 +203,9 @@ TEST_F(ApertureBlurTest, ModuleBlur) {
 // A light module beside a blurred edge: columns below 20 dark (40), column 20
 // a mixed pixel (120), the rest light (200); a disc of diameter 5 centred at
 // (15, 23) lies on columns 20 to 25 of its 7-pixel grid from (12, 20). A
-// partly covered pixel of weight B counts, by the Part's unmixing, as its
-// share of the module: at column 20 (neighbours 40 .. 200) 120 < 40 + 160 B
+// partly covered pixel of weight B counts as its share of the module, the
+// rest of its grey being taken as its neighbours' level (the module blur's
+// unmixing): at column 20 (neighbours 40 .. 200) 120 < 40 + 160 B
 // gives 120 - 40 (1 - B), else 200 B; every other pixel's neighbourhood
 // tops out at 200 with the pixel itself at 200, so it gives 200 B. The
 // weights are the exact disc areas of the aperture grid.

@@ -67,6 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CodabarCase{"DDRippled", "D+2.3D", 2.5, true, 16}),
     [](const ::testing::TestParamInfo<CodabarCase> &info) { return std::string(info.param.name); });
 
+// A, B, C and D stand only at the ends: inside, in either direction, they
+// end the decode.
+TEST_F(LinearDecodeTest, CodabarStartStopLettersInsideTheDataAreNoDecode)
+{
+    for (const char *text : {"A80C25178+B", "B1D2C", "AC1B"}) {
+        const std::vector<uint32_t> w = PatternWidths(CodabarPattern(text));
+        for (bool reversed : {false, true}) {
+            Scan(reversed ? Reversed(w) : w);
+            EXPECT_EQ(Decode(), "") << text << (reversed ? " reversed" : "");
+        }
+    }
+    Scan(PatternWidths(CodabarPattern("A80125178+B")));
+    EXPECT_EQ(Decode(), "a80125178+b");
+}
+
 TEST_F(LinearDecodeTest, CodabarBarAtFiveEighthsOfTheWidestIsNarrow)
 {
     // "0" is 0000011: its first bar at exactly 5/8 of the wide last bar

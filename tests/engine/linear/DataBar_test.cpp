@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,51 @@ TEST_F(DataBarTest, ExpandedStackedRowsComeTogetherInTheVote)
     for (int row = 4; row < 12 && text.empty(); row += 4)
         text = Read(Widths(RowModules(BARCODE_DBAR_EXPSTK, data, row, 2), kModule), 14);
     EXPECT_EQ(text, "010001234567890510ABC123\x81" "21XYZ");
+}
+
+// The first weight of each segment type's checksum (element j weighs it x
+// 3^j modulo 211, counted from the character's outer end).
+constexpr int kFirstWeights[24] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
+                                   16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
+
+int Parity(const std::vector<int> &e, int type)
+{
+    int sum = 0;
+    int weight = kFirstWeights[type];
+    for (int m : e) {
+        sum += m * weight;
+        weight = weight * 3 % 211;
+    }
+    return sum % 211;
+}
+
+// A segment read two ways by two scans, the other way a character of the
+// same checksum contribution: while the scans disagree the segment is not
+// joined, whichever was read first; once they agree it is.
+TEST_F(DataBarTest, ExpandedJoinsOnlySegmentsItsScansAgreeOn)
+{
+    const std::string data = "[01]90012345678908[3103]001750";
+    const std::vector<int> modules = RowModules(BARCODE_DBAR_EXP, data, 0);
+    // Six segments (check, first, four more) in finder sequence A1 B2 B1:
+    // the third segment, type 2 x 3 (B2) = 6, lies before the second finder,
+    // its outer end first: elements 2 + 21 = 23 to 30 after the guard.
+    const int first = 23;
+    const int type = 6;
+    const std::vector<int> own(modules.begin() + first, modules.begin() + first + 8);
+    ASSERT_EQ(own, (std::vector<int>{1, 4, 1, 3, 2, 2, 3, 1}));
+    // 1 1 2 3 2 5 2 1 contributes as much: with the weights 185, 133, 188,
+    // 142, 4, 12, 36, 108 the two sum to 1579 and 1368, both 102 modulo 211.
+    const std::vector<int> otherChar = {1, 1, 2, 3, 2, 5, 2, 1};
+    EXPECT_EQ(Parity(own, type), 102);
+    EXPECT_EQ(Parity(otherChar, type), 102);
+    std::vector<int> other = modules;
+    std::copy(otherChar.begin(), otherChar.end(), other.begin() + first);
+    // The other reading first, then the symbol's own: one each, no join.
+    const std::string wanted = "01900123456789083103001750";
+    EXPECT_EQ(Read(Widths(other, kModule), 14), "01900070656789013103001750");
+    EXPECT_EQ(Read(Widths(modules, kModule), 14), "");
+    // A second reading of its own settles the segment.
+    EXPECT_EQ(Read(Widths(modules, kModule), 14), wanted);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct MsiCase {
 
 class MsiTable : public LinearDecodeTest, public ::testing::WithParamInterface<MsiCase> {};
 
-TEST_P(MsiTable, TheCheckChoosesTheDoubledPositions)
+TEST_P(MsiTable, TheCheckDoublesFromTheCheckDigitLeftwards)
 {
     const MsiCase &c = GetParam();
     op_settings1.SetMsiEnable(int8_t(c.enable));
@@ -41,19 +41,25 @@ TEST_P(MsiTable, TheCheckChoosesTheDoubledPositions)
     }
 }
 
-// Data 1234: with 1 the second and fourth digits double, 1 + 4 + 3 + 8 + 4 =
-// 20; with 3 the first, third and fifth, 2 + 2 + 6 + 4 + 6 = 20.
+// The digit next to the check digit is doubled, then every second one
+// leftwards, whichever checking mode: data 1234 gives 1 + 4 + 3 + 8 = 16,
+// check 4; data 12345 gives 2 + 2 + 6 + 4 + 1 (5 doubled is 10, 1 + 0) =
+// 15, check 5; and 02344, what a symbol of 1234 with a bar erased reads,
+// gives 0 + 4 + 3 + 8 + 4 = 19.
 INSTANTIATE_TEST_SUITE_P(
     Checks, MsiTable,
     ::testing::Values(MsiCase{"Check4With1", {1, 2, 3, 4, 4}, 1, "12344", false},
                       MsiCase{"Check4With1Backward", {1, 2, 3, 4, 4}, 1, "12344", true},
                       MsiCase{"Check3With1", {1, 2, 3, 4, 3}, 1, "", false},
-                      MsiCase{"Check3With3", {1, 2, 3, 4, 3}, 3, "12343", false},
-                      MsiCase{"Check3With3Backward", {1, 2, 3, 4, 3}, 3, "12343", true},
-                      MsiCase{"Check4With3", {1, 2, 3, 4, 4}, 3, "", false},
+                      MsiCase{"Check4With3", {1, 2, 3, 4, 4}, 3, "12344", false},
+                      MsiCase{"Check4With3Backward", {1, 2, 3, 4, 4}, 3, "12344", true},
+                      MsiCase{"Check3With3", {1, 2, 3, 4, 3}, 3, "", false},
+                      MsiCase{"SixDigitsWith1", {1, 2, 3, 4, 5, 5}, 1, "123455", false},
+                      MsiCase{"SixDigitsWith3", {1, 2, 3, 4, 5, 5}, 3, "123455", true},
+                      MsiCase{"ErasedBarWith3", {0, 2, 3, 4, 4}, 3, "", false},
                       MsiCase{"Off", {1, 2, 3, 4, 4}, 0, "", false},
-                      // 10, 2, 3, 4, 5 would pass the check with 1 (10 + 4 +
-                      // 3 + 8 + 5 = 30): the pattern of 10 is no digit.
+                      // 10, 2, 3, 4, 5 would pass the check (10 + 4 + 3 + 8 +
+                      // 5 = 30): the pattern of 10 is no digit.
                       MsiCase{"PatternTen", {10, 2, 3, 4, 5}, 1, "", false},
                       // Four digits: 37 elements between the margins.
                       MsiCase{"FourDigits", {1, 2, 3, 3}, 1, "", false},

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/CameraCalibration.h"
+#include "engine/device/EngineFiles.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/Reflectance.h"
@@ -99,6 +102,34 @@ TEST_F(CorrectionFiles, HostileFilesAreRefusedWhole)
     }
     CorrectionRecord read;
     EXPECT_EQ(LoadDist("missing.dat", &read), 0);
+}
+
+// A record is replaced whole through a new file: a link under the record's
+// name that leads out of the folder is refused, never written through, and
+// a save that cannot complete keeps the last good record (its temporary
+// name is held by a folder, which nobody can write a file into).
+TEST_F(CorrectionFiles, RecordsAreReplacedWholeAndNeverWrittenThroughALink)
+{
+    qmtest::TempDir outside;
+    qmtest::TempDir work;
+    const CorrectionRecord record = sample_record(9);
+    qmtest::writeFile(outside.file("kept.dat"), "kept");
+    ASSERT_EQ(symlink(outside.file("kept.dat").c_str(), work.file("QZ-42_f.dat").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveDist("QZ-42_f.dat", &record), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"QZ-42_f.dat\" refused"), std::string::npos) << err;
+    EXPECT_EQ(qmtest::readFile(outside.file("kept.dat")), "kept");
+
+    ASSERT_EQ(SaveDist("QZ-42_r.dat", &record), 1);
+    const std::string good = qmtest::readFile(work.file("QZ-42_r.dat"));
+    ASSERT_EQ(mkdir(work.file("QZ-42_r.dat.tmp").c_str(), 0700), 0);
+    const CorrectionRecord other = sample_record(25);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveDist("QZ-42_r.dat", &other), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qmtest::readFile(work.file("QZ-42_r.dat")), good);
+    forget_unwritten_engine_files();
 }
 
 TEST_F(CorrectionFiles, NamesStayInsideTheWorkingFolder)

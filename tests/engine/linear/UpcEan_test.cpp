@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -253,10 +254,13 @@ TEST_F(UpcEanTest, AWrongCheckDigitIsNoDecode) {
 }
 
 TEST_F(UpcEanTest, Ean13LeadingDigitFromTheParityOfTheLeftHalf) {
-    // "1" is O O E O E E; the sixth parity is not consulted.
-    Scan(Widths(Ean13Modules("234567890128", "OOEOEO"), kModule), 12 * kModule);
+    // "1" is O O E O E E.
+    Scan(Widths(Ean13Modules("234567890128", "OOEOEE"), kModule), 12 * kModule);
     EXPECT_EQ(Decode(), "1234567890128");
-    EXPECT_EQ(ean_parity, 0b110101);
+    EXPECT_EQ(ean_parity, 0b110100);
+    // The sixth digit belongs to the pattern: O O E O E O is no leading digit.
+    Scan(Widths(Ean13Modules("234567890128", "OOEOEO"), kModule), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
     // A first digit of even parity is refused.
     Scan(Widths(Ean13Modules("234567890128", "EOEOEE"), kModule), 12 * kModule);
     EXPECT_EQ(Decode(), "");
@@ -319,9 +323,9 @@ TEST_F(UpcEanTest, Ean8AndUpcENeedAThirdOfACharacterOfMargin) {
     EXPECT_EQ(Decode(), "01234565");
 }
 
-// The direction comes from the flags of the scan's right half: forwards an
-// even digit in the left half is no matter, a flagged digit in the right
-// half with flags in the left half is refused.
+// The direction comes from the parity flags: the symbol's left half is all
+// odd, its right half all even, read either way; an even digit in the left
+// half or an odd one in the right half is refused.
 TEST_F(UpcEanTest, Ean8DirectionFromTheParityFlags) {
     const std::string digits = "96385074";
     auto symbol = [&](int evenLeft, int evenRight) {
@@ -332,11 +336,16 @@ TEST_F(UpcEanTest, Ean8DirectionFromTheParityFlags) {
         m.insert(m.end(), {1, 1, 1});
         return Widths(m, kModule);
     };
-    Scan(symbol(1, -1), 12 * kModule);
+    Scan(symbol(-1, -1), 12 * kModule);
     EXPECT_EQ(Decode(), "96385074");
+    EXPECT_EQ(direct, 0);
     Scan(Reversed(symbol(-1, -1)), 12 * kModule);
     EXPECT_EQ(Decode(), "96385074");
     EXPECT_EQ(direct, 1);
+    Scan(symbol(1, -1), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
+    Scan(Reversed(symbol(1, -1)), 12 * kModule);
+    EXPECT_EQ(Decode(), "");
     Scan(symbol(-1, 5), 12 * kModule);
     EXPECT_EQ(Decode(), "");
 }
@@ -386,6 +395,83 @@ TEST_F(UpcEanTest, AddOnGapOfSevenModulesFailsOnlyUpcA) {
         EXPECT_EQ(ean13_qz(2), c.ean13) << c.gap;
         EXPECT_EQ(upc_qz(1), 4);
     }
+}
+
+// An add-on is read only inside its frame: the gap of the standard (7 to 12
+// modules, a module of slack either way), its guard, the separators between
+// its characters and a quiet zone of its own (5 modules, one of slack).
+struct AddOnFrameCase {
+    const char *name;
+    int gap;
+    std::vector<int> guard;
+    std::vector<int> separator;
+    int zone;
+    std::string text;
+};
+
+void PrintTo(const AddOnFrameCase &c, std::ostream *os) { *os << c.name; }
+
+class UpcEanAddOnFrameTest : public UpcEanTest, public ::testing::WithParamInterface<AddOnFrameCase> {};
+
+TEST_P(UpcEanAddOnFrameTest, TheAddOnNeedsItsGapGuardSeparatorsAndQuietZone) {
+    const AddOnFrameCase &c = GetParam();
+    std::vector<int> m = Ean13Modules("012345678905");
+    m.push_back(c.gap);
+    m.insert(m.end(), c.guard.begin(), c.guard.end());
+    // "34": 34 mod 4 = 2, parities even then odd.
+    AddDigit(m, '3', false);
+    m.insert(m.end(), c.separator.begin(), c.separator.end());
+    AddDigit(m, '4', true);
+    op_settings1.SetUpcSupp(1);
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        qm.addon_flag = 0;
+        const std::vector<uint32_t> w = Widths(m, kModule);
+        if (backwards)
+            Scan(Reversed(w), uint32_t(c.zone) * kModule, 12 * kModule);
+        else
+            Scan(w, 12 * kModule, uint32_t(c.zone) * kModule);
+        ASSERT_EQ(do_scan(), 1);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(qm.addon_flag, c.text.size() > 12 ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, UpcEanAddOnFrameTest,
+    ::testing::Values(AddOnFrameCase{"Read", 9, {1, 1, 2}, {1, 1}, 5, "012345678905+34"},
+                      AddOnFrameCase{"GapOfSix", 6, {1, 1, 2}, {1, 1}, 5, "012345678905+34"},
+                      AddOnFrameCase{"GapOfFive", 5, {1, 1, 2}, {1, 1}, 5, "012345678905"},
+                      AddOnFrameCase{"GapOfThirteen", 13, {1, 1, 2}, {1, 1}, 5, "012345678905+34"},
+                      AddOnFrameCase{"GapOfFourteen", 14, {1, 1, 2}, {1, 1}, 5, "012345678905"},
+                      AddOnFrameCase{"GuardOfOneModuleBars", 9, {1, 1, 1}, {1, 1}, 5, "012345678905"},
+                      AddOnFrameCase{"GuardOfAWideSpace", 9, {1, 2, 1}, {1, 1}, 5, "012345678905"},
+                      AddOnFrameCase{"WideSeparator", 9, {1, 1, 2}, {2, 1}, 5, "012345678905"},
+                      AddOnFrameCase{"ZoneOfFour", 9, {1, 1, 2}, {1, 1}, 4, "012345678905+34"},
+                      AddOnFrameCase{"ZoneOfThree", 9, {1, 1, 2}, {1, 1}, 3, "012345678905"}),
+    [](const ::testing::TestParamInfo<AddOnFrameCase> &info) { return std::string(info.param.name); });
+
+// The first two characters of a five-digit add-on whose third does not read
+// are no two-digit add-on: the separator after them is no quiet zone.
+TEST_F(UpcEanTest, AFiveDigitAddOnThatDoesNotReadIsNoTwoDigitOne) {
+    std::vector<int> m = Ean13Modules("012345678905");
+    m.push_back(9);
+    m.insert(m.end(), {1, 1, 2});
+    // "10..." with parities odd, odd: 10 mod 4 = 2 would need even, odd; "12"
+    // (12 mod 4 = 0) is odd, odd.
+    AddDigit(m, '1', true);
+    m.insert(m.end(), {1, 1});
+    AddDigit(m, '2', true);
+    // The third character broken: a bar of six modules.
+    m.insert(m.end(), {1, 1, 1, 6, 1, 1, 1, 1});
+    AddDigit(m, '4', true);
+    m.insert(m.end(), {1, 1});
+    AddDigit(m, '5', true);
+    op_settings1.SetUpcSupp(1);
+    Scan(Widths(m, kModule), 12 * kModule);
+    ASSERT_EQ(do_scan(), 1);
+    EXPECT_EQ(Text(), "012345678905");
+    EXPECT_EQ(qm.addon_flag, 0);
 }
 
 TEST_F(UpcEanTest, QuietZoneSizeInModulesPlusOne) {

@@ -28,6 +28,7 @@
 #include "engine/report/GuiResults.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
+#include "engine/report/VerificationReport.h"
 #include "engine/xmlreport/DmxXmlReport.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
@@ -59,24 +60,6 @@ std::string whole_section(const std::string &xml, int id)
     return stop == std::string::npos ? xml.substr(start) : xml.substr(start, stop + end.size() - start);
 }
 
-class DmxGoldenReport : public qmtest::EngineOnce<::testing::Test> {
-protected:
-    void TearDown() override
-    {
-        // The measuring frame, the decoded symbols and the reported record
-        // pointed into the engine's memory, gone with the engine.
-        set_rdir(0, nullptr, 0, 0, 0);
-        d_decoded = nullptr;
-        q_decoded = nullptr;
-        az_decoded = nullptr;
-        set_dmx(nullptr);
-        set_dmx_verinfo(nullptr);
-        printerOutFile = nullptr;
-        xmlReport = 0;
-        EngineOnce::TearDown();
-    }
-};
-
 // 10 x 10 "123456", the encodation example of ISO/IEC 16022: data codewords
 // 142 164 186 (8E A4 BA), error correction 114 25 5 88 102 (72 19 05 58 66).
 // With the values above worked by hand from the report's line formats:
@@ -88,80 +71,93 @@ protected:
 // stability 100 - (0.75 x 100 / 150 - 0.25) x 100 / 1.15 + 0.5 = 78.76, 78.
 // The data goes to the printer without a line end; the blank line after it
 // ends its line.
-TEST_F(DmxGoldenReport, SmallSymbolUnderIso15415)
+TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
 {
-    qmtest::TempDir dir;
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_DATAMATRIX;
-    spec.data = "123456";
-    spec.option2 = 1;
-    spec.quietZones = true;
-    qmtest::FrameSpec frameSpec;
-    frameSpec.pixelsPerModule = 8.0;
-    frameSpec.dark = 30;
-    frameSpec.light = 210;
-    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+    qmtest::inOwnProcess([] {
+        qmtest::TempDir dir;
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_DATAMATRIX;
+        spec.data = "123456";
+        spec.option2 = 1;
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = 8.0;
+        frameSpec.dark = 30;
+        frameSpec.light = 210;
+        const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
 
-    auto core = std::make_unique<QuilmarkCore>();
-    core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
-    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
-        c.SetContextDmxEnabled(1);
-        c.SetContextImageAperture(2108);
-    }));
-    ASSERT_NE(core->Decoded2D(), 0);
-    ASSERT_EQ(std::string(reinterpret_cast<const char *>(dm_out()), static_cast<size_t>(dm_len())), "123456");
-    core->CloseReportFiles();
+        auto core = std::make_unique<QuilmarkCore>();
+        core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
+        ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+            c.SetContextDmxEnabled(1);
+            c.SetContextImageAperture(2108);
+        }));
+        ASSERT_NE(core->Decoded2D(), 0);
+        ASSERT_EQ(std::string(reinterpret_cast<const char *>(dm_out()), static_cast<size_t>(dm_len())), "123456");
+        core->CloseReportFiles();
 
-    iso15415_settings(*currentSystemSetup);
-    choose_measures();
-    ResetForNewCode();
+        iso15415_settings(*currentSystemSetup);
+        choose_measures();
+        ResetForNewCode();
 
-    printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
-    ASSERT_NE(printerOutFile, nullptr);
-    print_dmx_report(&qm);
-    std::fclose(printerOutFile);
-    printerOutFile = nullptr;
-    const std::string print = golden("print.txt");
-    EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), print);
+        printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
+        ASSERT_NE(printerOutFile, nullptr);
+        print_dmx_report(&qm);
+        std::fclose(printerOutFile);
+        printerOutFile = nullptr;
+        const std::string print = golden("print.txt");
+        EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), print);
 
-    // The results pages: the grade lines, then the printed lines under each
-    // heading that files them, from the heading's own line end on; the data
-    // page built for itself.
-    const auto between = [&print](const char *from, const char *to) {
-        const size_t start = print.find(from) + std::string(from).size();
-        return print.substr(start, print.find(to) - start);
-    };
-    EXPECT_EQ(std::string(guiResults.printQualityParam),
-              "Overall ISO15415 Grade: C(2.0)\r\n2.0/05/660/45\r\n\r\n\r\n" +
-                  between("Print Quality Parameters:\r\n", "ASCII Values:\r\n"));
-    EXPECT_EQ(std::string(guiResults.genCharacteristic),
-              "\r\n" + between("General Characteristics:\r\n", "Print Quality Parameters:\r\n"));
-    EXPECT_STREQ(guiResults.dataDetail, "ASCII Values:\r\n"
-                                        "049 050 051 052 053 054\r\n"
-                                        "\r\n"
-                                        "Data Matrix Codewords:\r\n"
-                                        "  8E *A4  BA  72  19  05  58  66\r\n"
-                                        "  *=Fixed by Error Correction\r\n");
-    EXPECT_STREQ(guiResults.iso15415Grade, "C(2.0)");
-    EXPECT_STREQ(guiResults.overallGrade, "C(2.0)");
-    EXPECT_STREQ(guiResults.primary.data, "123456");
-    EXPECT_STREQ(guiResults.primary.uec, "B (50%)");
-    EXPECT_STREQ(guiResults.primary.sc, "B (60%)");
-    EXPECT_STREQ(guiResults.primary.anu, "B (6%)");
+        // The results pages: the grade lines, then the printed lines under each
+        // heading that files them, from the heading's own line end on; the data
+        // page built for itself.
+        const auto between = [&print](const char *from, const char *to) {
+            const size_t start = print.find(from) + std::string(from).size();
+            return print.substr(start, print.find(to) - start);
+        };
+        EXPECT_EQ(std::string(guiResults.printQualityParam),
+                  "Overall ISO15415 Grade: C(2.0)\r\n2.0/05/660/45\r\n\r\n\r\n" +
+                      between("Print Quality Parameters:\r\n", "ASCII Values:\r\n"));
+        EXPECT_EQ(std::string(guiResults.genCharacteristic),
+                  "\r\n" + between("General Characteristics:\r\n", "Print Quality Parameters:\r\n"));
+        EXPECT_STREQ(guiResults.dataDetail, "ASCII Values:\r\n"
+                                            "049 050 051 052 053 054\r\n"
+                                            "\r\n"
+                                            "Data Matrix Codewords:\r\n"
+                                            "  8E *A4  BA  72  19  05  58  66\r\n"
+                                            "  *=Fixed by Error Correction\r\n");
+        EXPECT_STREQ(guiResults.iso15415Grade, "C(2.0)");
+        EXPECT_STREQ(guiResults.overallGrade, "C(2.0)");
+        EXPECT_STREQ(guiResults.primary.data, "123456");
+        EXPECT_STREQ(guiResults.primary.uec, "B (50%)");
+        EXPECT_STREQ(guiResults.primary.sc, "B (60%)");
+        EXPECT_STREQ(guiResults.primary.anu, "B (6%)");
 
-    xmlReport = 1;
-    BWXmlReport::ElementSymbolData *entry = CreateDmxSymbolData();
-    xmlReport = 0;
-    {
-        BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
-        entry->AddElementToReport(&writer);
-        delete entry;
-    }
-    const std::string xml = qmtest::readFile(dir.file("entry.xml"));
-    std::string sections;
-    for (int id : {1, 2, 6, 16, 13})
-        sections += whole_section(xml, id);
-    EXPECT_EQ(sections, golden("sections.xml"));
+        xmlReport = 1;
+        BWXmlReport::ElementSymbolData *entry = CreateDmxSymbolData();
+        xmlReport = 0;
+        {
+            BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
+            entry->AddElementToReport(&writer);
+            delete entry;
+        }
+        const std::string xml = qmtest::readFile(dir.file("entry.xml"));
+        std::string sections;
+        for (int id : {1, 2, 6, 16, 13})
+            sections += whole_section(xml, id);
+        EXPECT_EQ(sections, golden("sections.xml"));
+
+        // The short summary printout of the same symbol: the data, the
+        // overall grade and the formal grade without a lighting, as the
+        // method is not the direct-part-mark one.
+        printerOutFile = std::fopen(dir.file("overall.txt").c_str(), "wb");
+        ASSERT_NE(printerOutFile, nullptr);
+        PrintOverallReport();
+        std::fclose(printerOutFile);
+        printerOutFile = nullptr;
+        EXPECT_EQ(qmtest::readFile(dir.file("overall.txt")),
+                  " \r\n \r\nSymbology: Data Matrix\r\nData:\r\n123456 \r\nOverall Grade: C(2.0)\r\n2.0/05/660\r\n");
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/report/LegacyResultDisplay.h"
@@ -148,6 +149,45 @@ TEST_F(VerificationReportTest, CancelledVerification)
     EXPECT_NE(text.find(" \r\nSymbology: Verification Aborted\r\n \r\n \r\n"), std::string::npos) << text;
     EXPECT_STREQ(guiResults.primary.symbology, "Scan Aborted");
     EXPECT_STREQ(guiResults.overallGrade, "");
+}
+
+// The short summary printout of an attempt that decoded nothing: the reason,
+// the failing grade and the aperture; under the direct-part-mark method also
+// the lighting, without the slash of the formal grade.
+TEST_F(VerificationReportTest, OverallPrintoutOfAnUndecodedAttempt)
+{
+    d_decoded = nullptr;
+    struct Case {
+        int abort;
+        int dpm;
+        int specular;
+        int lights;
+        const char *expected;
+    } const cases[] = {
+        {0, 0, 0, 1, " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"},
+        {1, 0, 0, 1, " \r\n \r\nSymbology: Scan Aborted\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"},
+        {0, 1, 0, 1,
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         "Light Configuration: 30Q\r\n"},
+        {0, 1, 0, 5,
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         "Light Configuration: 30S\r\n"},
+        {0, 1, 1, 5,
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         "Light Configuration: 90 (specular mode)\r\n"},
+    };
+    for (const Case &c : cases) {
+        abort_verification = static_cast<uint8_t>(c.abort);
+        op_settings1.SetNewGrade(static_cast<int8_t>(c.dpm));
+        op_settings1.SetSpecularMode(static_cast<int8_t>(c.specular));
+        selectedLights = static_cast<unsigned char>(c.lights);
+        closeFiles();
+        openFiles();
+        PrintOverallReport();
+        closeFiles();
+        EXPECT_EQ(printTxt(), c.expected) << c.abort << c.dpm << c.specular << c.lights;
+    }
+    selectedLights = 0;
 }
 
 // The receipt bytes of a whole verification report on the default printer:

@@ -1,9 +1,9 @@
 #pragma once
 
-// End-to-end tests start the engine through the facade once per process (ctest
-// runs every case in a process of its own): a case that finds the engine
-// already started is skipped, and each case gives the engine record back.
-// The verification itself runs as the application's verifier runs it.
+// End-to-end tests start the engine through the facade, which a process does
+// once: each case runs its steps through inOwnProcess, in a process of its
+// own, so the binary passes whole, shuffled and repeated. The verification
+// itself runs as the application's verifier runs it.
 
 #include <gtest/gtest.h>
 
@@ -11,28 +11,10 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/RenderFrame.h"
 
 namespace qmtest {
-
-template <class Base>
-class EngineOnce : public Base {
-protected:
-    void SetUp() override
-    {
-        if (engine_start_status != ENGINE_NOT_STARTED)
-            GTEST_SKIP() << "the engine was started earlier in this process";
-        saved = qm;
-    }
-
-    void TearDown() override
-    {
-        if (!this->IsSkipped())
-            qm = saved;
-    }
-
-    Quilmark saved{};
-};
 
 // Verifies the whole frame (exclusive ends) through the facade after
 // configure has set both contexts' settings; false when the engine refuses

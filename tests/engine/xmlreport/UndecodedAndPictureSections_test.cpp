@@ -1,6 +1,8 @@
 #include "engine/xmlreport/UndecodedAndPictureSections.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -190,6 +192,52 @@ TEST_F(UndecodedSectionsTest, PicturesOnlyFromFilesThatArePresent)
                                "        <ReportSection sectionType=\"Table\""),
               std::string::npos)
         << withPicture;
+}
+
+// A picture name that is a link out of the working folder, a FIFO or a
+// directory is refused with a message and the section is left out: the
+// report never carries a file the engine does not own, and never waits.
+TEST_F(UndecodedSectionsTest, PicturesAreNeverTakenFromOutsideOrSpecialFiles)
+{
+    qmtest::TempDir outside;
+    qmtest::writeFile(outside.file("secret"), "outside secret");
+    {
+        qmtest::TempDir work;
+        const struct {
+            const char *what;
+            const char *message;
+        } cases[] = {{"link", "it is a link that leads out of the working folder"},
+                     {"fifo", "it is a FIFO"},
+                     {"directory", "it is a directory"}};
+        for (const auto &c : cases) {
+            for (const char *name : {"report.jpeg", "SRP.PNG"}) {
+                const std::string path = work.file(name);
+                const std::string what = c.what;
+                if (what == "link")
+                    ASSERT_EQ(symlink(outside.file("secret").c_str(), path.c_str()), 0);
+                else if (what == "fifo")
+                    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+                else
+                    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+            }
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Image(), nullptr) << c.what;
+            EXPECT_EQ(ScanReflectanceProfile(), nullptr) << c.what;
+            const std::string err = testing::internal::GetCapturedStderr();
+            for (const char *name : {"report.jpeg", "SRP.PNG"}) {
+                EXPECT_NE(err.find("\"" + std::string(name) + "\" refused: " + c.message), std::string::npos)
+                    << err;
+                const std::string path = work.file(name);
+                ASSERT_EQ(std::string(c.what) == "directory" ? rmdir(path.c_str()) : unlink(path.c_str()), 0);
+            }
+        }
+        // A link that stays inside the folder is followed.
+        qmtest::writeFile(work.file("shot.jpeg"), "inside");
+        ASSERT_EQ(symlink("shot.jpeg", work.file("report.jpeg").c_str()), 0);
+        const std::unique_ptr<ElementReportSection> inside(Image());
+        EXPECT_NE(inside, nullptr);
+    }
+    EXPECT_EQ(qmtest::readFile(outside.file("secret")), "outside secret");
 }
 
 TEST_F(UndecodedSectionsTest, PictureTitlesAndAnEmptyProfile)

@@ -675,6 +675,55 @@ TEST(RenderEffects, SpotsAndVoids)
                 roundingSlack(f) + std::sqrt(2.0) * length / 16 + 4 * length / 256);
 }
 
+// A bow of 0.5 on a 22-row symbol: the middle rows' interior modules move
+// right by 0.5 x (1 - (1/22)^2), the top row's by 0.5 x (1 - (21/22)^2); the
+// first and last columns stay; every mark is painted where it moved.
+TEST(RenderEffects, BowedColumnsShiftWithTheirRow)
+{
+    SymbolSpec ss;
+    ss.symbology = BARCODE_DATAMATRIX;
+    ss.option2 = 7;
+    ss.data = "AUDIT-DM 0123";
+    const Symbol sym = encodeSymbol(ss);
+    const Piece &piece = sym.pieces[0];
+    ASSERT_EQ(piece.rows, 22);
+    FrameSpec spec;
+    spec.bow = 0.5;
+    const std::vector<Shape> shapes = frameShapes(sym, spec);
+    std::size_t k = 0;
+    for (const Module &m : piece.modules) {
+        if (!m.dark)
+            continue;
+        ASSERT_LT(k, shapes.size());
+        const Shape &s = shapes[k++];
+        const double f = (2.0 * m.row + 1 - 22) / 22;
+        const double shift = m.col == 0 || m.col == 21 ? 0 : 0.5 * (1 - f * f);
+        EXPECT_DOUBLE_EQ(s.x, m.cell.x + shift) << m.row << "," << m.col;
+        EXPECT_DOUBLE_EQ(s.y, m.cell.y);
+        EXPECT_DOUBLE_EQ(s.width, 1);
+    }
+    EXPECT_EQ(k, shapes.size());
+    EXPECT_DOUBLE_EQ(shapes[0].x, piece.at(0, 0).cell.x);
+
+    // Module (10, 5) drawn half a module right: its left half light, and the
+    // light module after it half dark, when (10, 5) is dark and (10, 6) light.
+    spec.pixelsPerModule = 8;
+    spec.bow = 0.5 / (1 - 1.0 / (22 * 22));
+    const Frame f = renderFrame(sym, spec);
+    int lone = 0;
+    for (int col = 1; col < 20; ++col) {
+        if (!piece.at(10, col).dark || piece.at(10, col - 1).dark || piece.at(10, col + 1).dark)
+            continue;
+        ++lone;
+        const Module &m = piece.at(10, col);
+        const Point left = toFrame(sym, spec, {m.cell.x + 0.25, m.cell.y + 0.5});
+        const Point right = toFrame(sym, spec, {m.cell.x + 1.25, m.cell.y + 0.5});
+        EXPECT_EQ(f.at(int(left.x), int(left.y)), kLight) << col;
+        EXPECT_EQ(f.at(int(right.x), int(right.y)), kDark) << col;
+    }
+    EXPECT_GT(lone, 0);
+}
+
 TEST(RenderEffects, BadSpecsAreRefused)
 {
     const Symbol sym = code39();
@@ -692,6 +741,7 @@ TEST(RenderEffects, BadSpecsAreRefused)
     refuses([](FrameSpec &s) { s.noiseSigma = std::nan(""); });
     refuses([](FrameSpec &s) { s.tiltXDeg = 90; });
     refuses([](FrameSpec &s) { s.angleDeg = std::nan(""); });
+    refuses([](FrameSpec &s) { s.bow = INFINITY; });
     refuses([](FrameSpec &s) { s.homography = std::array<double, 9>{1, 2, 0, 2, 4, 0, 0, 0, 1}; });
     // A map that puts the symbol behind the camera.
     refuses([](FrameSpec &s) { s.homography = std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, -1}; });

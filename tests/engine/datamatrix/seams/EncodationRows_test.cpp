@@ -34,9 +34,13 @@ std::vector<int> inits;  // symbology of each InitEncodationAnalysis
 
 }  // namespace
 
+// Every analysis begun: one per text decode.
+int dataMatrixTextDecodes = 0;
+
 extern "C" {
 void __wrap__ZN18EncodationAnalysis22InitEncodationAnalysisEib(EncodationAnalysis *, int symbology, bool format) {
     inits.push_back(format ? symbology : -symbology);
+    ++dataMatrixTextDecodes;
 }
 
 void __wrap__ZN18EncodationAnalysis25AddCodewordInterpretationEhiPKc(EncodationAnalysis *, unsigned char cw,

@@ -1,0 +1,126 @@
+// Rectangular Data Matrix symbols read whole by the run, upright and turned
+// by quarter turns: the clock-track search finds the first data region's own
+// track at the solid column that begins the next region, whatever the data
+// beside it. And the valley search that finds it, on hand-made profiles.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/datamatrix/ClockTrack.h"
+#include "engine/datamatrix/DmxResults.h"
+#include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/DmxVerify.h"
+#include "tests/engine/datamatrix/DmxFixture.h"
+#include "tests/engine/datamatrix/DrawnDmx.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+class RectangularRead : public dmxtest::DmxTest {
+protected:
+    void SetUp() override {
+        DmxTest::SetUp();
+        StartImage(kWidth, kHeight);
+    }
+
+    // zint's rectangular size option2 with the text, drawn at the given
+    // module size and turn; the run over the whole frame; its text.
+    std::string Read(int option2, const char *text, double pixels, double angle) {
+        const qmtest::Frame frame = dmxtest::DrawDmx(option2, text, pixels, angle, 0, 0, kWidth, kHeight).frame;
+        if (bmp->CopyCameraFrame(frame.pixels.data(), unsigned(kHeight), unsigned(kWidth)) == 0) return "no frame";
+        bmp->SetActiveImage(CAMERA_PLANE);
+        if (dm_main(bmp, 0, kHeight - 1, 0, kWidth - 1) == 0) return "not read";
+        return std::string(reinterpret_cast<const char *>(dm_out()), size_t(dm_len()));
+    }
+};
+
+// Every rectangular size with three texts (8 x 32 with the texts that its
+// region edge hid; 8 x 18 holds five characters), upright and at the three
+// quarter turns, 7 pixels per module.
+TEST_F(RectangularRead, EverySizeReadsUprightAndAtQuarterTurns) {
+    const struct {
+        int option2;
+        int rows, columns;
+        std::vector<const char *> texts;
+    } sizes[] = {
+        {25, 8, 18, {"- bMX", "9xE D", "AB12"}},
+        {26, 8, 32, {"AUDIT-DM 0123", "- bMX", "9xE D"}},
+        {27, 12, 26, {"AUDIT-DM 0123", "- bMX", "9xE D"}},
+        {28, 12, 36, {"AUDIT-DM 0123", "- bMX", "9xE D"}},
+        {29, 16, 36, {"AUDIT-DM 0123", "- bMX", "9xE D"}},
+        {30, 16, 48, {"AUDIT-DM 0123", "- bMX", "9xE D"}},
+    };
+    for (const auto &size : sizes)
+        for (const char *text : size.texts)
+            for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+                SCOPED_TRACE(::testing::Message() << size.rows << "x" << size.columns << " \"" << text << "\" at "
+                                                  << angle);
+                EXPECT_EQ(Read(size.option2, text, 7, angle), text);
+                EXPECT_EQ(dmx_total_symbol_rows(0), size.rows);
+                EXPECT_EQ(dmx_total_symbol_cols(0), size.columns);
+            }
+}
+
+// The upright 8 x 32 at every module size from 5 to 10 pixels.
+TEST_F(RectangularRead, EightByThirtyTwoAtEveryModuleSize) {
+    for (const double pixels : {5.0, 6.0, 7.0, 8.0, 9.0, 10.0}) {
+        SCOPED_TRACE(pixels);
+        EXPECT_EQ(Read(26, "AUDIT-DM 0123", pixels, 0), "AUDIT-DM 0123");
+    }
+}
+
+class ValleySearch : public dmxtest::DmxTest {
+protected:
+    void SetUp() override {
+        DmxTest::SetUp();
+        StartImage(64, 64);
+        tdm = new TdmFinder(bmp, dvi, 2.0f);
+        track = tdm->track1;
+        track->ReInit();
+    }
+    // Two skipped lines, then the counts.
+    void Profile(const std::vector<int> &counts) {
+        track->profile[0] = track->profile[1] = -1;
+        for (size_t k = 0; k < counts.size(); ++k) track->profile[k + 2] = counts[k];
+        track->lineCount = unsigned(counts.size() + 2);
+        track->nextIndex = 0;
+    }
+    ClockTrack *track = nullptr;
+};
+
+// Columns of seven lines from line 2: 3 changes, the clock track's 7, a solid
+// column's 1 and the next region's 7 again. The valley, below 15 % of its
+// peak, is a candidate though the count climbs back to the peak's; it is
+// placed from line 17, the fall itself opening the falling run.
+TEST_F(ValleySearch, ValleyBetweenEqualPeaksIsFound) {
+    std::vector<int> counts;
+    for (const int v : {3, 7, 1, 7})
+        for (int k = 0; k < 7; ++k) counts.push_back(v);
+    Profile(counts);
+    ASSERT_EQ(tdm->FindVallyCandidate(track), 1);
+    EXPECT_EQ(track->peakValue, 7);
+    EXPECT_EQ(track->peakIndex, 15);
+    EXPECT_EQ(track->valleyValue, 1);
+    EXPECT_EQ(track->valleyIndex, 17);
+    // The search goes on after the valley: the last column's peak with no
+    // valley after it is none.
+    EXPECT_EQ(tdm->FindVallyCandidate(track), 0);
+}
+
+// Under a peak of 7 a dip to 2 is a valley, (2 - 1) x 100 = 100 being below
+// 15 x 7 = 105; a dip to 3 is not, (3 - 1) x 100 = 200.
+TEST_F(ValleySearch, ValleyMustFallBelowFifteenPercentOfItsPeak) {
+    for (const int dip : {2, 3}) {
+        SCOPED_TRACE(dip);
+        std::vector<int> counts;
+        for (const int v : {3, 7, dip, 7})
+            for (int k = 0; k < 7; ++k) counts.push_back(v);
+        Profile(counts);
+        EXPECT_EQ(tdm->FindVallyCandidate(track), dip == 2 ? 1 : 0);
+    }
+}
+
+}  // namespace

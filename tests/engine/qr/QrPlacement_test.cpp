@@ -1,0 +1,150 @@
+// Where a QR Code or Micro QR symbol stands in the frame and how it is seen.
+//
+// Off the centre: the finder search scans the whole window, but at the grey
+// threshold of a disc around the window's centre, of 10 aperture diameters
+// (4/3 of the 7.5 diameters it is asked for). A symbol that the disc does
+// not reach is searched at a threshold inside the background's noise and is
+// not read; a search window around it reads it.
+//
+// Perspective: versions 2 to 6 place their modules from the three finders
+// and the alignment pattern. The alignment search starts where the three
+// finders, spanning the grid without perspective, put the pattern; under
+// perspective that drifts by up to a module and more, off the pattern's
+// centre module, and the search is seated on the pattern around it.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDriver.h"
+#include "engine/qr/QrReportServices.h"
+#include "tests/engine/qr/QrRunFixture.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+
+namespace {
+
+using qrtest::QrRun;
+
+class QrPlacement : public QrRun {
+protected:
+    // The frame with the symbol's extent centred on (x, y), blurred by 0.3
+    // of a module and with the noise of a camera.
+    void Place(const qmtest::Symbol &symbol, double x, double y, double pixels)
+    {
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = pixels;
+        f.centreX = x;
+        f.centreY = y;
+        f.blurSigma = 0.3 * pixels;
+        f.noiseSigma = 2;
+        Paint(symbol, f);
+    }
+
+    std::string Message() const { return std::string(GetQRMessage(), size_t(GetQRMessageLength())); }
+
+    // The run over the window top .. bottom, left .. right; the text read.
+    std::string Read(int top, int bottom, int left, int right)
+    {
+        return FindPatterns(top, bottom, left, right) != nullptr ? Message() : "not read";
+    }
+    std::string ReadAll() { return Read(0, imageHeight - 1, 0, imageWidth - 1); }
+};
+
+struct Drawn {
+    const char *name;
+    qmtest::Symbol symbol;
+    const char *text;
+    double extent;  // pixels, quiet zones included
+};
+
+// A version 2 and a Micro QR M4 at 5 pixels per module (165 and 105 pixels
+// with their quiet zones), 10 pixels in from the corners of the whole-frame
+// window and half-way from its centre to each edge, at the application's QR
+// aperture of 5 mil (2.84 pixels): the threshold disc, 28.4 pixels around
+// the window's centre, reaches none of them, and nothing is read; a window
+// 10 pixels around the symbol reads each.
+TEST_F(QrPlacement, OffTheWindowCentreOnlyAWindowAroundTheSymbolReads)
+{
+    op_settings1.SetQrAperture(50);
+    const Drawn symbols[] = {
+        {"version 2", Encode(BARCODE_QRCODE, 2, 2, "MODEL-TWO-25"), "MODEL-TWO-25", 165},
+        {"M4", Encode(BARCODE_MICROQR, -1, 4, "AUDIT-M4 abc"), "AUDIT-M4 abc", 105},
+    };
+    // The window's inner area is rows 2 .. 477, columns 2 .. 637.
+    const double cx = 319.5, cy = 239.5;
+    for (const Drawn &d : symbols) {
+        const double h = d.extent / 2, m = h + 10;
+        const double places[8][2] = {{m, m},       {640 - m, m},          {m, 480 - m},  {640 - m, 480 - m},
+                                     {cx, cy / 2}, {cx, (cy + 480) / 2}, {cx / 2, cy}, {(cx + 640) / 2, cy}};
+        for (const auto &p : places) {
+            SCOPED_TRACE(::testing::Message() << d.name << " at " << p[0] << "," << p[1]);
+            Place(d.symbol, p[0], p[1], 5);
+            EXPECT_EQ(ReadAll(), "not read");
+            EXPECT_EQ(Read(int(p[1] - m), int(p[1] + m), int(p[0] - m), int(p[0] + m)), d.text);
+        }
+    }
+}
+
+// The threshold disc of radius 28.4 around (239, 319) meeting the corner of
+// the upper-left finder: a corner 21 pixels from the centre (15 down and 15
+// right) reads, one 35 pixels away (25 and 25) does not.
+TEST_F(QrPlacement, TheThresholdDiscMustReachTheSymbol)
+{
+    op_settings1.SetQrAperture(50);
+    const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, 2, "MODEL-TWO-25");
+    for (const int offset : {15, 25}) {
+        SCOPED_TRACE(offset);
+        // The symbol's top-left module corner at the offset: its centre
+        // 12.5 modules further.
+        const double centre = offset + 12.5 * 5;
+        Place(symbol, 319 + centre + 0.5, 239 + centre + 0.5, 5);
+        EXPECT_EQ(ReadAll(), offset == 15 ? "MODEL-TWO-25" : "not read");
+    }
+}
+
+// A version 4 of 6 pixels a module with its top turned away 30 degrees, seen
+// from 1400 pixels (the top row 7 % narrower than the bottom one), and
+// versions 2 to 6 turned 20 degrees about either axis: the modules lie
+// within half a module of the grid the alignment pattern spans, and the
+// symbols read.
+TEST_F(QrPlacement, TiltedSymbolsReadThroughTheirAlignmentPattern)
+{
+    const struct {
+        int version;
+        double tiltX, tiltY;
+    } cases[] = {{4, 30, 0}, {2, 20, 0}, {3, 20, 0}, {4, 20, 0}, {5, 20, 0}, {6, 20, 0}, {4, 0, 20}, {5, 0, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "version " << c.version << " tilt " << c.tiltX << "," << c.tiltY);
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 6;
+        f.tiltXDeg = c.tiltX;
+        f.tiltYDeg = c.tiltY;
+        f.viewingDistance = 1400;
+        Paint(Encode(BARCODE_QRCODE, 2, c.version, "AUDIT QR 0123456789 abc"), f);
+        ASSERT_EQ(ReadAll(), "AUDIT QR 0123456789 abc");
+        EXPECT_EQ(qrDec.version, c.version);
+    }
+}
+
+// A keystone: the top of a version 4 symbol 3.3 % narrower than its bottom,
+// 6 pixels a module at its middle row.
+TEST_F(QrPlacement, KeystonedSymbolReads)
+{
+    const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, 4, "AUDIT QR 0123456789 abc");
+    // Depth 1 - k (y - yc): widths scale as 1 / depth, so the top row
+    // (y - yc = -16.5) and the bottom one (+16.5) differ by 1 + 33 k.
+    const double k = 0.033 / 33, s = 6, xc = symbol.width / 2, yc = symbol.height / 2, cx = 320, cy = 240;
+    qmtest::FrameSpec f;
+    f.homography = std::array<double, 9>{s,   -cx * k,     -s * xc + cx * (1 + k * yc),
+                                         0.0, s - cy * k,  -s * yc + cy * (1 + k * yc),
+                                         0.0, -k,          1 + k * yc};
+    Paint(symbol, f);
+    ASSERT_EQ(ReadAll(), "AUDIT QR 0123456789 abc");
+    EXPECT_EQ(qrDec.version, 4);
+}
+
+}  // namespace
