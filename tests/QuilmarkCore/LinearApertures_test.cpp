@@ -92,20 +92,26 @@ TEST_F(LinearApertureTest, ApplicationAperturesHoldUpToEightTenthsOfX)
 
 // At 3 pixels (3.3 mil) 6 mil is 1.8 X: through it the grading pass filled
 // the narrow elements and read nothing, so the GS1-128 was not decoded at
-// all. It reads through ISO's 3 mil like the Code 128 of the same characters.
-TEST_F(LinearApertureTest, GS1128AtThreePixelsReadsLikeItsCode128)
+// all; at 3.5 pixels (3.85 mil, 6 mil 1.56 X) it read, but the wide aperture
+// moved its edges so far that its decodability fell to 7 % and it graded F.
+// Both read through ISO's 3 mil (0.91 X and 0.78 X) and grade A like the
+// Code 128 of the same characters.
+TEST_F(LinearApertureTest, GS1128AtSmallModulesReadsLikeItsCode128)
 {
     inEngineProcess([&] {
         setAperture(kAutomatic);
-        verify(drawn(linear(BARCODE_GS1_128, "[01]09501101530003[10]ABC123"), 3), 1);
-        ASSERT_EQ(core->Decoded1D(), 1);
-        EXPECT_EQ(std::string(accum().average_profile.decoded_data), "\x81" "0109501101530003" "10ABC123");
-        EXPECT_EQ(qm.aperture, 30);
-        EXPECT_EQ(accum().average_profile.scan_grade, 4);
-        verify(drawn(linear(BARCODE_CODE128, "0109501101530003 10ABC123"), 3), 1);
-        ASSERT_EQ(core->Decoded1D(), 1);
-        EXPECT_EQ(qm.aperture, 30);
-        EXPECT_EQ(accum().average_profile.scan_grade, 4);
+        for (double pixelsPerModule : {3.0, 3.5}) {
+            verify(drawn(linear(BARCODE_GS1_128, "[01]09501101530003[10]ABC123"), pixelsPerModule), 1);
+            ASSERT_EQ(core->Decoded1D(), 1) << pixelsPerModule;
+            EXPECT_EQ(std::string(accum().average_profile.decoded_data), "\x81" "0109501101530003" "10ABC123")
+                << pixelsPerModule;
+            EXPECT_EQ(qm.aperture, 30) << pixelsPerModule;
+            EXPECT_EQ(accum().average_profile.scan_grade, 4) << pixelsPerModule;
+            verify(drawn(linear(BARCODE_CODE128, "0109501101530003 10ABC123"), pixelsPerModule), 1);
+            ASSERT_EQ(core->Decoded1D(), 1) << pixelsPerModule;
+            EXPECT_EQ(qm.aperture, 30) << pixelsPerModule;
+            EXPECT_EQ(accum().average_profile.scan_grade, 4) << pixelsPerModule;
+        }
     });
 }
 
