@@ -154,9 +154,9 @@ Outcome outcome(QuilmarkCore &core)
 // pass set its threshold for every line from that one scan, where a fixed
 // aperture leaves each line the extremes it was given. Under uneven light and
 // print gain the narrow spaces of the dim end fall below a threshold taken
-// from the bright end: a fixed 3 mil read these photographs on some scans
-// while the automatic aperture, choosing the same 3 mil, read none. Both now
-// grade alike.
+// from the bright end: a fixed 3 mil (or 5 mil) read these photographs on
+// some scans while the automatic aperture, choosing the same aperture, read
+// none. Both now grade alike.
 TEST_F(LinearApertureTest, TheAutomaticApertureGradesAsTheFixedApertureItChooses)
 {
     inEngineProcess([&] {
@@ -167,11 +167,17 @@ TEST_F(LinearApertureTest, TheAutomaticApertureGradesAsTheFixedApertureItChooses
             double growth;
             double noise;
             bool turned;
+            int aperture;
         } cases[] = {
-            {BARCODE_CODE128, "Photo 128", 4, 0.1, 4, false},  {BARCODE_CODE128, "Photo 128", 5, 0.2, 8, false},
-            {BARCODE_CODE39, "PHOTO39", 5, 0.1, 4, false},     {BARCODE_CODE39, "PHOTO39", 6, 0.1, 8, true},
-            {BARCODE_C25INTER, "0123456789", 6, 0.1, 4, false}, {BARCODE_C25INTER, "0123456789", 5, 0.2, 4, false},
-            {BARCODE_CODABAR, "A123456B", 6, 0.2, 4, true},
+            {BARCODE_CODE128, "Photo 128", 4, 0.1, 4, false, 30},
+            {BARCODE_CODE128, "Photo 128", 5, 0.2, 8, false, 30},
+            {BARCODE_CODE39, "PHOTO39", 5, 0.1, 4, false, 30},
+            {BARCODE_CODE39, "PHOTO39", 6, 0.1, 8, true, 30},
+            {BARCODE_C25INTER, "0123456789", 6, 0.1, 4, false, 30},
+            {BARCODE_C25INTER, "0123456789", 5, 0.2, 4, false, 30},
+            {BARCODE_CODABAR, "A123456B", 6, 0.2, 4, true, 30},
+            // X 8.8 mil (0.22 mm): ISO's 5 mil.
+            {BARCODE_CODABAR, "A123456B", 8, 0.1, 4, false, 50},
         };
         for (const auto &c : cases) {
             const qmtest::Frame frame = photograph(c.symbology, c.data, c.pixelsPerModule, c.growth, c.noise, c.turned);
@@ -180,14 +186,19 @@ TEST_F(LinearApertureTest, TheAutomaticApertureGradesAsTheFixedApertureItChooses
             const Outcome automatic = outcome(*core);
             const std::string name = std::string(c.data) + " " + std::to_string(c.pixelsPerModule);
             ASSERT_EQ(automatic.decoded, 1) << name;
-            EXPECT_EQ(automatic.aperture, 30) << name;
+            EXPECT_EQ(automatic.aperture, c.aperture) << name;
             setAperture(automatic.aperture);
             verify(frame, 1);
             const Outcome fixed = outcome(*core);
             EXPECT_EQ(fixed.decoded, 1) << name;
             EXPECT_EQ(automatic.data, fixed.data) << name;
             EXPECT_EQ(automatic.goodScans, fixed.goodScans) << name;
-            EXPECT_EQ(automatic.tenths, fixed.tenths) << name;
+            // A fixed 5 mil also searches through 5 mil, where the automatic
+            // aperture searches through 3 mil: its grading scans need not lie
+            // on the same lines, and the grades may part by a tenth.
+            if (c.aperture == 30) {
+                EXPECT_EQ(automatic.tenths, fixed.tenths) << name;
+            }
         }
     });
 }
