@@ -138,6 +138,6 @@ int IsAcceptanceValid() { return applicationStdMain->IsAcceptanceCriteriaValid()
 const char *GetAppStdHeader() { return applicationStdMain->GetAppStdHeader(); }
 int AppStdFailed() { return applicationStdMain->AppStdFailed(); }
 int AppStdIsCoupon8110() { return applicationStdMain->IsCoupon8110(); }
-void AppStdCouponInterpretation(unsigned char *out) { applicationStdMain->CouponInterpretation(out); }
+void AppStdCouponInterpretation(unsigned char *out, size_t size) { applicationStdMain->CouponInterpretation(out, size); }
 void AppStdGetBatchLotData(char *out) { applicationStdMain->GetBatchLotData(out); }
 const char *GetAcceptanceStr() { return applicationStdMain->GetAcceptanceCriteriaStr(); }

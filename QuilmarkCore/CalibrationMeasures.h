@@ -3,6 +3,8 @@
 // Small measures and queries of the verification driver that other parts of
 // the engine call.
 
+#include <cstddef>
+
 // Highest and lowest grey level of the last symbol measured; shared with the
 // two-dimensional finders.
 extern unsigned gtmax;
@@ -44,6 +46,7 @@ int IsAcceptanceValid();
 const char *GetAppStdHeader();
 int AppStdFailed();
 int AppStdIsCoupon8110();
-void AppStdCouponInterpretation(unsigned char *out);
+// The coupon sentence, at most size - 1 characters.
+void AppStdCouponInterpretation(unsigned char *out, size_t size);
 void AppStdGetBatchLotData(char *out);
 const char *GetAcceptanceStr();

@@ -33,6 +33,7 @@
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/SymbolVersions.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void make_current(Quilmark *q, ANSI_Accum *accum)
 
 SymbologyCode component_code()
 {
-    return ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
 }
 
 // Digitises stored line `line` as it stands and appends it to the store.

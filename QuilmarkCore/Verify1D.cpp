@@ -31,6 +31,7 @@
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
+#include "engine/linear/Fnc1Marks.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/linear/RowTilt.h"
@@ -52,6 +53,7 @@
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/SymbolVersions.h"
 #include "engine/xmlreport/ReportStrings.h"
 
 char linear_decoded = 0;
@@ -307,8 +309,8 @@ void search_pass(int &first, int &last, bool compositeMode)
         scanStart = 0;
         scanStop = last;
     }
-    const int componentFirst = scanStart + ccaVersion.first_line;
-    const int componentLast = scanStart + ccaVersion.last_line;
+    const int componentFirst = scanStart + ::first;
+    const int componentLast = scanStart + ::last;
     for (int line = scanStart; line < scanStop; line += 4) {
         if (compositeMode && line >= componentFirst && line <= componentLast)
             continue;
@@ -677,6 +679,11 @@ void reset_linear_verification(Quilmark *q)
     make_current(q->current_accum);
     new_symbol();
     initSymbolLeftRightPos();
+    // A DataBar verification leaves its symbol's sample positions behind for
+    // its own lines: kept, they would centre the next symbol's digitiser
+    // range on where the last one stood.
+    symbolLeftPos = -1;
+    symbolRightPos = -1;
     // pending: the image samples' inversion state, with the scan store's
     // inversion of the sampled lines.
     set_calibration_levels();
@@ -711,7 +718,7 @@ void verify_component_and_linear_part(Quilmark *q)
 {
     image_cca_verify(0, 1, 0);
     cca_verified = 1;
-    if (image_linear_decode(ccaVersion.linear_start, ccaVersion.linear_end, 1, true)) {
+    if (image_linear_decode(linear_start, linear_end, 1, true)) {
         c_detected = 1;
         linear_decoded = 1;
         stand_alone_composite = 0;
@@ -743,17 +750,22 @@ void run_linear_application_standard(Quilmark *q)
 {
     const ANSI_Accum *primary = q->primary_accum;
     const unsigned char *data = reinterpret_cast<const unsigned char *>(primary->average_profile.decoded_data);
-    const int length = primary->average_profile.char_count;
+    const int length = std::min(primary->average_profile.char_count, ANSI_DATA_LEN);
+    unsigned char flags[ANSI_DATA_LEN] = {};
+    linear_fnc1_marks(primary->symbology, data, length, flags);
     if (c_detected || cca_updf_decoded) {
         const ANSI_Accum *component = q->component_accum;
-        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length,
-                               component->average_profile.char_count, data,
-                               reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data),
-                               nullptr, nullptr, inputReportStrings);
+        const unsigned char *data2 =
+            reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data);
+        const int length2 = std::min(component->average_profile.char_count, ANSI_DATA_LEN);
+        unsigned char flags2[ANSI_DATA_LEN] = {};
+        linear_fnc1_marks(component->symbology, data2, length2, flags2);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
+                               data2, flags, flags2, inputReportStrings);
     } else {
         // pending: a PDF417 or MicroPDF417 hands the PDF417 decoder's data
         // buffer, with the PDF417 decoder's results.
-        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, nullptr, nullptr,
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }
 }
@@ -834,6 +846,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     stand_alone_composite = 0;
                 }
             }
+            // A decoded DataBar is the linear part of any component found
+            // next, also when no tilt could be measured to re-store its lines
+            // along: left set, the flag would report the DataBar as a failed
+            // stand-alone composite with neither its data nor its grades.
+            stand_alone_composite = 0;
         }
     }
     if (do_cca || s.UpdfEnter() != 0) {
@@ -846,7 +863,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // row finder.
             if (image_cca_dec(1)) {
                 q->current_accum->symbology =
-                    ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+                    ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
                     verify_component_and_linear_part(q);
@@ -892,7 +909,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // with the MicroPDF417 row finder.
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
-            q->current_accum->symbology = ccaVersion.kind == CCA_KIND_COMPOSITE ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            q->current_accum->symbology = ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
             trim_composite_region(8);
             image_cca_verify(0, 4, 1);
             cca_verified = 1;

@@ -7,8 +7,9 @@ struct Settings;
 
 // Resets the checker's per-symbol state before a verification.
 void InitApplicationStdMain();
-// Checks the primary symbol (code1, data1) and a second symbol (code2, data2)
-// against the standard the settings choose.
-void RunApplicationStandard(Settings *s, int code1, int code2, int length1, int length2,
-                            const unsigned char *data1, const unsigned char *data2, char *text1, char *text2,
-                            char **phrases);
+// Checks the primary symbol (code, data of length bytes, one FNC1 flag byte
+// per data byte) and, for a composite, its second component (code2 > 0)
+// against the standard the settings choose. Null flags mark no FNC1.
+void RunApplicationStandard(Settings *setup, int code, int code2, int length, int length2,
+                            const unsigned char *data, const unsigned char *data2, const unsigned char *flags,
+                            const unsigned char *flags2, char **phrases, float f1 = 0, float f2 = 0, float f3 = 0);

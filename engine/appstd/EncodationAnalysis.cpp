@@ -21,3 +21,9 @@ void EncodationAnalysis::AddCodewordInterpretation(const unsigned char *, int, i
 
 // pending: the codeword encodation analysis; until then no row is kept.
 void EncodationAnalysis::AddCodewordInterpretation(const char *, int, const char *, int) {}
+
+// pending: the codeword encodation analysis; until then no row is kept.
+void EncodationAnalysis::AddCodewordInterpretation(unsigned char, int, const char *, int) {}
+
+// pending: the codeword encodation analysis; until then no row is kept.
+void EncodationAnalysis::AddCodewordInterpretation(const int32_t *, int, int, const char *, int) {}

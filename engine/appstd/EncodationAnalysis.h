@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The codeword-by-codeword encodation table of the decoders that the reports
 // print; one instance, created at engine start.
 class EncodationAnalysis {
@@ -19,6 +21,10 @@ public:
     void AddCodewordInterpretation(unsigned char codeword, int mode, const char *interpretation);
     void AddCodewordInterpretation(unsigned char codeword, int mode, char interpretation, int printable);
     void AddCodewordInterpretation(const unsigned char *codewords, int count, int mode, const char *interpretation);
+    // PDF417: one codeword by its low eight bits, count codewords by value.
+    void AddCodewordInterpretation(unsigned char codeword, int mode, const char *interpretation, int count);
+    void AddCodewordInterpretation(const int32_t *codewords, int count, int mode, const char *interpretation,
+                                   int printable = 0);
 };
 
 extern EncodationAnalysis *encodationAnalysis;

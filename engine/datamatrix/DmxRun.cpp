@@ -231,7 +231,7 @@ int report(int found) {
     ShowDMXInfo(nullptr);
     pixel_size_from_symbol(s);
 
-    RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, nullptr, nullptr,
+    RunApplicationStandard(s, DMX_SYMBOLOGY, 0, dm_decode_len, 0, out_str, nullptr, dm_outFlags(), nullptr,
                            inputReportStrings);
     return found;
 }

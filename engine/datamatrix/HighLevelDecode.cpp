@@ -24,6 +24,8 @@ constexpr int kInvalidMode = 19;
 constexpr int kSymbologyDataMatrix = 20;
 
 constexpr unsigned char kFnc1 = 232;
+// ASCII encodation uses no codeword from here on (0 neither).
+constexpr unsigned char kFirstUnused = 242;
 constexpr unsigned char kUnlatch = 254;
 constexpr unsigned char kRS = 30;
 constexpr unsigned char kEOT = 4;
@@ -58,6 +60,16 @@ void analyse(Args... args) {
 
 // Codewords of an ECI designator after the ECI codeword, by its first one.
 int eci_length(unsigned char first) { return first <= 127 ? 1 : (first <= 191 ? 2 : 3); }
+
+// An ECI designator's codewords take the values 1 to 254, its first one at
+// most 207 (ECI 999999).
+bool eci_designator(const unsigned char *c) {
+    const int n = eci_length(c[0]);
+    if (c[0] == 0 || c[0] > 207) return false;
+    for (int k = 1; k < n; ++k)
+        if (c[k] == 0 || c[k] == 255) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -107,7 +119,7 @@ int DM_Hidec::C40lookup(unsigned char v) {
             c = ' ';
         else if (v <= 13)
             c = v + 44;
-        else if (v <= 40)
+        else if (v <= 39)
             c = textMode ? v + 83 : v + 51;
         break;
     case 1:
@@ -139,8 +151,8 @@ int DM_Hidec::C40lookup(unsigned char v) {
         break;
     }
     if (c < 0) {
-        upperShift = 0;
-        put('!');
+        // No encoder writes a value outside its set.
+        malformed = true;
         return 1;
     }
     if (upperShift != 0) {
@@ -160,7 +172,7 @@ void DM_Hidec::AnsiX12lookup(unsigned char v) {
     else if (v <= 39)
         put(v + 51);
     else
-        put('!');  // beyond the set: only a pair value of 64000 or more gives it
+        malformed = true;  // beyond the set: only a pair value of 64000 or more gives it
 }
 
 void DM_Hidec::DecC40() {
@@ -173,8 +185,9 @@ void DM_Hidec::DecC40() {
             const unsigned char u = static_cast<unsigned char>(value < 0 ? 255 : value);
             if (mode == kX12)
                 AnsiX12lookup(u);
-            else if (C40lookup(u) == 1)
-                break;
+            else
+                C40lookup(u);
+            if (malformed) return;
         }
         char shown[16];
         int n = 0;
@@ -256,8 +269,10 @@ void DM_Hidec::DecBase256() {
 
 void DM_Hidec::decodeAscii() {
     char shown[48];
-    if (cw == 0) {
+    if (cw == 0 || cw >= kFirstUnused) {
+        // Not codewords of ASCII encodation: no encoder writes them.
         analyse(cw, kInvalidMode, ' ', 0);
+        malformed = true;
     } else if (cw <= 128) {
         put(cw - 1);
         analyse(cw, kAscii, static_cast<char>(cw - 1), 0);
@@ -282,13 +297,18 @@ void DM_Hidec::decodeAscii() {
             analyse(cw, kFnc1Mode, "<F1>");
             break;
         case 233:
-            // Structured Append: its position and file id are no data.
-            if (pos + kStructuredAppendParameters >= numData) malformed = true;
+            // Structured Append, first in the symbol: its position and file id are no data.
+            if (pos != 0 || pos + kStructuredAppendParameters >= numData) malformed = true;
             pos += kStructuredAppendParameters;
+            break;
+        case 234:
+            // Reader programming stands first; its data is not interpreted.
+            if (pos != 0) malformed = true;
             break;
         case 235: {
             analyse(cw, kAscii, "ASCII UPPER SHIFT");
-            if (pos + 1 >= numData) {
+            // The shifted character is an ASCII character codeword, 1 to 128.
+            if (pos + 1 >= numData || cws[pos + 1] == 0 || cws[pos + 1] > 128) {
                 malformed = true;
                 break;
             }
@@ -300,6 +320,11 @@ void DM_Hidec::decodeAscii() {
         }
         case 236:
         case 237: {
+            // A macro header stands only as the first codeword.
+            if (pos != 0) {
+                malformed = true;
+                break;
+            }
             const bool five = cw == 236;
             put('[');
             put(')');
@@ -313,14 +338,13 @@ void DM_Hidec::decodeAscii() {
         }
         case 241:
             // ECI: the designator that follows is no data.
-            if (pos + 1 >= numData || pos + eci_length(cws[pos + 1]) >= numData) {
+            if (pos + 1 >= numData || pos + eci_length(cws[pos + 1]) >= numData || !eci_designator(cws + pos + 1)) {
                 malformed = true;
                 break;
             }
             pos += eci_length(cws[pos + 1]);
             break;
         default:
-            // Reader programming and the unused codewords are not interpreted.
             break;
         }
     }

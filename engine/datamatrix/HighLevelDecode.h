@@ -31,8 +31,12 @@ public:
 
     // Decodes the data codewords; the number of characters written. A stream
     // that cannot be decoded whole (a Base 256 field or an upper shift running
-    // past the data, more text than the buffer holds) gives 0 and an empty
-    // text: no part of it is reported as the symbol's data.
+    // past the data, more text than the buffer holds) or that no encoder
+    // writes (a codeword ASCII encodation does not use, a value outside its
+    // C40, Text or X12 set, a macro, Structured Append or reader programming
+    // codeword after the first position, an ECI designator out of range)
+    // gives 0 and an empty text: no part of it is reported as the symbol's
+    // data.
     int ParseCws();
 
     // A 6-bit EDIFACT value as its character.
@@ -40,9 +44,9 @@ public:
     // The value of the Base 256 codeword v at 1-based symbol position k.
     int UnEncodeB256(unsigned char v, int k);
     // One C40 or Text value in the current shift state; 1 when it is invalid
-    // ('!' written), else 0.
+    // (the stream is then malformed), else 0.
     int C40lookup(unsigned char v);
-    // One X12 value.
+    // One X12 value; a value outside the set makes the stream malformed.
     void AnsiX12lookup(unsigned char v);
     void DecC40();
     void Edifact();

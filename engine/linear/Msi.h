@@ -3,8 +3,9 @@
 // MSI: the character-framework hooks of symbology code 11. Each digit is four
 // bits, a wide bar and narrow space for a 1, a narrow bar and wide space for
 // a 0, between a start pattern (wide bar, narrow space) and a stop pattern
-// (narrow bar, wide space, narrow bar). Switched on by MsiEnable, whose bit 1
-// also chooses the digit positions the modulo-10 check doubles.
+// (narrow bar, wide space, narrow bar). Switched on by MsiEnable; whatever its
+// value, the modulo-10 check doubles the digit next to the check digit and
+// every second one leftwards.
 
 #include <cstdint>
 

@@ -58,7 +58,7 @@ namespace {
 constexpr int kFormatMask = 0x5412;
 constexpr int kModel1FormatMask = 0x2825;
 constexpr int kMicroFormatMask = 0x4445;
-// Micro QR data masks as QR Code mask numbers.
+// Micro QR data mask patterns as QR Code mask patterns.
 constexpr int kMicroMasks[4] = {1, 4, 6, 7};
 
 struct Position {
@@ -242,21 +242,36 @@ bool read_version_information(int size, int version)
     return qrDec.infoVersion == version;
 }
 
-bool mask_condition(int mask, int i, int j)
+// The placement walk: codewords into cw, their first bits into
+// cwStartBitPos, every data module into datapos; the codewords read.
+int walk_codewords(int size, int mask)
 {
-    switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
-    }
+    const bool micro = qrDec.isMicro != 0;
+    const int halfCodeword = qrHalfCodeword(micro, qrDec.version, qrDec.eccLevel);
+    int bitpos = 0, codewords = 0, value = 0, bits = 0;
+    qrPlacementWalk(micro, qrDec.version, size, [&](int r, int c) {
+        if (bitpos >= DATAPOS_ENTRIES || codewords >= QR_MAX_CODEWORDS)
+            return false;
+        const int16_t pair[2] = {int16_t(r), int16_t(c)};
+        std::memcpy(datapos + 4 * bitpos, pair, sizeof pair);
+        if (bits == 0)
+            cwStartBitPos[codewords] = bitpos;
+        ++bitpos;
+        value = value << 1 | (module_bit(r, c) ^ (qrDataMask(micro, mask, r, c) ? 1 : 0));
+        ++bits;
+        const bool half = codewords == halfCodeword;
+        if (bits == 8 || (half && bits == 4)) {
+            cw[codewords++] = half ? value << 4 : value;
+            value = bits = 0;
+        }
+        return true;
+    });
+    return codewords;
 }
 
-bool qr_function_module(int version, int size, int r, int c)
+}  // namespace
+
+bool qrFunctionModule(int version, int size, int r, int c)
 {
     if ((r < 9 && c < 9) || (r < 9 && c >= size - 8) || (r >= size - 8 && c < 9) || r == 6)
         return true;
@@ -274,48 +289,24 @@ bool qr_function_module(int version, int size, int r, int c)
     return false;
 }
 
-// The placement walk: codewords into cw, their first bits into
-// cwStartBitPos, every data module into datapos; the codewords read.
-int walk_codewords(int size, int mask)
+bool qrDataMask(bool micro, int pattern, int i, int j)
 {
-    const bool micro = qrDec.isMicro != 0;
-    const int version = qrDec.version;
-    // The Micro QR codeword that ends after 4 bits (M1, M3-L, M3-M).
-    const int halfCodeword = !micro ? -1 : version == 1 ? 2 : version == 3 ? (qrDec.eccLevel == 0 ? 10 : 8) : -1;
-    int bitpos = 0, codewords = 0, value = 0, bits = 0;
-    bool upward = true;
-    for (int x = size - 1; x > 0; x -= 2) {
-        if (!micro && x == 6)
-            x = 5;
-        for (int k = 0; k < size; ++k) {
-            const int r = upward ? size - 1 - k : k;
-            for (int c = x; c >= x - 1; --c) {
-                const bool function =
-                    micro ? (r == 0 || c == 0 || (r < 9 && c < 9)) : qr_function_module(version, size, r, c);
-                if (function)
-                    continue;
-                if (bitpos >= DATAPOS_ENTRIES || codewords >= QR_MAX_CODEWORDS)
-                    return codewords;
-                const int16_t pair[2] = {int16_t(r), int16_t(c)};
-                std::memcpy(datapos + 4 * bitpos, pair, sizeof pair);
-                if (bits == 0)
-                    cwStartBitPos[codewords] = bitpos;
-                ++bitpos;
-                value = value << 1 | (module_bit(r, c) ^ (mask_condition(mask, r, c) ? 1 : 0));
-                ++bits;
-                const bool half = codewords == halfCodeword;
-                if (bits == 8 || (half && bits == 4)) {
-                    cw[codewords++] = half ? value << 4 : value;
-                    value = bits = 0;
-                }
-            }
-        }
-        upward = !upward;
+    switch (micro ? kMicroMasks[pattern & 3] : pattern) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return (i / 2 + j / 3) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
     }
-    return codewords;
 }
 
-}  // namespace
+int qrHalfCodeword(bool micro, int version, int eccLevel)
+{
+    return !micro ? -1 : version == 1 ? 2 : version == 3 ? (eccLevel == 0 ? 10 : 8) : -1;
+}
 
 int qrDecode()
 {
@@ -348,7 +339,6 @@ int qrDecode()
     qrDec.messageText = outMsgBuf;
     qrDec.symbolSize = size;
 
-    int mask;
     if (qrDec.isMicro != 0) {
         const int entry = read_micro_format();
         if (entry < 0)
@@ -360,7 +350,6 @@ int qrDecode()
             return 0;
         qrDec.eccLevel = s == 2 || s == 4 || s == 6 ? 1 : s == 7 ? 2 : 0;
         qrDec.maskPattern = entry & 3;
-        mask = kMicroMasks[qrDec.maskPattern];
         qrDec.infoVersion = qrDec.version;
     } else {
         qrDec.version = (size - 17) / 4;
@@ -369,7 +358,6 @@ int qrDecode()
             return 0;
         qrDec.eccLevel = (entry >> 3) ^ 1;
         qrDec.maskPattern = entry & 7;
-        mask = qrDec.maskPattern;
         if (qrDec.version < 1 || qrDec.version > 40)
             return 0;
         if (qrDec.version < 7)
@@ -378,7 +366,7 @@ int qrDecode()
             return 0;
     }
 
-    const int codewords = walk_codewords(size, mask);
+    const int codewords = walk_codewords(size, qrDec.maskPattern);
     const int dataCodewords = qrEccBlocks(codewords, qrDec.eccLevel);
     if (dataCodewords < 0)
         return 0;

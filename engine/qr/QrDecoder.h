@@ -18,3 +18,40 @@ extern const std::array<uint8_t, 32> cnt1;
 
 // 1 when the symbol decoded into qrDec, else 0.
 int qrDecode();
+
+// Whether module (row, column) of a QR Code symbol of the version and size
+// belongs to a function pattern or the format or version information.
+bool qrFunctionModule(int version, int size, int row, int column);
+
+// Whether the data mask of the pattern (QR Code 0-7, Micro QR 0-3) flips
+// module (row, column).
+bool qrDataMask(bool micro, int pattern, int row, int column);
+
+// The codeword of 4 bits, its most significant, that Micro QR M1, M3-L and
+// M3-M symbols end their data with; -1 for the others (eccLevel 0 = L).
+int qrHalfCodeword(bool micro, int version, int eccLevel);
+
+// The data modules of a QR Code or Micro QR symbol in placement order, two
+// columns at a time from the right, up and down in turn, the bits of each
+// codeword most significant first: visit(row, column) for each until it
+// returns false.
+template <typename Visit>
+void qrPlacementWalk(bool micro, int version, int size, Visit visit)
+{
+    bool upward = true;
+    for (int x = size - 1; x > 0; x -= 2) {
+        // The vertical timing pattern takes a column of its own.
+        if (!micro && x == 6)
+            x = 5;
+        for (int k = 0; k < size; ++k) {
+            const int r = upward ? size - 1 - k : k;
+            for (int c = x; c >= x - 1; --c) {
+                const bool function = micro ? (r == 0 || c == 0 || (r < 9 && c < 9))
+                                            : qrFunctionModule(version, size, r, c);
+                if (!function && !visit(r, c))
+                    return;
+            }
+        }
+        upward = !upward;
+    }
+}

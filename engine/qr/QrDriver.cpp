@@ -1,8 +1,10 @@
 #include "engine/qr/QrDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
@@ -429,9 +431,13 @@ char *FindPatterns(int top, int bottom, int left, int right)
         qrDec.model1 = 0;
         qrDec.apertureDiam = aptdiam;
         ShowDMXInfo(&qrDec);
-        RunApplicationStandard(s, QR_SYMBOLOGY, 0, GetQRMessageLength(), 0,
-                               reinterpret_cast<const unsigned char *>(GetQRMessage()), nullptr, nullptr, nullptr,
-                               inputReportStrings);
+        // The shared flag buffer is shorter than the longest QR Code message:
+        // the bytes past it carry no FNC1 mark.
+        const int length = GetQRMessageLength();
+        std::vector<unsigned char> flags(static_cast<size_t>(std::max(length, 0)) + 1, 0);
+        std::memcpy(flags.data(), dm_outFlags(), static_cast<size_t>(std::clamp(length, 0, DM_OUT_FLAGS_SIZE)));
+        RunApplicationStandard(s, QR_SYMBOLOGY, 0, length, 0, reinterpret_cast<const unsigned char *>(GetQRMessage()),
+                               nullptr, flags.data(), nullptr, inputReportStrings);
     } else {
         not_decoded(s);
     }

@@ -8,6 +8,7 @@
 #include "engine/appstd/EncodationAnalysis.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/qr/QrDecodeState.h"
+#include "engine/qr/QrDecoder.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
 
@@ -55,6 +56,7 @@ enum AnalysisMode {
 };
 
 constexpr unsigned char GS = 0x1D;
+constexpr int kLargestEci = 999999;
 
 unsigned char inKanji = 0;
 
@@ -324,6 +326,11 @@ bool kanjiSegment(BitStream &bits)
             return false;
         const int offset = (value / 192) * 256 + value % 192;
         const int code = offset + (offset < 0x1F00 ? 0x8140 : 0xC140);
+        // Kanji mode holds Shift JIS characters, whose second bytes are
+        // 0x40-0xFC without 0x7F (13 bits reach no further than 0xEBBF).
+        const int second = code & 0xFF;
+        if (second == 0x7F || second > 0xFC)
+            return false;
         if (inKanji == 0 && numKanjiIndexes < KANJI_INDEX_MAX) {
             addKanjiRecord(1);
             inKanji = 1;
@@ -378,8 +385,11 @@ bool eciSegment(BitStream &bits)
         std::snprintf(codewords, sizeof codewords, "%02X %02X %02X", static_cast<unsigned>(first),
                       static_cast<unsigned>(more >> 8), static_cast<unsigned>(more & 0xFF));
     } else {
-        std::snprintf(codewords, sizeof codewords, "%02X", static_cast<unsigned>(first));
+        // No designator starts with 111: no encoder writes it.
+        return false;
     }
+    if (eci > kLargestEci)
+        return false;
     qrDec.eci = eci;
     char value[16];
     std::snprintf(value, sizeof value, "%06u", static_cast<unsigned>(eci));
@@ -393,12 +403,13 @@ bool fnc1FirstSegment(BitStream &)
     return putFunctionGs(1);
 }
 
-// The application indicator that follows is not part of the message.
+// The application indicator that follows is not part of the message: two
+// digits (0-99) or a letter's ASCII value plus 100.
 bool fnc1SecondSegment(BitStream &bits)
 {
     gs1FuncFlag |= 2;
-    int applicationIndicator;
-    return bits.read(8, applicationIndicator);
+    int a;
+    return bits.read(8, a) && (a <= 99 || (a >= 'A' + 100 && a <= 'Z' + 100) || (a >= 'a' + 100 && a <= 'z' + 100));
 }
 
 // Each mode: its analysis number and heading, whether it ends a run of Kanji
@@ -439,10 +450,11 @@ int readMode(BitStream &bits, int &indicator)
     indicator = 0;
     if (ahead == 0)
         return END_OF_DATA;
-    if (!bits.read(version - 1, indicator))
+    // M4's three bits name four modes: the other values are no mode.
+    if (!bits.read(version - 1, indicator) || indicator >= 4)
         return -1;
     static const int microModes[4] = {NUMERIC, ALPHANUMERIC, BYTE, KANJI};
-    return indicator < 4 ? microModes[indicator] : indicator;
+    return microModes[indicator];
 }
 
 // The error-correction codewords after correction, block by block, as far
@@ -484,7 +496,12 @@ int qrDecodeSegments(int dataCodewords)
     if (encodationAnalysis != nullptr)
         encodationAnalysis->InitEncodationAnalysis(22, false);
 
-    BitStream bits{0, 8 * dataCodewords};
+    // The 4-bit last codeword of Micro QR M1, M3-L and M3-M holds no more.
+    const bool halfCodeword = qrHalfCodeword(qrDec.isMicro != 0, qrDec.version, qrDec.eccLevel) >= 0;
+    BitStream bits{0, 8 * dataCodewords - (halfCodeword ? 4 : 0)};
+    // Structured Append heads the data; FNC1 is given once, before the first
+    // data segment. A message without a data segment is none.
+    bool first = true, fnc1 = false, data = false;
     while (bits.position + 4 < bits.total) {
         int indicator;
         const int mode = readMode(bits, indicator);
@@ -498,12 +515,20 @@ int qrDecodeSegments(int dataCodewords)
                 kind = &k;
         if (kind == nullptr)
             return 0;
+        const bool isFnc1 = mode == FNC1_FIRST || mode == FNC1_SECOND;
+        if ((mode == STRUCTURED_APPEND && !first) || (isFnc1 && (fnc1 || data)))
+            return 0;
+        first = false;
+        fnc1 = fnc1 || isFnc1;
+        data = data || mode == NUMERIC || mode == ALPHANUMERIC || mode == BYTE || mode == KANJI;
         headingRow("%1X", indicator, kind->analysisMode, kind->heading);
         if (kind->endsKanji)
             leaveKanji();
         if (!kind->read(bits))
             return 0;
     }
+    if (!data || qrDec.messageLength == 0)
+        return 0;
     eccCodewordsRow();
     qrDec.messageText[qrDec.messageLength] = 0;
     return 1;

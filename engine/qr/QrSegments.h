@@ -7,6 +7,10 @@
 // every piece handed to the encodation analysis.
 
 // Decodes the first dataCodewords entries of data; 1 when the message is
-// complete, 0 on an invalid mode indicator, a value outside its mode's range,
-// or a segment that runs past the data.
+// complete, 0 on what no encoder writes: an invalid mode indicator (Micro QR
+// included), a value outside its mode's range (a Kanji value that is no
+// Shift JIS character, an ECI designator or FNC1 application indicator out
+// of range), Structured Append after the first segment or FNC1 after data
+// or twice, a segment that runs past the data bits, or a message without
+// data.
 int qrDecodeSegments(int dataCodewords);

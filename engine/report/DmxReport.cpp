@@ -17,8 +17,6 @@
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
-#include "engine/linear/Reflectance.h"
-#include "engine/linear/ScanGrading.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/report/AppStdReport.h"
 #include "engine/report/GuiResults.h"
@@ -28,7 +26,6 @@
 #include "engine/report/QrReport.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
-#include "engine/xmlreport/ReportStrings.h"
 
 short mil130AperOutOfRange = 0;
 short mil130XdimOutOfRange = 0;
@@ -40,11 +37,6 @@ char mil130Suffix[6] = "";
 const Settings &setup()
 {
     return *currentSystemSetup;
-}
-
-bool mil_mode()
-{
-    return setup().PassGrade() == 5 || setup().GrMil130m() != 0;
 }
 
 // Grade value numeric pass test: against the pass grade when one is set,
@@ -366,58 +358,10 @@ const QualityRow *quality_row(int type)
 
 void percent_line(const QualityRow &r, int value, char letter, char pass)
 {
-    dmx_percent_line(r.number, r.subscript, r.label, value, letter, pass);
+    percent_param_line(r.number, r.subscript, r.label, value, letter, pass);
 }
 
 }  // namespace
-
-char dmx_pass_letter()
-{
-    const Settings &s = setup();
-    if (mil_mode())
-        return static_cast<char>(s.Mil130PassGrade());
-    if (s.PassGrade() != 0)
-        return NumToLetter(static_cast<float>(s.PassGrade()));
-    return 'C';
-}
-
-void dmx_percent_line(int number, const char *subscript, const char *label, int value, char letter, char pass)
-{
-    if (subscript[0] != '\0')
-        print_subscript_param(display_string, label, subscript, number, value, letter, pass, -1);
-    else
-        print_param(display_string, label, number, value, letter, pass, -1);
-    put_percent_column(display_string);
-}
-
-void dmx_text_value_line(int number, const char *label, const char *value, char letter, char pass)
-{
-    print_param(display_string, label, number, 0, letter, pass, -1);
-    char field[4];
-    std::snprintf(field, sizeof field, "%3.3s", value);
-    std::memcpy(display_string + 10, field, 3);
-}
-
-void dmx_contrast_line(int number)
-{
-    const Settings &s = setup();
-    set_ansi_calibration(s.V0(), s.V1());
-    const int v = dmx_sc_value();
-    const char letter = dmx_letter_grade(DMX_PARAM_SC, v);
-    print_param(display_string, s.NewGrade() != 0 ? "CC:" : "SC:", number, v, letter,
-                mil_mode() ? static_cast<char>(s.Mil130ExceptPassGrade()) : dmx_pass_letter(), -1);
-    put_percent_column(display_string);
-    set_slot(guiResults.primary.sc, letter, v);
-}
-
-void dmx_mod_rm_line(int number, bool modulation)
-{
-    GuiComponentResult &slot = guiResults.primary;
-    const int g = modulation ? dmx_mod_letter_value() : dmx_refl_marg_letter_value();
-    const char *label = modulation ? (setup().NewGrade() != 0 ? "CMOD:" : "MOD:") : "RM:";
-    print_subscript_letter_param(number, modulation ? "a" : "b", label, g);
-    std::snprintf(modulation ? slot.mod : slot.rm, sizeof slot.mod, "%c", grade_letter(g));
-}
 
 const char *choose_mil130_suffix()
 {
@@ -432,7 +376,7 @@ const char *choose_mil130_suffix()
     case 32: suffix = "N-ch1"; break;
     default: suffix = "N"; break;
     }
-    if (mil_mode()) {
+    if (mil130_grading()) {
         mil130AperOutOfRange = 0;
         mil130XdimOutOfRange = 0;
     }
@@ -453,13 +397,6 @@ int dmx_x_tenths()
     return (dmx_nominal_x() + 5) / 10;
 }
 
-int dmx_reflectance_tenths(unsigned grey)
-{
-    const Settings &s = setup();
-    return s.SpecularMode() != 0 || s.NewGrade() != 0 ? spec_to_refl(static_cast<int>(grey))
-                                                      : ad_to_refl(static_cast<int>(grey));
-}
-
 char *dmx_grade_lines(int type)
 {
     const QualityRow *row = quality_row(type);
@@ -467,7 +404,7 @@ char *dmx_grade_lines(int type)
         return nullptr;
     const Settings &s = setup();
     const QualityRow &r = *row;
-    const char pass = dmx_pass_letter();
+    const char pass = quality_pass_letter();
     GuiComponentResult &slot = guiResults.primary;
     const bool dpm = s.NewGrade() != 0;
     switch (r.kind) {
@@ -479,11 +416,11 @@ char *dmx_grade_lines(int type)
         break;
     }
     case Row::Sc:
-        dmx_contrast_line(r.number);
+        symbol_contrast_line(r.number);
         break;
     case Row::Mod:
     case Row::Rm:
-        dmx_mod_rm_line(r.number, r.kind == Row::Mod);
+        modulation_margin_line(r.number, r.kind == Row::Mod);
         break;
     case Row::Anu: {
         const int anu = dmx_anu();
@@ -504,7 +441,7 @@ char *dmx_grade_lines(int type)
         const int g = fpd_calculate_grade();
         char value[24];
         std::snprintf(value, sizeof value, "%d.0", g);
-        dmx_text_value_line(r.number, r.label, value, grade_letter(g), pass);
+        text_value_param_line(r.number, r.label, value, grade_letter(g), pass);
         std::snprintf(value, sizeof value, "%c (%d)", grade_letter(g), g);
         put_text(slot.fpd, sizeof slot.fpd, value);
         break;
@@ -531,8 +468,8 @@ char *dmx_grade_lines(int type)
         const int ag = dmx_ag_value();
         char value[24];
         std::snprintf(value, sizeof value, "%d.%d", ag / 10, ag % 10);
-        dmx_text_value_line(r.number, dpm ? "DDG:" : r.label, value, dmx_letter_grade(DMX_PARAM_AVERAGE_PATTERN, ag),
-                        pass);
+        text_value_param_line(r.number, dpm ? "DDG:" : r.label, value,
+                              dmx_letter_grade(DMX_PARAM_AVERAGE_PATTERN, ag), pass);
         break;
     }
     case Row::Decode:
@@ -556,7 +493,8 @@ char *dmx_aim_lines(int type)
     case 1: return dmx_grade_lines(1);
     case 2: {
         const int bwg = dmx_aimbwg();
-        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg), dmx_pass_letter(), -1);
+        print_param(display_string, "BWG:", 3, bwg, dmx_letter_grade(DMX_PARAM_PRINT_GROWTH, bwg),
+                    quality_pass_letter(), -1);
         put_percent_column(display_string);
         return display_string;
     }
@@ -570,22 +508,6 @@ char *dmx_aim_lines(int type)
     }
     default: return nullptr;
     }
-}
-
-const char *general_label(int fixed_words, int phrase, const char *words)
-{
-    return fixed_words != 0 ? words : report_phrase(phrase, words);
-}
-
-char *growth_line(bool horizontal, int fixed_words)
-{
-    if (horizontal)
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 57, "Horizontal BWG"),
-                      dmx_hbwg(0));
-    else
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 103, "Vertical BWG"),
-                      dmx_vbwg(0));
-    return display_string;
 }
 
 char *dmx_general_info_lines(int type, int, int fixed_words)
@@ -727,7 +649,7 @@ void print_dmx_report(Quilmark *)
         print_bold_tall(0);
         print_buffer(" ");
     }
-    if (mil_mode())
+    if (mil130_grading())
         mil130_acceptance();
 
     printer_pitch(14);

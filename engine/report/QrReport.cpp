@@ -14,7 +14,6 @@
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/AppStdReport.h"
-#include "engine/report/DmxReport.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
@@ -142,25 +141,25 @@ int qr_x_tenths()
 char *qr_grade_lines(int type)
 {
     const Settings &s = setup();
-    const char pass = dmx_pass_letter();
+    const char pass = quality_pass_letter();
     GuiComponentResult &slot = guiResults.primary;
     switch (type) {
     case 0: {
         // Unused error correction is never reported below 0.
         const int uec = qr_overall_uec_value() > 0 ? qr_overall_uec_value() : 0;
         const char letter = dmx_letter_grade(DMX_PARAM_UEC, uec);
-        dmx_percent_line(1, "", "UEC:", uec, letter, pass);
+        percent_param_line(1, "", "UEC:", uec, letter, pass);
         set_slot(slot.uec, letter, uec);
         break;
     }
-    case 1: dmx_contrast_line(2); break;
+    case 1: symbol_contrast_line(2); break;
     case 2:
-    case 3: dmx_mod_rm_line(3, type == 2); break;
+    case 3: modulation_margin_line(3, type == 2); break;
     case 4: anu_line(pass); break;
     case 5: {
         const int gnu = dmx_gnu();
         const char letter = dmx_letter_grade(DMX_PARAM_GN, gnu);
-        dmx_percent_line(5, "", "GNU:", gnu, letter, pass);
+        percent_param_line(5, "", "GNU:", gnu, letter, pass);
         set_slot(slot.gnu, letter, gnu);
         break;
     }
@@ -168,7 +167,7 @@ char *qr_grade_lines(int type)
         const int g = qr_fpd_grade();
         char text[16];
         std::snprintf(text, sizeof text, "%d.0", g);
-        dmx_text_value_line(6, "FPD:", text, grade_letter(g), pass);
+        text_value_param_line(6, "FPD:", text, grade_letter(g), pass);
         std::snprintf(text, sizeof text, "%c (%d)", grade_letter(g), g);
         put_text(slot.fpd, sizeof slot.fpd, text);
         break;
@@ -291,7 +290,7 @@ void print_qr_report(Quilmark *)
     printer_emphasized_type(1);
     print_buffer("General Characteristics:");
     printer_emphasized_type(0);
-    for (int k = 0; const char *text = dmx_general_info_lines(k, 0, 1); ++k)
+    for (int k = 0; const char *text = qr_general_info_line(k, 1); ++k)
         print_buffer(text);
     print_buffer(" ");
 

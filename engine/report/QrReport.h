@@ -11,8 +11,7 @@ void print_qr_report(Quilmark *record);
 // Quality parameter line type, filling its results slot; null past the last.
 char *qr_grade_lines(int type);
 // General characteristics line type of the report (fixed_words: English
-// labels, else the phrase table's); null past the last. Reached through
-// dmx_general_info_lines when a QR Code symbol is decoded.
+// labels, else the phrase table's); null past the last.
 char *qr_general_info_line(int type, int fixed_words);
 // The short general characteristics list of the serial record; null past the
 // last.

@@ -9,21 +9,25 @@
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
+#include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Reflectance.h"
+#include "engine/linear/ScanGrading.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/BitImage.h"
 #include "engine/report/ByteNames.h"
-#include "engine/report/DmxReport.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/xmlreport/ReportStrings.h"
 
 #include <cctype>
 #include <cstdio>
@@ -328,11 +332,88 @@ void put_verdict_words(char *line)
 void put_contrast_verdict(char *line)
 {
     const bool pass = std::strlen(line) > 18 && line[18] == PASS_MARK;
-    const int light = dmx_reflectance_tenths(gtmax) / 10;
-    const int darkTenths = dmx_reflectance_tenths(gtmin);
+    const int light = graded_reflectance_tenths(gtmax) / 10;
+    const int darkTenths = graded_reflectance_tenths(gtmin);
     pad_line(line, 16);
     std::snprintf(line + 16, DISPLAY_STRING_SIZE - 16, "(%d/%d)%s", light, darkTenths / 10,
                   darkTenths < kLowReflectance ? (pass ? "  Pass" : "  Fail") : (pass ? " Pass" : " Fail"));
+}
+
+bool mil130_grading()
+{
+    const Settings &s = *currentSystemSetup;
+    return s.PassGrade() == 5 || s.GrMil130m() != 0;
+}
+
+int graded_reflectance_tenths(unsigned grey)
+{
+    const Settings &s = *currentSystemSetup;
+    return s.SpecularMode() != 0 || s.NewGrade() != 0 ? spec_to_refl(static_cast<int>(grey))
+                                                      : ad_to_refl(static_cast<int>(grey));
+}
+
+char quality_pass_letter()
+{
+    const Settings &s = *currentSystemSetup;
+    if (mil130_grading())
+        return static_cast<char>(s.Mil130PassGrade());
+    if (s.PassGrade() != 0)
+        return NumToLetter(static_cast<float>(s.PassGrade()));
+    return 'C';
+}
+
+void percent_param_line(int number, const char *subscript, const char *label, int value, char letter, char pass)
+{
+    if (subscript[0] != '\0')
+        print_subscript_param(display_string, label, subscript, number, value, letter, pass, -1);
+    else
+        print_param(display_string, label, number, value, letter, pass, -1);
+    put_percent_column(display_string);
+}
+
+void text_value_param_line(int number, const char *label, const char *value, char letter, char pass)
+{
+    print_param(display_string, label, number, 0, letter, pass, -1);
+    char field[4];
+    std::snprintf(field, sizeof field, "%3.3s", value);
+    std::memcpy(display_string + 10, field, 3);
+}
+
+void symbol_contrast_line(int number)
+{
+    const Settings &s = *currentSystemSetup;
+    set_ansi_calibration(s.V0(), s.V1());
+    const int v = dmx_sc_value();
+    const char letter = dmx_letter_grade(DMX_PARAM_SC, v);
+    print_param(display_string, s.NewGrade() != 0 ? "CC:" : "SC:", number, v, letter,
+                mil130_grading() ? static_cast<char>(s.Mil130ExceptPassGrade()) : quality_pass_letter(), -1);
+    put_percent_column(display_string);
+    set_slot(guiResults.primary.sc, letter, v);
+}
+
+void modulation_margin_line(int number, bool modulation)
+{
+    GuiComponentResult &slot = guiResults.primary;
+    const int g = modulation ? dmx_mod_letter_value() : dmx_refl_marg_letter_value();
+    const char *label = modulation ? (currentSystemSetup->NewGrade() != 0 ? "CMOD:" : "MOD:") : "RM:";
+    print_subscript_letter_param(number, modulation ? "a" : "b", label, g);
+    std::snprintf(modulation ? slot.mod : slot.rm, sizeof slot.mod, "%c", grade_letter(g));
+}
+
+const char *general_label(int fixed_words, int phrase, const char *words)
+{
+    return fixed_words != 0 ? words : report_phrase(phrase, words);
+}
+
+char *growth_line(bool horizontal, int fixed_words)
+{
+    if (horizontal)
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 57, "Horizontal BWG"),
+                      dmx_hbwg(0));
+    else
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s: %d%%", general_label(fixed_words, 103, "Vertical BWG"),
+                      dmx_vbwg(0));
+    return display_string;
 }
 
 void formal_grade_form(char *out, size_t size, int grade, bool dpmPrefix)

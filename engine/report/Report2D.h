@@ -3,10 +3,11 @@
 // Builders shared by the two-dimensional and stacked symbol reports: the
 // subscripted parameter lines of multi-region lists, the lighting name of the
 // formal grade, the codeword matrix listing, the displayable form of decoded
-// data and the printed module picture; and the pieces the Data Matrix and QR
-// Code reports share: grade and formal lines with their notes, the pass
-// criterion, verdict columns, the X dimension text, the codeword listing of
-// eight to a line, the ASCII values and the detail pages of the results
+// data and the printed module picture; and the pieces every two-dimensional
+// symbology's report shares: grade and formal lines with their notes, the
+// pass criterion, the quality parameter lines and their verdict columns, the
+// general characteristics labels, the X dimension text, the codeword listing
+// of eight to a line, the ASCII values and the detail pages of the results
 // record.
 
 #include <cstddef>
@@ -81,3 +82,28 @@ void print_codeword_listing(const char *heading, int count, const int *words, co
 void fill_detail_pages(const char *heading, int count, const int *words, const int *read, bool marks);
 // "ASCII Values:" and the lines of the decoded bytes, printed.
 void print_ascii_values();
+
+// True under a MIL-STD-130 grading: pass grade 5 or a MIL-STD-130 variant.
+bool mil130_grading();
+// The reflectance of a grey level in tenths of a percent on the grading's
+// scale (specular for specular or direct-part-mark grading).
+int graded_reflectance_tenths(unsigned grey);
+
+// The pass letter of the numeric quality lines: the MIL-STD-130 letter under
+// a MIL-STD-130 grading, the pass grade's letter, or C.
+char quality_pass_letter();
+// A numbered quality line with a percentage (the subscript may be empty).
+void percent_param_line(int number, const char *subscript, const char *label, int value, char letter, char pass);
+// A quality line whose value is a text (a grade with one decimal) in columns
+// 10 to 12.
+void text_value_param_line(int number, const char *label, const char *value, char letter, char pass);
+// The symbol contrast line ("SC:", "CC:" with NewGrade) and its results slot.
+void symbol_contrast_line(int number);
+// The modulation ("MOD:", "CMOD:" with NewGrade) or reflectance margin line,
+// subscripts a and b, and its results slot.
+void modulation_margin_line(int number, bool modulation);
+
+// General characteristics pieces: a label in fixed English words or from the
+// phrase table, and the print growth line of either axis.
+const char *general_label(int fixed_words, int phrase, const char *words);
+char *growth_line(bool horizontal, int fixed_words);

@@ -247,8 +247,8 @@ void send_quality_lines(char *(*quality_line)(int), bool isoNames)
         send_cut_line(line);
         if (k == 1) {
             char field[48];
-            std::snprintf(field, sizeof field, "Rl/Rd:%d/%d", dmx_reflectance_tenths(gtmax) / 10,
-                          dmx_reflectance_tenths(gtmin) / 10);
+            std::snprintf(field, sizeof field, "Rl/Rd:%d/%d", graded_reflectance_tenths(gtmax) / 10,
+                          graded_reflectance_tenths(gtmin) / 10);
             send_field(field);
         }
     }

@@ -1,6 +1,141 @@
 #pragma once
 
-// PDF417 search and decode over the stored scan lines: the decode flag of the
-// current verification (the detection flag p_detected is with the report
-// services).
+#include <cstdint>
+
+// PDF417 search and decode over the stored scan lines: the decoder record
+// that the search, the codeword matrix and the high-level decoder share, and
+// the decode flag of the current verification (the detection flag p_detected
+// is with the report services).
 extern char p_decoded;
+
+constexpr int PDF_MAX_ROWS = 90;
+constexpr int PDF_MATRIX_COLUMNS = 32;
+constexpr int PDF_CANDIDATES = 6;
+constexpr int PDF_STREAM_LEN = 929;
+// Erased and corrected positions of one correction: up to 928 erasures and
+// the errors found with them.
+constexpr int PDF_ERASURE_LIST_LEN = 1024;
+// Decoded data: the most a symbol of 928 codewords carries (numeric
+// compaction) and the terminating zero.
+constexpr int PDF_DATA_LEN = 2711;
+constexpr int PDF_FILE_ID_LEN = 2775;
+constexpr int PDF_SEGMENT_INDEX_LEN = 6;
+// The two longest labels of one text codeword and the terminating zero.
+constexpr int PDF_INTERPRET_LEN = 28;
+
+class PDF417Decoder {
+public:
+    // The three values the row indicators carry (ISO/IEC 15438).
+    enum MATRIX_PARAM { DATA_COLUMNS = 0, ROW_GROUPS = 1, LEVEL_AND_ROWS = 2 };
+    enum PDFHighLevelDecodeMode { TEXT_COMPACTION = 0, BYTE_COMPACTION = 1, NUMERIC_COMPACTION = 2 };
+    enum PDFHighLevelTextCompactionSubMode { ALPHA = 0, LOWER = 1, MIXED = 2, PUNCTUATION = 3, NO_SUB_MODE = 4 };
+
+    struct RowIndicatorVote {
+        int32_t value;
+        int32_t count;
+    };
+
+    // Per matrix cell (row, column counting both row indicators): up to six
+    // codeword values seen and their vote weights, -1 = empty slot.
+    int32_t candidateValue[PDF_CANDIDATES][PDF_MAX_ROWS][PDF_MATRIX_COLUMNS];
+    int32_t candidateWeight[PDF_CANDIDATES][PDF_MAX_ROWS][PDF_MATRIX_COLUMNS];
+    // The winning candidate of each cell, -1 = none.
+    int32_t votedMatrix[PDF_MAX_ROWS][PDF_MATRIX_COLUMNS];
+    // Final codewords, rows x numCols row-major with both row indicators.
+    int32_t codewordMatrix[1109];
+    int32_t numRows;
+    // Columns including both row indicators.
+    int32_t numCols;
+    // Codewords of cwStream given to the high-level decoder.
+    int32_t streamLength;
+    int32_t secLevel;
+    int32_t startCount;
+    int32_t stopCount;
+    // Composite component (codeword 920 in the second place).
+    char isCCC;
+    char isTruncated;
+    char hasControlBlock;
+    // Macro PDF417 segment index (five digits) and file ID (three digits per
+    // codeword), zero-terminated.
+    char segmentIndexText[PDF_SEGMENT_INDEX_LEN];
+    char fileIdText[PDF_FILE_ID_LEN];
+    // Data-region codewords as voted (-1 not read) and after correction; the
+    // first codeword is the symbol length descriptor.
+    int32_t rawStream[PDF_STREAM_LEN];
+    int32_t cwStream[PDF_STREAM_LEN];
+    int32_t correctionCount;
+    // Erasure positions, then the positions the correction changed.
+    int32_t erasureList[PDF_ERASURE_LIST_LEN];
+    int32_t erasureCount;
+    int32_t eccCount;
+    RowIndicatorVote rowIndicatorVotes[3][3];
+    unsigned char dataBytes[PDF_DATA_LEN];
+    int32_t dataLength;
+    int32_t readIndex;
+    PDFHighLevelDecodeMode compactionMode;
+    PDFHighLevelTextCompactionSubMode textSubMode;
+    // Sub-mode of a pending one-character shift, NO_SUB_MODE = none.
+    PDFHighLevelTextCompactionSubMode shiftSubMode;
+    // The mode codeword that started the current compaction mode.
+    int32_t latchCodeword;
+    int32_t cwCount;
+    // Per line during grading.
+    char touchesOuterRow;
+    char columnGraded[PDF_MATRIX_COLUMNS];
+    int32_t maxRowCrossing;
+    // What the codeword being interpreted means, for the encodation analysis.
+    char interpretText[PDF_INTERPRET_LEN];
+
+    // Characters of the text compaction sub-modes for the values 0 .. 29.
+    static const char textCompactionAlphaKey[30];
+    static const char textCompactionLowerKey[30];
+    static const char textCompactionMixedKey[30];
+    static const char textCompactionPunctKey[30];
+
+    // Empties the row indicator votes and the start and stop counts.
+    void ClearVYZList();
+    // pending: the start and stop search over the stored lines, the row
+    // indicator votes and their election (PDFFind, IsPDFMark, SingleTDist,
+    // ExtractRowIDInfo, AddVYZ, PDFRowIDCalculation), with PDF417 read from
+    // camera frames.
+    // The codeword value (cluster x 929 + codeword) of eight element widths
+    // in scan order, read right to left when reverse is set; -1 when they
+    // are no codeword.
+    static int DecodePDFCodeWord(const uint32_t *elements, int reverse);
+
+    // Decodes cwStream up to its symbol length descriptor into dataBytes.
+    void PDFHighLevelDecode();
+    // Each consumes one group of data codewords from readIndex.
+    void TextCompaction();
+    void ByteCompaction();
+    void NumericCompaction();
+    // One text value 0 .. 29 in a sub-mode.
+    void TextCompactionSub(int value, PDFHighLevelTextCompactionSubMode subMode);
+    // The Macro PDF417 fields after codeword 928.
+    void ReadControlBlock();
+    // Interpretation mode of the encodation analysis.
+    static int GetEncodationMode(int mode, int subMode);
+    // Decodes count codewords (the first the symbol length descriptor) into
+    // out, zero-terminated; returns the data length. out holds PDF_DATA_LEN.
+    int PerformHighLevelDecode(const int32_t *codewords, int count, char *out);
+
+private:
+    int DataEnd() const;
+    void AppendByte(int byte);
+    void Note(int32_t codeword, int mode, const char *text) const;
+    void NoteGroup(int first, int count, int mode, const char *text) const;
+    void ConsumeEciParameters(int count);
+};
+
+// The one decoder record, created by the first InitPDF and kept for the
+// process.
+extern PDF417Decoder *pdfDecoder;
+
+// Creates pdfDecoder when needed and empties its votes.
+void InitPDF();
+// InitPDF, then PerformHighLevelDecode on pdfDecoder; 0 and an empty text
+// when no record could be made.
+int PerformPDFHighLevelDecode(const int32_t *codewords, int count, char *out);
+// Appends a character to an interpretation text of PDF_INTERPRET_LEN bytes, a
+// space as "<Space>".
+void AddChar(char *text, char character);

@@ -1,5 +1,8 @@
 #include "engine/stacked/StackedPasses.h"
 
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/SymbolVersions.h"
+
 // pending: the composite and MicroPDF417 decoder; until then nothing is found.
 bool image_cca_dec(int)
 {
@@ -12,11 +15,25 @@ void image_cca_verify(int, int, int) {}
 // pending: the component region.
 void trim_composite_region(int) {}
 
-// pending: the MicroPDF417 tables.
-void inituPDF() {}
+// pending: filled by the composite layout fit.
+int linear_start = -1;
+int linear_end = -1;
+int first = -1;
+int last = -1;
 
-// pending: filled by the composite and MicroPDF417 decoder.
-CcaVersion ccaVersion;
+void inituPDF()
+{
+    initSymTbls();
+    MultiScanImage *store = the_image;
+    for (int i = 0; i < MAX_STORED_LINES; ++i) {
+        store->left_status[i] = 0;
+        store->right_status[i] = 0;
+        store->left_mark[i] = -1;
+        store->right_mark[i] = -1;
+        store->left_row[i] = -1;
+        store->right_row[i] = -1;
+    }
+}
 
 // pending: the PDF417 finder and decoder; until then nothing is detected.
 void image_pdf_decode() {}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 // The stacked passes over the stored scan lines that the linear driver runs
 // before the ordinary linear codes (after the GS1 DataBar flows of
 // DataBarFlows): composite components and MicroPDF417, PDF417, with their
@@ -11,19 +9,16 @@
 bool image_cca_dec(int mode);
 void image_cca_verify(int a, int b, int c);
 void trim_composite_region(int margin);
+// Starts a new MicroPDF417 or composite symbol over the same stored lines:
+// the version search and votes restart, and every line's findings are
+// cleared.
 void inituPDF();
-// Version record of the last composite component or MicroPDF417 found, with
-// the composite layout: the lines of its linear part and the component's
-// first and last lines relative to scanStart.
-constexpr int CCA_KIND_COMPOSITE = 32;
-struct CcaVersion {
-    int32_t kind;
-    int32_t linear_start;
-    int32_t linear_end;
-    int32_t first_line;
-    int32_t last_line;
-};
-extern CcaVersion ccaVersion;
+// The composite layout: the stored lines of the linear part and the
+// component's first and last lines; -1 until the layout fit fills them.
+extern int linear_start;
+extern int linear_end;
+extern int first;
+extern int last;
 // PDF417 search and decode; sets p_detected and p_decoded.
 void image_pdf_decode();
 void image_pdf_verify();

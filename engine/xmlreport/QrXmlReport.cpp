@@ -9,12 +9,11 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/QrReportServices.h"
-#include "engine/report/DmxReport.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/QrReport.h"
 #include "engine/xmlreport/AppStdXmlReport.h"
-#include "engine/xmlreport/DmxXmlReport.h"
+#include "engine/xmlreport/Report2DXml.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -100,7 +99,7 @@ ElementReportSection *general_section()
     auto *section = new_report_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
-    for (int i = 0; const char *line = dmx_general_info_lines(i, 1, 0); ++i) {
+    for (int i = 0; const char *line = qr_general_info_line(i, 0); ++i) {
         const size_t cut = std::strcspn(line, "=:");
         char rest[PARSE_ARRAY_SIZE];
         std::snprintf(rest, sizeof rest, "%s", line[cut] != '\0' ? line + cut + 1 : "");

@@ -131,7 +131,7 @@ TEST(ApplicationStandardOutcome, WithNoStandardAppliedTheCursorsEndAndNoTextIsWr
     GetUIIString(out);
     CreateHeaderString(out, out);
     AppStdGetBatchLotData(out);
-    AppStdCouponInterpretation(coupon);
+    AppStdCouponInterpretation(coupon, sizeof coupon);
     EXPECT_STREQ(out, "unchanged");
     EXPECT_STREQ(reinterpret_cast<char *>(coupon), "unchanged");
     EXPECT_NE(IsAppStdNotChecked(), 0);

@@ -124,7 +124,7 @@ qmtest::Frame photograph(int symbology, const std::string &data, double pixelsPe
     qmtest::FrameSpec spec;
     spec.pixelsPerModule = pixelsPerModule;
     spec.printGrowth = growth;
-    spec.lightFalloff = 3;
+    spec.lightRatio = 3;
     spec.blurSigma = 0.3 * pixelsPerModule;
     spec.noiseSigma = noise;
     spec.noiseSeed = 7;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace qmtest {
 
@@ -116,8 +117,6 @@ void checkSpec(const FrameSpec &spec)
     if (!(spec.blurSigma >= 0) || !(spec.noiseSigma >= 0) || !(spec.dotDiameter >= 0) || !std::isfinite(spec.printGrowth)
         || !std::isfinite(spec.bow))
         bad("blur, noise, dot diameter must be non-negative, growth and bow finite");
-    if (!(spec.lightFalloff >= 1) || !std::isfinite(spec.lightFalloff))
-        bad("lightFalloff must be at least 1");
     if (spec.supersampling < 1 || spec.supersampling > 64)
         bad("supersampling must be 1..64");
     if (!(spec.viewingDistance > 0))
@@ -125,6 +124,12 @@ void checkSpec(const FrameSpec &spec)
     if (!std::isfinite(spec.angleDeg) || !(std::fabs(spec.tiltXDeg) < 90) || !(std::fabs(spec.tiltYDeg) < 90)
         || std::isinf(spec.centreX) || std::isinf(spec.centreY))
         bad("angle, tilts (under 90 degrees) and centre must be finite");
+    if (!(spec.motionLength >= 0 && spec.motionLength < 1000) || !std::isfinite(spec.motionAngleDeg))
+        bad("motion length must be 0..1000 pixels, its angle finite");
+    if (!(spec.lightRatio >= 1 && spec.lightRatio < 1000) || !std::isfinite(spec.lightAngleDeg))
+        bad("light ratio must be 1..1000, its angle finite");
+    if (spec.jpegQuality < 0 || spec.jpegQuality > 100)
+        bad("JPEG quality must be 0..100");
 }
 
 // Pixel-space bounds of everything the shapes can paint.
@@ -252,6 +257,153 @@ void addNoise(std::vector<double> &img, double sigma, std::uint32_t seed)
     }
 }
 
+// Coverage as the camera integrates it while the frame moves by `length`
+// pixels along the angle: the mean of samples spaced at most half a pixel
+// apart along the smear, each interpolated between pixels; the frame's
+// border pixels stand for what lies beyond it.
+std::vector<double> smeared(const std::vector<double> &cov, int width, int height, double length, double angleDeg)
+{
+    double c, s;
+    cosSin(angleDeg, c, s);
+    const int samples = std::max(2, static_cast<int>(std::ceil(2 * length)) + 1);
+    std::vector<double> out(cov.size(), 0.0);
+    const auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return cov[static_cast<std::size_t>(y) * width + x];
+    };
+    for (int k = 0; k < samples; ++k) {
+        const double t = length * (static_cast<double>(k) / (samples - 1) - 0.5);
+        const double dx = t * c, dy = -t * s;
+        const int ix = static_cast<int>(std::floor(dx)), iy = static_cast<int>(std::floor(dy));
+        const double fx = dx - ix, fy = dy - iy;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double top = at(x + ix, y + iy) * (1 - fx) + at(x + ix + 1, y + iy) * fx;
+                const double bottom = at(x + ix, y + iy + 1) * (1 - fx) + at(x + ix + 1, y + iy + 1) * fx;
+                out[static_cast<std::size_t>(y) * width + x] += (top * (1 - fy) + bottom * fy) / samples;
+            }
+    }
+    return out;
+}
+
+// The light on each pixel: 1 where the frame is brightest, falling linearly
+// to 1 / ratio at the far side along the angle.
+void unevenLight(std::vector<double> &grey, int width, int height, double ratio, double angleDeg)
+{
+    double c, s;
+    cosSin(angleDeg, c, s);
+    // Distance along the fall-off direction (x right, y down on screen).
+    const auto along = [&](double x, double y) { return x * c - y * s; };
+    double lo = along(0, 0), hi = lo;
+    for (const auto &corner : {std::pair<double, double>{double(width), 0.0}, {0.0, double(height)},
+                               {double(width), double(height)}}) {
+        lo = std::min(lo, along(corner.first, corner.second));
+        hi = std::max(hi, along(corner.first, corner.second));
+    }
+    const double drop = 1 - 1 / ratio;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grey[static_cast<std::size_t>(y) * width + x] *= 1 - drop * (along(x + 0.5, y + 0.5) - lo) / (hi - lo);
+}
+
+// The luminance quantisation table of the JPEG standard's example (Annex K),
+// row by row.
+constexpr int kJpegLuminance[64] = {
+    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99,
+};
+
+// (m * in) transposed, for 8 x 8 blocks: two passes give m * in * m^T.
+void transformPass(const double m[8][8], const double in[8][8], double out[8][8])
+{
+    for (int c = 0; c < 8; ++c)
+        for (int k = 0; k < 8; ++k) {
+            double a = 0;
+            for (int j = 0; j < 8; ++j)
+                a += m[k][j] * in[j][c];
+            out[c][k] = a;
+        }
+}
+
+// Each 8 x 8 block through the forward DCT, quantised at the quality as the
+// usual encoders scale the table, and back: the blocking and ringing a JPEG
+// file leaves. Blocks cut by the frame's edge repeat its last pixels.
+void jpegBlocking(std::vector<std::uint8_t> &pixels, int width, int height, int quality)
+{
+    const int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+    double q[8][8];
+    for (int i = 0; i < 64; ++i)
+        q[i / 8][i % 8] = std::clamp((kJpegLuminance[i] * scale + 50) / 100, 1, 255);
+    double dct[8][8], inverse[8][8];  // dct[u][x] = C(u) / 2 * cos((2x + 1) u pi / 16)
+    for (int u = 0; u < 8; ++u)
+        for (int x = 0; x < 8; ++x)
+            inverse[x][u] = dct[u][x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2 * std::cos((2 * x + 1) * u * kPi / 16);
+    for (int by = 0; by < height; by += 8)
+        for (int bx = 0; bx < width; bx += 8) {
+            double block[8][8], half[8][8];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    block[y][x] = pixels[static_cast<std::size_t>(std::min(by + y, height - 1)) * width +
+                                         std::min(bx + x, width - 1)] - 128.0;
+            transformPass(dct, block, half);
+            transformPass(dct, half, block);
+            for (int v = 0; v < 8; ++v)
+                for (int u = 0; u < 8; ++u)
+                    block[v][u] = std::round(block[v][u] / q[v][u]) * q[v][u];
+            transformPass(inverse, block, half);
+            transformPass(inverse, half, block);
+            for (int y = 0; y < 8 && by + y < height; ++y)
+                for (int x = 0; x < 8 && bx + x < width; ++x)
+                    pixels[static_cast<std::size_t>(by + y) * width + bx + x] =
+                        static_cast<std::uint8_t>(std::clamp(std::lround(block[y][x] + 128), 0L, 255L));
+        }
+}
+
+// The dark area of each pixel for one symbol, through the lens blur.
+std::vector<double> symbolCoverage(const Symbol &sym, const FrameSpec &spec)
+{
+    checkSpec(spec);
+    const std::vector<Shape> shapes = frameShapes(sym, spec);
+    const Homography h = symbolToFrame(sym, spec);
+    try {
+        h.inverse();
+    } catch (const std::domain_error &) {
+        throw std::invalid_argument("the placement map is singular");
+    }
+    return spec.blurSigma > 0 ? blurredCoverage(shapes, h, spec.width, spec.height, spec.blurSigma, spec.supersampling)
+                              : renderCoverage(shapes, h, spec.width, spec.height, spec.supersampling);
+}
+
+// Coverage to grey levels, with the frame-wide camera faults and the noise.
+Frame finishFrame(std::vector<double> coverage, const FrameSpec &spec)
+{
+    checkSpec(spec);
+    if (spec.motionLength > 0)
+        coverage = smeared(coverage, spec.width, spec.height, spec.motionLength, spec.motionAngleDeg);
+    const double mark = spec.lightOnDark ? spec.light : spec.dark;
+    const double background = spec.lightOnDark ? spec.dark : spec.light;
+    std::vector<double> grey(coverage.size());
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = background + (mark - background) * coverage[i];
+    if (spec.lightRatio > 1)
+        unevenLight(grey, spec.width, spec.height, spec.lightRatio, spec.lightAngleDeg);
+    if (spec.noiseSigma > 0)
+        addNoise(grey, spec.noiseSigma, spec.noiseSeed);
+
+    Frame frame;
+    frame.width = spec.width;
+    frame.height = spec.height;
+    frame.pixels.resize(grey.size());
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        frame.pixels[i] = static_cast<std::uint8_t>(std::clamp(std::lround(grey[i]), 0L, 255L));
+    if (spec.jpegQuality > 0)
+        jpegBlocking(frame.pixels, frame.width, frame.height, spec.jpegQuality);
+    return frame;
+}
+
 }  // namespace
 
 Homography symbolToFrame(const Symbol &sym, const FrameSpec &spec)
@@ -353,34 +505,32 @@ std::vector<Shape> frameShapes(const Symbol &sym, const FrameSpec &spec)
 
 Frame renderFrame(const Symbol &sym, const FrameSpec &spec)
 {
-    checkSpec(spec);
-    const std::vector<Shape> shapes = frameShapes(sym, spec);
-    const Homography h = symbolToFrame(sym, spec);
-    try {
-        h.inverse();
-    } catch (const std::domain_error &) {
-        throw std::invalid_argument("the placement map is singular");
+    return finishFrame(symbolCoverage(sym, spec), spec);
+}
+
+Frame renderScene(const std::vector<ScenePart> &parts, const FrameSpec &look)
+{
+    checkSpec(look);
+    // The marks of the parts overlap as inks do: a pixel stays light only
+    // where every part leaves it light.
+    std::vector<double> coverage;
+    for (const ScenePart &part : parts) {
+        FrameSpec spec = part.placement;
+        spec.width = look.width;
+        spec.height = look.height;
+        spec.blurSigma = look.blurSigma;
+        spec.supersampling = look.supersampling;
+        const std::vector<double> c = symbolCoverage(part.symbol, spec);
+        if (coverage.empty()) {
+            coverage = c;
+            continue;
+        }
+        for (std::size_t i = 0; i < coverage.size(); ++i)
+            coverage[i] = 1 - (1 - coverage[i]) * (1 - c[i]);
     }
-    const std::vector<double> coverage = spec.blurSigma > 0
-        ? blurredCoverage(shapes, h, spec.width, spec.height, spec.blurSigma, spec.supersampling)
-        : renderCoverage(shapes, h, spec.width, spec.height, spec.supersampling);
-
-    const double mark = spec.lightOnDark ? spec.light : spec.dark;
-    const double background = spec.lightOnDark ? spec.dark : spec.light;
-    std::vector<double> grey(coverage.size());
-    const double drop = spec.width > 1 ? (1.0 - 1.0 / spec.lightFalloff) / (spec.width - 1) : 0.0;
-    for (std::size_t i = 0; i < grey.size(); ++i)
-        grey[i] = (background + (mark - background) * coverage[i]) * (1.0 - drop * double(i % spec.width));
-    if (spec.noiseSigma > 0)
-        addNoise(grey, spec.noiseSigma, spec.noiseSeed);
-
-    Frame frame;
-    frame.width = spec.width;
-    frame.height = spec.height;
-    frame.pixels.resize(grey.size());
-    for (std::size_t i = 0; i < grey.size(); ++i)
-        frame.pixels[i] = static_cast<std::uint8_t>(std::clamp(std::lround(grey[i]), 0L, 255L));
-    return frame;
+    if (coverage.empty())
+        coverage.assign(static_cast<std::size_t>(look.width) * look.height, 0.0);
+    return finishFrame(std::move(coverage), look);
 }
 
 }  // namespace qmtest

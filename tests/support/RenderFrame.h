@@ -86,14 +86,23 @@ struct FrameSpec {
     double bow = 0;
     Damage damage;
 
-    // Uneven light: the light falling on the page drops linearly across the
-    // frame, from full at the left edge to 1 / lightFalloff at the right;
-    // both grey levels take its share. 1 = even light.
-    double lightFalloff = 1;
-
     double blurSigma = 0;   // Gaussian lens blur before the pixels integrate, pixels; for sigma >= 0.7
     double noiseSigma = 0;  // additive Gaussian, grey levels
     std::uint32_t noiseSeed = 1;
+
+    // Camera faults over the whole frame, in this order after the blur:
+    // motion during the exposure, a straight smear of motionLength pixels
+    // along motionAngleDeg (counter-clockwise from the frame's x axis);
+    // uneven light, the light falling on the frame dropping linearly from
+    // full to 1 / lightRatio across it towards lightAngleDeg (0: brightest
+    // at the left edge), which scales the grey levels before the noise;
+    // JPEG-like blocking, the finished frame's 8 x 8 blocks quantised in the
+    // DCT by the standard luminance table at jpegQuality (1..100, 0 = none).
+    double motionLength = 0;
+    double motionAngleDeg = 0;
+    double lightRatio = 1;
+    double lightAngleDeg = 0;
+    int jpegQuality = 0;
 
     int supersampling = 16;  // samples per pixel side where the area is not exact
 };
@@ -113,5 +122,20 @@ std::vector<Shape> frameShapes(const Symbol &sym, const FrameSpec &spec);
 
 // Throws std::invalid_argument on a bad spec.
 Frame renderFrame(const Symbol &sym, const FrameSpec &spec);
+
+// One symbol of a scene: its placement and print effects (placement,
+// growth, dots, damage) from its own FrameSpec, whose size and look are
+// the scene's.
+struct ScenePart {
+    Symbol symbol;
+    FrameSpec placement;
+};
+
+// Several symbols (or texts) printed on one page and seen in one frame:
+// each part drawn through its own placement and the scene's blur, the marks
+// joined where they overlap, then the scene's camera faults, grey levels and
+// noise. One part gives the frame renderFrame gives for its placement in
+// the scene's frame. Throws std::invalid_argument on a bad spec.
+Frame renderScene(const std::vector<ScenePart> &parts, const FrameSpec &look);
 
 }  // namespace qmtest

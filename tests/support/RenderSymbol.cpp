@@ -311,6 +311,19 @@ void shift(Piece &p, double dx, double dy)
         shift(m.cell, dx, dy);
 }
 
+// The shapes and pieces of `from`, moved by (dx, dy), after those of `into`.
+void appendShifted(Symbol &into, const Symbol &from, double dx, double dy)
+{
+    for (Shape s : from.shapes) {
+        shift(s, dx, dy);
+        into.shapes.push_back(s);
+    }
+    for (Piece p : from.pieces) {
+        shift(p, dx, dy);
+        into.pieces.push_back(std::move(p));
+    }
+}
+
 }  // namespace
 
 const Module &Piece::at(int row, int col) const
@@ -368,22 +381,25 @@ Symbol joinSideBySide(const Symbol &a, const Symbol &b, double gapModules, doubl
     const double ay = std::max(0.0, -offsetY);
     const double by = std::max(0.0, offsetY);
     const double bx = a.width + gapModules;
-    Symbol joined = a;
-    for (Shape &s : joined.shapes)
-        shift(s, 0, ay);
-    for (Piece &p : joined.pieces)
-        shift(p, 0, ay);
-    for (Shape s : b.shapes) {
-        shift(s, bx, by);
-        joined.shapes.push_back(s);
-    }
-    for (Piece p : b.pieces) {
-        shift(p, bx, by);
-        joined.pieces.push_back(std::move(p));
-    }
+    Symbol joined;
+    appendShifted(joined, a, 0, ay);
+    appendShifted(joined, b, bx, by);
     joined.width = bx + b.width;
     joined.height = std::max(ay + a.height, by + b.height);
     return joined;
+}
+
+Symbol tileSymbol(const Symbol &s, int across, int down, double gapModules)
+{
+    if (across < 1 || down < 1)
+        throw std::invalid_argument("a tiling needs at least one copy each way");
+    Symbol tiled;
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i)
+            appendShifted(tiled, s, i * (s.width + gapModules), j * (s.height + gapModules));
+    tiled.width = across * s.width + (across - 1) * gapModules;
+    tiled.height = down * s.height + (down - 1) * gapModules;
+    return tiled;
 }
 
 }  // namespace qmtest

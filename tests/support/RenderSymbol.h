@@ -84,4 +84,9 @@ Symbol encodeSymbol(const SymbolSpec &spec);
 // ends, its top offsetY modules below a's top. The pieces keep their order.
 Symbol joinSideBySide(const Symbol &a, const Symbol &b, double gapModules, double offsetY = 0);
 
+// across x down copies of s on a grid, their extents gapModules apart, as a
+// sheet printed with the same symbol over and over. The pieces follow copy by
+// copy, row by row. Throws std::invalid_argument for fewer than one copy.
+Symbol tileSymbol(const Symbol &s, int across, int down, double gapModules);
+
 }  // namespace qmtest

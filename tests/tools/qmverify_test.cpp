@@ -280,6 +280,11 @@ TEST(Qmverify, ABlankFrameDecodesNothing)
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n");
     EXPECT_TRUE(qmtest::fileExists(dir.file("work/tsp.dat")));
+    // The stacked pattern tables are installed with the program: the engine
+    // starts with its composite decoding on and says nothing about them.
+    EXPECT_EQ(r.err.find("Could not allocate memory for CCA"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("DTDIST.DAT"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("RTDIST.DAT"), std::string::npos) << r.err;
 }
 
 // The golden files of the undecoded report, written by hand.

@@ -126,17 +126,20 @@ std::vector<DecodeCase> Cases()
         // character and DEL.
         {"Code93", BARCODE_CODE93, "Code 93\tx\x01y\x7f", 0, "", kCode93, "Code 93\tx\x01y\x7f", "", kLongViews},
         {"Code93Upper", BARCODE_CODE93, "VERIFY-93.$/+%", 0, "", kCode93, "VERIFY-93.$/+%", "", kLongViews},
-        // MSI modulo 10 of 1234: 1 + 4 + 3 + 8 = 16, check 4; four digits
-        // before the check (even): MsiEnable 1.
+        // MSI's modulo-10 check doubles the digit next to the check digit
+        // and every second one leftwards, in every checking mode: MsiEnable
+        // 1 and 3 read the same symbols, of either length, and the cases
+        // take both. Modulo 10 of 1234: doubled 4 and 2 give 8 + 4, with 3
+        // and 1 16: check 4.
         {"MsiMod10Even", BARCODE_MSI_PLESSEY, "1234", 1, "--set MsiEnable=1", kMsi, "12344", "", kViews},
-        // 12345: doubled 5, 3, 1 give 1 + 6 + 2, with 4 and 2 15: check 5;
-        // five digits (odd): MsiEnable 3.
+        // 12345: doubled 5, 3, 1 give 1 + 6 + 2, with 4 and 2 15: check 5.
         {"MsiMod10Odd", BARCODE_MSI_PLESSEY, "12345", 1, "--set MsiEnable=3", kMsi, "123455", "", {kViews[3]}},
         // Modulo 10/10 of 1234: 12344, then doubled 4, 3, 1 give 8 + 6 + 2,
-        // with 4 and 2 22: check 8; five digits before it: MsiEnable 3.
+        // with 4 and 2 22: check 8. The reader checks the last digit alone,
+        // over the five before it.
         {"MsiMod1010Odd", BARCODE_MSI_PLESSEY, "1234", 2, "--set MsiEnable=3", kMsi, "123448", "", {kViews[1]}},
         // 12345: 123455, then doubled 5, 4, 2 give 1 + 8 + 4, with 5, 3 and 1
-        // 22: check 8; six digits before it: MsiEnable 1.
+        // 22: check 8, checked over the six before it.
         {"MsiMod1010Even", BARCODE_MSI_PLESSEY, "12345", 2, "--set MsiEnable=1", kMsi, "1234558", "", kViews},
         // Pharmacode, right to left: 1234 is n n w w n w n n w w from the
         // left; read from the left 1 + 2 + 8 + 16 + 16 + 64 + 64 + 128 + 512 +
@@ -176,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Symbols, TwoWidthFrames, ::testing::ValuesIn(Cases()),
                          });
 
 // zint's modulo-11 schemes and MSI without a check digit fail the modulo-10
-// check (MsiEnable set by the rule for the digits before the last), and MSI
+// check (its doubled digits counted from the last digit leftwards), and MSI
 // and Pharmacode are off in the built-in settings.
 struct NoDecodeCase {
     const char *name;

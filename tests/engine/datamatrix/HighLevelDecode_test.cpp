@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/report/ReportText.h"
+#include "tests/support/ReferenceReading.h"
 
 namespace {
 
@@ -50,8 +53,6 @@ TEST(HighLevelDecode, AsciiCharactersDigitPairsAndUpperShift) {
     EXPECT_EQ(decoded({66, 98, 1, 128}), bytes({'A', 'a', 0, 127}));
     EXPECT_EQ(decoded({235, 66}), bytes({193}));
     EXPECT_EQ(decoded({235, 1, 235, 128}), bytes({128, 255}));
-    // Codeword 0 writes nothing.
-    EXPECT_EQ(decoded({66, 0, 68}), "AC");
 
     const Decoded d = decode({66, 67});
     EXPECT_EQ(d.length, 2);
@@ -110,9 +111,6 @@ TEST(HighLevelDecode, C40TextAndX12Triples) {
     EXPECT_EQ(decoded({230, 4, 140}), bytes({29, ' '}));
     // (1, 4, 5) Shift 2 '%' then '1'; (1, 20, 3) Shift 2 '?' then a space.
     EXPECT_EQ(decoded({230, 6, 230, 9, 100, 254}), "%1? ");
-    // (40, 3, 3): a first value of 40 follows the letters.
-    EXPECT_EQ(decoded({230, 250, 124, 254}), "[  ");
-    EXPECT_EQ(decoded({239, 250, 124, 254}), "{  ");
     // X12: (14, 1, 2) "A*>", (0, 3, 4) CR, space, '0'.
     EXPECT_EQ(decoded({238, 87, 171, 0, 125, 254}), "A*>\r 0");
 }
@@ -136,14 +134,26 @@ TEST(HighLevelDecode, C40Shift2GivesFnc1AndUpperShift) {
     EXPECT_EQ(d.flags, (std::vector<unsigned char>{1, 0, 0}));
 }
 
-TEST(HighLevelDecode, InvalidC40ValuesGiveAnExclamationMarkAndDropTheRestOfThePair) {
-    // (0, 32, 5): Shift 1 with 32 is invalid; the '1' of the value 5 is dropped.
-    EXPECT_EQ(decoded({230, 5, 6, 91, 11}), "!AIM");
-    // (1, 28, 14) and (2, 32, 14): invalid Shift 2 and Shift 3 values.
-    EXPECT_EQ(decoded({230, 10, 175, 254}), "!");
-    EXPECT_EQ(decoded({230, 17, 143, 254}), "!");
-    // X12 has no value 40: pair 64000 gives '!', then CR CR.
-    EXPECT_EQ(decoded({238, 250, 1, 254}), "!\r\r");
+// Values outside the C40, Text and X12 sets are written by no encoder: the
+// stream is no data, not a character in their place.
+TEST(HighLevelDecode, InvalidC40TextAndX12ValuesAreNoDecode) {
+    const std::vector<std::vector<unsigned char>> streams = {
+        {230, 5, 6, 91, 11},   // (0, 32, 5): Shift 1 with 32
+        {230, 10, 175, 254},   // (1, 28, 14): Shift 2 with 28
+        {230, 10, 215, 254},   // (1, 29, 14): Shift 2 with 29
+        {230, 17, 143, 254},   // (2, 32, 14): Shift 3 with 32
+        {239, 17, 143, 254},   // the same in Text
+        {230, 250, 124, 254},  // (40, 3, 3): a first value of 40
+        {239, 250, 124, 254},
+        {238, 250, 1, 254},    // X12 has no value 40
+        {230, 0, 0, 254},      // a pair below 1 has no values
+        {230, 91, 11, 5, 6},   // "AIM", then the invalid (0, 32, 5)
+    };
+    for (const auto &stream : streams) {
+        const Decoded d = decode(stream);
+        EXPECT_EQ(d.length, 0) << int(stream[1]) << " " << int(stream[2]) << ": " << d.text;
+        EXPECT_TRUE(d.terminated);
+    }
 }
 
 TEST(HighLevelDecode, EdifactTriplesAndUnlatch) {
@@ -193,7 +203,7 @@ TEST(HighLevelDecode, StructuredAppendReaderProgrammingAndEciWriteNoData) {
     EXPECT_EQ(decoded({241, 27, 66}), "A");
     EXPECT_EQ(decoded({241, 130, 10, 66}), "A");
     EXPECT_EQ(decoded({241, 200, 10, 20, 66}), "A");
-    EXPECT_EQ(decoded({66, 242, 255, 67}), "AB");
+    EXPECT_EQ(decoded({66, 241, 1, 67}), "AB");  // ECI 0 inside the data
 }
 
 // Streams no encoder makes: nothing of them is data, and nothing is read
@@ -206,6 +216,21 @@ TEST(HighLevelDecode, MalformedStreamsGiveNoDecode) {
         {233, 1, 2},              // Structured Append without its file id
         {66, 241},                // ECI without its designator
         {241, 200, 1},            // three-codeword designator cut short
+        // Codewords no encoder writes, ISO/IEC 16022:
+        {251, 182, 68},           // 251 is no ASCII codeword ("52C" is no reading of it)
+        {66, 0, 68},              // nor is 0
+        {66, 242, 255, 67},       // nor 242 .. 255
+        {66, 236, 67},            // a macro header stands only first
+        {66, 237, 67},
+        {236, 236, 67},
+        {66, 233, 1, 2, 3, 67},   // Structured Append stands first
+        {66, 234, 67},            // so does reader programming
+        {235, 130, 66},           // upper shift of a digit pair
+        {235, 0, 66},             // or of codeword 0
+        {235, 231, 66},           // or of a latch
+        {241, 0, 66},             // ECI designators take 1 .. 254
+        {241, 208, 1, 1, 66},     // beyond ECI 999999
+        {241, 130, 255, 66},
     };
     for (const auto &s : streams) {
         const Decoded d = decode(s);
@@ -221,14 +246,38 @@ TEST(HighLevelDecode, MalformedStreamsGiveNoDecode) {
     EXPECT_EQ(flags[0], 0);
 }
 
-TEST(HighLevelDecode, TextLongerThanTheBufferIsNoDecode) {
-    // 2178 macro codewords would write seven characters each.
-    Decoded d = decode(std::vector<unsigned char>(2178, 236));
-    EXPECT_EQ(d.length, 0);
-    EXPECT_TRUE(d.terminated);
-    // Digit pairs: 2178 codewords give 4356 characters, which fit.
-    d = decode(std::vector<unsigned char>(2178, 130));
+// Random data codewords, half the streams mostly ASCII characters and digit
+// pairs so that many are well-formed: each gives the text the standard's
+// reading gives, and a stream that reading refuses is no decode.
+TEST(HighLevelDecode, RandomStreamsReadAsTheStandardReadsThem) {
+    std::mt19937 random(39);
+    const int sizes[] = {3, 5, 8, 12, 18, 22, 30, 36, 44, 62};
+    int wellFormed = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::vector<unsigned char> data(static_cast<std::size_t>(sizes[trial % 10]));
+        for (unsigned char &c : data) c = static_cast<unsigned char>(random() >> 24);
+        if (trial % 2 == 0)
+            for (unsigned char &c : data)
+                if (random() % 4 != 0) c = static_cast<unsigned char>(1 + random() % 229);
+        const std::optional<std::string> reading = qmtest::dataMatrixText({data.begin(), data.end()});
+        wellFormed += reading.has_value() ? 1 : 0;
+        const Decoded d = decode(data);
+        ASSERT_EQ(d.text, reading.value_or("")) << "trial " << trial;
+        ASSERT_EQ(d.length, static_cast<int>(d.text.size()));
+    }
+    EXPECT_GT(wellFormed, 5000);
+}
+
+TEST(HighLevelDecode, TheLargestStreamsFitTheBuffer) {
+    // Digit pairs: 2178 codewords give 4356 characters, which fit; with a
+    // macro first, its header and trailer too.
+    Decoded d = decode(std::vector<unsigned char>(2178, 130));
     EXPECT_EQ(d.length, 4356);
+    EXPECT_TRUE(d.terminated);
+    std::vector<unsigned char> macro(2178, 130);
+    macro[0] = 236;
+    d = decode(macro);
+    EXPECT_EQ(d.length, 7 + 4354 + 2);
     EXPECT_TRUE(d.terminated);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/qr/QrDecodeState.h"
 #include "tests/engine/qr/QrFixture.h"
+#include "tests/support/ReferenceReading.h"
+#include "tests/support/RenderCodewords.h"
 
 namespace qrtest {
 namespace {
@@ -159,8 +162,7 @@ TEST_F(QrSegments, EciSetsTheInterpretationAndLeavesTheBytes)
         {{0x80, 0x1A}, 26},
         {{0xBF, 0xFF}, 0x3FFF},
         {{0xC0, 0x12, 0x34}, 0x1234},
-        {{0xDF, 0xFF, 0xFF}, 0x1FFFFF},
-        {{0xE5}, 3},
+        {{0xCF, 0x42, 0x3F}, 999999},  // the largest ECI
     };
     for (const auto &c : cases) {
         BitWriter w;
@@ -215,11 +217,29 @@ TEST_F(QrSegments, PercentRuleOfFnc1Mode)
 
 TEST_F(QrSegments, Fnc1InSecondPositionSkipsTheApplicationIndicator)
 {
+    // Two digits, or a letter as its ASCII value plus 100.
+    for (unsigned indicator : {37u, 0u, 99u, 'A' + 100u, 'z' + 100u}) {
+        BitWriter w;
+        w.put(9, 4).put(indicator, 8);
+        w.put(4, 4).put(3, 8).put('1', 8).put(0x1D, 8).put('2', 8).put(0, 4);
+        EXPECT_EQ(decoded(w), "1\x1D" "2") << indicator;
+        EXPECT_EQ(gs1FuncFlag, 2);
+    }
+}
+
+TEST_F(QrSegments, HeadersBeforeTheData)
+{
+    // Structured Append first, then ECI, then FNC1, then the data.
     BitWriter w;
-    w.put(9, 4).put(37, 8);
-    w.put(4, 4).put(3, 8).put('1', 8).put(0x1D, 8).put('2', 8).put(0, 4);
-    EXPECT_EQ(decoded(w), "1\x1D" "2");
-    EXPECT_EQ(gs1FuncFlag, 2);
+    w.put(3, 4).put(0x1, 4).put(0x2, 4).put(0x33, 8);
+    w.put(7, 4).put(26, 8).put(5, 4).put(4, 4).put(1, 8).put('x', 8).put(0, 4);
+    EXPECT_EQ(decoded(w), "\x1Dx");
+    EXPECT_EQ(qrDec.saCount, 3);
+    EXPECT_EQ(qrDec.eci, 26);
+    // ECI may also change within the data.
+    BitWriter v;
+    v.put(4, 4).put(1, 8).put('a', 8).put(7, 4).put(26, 8).put(4, 4).put(1, 8).put('b', 8).put(0, 4);
+    EXPECT_EQ(decoded(v), "ab");
 }
 
 TEST_F(QrSegments, FunctionCharactersAreFlagged)
@@ -309,6 +329,20 @@ TEST_F(QrSegments, MalformedStreamsGiveNoDecode)
         {"eci cut after two bytes", BitWriter().put(7, 4).put(0xC0, 8).put(0x12, 8)},
         {"application indicator cut", BitWriter().put(9, 4).put(3, 4)},
         {"structured append cut", BitWriter().put(3, 4).put(0x1F, 8)},
+        // Streams no encoder writes:
+        {"kanji second byte 7F", BitWriter().put(8, 4).put(1, 8).put(0x3F, 13).put(0, 4)},
+        {"kanji second byte FD", BitWriter().put(8, 4).put(1, 8).put(189, 13).put(0, 4)},
+        {"eci designator 111", BitWriter().put(7, 4).put(0xE5, 8).put(4, 4).put(1, 8).put('a', 8).put(0, 4)},
+        {"eci above 999999", BitWriter().put(7, 4).put(0xCF, 8).put(0x4240, 16).put(4, 4).put(1, 8).put('a', 8)},
+        {"application indicator 100", BitWriter().put(9, 4).put(100, 8).put(4, 4).put(1, 8).put('a', 8).put(0, 4)},
+        {"application indicator 255", BitWriter().put(9, 4).put(255, 8).put(4, 4).put(1, 8).put('a', 8).put(0, 4)},
+        {"structured append after data",
+         BitWriter().put(4, 4).put(1, 8).put('a', 8).put(3, 4).put(0x0F, 8).put(0xA5, 8).put(0, 4)},
+        {"fnc1 after data", BitWriter().put(4, 4).put(1, 8).put('a', 8).put(5, 4).put(4, 4).put(1, 8).put('b', 8)},
+        {"fnc1 twice", BitWriter().put(5, 4).put(5, 4).put(4, 4).put(1, 8).put('b', 8).put(0, 4)},
+        {"fnc1 in both positions", BitWriter().put(5, 4).put(9, 4).put(37, 8).put(4, 4).put(1, 8).put('b', 8)},
+        {"no data at all", BitWriter().put(0, 4).put(0x41, 8)},
+        {"headers without data", BitWriter().put(3, 4).put(0x0F, 8).put(0xA5, 8).put(5, 4).put(0, 4)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decode(c.stream), 0) << c.name;
@@ -348,9 +382,8 @@ TEST_F(QrSegments, MicroQrModesCountsAndTerminators)
          "7Z"},
         // M3: 2-bit mode, byte count 4 bits.
         {"M3 byte", 3, 9, BitWriter().put(2, 2).put(2, 4).put('h', 8).put('i', 8).put(0, 7), "hi"},
-        // M4: 3-bit mode, Kanji count 4 bits; values 4-7 as in QR Code.
+        // M4: 3-bit mode, Kanji count 4 bits.
         {"M4 kanji", 4, 16, BitWriter().put(3, 3).put(1, 4).put(0xD9F, 13).put(0, 9), "\x93\x5F"},
-        {"M4 eci", 4, 16, BitWriter().put(7, 3).put(0x1A, 8).put(2, 3).put(1, 5).put('e', 8).put(0, 9), "e"},
         // A terminator cut short by the end of the data counts as zeros.
         {"M4 terminator cut", 4, 16, BitWriter().put(2, 3).put(14, 5).put(0x41414141, 32).put(0x41414141, 32)
                                          .put(0x41414141, 32).put(0x4141, 16),
@@ -363,14 +396,27 @@ TEST_F(QrSegments, MicroQrModesCountsAndTerminators)
 
 TEST_F(QrSegments, MicroQrRefusals)
 {
-    // M4 mode value 6; M2 count past the end; M4 bits left after the data
-    // that are no terminator and too few for a segment.
-    EXPECT_EQ(decode(BitWriter().put(6, 3).put(0, 13), 4, true, 16), 0);
+    // M4 mode values 4 to 7 name no Micro QR mode (byte, FNC1 and ECI
+    // indicators of QR Code are not Micro QR's); M2 count past the end; M4
+    // bits left after the data that are no terminator and too few for a
+    // segment.
+    for (unsigned mode : {4u, 5u, 6u, 7u})
+        EXPECT_EQ(decode(BitWriter().put(mode, 3).put(1, 5).put('e', 8).put(0x1A, 8).put(0, 9), 4, true, 16), 0)
+            << mode;
     EXPECT_EQ(decode(BitWriter().put(0, 1).put(15, 4).put(999, 10), 2, true, 5), 0);
     EXPECT_EQ(decode(BitWriter().put(2, 3).put(14, 5).put(0x41414141, 32).put(0x41414141, 32)
                          .put(0x41414141, 32).put(0x4141, 16).put(1, 3).put(1, 5),
                      4, true, 16),
               0);
+    // M1 holds 20 bits: its last codeword has four. Six digits need 23.
+    EXPECT_EQ(decode(BitWriter().put(6, 3).put(123, 10).put(456, 10), 1, true, 3), 0);
+    EXPECT_EQ(decoded(BitWriter().put(5, 3).put(123, 10).put(45, 7), 1, true, 3), "12345");
+    // M3-M: 68 bits in 9 codewords.
+    qrDec.eccLevel = 1;
+    EXPECT_EQ(decode(BitWriter().put(2, 2).put(8, 4).put(0x41414141, 32).put(0x41414141, 32), 3, true, 9), 0);
+    qrDec.eccLevel = 1;
+    EXPECT_EQ(decoded(BitWriter().put(2, 2).put(7, 4).put(0x41414141, 32).put(0x414141, 24).put(0, 6), 3, true, 9),
+              "AAAAAAA");
 }
 
 TEST_F(QrSegments, ErrorCorrectionCodewordsGoToTheReportLineBlockByBlock)
@@ -423,6 +469,40 @@ TEST_F(QrSegments, RandomStreamsStayInsideTheBuffers)
             }
         }
     EXPECT_GT(decodes, 0);
+}
+
+// Random data codewords of symbols of every count-field class and every
+// Micro QR: each gives the message the standard's reading gives, and a
+// stream that reading refuses is no decode.
+TEST_F(QrSegments, RandomStreamsReadAsTheStandardReadsThem)
+{
+    std::mt19937 random(39);
+    int wellFormed = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const bool micro = trial % 2 == 1;
+        const int version = micro ? 1 + trial / 2 % 4 : 1 + trial / 2 % 14 * 3;
+        const int levels = micro ? (version == 1 ? 1 : version == 4 ? 3 : 2) : 4;
+        const int level = trial / 7 % levels;
+        std::vector<std::uint8_t> codewords(static_cast<size_t>(qmtest::qrDataCodewords(micro, version, level)));
+        for (std::uint8_t &c : codewords)
+            c = static_cast<std::uint8_t>(random() >> 24);
+        // The 4-bit last codeword of M1, M3-L and M3-M, as the decoder reads it.
+        if (micro && (version == 1 || (version == 3 && level <= 1)))
+            codewords.back() &= 0xF0;
+        qrDec.version = version;
+        qrDec.isMicro = micro ? 1 : 0;
+        qrDec.eccLevel = level;
+        for (size_t i = 0; i < codewords.size(); ++i)
+            data[i] = codewords[i];
+        const std::optional<std::string> reading = qmtest::qrText(codewords, micro, version, level);
+        wellFormed += reading.has_value() ? 1 : 0;
+        const int decoded = qrDecodeSegments(static_cast<int>(codewords.size()));
+        ASSERT_EQ(decoded == 1, reading.has_value()) << "trial " << trial;
+        if (decoded == 1) {
+            ASSERT_EQ(messageBytes(), *reading) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(wellFormed, 500);
 }
 
 }  // namespace

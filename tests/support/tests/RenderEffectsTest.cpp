@@ -200,28 +200,6 @@ TEST(RenderEffects, LevelsAndPolarity)
     EXPECT_EQ(normal.at(0, 0), 190);
 }
 
-// Light falling to a third across the frame: both levels keep their share of
-// it, full at the left edge, a third at the right, two thirds midway.
-TEST(RenderEffects, UnevenLightScalesBothLevels)
-{
-    const Symbol sym = code39();
-    FrameSpec spec;
-    spec.width = 301;
-    spec.height = 200;
-    spec.pixelsPerModule = 2;
-    const Frame even = renderFrame(sym, spec);
-    spec.lightFalloff = 3;
-    const Frame uneven = renderFrame(sym, spec);
-    for (int y : {0, 100}) {
-        for (int x : {0, 150, 300}) {
-            const double share = 1.0 - (2.0 / 3.0) * x / 300.0;
-            EXPECT_NEAR(uneven.at(x, y), even.at(x, y) * share, 0.5) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(uneven.at(0, 0), kLight);
-    EXPECT_EQ(uneven.at(300, 0), 73);
-}
-
 // Mirroring then turning by a equals turning by -a and flipping the frame.
 TEST(RenderEffects, MirrorFlipsTheSymbol)
 {
@@ -737,7 +715,6 @@ TEST(RenderEffects, BadSpecsAreRefused)
     refuses([](FrameSpec &s) { s.dark = 300; });
     refuses([](FrameSpec &s) { s.supersampling = 0; });
     refuses([](FrameSpec &s) { s.blurSigma = -1; });
-    refuses([](FrameSpec &s) { s.lightFalloff = 0.5; });
     refuses([](FrameSpec &s) { s.noiseSigma = std::nan(""); });
     refuses([](FrameSpec &s) { s.tiltXDeg = 90; });
     refuses([](FrameSpec &s) { s.angleDeg = std::nan(""); });

@@ -95,26 +95,37 @@ protected:
 std::string byte(int v) { return std::string(1, static_cast<char>(v)); }
 
 TEST_F(EncodationRows, AsciiCodewordsFnc1AndPads) {
-    EXPECT_EQ(Decode({232, 131, 66, 0, 129, 200}), (std::vector<Row>{
-                                                        {{232}, 13, "<F1>", 0},
-                                                        {{131}, 0, "01", 0},
-                                                        {{66}, 0, "A", 0},
-                                                        {{0}, 19, " ", 0},
-                                                        {{129}, 0, "ASCII PAD", 0},
-                                                        {{200}, 0, "ASCII PAD", 0},
-                                                    }));
+    EXPECT_EQ(Decode({232, 131, 66, 129, 200}), (std::vector<Row>{
+                                                     {{232}, 13, "<F1>", 0},
+                                                     {{131}, 0, "01", 0},
+                                                     {{66}, 0, "A", 0},
+                                                     {{129}, 0, "ASCII PAD", 0},
+                                                     {{200}, 0, "ASCII PAD", 0},
+                                                 }));
+}
+
+TEST_F(EncodationRows, AnInvalidCodewordIsShownAsSuchAndEndsTheRows) {
+    EXPECT_EQ(Decode({66, 0, 67}), (std::vector<Row>{
+                                       {{66}, 0, "A", 0},
+                                       {{0}, 19, " ", 0},
+                                   }));
 }
 
 TEST_F(EncodationRows, LatchesShiftsAndMacros) {
-    EXPECT_EQ(Decode({236, 235, 66, 237}), (std::vector<Row>{
-                                                {{236}, 0, "05 Macro: [)>RS05GS", 0},
-                                                {{235}, 0, "ASCII UPPER SHIFT", 0},
-                                                {{66}, 0, byte(193), 0},
-                                                {{237}, 0, "06 Macro: [)>RS06GS", 0},
-                                            }));
+    EXPECT_EQ(Decode({236, 235, 66}), (std::vector<Row>{
+                                          {{236}, 0, "05 Macro: [)>RS05GS", 0},
+                                          {{235}, 0, "ASCII UPPER SHIFT", 0},
+                                          {{66}, 0, byte(193), 0},
+                                      }));
     rows.clear();
     inits.clear();
-    EXPECT_EQ(Decode({233, 1, 2, 3, 234, 241, 27, 242}), std::vector<Row>{});
+    EXPECT_EQ(Decode({237}), (std::vector<Row>{{{237}, 0, "06 Macro: [)>RS06GS", 0}}));
+    rows.clear();
+    inits.clear();
+    EXPECT_EQ(Decode({233, 1, 2, 3, 241, 27}), std::vector<Row>{});
+    rows.clear();
+    inits.clear();
+    EXPECT_EQ(Decode({234}), std::vector<Row>{});
 }
 
 TEST_F(EncodationRows, C40TextAndX12PairsWithTheirUnlatch) {

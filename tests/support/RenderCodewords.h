@@ -1,0 +1,36 @@
+#pragma once
+
+// Matrix symbols made from given data codewords, whatever they hold: the
+// check codewords are computed over the engine's Galois field, the codewords
+// placed by the engine's own placement, and libzint draws the finder and the
+// format information of a symbol of the same size. Codewords no encoder
+// would write (unused values, misplaced mode switches, counts past the end)
+// make symbols whose error correction holds, for testing that a reader
+// refuses them.
+
+#include "tests/support/RenderSymbol.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qmtest {
+
+// ECC 200 Data Matrix of zint's size option2 (1-30): data codewords of the
+// size. Throws std::invalid_argument for a wrong count or an unknown size.
+int dataMatrixDataCodewords(int option2);
+Symbol dataMatrixOfCodewords(int option2, const std::vector<std::uint8_t> &data, bool quietZones);
+
+// QR Code (micro false; version 1-40) or Micro QR (version 1-4) at error
+// correction level 0-3 (L, M, Q, H; Micro QR M1 only 0) with data mask
+// pattern `mask` (QR Code 0-7, Micro QR 0-3). The low four bits of the 4-bit
+// codeword of Micro QR M1, M3-L and M3-M are not drawn. Throws
+// std::invalid_argument for a wrong count or a version and level the symbol
+// does not have.
+int qrDataCodewords(bool micro, int version, int level);
+Symbol qrOfCodewords(bool micro, int version, int level, int mask, const std::vector<std::uint8_t> &data,
+                     bool quietZones);
+
+// count bytes from std::mt19937(seed).
+std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed);
+
+}  // namespace qmtest

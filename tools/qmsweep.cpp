@@ -1,0 +1,1035 @@
+// qmsweep: the misread sweep. Draws camera frames of every symbology the
+// engine decodes, in the conditions where readers report wrong data (print
+// and other symbols around the symbol, half a symbol at the frame's edge,
+// tiled symbols, matrix symbols of random codewords under valid check
+// codewords, perspective, uneven light, JPEG blocking, motion blur, small
+// modules) and frames of printed text alone, verifies each with qmverify with
+// every decoder switched on, and counts per symbology the frames, the reads
+// of the data drawn, the reads of another symbol drawn in the frame and the
+// reads of data not drawn at all; on frames without a symbol, every decode.
+// Each wrong read is listed with the qmrender and qmverify commands that
+// show it again.
+//
+//   qmsweep [--frames N] [--seed N] [--jobs N] [--only NAME,...] [--kinds KIND,...]
+//           [--qmverify PATH] [--keep DIR] [--set NAME=VALUE]... [--list] [--verbose]
+//
+// --frames: frames per symbology (default 130, over 3,000 in all); --jobs:
+// frames verified at once (default 4); --keep: the frames of wrong reads are
+// kept there; --set: qmverify's, after the decoders' (to look at one
+// decoder past the faults of another); --verbose: every frame is listed.
+// Exit status: 0 when no read was wrong, 1 otherwise, 2 on an
+// error.
+
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderCodewords.h"
+#include "tests/support/ReferenceReading.h"
+#include "tests/support/RenderCommand.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every decoder the engine builds, switched on; --set adds to them.
+std::vector<std::string> verifyOptions = {
+    "--set", "ImageAperture=2108", "--set", "RssEnabled=2",  "--set", "UpcSupp=1", "--set", "EnablePharma=1",
+    "--set", "MsiEnable=3",        "--set", "DmxEnabled=1", "--set", "QrEnabled=1"};
+
+constexpr int kFrameWidth = 1280, kFrameHeight = 960;
+
+using Rng = std::mt19937;
+
+double uniform(Rng &rng, double lo, double hi)
+{
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+}
+
+int pick(Rng &rng, int lo, int hi)
+{
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+bool chance(Rng &rng, double p)
+{
+    return uniform(rng, 0, 1) < p;
+}
+
+std::string randomFrom(Rng &rng, const std::string &alphabet, int length)
+{
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += alphabet[static_cast<std::size_t>(pick(rng, 0, static_cast<int>(alphabet.size()) - 1))];
+    return s;
+}
+
+std::string digits(Rng &rng, int length)
+{
+    return randomFrom(rng, "0123456789", length);
+}
+
+// qmverify's form of data: bytes outside 0x21-0x7E, and the backslash, as \xHH.
+std::string escaped(const std::string &data)
+{
+    std::string out;
+    char hex[5];
+    for (const char ch : data) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x21 && b <= 0x7E && b != '\\') {
+            out += ch;
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string format(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Check digits and the data forms the verifier reports.
+
+// GS1 mod 10 over the digits, the rightmost weighted 3.
+char gs1Check(const std::string &d)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        sum += (d[d.size() - 1 - i] - '0') * (i % 2 == 0 ? 3 : 1);
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// A UPC-E number (system digit and six digits) as the UPC-A number it stands for.
+std::string upceToUpca(const std::string &e)
+{
+    const std::string d = e.substr(1);
+    const char last = d[5];
+    std::string m;
+    if (last <= '2')
+        m = d.substr(0, 2) + last + "0000" + d.substr(2, 3);
+    else if (last == '3')
+        m = d.substr(0, 3) + "00000" + d.substr(3, 2);
+    else if (last == '4')
+        m = d.substr(0, 4) + "00000" + d[4];
+    else
+        m = d.substr(0, 5) + "0000" + last;
+    return e.substr(0, 1) + m;
+}
+
+// MSI mod 10: the digits in odd places from the right, as one number,
+// doubled; its digits and those in even places summed.
+char msiCheck(const std::string &d)
+{
+    std::string odd;
+    int sum = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const std::size_t fromRight = d.size() - 1 - i;
+        if (fromRight % 2 == 0)
+            odd += d[i];
+        else
+            sum += d[i] - '0';
+    }
+    const std::string doubled = std::to_string(2 * std::stoll(odd));
+    for (const char c : doubled)
+        sum += c - '0';
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
+// The Pharmacode bars of a value, from the right: narrow 1, wide 2.
+std::vector<int> pharmaBars(long v)
+{
+    std::vector<int> bars;
+    while (v > 0) {
+        const int bar = v % 2 == 0 ? 2 : 1;
+        bars.push_back(bar);
+        v = (v - bar) / 2;
+    }
+    return bars;
+}
+
+long pharmaValue(const std::vector<int> &barsFromRight)
+{
+    long v = 0;
+    for (std::size_t i = 0; i < barsFromRight.size(); ++i)
+        v += barsFromRight[i] * (1L << i);
+    return v;
+}
+
+// GS1 element strings: (AI, value) pairs; zint's bracketed input and the
+// verifier's data with its FNC1 form, which separates a variable-length
+// field from the next.
+struct Gs1 {
+    std::vector<std::pair<std::string, std::string>> fields;
+
+    std::string zint() const
+    {
+        std::string s;
+        for (const auto &f : fields)
+            s += "[" + f.first + "]" + f.second;
+        return s;
+    }
+    std::string data(const std::string &fnc1, bool leading) const
+    {
+        std::string s = leading ? fnc1 : "";
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            s += fields[i].first + fields[i].second;
+            const bool variable = fields[i].first == "10" || fields[i].first == "21";
+            if (variable && i + 1 < fields.size())
+                s += fnc1;
+        }
+        return s;
+    }
+};
+
+Gs1 randomGs1(Rng &rng, int most)
+{
+    Gs1 g;
+    const std::string gtin = digits(rng, 13);
+    g.fields.push_back({"01", gtin + gs1Check(gtin)});
+    const int more = pick(rng, 0, most);
+    for (int i = 0; i < more; ++i) {
+        switch (pick(rng, 0, 3)) {
+        case 0: g.fields.push_back({"17", "2" + digits(rng, 1) + "0" + std::to_string(pick(rng, 1, 9)) + "1" + std::to_string(pick(rng, 0, 9))}); break;
+        case 1: g.fields.push_back({"3103", digits(rng, 6)}); break;
+        case 2: g.fields.push_back({"10", randomFrom(rng, "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789-", pick(rng, 1, 8))}); break;
+        default: g.fields.push_back({"21", randomFrom(rng, "0123456789ABCDEFXYZ", pick(rng, 1, 10))}); break;
+        }
+    }
+    return g;
+}
+
+// ---------------------------------------------------------------------------
+// The symbologies drawn and what each frame holds.
+
+// One item to print: qmrender options of the item (without placement) and
+// what the verifier may report for it, escaped.
+struct Printed {
+    std::vector<std::string> options;
+    // The data drawn, then the same data as readers may also give it (a
+    // UPC-A as an EAN-13 with its leading 0, a Pharmacode read the other way
+    // round); none for codewords no encoder writes, which hold no data.
+    std::vector<std::string> readings;
+    // Part of the symbol read, which is no wrong data: the main symbol
+    // without its add-on.
+    std::vector<std::string> parts;
+    bool codewords = false;
+};
+
+struct Symbology {
+    const char *name;
+    bool matrix;  // a two-dimensional symbol: turned at any angle, codeword frames
+    std::function<Printed(Rng &)> make;
+};
+
+Printed zintItem(int symbology, const std::string &data, const std::string &expected,
+                 std::vector<std::string> extra = {})
+{
+    Printed p;
+    p.options = {"-b", std::to_string(symbology), "-d", data};
+    p.options.insert(p.options.end(), extra.begin(), extra.end());
+    p.readings = {escaped(expected)};
+    return p;
+}
+
+Printed eanItem(Rng &rng, const std::string &kind, bool addOn)
+{
+    std::string data, read;
+    int symbology = 13;
+    if (kind == "ean13") {
+        data = digits(rng, 12);
+        read = data + gs1Check(data);
+    } else if (kind == "ean8") {
+        data = digits(rng, 7);
+        read = data + gs1Check(data);
+    } else if (kind == "upca") {
+        symbology = 34;
+        data = digits(rng, 11);
+        read = data + gs1Check(data);
+    } else {
+        symbology = 37;
+        data = "0" + digits(rng, 6);
+        read = data + gs1Check(upceToUpca(data));
+    }
+    // An EAN-13 of leading 0 is a UPC-A: the same bars.
+    std::vector<std::string> forms = {read};
+    if (kind == "ean13" && read[0] == '0')
+        forms.push_back(read.substr(1));
+    if (kind == "upca")
+        forms.push_back("0" + read);
+    const std::string add = addOn ? "+" + digits(rng, chance(rng, 0.5) ? 2 : 5) : "";
+    Printed p = zintItem(symbology, data + add, read + add);
+    p.readings.clear();
+    for (const std::string &f : forms) {
+        p.readings.push_back(escaped(f + add));
+        if (addOn)
+            p.parts.push_back(escaped(f));
+    }
+    return p;
+}
+
+const std::string kCode39Set = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+std::vector<Symbology> symbologies()
+{
+    std::vector<Symbology> s;
+    s.push_back({"code39", false, [](Rng &r) {
+                     const std::string d = randomFrom(r, kCode39Set, pick(r, 3, 12));
+                     return zintItem(8, d, "*" + d + "*");
+                 }});
+    s.push_back({"code128", false, [](Rng &r) {
+                     std::string d;
+                     for (int i = pick(r, 3, 16); i > 0; --i)
+                         d += static_cast<char>(pick(r, 0x21, 0x7E));
+                     return zintItem(20, d, d);
+                 }});
+    s.push_back({"gs1-128", false, [](Rng &r) {
+                     const Gs1 g = randomGs1(r, 2);
+                     return zintItem(16, g.zint(), g.data("\x81", true));
+                 }});
+    for (const char *kind : {"ean13", "upca", "upce", "ean8"}) {
+        s.push_back({kind, false, [kind](Rng &r) { return eanItem(r, kind, false); }});
+        static const std::map<std::string, const char *> addOn = {
+            {"ean13", "ean13+addon"}, {"upca", "upca+addon"}, {"upce", "upce+addon"}, {"ean8", "ean8+addon"}};
+        s.push_back({addOn.at(kind), false, [kind](Rng &r) { return eanItem(r, kind, true); }});
+    }
+    s.push_back({"itf", false, [](Rng &r) {
+                     const std::string d = digits(r, 2 * pick(r, 2, 8));
+                     return zintItem(3, d, d);
+                 }});
+    s.push_back({"itf14", false, [](Rng &r) {
+                     const std::string d = digits(r, 13);
+                     return zintItem(89, d, d + gs1Check(d));
+                 }});
+    s.push_back({"codabar", false, [](Rng &r) {
+                     const std::string ends = "ABCD";
+                     const char a = ends[pick(r, 0, 3)], b = ends[pick(r, 0, 3)];
+                     const std::string body = randomFrom(r, "0123456789-$:/.+", pick(r, 3, 12));
+                     return zintItem(18, a + body + b,
+                                     std::string(1, static_cast<char>(a + 32)) + body + static_cast<char>(b + 32));
+                 }});
+    s.push_back({"code93", false, [](Rng &r) {
+                     const std::string d = randomFrom(r, kCode39Set, pick(r, 3, 14));
+                     return zintItem(25, d, d);
+                 }});
+    s.push_back({"msi", false, [](Rng &r) {
+                     const std::string d = digits(r, pick(r, 3, 10));
+                     return zintItem(47, d, d + msiCheck(d), {"--option2", "1"});
+                 }});
+    s.push_back({"pharmacode", false, [](Rng &r) {
+                     const long v = pick(r, 3, 131070);
+                     std::vector<int> bars = pharmaBars(v);
+                     const long forward = v;
+                     std::reverse(bars.begin(), bars.end());
+                     const long backward = pharmaValue(bars);
+                     // Read either way round: both values in the order scanned.
+                     Printed p = zintItem(51, std::to_string(v),
+                                          "F:" + std::to_string(forward) + " R:" + std::to_string(backward));
+                     p.readings.push_back(escaped("F:" + std::to_string(backward) + " R:" + std::to_string(forward)));
+                     return p;
+                 }});
+    s.push_back({"databar", false, [](Rng &r) {
+                     const std::string d = digits(r, 13);
+                     return zintItem(29, d, "01" + d + gs1Check(d));
+                 }});
+    s.push_back({"databar-ltd", false, [](Rng &r) {
+                     const std::string d = std::to_string(pick(r, 0, 1)) + digits(r, 12);
+                     return zintItem(30, d, "01" + d + gs1Check(d));
+                 }});
+    s.push_back({"databar-exp", false, [](Rng &r) {
+                     const Gs1 g = randomGs1(r, 3);
+                     return zintItem(31, g.zint(), g.data("\x81", false));
+                 }});
+    s.push_back({"datamatrix", true, [](Rng &r) {
+                     if (chance(r, 0.2)) {
+                         const Gs1 g = randomGs1(r, 3);
+                         return zintItem(71, g.zint(), g.data("\xe8", true), {"--mode", "2"});
+                     }
+                     std::string d;
+                     const std::string sets[] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ",
+                                                 "abcdefghijklmnopqrstuvwxyz ", ""};
+                     const std::string &set = sets[pick(r, 0, 3)];
+                     for (int i = pick(r, 1, 40); i > 0; --i)
+                         d += set.empty() ? static_cast<char>(pick(r, 0x20, 0x7E)) : set[pick(r, 0, int(set.size()) - 1)];
+                     return zintItem(71, d, d);
+                 }});
+    s.push_back({"qr", true, [](Rng &r) {
+                     if (chance(r, 0.15)) {
+                         const Gs1 g = randomGs1(r, 3);
+                         return zintItem(58, g.zint(), g.data("\x1d", true), {"--mode", "2"});
+                     }
+                     std::string d;
+                     for (int i = pick(r, 1, 60); i > 0; --i)
+                         d += static_cast<char>(pick(r, 0x20, 0x7E));
+                     return zintItem(58, d, d, {"--option1", std::to_string(pick(r, 1, 4))});
+                 }});
+    s.push_back({"microqr", true, [](Rng &r) {
+                     const std::string d = chance(r, 0.5) ? digits(r, pick(r, 1, 20))
+                                                          : randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 $%*+-./:",
+                                                                       pick(r, 1, 12));
+                     return zintItem(97, d, d);
+                 }});
+    return s;
+}
+
+// A matrix symbol of random data codewords and what it holds.
+Printed codewordItem(Rng &rng, const std::string &name, std::uint32_t seed)
+{
+    Printed p;
+    p.codewords = true;
+    std::vector<std::uint8_t> cw;
+    if (name == "datamatrix") {
+        static const int kSizes[] = {1, 1, 2, 2, 3, 4, 5, 6, 8, 10, 25, 26, 27};
+        const int size = kSizes[pick(rng, 0, 12)];
+        p.options = {"-b", "71", "--option2", std::to_string(size), "--codewords", "random:" + std::to_string(seed)};
+        cw = qmtest::randomCodewords(qmtest::dataMatrixDataCodewords(size), seed);
+        if (const std::optional<std::string> text = qmtest::dataMatrixText(cw))
+            p.readings = {escaped(*text)};
+        return p;
+    }
+    const bool micro = name == "microqr";
+    const int version = micro ? pick(rng, 1, 4) : pick(rng, 1, 6);
+    const int levels = micro ? (version == 1 ? 1 : version == 4 ? 3 : 2) : 4;
+    const int level = pick(rng, 0, levels - 1);
+    const int mask = pick(rng, 0, micro ? 3 : 7);
+    p.options = {"-b", micro ? "97" : "58", "--option1", std::to_string(level + 1), "--option2", std::to_string(version),
+                 "--mask", std::to_string(mask), "--codewords", "random:" + std::to_string(seed)};
+    cw = qmtest::randomCodewords(qmtest::qrDataCodewords(micro, version, level), seed);
+    if (const std::optional<std::string> text = qmtest::qrText(cw, micro, version, level))
+        p.readings = {escaped(*text)};
+    return p;
+}
+
+const char *const kWords[] = {
+    "LOT", "Lot", "EXP", "Best", "before", "Batch", "Ref.", "REF", "SN", "Serial", "No.", "Made", "in", "the",
+    "Net", "weight", "500g", "Keep", "cool", "and", "dry", "place", "Use", "by", "Ingredients:", "water", "sugar",
+    "1111", "IIII", "lll", "0.5", "2025-11-30", "12/2026", "www.brenwix.example", "Tel", "+44", "(0)", "20",
+    "Item", "Qty", "Price", "Total", "Invoice", "1234567890", "ABC-123", "HIBC", "Rx", "only", "Sterile", "EO",
+    "CE", "0123", "Pack", "of", "10", "tablets", "mg", "Code", "|", "---", "===", "iiii", "1l1l1l", "MWMW"};
+
+std::string randomText(Rng &rng)
+{
+    std::string text;
+    const int lines = pick(rng, 1, 5);
+    for (int l = 0; l < lines; ++l) {
+        if (l > 0)
+            text += '|';
+        int width = 0;
+        const int wanted = pick(rng, 6, 30);
+        while (width < wanted) {
+            std::string w = kWords[pick(rng, 0, static_cast<int>(sizeof kWords / sizeof *kWords) - 1)];
+            if (w == "|")
+                w = "I";
+            if (width > 0)
+                text += ' ';
+            text += w;
+            width += static_cast<int>(w.size()) + 1;
+        }
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Frames.
+
+const char *const kKinds[] = {"plain",  "tilt",  "gradient", "jpeg",  "motion",    "small",
+                              "text",   "symbols", "edge",   "tiled", "codewords", "mixed"};
+constexpr int kKindCount = sizeof kKinds / sizeof *kKinds;
+
+struct Frame {
+    int symbology = -1;  // -1: text only
+    int index = 0;
+    std::string kind;
+    std::vector<std::string> args;  // qmrender's, without -o
+    std::vector<std::string> readings;  // of the symbol aimed at (Printed::readings)
+    std::vector<std::string> others;    // of the other symbols drawn, and parts of the one aimed at
+    bool codewords = false;
+};
+
+// Extent of a printed item in modules (dots for text), by the renderer.
+void extentOf(const std::vector<std::string> &options, double &w, double &h)
+{
+    const qmtest::RenderCommand c = qmtest::parseRenderCommand(options);
+    w = c.parts.at(0).symbol.width;
+    h = c.parts.at(0).symbol.height;
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box &o, double margin) const
+    {
+        return x0 - margin < o.x1 && o.x0 - margin < x1 && y0 - margin < o.y1 && o.y0 - margin < y1;
+    }
+};
+
+class FrameBuilder {
+public:
+    FrameBuilder(Rng &rng, Frame &frame) : rng_(rng), frame_(frame) {}
+
+    // Where an item goes: aimed at (the symbol being verified, near the
+    // frame's middle as an operator aims), anywhere it fits beside the
+    // others, or across one of the frame's edges.
+    enum class Where { Aimed, Free, Left, Right, Top, Bottom };
+
+    // Places an item; false when no free place fits it.
+    bool place(const std::vector<std::string> &options, double ppm, double angle, Where where, double tiltX = 0,
+               double tiltY = 0)
+    {
+        double w = 0, h = 0;
+        extentOf(options, w, h);
+        const double a = angle * std::acos(-1.0) / 180;
+        // The turned extent, with room for the perspective.
+        const double slack = 1 + (std::fabs(tiltX) + std::fabs(tiltY)) / 60;
+        const double bw = ppm * (std::fabs(w * std::cos(a)) + std::fabs(h * std::sin(a))) * slack;
+        const double bh = ppm * (std::fabs(w * std::sin(a)) + std::fabs(h * std::cos(a))) * slack;
+        double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
+        const double off = uniform(rng_, -0.1, 0.1);
+        switch (where) {
+        case Where::Aimed:
+            cx += uniform(rng_, -40, 40);
+            cy += uniform(rng_, -40, 40);
+            break;
+        // The symbol's middle on the edge: about half of it is cut off.
+        case Where::Left: cx = bw * off; break;
+        case Where::Right: cx = kFrameWidth + bw * off; break;
+        case Where::Top: cy = bh * off; break;
+        case Where::Bottom: cy = kFrameHeight + bh * off; break;
+        case Where::Free: {
+            if (bw > kFrameWidth - 8 || bh > kFrameHeight - 8)
+                return false;
+            bool found = false;
+            for (int attempt = 0; attempt < 60 && !found; ++attempt) {
+                cx = uniform(rng_, bw / 2 + 4, kFrameWidth - bw / 2 - 4);
+                cy = uniform(rng_, bh / 2 + 4, kFrameHeight - bh / 2 - 4);
+                const Box b{cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2};
+                found = std::none_of(placed_.begin(), placed_.end(), [&](const Box &o) { return b.overlaps(o, 6); });
+            }
+            if (!found)
+                return false;
+            break;
+        }
+        }
+        placed_.push_back({cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2});
+        std::vector<std::string> &args = frame_.args;
+        if (!args.empty())
+            args.push_back("--add");
+        args.insert(args.end(), options.begin(), options.end());
+        for (const std::string &s : {std::string("--ppm"), format(ppm), std::string("--centre"),
+                                     format(cx) + "," + format(cy), std::string("--angle"), format(angle)})
+            args.push_back(s);
+        if (tiltX != 0 || tiltY != 0) {
+            args.push_back("--tilt");
+            args.push_back(format(tiltX) + "," + format(tiltY));
+        }
+        return true;
+    }
+
+    // Largest module size at which the item fits the frame at any angle.
+    double fittingPpm(const std::vector<std::string> &options, double wanted)
+    {
+        double w = 0, h = 0;
+        extentOf(options, w, h);
+        const double diagonal = std::hypot(w, h);
+        return std::min(wanted, 0.95 * std::min(double(kFrameHeight), double(kFrameWidth)) / diagonal);
+    }
+
+    void text(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const std::vector<std::string> options = {"--text", randomText(rng_)};
+            std::vector<std::string> o = options;
+            if (chance(rng_, 0.4)) {
+                o.push_back("--growth");
+                o.push_back(format(uniform(rng_, 0.1, 0.5)));
+            }
+            place(o, uniform(rng_, 1.2, 4), chance(rng_, 0.6) ? uniform(rng_, -4, 4) : uniform(rng_, 0, 360), Where::Free);
+        }
+    }
+
+private:
+    Rng &rng_;
+    Frame &frame_;
+    std::vector<Box> placed_;
+};
+
+void frameLook(Rng &rng, Frame &f, const std::string &kind, bool lightOnDark)
+{
+    std::vector<std::string> &a = f.args;
+    const auto add = [&](const std::string &opt, const std::string &v) {
+        a.push_back(opt);
+        a.push_back(v);
+    };
+    add("--dark", std::to_string(pick(rng, 8, 60)));
+    add("--light", std::to_string(pick(rng, 150, 235)));
+    add("--noise", format(uniform(rng, 0.5, 4)));
+    add("--seed", std::to_string(pick(rng, 1, 100000)));
+    if (chance(rng, 0.5))
+        add("--blur", format(uniform(rng, 0.7, 1.3)));
+    const bool mixed = kind == "mixed";
+    if (kind == "gradient" || (mixed && chance(rng, 0.5)))
+        add("--gradient", "3," + format(uniform(rng, 0, 360)));
+    if (kind == "jpeg" || (mixed && chance(rng, 0.5)))
+        add("--jpeg", std::to_string(pick(rng, 15, 60)));
+    if (kind == "motion" || (mixed && chance(rng, 0.5)))
+        add("--motion", format(uniform(rng, 1.5, 5)) + "," + format(uniform(rng, 0, 180)));
+    if (lightOnDark)
+        a.push_back("--invert");
+}
+
+// A frame of symbology s (or of text only when s is -1).
+Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std::string &kind, std::uint32_t seed)
+{
+    Rng rng(seed);
+    Frame f;
+    f.symbology = s;
+    f.index = index;
+    f.kind = kind;
+    FrameBuilder b(rng, f);
+    if (s < 0) {
+        b.text(pick(rng, 1, 7));
+        if (f.args.empty())
+            b.text(1);
+        frameLook(rng, f, kind, false);
+        return f;
+    }
+    const Symbology &sym = table[static_cast<std::size_t>(s)];
+    Printed main = kind == "codewords" ? codewordItem(rng, sym.name, seed) : sym.make(rng);
+    main.options.push_back("--quiet");
+    if (kind == "tiled") {
+        main.options.push_back("--tile");
+        main.options.push_back("2x2," + format(sym.matrix ? pick(rng, 1, 3) : uniform(rng, 0, 4)));
+    }
+    f.codewords = main.codewords;
+    // Linear symbols mostly across the scan lines, matrix symbols at any angle.
+    const double angle = sym.matrix || chance(rng, 0.2) ? uniform(rng, 0, 360)
+                                                        : 180 * pick(rng, 0, 1) + uniform(rng, -6, 6);
+    const bool small = kind == "small" || (kind == "mixed" && chance(rng, 0.3));
+    const double wanted = small ? uniform(rng, 1.5, 2.2) : uniform(rng, 2.2, 6);
+    const double ppm = std::max(1.5, b.fittingPpm(main.options, wanted));
+    const bool tilted = kind == "tilt" || (kind == "mixed" && chance(rng, 0.5));
+    const double tx = tilted ? uniform(rng, -20, 20) : 0, ty = tilted ? uniform(rng, -20, 20) : 0;
+    if (kind == "edge") {
+        using W = FrameBuilder::Where;
+        static const W kEdges[] = {W::Left, W::Right, W::Top, W::Bottom};
+        b.place(main.options, ppm, angle, kEdges[pick(rng, 0, 3)], tx, ty);
+    } else {
+        b.place(main.options, ppm, angle, FrameBuilder::Where::Aimed, tx, ty);
+    }
+    f.readings = main.readings;
+    f.others = main.parts;
+    if (kind == "symbols") {
+        // One or two symbols of other symbologies around it.
+        for (int k = pick(rng, 1, 2); k > 0; --k) {
+            int other = pick(rng, 0, static_cast<int>(table.size()) - 2);
+            if (other >= s)
+                ++other;
+            Printed o = table[static_cast<std::size_t>(other)].make(rng);
+            o.options.push_back("--quiet");
+            const bool turned = table[static_cast<std::size_t>(other)].matrix;
+            if (b.place(o.options, b.fittingPpm(o.options, uniform(rng, 1.8, 4)),
+                        turned ? uniform(rng, 0, 360) : 90 * pick(rng, 0, 3) + uniform(rng, -8, 8),
+                        FrameBuilder::Where::Free))
+                f.others.insert(f.others.end(), o.readings.begin(), o.readings.end());
+        }
+        b.text(pick(rng, 0, 2));
+    }
+    if (kind == "text" || kind == "edge")
+        b.text(pick(rng, 1, 4));
+    // Matrix symbols are also marked light on dark.
+    frameLook(rng, f, kind, sym.matrix && chance(rng, 0.1));
+    return f;
+}
+
+std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbology, std::uint32_t seed,
+                             const std::vector<std::string> &only, const std::vector<std::string> &kinds)
+{
+    std::vector<Frame> frames;
+    const auto wanted = [&](const std::string &name, const std::vector<std::string> &list) {
+        return list.empty() || std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (int s = -1; s < static_cast<int>(table.size()); ++s) {
+        const std::string name = s < 0 ? "text" : table[static_cast<std::size_t>(s)].name;
+        if (!wanted(name, only))
+            continue;
+        const bool matrix = s >= 0 && table[static_cast<std::size_t>(s)].matrix;
+        for (int i = 0, made = 0; made < perSymbology; ++i) {
+            std::string kind = kKinds[i % kKindCount];
+            // Codeword frames are for matrix symbols; the others take a mix.
+            if (kind == "codewords" && !matrix)
+                kind = "mixed";
+            if (s < 0 && (kind == "symbols" || kind == "edge" || kind == "tiled" || kind == "codewords"))
+                kind = "text";
+            ++made;
+            if (!wanted(kind, kinds))
+                continue;
+            // Data libzint refuses (a UPC-E number with no UPC-A form) is drawn again.
+            for (std::uint32_t attempt = 0;; ++attempt) {
+                const std::uint32_t frameSeed =
+                    seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i) + attempt * 7919u;
+                try {
+                    frames.push_back(makeFrame(table, s, i, kind, frameSeed));
+                    break;
+                } catch (const std::runtime_error &) {
+                    if (attempt == 20)
+                        throw;
+                }
+            }
+        }
+    }
+    return frames;
+}
+
+// ---------------------------------------------------------------------------
+// Running qmverify.
+
+struct Outcome {
+    int status = 2;  // qmverify's exit status
+    std::string line;  // its result line
+    std::string error;
+};
+
+std::string quoted(const std::string &arg)
+{
+    const bool plain = !arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789-_.,:/=+") == std::string::npos;
+    if (plain)
+        return arg;
+    std::string q = "'";
+    for (const char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Outcome runQmverify(const std::string &qmverify, const std::string &image, const std::string &dir)
+{
+    const std::string out = dir + "/stdout", err = dir + "/stderr";
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0)
+            _exit(127);
+        std::vector<std::string> args{qmverify};
+        args.insert(args.end(), verifyOptions.begin(), verifyOptions.end());
+        args.push_back(image);
+        args.push_back(dir + "/out");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        alarm(300);  // a verification that hangs is cut off
+        execv(qmverify.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Outcome r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    r.line = readFile(out);
+    while (!r.line.empty() && (r.line.back() == '\n' || r.line.back() == '\r'))
+        r.line.pop_back();
+    if (const std::size_t nl = r.line.rfind('\n'); nl != std::string::npos)
+        r.line.erase(0, nl + 1);
+    r.error = readFile(err);
+    const std::size_t at = r.error.rfind("qmverify:");
+    r.error = at == std::string::npos ? "" : r.error.substr(at);
+    while (!r.error.empty() && r.error.back() == '\n')
+        r.error.pop_back();
+    return r;
+}
+
+// One line per frame between the workers and the collector.
+std::string encodeOutcome(std::size_t frame, const Outcome &o)
+{
+    std::string e = o.error;
+    std::replace(e.begin(), e.end(), '\n', ' ');
+    return std::to_string(frame) + "\t" + std::to_string(o.status) + "\t" + o.line + "\t" + e + "\n";
+}
+
+void worker(const std::vector<Frame> &frames, int jobs, int id, const std::string &qmverify, const std::string &dir,
+            int fd)
+{
+    for (std::size_t i = static_cast<std::size_t>(id); i < frames.size(); i += static_cast<std::size_t>(jobs)) {
+        Outcome o;
+        try {
+            const std::string image = dir + "/frame.pgm";
+            qmtest::writePgm(qmtest::renderCommand(qmtest::parseRenderCommand(frames[i].args)), image);
+            o = runQmverify(qmverify, image, dir);
+        } catch (const std::exception &e) {
+            o.status = 3;
+            o.error = std::string("qmrender: ") + e.what();
+        }
+        const std::string line = encodeOutcome(i, o);
+        if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            _exit(2);
+    }
+}
+
+struct Tally {
+    int frames = 0, read = 0, other = 0, wrong = 0, nodata = 0, errors = 0;
+};
+
+std::string field(const std::string &line, const std::string &key)
+{
+    const std::size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+        return line.rfind(key + "=", 0) == 0 ? line.substr(key.size() + 1, line.find(' ') - key.size() - 1) : "";
+    const std::size_t start = at + key.size() + 2;
+    return key == "data" ? line.substr(start) : line.substr(start, line.find(' ', start) - start);
+}
+
+void usage()
+{
+    std::fputs("usage: qmsweep [--frames N] [--seed N] [--jobs N] [--only NAME,...] [--kinds KIND,...]\n"
+               "               [--qmverify PATH] [--keep DIR] [--set NAME=VALUE]... [--list] [--verbose]\n",
+               stderr);
+}
+
+std::vector<std::string> commaList(const std::string &s)
+{
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    for (std::string item; std::getline(in, item, ',');)
+        out.push_back(item);
+    return out;
+}
+
+std::string besideThisProgram(const char *name)
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return name;
+    std::string path(self, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int perSymbology = 130, jobs = 4;
+    std::uint32_t seed = 1;
+    std::vector<std::string> only, kinds;
+    std::string qmverify = besideThisProgram("qmverify"), keep;
+    bool list = false, verbose = false;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            const auto value = [&]() -> std::string {
+                if (i + 1 >= argc)
+                    throw std::invalid_argument(a + " needs a value");
+                return argv[++i];
+            };
+            if (a == "--frames") perSymbology = std::stoi(value());
+            else if (a == "--seed") seed = static_cast<std::uint32_t>(std::stoul(value()));
+            else if (a == "--jobs") jobs = std::max(1, std::stoi(value()));
+            else if (a == "--only") only = commaList(value());
+            else if (a == "--kinds") kinds = commaList(value());
+            else if (a == "--qmverify") qmverify = value();
+            else if (a == "--keep") keep = value();
+            else if (a == "--list") list = true;
+            else if (a == "--verbose") verbose = true;
+            else if (a == "--set") {
+                verifyOptions.push_back("--set");
+                verifyOptions.push_back(value());
+            }
+            else throw std::invalid_argument("unknown option " + a);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qmsweep: %s\n", e.what());
+        usage();
+        return 2;
+    }
+    const std::vector<Symbology> table = symbologies();
+    if (list) {
+        std::printf("symbologies: text");
+        for (const Symbology &s : table)
+            std::printf(" %s", s.name);
+        std::printf("\nkinds:");
+        for (const char *k : kKinds)
+            std::printf(" %s", k);
+        std::printf("\n");
+        return 0;
+    }
+    if (access(qmverify.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "qmsweep: no qmverify at %s (--qmverify PATH)\n", qmverify.c_str());
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Frame> frames;
+    try {
+        frames = allFrames(table, perSymbology, seed, only, kinds);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "qmsweep: %s\n", e.what());
+        return 2;
+    }
+    char tmpl[] = "/tmp/qmsweep.XXXXXX";
+    const char *root = mkdtemp(tmpl);
+    if (root == nullptr) {
+        std::fprintf(stderr, "qmsweep: no temporary folder\n");
+        return 2;
+    }
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 2;
+    std::vector<pid_t> workers;
+    for (int w = 0; w < jobs; ++w) {
+        const std::string dir = std::string(root) + "/w" + std::to_string(w);
+        mkdir(dir.c_str(), 0700);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            worker(frames, jobs, w, qmverify, dir, fds[1]);
+            _exit(0);
+        }
+        workers.push_back(pid);
+    }
+    close(fds[1]);
+
+    std::map<int, Tally> tally;
+    std::map<std::string, int> wrongByKind;
+    std::vector<std::string> reports;
+    std::FILE *in = fdopen(fds[0], "r");
+    char *buffer = nullptr;
+    std::size_t capacity = 0;
+    std::size_t done = 0;
+    while (getline(&buffer, &capacity, in) > 0) {
+        std::string line(buffer);
+        line.pop_back();
+        std::vector<std::string> parts;
+        std::stringstream ss(line);
+        for (std::string p; std::getline(ss, p, '\t');)
+            parts.push_back(p);
+        parts.resize(4);
+        const Frame &f = frames.at(std::stoul(parts[0]));
+        const int status = std::stoi(parts[1]);
+        const std::string &result = parts[2], &error = parts[3];
+        Tally &t = tally[f.symbology];
+        ++t.frames;
+        std::string verdict;
+        if (status == 0) {
+            const std::string data = field(result, "data");
+            const auto among = [&](const std::vector<std::string> &v) {
+                return std::find(v.begin(), v.end(), data) != v.end();
+            };
+            if (among(f.readings)) ++t.read;
+            else if (among(f.others)) ++t.other;
+            else {
+                ++t.wrong;
+                verdict = f.symbology < 0 ? "decode on a frame without a symbol" : "wrong data";
+            }
+        } else if (status == 2 && error.find("without") != std::string::npos) {
+            ++t.nodata;
+            verdict = "decode without data";
+        } else if (status != 1) {
+            ++t.errors;
+            verdict = "error " + std::to_string(status);
+        }
+        if (!verdict.empty() || verbose) {
+            if (!verdict.empty())
+                ++wrongByKind[f.kind];
+            else
+                verdict = status == 0 ? "read" : "not read";
+            const std::string name = f.symbology < 0 ? "text" : table[static_cast<std::size_t>(f.symbology)].name;
+            std::string r = name + " #" + std::to_string(f.index) + " (" + f.kind + "): " + verdict + "\n  drawn:  ";
+            for (std::size_t k = 0; k < f.readings.size(); ++k)
+                r += (k ? " = " : "") + f.readings[k];
+            if (f.readings.empty())
+                r += f.codewords ? "(no data: codewords no encoder writes)" : "(no symbol)";
+            for (const std::string &o : f.others)
+                r += " | " + o;
+            r += "\n  result: " + (result.empty() ? error : result) + "\n  qmrender";
+            for (const std::string &a : f.args)
+                r += " " + quoted(a);
+            r += " -o f.pgm\n  qmverify";
+            for (const std::string &a : verifyOptions)
+                r += " " + a;
+            r += " f.pgm out\n";
+            reports.push_back(r);
+            if (!keep.empty() && wrongByKind[f.kind] > 0 && verdict != "read" && verdict != "not read") {
+                mkdir(keep.c_str(), 0755);
+                std::vector<std::string> args = f.args;
+                try {
+                    qmtest::writePgm(qmtest::renderCommand(qmtest::parseRenderCommand(args)),
+                                     keep + "/" + name + "-" + std::to_string(f.index) + ".pgm");
+                } catch (const std::exception &) {
+                }
+            }
+        }
+        if (++done % 200 == 0)
+            std::fprintf(stderr, "qmsweep: %zu of %zu frames\n", done, frames.size());
+    }
+    std::free(buffer);
+    std::fclose(in);
+    for (const pid_t p : workers)
+        waitpid(p, nullptr, 0);
+    // The workers' folders go, depth first, links not followed.
+    nftw(root, [](const char *path, const struct stat *, int, struct FTW *) { return remove(path); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-13s %6s %6s %6s %6s %6s %6s\n", "symbology", "frames", "read", "other", "wrong", "nodata", "error");
+    Tally total;
+    for (const auto &[s, t] : tally) {
+        const std::string name = s < 0 ? "text (none)" : table[static_cast<std::size_t>(s)].name;
+        std::printf("%-13s %6d %6d %6d %6d %6d %6d\n", name.c_str(), t.frames, t.read, t.other, t.wrong, t.nodata,
+                    t.errors);
+        total.frames += t.frames;
+        total.read += t.read;
+        total.other += t.other;
+        total.wrong += t.wrong;
+        total.nodata += t.nodata;
+        total.errors += t.errors;
+    }
+    std::printf("%-13s %6d %6d %6d %6d %6d %6d\n", "all", total.frames, total.read, total.other, total.wrong,
+                total.nodata, total.errors);
+    if (!wrongByKind.empty()) {
+        std::printf("wrong by kind:");
+        for (const auto &[k, n] : wrongByKind)
+            std::printf(" %s %d", k.c_str(), n);
+        std::printf("\n");
+    }
+    std::printf("%zu frames in %.0f s with %d jobs\n\n", frames.size(), seconds, jobs);
+    for (const std::string &r : reports)
+        std::printf("%s\n", r.c_str());
+    return total.wrong + total.nodata + total.errors > 0 ? 1 : 0;
+}
