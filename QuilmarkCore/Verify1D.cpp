@@ -12,6 +12,7 @@
 #include "QuilmarkCore/ImagePlanes.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/SearchElection.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/VerificationEntry.h"
 #include "engine/appstd/ApplicationStdRun.h"
@@ -33,6 +34,7 @@
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/Fnc1Marks.h"
 #include "engine/linear/LinearReportServices.h"
+#include "engine/linear/Pharmacode.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/linear/RowTilt.h"
 #include "engine/linear/ScanGrading.h"
@@ -69,29 +71,8 @@ namespace {
 
 // Most steps the grading passes take.
 constexpr int MAX_GRADING_STEPS = 100;
-// Candidate texts of the search pass.
-constexpr int CANDIDATES = 10;
 // Apertures of the three automatic attempts, tenths of a mil.
 constexpr int AUTO_APERTURES[3] = {30, 60, 100};
-// Fewest narrow elements of height over which the search lines of a camera
-// image must read a text before it counts as a symbol. The bars of every
-// linear symbology stand far taller; a text read over a shorter band is no
-// bar code: one module row of a QR Code can hold a two-digit Interleaved 2
-// of 5, which has no check character, between two wide light runs.
-constexpr unsigned MIN_BAR_HEIGHT_X = 5;
-
-struct Candidate {
-    char text[DECODE_DATA_LEN];
-    int first_line;
-    int last_line;
-    int decodes;
-    int first_element;
-    int last_element;
-    uint32_t narrowest;  // the symbol's narrowest element on its first line, digitiser units
-};
-
-// The search pass keeps its texts here: no allocation per verification.
-Candidate candidates[CANDIDATES];
 
 // Aperture diameter in pixels of the attempt, the camera reduction and the
 // blur correction of the image preparation.
@@ -207,19 +188,6 @@ void restore_straight_lines_if_tilted()
     }
 }
 
-void reset_candidates()
-{
-    for (Candidate &c : candidates) {
-        c.text[0] = '\0';
-        c.decodes = 0;
-        c.first_line = -1;
-        c.last_line = -1;
-        c.first_element = 0;
-        c.last_element = 0;
-        c.narrowest = 0;
-    }
-}
-
 // Narrowest element between the margins of the symbol just decoded.
 uint32_t narrowest_symbol_element()
 {
@@ -232,51 +200,6 @@ uint32_t narrowest_symbol_element()
             narrowest = *p;
     }
     return narrowest;
-}
-
-// A candidate is a symbol when more than one search line read it and, in a
-// camera image, the lines that read it span the height bars must have. The
-// stored scans of a laser head are passes over one line: no height there.
-bool tall_enough(const Candidate &c)
-{
-    if (c.decodes == 0 || c.first_line >= c.last_line)
-        return false;
-    if (!camera_mode())
-        return true;
-    const uint64_t band = uint64_t(c.last_line - c.first_line) << precision_bits;
-    return band >= uint64_t(MIN_BAR_HEIGHT_X) * c.narrowest;
-}
-
-// One decode of the search pass into the candidate table.
-void add_candidate(int line)
-{
-    const char *text = reinterpret_cast<const char *>(decode_data);
-    const int firstElement = qmglobal_left != nullptr ? static_cast<int>(qmglobal_left - load_buf) + 1 : 2;
-    const int lastElement = qmglobal_right != nullptr ? static_cast<int>(qmglobal_right - load_buf) - 1 : 0;
-    for (Candidate &c : candidates) {
-        if (c.decodes == 0) {
-            std::snprintf(c.text, sizeof c.text, "%s", text);
-            c.decodes = 1;
-            c.first_line = line;
-            c.first_element = firstElement < 2 ? 2 : firstElement;
-            c.last_line = line;
-            c.last_element = lastElement;
-            c.narrowest = narrowest_symbol_element();
-            return;
-        }
-        if (std::strcmp(c.text, text) != 0)
-            continue;
-        ++c.decodes;
-        if (c.first_line < 0) {
-            c.first_line = line;
-            c.first_element = firstElement < 2 ? 2 : firstElement;
-        }
-        if (line > c.last_line) {
-            c.last_line = line;
-            c.last_element = lastElement;
-        }
-        return;
-    }
 }
 
 // Cumulative position of an element of the current scan in pixels from the
@@ -293,9 +216,34 @@ int clamp_to(int value, int low, int high)
     return value < low ? low : (value > high ? high : value);
 }
 
+// The height in sixteenths of a pixel that the lines reading the symbol
+// just decoded must span: one and a half narrow elements, where a module row
+// of a matrix symbol spans one; for a Pharmacode the height of its bars
+// (glyph strokes that a line crosses as three or four bars stand about two
+// spaces).
+uint32_t least_band_height()
+{
+    const uint32_t rows = 3 * narrowest_symbol_element() / 2;
+    return symbology_decoded == SYMBOLOGY_PHARMA ? std::max(rows, pharma_least_bar_height()) : rows;
+}
+
+// The decode of a search line for the candidate table.
+SearchRead search_read(int line)
+{
+    SearchRead r;
+    r.text = reinterpret_cast<const char *>(decode_data);
+    r.line = line;
+    const bool margins = qmglobal_left != nullptr && qmglobal_right != nullptr;
+    r.first_element = margins ? static_cast<int>(qmglobal_left - load_buf) + 1 : 2;
+    r.last_element = margins ? static_cast<int>(qmglobal_right - load_buf) - 1 : 0;
+    r.start_pixel = margins ? element_pixel(r.first_element - 1) : 0;
+    r.band_height = least_band_height();
+    return r;
+}
+
 // The search pass: every fourth line, the candidate texts, and the grading
-// range and symbol box of the winner.
-void search_pass(int &first, int &last, bool compositeMode)
+// range and symbol box of the winner. False when no symbol was elected.
+bool search_pass(int &first, int &last, bool compositeMode)
 {
     ANSI_Accum *a = this_accum;
     a->symbol_left = -1;
@@ -304,14 +252,14 @@ void search_pass(int &first, int &last, bool compositeMode)
     new_symbol();
     decode_init_new_symbol();
     init_decode_new_symbol();
-    reset_candidates();
+    reset_search_candidates();
     if (!camera_mode()) {
         scanStart = 0;
         scanStop = last;
     }
     const int componentFirst = scanStart + ::first;
     const int componentLast = scanStart + ::last;
-    for (int line = scanStart; line < scanStop; line += 4) {
+    for (int line = scanStart; line < scanStop; line += SEARCH_STEP) {
         if (compositeMode && line >= componentFirst && line <= componentLast)
             continue;
         const int stored = line - scanStart;
@@ -320,27 +268,22 @@ void search_pass(int &first, int &last, bool compositeMode)
         setup_scan_from_stored(stored);
         make_current(a);
         if (do_scan())
-            add_candidate(line);
+            add_search_read(search_read(line), camera_mode());
     }
-    int winner = -1;
-    for (int i = 0; i < CANDIDATES; ++i) {
-        if (tall_enough(candidates[i]) && (winner < 0 || candidates[i].decodes > candidates[winner].decodes))
-            winner = i;
-    }
-    if (winner < 0) {
+    const SearchCandidate *w = search_winner(camera_mode());
+    if (w == nullptr) {
         if (compositeMode) {
             first += scanStart;
             last += scanStart;
         }
-        return;
+        return false;
     }
-    const Candidate &w = candidates[winner];
-    const int f = w.first_line;
-    const int l = w.last_line;
+    const int f = w->first_line;
+    const int l = w->last_line;
     setup_scan_from_stored(f - scanStart);
-    a->symbol_left = codeLeft + element_pixel(w.first_element);
+    a->symbol_left = codeLeft + element_pixel(w->first_element);
     setup_scan_from_stored(l - scanStart);
-    a->symbol_right = codeLeft + element_pixel(w.last_element);
+    a->symbol_right = codeLeft + element_pixel(w->last_element);
     a->first_line_1 = f;
     a->last_line_1 = l;
     int m = (l - f) / 10;
@@ -362,6 +305,7 @@ void search_pass(int &first, int &last, bool compositeMode)
         a->symbol_left = clamp_to(a->symbol_left - wide, d, imageWidth - d);
         a->symbol_right = clamp_to(a->symbol_right + wide, d, imageWidth - d);
     }
+    return true;
 }
 
 // The accumulator closed a decoded symbol: an elected symbology and the data
@@ -385,8 +329,9 @@ void keep_decode(ANSI_Profile *p)
         c128_keep_decode(p);
 }
 
-// One grading pass over n evenly spaced lines from first to last.
-int grading_pass(int pass, int first, int last, int linearPartOnly, bool compositeMode)
+// One grading pass over n evenly spaced lines from first to last; without
+// decoding, every scan is graded as not decoded.
+int grading_pass(int pass, int first, int last, int linearPartOnly, bool compositeMode, bool decoding)
 {
     ANSI_Accum *a = this_accum;
     if (pass == 1) {
@@ -435,7 +380,7 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
             setup_scan_from_stored(e);
         }
         make_current(a);
-        int decoded = do_scan();
+        int decoded = decoding ? do_scan() : 0;
         if (decoded && linearPartOnly && !(symbology_decoded >= 1 && symbology_decoded <= 4) &&
             symbology_decoded != SYMBOLOGY_C128)
             decoded = 0;
@@ -652,16 +597,21 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
         CalMaxMin[2] = 0;
     }
     const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
+    // A camera frame's grading passes grade the symbol the search elected:
+    // without one they decode nothing, so that a text the election refused
+    // does not come back through the scans laid over the whole area.
+    bool decoding = true;
     if (!skipSearch || composite_mode)
-        search_pass(first, last, composite_mode);
+        decoding = search_pass(first, last, composite_mode) || composite_mode || !camera_mode();
     if (calibrating) {
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
         aaInfo.active = 1;
     }
     // The second pass, measured with the symbol's own aperture, is the one
     // the symbol keeps: a decode of the first pass alone is no decode.
-    grading_pass(0, first, last, linear_part_only, composite_mode);
-    const int result = grading_pass(1, first, last, linear_part_only, composite_mode) && holds_decode(a) ? 1 : 0;
+    grading_pass(0, first, last, linear_part_only, composite_mode, decoding);
+    const int result =
+        grading_pass(1, first, last, linear_part_only, composite_mode, decoding) && holds_decode(a) ? 1 : 0;
     if (calibrating)
         aaInfo.active = 0;
     return result;

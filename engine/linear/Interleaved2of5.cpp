@@ -215,9 +215,39 @@ void five_widest_measures(const uint32_t *bars, const uint32_t *spaces)
     const int ratio = lint_div(int(15 * wide), int(100 * narrow));
     add_trad_ratio(ratio);
     ave_ratio += unsigned(ratio);
-    if (num_chars == 1)
-        left_narrow_unit6 = int(narrow);
-    right_narrow_unit6 = int(narrow);
+}
+
+// The end pattern next to the first pair read (the start forwards, the stop
+// backwards) and the one after the last pair (p), against the threshold and
+// narrow total of the pair next to each: -1 when an element has the wrong
+// width.
+int end_before_first_pair()
+{
+    return direct == 1 ? stop_decodability(qmglobal_left + 1) : start_decodability(qmglobal_left + 1);
+}
+
+int end_after_last_pair(const uint32_t *p)
+{
+    return direct == 1 ? start_decodability(p) : stop_decodability(p);
+}
+
+bool end_pattern_fits(const uint32_t *p)
+{
+    return p != nullptr && p >= load_buf && p + kStartElements <= load_buf + data_len;
+}
+
+// The unit of both quiet zones, six narrow modules, from the start pattern:
+// from its first bar's trailing edge to its second bar's is two modules, and
+// the two edges stand between the same narrow elements, so that blur moves
+// them alike. The narrow elements of a pair, beside wide ones, read wider
+// the more the symbol is blurred, and a zone of ten modules measured in
+// them fell short of the 9.5 the grade asks.
+void set_quiet_zone_units()
+{
+    const uint32_t *start = direct == 1 ? qmglobal_left + bound_len - (kStartElements - 1) : qmglobal_left + 1;
+    const int unit6 = int(3 * (long(start[1]) + long(start[2])));
+    left_narrow_unit6 = unit6;
+    right_narrow_unit6 = unit6;
 }
 
 // The two calls of a pair: the first reads the elements from its first bar
@@ -271,9 +301,19 @@ int char_i25(uint32_t *p)
     const int digit = wide == widest ? lookup(wide) : kInvalid;
     if (digit == kNone)
         return kInvalid;
-    if (firstCall)
+    if (firstCall) {
+        pair.char_sum = sum;
         return digit;
+    }
 
+    // The end patterns are held to the threshold of the pair next to them,
+    // as the fixed-threshold reading holds them.
+    pair.char_sum += sum;
+    pair.mid_point = (7 * pair.char_sum + 32) >> 6;
+    pair.narrow_sum = long(pair.bars[0]) + pair.bars[1] + pair.bars[2] + pair.spaces[0] + pair.spaces[1] + pair.spaces[2];
+    pair.wide_sum = pair.char_sum - pair.narrow_sum;
+    if (num_chars == 1 && end_before_first_pair() < 0)
+        return kInvalid;
     sim_char_decodability = static_cast<uint16_t>(five_widest_decodability(pair.bars, pair.spaces));
     five_widest_measures(pair.bars, pair.spaces);
     return digit;
@@ -333,7 +373,7 @@ int char_i25_oldansi(uint32_t *p)
             m = std::min(dw, dn);
         }
         if (num_chars == 1) {
-            const int end = direct == 1 ? stop_decodability(qmglobal_left + 1) : start_decodability(qmglobal_left + 1);
+            const int end = end_before_first_pair();
             if (end < 0) {
                 digit = kNone;
                 m = 0;
@@ -350,11 +390,6 @@ int char_i25_oldansi(uint32_t *p)
             pair.narrow_sum != 0 ? lint_div(int(15 * pair.wide_sum), int(pair.narrow_sum)) / 100 : 20;
         sim_char_sum = ratio;
         ave_ratio += unsigned(ratio);
-    }
-    if (digit != kNone) {
-        if (num_chars == 1)
-            left_narrow_unit6 = int(pair.narrow_sum);
-        right_narrow_unit6 = int(pair.narrow_sum);
     }
     return digit == kNone ? kInvalid : digit;
 }
@@ -393,8 +428,11 @@ int stop_decodability(const uint32_t *p)
     return int(std::min(dn, dw));
 }
 
-int i25_stop(uint32_t *, int)
+int i25_stop(uint32_t *p, int)
 {
+    if (!end_pattern_fits(p) || end_after_last_pair(p) < 0)
+        return 0;
+    set_quiet_zone_units();
     set_trad_valid(1);
     return 1;
 }
@@ -445,21 +483,19 @@ void i25_trad_els()
 
 int i25_stop_oldansi(uint32_t *p, int)
 {
-    if (p == nullptr || p < load_buf || p + kStartElements > load_buf + data_len)
+    if (!end_pattern_fits(p))
         return 0;
-    int result;
-    if (direct == 1) {
-        result = start_decodability(p);
-    } else {
+    if (direct != 1) {
         if (int32_t *slot = perfect_slot(p))
             *slot = 1;
-        result = stop_decodability(p);
     }
+    const int result = end_after_last_pair(p);
     if (result <= 0) {
         sim_char_decodability = 0;
         return 0;
     }
     sim_char_decodability = static_cast<uint16_t>(result);
+    set_quiet_zone_units();
     set_trad_valid(1);
     i25_trad_els();
     return 1;

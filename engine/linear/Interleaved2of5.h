@@ -5,13 +5,14 @@
 // in the spaces. Two classifiers, chosen by I25Alg bit 0: the five widest
 // elements of each digit (with its own decodability), or a fixed threshold at
 // 7/64 of the pair with the traditional element measurements. Also the bar
-// width gain and the quiet-zone grade and size by the narrow modules of the
-// end pairs.
+// width gain and the quiet-zone grade and size in narrow modules. Both
+// classifiers hold the start and stop patterns to the threshold of the pair
+// next to them.
 
 #include <cstdint>
 
-// Sums of the six narrow elements of the first and of the last pair: six
-// narrow modules, the unit of the quiet zones.
+// Six narrow modules, the unit of the left and right quiet zones, measured
+// on the start pattern of the last decode.
 extern int left_narrow_unit6;
 extern int right_narrow_unit6;
 // Sum of the per-pair bar width gains of the scan.
@@ -32,6 +33,7 @@ int i25_start_oldansi(uint32_t *p);
 // p, p + 2, ... p + 8, the second the other five): the ASCII digit or 255.
 int char_i25(uint32_t *p);
 int char_i25_oldansi(uint32_t *p);
+// Tests the end pattern after the last pair; 0 when it fails.
 int i25_stop(uint32_t *p, int count);
 // Tests the end pattern after the last pair and measures the traditional
 // element deviations; 0 when the end pattern fails.

@@ -29,6 +29,8 @@ constexpr int kMinSpaceMils = 12;
 constexpr int kMaxSpaceMils = 85;
 // Quiet zone in spaces: the search's margins and the quiet-zone grade.
 constexpr int kQuietSpaces = 4;
+// Height of the bars the linear search asks, in spaces.
+constexpr long kBarHeightSpaces = 3;
 
 int pharma_mult;
 long pharma_thresh;
@@ -134,8 +136,10 @@ int PHARMA_margins(uint32_t *, unsigned)
 
 int PHARMA_post_margins(int)
 {
+    // Three bars at least: two bars between light areas stand in text,
+    // in matrix symbols and in most other print.
     bound_len = static_cast<int16_t>((qmglobal_right - qmglobal_left) - 1);
-    if (bound_len < 3)
+    if (bound_len <= 4)
         return 0;
     required_num_chars = static_cast<int16_t>((bound_len + 1) / 2);
     return 1;
@@ -291,6 +295,18 @@ int PHARMA_stop(uint32_t *, int)
     }
     set_trad_valid(1);
     return 1;
+}
+
+uint32_t pharma_least_bar_height()
+{
+    // Pharmacode bars stand many times taller than the spaces between them.
+    long spaces = 0;
+    long count = 0;
+    for (const uint32_t *space = qmglobal_left + 2; space < qmglobal_right && in_buffer(space); space += 2) {
+        spaces += long(*space);
+        ++count;
+    }
+    return count != 0 ? uint32_t(kBarHeightSpaces * spaces / count) : 0;
 }
 
 int PHARMA_bwg(int)

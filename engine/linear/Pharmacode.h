@@ -21,7 +21,7 @@ void PHARMA_activate();
 void PHARMA_init_scan();
 // The default margins: element 2 and the last even element less two.
 int PHARMA_margins(uint32_t *buffer, unsigned multiple);
-// Requires one character per bar between the margins (at least two bars).
+// Requires one character per bar between the margins (at least three bars).
 int PHARMA_post_margins(int found);
 // 1 when a Pharmacode lies around the middle of the scan; its quiet zones
 // become the margins.
@@ -33,6 +33,9 @@ int PHARMA_start(uint32_t *p);
 int char_PHARMA(uint32_t *p);
 // Writes the text of the two values; always 1.
 int PHARMA_stop(uint32_t *p, int count);
+// The least height of the bars of the symbol last decoded, in the units of
+// the element widths: three times the mean space between them.
+uint32_t pharma_least_bar_height();
 int PHARMA_bwg(int unused);
 // Quiet zones of four inner spaces: 4 pass, 0 fail (side 0 both, 1 left,
 // 2 right).

@@ -1,10 +1,11 @@
 // qmverify on what a linear decode needs besides its element widths: bars
-// that stand several modules tall. A row of a QR Code or Data Matrix symbol
-// can hold a valid-looking Interleaved 2 of 5 between two wide light runs,
-// one module high; such frames give no linear decode, and with the matrix
-// decoder on they read as the matrix symbol. Interleaved 2 of 5 symbols of
-// 2 to 14 digits as zint draws them still read, as do bars 8 modules tall;
-// bars of 1 to 4 modules are no bar code.
+// that the search lines read over a band of height. A row of a QR Code or
+// Data Matrix symbol can hold a valid-looking Interleaved 2 of 5 between two
+// wide light runs, one module high; such frames give no linear decode, and
+// with the matrix decoder on they read as the matrix symbol. Interleaved 2
+// of 5 symbols of 2 to 14 digits as zint draws them still read, as do strips
+// of bars two modules tall and more, down to 5 pixels; a strip one module
+// tall is no bar code.
 
 #include <gtest/gtest.h>
 
@@ -153,24 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
                               180},
                       ItfCase{"EightModulesTall", "88", 8, 10, 0},
                       ItfCase{"EightModulesTallSmall", "1234", 8, 4, 0},
-                      ItfCase{"TwelveModulesTall", "123456", 12, 6, 0}),
+                      ItfCase{"TwelveModulesTall", "123456", 12, 6, 0},
+                      ItfCase{"FourModulesTall", "12", 4, 10, 0},
+                      ItfCase{"ThreeModulesTall", "123456", 3, 4, 0},
+                      // Strips of 7 and 5 pixels.
+                      ItfCase{"StripOfSevenPixels", "1234", 3.5, 2, 0},
+                      ItfCase{"StripOfFivePixels", "1234", 2, 2.5, 0}),
     [](const ::testing::TestParamInfo<ItfCase> &info) {
       return std::string(info.param.name);
     });
 
-class ShortBars : public ::testing::TestWithParam<ItfCase> {};
+class OneModuleRows : public ::testing::TestWithParam<ItfCase> {};
 
-TEST_P(ShortBars, AreNoBarCode) {
+TEST_P(OneModuleRows, AreNoBarCode) {
   const Line l = verify_automatic_aperture(draw(GetParam()), "");
   EXPECT_EQ(l.decoded, 0) << l.code << " " << l.data;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Symbols, ShortBars,
-    ::testing::Values(ItfCase{"OneModule", "88", 1, 10, 0},
-                      ItfCase{"TwoModules", "1234", 2, 6, 0},
-                      ItfCase{"ThreeModules", "123456", 3, 4, 0},
-                      ItfCase{"FourModules", "12", 4, 10, 0}),
+    Symbols, OneModuleRows,
+    ::testing::Values(ItfCase{"TenPixels", "88", 1, 10, 0},
+                      ItfCase{"SixPixels", "1234", 1, 6, 0},
+                      ItfCase{"FourPixels", "123456", 1, 4, 0}),
     [](const ::testing::TestParamInfo<ItfCase> &info) {
       return std::string(info.param.name);
     });

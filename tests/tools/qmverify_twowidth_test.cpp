@@ -149,7 +149,8 @@ std::vector<DecodeCase> Cases()
         // 100 is w n n w n w from the left: 2 + 2 + 4 + 16 + 16 + 64 = 104.
         {"Pharma100", BARCODE_PHARMA, "100", 0, "--set EnablePharma=1", kPharmacode, "F:100 R:104", "F:104 R:100",
          kPharmaViews},
-        {"Pharma3", BARCODE_PHARMA, "3", 0, "--set EnablePharma=1", kPharmacode, "F:3 R:3", "", kPharmaViews},
+        // 7 is three narrow bars, the smallest Pharmacode read.
+        {"Pharma7", BARCODE_PHARMA, "7", 0, "--set EnablePharma=1", kPharmacode, "F:7 R:7", "", kPharmaViews},
         {"Pharma131070", BARCODE_PHARMA, "131070", 0, "--set EnablePharma=1", kPharmacode, "F:131070 R:131070", "",
          kPharmaViews},
     };

@@ -115,6 +115,36 @@ TEST_F(ItfTest, FixedThresholdRefusesAWideStartElement)
     EXPECT_EQ(Decode(), "");
 }
 
+// Both classifiers hold the start (four narrow elements) and the stop (wide
+// bar, narrow space, narrow bar) to 7/64 of the pair next to them: 3 x 128 =
+// 384 is wider than 7 x 2304 / 64 = 252, 128 narrower; read forwards and
+// backwards.
+TEST_F(ItfTest, BothClassifiersRefuseAnEndPatternOfTheWrongWidths)
+{
+    const std::string good = ItfPattern("1234");
+    const size_t stop = good.size() - 3;
+    const struct {
+        const char *name;
+        size_t element;
+        char width;
+    } faults[] = {{"wide start space", 1, 'w'}, {"wide start bar", 2, 'w'},
+                  {"narrow stop bar", stop, 'n'}, {"wide stop space", stop + 1, 'w'},
+                  {"wide last bar", stop + 2, 'w'}};
+    for (bool fiveWidest : {false, true}) {
+        UseFiveWidest(fiveWidest);
+        for (bool reversed : {false, true}) {
+            Scan(reversed ? Reversed(PatternWidths(good)) : PatternWidths(good));
+            EXPECT_EQ(Decode(), "1234") << fiveWidest << reversed;
+            for (const auto &f : faults) {
+                std::string p = good;
+                p[f.element] = f.width;
+                Scan(reversed ? Reversed(PatternWidths(p)) : PatternWidths(p));
+                EXPECT_EQ(Decode(), "") << f.name << " " << fiveWidest << reversed;
+            }
+        }
+    }
+}
+
 TEST_F(ItfTest, FiveWidestDecodabilityAtTwoToOneIsFifty)
 {
     // Narrow 128, wide 256: A = 768, D = 100, K = 100 and G =
@@ -161,6 +191,32 @@ TEST_F(ItfTest, QuietZoneOfNineAndAHalfNarrowModulesFails)
     EXPECT_EQ(i25_qz(0), 0);
     // (384 + 6 x 1216) / 768 = 10 narrow modules on the smaller side.
     EXPECT_EQ(i25_qz_size(0), 10);
+}
+
+// The unit of the quiet zones is measured on the start pattern: its second
+// and third elements, from the first bar's trailing edge to the second's,
+// are two narrow modules. Blur widens the narrow elements of the pairs
+// beside their wide ones (here by 24 units, the wide ones narrowed as much);
+// a zone of ten modules (1280 units) still exceeds 9.5 of them, whatever
+// the reading direction and classifier.
+TEST_F(ItfTest, QuietZonesAreMeasuredInModulesOfTheStartPattern)
+{
+    std::vector<uint32_t> w = PatternWidths(ItfPattern("123456"));
+    for (size_t i = 4; i + 3 < w.size(); ++i)
+        w[i] = w[i] == kNarrow ? kNarrow + 24 : w[i] - 24;
+    for (bool fiveWidest : {false, true}) {
+        UseFiveWidest(fiveWidest);
+        for (bool reversed : {false, true}) {
+            Scan(reversed ? Reversed(w) : w, 1280);
+            ASSERT_EQ(Decode(), "123456");
+            // 3 x (128 + 128), against 6 x 152 = 912 in the pairs' narrow
+            // elements, where the zone would be 8.4 modules.
+            EXPECT_EQ(left_narrow_unit6, 768);
+            EXPECT_EQ(right_narrow_unit6, 768);
+            EXPECT_EQ(i25_qz(0), 4);
+            EXPECT_EQ(i25_qz_size(0), 10);
+        }
+    }
 }
 
 TEST_F(ItfTest, FixedThresholdFillsTheTraditionalElements)

@@ -46,8 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PharmaCase{"NwnBackwardScan", "nwn", false, "F:9 R:9"},
                       PharmaCase{"WnnForwardScan", "wnn", true, "F:11 R:8"},
                       PharmaCase{"WnnBackwardScan", "wnn", false, "F:8 R:11"},
-                      // Two narrow bars: 1 + 2 = 3, the smallest Pharmacode.
-                      PharmaCase{"Three", "nn", true, "F:3 R:3"},
+                      // Three narrow bars: 1 + 2 + 4 = 7, the smallest
+                      // value read; two bars (3 to 6) are no symbol.
+                      PharmaCase{"Seven", "nnn", true, "F:7 R:7"},
+                      PharmaCase{"TwoBars", "nn", true, ""},
+                      PharmaCase{"TwoWideBars", "ww", true, ""},
                       // Sixteen wide bars: 2 x (2^16 - 1) = 131070.
                       PharmaCase{"Largest", "wwwwwwwwwwwwwwww", true, "F:131070 R:131070"},
                       // All narrow: the threshold is a space, every bar narrow.
@@ -80,20 +83,20 @@ TEST_F(LinearDecodeTest, PharmacodeReadsTheSymbolFoundNotTheScanStart)
 
 TEST_F(LinearDecodeTest, PharmacodeBarsOutOfProportionAreNoSymbol)
 {
-    // Space 256: a narrow bar must lie within 64..192 and a wide one within
-    // 320..640, and at most 4.5 narrow ones (two narrow bars: both 64..192).
-    // Narrow then wide, scanned forwards: from the right 2 + 2 = 4, from the
-    // left 1 + 4 = 5.
+    // Spaces 256: a narrow bar must lie within 64..192 and a wide one within
+    // 320..640, and at most 4.5 narrow ones (three narrow bars: all
+    // 64..192). Narrow, narrow, wide, scanned forwards: from the right
+    // 2 + 2 + 4 = 8, from the left 1 + 2 + 8 = 11.
     const struct {
-        uint32_t first;
-        uint32_t second;
+        uint32_t narrow;
+        uint32_t wide;
         const char *text;
-    } cases[] = {{64, 64, "F:3 R:3"},  {63, 63, ""},  {192, 384, "F:4 R:5"}, {193, 384, ""},
-                 {128, 320, "F:4 R:5"}, {128, 319, ""}, {128, 576, "F:4 R:5"}, {128, 577, ""},
-                 {143, 640, "F:4 R:5"}, {143, 641, ""}};
+    } cases[] = {{64, 64, "F:7 R:7"},   {63, 63, ""},  {192, 384, "F:8 R:11"}, {193, 384, ""},
+                 {128, 320, "F:8 R:11"}, {128, 319, ""}, {128, 576, "F:8 R:11"}, {128, 577, ""},
+                 {143, 640, "F:8 R:11"}, {143, 641, ""}};
     for (const auto &c : cases) {
-        Scan({c.first, 256, c.second}, 16 * kNarrow);
-        EXPECT_EQ(Decode(), c.text) << c.first << " " << c.second;
+        Scan({c.narrow, 256, c.narrow, 256, c.wide}, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.text) << c.narrow << " " << c.wide;
     }
 }
 

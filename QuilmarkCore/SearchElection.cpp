@@ -1,0 +1,137 @@
+#include "QuilmarkCore/SearchElection.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/linear/Digitiser.h"
+
+namespace {
+
+// A band goes on over one search line that missed its text.
+constexpr int kBandGap = 2 * SEARCH_STEP;
+// How far the symbol's start may move along the lines per line of height:
+// bars turned 25 degrees from square to the lines (tan 25 = 0.466, in
+// thousandths), and the pixels it may wander by its edges alone.
+constexpr int kDriftPerMille = 466;
+constexpr int kStartSlack = 2;
+
+// No allocation per verification.
+SearchCandidate candidates[SEARCH_CANDIDATES];
+
+bool drift_within(int from, int to, int lines)
+{
+    return 1000 * std::abs(to - from) <= kDriftPerMille * lines + 1000 * kStartSlack;
+}
+
+void start_band(SearchCandidate &c, const SearchRead &r)
+{
+    c.band_first = r.line;
+    c.band_last = r.line;
+    c.band_first_start = r.start_pixel;
+    c.band_last_start = r.start_pixel;
+    c.band_height = r.band_height;
+}
+
+// A band as high as its first read asks, whose start kept within the drift
+// from its first line to its last, stands as bars stand.
+void check_upright(SearchCandidate &c)
+{
+    const int height = c.band_last - c.band_first;
+    if (height > 0 && (uint32_t(height) << precision_bits) >= c.band_height &&
+        drift_within(c.band_first_start, c.band_last_start, height))
+        c.upright = true;
+}
+
+void take_slot(SearchCandidate &c, const SearchRead &r)
+{
+    std::snprintf(c.text, sizeof c.text, "%s", r.text);
+    c.decodes = 1;
+    c.first_line = r.line;
+    c.last_line = r.line;
+    c.first_element = r.first_element < 2 ? 2 : r.first_element;
+    c.last_element = r.last_element;
+    c.upright = false;
+    start_band(c, r);
+}
+
+void count_read(SearchCandidate &c, const SearchRead &r)
+{
+    ++c.decodes;
+    const int lines = r.line - c.band_last;
+    if (lines <= kBandGap && drift_within(c.band_last_start, r.start_pixel, lines)) {
+        c.band_last = r.line;
+        c.band_last_start = r.start_pixel;
+    } else {
+        start_band(c, r);
+    }
+    check_upright(c);
+    if (r.line > c.last_line) {
+        c.last_line = r.line;
+        c.last_element = r.last_element;
+    }
+}
+
+}  // namespace
+
+void reset_search_candidates()
+{
+    for (SearchCandidate &c : candidates) {
+        c.text[0] = '\0';
+        c.decodes = 0;
+        c.first_line = -1;
+        c.last_line = -1;
+        c.first_element = 0;
+        c.last_element = 0;
+        c.band_first = -1;
+        c.band_last = -1;
+        c.band_first_start = 0;
+        c.band_last_start = 0;
+        c.band_height = 0;
+        c.upright = false;
+    }
+}
+
+void add_search_read(const SearchRead &read, bool camera)
+{
+    for (SearchCandidate &c : candidates) {
+        if (c.decodes == 0) {
+            take_slot(c, read);
+            return;
+        }
+        if (std::strcmp(c.text, read.text) == 0) {
+            count_read(c, read);
+            return;
+        }
+    }
+    if (!camera)
+        return;
+    // The few bars a line cuts from a turned symbol read as many texts, one
+    // after another: those that are done give their slot to the symbol.
+    for (SearchCandidate &c : candidates) {
+        if (!c.upright && read.line - c.band_last > kBandGap) {
+            take_slot(c, read);
+            return;
+        }
+    }
+}
+
+const SearchCandidate *search_winner(bool camera)
+{
+    int winner = -1;
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
+        const SearchCandidate &c = candidates[i];
+        if (c.decodes == 0 || (camera && !c.upright))
+            continue;
+        if (winner < 0 || c.decodes > candidates[winner].decodes)
+            winner = i;
+    }
+    if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line)
+        return nullptr;
+    return &candidates[winner];
+}
+
+const SearchCandidate &search_candidate(int slot)
+{
+    return candidates[slot];
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The texts the linear driver's search pass decodes on every fourth line of
+// the code area, and the election of the symbol among them: the text read
+// most often, the one found first on a tie.
+//
+// In a camera frame a text is a symbol only when it was read as bars are
+// read: on a band of search lines following one another (one line may miss)
+// as high as the read asks, along which the symbol's start moves no more
+// than bars turned 25 degrees from square to the lines would move it. A
+// module row of a matrix symbol, a text read on lines scattered over a tiled
+// or cluttered frame, and the few bars a line cuts through the corner of a
+// turned symbol give no such band. The stored scans of a laser head are
+// passes over one line: there only the count and the range hold.
+
+#include <cstdint>
+
+#include "engine/linear/SymbologyTable.h"
+
+// Candidate texts the search pass keeps.
+constexpr int SEARCH_CANDIDATES = 10;
+// Lines from one search line to the next.
+constexpr int SEARCH_STEP = 4;
+
+// One decode of a search line.
+struct SearchRead {
+    const char *text;
+    int line;
+    // Indices of the symbol's first and last element on the line.
+    int first_element;
+    int last_element;
+    // Where the symbol's first bar starts on the line, whole pixels.
+    int start_pixel;
+    // Height the band of lines reading the symbol must reach, sixteenths of
+    // a pixel.
+    uint32_t band_height;
+};
+
+struct SearchCandidate {
+    char text[DECODE_DATA_LEN];
+    int decodes;
+    // First and last line that read the text, with the element index of the
+    // symbol's first element on the first (at least 2) and of its last
+    // element on the last.
+    int first_line;
+    int last_line;
+    int first_element;
+    int last_element;
+    // The band of search lines now reading the text: its first and last
+    // line, where the symbol started on them, and the height its first read
+    // asks.
+    int band_first;
+    int band_last;
+    int band_first_start;
+    int band_last_start;
+    uint32_t band_height;
+    // Some band of the text stood as a symbol's bars stand.
+    bool upright;
+};
+
+void reset_search_candidates();
+// Enters a decode: a known text counts one more, a new one takes the first
+// empty slot. With every slot taken, a camera frame gives the slot of a text
+// whose band ended without standing upright; otherwise the decode is lost.
+void add_search_read(const SearchRead &read, bool camera);
+// The elected candidate, or null: the highest count among the texts that
+// can be a symbol, the lowest slot on a tie, and read on more than one line.
+const SearchCandidate *search_winner(bool camera);
+const SearchCandidate &search_candidate(int slot);

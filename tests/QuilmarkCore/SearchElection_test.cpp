@@ -1,0 +1,198 @@
+#include "QuilmarkCore/SearchElection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Bands of 3 pixels (48 sixteenths) stand: two lines four apart.
+constexpr uint32_t kHeight3px = 48;
+
+class SearchElectionTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_search_candidates(); }
+
+    // A decode of text on line, the symbol from element first to element
+    // last, starting at pixel start.
+    static void read(const std::string &text, int line, bool camera = true, int start = 100,
+                     uint32_t height = kHeight3px, int first = 3, int last = 60)
+    {
+        add_search_read(SearchRead{text.c_str(), line, first, last, start, height}, camera);
+    }
+
+    // Reads text on every search line from `from` to `to`.
+    static void band(const std::string &text, int from, int to, bool camera = true, int start = 100,
+                     uint32_t height = kHeight3px)
+    {
+        for (int line = from; line <= to; line += SEARCH_STEP)
+            read(text, line, camera, start, height);
+    }
+
+    static std::string winner(bool camera = true)
+    {
+        const SearchCandidate *w = search_winner(camera);
+        return w != nullptr ? w->text : "";
+    }
+};
+
+TEST_F(SearchElectionTest, TheTextReadMostOftenWins)
+{
+    band("FIRST", 100, 108);
+    band("SECOND", 200, 212);
+    EXPECT_EQ(winner(), "SECOND");
+    EXPECT_EQ(search_winner(true)->decodes, 4);
+}
+
+// Equal counts: the text found first keeps the lower slot and wins, in a
+// camera frame and on a laser head alike.
+TEST_F(SearchElectionTest, ATieGoesToTheTextFoundFirst)
+{
+    for (bool camera : {true, false}) {
+        reset_search_candidates();
+        band("UPPER", 100, 108, camera);
+        band("LOWER", 200, 208, camera);
+        EXPECT_EQ(winner(camera), "UPPER") << camera;
+        reset_search_candidates();
+        band("LOWER", 100, 108, camera);
+        band("UPPER", 200, 208, camera);
+        EXPECT_EQ(winner(camera), "LOWER") << camera;
+    }
+}
+
+// The range holds every line that read the text, from the first to the
+// last, with the symbol's first element on the first line (at least 2) and
+// its last element on the last.
+TEST_F(SearchElectionTest, TheRangeRunsFromTheFirstToTheLastLineThatReadTheText)
+{
+    read("TEXT", 100, true, 100, kHeight3px, 1, 40);
+    read("TEXT", 104, true, 100, kHeight3px, 5, 44);
+    read("OTHER", 150);
+    read("TEXT", 300, true, 100, kHeight3px, 7, 48);
+    const SearchCandidate *w = search_winner(true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_STREQ(w->text, "TEXT");
+    EXPECT_EQ(w->decodes, 3);
+    EXPECT_EQ(w->first_line, 100);
+    EXPECT_EQ(w->last_line, 300);
+    EXPECT_EQ(w->first_element, 2);
+    EXPECT_EQ(w->last_element, 48);
+}
+
+// A text read on one line only is no symbol, however often: it has no range.
+TEST_F(SearchElectionTest, OneLineIsNoSymbol)
+{
+    for (bool camera : {true, false}) {
+        reset_search_candidates();
+        read("ONCE", 100, camera);
+        EXPECT_EQ(winner(camera), "") << camera;
+    }
+}
+
+// The count decides before the range: the most read text on one line only
+// leaves no winner, even beside a text read on two.
+TEST_F(SearchElectionTest, TheCountDecidesBeforeTheRange)
+{
+    read("TWICE", 0, false);
+    read("TWICE", 4, false);
+    read("SAME", 8, false);
+    read("SAME", 8, false);
+    read("SAME", 8, false);
+    EXPECT_EQ(winner(false), "");
+}
+
+// Ten texts fill the table; on a laser head an eleventh is lost.
+TEST_F(SearchElectionTest, AnEleventhTextIsLostOnALaserHead)
+{
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i)
+        read("T" + std::to_string(i), 4 * i, false);
+    band("SYMBOL", 40, 60, false);
+    EXPECT_EQ(winner(false), "");
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i)
+        EXPECT_EQ(search_candidate(i).text, "T" + std::to_string(i));
+}
+
+// In a camera frame the eleventh text takes the slot of the first text whose
+// band ended without standing; a text that stood keeps its slot, and so
+// does one whose band is still open.
+TEST_F(SearchElectionTest, AnEleventhTextTakesTheSlotOfATextThatCannotWin)
+{
+    band("TALL", 0, 8);
+    for (int i = 1; i < SEARCH_CANDIDATES; ++i)
+        read("T" + std::to_string(i), 8 + 4 * i);
+    band("SYMBOL", 48, 80);
+    EXPECT_STREQ(search_candidate(0).text, "TALL");
+    EXPECT_STREQ(search_candidate(1).text, "SYMBOL");
+    EXPECT_STREQ(search_candidate(2).text, "T2");
+    EXPECT_EQ(winner(), "SYMBOL");
+
+    reset_search_candidates();
+    read("T0", 100);
+    for (int i = 1; i < SEARCH_CANDIDATES; ++i)
+        read("T" + std::to_string(i), 100 + 4 * i);
+    read("T0", 140);
+    read("NEW", 144);
+    EXPECT_STREQ(search_candidate(0).text, "T0");
+    EXPECT_STREQ(search_candidate(1).text, "NEW");
+}
+
+// A band stands once its lines span the height its first read asks: lines 4
+// apart span 64 sixteenths of a pixel, not 65.
+TEST_F(SearchElectionTest, ABandStandsAtTheHeightItsFirstReadAsks)
+{
+    band("BARS", 100, 104, true, 100, 64);
+    EXPECT_EQ(winner(), "BARS");
+    reset_search_candidates();
+    band("BARS", 100, 104, true, 100, 65);
+    EXPECT_EQ(winner(), "");
+    band("BARS", 108, 108, true, 100, 65);
+    EXPECT_EQ(winner(), "BARS");
+    // The laser head's stored scans have no height.
+    reset_search_candidates();
+    band("BARS", 0, 4, false, 100, 1000);
+    EXPECT_EQ(winner(false), "BARS");
+}
+
+// Reads scattered over a frame (a tile or a row of each of several matrix
+// symbols) count, but give no band: more than one missed search line ends
+// one.
+TEST_F(SearchElectionTest, ScatteredReadsGiveNoBand)
+{
+    for (int line : {100, 112, 124, 136, 148})
+        read("ROW", line);
+    EXPECT_EQ(search_candidate(0).decodes, 5);
+    EXPECT_EQ(winner(), "");
+    // One missed line leaves the band whole.
+    for (int line : {300, 308})
+        read("GAPPED", line);
+    EXPECT_EQ(winner(), "GAPPED");
+}
+
+// The symbol's start may move along the lines as bars turned up to 25
+// degrees from square move it, and two pixels more. Farther, the lines cross
+// the symbol's bar ends: a text that lines cut from a turned symbol moves
+// with its bars. Bands of 10.5 pixels: they stand from 12 lines.
+TEST_F(SearchElectionTest, TheStartMayDriftAsBarsTurned25DegreesMoveIt)
+{
+    // 20 degrees: 0.36 pixel a line, 4 pixels over 12 lines.
+    const int turned20[] = {100, 101, 103, 104, 106};
+    // 37 degrees: 0.75 pixel a line, 9 pixels over 12 lines (7.6 allowed).
+    const int turned37[] = {100, 103, 106, 109, 112};
+    for (int i = 0; i < 5; ++i)
+        read("TURNED20", 100 + 4 * i, true, turned20[i], 168);
+    EXPECT_EQ(winner(), "TURNED20");
+    reset_search_candidates();
+    for (int i = 0; i < 5; ++i)
+        read("TURNED37", 100 + 4 * i, true, turned37[i], 168);
+    EXPECT_EQ(winner(), "");
+    // A jump between two lines of more than 0.466 x 4 + 2 pixels starts a
+    // new band.
+    reset_search_candidates();
+    read("JUMP", 100, true, 100);
+    read("JUMP", 104, true, 104);
+    read("JUMP", 108, true, 104);
+    EXPECT_EQ(search_candidate(0).band_first, 104);
+    EXPECT_EQ(winner(), "JUMP");
+}
+
+}  // namespace
