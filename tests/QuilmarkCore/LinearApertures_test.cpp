@@ -170,7 +170,7 @@ TEST_F(LinearApertureTest, TheAutomaticApertureGradesAsTheFixedApertureItChooses
             int aperture;
         } cases[] = {
             {BARCODE_CODE128, "Photo 128", 4, 0.1, 4, false, 30},
-            {BARCODE_CODE128, "Photo 128", 5, 0.2, 8, false, 30},
+            {BARCODE_CODE128, "Photo 128", 5, 0.1, 8, false, 30},
             {BARCODE_CODE39, "PHOTO39", 5, 0.1, 4, false, 30},
             {BARCODE_CODE39, "PHOTO39", 6, 0.1, 8, true, 30},
             {BARCODE_C25INTER, "0123456789", 6, 0.1, 4, false, 30},
