@@ -153,6 +153,9 @@ void prepare_image(bool blurCorrection)
 }
 
 // Stores the lines of the region again, straight or along the measured tilt.
+// A straight line keeps the symbol extremes the grading left with it: sampled
+// again through another aperture, the next grading pass digitises it between
+// the same levels as a line the first pass left in place.
 void restore_lines(int digitiserMode, int symbolBounds)
 {
     new_image();
@@ -163,7 +166,14 @@ void restore_lines(int digitiserMode, int symbolBounds)
     }
     for (int line = scanStart; line < scanStop; ++line) {
         sample_line(line, digitiserMode, 1, symbolBounds);
+        const bool kept = the_image != nullptr && scan_count < MAX_STORED_LINES;
+        const int32_t keptMax = kept ? the_image->line_symbol_max[scan_count] : 0;
+        const int32_t keptMin = kept ? the_image->line_symbol_min[scan_count] : 0;
         store_scan_to_image();
+        if (kept) {
+            the_image->line_symbol_max[scan_count] = keptMax;
+            the_image->line_symbol_min[scan_count] = keptMin;
+        }
         ++scan_count;
     }
     if (the_image != nullptr)
@@ -495,24 +505,44 @@ void finalize_linear()
     (void)result;
 }
 
+namespace {
+
+// ISO/IEC 15416's measuring aperture for an X dimension in tenths of a mil.
+int iso_aperture(int x)
+{
+    const int microns = static_cast<int>(ConvertToMetric(x) / 100);
+    return microns < 180 ? 30 : microns < 330 ? 50 : microns < 635 ? 100 : 200;
+}
+
+}  // namespace
+
 void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode)
 {
     if (symbology < 1 || symbology > 22)
         return;
     select_trad_profile(this_accum);
     const ANSI_Profile *p = trad_profile != nullptr ? trad_profile : (this_accum != nullptr ? &this_accum->spare_profile : nullptr);
-    if (p == nullptr || p->nominal_count <= 0)
+    const bool upcEan = symbology >= 1 && symbology <= 4;
+    // X in tenths of a mil: the decoder's mean narrow element, or for UPC/EAN
+    // the 13-mil module at the symbol's magnification.
+    int x = 0;
+    int magnification = 0;
+    if (upcEan) {
+        setup_element_info(&qm);
+        magnification = mag_string(1);
+        x = (130 * magnification + 50) / 100;
+    } else if (p != nullptr && p->nominal_count > 0) {
+        x = count_to_mil((p->nominal_sum + p->nominal_count / 2) / p->nominal_count);
+    }
+    if (x <= 0)
         return;
-    const int x = count_to_mil((p->nominal_sum + p->nominal_count / 2) / p->nominal_count);
-    const int microns = static_cast<int>(ConvertToMetric(x) / 100);
     const Settings &s = *currentSystemSetup;
     const bool gs1128 = symbology == SYMBOLOGY_C128 && c128_f1_ean128_format();
-    int aperture;
+    const int iso = iso_aperture(x);
+    int aperture = iso;
     if (s.CheckHIBC() == 0 || gs1128) {
-        aperture = microns < 180 ? 30 : microns < 330 ? 50 : microns < 635 ? 100 : 200;
-        if (symbology >= 1 && symbology <= 4) {
-            setup_element_info(&qm);
-            aperture = mag_string(1) >= 150 ? 100 : 60;
+        if (upcEan) {
+            aperture = magnification >= 150 ? 100 : 60;
         } else if (symbology == SYMBOLOGY_C128) {
             if (gs1128)
                 aperture = x > 194 ? 100 : 60;
@@ -525,6 +555,13 @@ void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode)
     } else {
         aperture = 60;
     }
+    // The application apertures (GS1, UPC/EAN, HIBC) are set for the X
+    // dimensions those applications allow. On a smaller X they fill the
+    // narrow elements (6 mil is 1.8 X at 3.3 mil, and nothing decodes through
+    // it): wider than 0.8 X, which ISO/IEC 15416's own table never exceeds
+    // from 0.18 mm up, the symbol is measured through ISO's aperture for its X.
+    if (10 * aperture > 8 * x)
+        aperture = iso;
     qm.aperture = aperture;
     if (laser) {
         int spot = aperture / 10;

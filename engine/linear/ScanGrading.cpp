@@ -420,20 +420,18 @@ int8_t grade_ansi(int decoded)
         e += 50;
         scan_min_edge_contrast = static_cast<uint8_t>(e / 100);
     }
-    // The 15 % rule of ISO/IEC 15416 is applied to the edge contrast of the
-    // camera profile as sampled: the modulation correction may lift a narrow
-    // edge's contrast by more than half its distance to the symbol's extremes
-    // and would pass a symbol whose edges lie below 15 %. Modulation keeps the
-    // corrected contrast.
-    unsigned ecmin = e;
-    uint8_t ecminValue = scan_min_edge_contrast;
+    // The camera profile's edge contrast is taken as sampled: the modulation
+    // correction may lift a narrow edge's contrast by more than half its
+    // distance to the symbol's extremes and would pass a symbol whose edges
+    // lie below 15 %. Modulation is the same edge contrast over the symbol
+    // contrast, so the scan's ECmin, SC and MOD agree with one another.
     if (uncorrectedContrast && s.Camera() != 0 && scan_min_uncorrected_edge_contrast < scan_min_edge_contrast) {
-        ecminValue = scan_min_uncorrected_edge_contrast;
-        ecmin = 100u * ecminValue + (sc != 0 && worst_ec_element_width >= 0 ? 50u : 0u);
+        scan_min_edge_contrast = scan_min_uncorrected_edge_contrast;
+        e = 100u * scan_min_edge_contrast + (sc != 0 && worst_ec_element_width >= 0 ? 50u : 0u);
     }
-    p->ecmin_grade = static_cast<int8_t>(static_cast<int>(ecmin) > 15 * range ? 4 : 0);
+    p->ecmin_grade = static_cast<int8_t>(static_cast<int>(e) > 15 * range ? 4 : 0);
     p->ecmin_cgrade = 10 * p->ecmin_grade;
-    p->ecmin_percent = lint_div(ecminValue, range);
+    p->ecmin_percent = lint_div(scan_min_edge_contrast, range);
     p->ecmin_element = worst_ec_element;
     p->mod_element = worst_ec_element;
 

@@ -235,11 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ITF-14 1540014128876 with its check digit 3 (10 - (3 x (1 + 4 + 0 + 4 + 2 +
 // 8 + 6) + 5 + 0 + 1 + 1 + 8 + 7) mod 10) in zint's bearer frame, whose
 // vertical bearers stand ten modules from the bars: blurred up to a third
-// of a module, its quiet zones pass and it grades A.
+// of a module, its quiet zones pass. It grades A, or B where a blur of 0.3 X
+// at 4 pixels leaves its narrowest edge contrast at about 53 % of the range
+// against a symbol contrast of 78 %: a modulation of 0.68, grade B.
 struct BearerCase {
     double pixels;
     double blur;
     double angle;
+    char grade;
 };
 
 class Itf14Bearers : public ::testing::TestWithParam<BearerCase> {};
@@ -253,14 +256,15 @@ TEST_P(Itf14Bearers, QuietZonesOfTenModulesPass)
                              "--set PrintAve=1", dir);
     ASSERT_EQ(l.code, kItf);
     EXPECT_EQ(l.data, "15400141288763");
-    EXPECT_EQ(l.grade, 'A');
+    EXPECT_EQ(l.grade, c.grade);
     const std::string print = qmtest::readFile(dir.file("work") + "/print.txt");
     EXPECT_NE(print.find("9.MinQZ:   10  A        Pass"), std::string::npos) << print;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blur, Itf14Bearers,
-                         ::testing::Values(BearerCase{4, 1.2, 0}, BearerCase{4, 1.2, 180}, BearerCase{2.5, 0, 0},
-                                           BearerCase{8, 2.4, 0}, BearerCase{3, 0.45, 180}),
+                         ::testing::Values(BearerCase{4, 1.2, 0, 'B'}, BearerCase{4, 1.2, 180, 'B'},
+                                           BearerCase{2.5, 0, 0, 'A'}, BearerCase{8, 2.4, 0, 'A'},
+                                           BearerCase{3, 0.45, 180, 'A'}),
                          [](const ::testing::TestParamInfo<BearerCase> &info) {
                              return "X" + std::to_string(int(info.param.pixels * 10)) + "Blur" +
                                     std::to_string(int(info.param.blur * 100)) + "Turned" +

@@ -98,6 +98,23 @@ TEST_F(LinearDecodeTest, CodabarBarAtFiveEighthsOfTheWidestIsNarrow)
     EXPECT_EQ(Decode(), "");
 }
 
+// The start "A" (0011010) of a 2:1 Codabar at 3 pixels a module under a lens
+// blur of 0.35 X, as the search pass measures it (48 units a module): bars
+// 62, 85, 68, 58 and spaces 59, 86, 76. Blur widens the narrow elements and
+// narrows the wide ones; five eighths of the widest bar is 53, so all four
+// bars count as wide and the character is refused, where a threshold midway
+// between the narrowest and the widest bar (71.5) would part them.
+TEST_F(LinearDecodeTest, CodabarRefusesABlurredStartWhoseNarrowBarsPassFiveEighthsOfTheWidest)
+{
+    std::vector<uint32_t> w = PatternWidths(CodabarPattern("A123456B"), 2.0, 48);
+    Scan(w, 12 * 48);
+    EXPECT_EQ(Decode(), "a123456b");
+    const uint32_t measured[] = {62, 59, 85, 86, 68, 76, 58};
+    std::copy(std::begin(measured), std::end(measured), w.begin());
+    Scan(w, 12 * 48);
+    EXPECT_EQ(Decode(), "");
+}
+
 TEST_F(LinearDecodeTest, CodabarRefusesThreeWideBarsWithANarrowSpace)
 {
     // "+" is 0010101: its spaces must all pass 3/8 of the widest space.

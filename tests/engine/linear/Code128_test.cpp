@@ -272,6 +272,69 @@ TEST_F(Code128Test, PerturbedEdgesLowerTheDecodabilityThenBreakTheCharacter) {
     EXPECT_EQ(DecodeC128(), "");
 }
 
+// GS1-128 "[10]ABC": Start B, FNC1, "1" (17), "0" (16), "A" (33), "B" (34),
+// "C" (35), check 79 ((104 + 102 + 2 x 17 + 3 x 16 + 4 x 33 + 5 x 34 + 6 x 35)
+// mod 103 = 800 mod 103) and the stop. ISO/IEC 15417's reference decode
+// takes the four edge-to-similar-edge distances e1-e4 of a character of width
+// p, in modules 11 e / p, against the thresholds 1.5, 2.5 ... 6.5; a
+// character's decodability is its smallest distance K to a threshold over
+// p / 22 (half a module). Printed at nominal widths every character is on its
+// module counts: K = p / 22, 100 % each. The second table holds one scan of
+// the same symbol as a 6-mil aperture measures it on a 4-pixel-module frame
+// (16 units a sample, 4 samples a pixel, so 256 units a module), worked by
+// hand from those widths:
+//   Start B  2816: e = 3.004 2.164 2.914 3.000 modules, K = 0.336, 67 %
+//   FNC1     2817: 5.002 2.077 2.077 3.920,            K = 0.420, 84 %
+//   "1"      2816: 2.996 4.918 5.000 3.918,            K = 0.418, 84 %
+//   "0"      2794: 3.020 4.874 4.114 3.106,            K = 0.374, 75 %
+//   "A"      2816: 2.086 2.086 3.996 4.918,            K = 0.414, 83 %
+//   "B"      2816: 4.000 3.914 2.164 3.004,            K = 0.336, 67 %
+//   "C"      2838: 3.969 3.969 4.050 4.798,            K = 0.298, 60 %
+//   check 79 2836: 3.968 6.788 4.969 2.063,            K = 0.288, 58 %
+//   stop     2816: 4.918 5.918 4.004 2.078,            K = 0.418, 84 %
+// Every bar total lies within 0.26 module of its nominal, so the bar check
+// takes nothing off. FNC1 is as clean as the data: the symbol's 58 % is its
+// check character's second edge distance under the wide aperture.
+TEST_F(Code128Test, DecodabilityOfEachCharacterIsTheReferenceDecodeMargin) {
+    const std::vector<int> values = {C128_START_B, 102, 17, 16, 33, 34, 35, 79, C128_STOP};
+    // The symbol's first bar follows the scan's lead, margin and quiet zone.
+    constexpr int kFirstBar = 3;
+    const std::vector<int> gs1 = Code128Modules("[10]ABC", BARCODE_GS1_128);
+    ASSERT_EQ(gs1.size(), 6 * values.size() + 1);
+    Scan(Widths(gs1, kModule), kQuiet);
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(single_char_c128(load_buf + kFirstBar + 6 * i, 0, 0), values[i]) << i;
+        EXPECT_EQ(sim_char_decodability, 100) << i;
+    }
+
+    const struct {
+        int value;
+        uint32_t e[6];
+        int decodability;
+    } measured[] = {
+        {C128_START_B, {491, 278, 276, 470, 298, 1003}, 67}, {102, {1003, 278, 254, 278, 726, 278}, 84},
+        {17, {276, 491, 768, 512, 491, 278}, 84},            {16, {276, 491, 747, 298, 491, 491}, 75},
+        {33, {276, 258, 276, 747, 512, 747}, 83},            {34, {298, 726, 276, 278, 491, 747}, 67},
+        {35, {298, 726, 298, 747, 491, 278}, 60},            {79, {276, 747, 1003, 278, 254, 278}, 58},
+        {C128_STOP, {491, 768, 747, 278, 254, 278}, 84},
+    };
+    std::vector<uint32_t> scan;
+    for (const auto &c : measured)
+        scan.insert(scan.end(), c.e, c.e + 6);
+    // The stop's last bar; read backwards the stop's last six elements are
+    // 3.063 2.063 2.063 3.974 modules from the bar end (K = 0.437, 87 %).
+    scan.push_back(512);
+    Scan(scan, 12 * 256);
+    for (size_t i = 0; i < std::size(measured); ++i) {
+        EXPECT_EQ(single_char_c128(load_buf + kFirstBar + 6 * i, 0, 0), measured[i].value) << i;
+        EXPECT_EQ(sim_char_decodability, measured[i].decodability) << i;
+    }
+    EXPECT_EQ(DecodeC128(), "\x81" "10ABC");
+    EXPECT_EQ(c128_f1_ean128_format(), 1);
+    EXPECT_EQ(simple_decodability(), 58);
+    EXPECT_EQ(simple_decodability_char(), 8);
+}
+
 TEST_F(Code128Test, RightQuietZoneMustExceedTenModules) {
     const std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {33});
     struct {

@@ -230,23 +230,47 @@ TEST_F(ScanGradingTest, EdgeContrastOfFifteenPercentPassesOnTheCamera)
 // The narrow space between the bars reads 50 after the modulation correction
 // (edge contrast 40, 20 %) but 40 or 39 as sampled (30 or 29, 15 % or 14.5 %
 // of the full range 200): the minimum edge contrast is graded on the sampled
-// profile at the same boundary, while modulation keeps the corrected 40.
-TEST_F(ScanGradingTest, EdgeContrastIsGradedBeforeTheModulationCorrection)
+// profile at the same boundary, and modulation is that same edge contrast
+// over SC 170: 30 / 170 = 17.6 % and 29 / 170 = 17.1 %, both F, where the
+// corrected 40 would give 23.5 %.
+TEST_F(ScanGradingTest, EdgeContrastAndModulationAreGradedBeforeTheModulationCorrection)
 {
     std::vector<Element> e = two_bars(180, 10, 50);
     e[2].uncorrected = 40;
     grade(e);
     EXPECT_EQ(profile()->ecmin_grade, 4);
     EXPECT_EQ(profile()->ecmin_percent, 15);
-    EXPECT_EQ(profile()->mod_value, 40);
+    EXPECT_EQ(profile()->mod_value, 30);
+    EXPECT_EQ(profile()->mod_grade, 0);
+    EXPECT_EQ(profile()->mod_cgrade, 0);
     new_symbol();
     e[2].uncorrected = 39;
     grade(e);
     EXPECT_EQ(profile()->ecmin_grade, 0);
     EXPECT_EQ(profile()->ecmin_cgrade, 0);
     EXPECT_EQ(profile()->grade_string[3], 'F');
-    EXPECT_EQ(profile()->mod_value, 40);
+    EXPECT_EQ(profile()->mod_value, 29);
     EXPECT_EQ(profile()->scan_grade, 0);
+}
+
+// Modulation 45 % as sampled (edge contrast 90 of SC 200, D) where the
+// corrected profile reads 150 (75 %, A): the grade and the continuous grade
+// follow the sampled contrast, and averaging turns it into 45 % beside ECmin
+// 45 % and SC 100 %.
+TEST_F(ScanGradingTest, ModulationIsTheSampledEdgeContrastOverTheSymbolContrast)
+{
+    std::vector<Element> e = two_bars(200, 0, 150);
+    e[2].uncorrected = 90;
+    grade(e, 1);
+    EXPECT_EQ(profile()->mod_grade, 1);
+    EXPECT_EQ(profile()->mod_value, 90);
+    EXPECT_EQ(profile()->mod_cgrade, value_to_cgrade(GRADE_PARAM_MOD, 450));
+    EXPECT_EQ(profile()->grade_string[4], 'D');
+    add_ansi_results();
+    calc_ansi_average(1, nullptr, nullptr, 0);
+    EXPECT_EQ(accum->average_profile.mod_value, 45);
+    EXPECT_EQ(accum->average_profile.ecmin_percent, 45);
+    EXPECT_EQ(accum->average_profile.sc_percent, 1000);  // tenths
 }
 
 TEST_F(ScanGradingTest, ModulationOnABandBoundIsMovedBelowIt)
