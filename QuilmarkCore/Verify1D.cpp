@@ -315,6 +315,17 @@ bool holds_decode(const ANSI_Accum *a)
     return a->symbology != 0 && a->good_decode_count > 0 && a->average_profile.decoded_data[0] != '\0';
 }
 
+// UPC/EAN characters carry no check of their own beyond their parity, so a
+// blurred or smeared symbol can read as other valid digits on a single scan:
+// its data counts only when a second grading scan reads the same.
+// (A verification set to grade one scan has no second scan to ask.)
+bool confirmed_if_upc_ean(const ANSI_Accum *a, int gradedScans)
+{
+    const bool upcEan = a->symbology == SYMBOLOGY_UPCA || a->symbology == SYMBOLOGY_UPCE ||
+                        a->symbology == SYMBOLOGY_EAN8 || a->symbology == SYMBOLOGY_EAN13;
+    return !upcEan || gradedScans < 2 || a->good_decode_count >= 2;
+}
+
 // One decoded grading scan into the current profile.
 void keep_decode(ANSI_Profile *p)
 {
@@ -331,7 +342,8 @@ void keep_decode(ANSI_Profile *p)
 
 // One grading pass over n evenly spaced lines from first to last; without
 // decoding, every scan is graded as not decoded.
-int grading_pass(int pass, int first, int last, int linearPartOnly, bool compositeMode, bool decoding)
+int grading_pass(int pass, int first, int last, int linearPartOnly, bool compositeMode, bool decoding,
+                 int *gradedScans = nullptr)
 {
     ANSI_Accum *a = this_accum;
     if (pass == 1) {
@@ -349,6 +361,8 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
     if (steps > MAX_GRADING_STEPS)
         steps = MAX_GRADING_STEPS;
     const int n = steps < scan_count ? steps : scan_count;
+    if (gradedScans != nullptr)
+        *gradedScans = n;
     if (camera_mode())
         set_scan_aperture(aperture_diameter);
     int result = 0;
@@ -610,8 +624,11 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     // The second pass, measured with the symbol's own aperture, is the one
     // the symbol keeps: a decode of the first pass alone is no decode.
     grading_pass(0, first, last, linear_part_only, composite_mode, decoding);
-    const int result =
-        grading_pass(1, first, last, linear_part_only, composite_mode, decoding) && holds_decode(a) ? 1 : 0;
+    int gradedScans = 0;
+    const int result = grading_pass(1, first, last, linear_part_only, composite_mode, decoding, &gradedScans) &&
+                               holds_decode(a) && confirmed_if_upc_ean(a, gradedScans)
+                           ? 1
+                           : 0;
     if (calibrating)
         aaInfo.active = 0;
     return result;

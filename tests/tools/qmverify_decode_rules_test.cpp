@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         // Smeared over 1.17 modules the UPC-E still reads its own digits.
         RuleCase{"UpcESmearedOverAModule", [] { return UpcESmeared("3.0"); }, {"08432027"}, true},
+        // Smeared over 1.43 modules, one grading scan of ten reads 08441025
+        // and no other scan reads anything: a UPC/EAN read on one scan alone
+        // is no decode.
+        RuleCase{"UpcESmearedReadOnOneScanOfTen", [] { return UpcESmeared("3.68"); }, {"08432027"}, false},
         // Both decode on their own lines: the one verified is the one whose
         // items the decoder kept, with its data.
         RuleCase{"DataBarOverlappedByExpanded", DataBarOverlappedByExpanded,
@@ -237,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
 // 4, and on some scans the last 2 reads as an even-parity 1: 08441025 has a
 // valid parity pattern and check digit, and at 1.5 modules nine scans of ten
 // read it. Nothing in the character, parity or check rules tells it from a
-// printed 08441025; what the verifier owes its user is the grade: the
-// decodability left is a few percent and the symbol fails.
+// printed 08441025, and from 1.5 modules more than one scan agrees on it;
+// what the verifier owes its user is the grade: the decodability left is a
+// few percent and the symbol fails.
 TEST(DecodeRulesLimit, AUpcESmearedPastItsCharactersFailsItsGrade)
 {
     for (const char *pixels : {"3.5", "3.68", "3.9"}) {
