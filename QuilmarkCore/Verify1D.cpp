@@ -810,7 +810,6 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     image_rss_verify(4);
                     q->current_accum = q->component_accum;
                     make_current(q->current_accum);
-                    stand_alone_composite = 0;
                 }
             }
             // A decoded DataBar is the linear part of any component found
