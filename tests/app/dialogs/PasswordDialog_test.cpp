@@ -2,6 +2,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/zltKeyboard.h"
 
+#include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetLookup.h"
 
@@ -54,6 +55,7 @@ TEST_F(PasswordDialogTest, KeypadKeysBuildTheEntry)
     for (const char *key : {"3", "5", "2", "9"})
         emit keypad()->returnValueChanged(QLatin1String(key));
     EXPECT_EQ(entry()->text(), QStringLiteral("3529"));
+    qmtest::saveScreenshot(&dialog, QStringLiteral("password-dialog"));
     emit keypad()->returnValueChanged(QStringLiteral("?"));
     EXPECT_EQ(entry()->text(), QStringLiteral("352"));
     emit keypad()->returnValueChanged(QStringLiteral("!"));
