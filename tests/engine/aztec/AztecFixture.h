@@ -1,0 +1,176 @@
+#pragma once
+
+// The Aztec decode state of one test: a fresh symbol record in its own
+// memory bank, its own message buffer, FNC1 flags cleared, built-in
+// settings, no 2-D record and no module source; and the reference pieces the
+// tests build codewords from: a Reed-Solomon encoder over GF(2^m) written
+// from ISO/IEC 24778 (generator roots alpha^1 .. alpha^n, check codewords
+// last), the standard's bit stuffing, and a bit writer.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/MemoryBank.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecModuleSource.h"
+#include "engine/aztec/AztecSymbol.h"
+#include "engine/datamatrix/DmxReportServices.h"
+#include "engine/report/ReportText.h"
+
+namespace aztest {
+
+class AztecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {currentSystemSetup, dvi, outMsgBuf, aztecModules, imageWidth, imageHeight};
+        settings = BuiltInSettings();
+        currentSystemSetup = &settings;
+        dvi = nullptr;
+        message.assign(OUT_MSG_BUF_SIZE, 0xEE);
+        outMsgBuf = message.data();
+        aztecModules = nullptr;
+        imageWidth = imageHeight = 0;
+        gs1FuncFlag = 0xFF;
+        std::memset(dm_outFlags(), 0, DM_OUT_FLAGS_SIZE);
+        ownBank_ = memManager == nullptr;
+        if (ownBank_) ASSERT_EQ(AllocMemoryBank(), 1);
+        AztecSymbol = AZTEC_SYMBOL{};
+        AztecDPM_orig = nullptr;
+        Init_Aztec_params();
+        ASSERT_NE(AztecSymbol.bits, nullptr);
+    }
+
+    void TearDown() override
+    {
+        AztecSymbol = AZTEC_SYMBOL{};
+        if (ownBank_) CleanUpMemoryBank();
+        currentSystemSetup = saved_.settings;
+        dvi = saved_.dvi;
+        outMsgBuf = saved_.out;
+        aztecModules = saved_.modules;
+        imageWidth = saved_.width;
+        imageHeight = saved_.height;
+    }
+
+    std::string messageText() const
+    {
+        return std::string(AztecSymbol.msgBuff, static_cast<size_t>(AztecSymbol.msgLen));
+    }
+
+    Settings settings{};
+    std::vector<unsigned char> message;
+
+private:
+    struct Saved {
+        Settings *settings;
+        DmxVerifyInfo *dvi;
+        unsigned char *out;
+        AztecModuleSource *modules;
+        int width, height;
+    } saved_{};
+    bool ownBank_ = false;
+};
+
+// GF(2^m) of the given size and prime polynomial, multiplied by tables.
+class Field {
+public:
+    Field(int size, int poly) : size_(size), exp_(2 * size), log_(size)
+    {
+        int v = 1;
+        for (int i = 0; i < size - 1; ++i) {
+            exp_[i] = exp_[i + size - 1] = v;
+            log_[v] = i;
+            v <<= 1;
+            if (v >= size) v ^= poly;
+        }
+    }
+    int mul(int a, int b) const { return a == 0 || b == 0 ? 0 : exp_[log_[a] + log_[b]]; }
+    int alpha(int i) const { return exp_[i % (size_ - 1)]; }
+    int size() const { return size_; }
+
+private:
+    int size_;
+    std::vector<int> exp_, log_;
+};
+
+// data followed by its checkCount check codewords: the remainder of
+// data(x) x^checkCount divided by the product of (x - alpha^i), i = 1 .. checkCount.
+inline std::vector<int> rsEncode(const std::vector<int> &data, int checkCount, const Field &f)
+{
+    std::vector<int> gen{1};  // highest degree first
+    for (int i = 1; i <= checkCount; ++i) {
+        std::vector<int> next(gen.size() + 1, 0);
+        for (size_t k = 0; k < gen.size(); ++k) {
+            next[k] ^= gen[k];
+            next[k + 1] ^= f.mul(gen[k], f.alpha(i));
+        }
+        gen = next;
+    }
+    std::vector<int> rem(checkCount, 0);
+    for (int d : data) {
+        const int factor = d ^ rem[0];
+        rem.erase(rem.begin());
+        rem.push_back(0);
+        for (int k = 0; k < checkCount; ++k) rem[k] ^= f.mul(factor, gen[k + 1]);
+    }
+    std::vector<int> out = data;
+    out.insert(out.end(), rem.begin(), rem.end());
+    return out;
+}
+
+// A bit stream written field by field, most significant bit first.
+struct BitWriter {
+    std::vector<uint8_t> bits;
+    BitWriter &put(unsigned value, int width)
+    {
+        for (int k = width - 1; k >= 0; --k) bits.push_back(static_cast<uint8_t>((value >> k) & 1));
+        return *this;
+    }
+};
+
+// The stream cut into codewords of b bits with the standard's stuffing: a
+// codeword whose first b - 1 bits are all equal gets the opposite bit
+// appended instead of the next stream bit; the last one is padded with ones
+// (its last bit 0 when it would be all ones).
+inline std::vector<int> stuff(const std::vector<uint8_t> &bits, int b)
+{
+    std::vector<int> words;
+    size_t i = 0;
+    while (i < bits.size()) {
+        int v = 0, taken = 0;
+        while (taken < b - 1) {
+            v = v << 1 | (i < bits.size() ? bits[i] : 1);
+            ++i;
+            ++taken;
+        }
+        const int high = (1 << (b - 1)) - 1;
+        if (v == 0) {
+            v = 1;
+        } else if (v == high) {
+            v = v << 1;
+        } else {
+            v = v << 1 | (i < bits.size() ? bits[i] : 1);
+            ++i;
+        }
+        words.push_back(v);
+    }
+    return words;
+}
+
+// Loads data codewords of b bits into AztecSymbol as corrected data.
+inline void loadDataCodewords(const std::vector<int> &words, int b)
+{
+    AztecSymbol.cwBits = static_cast<uint16_t>(b);
+    AztecSymbol.aztecDataCwds = static_cast<uint32_t>(words.size());
+    for (size_t k = 0; k < words.size(); ++k) AztecSymbol.cwds[k] = words[k];
+}
+
+}  // namespace aztest

@@ -1,0 +1,230 @@
+// Symbols encoded by libzint, read from their module grids through the
+// module source in the readers' layer order, corrected and decoded.
+
+#include <memory>
+#include <random>
+
+#include "engine/aztec/AztecDataBits.h"
+#include "engine/aztec/AztecErrorCorrection.h"
+#include "engine/aztec/AztecHighLevel.h"
+#include "engine/aztec/AztecReferenceGrid.h"
+#include "engine/aztec/AztecReportServices.h"
+#include "tests/engine/aztec/AztecFixture.h"
+#include "tests/support/AztecGrid.h"
+
+namespace aztest {
+namespace {
+
+using qmtest::AztecGrid;
+using qmtest::AztecGridModules;
+using qmtest::SymbolSpec;
+
+enum Stage { READ = 0, MODE_FAILED, CAPACITY_FAILED, DATA_ECC_FAILED, DECODE_FAILED };
+
+class AztecGridRead : public AztecTest {
+protected:
+    // What the finder and orientation give the readers, taken from the grid:
+    // the centre, the mode-ring corners, the axes and a module of one pixel.
+    Stage read(const AztecGrid &grid)
+    {
+        constexpr int margin = 3;
+        source_ = std::make_unique<AztecGridModules>(grid, margin);
+        aztecModules = source_.get();
+        imageWidth = imageHeight = grid.size + 2 * margin;
+        AZTEC_SYMBOL &s = AztecSymbol;
+        s.compact = grid.compact;
+        s.moduleSize = 1;
+        s.center = source_->pixel(0, 0);
+        const int r = grid.modeRing();
+        s.corners[0] = source_->pixel(-r, -r);
+        s.corners[1] = source_->pixel(r, -r);
+        s.corners[2] = source_->pixel(-r, r);
+        s.corners[3] = source_->pixel(r, r);
+        s.hLine = Aline{s.center.x, 0, XFROMY};
+        s.vLine = Aline{s.center.y, 0, YFROMX};
+        const std::vector<uint8_t> mode = grid.modeBits();
+        for (size_t k = 0; k < mode.size(); ++k) s.modeBits[k] = mode[k];
+        s.modeBitCount = static_cast<uint16_t>(mode.size());
+        s.modeDataCwds = grid.compact ? 2 : 4;
+        s.modeEccCwds = grid.compact ? 5 : 6;
+        s.modeGaloisField = 16;
+        s.modePrimePoly = 19;
+        if (!DecodeModeMessage(&s)) return MODE_FAILED;
+        if (!GetSymbolCapacities(&s)) return CAPACITY_FAILED;
+        if (grid.compact) {
+            GetCompactDataBits(&s);
+        } else {
+            ConstructSymbolGrids(&s);
+            GetAztecDataBits(&s);
+        }
+        AssembleCodeWords(&s);
+        if (!DoDataECC(&s)) return DATA_ECC_FAILED;
+        if (!AztecDataDecode(&s)) return DECODE_FAILED;
+        return READ;
+    }
+
+    std::unique_ptr<AztecGridModules> source_;
+};
+
+// Data-layer modules of the grid, off the reference-grid lines.
+std::vector<std::pair<int, int>> dataModules(const AztecGrid &g)
+{
+    std::vector<std::pair<int, int>> out;
+    const int a = (g.size - 1) / 2;
+    for (int x = -a; x <= a; ++x)
+        for (int y = -a; y <= a; ++y) {
+            const int ring = std::max(std::abs(x), std::abs(y));
+            if (ring <= g.modeRing()) continue;
+            if (!g.compact && (x % 16 == 0 || y % 16 == 0)) continue;
+            out.emplace_back(x, y);
+        }
+    return out;
+}
+
+SymbolSpec spec(const std::string &data, int option2 = 0)
+{
+    SymbolSpec s;
+    s.data = data;
+    s.option2 = option2;
+    return s;
+}
+
+// zint's size option: 1-4 compact of 1-4 layers, 5-36 full-range of 1-32.
+TEST_F(AztecGridRead, EverySizeReadsItsLayersAndData)
+{
+    static const int kFullRangeSizes[32] = {19,  23,  27,  31,  37,  41,  45,  49,  53,  57,  61,
+                                            67,  71,  75,  79,  83,  87,  91,  95,  101, 105, 109,
+                                            113, 117, 121, 125, 131, 135, 139, 143, 147, 151};
+    for (int option = 1; option <= 36; ++option) {
+        SCOPED_TRACE(option);
+        const bool compact = option <= 4;
+        const int layers = compact ? option : option - 4;
+        const std::string data = "Az" + std::to_string(option);
+        const AztecGrid grid = qmtest::aztecGridOf(spec(data, option));
+        ASSERT_EQ(grid.compact, compact);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(AztecSymbol.layers, static_cast<uint32_t>(layers));
+        EXPECT_EQ(AztecSymbol.size, compact ? 11 + 4 * layers : kFullRangeSizes[layers - 1]);
+        EXPECT_EQ(AztecSymbol.size, grid.size);
+        EXPECT_EQ(messageText(), data);
+        EXPECT_EQ(AztecSymbol.errorsCorrected, 0);
+        EXPECT_EQ(AztecSymbol.readerInit, 0);
+    }
+}
+
+struct DataCase {
+    const char *name;
+    std::string data;
+    int inputMode;
+    int option2;
+    std::string expected;
+};
+
+TEST_F(AztecGridRead, TextBytesNumbersAndGs1)
+{
+    const std::string bytes("\x00\x01\x7F\x80\xC3\xA9\xFF binary \r\n", 16);
+    const std::string digits = "12345678901234567890123456789012345678901234567890";
+    const DataCase cases[] = {
+        {"text", "Hello, World! aztec MIXED case 42.", DATA_MODE, 0, "Hello, World! aztec MIXED case 42."},
+        {"punctuation", "a{b}[c]@d|e~f^g_h`i\\j;k'l\"m?", DATA_MODE, 0, "a{b}[c]@d|e~f^g_h`i\\j;k'l\"m?"},
+        {"bytes", bytes, DATA_MODE, 0, bytes},
+        {"digits", digits, DATA_MODE, 0, digits},
+        {"digits, 12 layers", digits, DATA_MODE, 16, digits},
+        {"GS1", "[01]09501101530003[10]AB-123[17]150101", GS1_MODE, 0,
+         "\x1D" "010950110153000310AB-123\x1D" "17150101"},
+    };
+    for (const DataCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SymbolSpec s = spec(c.data, c.option2);
+        s.inputMode = c.inputMode;
+        const AztecGrid grid = qmtest::aztecGridOf(s);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(messageText(), c.expected);
+        EXPECT_EQ(gs1FuncFlag, c.inputMode == GS1_MODE ? 1 : 0);
+        if (c.inputMode == GS1_MODE) {
+            EXPECT_EQ(dm_outFlags()[0], 1);
+            EXPECT_EQ(dm_outFlags()[c.expected.find('\x1D', 1)], 1);
+        }
+    }
+}
+
+TEST_F(AztecGridRead, EciKeepsItsDesignatorDigits)
+{
+    SymbolSpec s = spec("caf\xC3\xA9 \xE2\x82\xAC");
+    s.eci = 26;
+    const AztecGrid grid = qmtest::aztecGridOf(s);
+    ASSERT_EQ(read(grid), READ);
+    EXPECT_EQ(messageText(), "26caf\xC3\xA9 \xE2\x82\xAC");
+}
+
+TEST_F(AztecGridRead, StructuredAppendKeepsPositionTotalAndId)
+{
+    struct Case {
+        int index, count;
+        std::string id;
+    };
+    const Case cases[] = {{1, 3, ""}, {2, 3, "ORDER17"}, {26, 26, "X"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        SymbolSpec s = spec("Part of a message");
+        s.structappIndex = c.index;
+        s.structappCount = c.count;
+        s.structappId = c.id;
+        const AztecGrid grid = qmtest::aztecGridOf(s);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(messageText(), "Part of a message");
+        EXPECT_EQ(AztecSymbol.decodeState, 3);
+        EXPECT_EQ(AztecSymbol.appendPosition, 'A' + c.index - 1);
+        EXPECT_EQ(AztecSymbol.appendTotal, 'A' + c.count - 1);
+        EXPECT_EQ(std::string(AztecSymbol.appendMsgBuff, static_cast<size_t>(AztecSymbol.appendMsgLen)), c.id);
+    }
+}
+
+TEST_F(AztecGridRead, ReaderInitialisationSymbols)
+{
+    for (int option : {1, 5, 26}) {
+        SCOPED_TRACE(option);
+        SymbolSpec s = spec("PROGRAM 7", option);
+        s.outputOptions = READER_INIT;
+        const AztecGrid grid = qmtest::aztecGridOf(s);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(messageText(), "PROGRAM 7");
+        EXPECT_EQ(IsReaderInitSymbol(), 1);
+    }
+}
+
+// Modules flipped in the data layers damage at most as many codewords; up to
+// (check codewords - 2) / 2 of them are corrected.
+TEST_F(AztecGridRead, DamagedCodewordsWithinTheCorrectionGiveTheSameData)
+{
+    std::mt19937 rng(4977);
+    for (int option : {1, 2, 4, 5, 8, 9, 20, 36}) {
+        SCOPED_TRACE(option);
+        const std::string data = "DAMAGED " + std::to_string(option);
+        AztecGrid grid = qmtest::aztecGridOf(spec(data, option));
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        const int flips = std::min(6, (AztecSymbol.aztecEccCwds - 2) / 2);
+        ASSERT_GT(flips, 0);
+        std::vector<std::pair<int, int>> modules = dataModules(grid);
+        std::shuffle(modules.begin(), modules.end(), rng);
+        for (int k = 0; k < flips; ++k) grid.flip(modules[k].first, modules[k].second);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(messageText(), data);
+        EXPECT_LE(AztecSymbol.errorsCorrected + static_cast<int>(AztecSymbol.erasuresCorrected), flips);
+    }
+}
+
+}  // namespace
+}  // namespace aztest
