@@ -13,10 +13,10 @@ int DoAztecECC(AZTEC_SYMBOL *s, short mode)
         poly = s->modePrimePoly;
         codewords = s->modeCwds;
         s->modeErrorsCorrected = 0;
+        // All-zero check codewords are not refused: they are those of the
+        // all-zero message, a symbol of one layer and one data codeword. A
+        // blank ring read so fails later, its data codewords being 0.
         if (checkCount == 0 || dataCount + checkCount > AZTEC_MODE_CODEWORDS) return 0;
-        bool allZero = true;
-        for (int j = dataCount; j < dataCount + checkCount; ++j) allZero = allZero && codewords[j] == 0;
-        if (allZero) return 0;
     } else {
         dataCount = static_cast<int>(s->aztecDataCwds);
         checkCount = s->aztecEccCwds;

@@ -23,6 +23,7 @@
 #include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/report/ReportText.h"
+#include "tests/support/AztecGrid.h"
 
 namespace aztest {
 
@@ -63,6 +64,33 @@ protected:
     std::string messageText() const
     {
         return std::string(AztecSymbol.msgBuff, static_cast<size_t>(AztecSymbol.msgLen));
+    }
+
+    // What the finder and orientation give the readers, taken from the
+    // grid that `modules` reads: the centre, the mode-ring corners, the axes,
+    // a module of one pixel and the mode-message bits.
+    void place(const qmtest::AztecGrid &grid, qmtest::AztecGridModules &modules, int margin)
+    {
+        aztecModules = &modules;
+        imageWidth = imageHeight = grid.size + 2 * margin;
+        AZTEC_SYMBOL &s = AztecSymbol;
+        s.compact = grid.compact;
+        s.moduleSize = 1;
+        s.center = modules.pixel(0, 0);
+        const int r = grid.modeRing();
+        s.corners[0] = modules.pixel(-r, -r);
+        s.corners[1] = modules.pixel(r, -r);
+        s.corners[2] = modules.pixel(-r, r);
+        s.corners[3] = modules.pixel(r, r);
+        s.hLine = Aline{s.center.x, 0, XFROMY};
+        s.vLine = Aline{s.center.y, 0, YFROMX};
+        const std::vector<uint8_t> mode = grid.modeBits();
+        for (size_t k = 0; k < mode.size(); ++k) s.modeBits[k] = mode[k];
+        s.modeBitCount = static_cast<uint16_t>(mode.size());
+        s.modeDataCwds = grid.compact ? 2 : 4;
+        s.modeEccCwds = grid.compact ? 5 : 6;
+        s.modeGaloisField = 16;
+        s.modePrimePoly = 19;
     }
 
     Settings settings{};

@@ -23,32 +23,11 @@ enum Stage { READ = 0, MODE_FAILED, CAPACITY_FAILED, DATA_ECC_FAILED, DECODE_FAI
 
 class AztecGridRead : public AztecTest {
 protected:
-    // What the finder and orientation give the readers, taken from the grid:
-    // the centre, the mode-ring corners, the axes and a module of one pixel.
     Stage read(const AztecGrid &grid)
     {
-        constexpr int margin = 3;
-        source_ = std::make_unique<AztecGridModules>(grid, margin);
-        aztecModules = source_.get();
-        imageWidth = imageHeight = grid.size + 2 * margin;
+        source_ = std::make_unique<AztecGridModules>(grid, 3);
+        place(grid, *source_, 3);
         AZTEC_SYMBOL &s = AztecSymbol;
-        s.compact = grid.compact;
-        s.moduleSize = 1;
-        s.center = source_->pixel(0, 0);
-        const int r = grid.modeRing();
-        s.corners[0] = source_->pixel(-r, -r);
-        s.corners[1] = source_->pixel(r, -r);
-        s.corners[2] = source_->pixel(-r, r);
-        s.corners[3] = source_->pixel(r, r);
-        s.hLine = Aline{s.center.x, 0, XFROMY};
-        s.vLine = Aline{s.center.y, 0, YFROMX};
-        const std::vector<uint8_t> mode = grid.modeBits();
-        for (size_t k = 0; k < mode.size(); ++k) s.modeBits[k] = mode[k];
-        s.modeBitCount = static_cast<uint16_t>(mode.size());
-        s.modeDataCwds = grid.compact ? 2 : 4;
-        s.modeEccCwds = grid.compact ? 5 : 6;
-        s.modeGaloisField = 16;
-        s.modePrimePoly = 19;
         if (!DecodeModeMessage(&s)) return MODE_FAILED;
         if (!GetSymbolCapacities(&s)) return CAPACITY_FAILED;
         if (grid.compact) {
@@ -127,6 +106,7 @@ TEST_F(AztecGridRead, TextBytesNumbersAndGs1)
     const std::string bytes("\x00\x01\x7F\x80\xC3\xA9\xFF binary \r\n", 16);
     const std::string digits = "12345678901234567890123456789012345678901234567890";
     const DataCase cases[] = {
+        {"one letter", "A", DATA_MODE, 0, "A"},
         {"text", "Hello, World! aztec MIXED case 42.", DATA_MODE, 0, "Hello, World! aztec MIXED case 42."},
         {"punctuation", "a{b}[c]@d|e~f^g_h`i\\j;k'l\"m?", DATA_MODE, 0, "a{b}[c]@d|e~f^g_h`i\\j;k'l\"m?"},
         {"bytes", bytes, DATA_MODE, 0, bytes},
