@@ -20,22 +20,27 @@ void AztecGrid::flip(int x, int y)
     m = m ? 0 : 1;
 }
 
-std::vector<uint8_t> AztecGrid::modeBits() const
+std::vector<std::pair<int, int>> AztecGrid::modeModules() const
 {
     const int r = modeRing();
     const int span = r - 2;
-    std::vector<uint8_t> bits;
+    std::vector<std::pair<int, int>> modules;
     // Module k of a side; the central grid line carries no bit.
     auto side = [&](int fixedX, int fixedY, int dx, int dy) {
-        for (int k = -span; k <= span; ++k) {
-            if (!compact && k == 0) continue;
-            bits.push_back(at(fixedX + dx * k, fixedY + dy * k) ? 1 : 0);
-        }
+        for (int k = -span; k <= span; ++k)
+            if (compact || k != 0) modules.emplace_back(fixedX + dx * k, fixedY + dy * k);
     };
     side(-r, 0, 0, 1);
     side(0, r, 1, 0);
     side(r, 0, 0, -1);
     side(0, -r, -1, 0);
+    return modules;
+}
+
+std::vector<uint8_t> AztecGrid::modeBits() const
+{
+    std::vector<uint8_t> bits;
+    for (const auto &m : modeModules()) bits.push_back(at(m.first, m.second) ? 1 : 0);
     return bits;
 }
 

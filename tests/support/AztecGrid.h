@@ -5,6 +5,7 @@
 // module, module centres on whole pixel positions).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/aztec/AztecModuleSource.h"
@@ -27,6 +28,8 @@ struct AztecGrid {
     // from the upper-left orientation mark, skipping the marks and, in
     // full-range symbols, the central grid line.
     std::vector<uint8_t> modeBits() const;
+    // The (x, y) of those bits' modules, in the same order.
+    std::vector<std::pair<int, int>> modeModules() const;
 };
 
 // spec.symbology is set to Aztec; throws as encodeSymbol does.

@@ -42,7 +42,9 @@ protected:
         gs1FuncFlag = 0xFF;
         std::memset(dm_outFlags(), 0, DM_OUT_FLAGS_SIZE);
         ownBank_ = memManager == nullptr;
-        if (ownBank_) ASSERT_EQ(AllocMemoryBank(), 1);
+        if (ownBank_) {
+            ASSERT_EQ(AllocMemoryBank(), 1);
+        }
         AztecSymbol = AZTEC_SYMBOL{};
         AztecDPM_orig = nullptr;
         Init_Aztec_params();

@@ -206,5 +206,44 @@ TEST_F(AztecGridRead, DamagedCodewordsWithinTheCorrectionGiveTheSameData)
     }
 }
 
+// Mode messages damaged in more codewords than they correct (3 of 7 compact,
+// 4 of 10 full-range): the symbol gives no data or its true data. A wrong
+// mode message that happens to correct leads to layers whose codewords do
+// not correct.
+TEST_F(AztecGridRead, RandomModeMessageDamageNeverGivesOtherData)
+{
+    std::mt19937 rng(400);
+    struct Symbol {
+        std::string data;
+        int option;
+    };
+    const Symbol symbols[] = {{"MODE 1", 1}, {"Mode damage 2", 2}, {"MODE 5", 5}, {"Mode message damage 7", 7}};
+    int refused = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const Symbol &sym = symbols[trial % 4];
+        AztecGrid grid = qmtest::aztecGridOf(spec(sym.data, sym.option));
+        const std::vector<std::pair<int, int>> modules = grid.modeModules();
+        const int words = static_cast<int>(modules.size()) / 4;
+        const int least = grid.compact ? 3 : 4;
+        std::vector<int> order(static_cast<size_t>(words));
+        for (int k = 0; k < words; ++k) order[k] = k;
+        std::shuffle(order.begin(), order.end(), rng);
+        const int damaged = std::uniform_int_distribution<int>(least, words)(rng);
+        for (int k = 0; k < damaged; ++k) {
+            const int pattern = std::uniform_int_distribution<int>(1, 15)(rng);
+            for (int b = 0; b < 4; ++b)
+                if (pattern >> b & 1) grid.flip(modules[4 * order[k] + b].first, modules[4 * order[k] + b].second);
+        }
+        TearDown();
+        SetUp();
+        if (read(grid) != READ) {
+            ++refused;
+            continue;
+        }
+        EXPECT_EQ(messageText(), sym.data) << "trial " << trial;
+    }
+    EXPECT_GT(refused, 300);
+}
+
 }  // namespace
 }  // namespace aztest
