@@ -200,6 +200,13 @@ TEST_F(AztecHighLevel, StructuredAppendHeader)
     }
     {
         BitWriter w;
+        w.put(ML, 5).put(UL_MIXED, 5);
+        letters(w, "AD").put(SP, 5);
+        letters(w, "H");
+        cases.push_back({"no identifier, a message starting with a space", w, " H", "", 'A', 'D', 3});
+    }
+    {
+        BitWriter w;
         w.put(ML, 5).put(UL_MIXED, 5).put(LL, 5).put(lower('b'), 5).put(lower('c'), 5).put(lower('x'), 5);
         cases.push_back({"lower-case letters", w, "x", "", 'b', 'c', 3});
     }
