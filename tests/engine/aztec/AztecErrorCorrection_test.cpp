@@ -34,7 +34,7 @@ protected:
         std::uniform_int_distribution<int> value(1, b.field - 2);
         std::vector<int> data(static_cast<size_t>(b.data));
         for (int &v : data) v = value(rng);
-        const std::vector<int> block = rsEncode(data, b.check, Field(b.field, b.poly));
+        const std::vector<int> block = rsEncode(data, b.check, b.field, b.poly);
         AZTEC_SYMBOL &s = AztecSymbol;
         s.aztecDataCwds = static_cast<uint32_t>(b.data);
         s.aztecEccCwds = static_cast<uint16_t>(b.check);
@@ -134,7 +134,7 @@ TEST_F(AztecCorrection, AllOnesIsAnErasureInDataButNotInCheckCodewords)
     std::vector<int> data(static_cast<size_t>(b.data));
     for (int attempt = 0; attempt < 100000; ++attempt) {
         for (int &v : data) v = std::uniform_int_distribution<int>(1, 4094)(rng);
-        const std::vector<int> withOnes = rsEncode(data, b.check, Field(b.field, b.poly));
+        const std::vector<int> withOnes = rsEncode(data, b.check, b.field, b.poly);
         if (std::find(withOnes.begin() + b.data, withOnes.end(), 4095) == withOnes.end()) continue;
         for (size_t k = 0; k < withOnes.size(); ++k) AztecSymbol.cwds[k] = withOnes[k];
         ASSERT_EQ(DoDataECC(&AztecSymbol), 1);
@@ -149,7 +149,7 @@ TEST_F(AztecCorrection, CorrectedZeroDataCodewordIsNoDecode)
 {
     // A true block whose data holds a 0 is corrected but not accepted.
     std::vector<int> data = {5, 0, 9, 17};
-    const std::vector<int> block = rsEncode(data, 6, Field(64, 67));
+    const std::vector<int> block = rsEncode(data, 6, 64, 67);
     AztecSymbol.aztecDataCwds = 4;
     AztecSymbol.aztecEccCwds = 6;
     AztecSymbol.galoisField = 64;
@@ -194,7 +194,7 @@ TEST_F(AztecCorrection, ModeMessagesCorrectedUpToHalfTheirCheckCodewords)
         const int nd = c.compact ? 2 : 4, nc = c.compact ? 5 : 6;
         std::vector<int> data(static_cast<size_t>(nd));
         for (int &v : data) v = std::uniform_int_distribution<int>(0, 15)(rng);
-        const std::vector<int> block = rsEncode(data, nc, Field(16, 19));
+        const std::vector<int> block = rsEncode(data, nc, 16, 19);
         AztecSymbol.compact = c.compact;
         AztecSymbol.modeDataCwds = static_cast<uint16_t>(nd);
         AztecSymbol.modeEccCwds = static_cast<uint16_t>(nc);

@@ -2,10 +2,10 @@
 
 // The Aztec decode state of one test: a fresh symbol record in its own
 // memory bank, its own message buffer, FNC1 flags cleared, built-in
-// settings, no 2-D record and no module source; and the reference pieces the
-// tests build codewords from: a Reed-Solomon encoder over GF(2^m) written
-// from ISO/IEC 24778 (generator roots alpha^1 .. alpha^n, check codewords
-// last), the standard's bit stuffing, and a bit writer.
+// settings, no 2-D record and no module source; and the pieces the tests
+// build codewords from: the tests' Reed-Solomon encoder (generator roots
+// alpha^1 .. alpha^n as ISO/IEC 24778 has them), the standard's bit
+// stuffing, and a bit writer.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/report/ReportText.h"
+#include "tests/engine/datamatrix/RsTestCode.h"
 #include "tests/support/AztecGrid.h"
 
 namespace aztest {
@@ -109,51 +110,11 @@ private:
     bool ownBank_ = false;
 };
 
-// GF(2^m) of the given size and prime polynomial, multiplied by tables.
-class Field {
-public:
-    Field(int size, int poly) : size_(size), exp_(2 * size), log_(size)
-    {
-        int v = 1;
-        for (int i = 0; i < size - 1; ++i) {
-            exp_[i] = exp_[i + size - 1] = v;
-            log_[v] = i;
-            v <<= 1;
-            if (v >= size) v ^= poly;
-        }
-    }
-    int mul(int a, int b) const { return a == 0 || b == 0 ? 0 : exp_[log_[a] + log_[b]]; }
-    int alpha(int i) const { return exp_[i % (size_ - 1)]; }
-    int size() const { return size_; }
-
-private:
-    int size_;
-    std::vector<int> exp_, log_;
-};
-
-// data followed by its checkCount check codewords: the remainder of
-// data(x) x^checkCount divided by the product of (x - alpha^i), i = 1 .. checkCount.
-inline std::vector<int> rsEncode(const std::vector<int> &data, int checkCount, const Field &f)
+// The reference encoder of the Reed-Solomon tests: roots alpha^1 ..
+// alpha^n, check codewords last.
+inline std::vector<int> rsEncode(const std::vector<int> &data, int checkCount, int field, int poly)
 {
-    std::vector<int> gen{1};  // highest degree first
-    for (int i = 1; i <= checkCount; ++i) {
-        std::vector<int> next(gen.size() + 1, 0);
-        for (size_t k = 0; k < gen.size(); ++k) {
-            next[k] ^= gen[k];
-            next[k + 1] ^= f.mul(gen[k], f.alpha(i));
-        }
-        gen = next;
-    }
-    std::vector<int> rem(checkCount, 0);
-    for (int d : data) {
-        const int factor = d ^ rem[0];
-        rem.erase(rem.begin());
-        rem.push_back(0);
-        for (int k = 0; k < checkCount; ++k) rem[k] ^= f.mul(factor, gen[k + 1]);
-    }
-    std::vector<int> out = data;
-    out.insert(out.end(), rem.begin(), rem.end());
-    return out;
+    return rstest::encode(rstest::Field(field, poly), data, checkCount);
 }
 
 // A bit stream written field by field, most significant bit first.

@@ -96,7 +96,7 @@ TEST_F(AztecLayout, CapacitiesFromTheModeMessageCounts)
 // Mode-message codewords c0.. with their GF(16) check codewords, as bits.
 void setModeMessage(const std::vector<int> &data, int checkCount)
 {
-    const std::vector<int> words = rsEncode(data, checkCount, Field(16, 19));
+    const std::vector<int> words = rsEncode(data, checkCount, 16, 19);
     AztecSymbol.modeBitCount = static_cast<uint16_t>(4 * words.size());
     for (size_t k = 0; k < words.size(); ++k)
         for (int b = 0; b < 4; ++b) AztecSymbol.modeBits[4 * k + b] = (words[k] >> (3 - b)) & 1;
