@@ -71,15 +71,25 @@ MyFloatPoint AztecGridModules::Centre(MyFloatPoint predicted, const Aline &, con
 int AztecGridModules::Dark(MyFloatPoint p)
 {
     const int a = (grid_.size - 1) / 2;
-    const int row = static_cast<int>(std::lround(p.x)) - margin_;
-    const int col = static_cast<int>(std::lround(p.y)) - margin_;
-    if (row < 0 || col < 0 || row >= grid_.size || col >= grid_.size) return 0;
-    return grid_.at(row - a, col - a) ? 1 : 0;
+    int row = static_cast<int>(std::lround(p.x)) - margin_ - a;
+    int col = static_cast<int>(std::lround(p.y)) - margin_ - a;
+    // Undo the turns: a clockwise turn takes (row, col) to (col, -row).
+    for (int k = 0; k < turns_; ++k) {
+        const int r = row;
+        row = -col;
+        col = r;
+    }
+    return grid_.at(row, col) ? 1 : 0;
 }
 
 MyFloatPoint AztecGridModules::pixel(int x, int y) const
 {
     const int a = (grid_.size - 1) / 2;
+    for (int k = 0; k < turns_; ++k) {
+        const int r = x;
+        x = y;
+        y = -r;
+    }
     return MyFloatPoint{static_cast<float>(margin_ + a + x), static_cast<float>(margin_ + a + y)};
 }
 

@@ -35,12 +35,16 @@ struct AztecGrid {
 // spec.symbology is set to Aztec; throws as encodeSymbol does.
 AztecGrid aztecGridOf(SymbolSpec spec);
 
-// The grid as the readers' module source, the symbol's top-left module at
-// pixel (margin, margin): centres are rounded to whole pixels, and a pixel
-// outside the symbol is light.
+// The grid as the readers' module source, drawn turned clockwise by
+// quarterTurns right angles, its extent starting at pixel (margin, margin):
+// centres are rounded to whole pixels, and a pixel outside the symbol is
+// light.
 class AztecGridModules : public AztecModuleSource {
 public:
-    AztecGridModules(const AztecGrid &grid, int margin) : grid_(grid), margin_(margin) {}
+    AztecGridModules(const AztecGrid &grid, int margin, int quarterTurns = 0)
+        : grid_(grid), margin_(margin), turns_(quarterTurns & 3)
+    {
+    }
     MyFloatPoint Centre(MyFloatPoint predicted, const Aline &a, const Aline &b) override;
     int Dark(MyFloatPoint p) override;
     // Pixel position of module (x, y).
@@ -49,6 +53,7 @@ public:
 private:
     const AztecGrid &grid_;
     int margin_;
+    int turns_;
 };
 
 }  // namespace qmtest

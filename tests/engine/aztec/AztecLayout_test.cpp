@@ -10,6 +10,7 @@
 #include "engine/aztec/AztecCompactAddress.h"
 #include "engine/aztec/AztecDataBits.h"
 #include "engine/aztec/AztecErrorCorrection.h"
+#include "engine/aztec/AztecModulePositions.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 #include "tests/engine/aztec/AztecFixture.h"
 
@@ -380,6 +381,53 @@ TEST_F(AztecLayout, SavedResultsKeepEachRecordsBuffers)
         int copied = 0;
         for (int k = 0; k < lines; ++k) copied += copy->hGrid[k][c.size - 1].y == c.size - 1 && copy->vGrid[k][0].x == k;
         EXPECT_EQ(copied, c.linesCopied);
+    }
+}
+
+}  // namespace
+}  // namespace aztest
+
+namespace aztest {
+namespace {
+
+// On a regular grid, turned any way, the measured and the ideal position of
+// every module are where the module lies.
+TEST_F(AztecLayout, MeasuredAndIdealPositionsOfARegularGrid)
+{
+    struct Case {
+        bool compact;
+        int layers, size;
+    };
+    const Case cases[] = {{true, 2, 19}, {false, 4, 31}, {false, 5, 37}};
+    for (const Case &c : cases) {
+        const AztecGrid grid{c.size, c.compact, std::vector<uint8_t>(static_cast<size_t>(c.size * c.size), 0)};
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE(testing::Message() << c.size << " turned " << turns);
+            TearDown();
+            SetUp();
+            AztecGridModules modules(grid, 5, turns);
+            place(grid, modules, 5);
+            AztecSymbol.layers = static_cast<uint32_t>(c.layers);
+            AztecSymbol.aztecDataCwds = 1;
+            ASSERT_EQ(GetSymbolCapacities(&AztecSymbol), 1);
+            if (!c.compact) {
+                ConstructSymbolGrids(&AztecSymbol);
+                EXPECT_FLOAT_EQ(AztecSymbol.moduleSize, 1.0f);
+                EXPECT_EQ(AztecSymbol.numClkTracks, c.size < 32 ? 1 : 3);
+            }
+            const int a = (c.size - 1) / 2;
+            for (int x = -a; x <= a; x += 3)
+                for (int y : {-a, -15, -1, 0, 7, 15, 16, a}) {
+                    if (y < -a || y > a) continue;
+                    const MyFloatPoint e = modules.pixel(x, y);
+                    const MyFloatPoint m = AztecAddress(x, y);
+                    const MyFloatPoint t = GetTheoreticalAztecAddress(&AztecSymbol, x, y);
+                    EXPECT_NEAR(m.x, e.x, 1e-3) << x << ", " << y;
+                    EXPECT_NEAR(m.y, e.y, 1e-3) << x << ", " << y;
+                    EXPECT_NEAR(t.x, e.x, 1e-3) << x << ", " << y;
+                    EXPECT_NEAR(t.y, e.y, 1e-3) << x << ", " << y;
+                }
+        }
     }
 }
 

@@ -23,9 +23,9 @@ enum Stage { READ = 0, MODE_FAILED, CAPACITY_FAILED, DATA_ECC_FAILED, DECODE_FAI
 
 class AztecGridRead : public AztecTest {
 protected:
-    Stage read(const AztecGrid &grid)
+    Stage read(const AztecGrid &grid, int quarterTurns = 0)
     {
-        source_ = std::make_unique<AztecGridModules>(grid, 3);
+        source_ = std::make_unique<AztecGridModules>(grid, 3, quarterTurns);
         place(grid, *source_, 3);
         AZTEC_SYMBOL &s = AztecSymbol;
         if (!DecodeModeMessage(&s)) return MODE_FAILED;
@@ -90,6 +90,22 @@ TEST_F(AztecGridRead, EverySizeReadsItsLayersAndData)
         EXPECT_EQ(messageText(), data);
         EXPECT_EQ(AztecSymbol.errorsCorrected, 0);
         EXPECT_EQ(AztecSymbol.readerInit, 0);
+    }
+}
+
+// The corners give the orientation: turned symbols read the same.
+TEST_F(AztecGridRead, TurnedSymbolsReadTheSame)
+{
+    for (int option : {2, 4, 5, 9, 16}) {
+        const std::string data = "Turned " + std::to_string(option);
+        const AztecGrid grid = qmtest::aztecGridOf(spec(data, option));
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE(testing::Message() << option << " turned " << turns);
+            TearDown();
+            SetUp();
+            ASSERT_EQ(read(grid, turns), READ);
+            EXPECT_EQ(messageText(), data);
+        }
     }
 }
 
