@@ -99,7 +99,7 @@ void Init_Aztec_params()
 
 AZTEC_SYMBOL *AllocAztecMem()
 {
-    auto *s = static_cast<AZTEC_SYMBOL *>(AllocFromMemoryBank(sizeof(AZTEC_SYMBOL), PROCESS_MEMORY_POOL));
+    auto *s = static_cast<AZTEC_SYMBOL *>(aligned_from_bank(sizeof(AZTEC_SYMBOL), PROCESS_MEMORY_POOL));
     if (!s) return nullptr;
     clearRecord(s);
     allocBuffers(s);
