@@ -20,8 +20,8 @@ uint32_t dataPolynomial(uint32_t layers)
     return layers <= 2 ? 67 : layers <= 8 ? 301 : layers <= 22 ? 1033 : 4201;
 }
 
-// Fits a line of that type through the points and anchors it at the centre;
-// returns the slope.
+// Slope of the least-squares line of that type through the points (at most
+// 33: the centre line's points up to 16 modules either side).
 float fitSlope(const MyFloatPoint *points, int count, LINETYPE type)
 {
     static TempEdgeInfo fit;

@@ -42,11 +42,14 @@ constexpr AztecCapacity capacity(int layers, bool compact)
 constexpr AztecCapacity fullRange(int i) { return capacity(i + 1, false); }
 constexpr AztecCapacity compactRow(int i) { return capacity(i + 1, true); }
 
-// Clears a record's fields; its buffer pointers stay for the caller to set.
-void clearRecord(AZTEC_SYMBOL *s)
+// What a record starts each attempt with: no candidate tried, a full-range
+// dark-on-light symbol, no error locations.
+void resetRecord(AZTEC_SYMBOL *s)
 {
-    *s = AZTEC_SYMBOL{};
     s->candidate = -1;
+    s->compact = 0;
+    s->inverted = 0;
+    s->errorLocCount = 0;
 }
 
 // The buffers every record has of its own.
@@ -87,11 +90,7 @@ const AztecCapacity CompactSymbolCapacities[AZTEC_COMPACT_LAYERS] = {compactRow(
 void Init_Aztec_params()
 {
     AZTEC_SYMBOL *s = &AztecSymbol;
-    MyFloatPoint **hGrid = s->hGrid;
-    MyFloatPoint **vGrid = s->vGrid;
-    clearRecord(s);
-    s->hGrid = hGrid;
-    s->vGrid = vGrid;
+    resetRecord(s);
     allocBuffers(s);
     if (s->msgBuff) s->msgBuff[0] = '\0';
     s->msgLen = 0;
@@ -101,7 +100,8 @@ AZTEC_SYMBOL *AllocAztecMem()
 {
     auto *s = static_cast<AZTEC_SYMBOL *>(aligned_from_bank(sizeof(AZTEC_SYMBOL), PROCESS_MEMORY_POOL));
     if (!s) return nullptr;
-    clearRecord(s);
+    *s = AZTEC_SYMBOL{};
+    resetRecord(s);
     allocBuffers(s);
     const int size = AztecSymbol.size;
     const int lines = gridLines(size);
