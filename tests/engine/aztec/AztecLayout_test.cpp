@@ -238,6 +238,15 @@ TEST_F(AztecLayerWalk, EveryDataModuleIsReadOnce)
         const std::vector<std::pair<int, int>> first(reads.begin(), reads.begin() + 4);
         const std::vector<std::pair<int, int>> expectedFirst = {{-r, -r + 1}, {-r - 1, -r + 1}, {-r, -r + 2}, {-r - 1, -r + 2}};
         EXPECT_EQ(first, expectedFirst);
+        if (row.compact) {
+            // The outer modules at the middle of the sides, side 1 first.
+            const MyFloatPoint middles[4] = {modules_->pixel(-a, 0), modules_->pixel(0, a), modules_->pixel(a, 0),
+                                             modules_->pixel(0, -a)};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(AztecSymbol.anuCorners[k].x, middles[k].x) << k;
+                EXPECT_EQ(AztecSymbol.anuCorners[k].y, middles[k].y) << k;
+            }
+        }
         TearDown();
         SetUp();
     }
