@@ -442,3 +442,45 @@ TEST_F(AztecLayout, MeasuredAndIdealPositionsOfARegularGrid)
 
 }  // namespace
 }  // namespace aztest
+
+namespace aztest {
+namespace {
+
+// A module is taken from the grid lines nearest to it on the centre's side:
+// x = -15 .. 15 from the centre line, 16 .. 31 from the next one out.
+TEST_F(AztecLayout, AddressesUseTheGridLineOnTheCentreSide)
+{
+    AZTEC_SYMBOL &s = AztecSymbol;
+    s.compact = 0;
+    s.size = 67;
+    s.numClkTracks = 5;
+    s.centerClkTrack = 2;
+    s.hLineType = 0;
+    s.vLineType = 1;
+    s.hLine = Aline{0, 0, XFROMY};
+    s.vLine = Aline{0, 0, YFROMX};
+    s.hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    s.vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    ASSERT_NE(s.hGrid, nullptr);
+    imageWidth = imageHeight = 2000;
+    // Line k of each grid sits 100 k pixels further along, so the line used
+    // shows in the position.
+    for (int k = 0; k < 5; ++k)
+        for (int j = 0; j < 67; ++j) {
+            s.hGrid[k][j] = MyFloatPoint{0, static_cast<float>(100 * k + j)};
+            s.vGrid[k][j] = MyFloatPoint{static_cast<float>(100 * k + j), 0};
+        }
+    struct Case {
+        int x, y, hLine, vLine;
+    };
+    const Case cases[] = {{-15, 0, 2, 2}, {15, 0, 2, 2}, {16, 0, 3, 2}, {-16, 3, 1, 2},
+                          {-17, 31, 1, 3}, {33, -32, 4, 0}, {0, 15, 2, 2}, {0, -16, 2, 1}};
+    for (const Case &c : cases) {
+        const MyFloatPoint p = GetAztecAddress(&s, c.x, c.y);
+        EXPECT_FLOAT_EQ(p.x, 100.0f * c.vLine + 33 + c.x) << c.x << ", " << c.y;
+        EXPECT_FLOAT_EQ(p.y, 100.0f * c.hLine + 33 + c.y) << c.x << ", " << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace aztest
