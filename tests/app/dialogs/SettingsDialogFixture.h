@@ -50,25 +50,25 @@ protected:
         QFile file(config().getConfigPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    // Presses a button that runs a dialog modally; whileOpen runs inside the
-    // modal loop with that dialog, which it must finish.
-    template <typename Modal>
-    static void pressWithModal(QAbstractButton *button, const std::function<void(Modal *)> &whileOpen)
-    {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *modal = qobject_cast<Modal *>(widget); modal && modal->isVisible()) {
-                    ran = true;
-                    whileOpen(modal);
-                    return;
-                }
-        });
-        button->click();
-        EXPECT_TRUE(ran) << "no modal dialog came up";
-    }
 };
+
+// Presses a button that runs a dialog modally; whileOpen runs inside the
+// modal loop with that dialog, which it must finish.
+template <typename Modal>
+void pressWithModal(QAbstractButton *button, const std::function<void(Modal *)> &whileOpen)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *modal = qobject_cast<Modal *>(widget); modal && modal->isVisible()) {
+                ran = true;
+                whileOpen(modal);
+                return;
+            }
+    });
+    button->click();
+    EXPECT_TRUE(ran) << "no modal dialog came up";
+}
 
 // The child of the given type and object name; a test failure when missing.
 template <typename T>
