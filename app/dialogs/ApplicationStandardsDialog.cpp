@@ -12,18 +12,6 @@ enum Standard { Gs1 = 0, Mil130 = 1, PassGrade = 2, Hibc = 3 };
 
 const int kNoPassGrade = 4;
 
-void uncheck(std::initializer_list<QAbstractButton *> boxes)
-{
-    for (QAbstractButton *box : boxes)
-        box->setChecked(false);
-}
-
-void enable(std::initializer_list<QWidget *> widgets, bool enabled)
-{
-    for (QWidget *widget : widgets)
-        widget->setEnabled(enabled);
-}
-
 void selectIndex(QComboBox *box, int index)
 {
     if (index >= 0 && index < box->count())
@@ -116,19 +104,34 @@ void ApplicationStandardsDialog::setDefaultSelection()
     ui->passGradeComboBox->setCurrentIndex(kNoPassGrade);
 }
 
-void ApplicationStandardsDialog::onGs1Checked(bool checked)
+bool ApplicationStandardsDialog::choose(bool checked, std::initializer_list<QWidget *> unchecked,
+                                        std::initializer_list<QWidget *> disabled,
+                                        std::initializer_list<QWidget *> enabled)
 {
     if (!checked) {
         setDefaultSelection();
-        return;
+        return false;
     }
-    ui->hibcCheckBox->setChecked(false);
-    ui->mil130GroupBox->setChecked(false);
-    uncheck({ui->mil130CheckBox, ui->uidFormatCheckBox});
-    ui->passGradeGroupBox->setChecked(false);
-    enable({ui->mil130CheckBox, ui->uidFormatCheckBox}, false);
-    enable({ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton}, true);
-    initGs1StdOpts();
+    for (QWidget *widget : unchecked) {
+        if (auto *group = qobject_cast<QGroupBox *>(widget))
+            group->setChecked(false);
+        else if (auto *box = qobject_cast<QAbstractButton *>(widget))
+            box->setChecked(false);
+    }
+    for (QWidget *widget : disabled)
+        widget->setEnabled(false);
+    for (QWidget *widget : enabled)
+        widget->setEnabled(true);
+    return true;
+}
+
+void ApplicationStandardsDialog::onGs1Checked(bool checked)
+{
+    if (choose(checked,
+               {ui->hibcCheckBox, ui->mil130GroupBox, ui->mil130CheckBox, ui->uidFormatCheckBox, ui->passGradeGroupBox},
+               {ui->mil130CheckBox, ui->uidFormatCheckBox},
+               {ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton}))
+        initGs1StdOpts();
 }
 
 void ApplicationStandardsDialog::onGs1GroupBoxChecked(bool checked)
@@ -139,49 +142,30 @@ void ApplicationStandardsDialog::onGs1GroupBoxChecked(bool checked)
 
 void ApplicationStandardsDialog::onMilChecked(bool checked)
 {
-    if (!checked) {
-        setDefaultSelection();
-        return;
-    }
-    ui->hibcCheckBox->setChecked(false);
-    ui->gs1GroupBox->setChecked(false);
-    ui->gs1FormatCheckBox->setChecked(false);
-    ui->passGradeGroupBox->setChecked(false);
-    enable({ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton}, false);
-    enable({ui->mil130CheckBox, ui->uidFormatCheckBox}, true);
-    initMilStdOpts();
+    if (choose(checked, {ui->hibcCheckBox, ui->gs1GroupBox, ui->gs1FormatCheckBox, ui->passGradeGroupBox},
+               {ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton},
+               {ui->mil130CheckBox, ui->uidFormatCheckBox}))
+        initMilStdOpts();
 }
 
 void ApplicationStandardsDialog::onPassGradeChecked(bool checked)
 {
-    if (!checked) {
-        setDefaultSelection();
-        return;
-    }
-    ui->hibcCheckBox->setChecked(false);
-    ui->mil130GroupBox->setChecked(false);
-    uncheck({ui->mil130CheckBox, ui->uidFormatCheckBox});
-    ui->gs1GroupBox->setChecked(false);
-    ui->gs1FormatCheckBox->setChecked(false);
-    enable({ui->mil130CheckBox, ui->uidFormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton}, false);
-    ui->gs1FormatCheckBox->setEnabled(true);
-    initPassGradeOpts();
+    if (choose(checked,
+               {ui->hibcCheckBox, ui->mil130GroupBox, ui->mil130CheckBox, ui->uidFormatCheckBox, ui->gs1GroupBox,
+                ui->gs1FormatCheckBox},
+               {ui->mil130CheckBox, ui->uidFormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton},
+               {ui->gs1FormatCheckBox}))
+        initPassGradeOpts();
 }
 
 void ApplicationStandardsDialog::onHibcChecked(bool checked)
 {
-    if (!checked) {
-        setDefaultSelection();
-        return;
-    }
-    ui->gs1GroupBox->setChecked(false);
-    ui->gs1FormatCheckBox->setChecked(false);
-    ui->mil130GroupBox->setChecked(false);
-    uncheck({ui->mil130CheckBox, ui->uidFormatCheckBox});
-    ui->passGradeGroupBox->setChecked(false);
-    enable({ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton, ui->mil130CheckBox,
-                ui->uidFormatCheckBox},
-               false);
+    choose(checked,
+           {ui->gs1GroupBox, ui->gs1FormatCheckBox, ui->mil130GroupBox, ui->mil130CheckBox, ui->uidFormatCheckBox,
+            ui->passGradeGroupBox},
+           {ui->gs1FormatCheckBox, ui->gs1AlwaysRadioButton, ui->gs1AutoRadioButton, ui->mil130CheckBox,
+            ui->uidFormatCheckBox},
+           {});
 }
 
 void ApplicationStandardsDialog::save()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 namespace Ui {
 class ApplicationStandardsDialog;
 }
@@ -31,6 +33,11 @@ private:
     void initGs1StdOpts();
     void initMilStdOpts();
     void setDefaultSelection();
+    // A standard's control was ticked or unticked: unticked, the pass grade
+    // "N/A" takes over when nothing else is chosen (false); ticked, the other
+    // standards' controls are unticked, disabled and enabled as given (true).
+    bool choose(bool checked, std::initializer_list<QWidget *> unchecked, std::initializer_list<QWidget *> disabled,
+                std::initializer_list<QWidget *> enabled);
 
     Ui::ApplicationStandardsDialog *ui;
 };
