@@ -1,5 +1,6 @@
 #include "app/dialogs/ApplicationStandardsDialog.h"
 
+#include "app/dialogs/OptionIndex.h"
 #include "app/shell/Configuration.h"
 
 #include "ui_ApplicationStandardsDialog.h"
@@ -11,12 +12,6 @@ namespace {
 enum Standard { Gs1 = 0, Mil130 = 1, PassGrade = 2, Hibc = 3 };
 
 const int kNoPassGrade = 4;
-
-void selectIndex(QComboBox *box, int index)
-{
-    if (index >= 0 && index < box->count())
-        box->setCurrentIndex(index);
-}
 
 }  // namespace
 
@@ -46,7 +41,7 @@ ApplicationStandardsDialog::~ApplicationStandardsDialog()
 
 void ApplicationStandardsDialog::initPassGradeOpts()
 {
-    selectIndex(ui->passGradeComboBox, Configuration::getInstance().PassGradeOpt);
+    selectOptionIndex(ui->passGradeComboBox, Configuration::getInstance().PassGradeOpt);
 }
 
 void ApplicationStandardsDialog::initGs1StdOpts()
@@ -62,7 +57,7 @@ void ApplicationStandardsDialog::initMilStdOpts()
     const Configuration &config = Configuration::getInstance();
     ui->mil130CheckBox->setChecked(config.Mil130Enabled);
     ui->uidFormatCheckBox->setChecked(config.UidFormatCheckEnabled);
-    selectIndex(ui->mil130ComboBox, config.Mil130StdOpt);
+    selectOptionIndex(ui->mil130ComboBox, config.Mil130StdOpt);
 }
 
 void ApplicationStandardsDialog::initSelections()

@@ -1,5 +1,6 @@
 #include "app/dialogs/DecodeOptionsDialog.h"
 
+#include "app/dialogs/OptionIndex.h"
 #include "app/shell/Configuration.h"
 
 #include "ui_DecodeOptionsDialog.h"
@@ -12,12 +13,6 @@ namespace {
 const int kMsiMode1 = 1;
 const int kMsiMode2 = 3;
 const int kMsiTruncated = 4;
-
-void selectIndex(QComboBox *box, int index, int count)
-{
-    if (index >= 0 && index < count)
-        box->setCurrentIndex(index);
-}
 
 }  // namespace
 
@@ -54,10 +49,10 @@ void DecodeOptionsDialog::initSelections()
     ui->i25ComboBox->setCurrentIndex(config.I25Itf14Opt == 1 ? 1 : 0);
     ui->upcSupComboBox->addItems(
         {QStringLiteral("None"), QStringLiteral("Auto"), QStringLiteral("2 digit"), QStringLiteral("5 digit")});
-    selectIndex(ui->upcSupComboBox, config.UpcSupplementalOpt, 4);
+    selectOptionIndex(ui->upcSupComboBox, config.UpcSupplementalOpt);
     ui->modeComboBox->addItems({QStringLiteral("Normal"), QStringLiteral("Pre-Press Neg"),
                                 QStringLiteral("Pre-Press Pos"), QStringLiteral("Invert Image")});
-    selectIndex(ui->modeComboBox, config.ImageMode1dOpt, 4);
+    selectOptionIndex(ui->modeComboBox, config.ImageMode1dOpt);
 
     const int twoDTab = ui->tabWidget->indexOf(ui->twoDTab);
     if (!twoDimensionalShown) {
@@ -66,8 +61,9 @@ void DecodeOptionsDialog::initSelections()
         ui->tabWidget->setTabEnabled(twoDTab, false);
         ui->tabWidget->setTabVisible(twoDTab, false);
         ui->tabWidget->setCurrentIndex(0);
-        for (QWidget *widget : {static_cast<QWidget *>(ui->xDimensionGroupBox), static_cast<QWidget *>(ui->dotPeenCheckBox),
-                                static_cast<QWidget *>(ui->invertImageCheckBox), static_cast<QWidget *>(ui->qrGroupBox)})
+        const QList<QWidget *> twoDimensionalOptions{ui->xDimensionGroupBox, ui->dotPeenCheckBox,
+                                                     ui->invertImageCheckBox, ui->qrGroupBox};
+        for (QWidget *widget : twoDimensionalOptions)
             widget->hide();
         return;
     }
@@ -86,10 +82,10 @@ void DecodeOptionsDialog::initSelections()
         break;
     }
     ui->xDimenMinComboBox->addItems({QStringLiteral("7.5"), QStringLiteral("10"), QStringLiteral("15")});
-    selectIndex(ui->xDimenMinComboBox, config.XDimenMinOpt, 3);
+    selectOptionIndex(ui->xDimenMinComboBox, config.XDimenMinOpt);
     ui->xDimenMaxComboBox->addItems(
         {QStringLiteral("12"), QStringLiteral("15"), QStringLiteral("20"), QStringLiteral("25")});
-    selectIndex(ui->xDimenMaxComboBox, config.XDimenMaxOpt, 4);
+    selectOptionIndex(ui->xDimenMaxComboBox, config.XDimenMaxOpt);
     ui->invertImageCheckBox->setChecked(config.InvertImageEnabled);
     ui->dotPeenCheckBox->setChecked(config.DotPeenEnabled);
 }

@@ -93,9 +93,8 @@ void SymbologySettingsDialog::enableLinear(bool on)
 {
     // The report sections tied to the linear mode change with the saved
     // switch alone (save), never on opening or on Close.
-    for (QWidget *box : {static_cast<QWidget *>(ui->rssCheckBox), static_cast<QWidget *>(ui->pdf417CheckBox),
-                         static_cast<QWidget *>(ui->microPdfCheckBox), static_cast<QWidget *>(ui->pharmaCheckBox),
-                         static_cast<QWidget *>(ui->msiPlessyCheckBox)})
+    for (QCheckBox *box :
+         {ui->rssCheckBox, ui->pdf417CheckBox, ui->microPdfCheckBox, ui->pharmaCheckBox, ui->msiPlessyCheckBox})
         box->setEnabled(on);
 }
 
