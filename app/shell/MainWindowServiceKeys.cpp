@@ -95,8 +95,7 @@ void MainWindow::runServiceKey(int key)
     if (!askServicePassword())
         return;
     switch (key) {
-    case Qt::Key_A:
-    {
+    case Qt::Key_A: {
         setVersionDialog dialog(this);
         dialog.exec();
         break;
