@@ -335,3 +335,19 @@ void DataParserBase::AppendIdentifier(std::unique_ptr<SingleIdentifier> id)
     warningMask |= id->warningMask;
     results.push_back(std::move(id));
 }
+
+SingleIdentifier *DataParserBase::AppendLine(const std::string &title, const std::string &raw, uint64_t errors)
+{
+    auto id = std::make_unique<SingleIdentifier>();
+    id->description = title;
+    auto field = std::make_unique<IdentifierField>();
+    field->title = title;
+    CreatePrintableString(field->data, raw);
+    field->value = raw;
+    field->errorMask = errors;
+    id->errorMask |= errors;
+    id->fields.push_back(std::move(field));
+    SingleIdentifier *added = id.get();
+    AppendIdentifier(std::move(id));
+    return added;
+}
