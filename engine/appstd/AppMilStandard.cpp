@@ -24,14 +24,6 @@ const char *const LABEL_TEI_1 = "Construct#1 - Serialization within the enterpri
 const char *const LABEL_TEI_2 = "Construct#2 - Serialization within the original PIN or LOT or BATCH number using TEI.";
 const char *const LABEL_CONFLICT = "Conflict between Construct#1 and Construct#2 - UII cannot be formed.";
 
-bool is_one_of(const std::string &code, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (code == c)
-            return true;
-    return false;
-}
-
 // The data of an identifier: the values of its lines other than the title
 // line, joined.
 std::string concat_sub_fields(const SingleIdentifier &id)
@@ -95,7 +87,7 @@ void AppMilStandard::ValidateIdentifiers()
         const std::string &code = id.code;
         if (code.empty())
             continue;
-        if (is_one_of(code, {"17V", "7L", "12V", "3V", "18V", "CAG ", "MFR ", "SPL ", "DUN ", "EUC "})) {
+        if (SingleIdentifier::IsOneOf(code, {"17V", "7L", "12V", "3V", "18V", "CAG ", "MFR ", "SPL ", "DUN ", "EUC "})) {
             enterprise = 1;
         } else if (code == "1P") {
             part = has1P = 1;
@@ -109,7 +101,7 @@ void AppMilStandard::ValidateIdentifiers()
             isoParser->AddErrors(APPSTD_ERR_CUSTOMER_PN);
         } else if (code == "S" || code == "SEQ ") {
             serial = 1;
-        } else if (is_one_of(code, {"I", "USN ", "UST ", "PNR ", "UID "})) {
+        } else if (SingleIdentifier::IsOneOf(code, {"I", "USN ", "UST ", "PNR ", "UID "})) {
             enterprise = part = serial = 1;
         } else if (code == "18S") {
             has18S = 1;
@@ -119,7 +111,7 @@ void AppMilStandard::ValidateIdentifiers()
             has22S = 1;
         } else if (code == "30P") {
             has30P = 1;
-        } else if (is_one_of(code, {"PNO ", "LOT ", "BII ", "LTN "})) {
+        } else if (SingleIdentifier::IsOneOf(code, {"PNO ", "LOT ", "BII ", "LTN "})) {
             part = 1;
             if (code == "PNO ") {
                 hasPNO = 1;
@@ -163,7 +155,7 @@ void AppMilStandard::CreateUIILabel()
             if (id->mark1 == 0)
                 continue;
             const std::string &code = id->code;
-            if (is_one_of(code, {"17V", "12V", "3V", "7L", "18V"})) {
+            if (SingleIdentifier::IsOneOf(code, {"17V", "12V", "3V", "7L", "18V"})) {
                 enterprise = 1;
             } else if (code == "1P" || code == "1T") {
                 part = 1;
@@ -192,13 +184,13 @@ void AppMilStandard::CreateUIILabel()
                 walk = UII_CONSTRUCT_1;
                 made(UII_CONSTRUCT_1, LABEL_TEI_CAGE);
                 ended = true;
-            } else if (is_one_of(code, {"MFR ", "SPL ", "CAG ", "DUN ", "EUC "})) {
+            } else if (SingleIdentifier::IsOneOf(code, {"MFR ", "SPL ", "CAG ", "DUN ", "EUC "})) {
                 enterprise = 1;
             } else if (code == "SER " || code == "UCN ") {
                 conflict = walk == UII_CONSTRUCT_2;
                 walk = UII_CONSTRUCT_1;
                 serial = 1;
-            } else if ((code == "PNO " && !pnoWithSer) || is_one_of(code, {"LOT ", "LTN ", "BII "})) {
+            } else if ((code == "PNO " && !pnoWithSer) || SingleIdentifier::IsOneOf(code, {"LOT ", "LTN ", "BII "})) {
                 conflict = walk == UII_CONSTRUCT_1;
                 walk = UII_CONSTRUCT_2;
                 part = 1;
@@ -242,7 +234,7 @@ void AppMilStandard::ConstructUII()
     std::string text;
     const auto first = [&ids, &text](std::initializer_list<const char *> codes, bool marked) {
         for (const auto &id : ids) {
-            if ((marked && id->mark1 == 0) || !is_one_of(id->code, codes))
+            if ((marked && id->mark1 == 0) || !SingleIdentifier::IsOneOf(id->code, codes))
                 continue;
             text = concat_sub_fields(*id);
             return;
@@ -252,17 +244,17 @@ void AppMilStandard::ConstructUII()
     // the text behind its prefix, the other items are appended.
     const auto pass = [&ids, &text](std::initializer_list<const char *> codes) {
         for (const auto &id : ids) {
-            if (id->mark1 == 0 || !is_one_of(id->code, codes))
+            if (id->mark1 == 0 || !SingleIdentifier::IsOneOf(id->code, codes))
                 continue;
             const std::string &code = id->code;
             const std::string data = concat_sub_fields(*id);
-            if (is_one_of(code, {"17V", "MFR ", "SPL ", "CAG ", "USN ", "UST "}))
+            if (SingleIdentifier::IsOneOf(code, {"17V", "MFR ", "SPL ", "CAG ", "USN ", "UST "}))
                 text = "D" + data;
             else if (code == "12V" || code == "DUN ")
                 text = "UN" + data;
             else if (code == "7L")
                 text = "LD" + data;
-            else if (is_one_of(code, {"3V", "18V", "EUC "}))
+            else if (SingleIdentifier::IsOneOf(code, {"3V", "18V", "EUC "}))
                 text = data;
             else
                 text += data;

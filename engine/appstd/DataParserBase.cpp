@@ -351,3 +351,41 @@ SingleIdentifier *DataParserBase::AppendLine(const std::string &title, const std
     AppendIdentifier(std::move(id));
     return added;
 }
+
+void DataParserBase::RejectIdentifier(const std::string &description, uint64_t errors)
+{
+    NewCurrentIdentifier(printable, description);
+    AddField(description, printable, errors);
+    state = PARSE_ERROR;
+    AppendIdentifier(std::move(current));
+}
+
+void DataParserBase::BeginParse(const unsigned char *data, int length, int code, const IdentifierTable &identifiers,
+                                const unsigned char *flags, char **phraseTable)
+{
+    InitDataFormatParser();
+    SetMessage(data, length, flags);
+    charactersTaken = 0;
+    phrases = phraseTable;
+    symbologyCode = code;
+    state = PARSE_HEADER;
+    errorMask = 0;
+    warningMask = 0;
+    table = identifiers;
+    warningMessages.clear();
+    errorMessages.clear();
+    current.reset();
+    fnc1Char = 0;
+    formatAutoValid = 1;
+    batchLot.clear();
+    couponFlag = 0;
+}
+
+void DataParserBase::EndParse()
+{
+    if (warningMask != 0)
+        PrepareWarningList();
+    if (errorMask != 0)
+        PrepareErrorList();
+    cursor = 0;
+}

@@ -176,6 +176,14 @@ public:
     // Empties the result, the masks and their messages; the data counts as
     // not checked until a parser says otherwise.
     void ClearResult();
+    // The start of every parse without FNC1 (envelopes, HIBC): the message,
+    // the table and the phrases taken, the result and the masks emptied,
+    // state 1, the data counted as checked, no batch text, no coupon.
+    void BeginParse(const unsigned char *data, int length, int code, const IdentifierTable &identifiers,
+                    const unsigned char *flags, char **phraseTable);
+    // The end of every parse: the messages of the masks prepared, the
+    // cursor back at the start.
+    void EndParse();
 
 protected:
     friend class DataParserTestAccess;
@@ -197,6 +205,9 @@ protected:
     // holding one field titled title, of what was read (shown printable),
     // appended to the results.
     SingleIdentifier *AppendLine(const std::string &title, const std::string &raw, uint64_t errors);
+    // An identifier that cannot be read: appended with one line titled
+    // description, of the printable text read, carrying errors; state 13.
+    void RejectIdentifier(const std::string &description, uint64_t errors);
     std::string Phrase(int number) const;
     std::string BufferText() const { return fieldBuffer; }
 

@@ -76,27 +76,14 @@ char DataParserHIBC::CalculateCheckCharacter(const std::string &text, size_t len
 bool DataParserHIBC::InitParser(const unsigned char *data, int length, int code, const IdentifierTable &identifiers,
                                 const unsigned char *flags, char **phraseTable)
 {
-    InitDataFormatParser();
-    SetMessage(data, length, flags);
+    BeginParse(data, length, code, identifiers, flags, phraseTable);
     if (code == CODE39 && messageLength >= 2 && message.front() == '*' && message.back() == '*') {
         message = message.substr(1, static_cast<size_t>(messageLength) - 2);
         flagBytes.erase(flagBytes.begin());
         messageLength -= 2;
         flagBytes.resize(static_cast<size_t>(messageLength) + 1);
     }
-    charactersTaken = 0;
-    phrases = phraseTable;
-    symbologyCode = code;
-    state = HIBC_HEADER;
-    errorMask = 0;
-    warningMask = 0;
-    table = identifiers;
-    warningMessages.clear();
-    errorMessages.clear();
-    current.reset();
-    fnc1Char = 0;
     primary = 1;
-    formatAutoValid = 1;
     secondaryPresent = 0;
     supplemental = 0;
     secondaryOnly = 0;
@@ -106,8 +93,6 @@ bool DataParserHIBC::InitParser(const unsigned char *data, int length, int code,
     quantityLength = 0;
     dateFormat = 0;
     checkRead = 0;
-    batchLot.clear();
-    couponFlag = 0;
     return true;
 }
 
@@ -143,12 +128,7 @@ void DataParserHIBC::RunParserHIBC()
     // before it is cut short, never a pass.
     if (errorMask == 0 && checkRead == 0)
         AppendLine("Check Character", " ", APPSTD_ERR_SHORT);
-    if (warningMask != 0)
-        PrepareWarningList();
-    if (errorMask != 0)
-        PrepareErrorList();
-    couponFlag = 0;
-    cursor = 0;
+    EndParse();
 }
 
 void DataParserHIBC::ReadTo(int end)
@@ -455,10 +435,7 @@ void DataParserHIBC::GetSupplementalDI()
         secondaryStep = SUPPLEMENTAL_DATA;
         return;
     }
-    NewCurrentIdentifier(printable, "INVALID DI");
-    AddField("INVALID DI", printable, APPSTD_ERR_ID_CHARS);
-    AppendIdentifier(std::move(current));
-    state = HIBC_ERROR;
+    RejectIdentifier("INVALID DI", APPSTD_ERR_ID_CHARS);
 }
 
 void DataParserHIBC::GetSupplementalData()

@@ -4,22 +4,6 @@
 
 namespace {
 
-// States of the envelope walk.
-enum {
-    ISO_HEADER = 1,
-    ISO_NEW_ID = 2,
-    ISO_FIELD_DATA = 3,
-    ISO_SEPARATOR = 4,
-    ISO_FORMAT_OR_EOT = 5,
-    ISO_TERM_CHAR = 6,
-    ISO_SEP_CHAR = 7,
-    ISO_SEP_CHAR_ENVELOPE = 8,
-    ISO_ENVELOPE = 9,
-    ISO_VERSION = 10,
-    ISO_ERROR = PARSE_ERROR,
-    ISO_END = PARSE_END,
-};
-
 constexpr int EOT = 0x04;
 constexpr int GS = 0x1D;
 constexpr int RS = 0x1E;
@@ -41,19 +25,7 @@ bool DataParserISO15434::InitParser(const unsigned char *data, int length, int c
                                     const IdentifierTable &identifiers, const unsigned char *flags,
                                     char **phraseTable)
 {
-    InitDataFormatParser();
-    SetMessage(data, length, flags);
-    charactersTaken = 0;
-    phrases = phraseTable;
-    symbologyCode = code;
-    state = ISO_HEADER;
-    errorMask = 0;
-    warningMask = 0;
-    table = identifiers;
-    warningMessages.clear();
-    errorMessages.clear();
-    current.reset();
-    fnc1Char = 0;
+    BeginParse(data, length, code, identifiers, flags, phraseTable);
     formatTrailer = RS;
     fileSeparator = FS;
     dataSeparator = GS;
@@ -68,9 +40,6 @@ bool DataParserISO15434::InitParser(const unsigned char *data, int length, int c
     versionValue = 0;
     format01Index = 0;
     mode = 0;
-    formatAutoValid = 1;
-    batchLot.clear();
-    couponFlag = 0;
     return true;
 }
 
@@ -117,12 +86,8 @@ void DataParserISO15434::RunParserISO15434(int runMode)
         if (errorMask != 0)
             state = ISO_ERROR;
     }
-    if (warningMask != 0)
-        PrepareWarningList();
-    if (errorMask != 0)
-        PrepareErrorList();
+    EndParse();
     couponFlag = 0;
-    cursor = 0;
 }
 
 void DataParserISO15434::GetHeader()
@@ -291,10 +256,7 @@ int DataParserISO15434::GetTEI()
     CreatePrintableString(printable, fieldBuffer);
     if (errors == 0)
         return 0;
-    NewCurrentIdentifier(printable, "INVALID TEI");
-    AddField("INVALID TEI", printable, errors);
-    state = ISO_ERROR;
-    AppendIdentifier(std::move(current));
+    RejectIdentifier("INVALID TEI", errors);
     return 2;
 }
 
@@ -332,11 +294,11 @@ void DataParserISO15434::GetFieldData()
         break;
     case ISO_FORMAT_DI:
         GetDiFieldData();
-        ValidateDIfieldData();
+        ValidateIdentifierData(false);
         break;
     case ISO_FORMAT_TEI:
         GetDiFieldData();
-        ValidateTEIfieldData();
+        ValidateIdentifierData(true);
         break;
     case ISO_FORMAT_TRANSPORT:
         GetDiFieldData();

@@ -49,6 +49,22 @@ public:
     static bool CheckAgencyCode(const char code[3]);
 
 private:
+    // States of the envelope walk.
+    enum {
+        ISO_HEADER = 1,
+        ISO_NEW_ID = 2,
+        ISO_FIELD_DATA = 3,
+        ISO_SEPARATOR = 4,
+        ISO_FORMAT_OR_EOT = 5,
+        ISO_TERM_CHAR = 6,
+        ISO_SEP_CHAR = 7,
+        ISO_SEP_CHAR_ENVELOPE = 8,
+        ISO_ENVELOPE = 9,
+        ISO_VERSION = 10,
+        ISO_ERROR = PARSE_ERROR,
+        ISO_END = PARSE_END,
+    };
+
     void GetHeader();
     void GetTermChar();
     void GetFormatOrEOT();
@@ -65,13 +81,13 @@ private:
     void ValidateAIfieldData();
     void ValidateFormat01Data();
     // The Data and Text Element Identifier content checks.
-    void ValidateDIfieldData();
-    void ValidateTEIfieldData();
+    // Checks the field of the Text Element Identifier (tei) or Data
+    // Identifier read, marks it for the unique item identifier and closes it.
+    void ValidateIdentifierData(bool tei);
     void CheckIdentifierData(bool tei);
     uint64_t CheckCage(const std::string &text);
     uint64_t CheckAgency(const std::string &text);
     uint64_t ScanTail(const std::string &text, size_t from, bool endAtError, size_t *scanned);
-    void CloseIdentifierData();
 
     unsigned char formatTrailer = 0x1E;
     unsigned char fileSeparator = 0x1C;

@@ -27,14 +27,6 @@ constexpr size_t DUNS_LONGEST = 13;
 constexpr size_t RANGE_SHORTEST = 3;
 constexpr size_t NSN_SHORTEST = 13;
 
-bool is_one_of(const std::string &code, std::initializer_list<const char *> codes)
-{
-    for (const char *c : codes)
-        if (code == c)
-            return true;
-    return false;
-}
-
 bool upper_digit_or_special(int c)
 {
     return DataParserBase::CheckNumeric(c) || DataParserBase::CheckAlpha(c) || DataParserBase::CheckSpecialChar(c);
@@ -184,7 +176,7 @@ void DataParserISO15434::CheckIdentifierData(bool tei)
             outside_range(DUNS_SHORTEST, DUNS_LONGEST);
         } else if (code == (tei ? "EUC " : "3V")) {
             outside_range(RANGE_SHORTEST, length);
-        } else if (!tei && is_one_of(code, {"16D", "14D", "7D"})) {
+        } else if (!tei && SingleIdentifier::IsOneOf(code, {"16D", "14D", "7D"})) {
             // A date is read as a date only in a message clean so far; its
             // own lines then stand for the field.
             if (errorMask == 0 && current->errorMask == 0 && errors == 0) {
@@ -224,8 +216,8 @@ void DataParserISO15434::CheckIdentifierData(bool tei)
         size_t scanned = 0;
         errors |= ScanTail(raw, 0, false, &scanned);
         const bool lengthRule =
-            tei ? is_one_of(code, {"SER ", "UCN ", "SEQ ", "PNO ", "PNR ", "LTN ", "UID ", "LOT ", "BII "})
-                : is_one_of(code, {"1P", "P", "S", "30P", "1T"});
+            tei ? SingleIdentifier::IsOneOf(code, {"SER ", "UCN ", "SEQ ", "PNO ", "PNR ", "LTN ", "UID ", "LOT ", "BII "})
+                : SingleIdentifier::IsOneOf(code, {"1P", "P", "S", "30P", "1T"});
         if (lengthRule)
             too_long(n);
         if (code == (tei ? "LOT " : "1T") || (tei && code == "BII "))
@@ -246,57 +238,51 @@ void DataParserISO15434::CheckIdentifierData(bool tei)
     field->value = raw;
 }
 
-void DataParserISO15434::CloseIdentifierData()
+namespace {
+
+// The identifiers a unique item identifier is built from; complete ones
+// carry it (or an IUID equivalent) alone and name the construct met.
+struct UiiMark {
+    const char *code;
+    bool complete;
+    int construct;
+};
+const UiiMark DI_MARKS[] = {
+    {"17V", false, UII_NONE}, {"7L", false, UII_NONE}, {"12V", false, UII_NONE},
+    {"3V", false, UII_NONE},  {"18V", false, UII_NONE}, {"1P", false, UII_NONE},
+    {"1T", false, UII_NONE},  {"S", false, UII_NONE},   {"22S", true, UII_IUID_EQUIVALENT},
+    {"I", true, UII_IUID_EQUIVALENT}, {"25S", true, UII_COMPLETE}, {"18S", true, UII_NONE},
+};
+const UiiMark TEI_MARKS[] = {
+    {"CAG ", false, UII_NONE}, {"MFR ", false, UII_NONE}, {"SPL ", false, UII_NONE}, {"DUN ", false, UII_NONE},
+    {"EUC ", false, UII_NONE}, {"PNO ", false, UII_NONE}, {"LOT ", false, UII_NONE}, {"LTN ", false, UII_NONE},
+    {"BII ", false, UII_NONE}, {"SEQ ", false, UII_NONE}, {"SER ", false, UII_NONE}, {"UCN ", false, UII_NONE},
+    {"USN ", true, UII_NONE},  {"UST ", true, UII_NONE},  {"UID ", true, UII_COMPLETE},
+};
+
+}  // namespace
+
+void DataParserISO15434::ValidateIdentifierData(bool tei)
 {
+    if (!current) {
+        state = ISO_ERROR;
+        return;
+    }
+    CheckIdentifierData(tei);
+    const UiiMark *marks = tei ? TEI_MARKS : DI_MARKS;
+    const size_t count = tei ? sizeof TEI_MARKS / sizeof TEI_MARKS[0] : sizeof DI_MARKS / sizeof DI_MARKS[0];
+    for (size_t k = 0; k < count; ++k) {
+        const UiiMark &m = marks[k];
+        if (current->code != m.code)
+            continue;
+        current->mark1 = 1;
+        if (m.complete)
+            current->mark2 = 1;
+        if (m.construct != UII_NONE)
+            uiiConstructKind = m.construct;
+    }
     errorMask |= current->errorMask;
     warningMask |= current->warningMask;
-    state = current->errorMask != 0 ? PARSE_ERROR : 4;
+    state = current->errorMask != 0 ? ISO_ERROR : ISO_SEPARATOR;
     results.push_back(std::move(current));
-}
-
-void DataParserISO15434::ValidateDIfieldData()
-{
-    if (!current) {
-        state = PARSE_ERROR;
-        return;
-    }
-    CheckIdentifierData(false);
-    const std::string &code = current->code;
-    if (is_one_of(code, {"17V", "7L", "12V", "3V", "18V", "1P", "1T", "S"})) {
-        current->mark1 = 1;
-    } else if (code == "22S" || code == "I") {
-        current->mark1 = 1;
-        current->mark2 = 1;
-        uiiConstructKind = UII_IUID_EQUIVALENT;
-    } else if (code == "25S") {
-        current->mark1 = 1;
-        current->mark2 = 1;
-        uiiConstructKind = UII_COMPLETE;
-    } else if (code == "18S") {
-        current->mark1 = 1;
-        current->mark2 = 1;
-    }
-    CloseIdentifierData();
-}
-
-void DataParserISO15434::ValidateTEIfieldData()
-{
-    if (!current) {
-        state = PARSE_ERROR;
-        return;
-    }
-    CheckIdentifierData(true);
-    const std::string &code = current->code;
-    if (is_one_of(code, {"CAG ", "MFR ", "SPL ", "DUN ", "EUC ", "PNO ", "LOT ", "LTN ", "BII ", "SEQ ", "SER ",
-                         "UCN "})) {
-        current->mark1 = 1;
-    } else if (code == "USN " || code == "UST ") {
-        current->mark1 = 1;
-        current->mark2 = 1;
-    } else if (code == "UID ") {
-        current->mark1 = 1;
-        current->mark2 = 1;
-        uiiConstructKind = UII_COMPLETE;
-    }
-    CloseIdentifierData();
 }
