@@ -97,16 +97,6 @@ void DataParserBase::InitDataFormatParser()
     results.clear();
 }
 
-void DataParserBase::ClearResult()
-{
-    InitDataFormatParser();
-    errorMask = 0;
-    warningMask = 0;
-    warningMessages.clear();
-    errorMessages.clear();
-    formatAutoValid = 0;
-}
-
 void DataParserBase::SetMessage(const unsigned char *data, int length, const unsigned char *flags)
 {
     if (data == nullptr || length < 0)

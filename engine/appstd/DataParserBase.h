@@ -173,9 +173,6 @@ public:
     // Starts a parse of data (length bytes, flags one per byte or null) at
     // its first byte: the copy every parser's initialisation makes.
     void SetMessage(const unsigned char *data, int length, const unsigned char *flags);
-    // Empties the result, the masks and their messages; the data counts as
-    // not checked until a parser says otherwise.
-    void ClearResult();
     // The start of every parse without FNC1 (envelopes, HIBC): the message,
     // the table and the phrases taken, the result and the masks emptied,
     // state 1, the data counted as checked, no batch text, no coupon.

@@ -26,10 +26,7 @@ bool DataParserISO15434::InitParser(const unsigned char *data, int length, int c
                                     char **phraseTable)
 {
     BeginParse(data, length, code, identifiers, flags, phraseTable);
-    formatTrailer = RS;
-    fileSeparator = FS;
-    dataSeparator = GS;
-    unitSeparator = US;
+    ResetSeparators();
     formatKind = ISO_FORMAT_NONE;
     wantedKind = ISO_FORMAT_NONE;
     uiiConstructKind = UII_NONE;
@@ -41,6 +38,14 @@ bool DataParserISO15434::InitParser(const unsigned char *data, int length, int c
     format01Index = 0;
     mode = 0;
     return true;
+}
+
+void DataParserISO15434::ResetSeparators()
+{
+    formatTrailer = RS;
+    fileSeparator = FS;
+    dataSeparator = GS;
+    unitSeparator = US;
 }
 
 void DataParserISO15434::RunParserISO15434(int runMode)
@@ -172,10 +177,7 @@ void DataParserISO15434::GetFormatOrEOT()
         state = ISO_ERROR;
         return;
     }
-    formatTrailer = RS;
-    fileSeparator = FS;
-    dataSeparator = GS;
-    unitSeparator = US;
+    ResetSeparators();
     formatKind = found->kind;
     wantedKind = found->kind;
     if (found->kind == ISO_FORMAT_TRANSPORT)

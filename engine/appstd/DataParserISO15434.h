@@ -65,6 +65,7 @@ private:
         ISO_END = PARSE_END,
     };
 
+    void ResetSeparators();
     void GetHeader();
     void GetTermChar();
     void GetFormatOrEOT();
