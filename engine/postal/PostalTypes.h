@@ -84,6 +84,8 @@ struct PostNetBarCode {
 
     PostNetBarCode() = default;
     PostNetBarCode(const PostNetBarCode &) = delete;
+    PostNetBarCode(PostNetBarCode &&) = default;
+    PostNetBarCode &operator=(PostNetBarCode &&) = default;
     // Deep copies of the bars and the code's type; nothing else.
     PostNetBarCode &operator=(const PostNetBarCode &source);
 };
