@@ -16,10 +16,11 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace postal;
 
 namespace {
 
@@ -55,16 +56,10 @@ std::array<uint16_t, 10> charactersOf(const std::string &tracking, const std::st
         v /= 1365;
     }
     codewords[0] = unsigned(v) + ((fcs & 0x400) != 0 ? 659 : 0);
-    std::map<unsigned, uint16_t> byIndex;
-    const auto fiveOf13 = initNOf13Table(5, 1287);
-    const auto twoOf13 = initNOf13Table(2, 78);
-    for (const auto &e : *fiveOf13)
-        byIndex[e.second] = e.first;
-    for (const auto &e : *twoOf13)
-        byIndex[1287u + e.second] = e.first;
+    static const std::vector<uint16_t> byCodeword = qmtest::intelligentMailCodewordCharacters();
     std::array<uint16_t, 10> characters{};
     for (int k = 0; k < 10; ++k) {
-        characters[k] = byIndex.at(codewords[k]);
+        characters[k] = byCodeword.at(codewords[k]);
         if ((fcs >> k) & 1)
             characters[k] = uint16_t(~characters[k] & 0x1FFF);
     }
@@ -98,6 +93,7 @@ int main()
         samples.push_back(std::move(s));
     }
     std::printf("#include \"engine/postal/BarToCharTable.h\"\n\n"
+                "namespace postal {\n\n"
                 "// Written by tools/qmimbtable.\n"
                 "const BarCharBits kBarToCharTable[65] = {\n");
     for (int bar = 0; bar < 65; ++bar) {
@@ -129,6 +125,6 @@ int main()
         std::printf("    {%d, %2d, %d, %2d},%s", found[0][0], found[0][1], found[1][0], found[1][1],
                     bar % 4 == 3 ? "\n" : "");
     }
-    std::printf("\n};\n");
+    std::printf("\n};\n\n}  // namespace postal\n");
     return 0;
 }

@@ -141,21 +141,25 @@ std::string intelligentMailText(const std::string &tracking, const std::string &
            tracking.substr(5 + mailer) + ":" + routing;
 }
 
-std::string decodeIntelligentMail(const PostNetBarCode &code)
+std::array<uint16_t, 10> intelligentMailCharacters(const PostNetBarCode &code)
 {
     const std::vector<BarParts> parts = partsOf(code);
     std::array<uint16_t, 10> characters{};
-    {
-        const BarToCharMap map;
-        for (uint32_t b = 1; b <= parts.size(); ++b) {
-            for (const TopOrBottom part : {BOTTOM, TOP}) {
-                if (part == BOTTOM ? !parts[b - 1].bottom : !parts[b - 1].top)
-                    continue;
-                const CharBit cb = map.getCharBit({b, part});
-                characters[cb.character] = uint16_t(characters[cb.character] | (1u << cb.bit));
-            }
+    const BarToCharMap map;
+    for (uint32_t b = 1; b <= parts.size(); ++b) {
+        for (const TopOrBottom part : {BOTTOM, TOP}) {
+            if (part == BOTTOM ? !parts[b - 1].bottom : !parts[b - 1].top)
+                continue;
+            const CharBit cb = map.getCharBit({b, part});
+            characters[cb.character] = uint16_t(characters[cb.character] | (1u << cb.bit));
         }
     }
+    return characters;
+}
+
+std::string decodeIntelligentMail(const PostNetBarCode &code)
+{
+    std::array<uint16_t, 10> characters = intelligentMailCharacters(code);
     const auto fiveOf13 = initNOf13Table(5, 1287);
     const auto twoOf13 = initNOf13Table(2, 78);
     uint16_t carriedFcs = 0;

@@ -7,6 +7,7 @@
 #include "engine/postal/BinaryData.h"
 #include "engine/postal/PostalTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +51,10 @@ std::string routingText(long long value);
 // The five fields of the text from the twenty tracking digits and the routing text.
 std::string intelligentMailText(const std::string &tracking, const std::string &routing);
 
+// The ten 13-bit characters A to J that the bars of a 65-bar code carry, as
+// read (inverted ones not undone). InvalidBarTypeException for a bar that is
+// not a four-state one.
+std::array<uint16_t, 10> intelligentMailCharacters(const PostNetBarCode &code);
 std::string decodeIntelligentMail(const PostNetBarCode &code);
 std::string decodeKix(const PostNetBarCode &code);
 

@@ -1,5 +1,7 @@
 #include "tests/support/RenderPostal.h"
 
+#include "engine/postal/FourStateDecoder.h"
+
 #include <stdexcept>
 
 namespace qmtest {
@@ -64,6 +66,18 @@ Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars)
         s.shapes.push_back(bar);
     }
     return s;
+}
+
+std::vector<uint16_t> intelligentMailCodewordCharacters()
+{
+    std::vector<uint16_t> characters(1287 + 78);
+    const auto fiveOf13 = postal::initNOf13Table(5, 1287);
+    const auto twoOf13 = postal::initNOf13Table(2, 78);
+    for (const auto &e : *fiveOf13)
+        characters[e.second] = e.first;
+    for (const auto &e : *twoOf13)
+        characters[1287u + e.second] = e.first;
+    return characters;
 }
 
 }  // namespace qmtest

@@ -8,6 +8,7 @@
 
 #include "tests/support/RenderSymbol.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ std::vector<PostalBar> postalBars(int symbology, const std::string &data);
 // The bars at nominal sizes with the 125-mil side and 28-mil end quiet
 // zones, in mils.
 Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars);
+
+// The Intelligent Mail character of each codeword 0 to 1364: the 5-of-13
+// characters, then the 2-of-13 ones.
+std::vector<uint16_t> intelligentMailCodewordCharacters();
 
 }  // namespace qmtest

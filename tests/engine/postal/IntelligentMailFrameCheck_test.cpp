@@ -34,17 +34,7 @@ PostNetBarCode readingOf(const std::vector<qmtest::PostalBar> &bars)
 // The ten 13-bit characters the bars carry.
 std::array<uint16_t, 10> charactersOf(const std::vector<qmtest::PostalBar> &bars)
 {
-    const BarToCharMap map;
-    std::array<uint16_t, 10> chars{};
-    for (uint32_t b = 1; b <= bars.size(); ++b) {
-        for (const TopOrBottom part : {TOP, BOTTOM}) {
-            if (part == TOP ? !bars[b - 1].top : !bars[b - 1].bottom)
-                continue;
-            const CharBit cb = map.getCharBit({b, part});
-            chars[cb.character] = uint16_t(chars[cb.character] | (1u << cb.bit));
-        }
-    }
-    return chars;
+    return intelligentMailCharacters(readingOf(bars));
 }
 
 // The bars with character k set to `value`.
@@ -63,18 +53,12 @@ std::vector<qmtest::PostalBar> withCharacter(std::vector<qmtest::PostalBar> bars
 }
 
 struct Tables {
-    std::map<unsigned, uint16_t> byIndex;  // codeword -> character
-    std::map<uint16_t, unsigned> index;    // character -> codeword
+    std::vector<uint16_t> byIndex = qmtest::intelligentMailCodewordCharacters();  // codeword -> character
+    std::map<uint16_t, unsigned> index;                                         // character -> codeword
     Tables()
     {
-        const auto five = initNOf13Table(5, 1287);
-        const auto two = initNOf13Table(2, 78);
-        for (const auto &e : *five)
-            byIndex[e.second] = e.first;
-        for (const auto &e : *two)
-            byIndex[1287u + e.second] = e.first;
-        for (const auto &e : byIndex)
-            index[e.second] = e.first;
+        for (unsigned k = 0; k < byIndex.size(); ++k)
+            index[byIndex[k]] = k;
     }
     bool inverted(uint16_t c) const { return index.count(c) == 0; }
     unsigned codewordOf(uint16_t c) const { return index.at(inverted(c) ? uint16_t(~c & 0x1FFF) : c); }
