@@ -58,6 +58,11 @@ bool decodeStage(PostNetBarCode &code, PostNetResults &results, Logger &logger)
         return false;
     }
     Timer::end("decode");
+    // Success means data: a reading without a character is no decode.
+    if (results.decodedText.empty()) {
+        logger.log("The postNetBar code decoded to no data");
+        return false;
+    }
     return true;
 }
 
