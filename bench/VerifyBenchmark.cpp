@@ -1,7 +1,9 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, and a frame without a symbol with the Data Matrix search on.
+// symbol, a frame without a symbol with the Data Matrix search on, and an
+// Intelligent Mail symbol and a frame without a symbol with the postal search
+// on.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -144,8 +147,42 @@ void BM_VerifyQrVersion4(benchmark::State &state)
     verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
 }
 
+// Both passes with only the postal search of the two-dimensional ones, at 4
+// mils a pixel (MilFactor 2080).
+void verify_postal(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    const auto milFactor = core.settingsHolder->systemSettings->GetSystemMilFactor();
+    core.settingsHolder->systemSettings->SetSystemMilFactor(2080);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
+        context->SetContextDmxEnabled(0);
+        context->SetContextQrEnabled(0);
+        context->SetContextPnEnabled(1);
+    }
+    for (auto _ : state) {
+        verify_once(core, pixels, 3);
+        benchmark::DoNotOptimize(core.GetSymbolDecodeInfoListCount());
+    }
+    if (symbol && core.GetSymbolDecodeInfoListCount() == 0)
+        state.SkipWithError("the frame did not decode");
+    core.settingsHolder->systemSettings->SetSystemMilFactor(milFactor);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPnEnabled(0);
+}
+
+void BM_VerifyIntelligentMail(benchmark::State &state)
+{
+    const qmtest::Frame frame = qmtest::renderCommand(qmtest::parseRenderCommand(
+        {"-b", "85", "-d", "01234567094987654321-01234567891", "--postal", "4", "--noise", "2"}));
+    verify_postal(state, frame.pixels, true);
+}
+void BM_VerifyNoSymbolPostalOn(benchmark::State &state) { verify_postal(state, empty_frame(), false); }
+
 }  // namespace
 
+BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -18,6 +18,8 @@
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
+// A postal code (PostNet, Intelligent Mail, KIX) is not graded yet: it
+// prints grade F, value 0.0.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data, and
 // when a report or another output file could not be written (the result
@@ -37,6 +39,7 @@
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/postal/PostalDriver.h"
+#include "engine/postal/PostalVerify.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
@@ -470,9 +473,8 @@ Result linear_result()
 }
 
 // The first decoded two-dimensional symbology with its text.
-// pending: the MaxiCode and postal messages (MaxiCode and postal decoders);
-// their decoded flags carry no text, so until then a decode of either is
-// refused.
+// pending: the MaxiCode message (MaxiCode decoder); its decoded flag carries
+// no text, so until then its decode is refused.
 Result two_dimensional_result()
 {
     // The Data Matrix text may hold NUL bytes: its length comes with it.
@@ -496,8 +498,12 @@ Result two_dimensional_result()
     }
     if (maxi_decoded != nullptr)
         return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);
-    if (pn_decoded != nullptr)
-        return decoded_result("postal", CODE_POSTAL, nullptr, 0);
+    if (pn_decoded != nullptr) {
+        const postal::PostNetResults *const postal = postal::postNetResults.get();
+        const std::string empty;
+        const std::string &text = postal != nullptr ? postal->decodedText : empty;
+        return decoded_result("postal", CODE_POSTAL, text.c_str(), text.size());
+    }
     throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/RenderCommand.h"
 
 #include "tests/support/RenderCodewords.h"
+#include "tests/support/RenderPostal.h"
 #include "tests/support/RenderText.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ const char *const kRenderUsage =
     "         --codewords N,N,...|random:SEED (-b 71 size --option2; -b 58, 97 level --option1,\n"
     "           version --option2, data mask --mask N): data codewords under valid check codewords\n"
     "         --tile ACROSSxDOWN[,GAP MODULES]\n"
+    "         --postal MILS (-b 40, 85, 90) at nominal postal sizes, MILS per pixel (instead of --ppm)\n"
     "         --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG --distance PIXELS\n"
     "         --growth MODULES --dots DIAMETER --erase FRACTION --blacken FRACTION --damage-seed N\n"
     "         --bow MODULES (interior columns of a matrix symbol bowed right)\n"
@@ -36,6 +38,7 @@ struct Item {
     int mask = 0;
     int across = 1, down = 1;
     double tileGap = 0;
+    double postalMils = 0;  // --postal: mils per pixel
     FrameSpec placement;
 };
 
@@ -115,6 +118,8 @@ Symbol symbolOf(const Item &item)
     Symbol sym;
     if (item.haveText)
         sym = textSymbol(item.text);
+    else if (item.postalMils > 0)
+        sym = postalSymbol(item.symbol.symbology, postalBars(item.symbol.symbology, item.symbol.data));
     else if (!item.codewords.empty())
         sym = codewordSymbol(item);
     else
@@ -185,6 +190,11 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
     else if (opt == "--blacken") p.damage.blackenFraction = number(opt, v);
     else if (opt == "--damage-seed") p.damage.seed = static_cast<std::uint32_t>(number(opt, v));
     else if (opt == "--bow") p.bow = number(opt, v);
+    else if (opt == "--postal") {
+        item.postalMils = number(opt, v);
+        if (item.postalMils <= 0)
+            bad("--postal needs mils per pixel above 0");
+    }
     else return false;
     return true;
 }
@@ -211,7 +221,10 @@ RenderCommand parseRenderCommand(const std::vector<std::string> &args)
     for (const Item &item : items) {
         if (!item.haveSymbology && !item.haveText)
             bad("every item needs -b SYMBOLOGY or --text");
-        c.parts.push_back({symbolOf(item), item.placement});
+        FrameSpec placement = item.placement;
+        if (item.postalMils > 0)
+            placement.pixelsPerModule = 1 / item.postalMils;  // the postal symbol is drawn in mils
+        c.parts.push_back({symbolOf(item), placement});
     }
     return c;
 }
