@@ -42,7 +42,6 @@ constexpr int kDone = -1;
 constexpr int kEci = 27;
 constexpr int kNumericShift = 31;
 constexpr int kPad = 33;
-constexpr int kSetE = 4;
 
 void put(MaxiTextCursor &c, uint8_t byte)
 {
@@ -113,17 +112,58 @@ int shiftOrLatch(MaxiTextCursor &c, int value, int set)
     return kDone;
 }
 
-// Runs a set until the message ends or a latch; step handles one codeword and
-// gives the latched set or kDone.
-template <typename Step>
-int run(MaxiTextCursor &c, int set, Step step)
+// The shift codes of sets C, D and E; each is also that set's lock-in, so
+// a shift followed by the same code latches.
+constexpr int kShiftC = 60, kShiftD = 61, kShiftE = 62;
+constexpr int kLatchA = 58, kLatchB = 63;
+constexpr int kPlain = -2;
+
+// One codeword of a set other than a plain character: kPlain for a plain
+// character, kDone when handled, else the set latched to.
+int special(MaxiTextCursor &c, int set, int v)
+{
+    if (set == SET_A || set == SET_B) {
+        if (set == SET_B && (v == 56 || v == 57 || v == 59)) {
+            for (int n = v == 59 ? 1 : v - 54; n > 0 && c.remaining > 0; --n)
+                character(c, SET_A, take(c));
+            return kDone;
+        }
+        if (set == SET_A && v == 59) {
+            if (c.remaining > 0)
+                character(c, SET_B, take(c));
+            return kDone;
+        }
+        if (set == SET_B && v == kLatchA)
+            return kDone;
+        if (v == kLatchB)
+            return set == SET_A ? SET_B : SET_A;
+    } else {
+        if (v == kLatchA)
+            return SET_A;
+        if (v == kLatchB)
+            return SET_B;
+        // A set's own shift code is its lock-in: nothing changes.
+        if (v == kShiftC + set - SET_C)
+            return kDone;
+    }
+    if (v == kShiftC)
+        return shiftOrLatch(c, kShiftC, SET_C);
+    if (v == kShiftD)
+        return shiftOrLatch(c, kShiftD, SET_D);
+    if (v == kShiftE)
+        return shiftOrLatch(c, kShiftE, SET_E);
+    return kPlain;
+}
+
+// Runs a set until the message ends or a latch.
+int run(MaxiTextCursor &c, int set)
 {
     while (c.remaining > 0) {
         const int value = take(c);
         if (common(c, value))
             continue;
-        const int latched = step(value);
-        if (latched == -2)
+        const int latched = special(c, set, value);
+        if (latched == kPlain)
             character(c, set, value);
         else if (latched != kDone)
             return latched;
@@ -150,76 +190,29 @@ int dsetN(MaxiTextCursor &c)
     return n;
 }
 
-// Each step gives -2 for a plain character of the set, kDone for a codeword
-// handled, or the set latched to.
 int dsetA(MaxiTextCursor &c)
 {
-    return run(c, SET_A, [&c](int v) {
-        switch (v) {
-        case 59: return c.remaining > 0 ? (character(c, SET_B, take(c)), kDone) : kDone;
-        case 60: return shiftOrLatch(c, 60, SET_C);
-        case 61: return shiftOrLatch(c, 61, SET_D);
-        case 62: return shiftOrLatch(c, 62, SET_E);
-        case 63: return static_cast<int>(SET_B);
-        default: return -2;
-        }
-    });
+    return run(c, SET_A);
 }
 
 int dsetB(MaxiTextCursor &c)
 {
-    return run(c, SET_B, [&c](int v) {
-        switch (v) {
-        case 56:
-        case 57:
-        case 59:
-            for (int n = v == 59 ? 1 : v - 54; n > 0 && c.remaining > 0; --n)
-                character(c, SET_A, take(c));
-            return kDone;
-        case 58: return kDone;
-        case 60: return shiftOrLatch(c, 60, SET_C);
-        case 61: return shiftOrLatch(c, 61, SET_D);
-        case 62: return shiftOrLatch(c, 62, SET_E);
-        case 63: return static_cast<int>(SET_A);
-        default: return -2;
-        }
-    });
+    return run(c, SET_B);
 }
 
 int dsetC(MaxiTextCursor &c)
 {
-    return run(c, SET_C, [&c](int v) {
-        switch (v) {
-        case 61: return shiftOrLatch(c, 61, SET_D);
-        case 62: return shiftOrLatch(c, 62, SET_E);
-        case 63: return static_cast<int>(SET_B);
-        default: return -2;
-        }
-    });
+    return run(c, SET_C);
 }
 
 int dsetD(MaxiTextCursor &c)
 {
-    return run(c, SET_D, [&c](int v) {
-        switch (v) {
-        case 61: return kDone;
-        case 62: return shiftOrLatch(c, 62, SET_E);
-        case 63: return static_cast<int>(SET_B);
-        default: return -2;
-        }
-    });
+    return run(c, SET_D);
 }
 
 int dsetE(MaxiTextCursor &c)
 {
-    return run(c, SET_E, [&c](int v) {
-        switch (v) {
-        case 61: return shiftOrLatch(c, 61, SET_D);
-        case 62: return kDone;
-        case 63: return static_cast<int>(SET_B);
-        default: return -2;
-        }
-    });
+    return run(c, SET_E);
 }
 
 int mcwta(const uint8_t *codewords, int length, char *text, int capacity)
