@@ -18,7 +18,7 @@ constexpr double kRunHigh = 1.2000000029802322;
 // A bull's eye blurred to a third of a module scores from about 0.5; a
 // candidate near its centre climbs there from lower.
 constexpr double kScoreNeeded = 0.5;
-constexpr double kClimbFrom = 0.3;
+constexpr double kClimbFrom = 0.2;
 
 // Mean of the n brightest and of the n darkest values of a histogram, the
 // last bin taken in part.
@@ -365,34 +365,6 @@ void MaxiDecoder::completeLattice(Magnitude magnitude, const MaxiPeak *candidate
             std::copy(hexagon, hexagon + 6, best);
         }
     }
-    // The three pairs close: one vector is the sum or the difference of the
-    // other two. The weakest pair, the one noise moves most, is taken from
-    // the two stronger ones.
-    int weakest = 0;
-    for (int pair = 2; pair <= 4; pair += 2)
-        if (best[pair].magnitude < best[weakest].magnitude)
-            weakest = pair;
-    const MaxiPeak &p = best[(weakest + 2) % 6], &q = best[(weakest + 4) % 6];
-    const int sum[2] = {p.a + q.a, p.b + q.b}, difference[2] = {p.a - q.a, p.b - q.b};
-    auto distance = [&](const int *v) {
-        const double da = v[0] - best[weakest].a, db = v[1] - best[weakest].b;
-        const double ma = -v[0] - best[weakest].a, mb = -v[1] - best[weakest].b;
-        return std::min(da * da + db * db, ma * ma + mb * mb);
-    };
-    int closed[2] = {sum[0], sum[1]};
-    if (distance(difference) < distance(sum)) {
-        closed[0] = difference[0];
-        closed[1] = difference[1];
-    }
-    if ((closed[0] + best[weakest].a) * (closed[0] + best[weakest].a) +
-            (closed[1] + best[weakest].b) * (closed[1] + best[weakest].b) <
-        (closed[0] - best[weakest].a) * (closed[0] - best[weakest].a) +
-            (closed[1] - best[weakest].b) * (closed[1] - best[weakest].b)) {
-        closed[0] = -closed[0];
-        closed[1] = -closed[1];
-    }
-    best[weakest] = MaxiPeak{magnitude(closed[0], closed[1]), closed[1], closed[0]};
-    best[weakest + 1] = MaxiPeak{magnitude(-closed[0], -closed[1]), -closed[1], -closed[0]};
     std::copy(best, best + 6, peaks);
 }
 
@@ -507,13 +479,56 @@ void MaxiDecoder::reverse()
                 sb += m * db;
             }
         const double ca = weight > 0 ? sa / weight : 0, cb = weight > 0 ? sb / weight : 0;
-        const double fx = (((peaks[i].b + 128) & 255) - 128) + cb;
-        const double fy = 128 - ((peaks[i].a + 128) & 255) - ca;
-        const double r = std::hypot(fx, fy);
-        double angle = std::acos(fx / r);
-        if (fy < 0)
-            angle = 2 * kPi - angle;
-        p[i] = Peak{fx, fy, r, angle};
+        p[i].fx = (((peaks[i].b + 128) & 255) - 128) + cb;
+        p[i].fy = 128 - ((peaks[i].a + 128) & 255) - ca;
+    }
+    // The three pairs of a lattice close, one vector the sum or difference of
+    // the other two: the weakest pair, the one noise moves most, is taken
+    // from the two stronger ones.
+    int partner[6];
+    int pairs = 0;
+    for (int i = 0; i < 6; ++i) {
+        partner[i] = -1;
+        for (int j = 0; j < 6; ++j)
+            if (j != i && peaks[j].a == -peaks[i].a && peaks[j].b == -peaks[i].b)
+                partner[i] = j;
+        pairs += partner[i] >= 0 ? 1 : 0;
+    }
+    if (pairs == 6) {
+        int weakest = 0;
+        for (int i = 1; i < 6; ++i)
+            if (peaks[i].magnitude < peaks[weakest].magnitude)
+                weakest = i;
+        int u = -1, v = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (i == weakest || i == partner[weakest])
+                continue;
+            if (u < 0)
+                u = i;
+            else if (v < 0 && i != partner[u])
+                v = i;
+        }
+        const double sum[2] = {p[u].fx + p[v].fx, p[u].fy + p[v].fy};
+        const double difference[2] = {p[u].fx - p[v].fx, p[u].fy - p[v].fy};
+        for (const int w : {weakest, partner[weakest]}) {
+            const double ox = p[w].fx, oy = p[w].fy;
+            double nearest = 1e300;
+            for (const double *c : {sum, difference})
+                for (const double sign : {1.0, -1.0}) {
+                    const double dx = sign * c[0] - ox, dy = sign * c[1] - oy;
+                    if (dx * dx + dy * dy < nearest) {
+                        nearest = dx * dx + dy * dy;
+                        p[w].fx = sign * c[0];
+                        p[w].fy = sign * c[1];
+                    }
+                }
+        }
+    }
+    for (Peak &q : p) {
+        q.r = std::hypot(q.fx, q.fy);
+        q.angle = std::acos(q.fx / q.r);
+        if (q.fy < 0)
+            q.angle = 2 * kPi - q.angle;
     }
     std::stable_sort(p, p + 6, [](const Peak &l, const Peak &r) { return l.angle > r.angle; });
     for (int k = 0; k < 6; ++k) {
