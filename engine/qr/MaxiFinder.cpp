@@ -220,24 +220,32 @@ void resample(const MaxiDecoder &d, double s, int n, uint8_t *out)
 
 }  // namespace
 
+namespace {
+
+// The resampled square around the centre, and its circular crop of the
+// middle C x C pixels: the grey value at the centre outside the circle.
+template <int N, int C>
+void resampleAndCrop(const MaxiDecoder &d, double s, uint8_t (&full)[N][N], uint8_t (&crop)[C][C], double radius2)
+{
+    resample(d, s, N, &full[0][0]);
+    const uint8_t centre = d.greyRows[d.centerY][d.centerX];
+    const int offset = (N - C) / 2, middle = N / 2;
+    for (int i = offset; i < offset + C; ++i)
+        for (int k = offset; k < offset + C; ++k)
+            crop[i - offset][k - offset] =
+                (middle - i) * (middle - i) + (middle - k) * (middle - k) < radius2 ? full[i][k] : centre;
+}
+
+}  // namespace
+
 void MaxiDecoder::createlowres()
 {
-    resample(*this, finderDiameter / 6.4 / 4, 192, &lowRes[0][0]);
-    const uint8_t centre = greyRows[centerY][centerX];
-    for (int i = 32; i < 160; ++i)
-        for (int k = 32; k < 160; ++k)
-            lowCrop[i - 32][k - 32] =
-                (96 - i) * (96 - i) + (96 - k) * (96 - k) < 2614.174641 ? lowRes[i][k] : centre;
+    resampleAndCrop(*this, finderDiameter / 6.4 / 4, lowRes, lowCrop, 2614.174641);
 }
 
 void MaxiDecoder::createhighres()
 {
-    resample(*this, finderDiameter / 6.4 / 8, 384, &highRes[0][0]);
-    const uint8_t centre = greyRows[centerY][centerX];
-    for (int i = 64; i < 320; ++i)
-        for (int k = 64; k < 320; ++k)
-            highCrop[i - 64][k - 64] =
-                (192 - i) * (192 - i) + (192 - k) * (192 - k) < 10456.698564 ? highRes[i][k] : centre;
+    resampleAndCrop(*this, finderDiameter / 6.4 / 8, highRes, highCrop, 10456.698564);
 }
 
 double MaxiDecoder::kernel(double a, double b)

@@ -199,18 +199,31 @@ int PointIsAboveLine(MyFloatPoint p, Aline line)
     return line.intercept + line.slope * p.y < p.x ? 1 : 0;
 }
 
+namespace {
+
+// The smallest (sign 1) or largest (sign -1) moduleX and moduleY of the four
+// corner modules.
+MyFloatPoint cornerBound(const MaxiDecoder &d, double sign)
+{
+    const int corners[4][2] = {{0, 0}, {29, 0}, {0, 32}, {29, 32}};
+    double x = sign * d.moduleX[0][0], y = sign * d.moduleY[0][0];
+    for (const auto &c : corners) {
+        x = std::min(x, sign * d.moduleX[c[0]][c[1]]);
+        y = std::min(y, sign * d.moduleY[c[0]][c[1]]);
+    }
+    return MyFloatPoint{float(sign * x), float(sign * y)};
+}
+
+}  // namespace
+
 MyFloatPoint MaxiDecoder::GetUpperLeftBoundingPoint() const
 {
-    const double xs[4] = {moduleX[0][0], moduleX[29][0], moduleX[0][32], moduleX[29][32]};
-    const double ys[4] = {moduleY[0][0], moduleY[29][0], moduleY[0][32], moduleY[29][32]};
-    return MyFloatPoint{float(*std::min_element(xs, xs + 4)), float(*std::min_element(ys, ys + 4))};
+    return cornerBound(*this, 1);
 }
 
 MyFloatPoint MaxiDecoder::GetLowerRightBoundingPoint() const
 {
-    const double xs[4] = {moduleX[0][0], moduleX[29][0], moduleX[0][32], moduleX[29][32]};
-    const double ys[4] = {moduleY[0][0], moduleY[29][0], moduleY[0][32], moduleY[29][32]};
-    return MyFloatPoint{float(*std::max_element(xs, xs + 4)), float(*std::max_element(ys, ys + 4))};
+    return cornerBound(*this, -1);
 }
 
 int GetMaxiModCirclesColor(int row, int column)
