@@ -38,9 +38,12 @@ class MaxiDecoder {
 public:
     // Bull's-eye search and lattice (MaxiFinder.cpp).
     // The window's threshold halfway between the mean of its brightest and of
-    // its darkest pixels, each a share of the window.
-    void GetThreshold(double share = 0.1);
-    void SetImage(Bitmapfile *image, double share = 0.1);
+    // its darkest pixels, each a share of the window; returns the difference
+    // of the two means.
+    double GetThreshold(double share = 0.1);
+    // False, with no black/white image made, when the window is too plain to
+    // hold a symbol.
+    bool SetImage(Bitmapfile *image, double share = 0.1);
     int FindCenter();
     void createlowres();
     void createhighres();

@@ -47,7 +47,7 @@ uint8_t meanThreshold(double bright, double dark)
 
 }  // namespace
 
-void MaxiDecoder::GetThreshold(double share)
+double MaxiDecoder::GetThreshold(double share)
 {
     int histogram[256] = {};
     for (int y = searchTop; y < searchBottom; ++y)
@@ -56,9 +56,10 @@ void MaxiDecoder::GetThreshold(double share)
     double bright = 0, dark = 0;
     histogramMeans(histogram, share * searchWidth * searchHeight, bright, dark);
     threshold = meanThreshold(bright, dark);
+    return bright - dark;
 }
 
-void MaxiDecoder::SetImage(Bitmapfile *image, double share)
+bool MaxiDecoder::SetImage(Bitmapfile *image, double share)
 {
     imageWidth = image->getwidth();
     imageHeight = image->getheight();
@@ -66,11 +67,16 @@ void MaxiDecoder::SetImage(Bitmapfile *image, double share)
     // mils, can be wider than the rings of a small symbol and merge them.
     image->SetActiveImage(CAMERA_PLANE);
     greyRows = image->activeRows;
-    GetThreshold(share);
+    // Dark and light means closer than this are the noise of a plain
+    // window: its black/white image is noise, with no bull's eye to find.
+    constexpr double kLeastContrast = 40;
+    if (GetThreshold(share) < kLeastContrast)
+        return false;
     bwRows = image->blackWhiteRows;
     for (int y = searchTop; y < searchBottom; ++y)
         for (int x = searchLeft; x < searchRight; ++x)
             bwRows[y][x] = greyRows[y][x] > threshold ? 255 : 0;
+    return true;
 }
 
 namespace {
