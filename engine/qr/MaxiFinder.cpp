@@ -113,7 +113,9 @@ bool pairsInBand(const int *r, double lo, double hi)
 
 int MaxiDecoder::FindCenter()
 {
-
+    // Every candidate centre and every step of the climb stays on the image:
+    // the resampling reads the grey value there.
+    auto onImage = [this](int x, int y) { return x >= 0 && y >= 0 && x < imageWidth && y < imageHeight; };
     for (int y = searchTop; y < searchBottom; ++y) {
         for (int x = searchLeft + 1; x < searchRight; ++x) {
             if (!finderDark(*this, y, x) || finderDark(*this, y, x - 1))
@@ -166,6 +168,8 @@ int MaxiDecoder::FindCenter()
             finderSpan = L;
             centerX = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2 - 1;
             centerY = y - 1;
+            if (!onImage(centerX, centerY))
+                continue;
             createlowres();
             double best = confirmcenter();
             if (!(best > kClimbFrom))
@@ -173,7 +177,7 @@ int MaxiDecoder::FindCenter()
             // Climb by single pixels while the score rises.
             const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (const auto &s : steps) {
-                for (;;) {
+                while (onImage(centerX + s[0], centerY + s[1])) {
                     centerX += s[0];
                     centerY += s[1];
                     createlowres();
