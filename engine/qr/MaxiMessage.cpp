@@ -72,15 +72,7 @@ void eci(MaxiTextCursor &c)
     if (c.remaining <= 0)
         return;
     const int first = take(c);
-    int more = 0;
-    if ((first & 0x20) == 0)
-        more = 0;
-    else if ((first & 0x30) == 0x20)
-        more = 1;
-    else if ((first & 0x38) == 0x30)
-        more = 2;
-    else
-        more = 3;
+    int more = (first & 0x20) == 0 ? 0 : (first & 0x10) == 0 ? 1 : (first & 0x08) == 0 ? 2 : 3;
     for (; more > 0 && c.remaining > 0; --more)
         take(c);
 }
