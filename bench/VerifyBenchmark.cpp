@@ -1,9 +1,9 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, a frame without a symbol with the Data Matrix search on, and an
-// Intelligent Mail symbol and a frame without a symbol with the postal search
-// on.
+// symbol, a MaxiCode symbol, frames without a symbol with the Data Matrix or
+// the MaxiCode search on, and an Intelligent Mail symbol and a frame without a
+// symbol with the postal search on.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +43,20 @@ std::vector<unsigned char> matrix_frame(int symbology, int option2, const char *
     spec.quietZones = true;
     qmtest::FrameSpec frame;
     frame.pixelsPerModule = 6;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+}
+
+// A mode 4 MaxiCode of 10 pixels per module.
+std::vector<unsigned char> maxi_frame()
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MAXICODE;
+    spec.option1 = 4;
+    spec.data = "QUILMARK BENCH MAXICODE";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 10;
     frame.noiseSigma = 2;
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
 }
@@ -118,15 +132,18 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
-// Both passes with only the Data Matrix or only the QR Code search of the
-// two-dimensional ones.
-void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, bool qr)
+enum Search { DMX, QR, MAXI };
+
+// Both passes with only one search of the two-dimensional ones: Data Matrix,
+// QR Code or MaxiCode.
+void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Search search)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, 0x800);
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
-        context->SetContextDmxEnabled(qr ? 0 : 1);
-        context->SetContextQrEnabled(qr ? 1 : 0);
+        context->SetContextDmxEnabled(search == DMX ? 1 : 0);
+        context->SetContextQrEnabled(search == QR ? 1 : 0);
+        context->SetContextMaxiEnabled(search == MAXI ? 1 : 0);
     }
     for (auto _ : state) {
         verify_once(core, pixels, 3);
@@ -138,14 +155,16 @@ void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels
 
 void BM_VerifyDataMatrix22(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, false);
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, DMX);
 }
-void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, false); }
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, DMX); }
 // A version 4 QR Code.
 void BM_VerifyQrVersion4(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR);
 }
+void BM_VerifyMaxiCode10px(benchmark::State &state) { verify_2d(state, maxi_frame(), true, MAXI); }
+void BM_VerifyNoSymbolMaxiCodeOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, MAXI); }
 
 // Both passes with only the postal search of the two-dimensional ones, at 4
 // mils a pixel (MilFactor 2080).
@@ -186,6 +205,8 @@ BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyMaxiCode10px)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolMaxiCodeOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -18,8 +18,8 @@
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
-// A postal code (PostNet, Intelligent Mail, KIX) is not graded yet: it
-// prints grade F, value 0.0.
+// A MaxiCode and a postal code (PostNet, Intelligent Mail, KIX) are not
+// graded yet: they print grade F, value 0.0.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data, and
 // when a report or another output file could not be written (the result
@@ -40,6 +40,7 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/postal/PostalVerify.h"
+#include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
@@ -473,8 +474,6 @@ Result linear_result()
 }
 
 // The first decoded two-dimensional symbology with its text.
-// pending: the MaxiCode message (MaxiCode decoder); its decoded flag carries
-// no text, so until then its decode is refused.
 Result two_dimensional_result()
 {
     // The Data Matrix text may hold NUL bytes: its length comes with it.
@@ -496,8 +495,11 @@ Result two_dimensional_result()
         r.tenths = 10 * letter_to_value(r.letter);
         return r;
     }
-    if (maxi_decoded != nullptr)
-        return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);
+    // The MaxiCode text may hold NUL bytes (code set E): its length comes
+    // with it. pending: its grade (MaxiCode grading and reports).
+    if (maxi_decoded != nullptr && maxiDecoder != nullptr)
+        return decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
+                              static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
     if (pn_decoded != nullptr) {
         const postal::PostNetResults *const postal = postal::postNetResults.get();
         const std::string empty;
