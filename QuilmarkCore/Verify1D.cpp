@@ -49,6 +49,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -660,7 +661,7 @@ void reset_linear_verification(Quilmark *q)
     ResetSymbologyDecodedVars();
     start_good_scan = -1;
     end_good_scan = -1;
-    // pending: p_chars = -1, with the PDF417 decoder's character count.
+    p_chars = -1;
     tiltDegrees = 0;
     symbolCloseToLeftImageEdge = 0;
     symbolCloseToRightImageEdge = 0;
@@ -707,7 +708,7 @@ void grade_pdf417(Quilmark *q)
     q->current_accum->symbology = SYMBOLOGY_PDF417;
     image_pdf_verify();
     calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
-    if (numrows == 0)
+    if (GetPDFRowCount() == 0)
         p_detected = 0;
 }
 
@@ -897,8 +898,13 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
 
     if (s.PdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
         restore_straight_lines_if_tilted();
+        const bool camera = s.Camera() != 0;
+        if (camera)
+            image_pdf_prepare_tilt_calculation();
         image_pdf_decode();
-        if (p_detected && image_pdf_tilt_calculation()) {
+        // The measurement ends either way; the lines follow the tilt only
+        // when a symbol gave its points.
+        if (camera && image_pdf_tilt_calculation() && p_detected) {
             store_tilted_scans(0);
             image_pdf_decode();
         }
@@ -922,11 +928,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             image_pdf_decode();
             grade_pdf417(q);
         }
-        // pending: the PDF417 decoder's results copied for the reports (data,
-        // length, codewords, rows, columns, security level, error correction,
-        // errors, erasures, macro control block) with uec_percent, and the
-        // data text "PDF not Completely Decoded" with uec_percent 0 for a
-        // detected but undecoded symbol, with the PDF417 decoder.
+        if (p_detected)
+            copy_pdf417_results();
     }
 
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
