@@ -902,11 +902,14 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (camera)
             image_pdf_prepare_tilt_calculation();
         image_pdf_decode();
-        // The measurement ends either way; the lines follow the tilt only
-        // when a symbol gave its points.
-        if (camera && image_pdf_tilt_calculation() && p_detected) {
-            store_tilted_scans(0);
-            image_pdf_decode();
+        if (camera && p_detected) {
+            if (image_pdf_tilt_calculation()) {
+                store_tilted_scans(0);
+                image_pdf_decode();
+            }
+        } else if (camera) {
+            // Nothing to measure: the scan line stays as it was.
+            compute_process = 0;
         }
         grade_pdf417(q);
         if (p_detected && GetIsCCC()) {

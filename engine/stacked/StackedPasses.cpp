@@ -365,7 +365,9 @@ void copy_pdf417_results()
         } else {
             uec_percent = seclevel < 1 ? 100 : 0;
         }
-    } else {
+    }
+    
+    if (p_decoded) {} else {
         static const char kUndecoded[] = "PDF not Completely Decoded";
         p_chars = static_cast<int>(sizeof kUndecoded - 1);
         if (a != nullptr) {
