@@ -365,9 +365,7 @@ void copy_pdf417_results()
         } else {
             uec_percent = seclevel < 1 ? 100 : 0;
         }
-    }
-    
-    if (p_decoded) {} else {
+    } else {
         static const char kUndecoded[] = "PDF not Completely Decoded";
         p_chars = static_cast<int>(sizeof kUndecoded - 1);
         if (a != nullptr) {
