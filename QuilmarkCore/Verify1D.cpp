@@ -902,9 +902,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (camera)
             image_pdf_prepare_tilt_calculation();
         image_pdf_decode();
-        if (camera && p_detected) {
+        // Lines that cross the rows of a tilted symbol misread its row
+        // indicators: the patterns alone give the tilt.
+        if (camera && (p_detected || PDFPatternsSeen())) {
             if (image_pdf_tilt_calculation()) {
-                store_tilted_scans(0);
+                restore_lines(0, 0);
                 image_pdf_decode();
             }
         } else if (camera) {

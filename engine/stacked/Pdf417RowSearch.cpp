@@ -220,3 +220,9 @@ int RunPDF()
     p_detected = pdfDecoder != nullptr ? static_cast<char>(pdfDecoder->PDFRowIDCalculation()) : 0;
     return p_detected;
 }
+
+int PDFPatternsSeen()
+{
+    return pdfDecoder != nullptr && (pdfDecoder->startCount >= kMinVotes || pdfDecoder->stopCount >= kMinVotes) ? 1
+                                                                                                                 : 0;
+}
