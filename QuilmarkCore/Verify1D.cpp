@@ -730,9 +730,14 @@ void run_linear_application_standard(Quilmark *q)
         linear_fnc1_marks(component->symbology, data2, length2, flags2);
         RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
                                data2, flags, flags2, inputReportStrings);
+    } else if (p_decoded && primary->symbology == SYMBOLOGY_PDF417) {
+        // The decoder's buffer holds the whole message, NUL bytes included.
+        const int pdfLength = std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, GetPDFDataBuffer(), nullptr,
+                               flags, nullptr, inputReportStrings);
     } else {
-        // pending: a PDF417 or MicroPDF417 hands the PDF417 decoder's data
-        // buffer, with the PDF417 decoder's results.
+        // pending: a MicroPDF417 hands the PDF417 decoder's data buffer, with
+        // the MicroPDF417 decoder.
         RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }

@@ -1,7 +1,8 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, and a frame without a symbol with the Data Matrix search on.
+// symbol, a PDF417 symbol, and frames without a symbol with the Data Matrix
+// or the PDF417 search on.
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +145,40 @@ void BM_VerifyQrVersion4(benchmark::State &state)
     verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
 }
 
+// PDF417 with its search switched on (and off again for the benchmarks
+// after it): a 10-column level-2 symbol of 4 pixels per module, and a frame
+// without a symbol, where only the start and stop search runs.
+void verify_pdf417(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(1);
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (symbol && core.Decoded1D() == 0)
+        state.SkipWithError("the frame did not decode");
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(0);
+}
+
+void BM_VerifyPdf417TenColumns(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.option1 = 2;
+    spec.option2 = 10;
+    spec.data = "QUILMARK PDF417 BENCH: ten data columns at error correction level two";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.noiseSigma = 2;
+    verify_pdf417(state, qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels, true);
+}
+void BM_VerifyNoSymbolPdf417On(benchmark::State &state) { verify_pdf417(state, empty_frame(), false); }
+
 }  // namespace
 
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -155,5 +190,8 @@ BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_VerifyPdf417TenColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPdf417On)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

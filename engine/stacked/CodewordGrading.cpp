@@ -55,8 +55,6 @@ signed char rightIndicatorModGrade[GRADE_MATRIX_ROWS];
 signed char rightIndicatorScGrade[GRADE_MATRIX_ROWS];
 int matrix_text_param = GRADE_PARAM_DECODABILITY;
 signed char uec_cuttoffs[5] = {62, 50, 37, 25, 0};
-int total_ecc = 0;
-int uec_percent = 0;
 
 namespace {
 

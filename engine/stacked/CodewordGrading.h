@@ -57,10 +57,6 @@ extern signed char rightIndicatorScGrade[GRADE_MATRIX_ROWS];
 extern int matrix_text_param;
 // Unused-error-correction cut-offs in percent for A, B, C, D (and 0).
 extern signed char uec_cuttoffs[5];
-// Error-correction codewords of the symbol and its unused error correction
-// in percent.
-extern int total_ecc;
-extern int uec_percent;
 
 // 'F' = 0, 'D' = 1 .. 'A' = 4.
 int letter_grade_to_number(char letter);

@@ -24,6 +24,8 @@ int p_chars = 0;
 int macroPDFControlBlock = 0;
 const char *segmentIndex = nullptr;
 const char *fileID = nullptr;
+int total_ecc = 0;
+int uec_percent = 0;
 
 int GetLeftIndicatorValue(int row)
 {

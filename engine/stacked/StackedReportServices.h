@@ -29,6 +29,10 @@ extern int p_chars;
 extern int macroPDFControlBlock;
 extern const char *segmentIndex;
 extern const char *fileID;
+// Error-correction codewords of the symbol and its unused error correction
+// in percent.
+extern int total_ecc;
+extern int uec_percent;
 
 int GetLeftIndicatorValue(int row);
 int GetRightIndicatorValue(int row);
