@@ -379,7 +379,8 @@ int pdf_qz_size(int)
 
 int pdf_qz(int)
 {
-    return pdf_qz_size(0) < 2 ? 'F' : 'A';
+    // The grader keeps grades as numbers: F 0, A 4.
+    return pdf_qz_size(0) < 2 ? 0 : 4;
 }
 
 int pdf_install()

@@ -16,6 +16,7 @@
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/ScanMemory.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/report/ReportText.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/MultiScanStore.h"
@@ -23,6 +24,7 @@
 #include "engine/stacked/StackedLayoutFit.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedScanGrading.h"
 #include "tests/support/StackedReference.h"
 
 namespace {
@@ -447,6 +449,45 @@ TEST_F(Pdf417Reading, WideMatrixRowsSplitIntoLinesOfNineCells)
     EXPECT_EQ(std::string(matrix_grade_text_lines(1, 0, nullptr, nullptr)).substr(0, 8), "   *   5");
     for (int k = 0; k < GRADE_MATRIX_CELLS; ++k)
         matrix_hits[k] = 0;
+}
+
+// A start pattern at 10 units a module: decodability 100 whether or not its
+// bars grew (edge-to-similar-edge distances stay), bar-width gain 0, then
+// 2 units (0.2 module, 20 hundredths) a bar; the quiet zone before it of 10
+// modules, and 16 from 16 modules on.
+TEST_F(Pdf417Reading, StartPatternDecodabilityBarGainAndQuietZone)
+{
+    struct Case {
+        std::vector<uint32_t> widths;  // quiet zone, then the eight elements
+        int gain, quietZone;
+    };
+    const std::vector<Case> cases = {
+        {{100, 80, 10, 10, 10, 10, 10, 10, 30}, 0, 10},
+        {{100, 82, 8, 12, 8, 12, 8, 12, 28}, 20, 10},
+        {{160, 80, 10, 10, 10, 10, 10, 10, 30}, 0, 16},
+    };
+    doing_matrix_grading = 1;
+    for (const Case &c : cases) {
+        load_buf = deltarray + 1;
+        for (size_t k = 0; k < c.widths.size(); ++k)
+            load_buf[k] = c.widths[k];
+        load_buf[c.widths.size()] = 100;
+        data_len = static_cast<uint16_t>(c.widths.size() + 1);
+        init_2dscan_qz();
+        pdf_mark_decodability(0, 1, load_buf, 1, 0);
+        EXPECT_EQ(sim_char_decodability, 100);
+        EXPECT_EQ(pdf_bwg, c.gain);
+        EXPECT_EQ(qz2d_size(), c.quietZone);
+    }
+    // An edge-to-similar-edge distance off by half a module leaves no margin.
+    load_buf[1] = 85;
+    load_buf[2] = 5;
+    load_buf[8] = 30;
+    pdf_mark_decodability(0, 1, load_buf, 1, 0);
+    EXPECT_EQ(sim_char_decodability, 0);
+    doing_matrix_grading = 0;
+    scan_qz_min = -1;
+    EXPECT_EQ(qz2d_size(), 16);
 }
 
 // The row a row address pattern stands for: (rap - column x T - S + 104)
