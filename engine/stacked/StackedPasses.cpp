@@ -288,14 +288,18 @@ int image_pdf_verify()
     pdf_height = height;
     pdf_last_scan = lastLine;
     pdf_first_scan = firstLine;
-    if (!camera || a->symbol_top == -1 || leftColumn == -1)
+    if (a->symbol_top == -1)
+        return 0;
+    a->symbol_top += scanStart;
+    a->symbol_bottom += scanStart;
+    if (!camera || leftColumn == -1)
         return 0;
 
     const int aperture = static_cast<int>(CalcApertureDiam(static_cast<short>(qm.aperture)));
     bool clamped = false;
     const int d = static_cast<int>((a->symbol_bottom - a->symbol_top) * kZoneRows);
-    a->symbol_top = scanStart + a->symbol_top - d;
-    a->symbol_bottom = scanStart + a->symbol_bottom + d;
+    a->symbol_top -= d;
+    a->symbol_bottom += d;
     if (a->symbol_top < 0) {
         a->symbol_top = aperture;
         clamped = true;
