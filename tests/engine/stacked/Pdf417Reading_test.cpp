@@ -56,6 +56,7 @@ protected:
         p_decoded = 0;
         uec_percent = 0;
         scan_count = 0;
+        matrix_rows = 0;
     }
 
     // A symbol of the given geometry with an empty candidate matrix.
@@ -488,6 +489,41 @@ TEST_F(Pdf417Reading, StartPatternDecodabilityBarGainAndQuietZone)
     doing_matrix_grading = 0;
     scan_qz_min = -1;
     EXPECT_EQ(qz2d_size(), 16);
+}
+
+// The layout fit of PDF417 row numbers: every third line from line 6 reads
+// row (line - 6) / 3 of a 10-row symbol, one line misreads row 9. Row =
+// -2 + line / 3: the symbol starts at line (2 - 0.5) x 3 = 4.5, ends at
+// (10 + 2 - 0.5) x 3 = 34.5, 3 lines a row; the misread line is left out
+// of the second fit.
+TEST_F(Pdf417Reading, LayoutFitGivesTheSymbolsLinesAndRowHeight)
+{
+    ASSERT_EQ(init_image(), 1);
+    SymbolVersion *const kept = ccaVersion;
+    ccaVersion = &updf_versionInfo;
+    scan_count = 40;
+    matrix_rows = 10;
+    for (int line = 0; line < scan_count; ++line) {
+        the_image->left_row[line] = line >= 6 && line <= 33 && (line - 6) % 3 == 0 ? (line - 6) / 3 : -1;
+        the_image->right_row[line] = -1;
+    }
+    the_image->left_row[7] = 9;
+    int first = -1;
+    int last = -1;
+    int height = 0;
+    find_cca_layout(&first, &last, &height, 4);
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(last, 34);
+    EXPECT_EQ(height, 3);
+    // Two usable lines are no fit: the outputs stay.
+    for (int line = 0; line < scan_count; ++line)
+        the_image->left_row[line] = line < 2 ? line : -1;
+    first = last = height = -7;
+    find_cca_layout(&first, &last, &height, 4);
+    EXPECT_EQ(first, -7);
+    EXPECT_EQ(height, -7);
+    ccaVersion = kept;
+    free_image();
 }
 
 // The row a row address pattern stands for: (rap - column x T - S + 104)
