@@ -9,6 +9,7 @@
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/ReedSolomon929.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedScanGrading.h"
 
 namespace {
 
@@ -284,7 +285,11 @@ void PDF417Decoder::EvaluateGeneralCharacteristics()
         matrix_defect[cell] = 100;
         matrix_decodability[cell] = 0;
     }
+    // A codeword's width is no start or stop pattern's: the traditional
+    // width statistics stay with the patterns.
+    doing_matrix_grading = 1;
     PDFDecodeRows(true);
+    doing_matrix_grading = 0;
 }
 
 void VerifyPDF()
