@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "engine/stacked/Pdf417Decoder.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -57,11 +59,16 @@ std::vector<unsigned char> empty_frame()
     return pixels;
 }
 
-// The engine starts once per process.
+// The engine starts once per process, in a folder that holds the codeword
+// tables the PDF417 decoder reads at start.
 QuilmarkCore &engine()
 {
     static qmtest::TempDir dir;
     static QuilmarkCore *core = [] {
+        for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
+            std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+            std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
+        }
         QuilmarkCore *c = new QuilmarkCore();
         c->InitQuilmark(960, 1280);
         return c;
@@ -158,7 +165,7 @@ void verify_pdf417(benchmark::State &state, const std::vector<unsigned char> &pi
         verify_once(core, pixels);
         benchmark::DoNotOptimize(core.Decoded1D());
     }
-    if (symbol && core.Decoded1D() == 0)
+    if (symbol && p_decoded == 0)
         state.SkipWithError("the frame did not decode");
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
         context->SetContextPdfEnter(0);
