@@ -1,18 +1,20 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, a MaxiCode symbol, frames without a symbol with the Data Matrix or
-// the MaxiCode search on, and an Intelligent Mail symbol and a frame without a
-// symbol with the postal search on.
+// symbol, a MaxiCode symbol, a PDF417 symbol, frames without a symbol with
+// the Data Matrix, the MaxiCode or the PDF417 search on, and an Intelligent
+// Mail symbol and a frame without a symbol with the postal search on.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "engine/stacked/Pdf417Decoder.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -73,11 +75,16 @@ std::vector<unsigned char> empty_frame()
     return pixels;
 }
 
-// The engine starts once per process.
+// The engine starts once per process, in a folder that holds the codeword
+// tables the PDF417 decoder reads at start.
 QuilmarkCore &engine()
 {
     static qmtest::TempDir dir;
     static QuilmarkCore *core = [] {
+        for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
+            std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+            std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
+        }
         QuilmarkCore *c = new QuilmarkCore();
         c->InitQuilmark(960, 1280);
         return c;
@@ -198,6 +205,40 @@ void BM_VerifyIntelligentMail(benchmark::State &state)
 }
 void BM_VerifyNoSymbolPostalOn(benchmark::State &state) { verify_postal(state, empty_frame(), false); }
 
+// PDF417 with its search switched on (and off again for the benchmarks
+// after it): a 10-column level-2 symbol of 4 pixels per module, and a frame
+// without a symbol, where only the start and stop search runs.
+void verify_pdf417(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(1);
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (symbol && p_decoded == 0)
+        state.SkipWithError("the frame did not decode");
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(0);
+}
+
+void BM_VerifyPdf417TenColumns(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.option1 = 2;
+    spec.option2 = 10;
+    spec.data = "QUILMARK PDF417 BENCH: ten data columns at error correction level two";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.noiseSigma = 2;
+    verify_pdf417(state, qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels, true);
+}
+void BM_VerifyNoSymbolPdf417On(benchmark::State &state) { verify_pdf417(state, empty_frame(), false); }
+
 }  // namespace
 
 BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -213,5 +254,8 @@ BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_VerifyPdf417TenColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPdf417On)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

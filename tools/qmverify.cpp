@@ -15,6 +15,9 @@
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
+// A PDF417 carries its overall grade (the worse of its unused error
+// correction, and its codeword grades with GradeInMatrix, and its scan
+// grade); one detected but not decoded prints decoded=0.
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
@@ -38,6 +41,7 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/postal/PostalVerify.h"
 #include "engine/qr/MaxiDecoder.h"
@@ -46,6 +50,8 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedReportServices.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -455,8 +461,13 @@ Result linear_result()
     if (a == nullptr)
         throw Failure{"the engine reported a decoded linear symbol without its accumulator"};
     const ANSI_Profile &average = a->average_profile;
-    Result r = decoded_result("linear", a->symbology, average.decoded_data,
-                              strnlen(average.decoded_data, sizeof average.decoded_data));
+    // A PDF417's data may hold any byte, NUL included: it comes whole from
+    // the decoder.
+    Result r = a->symbology == SYMBOLOGY_PDF417
+                   ? decoded_result("PDF417", a->symbology, reinterpret_cast<const char *>(GetPDFDataBuffer()),
+                                    static_cast<size_t>(GetPDFDataBufferLength()))
+                   : decoded_result("linear", a->symbology, average.decoded_data,
+                                    strnlen(average.decoded_data, sizeof average.decoded_data));
     // The grade the printed report gives the symbol, by the same rule: a
     // required add-on that is missing or a failing magnification make it F.
     ANSI_Accum *const reported = qm.current_accum;
@@ -564,7 +575,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    if (core->Decoded1D() != 0)
+    // A PDF417 detected but not decoded is reported, with no data.
+    if (core->Decoded1D() != 0 && !(p_detected && !p_decoded))
         return linear_result();
     if (core->Decoded2D() != 0)
         return two_dimensional_result();
