@@ -5,6 +5,7 @@
 // file, and every report setting the page builders read set by the test.
 
 #include "app/records/Job.h"
+#include "app/records/Symbol.h"
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
@@ -147,6 +148,11 @@ protected:
     {
         VerificationDetails made(id, &job, xml, kind);
         ASSERT_NE(made.result, nullptr);
+        // Symbols are named by the second they were made in, so results
+        // saved within one second would share their symbols' names.
+        const QList<Symbol *> symbols = made.result->getSymbols();
+        for (int i = 0; i < symbols.size(); ++i)
+            symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
         made.result->getVerificationData()->image = image;
         ASSERT_TRUE(made.Save());
     }
