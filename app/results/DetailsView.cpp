@@ -219,6 +219,13 @@ void DetailsView::updateBattery(int)
 {
 }
 
+void DetailsView::done(int result)
+{
+    if (mainWindow)
+        mainWindow->setDefaultActiveImageLabel();
+    QDialog::done(result);
+}
+
 void DetailsView::closeEvent(QCloseEvent *event)
 {
     for (QDialog *child : findChildren<QDialog *>())

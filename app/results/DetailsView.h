@@ -42,6 +42,10 @@ public slots:
     void closeDialog();
     void updateBattery(int level);
 
+    // Closing by any other way (a rejection, Escape) gives the main window
+    // its label back as well.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
