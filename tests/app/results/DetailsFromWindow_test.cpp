@@ -2,6 +2,7 @@
 
 #include "app/shell/MainWindow.h"
 #include "tests/app/results/ModalWatcher.h"
+#include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
@@ -71,18 +72,14 @@ protected:
     void TearDown() override
     {
         window.reset();
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-        restore.clear();
+        settings.restore();
         SimulatedDeviceWindowTest::TearDown();
     }
 
     template <typename T, typename V>
     void set(T &field, const V &value)
     {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
+        settings.set(field, value);
     }
 
     // The window after a verification of the frame.
@@ -115,7 +112,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
-    std::vector<std::function<void()>> restore;
+    qmtest::SettingsGuard settings;
 };
 
 TEST_F(DetailsFromWindowTest, ImageTabShowsTheOverlaysAndGivesTheLabelBack)

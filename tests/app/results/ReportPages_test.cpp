@@ -325,3 +325,31 @@ TEST_F(ReportPagesTest, QualityParametersFillTheSymbol)
 }
 
 }  // namespace
+
+namespace {
+
+// Per-scan cells keep their text: a name beyond ASCII is not read byte by
+// byte, and markup in a cell is shown.
+TEST_F(ReportPagesTest, PerScanCellsKeepTheirText)
+{
+    const QString scans = QStringLiteral(
+        "        <ReportSection sectionTitle=\"Individual Scan Results\" sectionID=\"5\">\n"
+        "            <ParameterTable scanNum=\"1\">\n"
+        "                <GradeInfo isOverall=\"true\"><Grade>B</Grade></GradeInfo>\n"
+        "                <Parameter><Name>R\u00b1</Name><Grade>A</Grade><Data>&lt;5&gt;</Data></Parameter>\n"
+        "            </ParameterTable>\n"
+        "        </ReportSection>\n");
+    set(Configuration::getInstance().PrintReportGrid, 3);
+    const QString report = reports::head()
+        + reports::symbol("Code 128", "QQA=", reports::gradingSection(reports::gradeInfo("ANSI/ISO", "B", "3.0"))
+                                                  + scans)
+        + reports::tail();
+    VerificationDetails details(QStringLiteral("HAND20260314T101504"), &job, report, 1);
+    const QStringList quality = cells(details.qualityPage);
+    EXPECT_EQ(cellsAfter(quality, "Individual Scan Results", 7),
+              (QStringList{"Scan#", "R\u00b1", "Scan Grade", "1", "A", "B", "Individual Scan Results"}));
+    EXPECT_EQ(cellsAfter(quality.mid(1), "Individual Scan Results", 6),
+              (QStringList{"Scan#", "R\u00b1", "Scan Grade", "1", "<5>", "B"}));
+}
+
+}  // namespace

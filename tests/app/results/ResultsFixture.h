@@ -94,6 +94,34 @@ inline ToolReport blankReport()
     return toolReport({"200"}, {"--set", "ImageAperture=2108"});
 }
 
+// Settings a test changes, put back in reverse order when it ends.
+class SettingsGuard
+{
+public:
+    SettingsGuard() = default;
+    SettingsGuard(const SettingsGuard &) = delete;
+    SettingsGuard &operator=(const SettingsGuard &) = delete;
+    ~SettingsGuard() { restore(); }
+
+    template <typename T, typename V>
+    void set(T &field, const V &value)
+    {
+        const T old = field;
+        undo.push_back([&field, old] { field = old; });
+        field = value;
+    }
+
+    void restore()
+    {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+            (*it)();
+        undo.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> undo;
+};
+
 }  // namespace qmtest
 
 // The database of DatabaseTest, with every setting that the page builders
@@ -128,18 +156,14 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-        restore.clear();
+        settings.restore();
         DatabaseTest::TearDown();
     }
 
     template <typename T, typename V>
     void set(T &field, const V &value)
     {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
+        settings.set(field, value);
     }
 
     // The report saved as a fresh result of that id and decoded kind, with
@@ -164,5 +188,5 @@ protected:
     }
 
     Job job;
-    std::vector<std::function<void()>> restore;
+    qmtest::SettingsGuard settings;
 };
