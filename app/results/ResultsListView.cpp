@@ -234,10 +234,8 @@ void ResultsListView::showDetails(const QModelIndex &index)
         detailsView->summaryImage = summaryPicture->scaled(300, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     else
         detailsView->summaryImage = QPixmap();
-    if (shownReport->initialised) {
-        detailsView->setVerificationDetails(shownReport, false);
-        detailsView->exec();
-    }
+    detailsView->setVerificationDetails(shownReport, false);
+    detailsView->exec();
     ui->tableView->clearSelection();
 }
 

@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+class VerificationDetails;
+
 // The program's small dealings with the device: CPU clock, backlight, camera
 // supply and lights, trigger input, battery gauge, USB export, version file
 // and the application log. Device files resolve under DeviceRoot and commands
 // run through CommandRunner. Open failures are silent unless noted.
-class VerificationDetails;
-
 class Utilities
 {
 public:

@@ -104,6 +104,8 @@ TEST_F(ResultsListViewTest, PagesOfTheNewestFirst)
     EXPECT_TRUE(shown(list).isEmpty());
     list.pageBeginning();
     EXPECT_EQ(shown(list).size(), 10);
+    for (int column : {2, 3, 5})
+        EXPECT_TRUE(view->isColumnHidden(column)) << column;
     list.pageBack();
     EXPECT_EQ(shown(list).size(), 10);
 
@@ -145,6 +147,7 @@ TEST_F(ResultsListViewTest, Selections)
         all.sort();
         EXPECT_EQ(all, c.rows) << "choice " << c.choice;
         EXPECT_EQ(selected(list), c.rows) << "choice " << c.choice;
+        EXPECT_TRUE(table(list)->isColumnHidden(3));
     }
     list.getNumber(2);
     EXPECT_EQ(shown(list), ids({7, 6, 5}));
