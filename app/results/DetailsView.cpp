@@ -114,6 +114,7 @@ void DetailsView::setDecodedImg()
     if (!mainWindow)
         return;
     mainWindow->setActiveImageLabel(ui->imgLabel);
+    drawing = true;
     redraw();
 }
 
@@ -155,6 +156,10 @@ bool DetailsView::eventFilter(QObject *watched, QEvent *event)
             handleMousePress(event);
         else if (event->type() == QEvent::MouseButtonRelease)
             handleMouseRelease(event);
+        // The tab is filled before it is first laid out: the picture is
+        // drawn again for the label's size once it has one.
+        else if (event->type() == QEvent::Resize && drawing)
+            redraw();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -210,9 +215,15 @@ void DetailsView::setStatus(QString verificationId)
 
 void DetailsView::closeDialog()
 {
+    giveLabelBack();
+    close();
+}
+
+void DetailsView::giveLabelBack()
+{
+    drawing = false;
     if (mainWindow)
         mainWindow->setDefaultActiveImageLabel();
-    close();
 }
 
 void DetailsView::updateBattery(int)
@@ -221,8 +232,7 @@ void DetailsView::updateBattery(int)
 
 void DetailsView::done(int result)
 {
-    if (mainWindow)
-        mainWindow->setDefaultActiveImageLabel();
+    giveLabelBack();
     QDialog::done(result);
 }
 
@@ -230,7 +240,6 @@ void DetailsView::closeEvent(QCloseEvent *event)
 {
     for (QDialog *child : findChildren<QDialog *>())
         child->close();
-    if (mainWindow)
-        mainWindow->setDefaultActiveImageLabel();
+    giveLabelBack();
     event->accept();
 }

@@ -53,6 +53,7 @@ private:
     void handleMousePress(QEvent *event);
     void handleMouseRelease(QEvent *event);
     void redraw();
+    void giveLabelBack();
 
     Ui_DetailsView *ui;
     VerificationDetails *details = nullptr;
@@ -63,4 +64,6 @@ private:
     int releaseX = 0;
     int releaseY = 0;
     Qt::MouseButton pressButton = Qt::NoButton;
+    // The main window draws into the image label.
+    bool drawing = false;
 };
