@@ -326,3 +326,27 @@ TEST_F(CalibrationDialogTest, CancelWhileAimingChangesNothing)
     EXPECT_FALSE(config.DotPeenEnabled);
     EXPECT_EQ(calibrationRows(), 0);
 }
+
+TEST_F(CalibrationDialogTest, AStepTheEngineRefusesEndsInAnError)
+{
+    // A frame of the larger sensor: the engine, started for 1280 x 960,
+    // refuses to calibrate on it.
+    qmtest::Frame large;
+    large.width = 2048;
+    large.height = 1536;
+    large.pixels.assign(2048 * 1536, 150);
+    qmtest::writePgm(large, (root + QStringLiteral("/frames/01-large.pgm")).toStdString());
+    startWindow();
+    Configuration &config = Configuration::getInstance();
+    {
+        CalibrationDialog dialog;
+        dialog.findChild<QSpinBox *>(QStringLiteral("rmaxSpinBox"))->setValue(80);
+        calibrate(dialog, false);
+        EXPECT_EQ(dialog.exposure(), -1.0);
+    }
+    EXPECT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Error Encountered</h1>")});
+    EXPECT_EQ(config.WhiteRef, 85);
+    EXPECT_EQ(config.ShutterSpeed, 15.0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT passed, card_reflectance_light FROM calibrations")),
+              QStringList{QStringLiteral("0|80")});
+}
