@@ -2,7 +2,10 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/MessageDialog.h"
+#include "app/shell/QuilmarkVerifier.h"
 
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
@@ -151,6 +154,63 @@ TEST_F(PrinterSetupDialogTest, FailingPrintCommandsAreReported)
     ASSERT_EQ(commands.size(), 3);
     EXPECT_EQ(commands[1], (QStringList{QStringLiteral("/usr/bin/cancel"), QStringLiteral("-a")}));
     EXPECT_EQ(commands[2], commands[1]);
+}
+
+// The printer type chosen reaches the receipt of the next verification: a
+// thermal printer's receipt carries printer escape codes, a generic one's none.
+class PrinterReceiptTest : public PrinterSetupDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        Configuration::getInstance().reload();
+        PrinterSetupDialogTest::SetUp();
+        Configuration &config = Configuration::getInstance();
+        config.DmxEnabled = 1;
+    }
+
+    void TearDown() override
+    {
+        PrinterSetupDialogTest::TearDown();
+        Configuration::getInstance().reload();
+    }
+
+    // The receipt the engine leaves for the verification's record.
+    QByteArray receiptOfAVerification()
+    {
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_DATAMATRIX;
+        spec.data = "QUILMARK DM";
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = 6;
+        qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+        QuilmarkVerifier verifier;
+        verifier.imageColumns = frame.width;
+        verifier.imageRows = frame.height;
+        verifier.Init();
+        EXPECT_EQ(verifier.Verify(frame.pixels.data()), 1);
+        EXPECT_EQ(QuilmarkVerifier::reportedData(verifier.xmlReportText), QByteArray("QUILMARK DM"));
+        QFile receipt(Configuration::getInstance().WorkingDir + QStringLiteral("/tsp.dat"));
+        return receipt.open(QIODevice::ReadOnly) ? receipt.readAll() : QByteArray();
+    }
+};
+
+TEST_F(PrinterReceiptTest, TheChosenTypeDecidesThePrinterCodesOfTheReceipt)
+{
+    struct Case {
+        const char *button;
+        bool escapeCodes;
+    };
+    for (const Case &c : {Case{"genericPrnBtn", false}, Case{"thermalPrnBtn", true}}) {
+        PrinterSetupDialog dialog;
+        setPrinters(dialog, {});
+        click(dialog, c.button);
+        click(dialog, "saveButton");
+        const QByteArray receipt = receiptOfAVerification();
+        ASSERT_FALSE(receipt.isEmpty()) << c.button;
+        EXPECT_EQ(receipt.contains('\x1B'), c.escapeCodes) << c.button;
+    }
 }
 
 }  // namespace
