@@ -1,10 +1,10 @@
 #include "app/dialogs/AdvancedSettingsDialog.h"
 
+#include "app/dialogs/DialogSupport.h"
 #include "app/shell/CameraImage.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
 #include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
@@ -28,30 +28,20 @@ constexpr int kLastFrameRate = 35;
 char factorsFile[] = "advcal1.dat";
 char legacyFile[] = "advcal.dat";
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // One command of the USB network switch run; its outcome as a line for the
 // operator and the log.
 QString runReported(const QString &program, const QStringList &arguments)
 {
     const CommandRunner::Result result = CommandRunner::run(program, arguments);
-    QString line = (QStringList(program) + arguments).join(QLatin1Char(' ')) + QStringLiteral(": ");
-    if (result.succeeded())
-        line += QStringLiteral("done");
-    else if (result.finished)
-        line += QStringLiteral("exit code ") + QString::number(result.exitCode);
-    else
-        line += result.errorText;
+    const QString line = (QStringList(program) + arguments).join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                         (result.succeeded() ? QStringLiteral("done") : DialogSupport::commandFailure(program, result));
     Utilities::Log(QStringLiteral("AdvancedSettingsDialog: ") + line);
     return line;
 }
 
 }  // namespace
+
+using DialogSupport::named;
 
 const char AdvancedSettingsDialog::kUsbNetworkAddress[] = "192.168.7.2";
 
@@ -212,11 +202,8 @@ void AdvancedSettingsDialog::on_USBpushButton_clicked()
         runReported(QStringLiteral("/sbin/modprobe"), {QStringLiteral("g_ether")}),
         runReported(QStringLiteral("/sbin/ifconfig"), {QStringLiteral("usb0"), QLatin1String(kUsbNetworkAddress)}),
     };
-    MessageDialog box(this, false);
-    box.setTitle(tr("USB Network"));
     QStringList escaped;
     for (const QString &line : lines)
         escaped.append(line.toHtmlEscaped());
-    box.setMessage(escaped.join(QStringLiteral("<br>")));
-    box.exec();
+    DialogSupport::tell(this, tr("USB Network"), escaped.join(QStringLiteral("<br>")));
 }

@@ -1,5 +1,6 @@
 #include "app/dialogs/BatterySettingsDialog.h"
 
+#include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/Utilities.h"
@@ -21,8 +22,7 @@ constexpr int kSlowCpuKHz = 300000;
 // The form places its widgets at fixed positions on the 480 x 640 screen.
 QPushButton *placedButton(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
+    auto *button = DialogSupport::named(new QPushButton(text, parent), name);
     button->setGeometry(x, y, 200, 50);
     return button;
 }
@@ -35,20 +35,16 @@ BatterySettingsDialog::BatterySettingsDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setFixedSize(480, 640);
 
-    topLabel = new QLabel(tr("Battery Settings"), this);
-    topLabel->setObjectName(QStringLiteral("topLabel"));
+    topLabel = DialogSupport::named(new QLabel(tr("Battery Settings"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));
     topLabel->setAlignment(Qt::AlignCenter);
     topLabel->setGeometry(0, 0, 480, 40);
-    batteryStatusLabel = new QLabel(tr("Battery Status"), this);
-    batteryStatusLabel->setObjectName(QStringLiteral("batteryStatusLabel"));
+    batteryStatusLabel = DialogSupport::named(new QLabel(tr("Battery Status"), this), "batteryStatusLabel");
     batteryStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     batteryStatusLabel->setGeometry(20, 50, 440, 200);
-    speedLabel = new QLabel(tr("TextLabel"), this);
-    speedLabel->setObjectName(QStringLiteral("speedLabel"));
+    speedLabel = DialogSupport::named(new QLabel(tr("TextLabel"), this), "speedLabel");
     speedLabel->setGeometry(20, 255, 440, 25);
-    enableLogCheckBox = new QCheckBox(tr("Enable Logging"), this);
-    enableLogCheckBox->setObjectName(QStringLiteral("enableLogCheckBox"));
+    enableLogCheckBox = DialogSupport::named(new QCheckBox(tr("Enable Logging"), this), "enableLogCheckBox");
     enableLogCheckBox->setGeometry(20, 285, 200, 30);
     clearLogButton = placedButton(this, "clearLogButton", tr("Clear Log"), 260, 280);
     placedButton(this, "startCamera", tr("Start Camera"), 20, 330);

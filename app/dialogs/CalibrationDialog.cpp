@@ -1,6 +1,7 @@
 #include "app/dialogs/CalibrationDialog.h"
 
 #include "app/dialogs/DeviceClock.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/EventPump.h"
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
@@ -38,15 +39,12 @@ const char insertCalibration[] =
 
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
+    return DialogSupport::named(new QLabel(text, parent), name);
 }
 
 QSpinBox *namedSpinBox(QWidget *parent, const char *name, int value)
 {
-    auto *box = new QSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = DialogSupport::named(new QSpinBox(parent), name);
     box->setRange(0, 99);
     box->setValue(value);
     return box;
@@ -93,12 +91,10 @@ void CalibrationDialog::buildForm()
     column->addWidget(topInstructionsLabel);
 
     auto *cards = new QGridLayout();
-    upcaRadioButton = new QRadioButton(tr("UPC-A"), this);
-    upcaRadioButton->setObjectName(QStringLiteral("upcaRadioButton"));
+    upcaRadioButton = DialogSupport::named(new QRadioButton(tr("UPC-A"), this), "upcaRadioButton");
     upcaLabel = namedLabel(this, "upcaLabel", QString());
     upcaLabel->setPixmap(QPixmap(QStringLiteral(":/icons/upc-a.png")));
-    dmxRadioButton = new QRadioButton(tr("DataMatrix"), this);
-    dmxRadioButton->setObjectName(QStringLiteral("dmxRadioButton"));
+    dmxRadioButton = DialogSupport::named(new QRadioButton(tr("DataMatrix"), this), "dmxRadioButton");
     dmxLabel = namedLabel(this, "dmxLabel", QString());
     dmxLabel->setPixmap(QPixmap(QStringLiteral(":/icons/dmx.png")));
     cards->addWidget(upcaRadioButton, 0, 0);
@@ -138,10 +134,8 @@ void CalibrationDialog::buildForm()
     column->addStretch();
 
     auto *buttons = new QHBoxLayout();
-    calibrateButton = new QPushButton(tr("Calibrate"), this);
-    calibrateButton->setObjectName(QStringLiteral("calibrateButton"));
-    closeButton = new QPushButton(tr("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    calibrateButton = DialogSupport::named(new QPushButton(tr("Calibrate"), this), "calibrateButton");
+    closeButton = DialogSupport::named(new QPushButton(tr("Close"), this), "closeButton");
     buttons->addWidget(calibrateButton);
     buttons->addWidget(closeButton);
     column->addLayout(buttons);
@@ -376,10 +370,7 @@ void CalibrationDialog::processCalibrationResult()
         text += QStringLiteral("<p>") + tr("The calibration could not be recorded: ") + error.toHtmlEscaped() +
                 QStringLiteral("</p>");
     }
-    MessageDialog box(this);
-    box.setTitle(tr("Camera Calibration"));
-    box.setMessage(text);
-    box.exec();
+    DialogSupport::tell(this, tr("Camera Calibration"), text);
 }
 
 bool CalibrationDialog::saveToDatabase(char passed, QString *error)

@@ -1,5 +1,6 @@
 #include "app/dialogs/DatabaseDialog.h"
 
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/EventPump.h"
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
@@ -35,14 +36,11 @@ DatabaseDialog::DatabaseDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setMaximumSize(480, 640);
     auto *column = new QVBoxLayout(this);
-    topLabel = new QLabel(tr("Database Settings"), this);
-    topLabel->setObjectName(QStringLiteral("topLabel"));
+    topLabel = DialogSupport::named(new QLabel(tr("Database Settings"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));
     topLabel->setAlignment(Qt::AlignCenter);
-    compactDbButton = new QPushButton(tr("Compact Database"), this);
-    compactDbButton->setObjectName(QStringLiteral("compactDbButton"));
-    closeButton = new QPushButton(tr("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    compactDbButton = DialogSupport::named(new QPushButton(tr("Compact Database"), this), "compactDbButton");
+    closeButton = DialogSupport::named(new QPushButton(tr("Close"), this), "closeButton");
     column->addWidget(topLabel);
     column->addWidget(compactDbButton);
     column->addStretch();
@@ -89,10 +87,8 @@ void DatabaseDialog::on_compactDbButton_clicked()
 
     if (!error.isEmpty()) {
         Utilities::Log(QStringLiteral("DatabaseDialog: compaction failed: ") + error);
-        MessageDialog failed(this, false);
-        failed.setTitle(tr("Compacting Database"));
-        failed.setMessage(tr("<h2>The database could not be compacted.</h2>") + error.toHtmlEscaped());
-        failed.exec();
+        DialogSupport::tell(this, tr("Compacting Database"),
+                            tr("<h2>The database could not be compacted.</h2>") + error.toHtmlEscaped());
     }
     compacting = false;
 }

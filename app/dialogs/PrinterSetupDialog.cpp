@@ -1,9 +1,7 @@
 #include "app/dialogs/PrinterSetupDialog.h"
 
-#include "app/shell/CommandRunner.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
-#include "app/shell/MessageDialog.h"
-#include "app/shell/Utilities.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,27 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// Why a print-system command did not succeed, for the operator.
-QString failure(const QString &program, const CommandRunner::Result &result)
-{
-    QString why = result.finished ? program + QStringLiteral(" exited with code ") + QString::number(result.exitCode)
-                                  : program + QStringLiteral(": ") + result.errorText;
-    const QString error = QString::fromLocal8Bit(result.standardError).trimmed();
-    if (!error.isEmpty())
-        why += QStringLiteral(": ") + error;
-    return why;
-}
-
-}  // namespace
+using DialogSupport::named;
 
 PrinterSetupDialog::PrinterSetupDialog(QWidget *parent) : QDialog(parent)
 {
@@ -99,14 +77,6 @@ void PrinterSetupDialog::init()
     }
 }
 
-void PrinterSetupDialog::tell(const QString &message)
-{
-    MessageDialog box(this, false);
-    box.setTitle(tr("Printer Settings"));
-    box.setMessage(message);
-    box.exec();
-}
-
 void PrinterSetupDialog::save()
 {
     // The receipts' control codes follow the printer type whether or not a
@@ -115,24 +85,16 @@ void PrinterSetupDialog::save()
     config.PrinterType = genericPrnBtn->isChecked() ? 1 : dotMatrixPrnBtn->isChecked() ? 2 : 0;
     config.Save();
     const QString printer = availPrintersComboBox->currentText();
-    if (!printer.isEmpty()) {
-        const QString program = QStringLiteral("lpadmin");
-        const CommandRunner::Result result = CommandRunner::run(program, {QStringLiteral("-d"), printer});
-        if (!result.succeeded()) {
-            Utilities::Log(QStringLiteral("PrinterSetupDialog::save: ") + failure(program, result));
-            tell(tr("<h2>The default printer could not be set.</h2>") + failure(program, result).toHtmlEscaped());
-            return;
-        }
-    }
+    if (!printer.isEmpty() &&
+        !DialogSupport::runOrTell(this, tr("Printer Settings"), tr("<h2>The default printer could not be set.</h2>"),
+                                  "PrinterSetupDialog::save", QStringLiteral("lpadmin"), {QStringLiteral("-d"), printer}))
+        return;
     close();
 }
 
 void PrinterSetupDialog::clearPrintQueue()
 {
-    const QString program = QStringLiteral("/usr/bin/cancel");
-    const CommandRunner::Result result = CommandRunner::run(program, {QStringLiteral("-a")});
-    if (!result.succeeded()) {
-        Utilities::Log(QStringLiteral("PrinterSetupDialog::clearPrintQueue: ") + failure(program, result));
-        tell(tr("<h2>The print queue could not be cleared.</h2>") + failure(program, result).toHtmlEscaped());
-    }
+    DialogSupport::runOrTell(this, tr("Printer Settings"), tr("<h2>The print queue could not be cleared.</h2>"),
+                             "PrinterSetupDialog::clearPrintQueue", QStringLiteral("/usr/bin/cancel"),
+                             {QStringLiteral("-a")});
 }

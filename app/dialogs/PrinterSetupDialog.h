@@ -29,9 +29,6 @@ public slots:
     void clearPrintQueue();
 
 private:
-    // A modal message over this dialog.
-    void tell(const QString &message);
-
     QLabel *topLabel = nullptr;
     QFrame *line_2 = nullptr;
     QLabel *selectAvailableInstLabel = nullptr;

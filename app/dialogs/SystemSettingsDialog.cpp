@@ -1,6 +1,7 @@
 #include "app/dialogs/SystemSettingsDialog.h"
 
 #include "app/dialogs/DeviceClock.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/ZeltoDateTime.h"
 #include "app/shell/Configuration.h"
 
@@ -13,21 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-}  // namespace
+using DialogSupport::named;
 
 QGroupBox *SystemSettingsDialog::group(const char *name, const QString &title)
 {
-    auto *box = new QGroupBox(title, this);
-    box->setObjectName(QLatin1String(name));
+    auto *box = named(new QGroupBox(title, this), name);
     new QHBoxLayout(box);
     return box;
 }
@@ -40,8 +31,7 @@ SystemSettingsDialog::SystemSettingsDialog(QWidget *parent) : QDialog(parent)
     auto *column = new QVBoxLayout(this);
 
     QGroupBox *timeBox = group("dateTimeGroupBox", tr("System Time"));
-    systemDateTimeLabel = new QLabel(timeBox);
-    systemDateTimeLabel->setObjectName(QStringLiteral("systemDateTimeLabel"));
+    systemDateTimeLabel = named(new QLabel(timeBox), "systemDateTimeLabel");
     timeBox->layout()->addWidget(systemDateTimeLabel);
     column->addWidget(timeBox);
 
@@ -68,10 +58,8 @@ SystemSettingsDialog::SystemSettingsDialog(QWidget *parent) : QDialog(parent)
     };
     for (const Row &row : rows) {
         QGroupBox *box = group(row.groupName, row.title);
-        *row.check = new QCheckBox(row.checkText, box);
-        (*row.check)->setObjectName(QLatin1String(row.checkName));
-        *row.spin = new QSpinBox(box);
-        (*row.spin)->setObjectName(QLatin1String(row.spinName));
+        *row.check = named(new QCheckBox(row.checkText, box), row.checkName);
+        *row.spin = named(new QSpinBox(box), row.spinName);
         (*row.spin)->setRange(row.low, 99);
         (*row.spin)->setSuffix(row.suffix);
         box->layout()->addWidget(*row.check);
@@ -80,9 +68,9 @@ SystemSettingsDialog::SystemSettingsDialog(QWidget *parent) : QDialog(parent)
     }
 
     auto *buttons = new QHBoxLayout();
-    saveButton = namedButton(this, "saveButton", tr("Save"));
-    dateTimePB = namedButton(this, "dateTimePB", tr("Set Time"));
-    closeButton = namedButton(this, "closeButton", tr("Close"));
+    saveButton = named(new QPushButton(tr("Save"), this), "saveButton");
+    dateTimePB = named(new QPushButton(tr("Set Time"), this), "dateTimePB");
+    closeButton = named(new QPushButton(tr("Close"), this), "closeButton");
     buttons->addWidget(saveButton);
     buttons->addWidget(dateTimePB);
     buttons->addWidget(closeButton);

@@ -1,10 +1,8 @@
 #include "app/dialogs/ZeltoDateTime.h"
 
 #include "app/dialogs/DeviceClock.h"
-#include "app/shell/CommandRunner.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
-#include "app/shell/MessageDialog.h"
-#include "app/shell/Utilities.h"
 #include "app/shell/fixedLengthSpinBox.h"
 
 #include <QGridLayout>
@@ -18,19 +16,10 @@ namespace {
 template <typename Box>
 Box *rangedBox(QWidget *parent, const char *name, int low, int high)
 {
-    auto *box = new Box(parent);
-    box->setObjectName(QLatin1String(name));
+    auto *box = DialogSupport::named(new Box(parent), name);
     box->setRange(low, high);
     box->setWrapping(true);
     return box;
-}
-
-// Why a clock command did not succeed, for the operator.
-QString failure(const QString &program, const CommandRunner::Result &result)
-{
-    if (!result.finished)
-        return program + QStringLiteral(": ") + result.errorText;
-    return program + QStringLiteral(" exited with code ") + QString::number(result.exitCode);
 }
 
 }  // namespace
@@ -41,8 +30,7 @@ ZeltoDateTime::ZeltoDateTime(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setMaximumSize(480, 640);
     auto *column = new QVBoxLayout(this);
-    topLabel = new QLabel(tr("System Date Time"), this);
-    topLabel->setObjectName(QStringLiteral("topLabel"));
+    topLabel = DialogSupport::named(new QLabel(tr("System Date Time"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));
     column->addWidget(topLabel);
 
@@ -61,10 +49,8 @@ ZeltoDateTime::ZeltoDateTime(QWidget *parent) : QDialog(parent)
     }
     column->addLayout(grid);
 
-    savePB = new QPushButton(tr("Save"), this);
-    savePB->setObjectName(QStringLiteral("savePB"));
-    cancelPB = new QPushButton(tr("Cancel"), this);
-    cancelPB->setObjectName(QStringLiteral("cancelPB"));
+    savePB = DialogSupport::named(new QPushButton(tr("Save"), this), "savePB");
+    cancelPB = DialogSupport::named(new QPushButton(tr("Cancel"), this), "cancelPB");
     auto *buttons = new QHBoxLayout();
     buttons->addWidget(savePB);
     buttons->addWidget(cancelPB);
@@ -85,37 +71,21 @@ bool ZeltoDateTime::checkTime()
     return now >= Configuration::getInstance().LastTime;
 }
 
-void ZeltoDateTime::tell(const QString &message)
-{
-    MessageDialog box(this, false);
-    box.setTitle(tr("System Date Time"));
-    box.setMessage(message);
-    box.exec();
-}
-
 void ZeltoDateTime::on_savePB_clicked()
 {
     const QDate date(sbYear->value(), sbMonth->value(), sbDay->value());
     if (!date.isValid()) {
-        tell(tr("<h2>This date does not exist.</h2>"));
+        DialogSupport::tell(this, tr("System Date Time"), tr("<h2>This date does not exist.</h2>"));
         return;
     }
     const QDateTime chosen(date, QTime(sbHour->value(), sbMin->value(), 0, 0));
-    const QString dateProgram = QStringLiteral("/bin/date");
-    const CommandRunner::Result set =
-        CommandRunner::run(dateProgram, {chosen.toString(QStringLiteral("MMddhhmmyyyy.00"))});
-    if (!set.succeeded()) {
-        Utilities::Log(QStringLiteral("ZeltoDateTime: ") + failure(dateProgram, set));
-        tell(tr("<h2>The date and time could not be set.</h2>") + failure(dateProgram, set).toHtmlEscaped());
+    const QString title = tr("System Date Time");
+    if (!DialogSupport::runOrTell(this, title, tr("<h2>The date and time could not be set.</h2>"), "ZeltoDateTime",
+                                  QStringLiteral("/bin/date"), {chosen.toString(QStringLiteral("MMddhhmmyyyy.00"))}))
         return;
-    }
-    const QString hwclock = QStringLiteral("/sbin/hwclock");
-    const CommandRunner::Result copied = CommandRunner::run(hwclock, {QStringLiteral("--systohc")});
-    if (!copied.succeeded()) {
-        Utilities::Log(QStringLiteral("ZeltoDateTime: ") + failure(hwclock, copied));
-        tell(tr("<h2>The hardware clock could not be set.</h2>") + failure(hwclock, copied).toHtmlEscaped());
+    if (!DialogSupport::runOrTell(this, title, tr("<h2>The hardware clock could not be set.</h2>"), "ZeltoDateTime",
+                                  QStringLiteral("/sbin/hwclock"), {QStringLiteral("--systohc")}))
         return;
-    }
     Configuration &config = Configuration::getInstance();
     config.setLastTime(static_cast<unsigned>(chosen.toSecsSinceEpoch()));
     config.Save();

@@ -25,9 +25,6 @@ private slots:
     void on_cancelPB_clicked();
 
 private:
-    // A modal message over this dialog.
-    void tell(const QString &message);
-
     QLabel *topLabel = nullptr;
     fixedLengthSpinBox *sbHour = nullptr;
     fixedLengthSpinBox *sbMin = nullptr;

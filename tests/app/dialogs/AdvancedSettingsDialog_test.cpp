@@ -5,7 +5,7 @@
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
 
-#include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/Screenshot.h"
@@ -20,30 +20,18 @@
 #include <QTimer>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <vector>
 
 // The dialog on a simulated device whose folder camera looks at a shaded
 // white target; its messages answered as they come up.
-class AdvancedSettingsDialogTest : public SimulatedDeviceWindowTest
+class AdvancedSettingsDialogTest : public DialogWindowTest
 {
 protected:
     void SetUp() override
     {
-        SimulatedDeviceWindowTest::SetUp();
+        DialogWindowTest::SetUp();
         Configuration &config = Configuration::getInstance();
-        const QString working = QString::fromStdString(work.path());
-        set(config.WorkingDir, working);
-        set(config.ConfigDir, working);
-        set(config.CameraTimeoutEnabled, false);
-        set(config.BatteryLoopInt, 5000);
-        set(config.AimDpmReportOptsMask, 1);
         set(config.AdvancedCalibrationEnabled, true);
-        set(config.CameraFlippedVertical, false);
-        set(config.FrameRate, 33);
-        set(config.ShutterSpeed, 15.0);
-        set(config.CalibratedShutterSpeed, 15.0);
         set(config.MinCameraBatteryVoltage, 3650000);
         set(config.BlackLevel, -1);
         QObject::connect(&closer, &QTimer::timeout, [this] { answer(); });
@@ -53,20 +41,8 @@ protected:
     void TearDown() override
     {
         closer.stop();
-        window.reset();
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-        restore.clear();
         CommandRunner::clearRecordedCommands();
-        SimulatedDeviceWindowTest::TearDown();
-    }
-
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
+        DialogWindowTest::TearDown();
     }
 
     void answer()
@@ -106,14 +82,6 @@ protected:
         return frame;
     }
 
-    void startWindow()
-    {
-        window = std::make_unique<MainWindow>();
-        window->captureSettleMs = 0;
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
     // The grey values of a PGM file; empty when it cannot be read.
     static std::vector<std::uint8_t> pgm(const QString &path)
     {
@@ -129,8 +97,6 @@ protected:
 
     QString workFile(const char *name) const { return QString::fromStdString(work.file(name)); }
 
-    std::vector<std::function<void()>> restore;
-    std::unique_ptr<MainWindow> window;
     QTimer closer;
     QStringList messages;
 };

@@ -5,7 +5,7 @@
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
 
-#include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -18,9 +18,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -31,32 +28,14 @@ constexpr int kCardDark = 30;
 
 }  // namespace
 
-// A main window on a simulated device whose folder camera looks at one
-// frame, the calibration settings of a new device, the device clock fixed.
-class CalibrationDialogTest : public SimulatedDeviceWindowTest
+// The calibration settings of a new device, the device clock fixed.
+class CalibrationDialogTest : public DialogWindowTest
 {
 protected:
     void SetUp() override
     {
-        SimulatedDeviceWindowTest::SetUp();
+        DialogWindowTest::SetUp();
         Configuration &config = Configuration::getInstance();
-        const QString working = QString::fromStdString(work.path());
-        set(config.WorkingDir, working);
-        set(config.ConfigDir, working);
-        set(config.CameraLoopInt, 60000);
-        set(config.CameraLoopTimeout, 600);
-        set(config.CameraTimeoutEnabled, false);
-        set(config.BatteryLoopInt, 5000);
-        set(config.LimitVerify, false);
-        set(config.AutoPrint, false);
-        set(config.DebugMode, false);
-        set(config.AimDpmReportOptsMask, 1);
-        set(config.AdvancedCalibrationEnabled, false);
-        set(config.DotPeenEnabled, false);
-        set(config.UseSelectedArea, false);
-        set(config.FrameRate, 33);
-        set(config.ShutterSpeed, 15.0);
-        set(config.CalibratedShutterSpeed, 15.0);
         set(config.DPMCalibratedShutterSpeed, 15.0);
         set(config.DPMCalibratedLightMean, 204);
         set(config.WhiteRef, 85);
@@ -68,25 +47,13 @@ protected:
         set(config.MilFactor, 570u);
         set(config.PixelMil, config.PixelMil);
         DeviceClock::setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
-        restore.push_back([] { DeviceClock::setNow(QDateTime()); });
     }
 
     void TearDown() override
     {
         closer.stop();
-        window.reset();
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-        restore.clear();
-        SimulatedDeviceWindowTest::TearDown();
-    }
-
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
+        DeviceClock::setNow(QDateTime());
+        DialogWindowTest::TearDown();
     }
 
     void writeCard() const
@@ -117,12 +84,9 @@ protected:
     // The main window, with its lights settling at once; the modal
     // messages of a calibration answered as they come up: the aiming step
     // with OK (or Cancel when aimWithCancel), the result read and closed.
-    void startWindow()
+    void startAnswering()
     {
-        window = std::make_unique<MainWindow>();
-        window->captureSettleMs = 0;
-        window->show();
-        QCoreApplication::processEvents();
+        startWindow();
         QObject::connect(&closer, &QTimer::timeout, [this] { answerDialogs(); });
         closer.start(20);
     }
@@ -166,8 +130,6 @@ protected:
 
     int calibrationRows() const { return count(QStringLiteral("calibrations")); }
 
-    std::vector<std::function<void()>> restore;
-    std::unique_ptr<MainWindow> window;
     QTimer closer;
     bool aimWithCancel = false;
     bool aimed = false;
@@ -215,7 +177,7 @@ TEST_F(CalibrationDialogTest, CloseStoresOnlyTheReminder)
 TEST_F(CalibrationDialogTest, TheLinearCardCalibratesTheCameraAndIsRecorded)
 {
     writeCard();
-    startWindow();
+    startAnswering();
     Configuration &config = Configuration::getInstance();
     {
         CalibrationDialog dialog;
@@ -273,7 +235,7 @@ TEST_F(CalibrationDialogTest, TheLinearCardCalibratesTheCameraAndIsRecorded)
 TEST_F(CalibrationDialogTest, BlankFramesExhaustTheTriesAndChangeNothing)
 {
     writeBlank();
-    startWindow();
+    startAnswering();
     Configuration &config = Configuration::getInstance();
     ASSERT_TRUE(config.Save());
     QFile file(config.getConfigPath());
@@ -308,7 +270,7 @@ TEST_F(CalibrationDialogTest, BlankFramesExhaustTheTriesAndChangeNothing)
 TEST_F(CalibrationDialogTest, CancelWhileAimingChangesNothing)
 {
     writeCard();
-    startWindow();
+    startAnswering();
     aimWithCancel = true;
     Configuration &config = Configuration::getInstance();
     {
@@ -336,7 +298,7 @@ TEST_F(CalibrationDialogTest, AStepTheEngineRefusesEndsInAnError)
     large.height = 1536;
     large.pixels.assign(2048 * 1536, 150);
     qmtest::writePgm(large, (root + QStringLiteral("/frames/01-large.pgm")).toStdString());
-    startWindow();
+    startAnswering();
     Configuration &config = Configuration::getInstance();
     {
         CalibrationDialog dialog;

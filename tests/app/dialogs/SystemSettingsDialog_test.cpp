@@ -6,7 +6,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 
-#include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
@@ -34,27 +34,6 @@ QByteArray configurationFile()
     QFile file(Configuration::getInstance().getConfigPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Sets a setting for the test; the guard puts the old value back.
-class Settings
-{
-public:
-    ~Settings()
-    {
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-    }
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
-    }
-
-private:
-    std::vector<std::function<void()>> restore;
-};
 
 // Answers the modal messages that come up (a message box with its OK button
 // shown): their texts are kept and they are closed with OK.
@@ -145,7 +124,7 @@ protected:
     }
 
     qmtest::TempDir work;
-    Settings settings;
+    SettingsGuard settings;
     QByteArray oldTz;
     bool hadTz = false;
 };
@@ -294,7 +273,7 @@ class DateCheckAtStartTest : public SimulatedDeviceWindowTest
 
 TEST_F(DateCheckAtStartTest, AClockBehindTheLastTimeAsksForTheDate)
 {
-    Settings settings;
+    SettingsGuard settings;
     Configuration &config = Configuration::getInstance();
     settings.set(config.WorkingDir, QString::fromStdString(work.path()));
     settings.set(config.ConfigDir, QString::fromStdString(work.path()));
