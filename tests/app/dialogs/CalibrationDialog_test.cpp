@@ -102,7 +102,8 @@ protected:
                 auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
                 if (message && message->text().contains(QStringLiteral("Center cross")) && ok && ok->isVisible()) {
                     aimed = true;
-                    qmtest::saveScreenshot(progress, QStringLiteral("calibration-aiming"));
+                    if (!stepShot)
+                        qmtest::saveScreenshot(progress, QStringLiteral("calibration-aiming"));
                     (aimWithCancel ? cancel : ok)->click();
                 } else if (message && message->text().contains(QStringLiteral("Calibrating Camera")) && !stepShot) {
                     stepShot = true;
@@ -112,7 +113,10 @@ protected:
                 auto *ok = box->findChild<QPushButton *>(QStringLiteral("okButton"));
                 if (ok && ok->isVisible()) {
                     results.append(box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
-                    qmtest::saveScreenshot(box, QStringLiteral("calibration-result"));
+                    if (results.size() == 1 && !shotResult) {
+                        shotResult = true;
+                        qmtest::saveScreenshot(box, QStringLiteral("calibration-result"));
+                    }
                     box->done(1);
                 }
             }
@@ -133,7 +137,9 @@ protected:
     QTimer closer;
     bool aimWithCancel = false;
     bool aimed = false;
-    bool stepShot = false;
+    // The card's calibration keeps its screens; the others would replace them.
+    bool stepShot = true;
+    bool shotResult = true;
     QStringList results;
 };
 
@@ -177,6 +183,8 @@ TEST_F(CalibrationDialogTest, CloseStoresOnlyTheReminder)
 TEST_F(CalibrationDialogTest, TheLinearCardCalibratesTheCameraAndIsRecorded)
 {
     writeCard();
+    stepShot = false;
+    shotResult = false;
     startAnswering();
     Configuration &config = Configuration::getInstance();
     {
