@@ -51,15 +51,6 @@ void put_u16(unsigned char *p, uint16_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
 }
 
-// Memory from the bank aligned for pointers: the bank hands out 4-byte steps.
-void *aligned_from_bank(size_t size, int pool) {
-    constexpr uintptr_t kAlign = alignof(void *);
-    auto *raw = static_cast<unsigned char *>(AllocFromMemoryBank(static_cast<uint32_t>(size + kAlign - 4), pool));
-    if (raw == nullptr) return nullptr;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
-    return raw + ((kAlign - at % kAlign) % kAlign);
-}
-
 void report_allocation_failure(const char *stderrText, const char *displayText) {
     std::fputs(stderrText, stderr);
     lcd_puts_at("Error Allocating", 0, 0);
@@ -179,6 +170,14 @@ int read_bmp_pixels(BmpFile &bf, unsigned char **rows, COLORPLANE plane, bool re
 }
 
 }  // namespace
+
+void *aligned_from_bank(size_t size, int pool) {
+    constexpr uintptr_t kAlign = alignof(void *);
+    auto *raw = static_cast<unsigned char *>(AllocFromMemoryBank(static_cast<uint32_t>(size + kAlign - 4), pool));
+    if (raw == nullptr) return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+    return raw + ((kAlign - at % kAlign) % kAlign);
+}
 
 void Bitmapfile::init_fields() {
     isFileImage = 0;

@@ -9,6 +9,7 @@
 // imageWidth bytes); rows and row arrays come from the memory bank's global
 // pool and live until the engine is torn down.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "QuilmarkCore/Geometry.h"
@@ -177,6 +178,9 @@ void set_blur_image();
 // plane to "tmimage.bmp" with the grey palette; 1 on success.
 int SaveScreen();
 int SaveImage();
+// size bytes from the memory bank's pool aligned for pointers (the bank
+// hands out 4-byte steps); null when the bank has none.
+void *aligned_from_bank(size_t size, int pool);
 // rows x columns points from the per-verification pool; null on failure.
 MyFloatPoint **AllocFloatPoints(unsigned rows, unsigned columns);
 // Re-arms a once-only error message that this device never shows.

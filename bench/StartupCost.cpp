@@ -159,9 +159,22 @@ int main(int argc, char **argv)
         } else if (option == "--reference") {
             reference = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: bench_startup [--qmverify PATH] [--reference PROGRAM]\n");
+            std::fprintf(stderr, "usage: bench_startup [--qmverify PATH] [--reference PATH]\n");
             return 2;
         }
+    }
+    // The frames are written in a working folder the bench moves into, so
+    // the programs are named by their whole paths before it does.
+    for (std::string *program : {&qmverify, &reference}) {
+        if (program->empty())
+            continue;
+        char *whole = realpath(program->c_str(), nullptr);
+        if (whole == nullptr) {
+            std::fprintf(stderr, "bench_startup: no program %s\n", program->c_str());
+            return 2;
+        }
+        *program = whole;
+        std::free(whole);
     }
     qmtest::TempDir dir;
     const std::string blank = blank_frame(dir);

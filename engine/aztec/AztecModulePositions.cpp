@@ -1,5 +1,10 @@
 #include "engine/aztec/AztecModulePositions.h"
 
-// pending: the reference grid or compact addressing of the decoded symbol;
-// until then no module lies in the image.
-MyFloatPoint AztecAddress(int, int) { return MyFloatPoint{-1.0f, -1.0f}; }
+#include "engine/aztec/AztecCompactAddress.h"
+#include "engine/aztec/AztecReferenceGrid.h"
+#include "engine/aztec/AztecSymbol.h"
+
+MyFloatPoint AztecAddress(int i, int j)
+{
+    return AztecSymbol.compact ? GetCompactAztecAddress(i, j) : GetAztecAddress(&AztecSymbol, i, j);
+}

@@ -1,9 +1,15 @@
 #include "engine/aztec/AztecReportServices.h"
 
-// pending: the Aztec symbol record's size.
+#include "engine/aztec/AztecSymbol.h"
+
 int AztecSize()
 {
-    return 0;
+    return AztecSymbol.size;
+}
+
+int IsReaderInitSymbol()
+{
+    return AztecSymbol.readerInit;
 }
 
 // pending: the Aztec report body.

@@ -59,6 +59,23 @@ void release_profile_buffers(ANSI_Profile *p)
     p->plot = nullptr;
 }
 
+// Points a slot's profile at its element arrays and plot buffer. A slot is
+// set up when a scan takes it, not at start-up: writing the pointers into all
+// 501 profiles would touch their pages, most of which no verification reaches.
+void attach_slot_buffers(ANSI_Accum *accum, int slot)
+{
+    constexpr size_t kSlots = ANSI_PROFILE_SLOTS;
+    auto *perfect = reinterpret_cast<int32_t *>(accum->slot_arrays);
+    int32_t *tolerance = perfect + kSlots * ANSI_TRAD_ELEMENTS;
+    auto *info = reinterpret_cast<uint8_t *>(tolerance + kSlots * ANSI_TRAD_ELEMENTS);
+    auto *plots = reinterpret_cast<unsigned char *>(accum->slot_plots);
+    ANSI_Profile *p = accum->profiles[slot];
+    p->perfect_els = perfect + slot * ANSI_TRAD_ELEMENTS;
+    p->tolerance_els = tolerance + slot * ANSI_TRAD_ELEMENTS;
+    p->traditional_element_info = info + slot * ANSI_TRAD_ELEMENTS;
+    p->plot = reinterpret_cast<ScanPlot *>(plots + slot * ANSI_PLOT_BYTES);
+}
+
 }  // namespace
 
 void setup_worst_profile(ANSI_Profile *p)
@@ -103,18 +120,9 @@ int Accum_Init(ANSI_Accum *accum)
         Accum_Free(accum);
         return 0;
     }
-    auto *perfect = reinterpret_cast<int32_t *>(accum->slot_arrays);
-    int32_t *tolerance = perfect + kSlots * ANSI_TRAD_ELEMENTS;
-    auto *info = reinterpret_cast<uint8_t *>(tolerance + kSlots * ANSI_TRAD_ELEMENTS);
-    auto *plots = reinterpret_cast<unsigned char *>(accum->slot_plots);
-    for (size_t slot = 0; slot < kSlots; ++slot) {
-        ANSI_Profile *p = accum->slot_profiles + slot;
-        p->perfect_els = perfect + slot * ANSI_TRAD_ELEMENTS;
-        p->tolerance_els = tolerance + slot * ANSI_TRAD_ELEMENTS;
-        p->traditional_element_info = info + slot * ANSI_TRAD_ELEMENTS;
-        p->plot = reinterpret_cast<ScanPlot *>(plots + slot * ANSI_PLOT_BYTES);
-        accum->profiles[slot] = p;
-    }
+    for (size_t slot = 0; slot < kSlots; ++slot)
+        accum->profiles[slot] = accum->slot_profiles + slot;
+    attach_slot_buffers(accum, 0);
     if (!alloc_profile_buffers(&accum->spare_profile)) {
         Accum_Free(accum);
         return 0;
@@ -535,6 +543,7 @@ void add_ansi_results()
     a->samples_per_pixel = GetLastUsedSamplesPerPixel();
     ++a->committed_scans;
     ++a->current_index;
+    attach_slot_buffers(a, a->current_index);
     reset_profile(a->profiles[a->current_index]);
     set_this_ANSI(a);
 }

@@ -252,7 +252,8 @@ struct ANSI_Accum {
 };
 
 // Allocates every slot's profile, element arrays and plot buffer and the spare
-// profile's; sets up the worst profile and selects slot 0. Returns 1, or 0
+// profile's; sets up the worst profile and selects slot 0. A slot's profile
+// points at its buffers from the time a scan takes it (add_ansi_results). Returns 1, or 0
 // with nothing left allocated when any allocation fails.
 int Accum_Init(ANSI_Accum *accum);
 // Frees what Accum_Init allocated and clears the pointers; safe to repeat.

@@ -13,14 +13,15 @@ namespace {
 void expect_accumulator_ready(const ANSI_Accum *accum)
 {
     ASSERT_NE(accum, nullptr);
-    for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot) {
-        const ANSI_Profile *p = accum->profiles[slot];
-        ASSERT_NE(p, nullptr) << "slot " << slot;
-        ASSERT_NE(p->plot, nullptr) << "slot " << slot;
-        ASSERT_NE(p->perfect_els, nullptr) << "slot " << slot;
-        ASSERT_NE(p->tolerance_els, nullptr) << "slot " << slot;
-        ASSERT_NE(p->traditional_element_info, nullptr) << "slot " << slot;
-    }
+    for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot)
+        ASSERT_NE(accum->profiles[slot], nullptr) << "slot " << slot;
+    // The current slot has its buffers; the others get theirs as scans take
+    // them (the accumulator's own tests walk every slot).
+    const ANSI_Profile *p = accum->profiles[0];
+    ASSERT_NE(p->plot, nullptr);
+    ASSERT_NE(p->perfect_els, nullptr);
+    ASSERT_NE(p->tolerance_els, nullptr);
+    ASSERT_NE(p->traditional_element_info, nullptr);
     EXPECT_NE(accum->spare_profile.plot, nullptr);
     EXPECT_EQ(accum->current_index, 0);
     EXPECT_EQ(accum->current_profile, accum->profiles[0]);

@@ -65,26 +65,45 @@ TEST(AccumInit, AllocatesEverySlotAndSetsUpTheWorstProfile)
 {
     ANSI_Accum *a = zeroed_accum();
     ASSERT_EQ(Accum_Init(a), 1);
+    for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot)
+        ASSERT_NE(a->profiles[slot], nullptr) << "slot " << slot;
+    ASSERT_NE(a->spare_profile.plot, nullptr);
+    ASSERT_NE(a->spare_profile.perfect_els, nullptr);
+    EXPECT_EQ(a->current_index, 0);
+    EXPECT_EQ(a->current_profile, a->profiles[0]);
+
+    // Every slot a scan takes, up to the last, has its own empty buffers of
+    // the sizes the traditional measures and the grader index into.
+    ANSI_Accum *const savedAccum = this_accum;
+    ANSI_Profile *const savedProfile = this_profile;
+    char *const savedGrades = this_grade_string;
+    char *const savedColours = this_color_string;
+    set_this_ANSI(a);
     for (int slot = 0; slot < ANSI_PROFILE_SLOTS; ++slot) {
+        ASSERT_EQ(a->current_index, slot);
         const ANSI_Profile *p = a->profiles[slot];
-        ASSERT_NE(p, nullptr);
-        ASSERT_NE(p->plot, nullptr);
-        ASSERT_NE(p->perfect_els, nullptr);
-        ASSERT_NE(p->tolerance_els, nullptr);
-        ASSERT_NE(p->traditional_element_info, nullptr);
+        ASSERT_NE(p->plot, nullptr) << "slot " << slot;
+        ASSERT_NE(p->perfect_els, nullptr) << "slot " << slot;
+        ASSERT_NE(p->tolerance_els, nullptr) << "slot " << slot;
+        ASSERT_NE(p->traditional_element_info, nullptr) << "slot " << slot;
         EXPECT_EQ(p->valid, 0);
         EXPECT_EQ(p->plot->num_edges, 0);
         EXPECT_EQ(p->perfect_els[ANSI_TRAD_ELEMENTS - 1], 0);
+        if (slot > 0) {
+            EXPECT_NE(p->plot, a->profiles[slot - 1]->plot);
+            EXPECT_NE(p->perfect_els, a->profiles[slot - 1]->perfect_els);
+        }
+        p->perfect_els[ANSI_TRAD_ELEMENTS - 1] = 1;
+        p->tolerance_els[ANSI_TRAD_ELEMENTS - 1] = 1;
+        p->traditional_element_info[ANSI_TRAD_ELEMENTS - 1] = 1;
+        p->plot->samples[ANSI_PLOT_SAMPLES - 1] = 1;
+        add_ansi_results();
     }
-    // The arrays are the sizes the traditional measures index into.
-    a->profiles[500]->perfect_els[ANSI_TRAD_ELEMENTS - 1] = 1;
-    a->profiles[500]->traditional_element_info[ANSI_TRAD_ELEMENTS - 1] = 1;
-    a->profiles[500]->plot->samples[ANSI_PLOT_SAMPLES - 1] = 1;
-    ASSERT_NE(a->spare_profile.plot, nullptr);
-    ASSERT_NE(a->spare_profile.perfect_els, nullptr);
-
-    EXPECT_EQ(a->current_index, 0);
-    EXPECT_EQ(a->current_profile, a->profiles[0]);
+    EXPECT_EQ(a->current_index, ANSI_PROFILE_SLOTS - 1);
+    this_accum = savedAccum;
+    this_profile = savedProfile;
+    this_grade_string = savedGrades;
+    this_color_string = savedColours;
 
     const ANSI_Profile &w = a->worst_profile;
     EXPECT_EQ(w.defects_value, 0);

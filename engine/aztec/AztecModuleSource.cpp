@@ -1,0 +1,3 @@
+#include "engine/aztec/AztecModuleSource.h"
+
+AztecModuleSource *aztecModules = nullptr;

@@ -1,0 +1,238 @@
+#include "engine/aztec/AztecReferenceGrid.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/aztec/AztecCompactAddress.h"
+#include "engine/aztec/AztecModuleSource.h"
+#include "engine/datamatrix/EdgeTracing.h"
+
+namespace {
+
+// Reader initialisation fits in the data-codeword count of these symbols only.
+constexpr uint32_t kMaxReaderInitLayers = 22;
+
+uint32_t dataPolynomial(uint32_t layers)
+{
+    return layers <= 2 ? 67 : layers <= 8 ? 301 : layers <= 22 ? 1033 : 4201;
+}
+
+// Slope of the least-squares line of that type through the points (at most
+// 33: the centre line's points up to 16 modules either side).
+float fitSlope(const MyFloatPoint *points, int count, LINETYPE type)
+{
+    static TempEdgeInfo fit;
+    static MyFloatPoint store[2 * 16 + 1];
+    const int n = count < 33 ? count : 33;
+    for (int k = 0; k < n; ++k) store[k] = points[k];
+    fit.points = store;
+    fit.numpoints = n;
+    fit.lineType = type;
+    DoLinear(&fit);
+    return static_cast<float>(fit.linSlope);
+}
+
+MyFloatPoint move(MyFloatPoint p, const Aline &line, float dist, int sign)
+{
+    return MovePixOnLine(p, line.slope, dist, line.type, sign);
+}
+
+}  // namespace
+
+int GetSymbolCapacities(AZTEC_SYMBOL *s)
+{
+    s->readerInit = 0;
+    s->reservedCwds = 2;
+    const uint32_t rows = s->compact ? AZTEC_COMPACT_LAYERS : AZTEC_FULL_RANGE_LAYERS;
+    if (s->layers < 1 || s->layers > rows) return 0;
+    const AztecCapacity &row = (s->compact ? CompactSymbolCapacities : SymbolCapacities)[s->layers - 1];
+    s->capLayers = row.layers;
+    s->size = row.size;
+    s->aztecCwds = row.codewords;
+    s->cwBits = row.codewordBits;
+    if (s->aztecDataCwds > s->aztecCwds) {
+        if (s->compact ? s->layers > 1 : s->layers > kMaxReaderInitLayers) return 0;
+        s->readerInit = 1;
+        uint32_t top = 1;
+        while ((top << 1) <= s->aztecDataCwds) top <<= 1;
+        s->aztecDataCwds &= ~top;
+        if (s->aztecDataCwds > s->aztecCwds) return 0;
+    }
+    s->aztecEccCwds = static_cast<uint16_t>(s->aztecCwds - s->aztecDataCwds);
+    s->galoisField = 1u << s->cwBits;
+    s->primePoly = dataPolynomial(s->layers);
+    return 1;
+}
+
+MyFloatPoint AztecStepModule(MyFloatPoint p, const Aline &along, int sign, const Aline &a, const Aline &b,
+                             float moduleSize, float *shift)
+{
+    const MyFloatPoint predicted = move(p, along, moduleSize, sign);
+    Aline throughA = a;
+    Aline throughB = b;
+    FindInterceptFromPointSlope(&throughA, predicted);
+    FindInterceptFromPointSlope(&throughB, predicted);
+    const MyFloatPoint refined = aztecModules ? aztecModules->Centre(predicted, throughA, throughB) : predicted;
+    if (shift) {
+        const float d = std::hypot(refined.x - predicted.x, refined.y - predicted.y);
+        if (d > *shift) *shift = d;
+    }
+    return refined;
+}
+
+int AztecLineDirection(const Aline &line, MyFloatPoint from, MyFloatPoint to)
+{
+    const float d = line.type == YFROMX ? to.x - from.x : to.y - from.y;
+    return d > 0 ? 1 : -1;
+}
+
+MyFloatPoint AztecClampToImage(MyFloatPoint p)
+{
+    const float maxRow = static_cast<float>(imageHeight - 1);
+    const float maxCol = static_cast<float>(imageWidth - 1);
+    if (p.x > maxRow) p.x = maxRow;
+    if (p.y > maxCol) p.y = maxCol;
+    if (p.x < 0) p.x = 0;
+    if (p.y < 0) p.y = 0;
+    return p;
+}
+
+MyFloatPoint FindCTCenters(MyFloatPoint start, MyFloatPoint *out, Aline lineA, Aline lineB, float m, uint16_t size,
+                           DIRECTION dir)
+{
+    const Aline &walked = (dir == DIR_UP || dir == DIR_DOWN) ? lineB : lineA;
+    const int sign = (dir == DIR_DOWN || dir == DIR_RIGHT) ? 1 : -1;
+    const int h = (size - 1) / 2;
+    out[h] = start;
+    for (int j = h - 1; j >= 0; --j) out[j] = AztecStepModule(out[j + 1], walked, sign, lineA, lineB, m);
+    for (int j = h + 1; j < size; ++j) out[j] = AztecStepModule(out[j - 1], walked, -sign, lineA, lineB, m);
+    return out[size - 1];
+}
+
+void ConstructSymbolGrids(AZTEC_SYMBOL *s)
+{
+    Aline t;
+    FindLineFromTwoPoints(&t, &s->corners[0], &s->corners[2]);
+    DIRECTION vDir, hDir;
+    if (t.type == XFROMY) {
+        const bool down = s->corners[1].x <= s->corners[0].x;
+        vDir = down ? DIR_DOWN : DIR_UP;
+        hDir = down ? DIR_RIGHT : DIR_LEFT;
+    } else {
+        const bool left = s->corners[0].y < s->corners[1].y;
+        vDir = left ? DIR_LEFT : DIR_RIGHT;
+        hDir = left ? DIR_DOWN : DIR_UP;
+    }
+
+    const int size = s->size;
+    const int a = (size - 1) / 2;
+    s->numClkTracks = ((size - 1) >> 4) | 1;
+    s->centerClkTrack = s->numClkTracks / 2;
+    s->hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, static_cast<unsigned>(size));
+    s->vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, static_cast<unsigned>(size));
+    if (!s->hGrid || !s->vGrid) return;
+
+    const int c = s->centerClkTrack;
+    const Aline hLine = s->hLine;
+    const Aline vLine = s->vLine;
+    MyFloatPoint *vCentre = s->vGrid[c];
+    MyFloatPoint *hCentre = s->hGrid[c];
+    FindCTCenters(s->center, vCentre, hLine, vLine, s->moduleSize, static_cast<uint16_t>(size), vDir);
+    FindCTCenters(s->center, hCentre, hLine, vLine, s->moduleSize, static_cast<uint16_t>(size), hDir);
+
+    const int d = a <= 15 ? a : 16;
+    if (d > 0) {
+        float sum = 0;
+        for (const MyFloatPoint *line : {vCentre, hCentre})
+            for (int k : {a - d, a + d}) sum += std::hypot(line[k].x - line[a].x, line[k].y - line[a].y);
+        s->moduleSize = sum / static_cast<float>(4 * d);
+    }
+
+    // Refit both axes along the centre grid lines.
+    const int from = a <= 15 ? 0 : a - 16;
+    const int count = a <= 15 ? size : 33;
+    const LINETYPE vType = t.type == XFROMY ? YFROMX : XFROMY;
+    const LINETYPE hType = t.type == XFROMY ? XFROMY : YFROMX;
+    const float vSlope = fitSlope(vCentre + from, count, vType);
+    s->vLineType = vType;
+    Aline &vTarget = vType != XFROMY ? s->vLine : s->hLine;
+    vTarget.slope = vSlope;
+    FindInterceptFromPointSlope(&vTarget, s->center);
+    const float hSlope = fitSlope(hCentre + from, count, hType);
+    s->hLineType = hType;
+    Aline &hTarget = hType != XFROMY ? s->vLine : s->hLine;
+    hTarget.slope = hSlope;
+    FindInterceptFromPointSlope(&hTarget, s->center);
+
+    const uint16_t sz = static_cast<uint16_t>(size);
+    for (int k = c - 1; k >= 0; --k) {
+        FindCTCenters(vCentre[a + 16 * (k - c)], s->hGrid[k], hLine, vLine, s->moduleSize, sz, hDir);
+        FindCTCenters(hCentre[a + 16 * (k - c)], s->vGrid[k], hLine, vLine, s->moduleSize, sz, vDir);
+    }
+    for (int k = c + 1; k < s->numClkTracks; ++k) {
+        FindCTCenters(vCentre[a + 16 * (k - c)], s->hGrid[k], hLine, vLine, s->moduleSize, sz, hDir);
+        FindCTCenters(hCentre[a + 16 * (k - c)], s->vGrid[k], hLine, vLine, s->moduleSize, sz, vDir);
+    }
+}
+
+MyFloatPoint GetAztecAddress(AZTEC_SYMBOL *s, int x, int y)
+{
+    const int a = (s->size - 1) / 2;
+    if (!s->hGrid || !s->vGrid || std::abs(x) > a || std::abs(y) > a) return AztecClampToImage(s->center);
+    const MyFloatPoint p1 = s->hGrid[s->centerClkTrack + x / 16][a + y];
+    const MyFloatPoint p2 = s->vGrid[s->centerClkTrack + y / 16][a + x];
+    Aline across = s->hLineType == 0 ? Aline{0, s->vLine.slope, YFROMX} : Aline{0, s->hLine.slope, XFROMY};
+    Aline along = s->vLineType != 0 ? Aline{0, s->hLine.slope, XFROMY} : Aline{0, s->vLine.slope, YFROMX};
+    FindInterceptFromPointSlope(&across, p1);
+    FindInterceptFromPointSlope(&along, p2);
+    return AztecClampToImage(Intersect(&across, &along));
+}
+
+namespace {
+
+// The centre moved `modules` ideal pitches towards the measured end e of an
+// axis, h modules from the centre; the walking line is `walk`.
+MyFloatPoint idealAlong(const AZTEC_SYMBOL *s, const Aline &walk, MyFloatPoint e, int modules, int h)
+{
+    const float dx = e.x - s->center.x;
+    const float dy = e.y - s->center.y;
+    const float major = std::fabs(dx) >= std::fabs(dy) ? dx : dy;
+    const float pitch = (major == 0 || h == 0) ? 0 : std::hypot(dx, dy) / static_cast<float>(h);
+    const int sign = major > 0 ? 1 : -1;
+    return move(s->center, walk, static_cast<float>(std::abs(modules)) * pitch, sign);
+}
+
+MyFloatPoint measured(AZTEC_SYMBOL *s, int x, int y)
+{
+    return s->compact ? GetCompactAztecAddress(x, y) : GetAztecAddress(s, x, y);
+}
+
+}  // namespace
+
+MyFloatPoint GetTheoreticalAztecAddress(AZTEC_SYMBOL *s, int x, int y)
+{
+    const int h = s->size / 2;
+    const MyFloatPoint ex = measured(s, x < 0 ? -h : h, 0);
+    const MyFloatPoint ey = measured(s, 0, y < 0 ? -h : h);
+    bool xOnV, yOnV;
+    if (s->compact) {
+        Aline toEx, toEy;
+        FindLineFromTwoPoints(&toEx, &s->center, &ex);
+        FindLineFromTwoPoints(&toEy, &s->center, &ey);
+        xOnV = toEx.type == YFROMX;
+        yOnV = toEy.type == YFROMX;
+    } else {
+        xOnV = s->vLineType == 1;
+        yOnV = s->hLineType != 0;
+    }
+    const MyFloatPoint p = idealAlong(s, xOnV ? s->vLine : s->hLine, ex, x, h);
+    const MyFloatPoint q = idealAlong(s, yOnV ? s->vLine : s->hLine, ey, y, h);
+    Aline l1 = xOnV ? s->hLine : s->vLine;
+    Aline l2 = yOnV ? s->hLine : s->vLine;
+    FindInterceptFromPointSlope(&l1, p);
+    FindInterceptFromPointSlope(&l2, q);
+    return Intersect(&l1, &l2);
+}
