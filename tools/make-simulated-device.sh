@@ -46,6 +46,7 @@ put() {
 cpu=/sys/devices/system/cpu/cpu0/cpufreq
 put $cpu/scaling_governor 'userspace\n'
 put $cpu/scaling_cur_freq '300000\n'
+put $cpu/cpuinfo_cur_freq '300000\n'
 put $cpu/scaling_setspeed '300000\n'
 put $cpu/scaling_available_frequencies '300000 600000 800000 1000000\n'
 
