@@ -52,7 +52,8 @@ namespace {
 // Every decoder the engine builds, switched on; --set adds to them.
 std::vector<std::string> verifyOptions = {
     "--set", "ImageAperture=2108", "--set", "RssEnabled=2",  "--set", "UpcSupp=1", "--set", "EnablePharma=1",
-    "--set", "MsiEnable=3",        "--set", "DmxEnabled=1", "--set", "QrEnabled=1"};
+    "--set", "MsiEnable=3",        "--set", "DmxEnabled=1", "--set", "QrEnabled=1",   "--set", "PdfEnter=1",
+    "--set", "MaxiEnabled=1",      "--set", "PnEnabled=1"};
 
 constexpr int kFrameWidth = 1280, kFrameHeight = 960;
 
@@ -245,7 +246,7 @@ struct Printed {
 
 struct Symbology {
     const char *name;
-    bool matrix;  // a two-dimensional symbol: turned at any angle, codeword frames
+    bool matrix;  // a two-dimensional symbol: turned at any angle
     std::function<Printed(Rng &)> make;
 };
 
@@ -396,7 +397,24 @@ std::vector<Symbology> symbologies()
                                                                        pick(r, 1, 12));
                      return zintItem(97, d, d);
                  }});
+    s.push_back({"pdf417", false, [](Rng &r) {
+                     const std::string d = chance(r, 0.3) ? digits(r, pick(r, 1, 60))
+                                                          : randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefgh0123456789 -./",
+                                                                       pick(r, 1, 60));
+                     return zintItem(55, d, d, {"--option1", std::to_string(pick(r, 0, 5))});
+                 }});
+    // Mode 4, zint's choice for a message without a primary: the message as it is.
+    s.push_back({"maxicode", true, [](Rng &r) {
+                     const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", pick(r, 1, 40));
+                     return zintItem(57, d, d);
+                 }});
     return s;
+}
+
+// Symbologies drawn also from random data codewords under valid check codewords.
+bool codewordFrames(const std::string &name)
+{
+    return name == "datamatrix" || name == "qr" || name == "microqr";
 }
 
 // A matrix symbol of random data codewords and what it holds.
@@ -678,11 +696,11 @@ std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbolo
         const std::string name = s < 0 ? "text" : table[static_cast<std::size_t>(s)].name;
         if (!wanted(name, only))
             continue;
-        const bool matrix = s >= 0 && table[static_cast<std::size_t>(s)].matrix;
         for (int i = 0, made = 0; made < perSymbology; ++i) {
             std::string kind = kKinds[i % kKindCount];
-            // Codeword frames are for matrix symbols; the others take a mix.
-            if (kind == "codewords" && !matrix)
+            // Codeword frames are for the matrix symbols drawn from codewords;
+            // the others take a mix.
+            if (kind == "codewords" && !codewordFrames(name))
                 kind = "mixed";
             if (s < 0 && (kind == "symbols" || kind == "edge" || kind == "tiled" || kind == "codewords"))
                 kind = "text";
