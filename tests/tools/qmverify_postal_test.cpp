@@ -1,12 +1,13 @@
 // Postal symbols through qmverify as a user runs it: PostNet, Intelligent
 // Mail and KIX drawn at nominal postal sizes as camera frames print the data
-// zint encoded with code 24 (not graded yet: grade F, value 0.0); frames
+// zint encoded with code 24 and an acceptance word with its value; frames
 // without a postal symbol give no postal decode.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Pgm.h"
@@ -36,6 +37,18 @@ Line verify(const qmtest::Frame &frame, double mils, const std::string &extra = 
     EXPECT_LE(run.status, 1) << run.err;
     qmtest::expect_one_line(run.out);
     return qmtest::parse(run.out);
+}
+
+// The overall acceptance prints as its word with the acceptance's number.
+void expect_acceptance_word(const Line &line, const std::string &where)
+{
+    const std::pair<const char *, double> words[] = {{"PASS", 4.0}, {"GOOD", 3.0}, {"WARN", 2.0}, {"FAIL", 0.0}};
+    for (const auto &w : words)
+        if (line.gradeWord == w.first) {
+            EXPECT_EQ(line.value, w.second) << where;
+            return;
+        }
+    ADD_FAILURE() << where << ": grade " << line.gradeWord;
 }
 
 qmtest::Frame draw(const std::vector<std::string> &command)
@@ -83,8 +96,7 @@ TEST(QmverifyPostal, EveryKindDecodesAcrossScalesTurnsAndCameraLooks)
                 EXPECT_EQ(line.decoded, 1) << where;
                 EXPECT_EQ(line.code, kPostalCode) << where;
                 EXPECT_EQ(line.data, s.printed) << where;
-                EXPECT_EQ(line.grade, 'F') << where;
-                EXPECT_EQ(line.value, 0.0) << where;
+                expect_acceptance_word(line, where);
             }
 }
 
