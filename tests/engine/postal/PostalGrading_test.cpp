@@ -436,3 +436,122 @@ TEST_F(PostalFrame, LargeDarkAreaInTheQuietZoneIsFilledInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+struct DrawnLine {
+    int colour;
+    float row1, column1, row2, column2;
+};
+std::vector<DrawnLine> drawnLines;
+std::vector<std::vector<int>> codeAreas;
+
+void recordLine(int colour, float r1, float c1, float r2, float c2, int)
+{
+    drawnLines.push_back({colour, r1, c1, r2, c2});
+}
+
+void recordArea(int x, int y, int w, int h, int)
+{
+    codeAreas.push_back({x, y, w, h});
+}
+
+bool same(const MyFloatPoint &p, float row, float column)
+{
+    return std::fabs(p.x - row) < 1e-3 && std::fabs(p.y - column) < 1e-3;
+}
+
+class PostalOverlay : public PostalFrame {
+protected:
+    void SetUp() override
+    {
+        PostalFrame::SetUp();
+        savedLine = drawSegmentLine;
+        savedArea = setCodeArea;
+        drawnLines.clear();
+        codeAreas.clear();
+    }
+    void TearDown() override
+    {
+        drawSegmentLine = savedLine;
+        setCodeArea = savedArea;
+        drawnLines.clear();
+        codeAreas.clear();
+        PostalFrame::TearDown();
+    }
+    DrawSegmentLineFn savedLine = nullptr;
+    SetCodeAreaFn savedArea = nullptr;
+};
+
+TEST_F(PostalOverlay, WithoutABarCodeNothingButTheQuietZone)
+{
+    postal::postNetResults = std::make_unique<postal::PostNetResults>();
+    EXPECT_EQ(GetPnBarCount(), 0);
+    EXPECT_TRUE(same(GetPnQZCorner(1), 0, 0));
+    EXPECT_TRUE(same(GetPnCorner(0, 1), 0, 0));
+    drawSegmentLine = recordLine;
+    setCodeArea = recordArea;
+    DrawPnGrid();
+    EXPECT_EQ(drawnLines.size(), 4u);
+    EXPECT_TRUE(codeAreas.empty());
+}
+
+TEST_F(PostalOverlay, ColoursFollowEachBarsAcceptance)
+{
+    // PostNet long bars of 185 mils (above 179.4: FAIL) and 29 mils wide
+    // (GOOD): green horizontal sides, red vertical ones; short bars of 50
+    // pass their height.
+    Grade("40", "12345", {"--postal-bar", "29,45.8", "--postal-heights", "185,50"});
+    const PostNetBarCode &code = *postal::postNetResults->barCode;
+    ASSERT_EQ(GetPnBarCount(), 32);
+    int longBars = 0;
+    for (int b = 0; b < 32; ++b) {
+        const PostNetBar &bar = *code.bars[size_t(b)];
+        EXPECT_EQ(GetPnBarWidthColor(b), COLOR_GREEN) << b;
+        EXPECT_EQ(GetPnBarHeightColor(b), bar.type == LONGBAR ? COLOR_RED : COLOR_GREEN) << b;
+        longBars += bar.type == LONGBAR;
+        EXPECT_TRUE(same(GetPnCorner(b, 1), bar.topLeft->y, bar.topLeft->x));
+        EXPECT_TRUE(same(GetPnCorner(b, 4), bar.bottomRight->y, bar.bottomRight->x));
+    }
+    // Frame bars, and two long bars in each of the six digits.
+    EXPECT_EQ(longBars, 14);
+    // The space after a 29-mil bar at a 45.8 pitch: 16.8 mils, PASS.
+    EXPECT_EQ(GetPnSpaceColor(0), COLOR_GREEN);
+    EXPECT_THROW(GetPnBarWidthColor(32), std::out_of_range);
+    EXPECT_THROW(GetPnCenterLineSpacingPoint(31, true), std::out_of_range);
+
+    drawSegmentLine = recordLine;
+    setCodeArea = recordArea;
+    DrawPnGrid();
+    // The quiet-zone border, four sides per bar and a line per gap.
+    ASSERT_EQ(drawnLines.size(), 4u + 32 * 4 + 31);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(drawnLines[i].colour, COLOR_MAGENTA);
+    const MyFloatPoint qzBottomLeft = GetPnQZCorner(1), qzTopLeft = GetPnQZCorner(3);
+    EXPECT_FLOAT_EQ(drawnLines[0].row1, qzBottomLeft.x);
+    EXPECT_FLOAT_EQ(drawnLines[0].row2, qzTopLeft.x);
+    for (int b = 0; b < 32; ++b) {
+        const size_t at = 4 + size_t(b) * 5;
+        const PostNetBar &bar = *code.bars[size_t(b)];
+        const int height = bar.type == LONGBAR ? COLOR_RED : COLOR_GREEN;
+        EXPECT_EQ(drawnLines[at].colour, COLOR_GREEN) << b;
+        EXPECT_EQ(drawnLines[at + 1].colour, height) << b;
+        EXPECT_EQ(drawnLines[at + 2].colour, COLOR_GREEN) << b;
+        EXPECT_EQ(drawnLines[at + 3].colour, height) << b;
+        if (b < 31) {
+            const MyFloatPoint from = GetPnCenterLineSpacingPoint(b, true);
+            EXPECT_EQ(drawnLines[at + 4].colour, GetPnSpaceColor(b));
+            EXPECT_FLOAT_EQ(drawnLines[at + 4].row1, from.x);
+            EXPECT_FLOAT_EQ(drawnLines[at + 4].column1, from.y);
+            // The gap line runs from this bar's right edge to the next one's left.
+            EXPECT_NEAR(from.y, bar.topRight->x, 1.5);
+            EXPECT_NEAR(GetPnCenterLineSpacingPoint(b, false).y, code.bars[size_t(b) + 1]->topLeft->x, 1.5);
+        }
+    }
+    ASSERT_EQ(codeAreas.size(), 1u);
+    const PostNetBar &first = *code.bars.front(), &last = *code.bars.back();
+    EXPECT_NEAR(codeAreas[0][0], first.topLeft->x, 1.5);
+    EXPECT_NEAR(codeAreas[0][0] + codeAreas[0][2], last.topRight->x, 1.5);
+}
+
+}  // namespace
