@@ -115,9 +115,9 @@ ElementSymbolData *PostNetXMLReport()
     auto *info = new ElementGradeInfo("USPS-B-3200", "false");
     info->SetGrade(postal::ConvertAccpetanceToString(g.overallAcceptance).c_str());
     if (currentSystemSetup->MirrorMode() == 1)
-        info->AddNote(report_phrase(290));
+        info->AddNote(report_phrase(290, "Image evaluated in mirror mode"));
     if (focusOverrideUsed != 0)
-        info->AddNote(report_phrase(304));
+        info->AddNote(report_phrase(304, "Focus check was overridden"));
     grades->AddChildElement(info);
     entry->AddChildElement(grades);
 

@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "engine/postal/PostalGrading.h"
+#include "engine/postal/PostalReport.h"
 #include "engine/postal/PostalVerify.h"
+#include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/support/RenderCommand.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -552,6 +556,209 @@ TEST_F(PostalOverlay, ColoursFollowEachBarsAcceptance)
     const PostNetBar &first = *code.bars.front(), &last = *code.bars.back();
     EXPECT_NEAR(codeAreas[0][0], first.topLeft->x, 1.5);
     EXPECT_NEAR(codeAreas[0][0] + codeAreas[0][2], last.topRight->x, 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+class PostalXmlEntry : public dmxtest::DmxTest {
+protected:
+    void TearDown() override
+    {
+        postal::postNetResults.reset();
+        focusOverrideUsed = 0;
+        dmxtest::DmxTest::TearDown();
+    }
+};
+
+// The PostNet "12345", check digit 5: frame bar, 00011 00101 00110 01001
+// 01010 01010, frame bar; 1 is a long bar.
+const char *const kPostnet12345 = "L" "SSSLL" "SSLSL" "SSLLS" "SLSSL" "SLSLS" "SLSLS" "L";
+
+std::unique_ptr<postal::PostNetResults> postnetRecord()
+{
+    auto results = std::make_unique<postal::PostNetResults>();
+    results->decodedText = "12345";
+    results->barCode = std::make_unique<PostNetBarCode>();
+    PostNetBarCode &code = *results->barCode;
+    code.type = TWO_STATE;
+    for (const char *k = kPostnet12345; *k != 0; ++k) {
+        auto bar = std::make_unique<PostNetBar>();
+        const bool isLong = *k == 'L';
+        bar->type = isLong ? LONGBAR : SHORTBAR;
+        PostNetBarGrading &b = bar->grading;
+        b.height = isLong ? 125.0f : 50.4f;
+        b.width = 20.0f;
+        b.rotation = isLong ? 0.3f : 1.25f;
+        b.space = 25.8f;
+        b.pitch = 45.8f;
+        code.bars.push_back(std::move(bar));
+    }
+    PostNetGrades &g = results->grades;
+    g.overallAcceptance = WARN;
+    g.decodeAcceptance = PASS;
+    g.pitchAcceptance = PASS;
+    g.pitch = 44.0f;
+    g.spaceAcceptance = PASS;
+    g.space = 24.0f;
+    g.barHeightAcceptance = PASS;
+    g.barHeight = 50.4f;
+    g.barWidthAcceptance = PASS;
+    g.barWidth = 22.0f;
+    g.skewAcceptance = PASS;
+    g.skew = 1.25f;
+    g.barRotationAcceptance = PASS;
+    g.barRotation = 1.25f;
+    g.totalTiltAcceptance = PASS;
+    g.totalTilt = 2;
+    g.clearZoneAcceptance = WARN;
+    g.clearZoneReflectance = 0.184f;
+    g.printReflectanceDifferenceAcceptance = PASS;
+    g.printReflectanceDifference = 0.812f;
+    g.barContinuityAcceptance = PASS;
+    g.barContinuity = 4.0f;
+    g.insideLengthAcceptance = FAIL;  // measured, not reported for PostNet
+    g.direction = 0;
+    return results;
+}
+
+std::string written(BWXmlReport::ElementSymbolData *entry, const qmtest::TempDir &dir)
+{
+    {
+        BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
+        entry->AddElementToReport(&writer);
+        delete entry;
+    }
+    return qmtest::readFile(dir.file("entry.xml"));
+}
+
+TEST_F(PostalXmlEntry, PostNetEntryAsWrittenByHand)
+{
+    op_settings1.SetMetricSystem(0);
+    op_settings1.SetMirrorMode(0);
+    focusOverrideUsed = 0;
+    postal::postNetResults = postnetRecord();
+    qmtest::TempDir dir;
+    const std::string xml = written(PostNetXMLReport(), dir);
+    const std::string head =
+        "<SymbolData symbolID=\"0\">\n"
+        "    <SymbologyType>PostNet</SymbologyType>\n"
+        "    <RawData>\n"
+        "        <AsciiFrm>\n"
+        "            MTIzNDU=\n"
+        "        </AsciiFrm>\n"
+        "    </RawData>\n"
+        "    <ReportSection sectionType=\"GradingInfo\" sectionTitle=\"Verification Grades\" sectionID=\"1\">\n"
+        "        <GradeInfo isOverall=\"false\">\n"
+        "            <Standard>USPS-B-3200</Standard>\n"
+        "            <Grade>WARN</Grade>\n"
+        "        </GradeInfo>\n"
+        "    </ReportSection>\n"
+        "    <ReportSection sectionType=\"Table\" sectionTitle=\"USPS-B-3200 Quality Parameters\" sectionID=\"2\">\n"
+        "        <ParameterTable tableType=\"None\">\n"
+        "            <Parameter>\n"
+        "                <Number>1</Number>\n"
+        "                <Name>Decode</Name>\n"
+        "                <Grade>PASS</Grade>\n"
+        "            </Parameter>\n";
+    const auto row = [](const char *number, const char *name, const char *grade, const char *value) {
+        return std::string("            <Parameter>\n                <Number>") + number +
+               "</Number>\n                <Name>" + name + "</Name>\n                <Grade>" + grade +
+               "</Grade>\n                <Value>" + value + "</Value>\n            </Parameter>\n";
+    };
+    const std::string rows = row("2", "Pitch", "PASS", "44.0 Mils") + row("3", "Space Size", "PASS", "24.0 Mils") +
+                             row("4", "Bar Height", "PASS", "50.4 Mils") + row("5", "Bar Width", "PASS", "22.0 Mils") +
+                             row("6", "Skew", "PASS", "1.2 Degrees") +
+                             row("7", "Bar Rotation", "PASS", "1.2 Degrees") +
+                             row("8", "Total Tilt", "PASS", "2.0 Degrees") +
+                             row("9", "Clear Zone Reflectance", "WARN", "18%") +
+                             row("10", "Print Reflectance Difference", "PASS", "81%") +
+                             row("11", "Bar Continuity", "PASS", "4.0 Mils") +
+                             "        </ParameterTable>\n    </ReportSection>\n";
+    const std::string firstGroups =
+        "    <ReportSection sectionType=\"DataSet\" sectionTitle=\"Element Dimension\" sectionID=\"24\">\n"
+        "        <DataSet>\n"
+        "            <Data>\n"
+        "                <Titles>\n"
+        "                    <Parameter>\n                        <Name>PNT</Name>\n                        <Title>type</Title>\n                    </Parameter>\n"
+        "                    <Parameter>\n                        <Name>PNH</Name>\n                        <Title>height</Title>\n                    </Parameter>\n"
+        "                    <Parameter>\n                        <Name>PNW</Name>\n                        <Title>width</Title>\n                    </Parameter>\n"
+        "                    <Parameter>\n                        <Name>PNR</Name>\n                        <Title>rotation</Title>\n                    </Parameter>\n"
+        "                    <Parameter>\n                        <Name>PNP</Name>\n                        <Title>pitch</Title>\n                    </Parameter>\n"
+        "                </Titles>\n"
+        "                <Group name=\"Bar    1\">\n"
+        "                    <Datum>\n"
+        "                        <Parameter>\n                            <Value>Longbar</Value>\n                            <Name>PNT</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>125.0</Value>\n                            <Name>PNH</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>20.0</Value>\n                            <Name>PNW</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>0.3</Value>\n                            <Name>PNR</Name>\n                        </Parameter>\n"
+        "                    </Datum>\n"
+        "                </Group>\n"
+        "                <Group name=\"Space  1\">\n"
+        "                    <Datum>\n"
+        "                        <Parameter>\n                            <Value>25.8</Value>\n                            <Name>PNW</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>45.8</Value>\n                            <Name>PNP</Name>\n                        </Parameter>\n"
+        "                    </Datum>\n"
+        "                </Group>\n"
+        "                <Group name=\"Bar    2\">\n"
+        "                    <Datum>\n"
+        "                        <Parameter>\n                            <Value>Shortbar</Value>\n                            <Name>PNT</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>50.4</Value>\n                            <Name>PNH</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>20.0</Value>\n                            <Name>PNW</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>1.2</Value>\n                            <Name>PNR</Name>\n                        </Parameter>\n"
+        "                    </Datum>\n"
+        "                </Group>\n";
+    const std::string tail =
+        "                <Group name=\"Bar   32\">\n"
+        "                    <Datum>\n"
+        "                        <Parameter>\n                            <Value>Longbar</Value>\n                            <Name>PNT</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>125.0</Value>\n                            <Name>PNH</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>20.0</Value>\n                            <Name>PNW</Name>\n                        </Parameter>\n"
+        "                        <Parameter>\n                            <Value>0.3</Value>\n                            <Name>PNR</Name>\n                        </Parameter>\n"
+        "                    </Datum>\n"
+        "                </Group>\n"
+        "            </Data>\n"
+        "        </DataSet>\n"
+        "    </ReportSection>\n"
+        "    <ReportSection sectionType=\"Table\" sectionTitle=\"General Characteristics\" sectionID=\"6\">\n"
+        "        <ParameterTable tableType=\"None\">\n"
+        "            <Parameter>\n                <Name>Number of bars</Name>\n                <Data>32</Data>\n            </Parameter>\n"
+        "            <Parameter>\n                <Name>Barcode Type</Name>\n                <Data>Two State PostNet</Data>\n            </Parameter>\n"
+        "            <Parameter>\n                <Name>Direction</Name>\n                <Data>Normal</Data>\n            </Parameter>\n"
+        "        </ParameterTable>\n"
+        "    </ReportSection>\n"
+        " </SymbolData>\n";
+    const size_t start = xml.find("<SymbolData");
+    ASSERT_NE(start, std::string::npos) << xml;
+    const std::string entry = xml.substr(start);
+    EXPECT_EQ(entry.substr(0, head.size() + rows.size() + firstGroups.size()), head + rows + firstGroups);
+    ASSERT_GE(entry.size(), tail.size());
+    EXPECT_EQ(entry.substr(entry.size() - tail.size()), tail);
+}
+
+TEST_F(PostalXmlEntry, NotesMetricUnitsAndATurnedCode)
+{
+    op_settings1.SetMetricSystem(1);
+    op_settings1.SetMirrorMode(1);
+    focusOverrideUsed = 1;
+    postal::postNetResults = postnetRecord();
+    postal::postNetResults->grades.direction = 2;
+    postal::postNetResults->grades.decodeAcceptance = FAIL;
+    postal::postNetResults->grades.barWidth = 20.0f;
+    postal::postNetResults->grades.clearZoneReflectance = 0.084f;
+    qmtest::TempDir dir;
+    const std::string xml = written(PostNetXMLReport(), dir);
+    EXPECT_NE(xml.find("<Name>Decode</Name>\n                <Grade>FAIL</Grade>\n                <Value>Mirrored</Value>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<Data>Mirrored</Data>"), std::string::npos);
+    // 20 mils are 508 um; 0.084 is 8 %.
+    EXPECT_NE(xml.find("<Value>508 um</Value>"), std::string::npos);
+    EXPECT_NE(xml.find("<Value>8%</Value>"), std::string::npos);
+    EXPECT_NE(xml.find("<Value>508</Value>\n                            <Name>PNW</Name>"), std::string::npos);
+    EXPECT_NE(xml.find("<Note>Image evaluated in mirror mode</Note>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Note>Focus check was overridden</Note>"), std::string::npos);
 }
 
 }  // namespace
