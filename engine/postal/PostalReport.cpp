@@ -16,7 +16,7 @@
 
 using namespace BWXmlReport;
 
-// pending: the rest of the postal report body (postal grading and reports).
+// The postal body of the printed report: its symbology name.
 void print_pn_report()
 {
     std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "%s", "Postnet");

@@ -276,6 +276,12 @@ TEST(QmverifyPostal, OverallAcceptanceWordFollowsTheDrawnDefect)
         EXPECT_EQ(line.gradeWord, c.word) << what;
         EXPECT_EQ(line.value, c.value) << what;
     }
+    // The black level at the frame's light level 220: the clear zone has no
+    // reflectance to measure and fails, without a division by zero.
+    const Line level = verify(draw({"-b", "85", "-d", mail, "--postal", "2", "--size", "2048x1536"}), 2,
+                              "--set V0=220");
+    EXPECT_EQ(level.decoded, 1);
+    EXPECT_EQ(level.gradeWord, "FAIL");
 }
 
 }  // namespace
