@@ -84,6 +84,8 @@ MyFloatPoint GetPnQZCorner(int corner)
 
 int GetPnQZColor()
 {
+    if (!postNetResults)
+        return COLOR_MAGENTA;
     return postal::GetColorFromAcceptance(postNetResults->grades.clearZoneAcceptance);
 }
 
@@ -95,7 +97,7 @@ int GetPnBarCount()
 
 uint8_t GetPnThreshold()
 {
-    return postNetResults->threshold;
+    return postNetResults ? postNetResults->threshold : 0;
 }
 
 MyFloatPoint GetPnCorner(int bar, int corner)

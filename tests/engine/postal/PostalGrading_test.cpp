@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/postal/PostalExceptions.h"
 #include "engine/postal/PostalGrading.h"
 #include "engine/postal/PostalReport.h"
 #include "engine/postal/PostalVerify.h"
@@ -407,9 +408,30 @@ TEST_F(PostalFrame, NoReflectanceToMeasureFailsWithoutDividingByZero)
     image.threshold = 100;
     g = GradePostNetSymbol(code, image, nullptr);
     EXPECT_EQ(g.clearZoneReflectance, 0);
+    EXPECT_EQ(g.overallAcceptance, FAIL);
     EXPECT_EQ(g.clearZoneAcceptance, FAIL);
     EXPECT_EQ(g.printReflectanceDifference, 0);
     EXPECT_EQ(g.printReflectanceDifferenceAcceptance, FAIL);
+}
+
+TEST_F(PostalGeometry, AFourStateCodeWithoutAKindOfBarHasNoLineToFit)
+{
+    // Trackers alone: no ascender or full bar for the first line. The
+    // driver keeps the decode and fails it overall.
+    PostNetBarCode code;
+    code.type = FOUR_STATE;
+    for (int i = 0; i < 4; ++i) {
+        auto bar = std::make_unique<PostNetBar>();
+        bar->type = TRACKER;
+        const float x = 10.0f * float(i);
+        bar->topLeft = std::make_unique<Point>(Point{x, 10});
+        bar->topRight = std::make_unique<Point>(Point{x + 4, 10});
+        bar->bottomLeft = std::make_unique<Point>(Point{x, 20});
+        bar->bottomRight = std::make_unique<Point>(Point{x + 4, 20});
+        code.bars.push_back(std::move(bar));
+    }
+    Image image;
+    EXPECT_THROW(GradePostNetSymbol(code, image, nullptr), LinearRegressionException);
 }
 
 TEST_F(PostalFrame, LargeDarkAreaInTheQuietZoneIsFilledInPlace)
