@@ -1,18 +1,20 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, a frame without a symbol with the Data Matrix search on, and an
-// Intelligent Mail symbol and a frame without a symbol with the postal search
-// on.
+// symbol, a MaxiCode symbol, a PDF417 symbol, frames without a symbol with
+// the Data Matrix, the MaxiCode or the PDF417 search on, and an Intelligent
+// Mail symbol and a frame without a symbol with the postal search on.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "engine/stacked/Pdf417Decoder.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -47,6 +49,20 @@ std::vector<unsigned char> matrix_frame(int symbology, int option2, const char *
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
 }
 
+// A mode 4 MaxiCode of 10 pixels per module.
+std::vector<unsigned char> maxi_frame()
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MAXICODE;
+    spec.option1 = 4;
+    spec.data = "QUILMARK BENCH MAXICODE";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 10;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+}
+
 // A light frame of camera-like noise without any symbol.
 std::vector<unsigned char> empty_frame()
 {
@@ -59,11 +75,16 @@ std::vector<unsigned char> empty_frame()
     return pixels;
 }
 
-// The engine starts once per process.
+// The engine starts once per process, in a folder that holds the codeword
+// tables the PDF417 decoder reads at start.
 QuilmarkCore &engine()
 {
     static qmtest::TempDir dir;
     static QuilmarkCore *core = [] {
+        for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
+            std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+            std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
+        }
         QuilmarkCore *c = new QuilmarkCore();
         c->InitQuilmark(960, 1280);
         return c;
@@ -118,15 +139,18 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
-// Both passes with only the Data Matrix or only the QR Code search of the
-// two-dimensional ones.
-void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, bool qr)
+enum Search { DMX, QR, MAXI };
+
+// Both passes with only one search of the two-dimensional ones: Data Matrix,
+// QR Code or MaxiCode.
+void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Search search)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, 0x800);
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
-        context->SetContextDmxEnabled(qr ? 0 : 1);
-        context->SetContextQrEnabled(qr ? 1 : 0);
+        context->SetContextDmxEnabled(search == DMX ? 1 : 0);
+        context->SetContextQrEnabled(search == QR ? 1 : 0);
+        context->SetContextMaxiEnabled(search == MAXI ? 1 : 0);
     }
     for (auto _ : state) {
         verify_once(core, pixels, 3);
@@ -138,14 +162,16 @@ void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels
 
 void BM_VerifyDataMatrix22(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, false);
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, DMX);
 }
-void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, false); }
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, DMX); }
 // A version 4 QR Code.
 void BM_VerifyQrVersion4(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR);
 }
+void BM_VerifyMaxiCode10px(benchmark::State &state) { verify_2d(state, maxi_frame(), true, MAXI); }
+void BM_VerifyNoSymbolMaxiCodeOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, MAXI); }
 
 // Both passes with only the postal search of the two-dimensional ones, at 4
 // mils a pixel (MilFactor 2080).
@@ -179,6 +205,40 @@ void BM_VerifyIntelligentMail(benchmark::State &state)
 }
 void BM_VerifyNoSymbolPostalOn(benchmark::State &state) { verify_postal(state, empty_frame(), false); }
 
+// PDF417 with its search switched on (and off again for the benchmarks
+// after it): a 10-column level-2 symbol of 4 pixels per module, and a frame
+// without a symbol, where only the start and stop search runs.
+void verify_pdf417(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(1);
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (symbol && p_decoded == 0)
+        state.SkipWithError("the frame did not decode");
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(0);
+}
+
+void BM_VerifyPdf417TenColumns(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.option1 = 2;
+    spec.option2 = 10;
+    spec.data = "QUILMARK PDF417 BENCH: ten data columns at error correction level two";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.noiseSigma = 2;
+    verify_pdf417(state, qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels, true);
+}
+void BM_VerifyNoSymbolPdf417On(benchmark::State &state) { verify_pdf417(state, empty_frame(), false); }
+
 }  // namespace
 
 BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -186,11 +246,16 @@ BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyMaxiCode10px)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolMaxiCodeOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_VerifyPdf417TenColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPdf417On)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -15,6 +15,7 @@ const char *const kRenderUsage =
     "usage: qmrender ITEM [--add ITEM]... [frame options] -o OUT.pgm\n"
     " item:   -b SYMBOLOGY -d DATA | --text TEXT ('|' breaks lines; one unit is a dot of the font)\n"
     "         --primary S --option1 N --option2 N --option3 N --mode N (zint input_mode)\n"
+    "         --eci N --structapp INDEX,COUNT\n"
     "         --height MODULES --dotty --quiet (standard quiet zones) --margin MODULES\n"
     "         --codewords N,N,...|random:SEED (-b 71 size --option2; -b 58, 97 level --option1,\n"
     "           version --option2, data mask --mask N): data codewords under valid check codewords\n"
@@ -173,7 +174,12 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
     else if (opt == "--option2") s.option2 = integer(opt, v);
     else if (opt == "--option3") s.option3 = integer(opt, v);
     else if (opt == "--mode") s.inputMode = integer(opt, v);
-    else if (opt == "--height") s.height = number(opt, v);
+    else if (opt == "--eci") s.eci = integer(opt, v);
+    else if (opt == "--structapp") {
+        pairOf(opt, v, ',', a, b, false);
+        s.structappIndex = static_cast<int>(a);
+        s.structappCount = static_cast<int>(b);
+    } else if (opt == "--height") s.height = number(opt, v);
     else if (opt == "--margin") s.margin = number(opt, v);
     else if (opt == "--codewords") item.codewords = v;
     else if (opt == "--mask") item.mask = integer(opt, v);
