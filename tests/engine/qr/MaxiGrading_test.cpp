@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/datamatrix/DmxAccessors.h"
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/MaxiVerify.h"
@@ -63,6 +64,7 @@ protected:
     void TearDown() override
     {
         setCodeArea = FncSetCodeArea;
+        set_maxi_verinfo(nullptr);
         dmxtest::DmxTest::TearDown();
     }
 
@@ -130,6 +132,257 @@ TEST_F(MaxiGrading, ModuleCentresAndCodeAreaAreInImagePixels)
     EXPECT_NEAR(codeArea.y + 0.5, tl.y, 1.5);
     EXPECT_NEAR(codeArea.width, br.x - tl.x, 2.0);
     EXPECT_NEAR(codeArea.height, br.y - tl.y, 2.0);
+}
+
+TEST_F(MaxiGrading, OrientationModulesInTheWrongColourLowerTheOverallGrade)
+{
+    // (row, column) of orientation modules.
+    const std::pair<int, int> wrong[] = {{9, 10}, {9, 11}, {10, 11}, {15, 7}};
+    const struct {
+        int count, grade;
+    } cases[] = {{1, 3}, {2, 2}, {4, 0}};
+    for (const auto &c : cases) {
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        for (int i = 0; i < c.count; ++i)
+            flip(s, wrong[i].first, wrong[i].second);
+        ASSERT_EQ(Run(s), 1) << c.count;
+        EXPECT_EQ(maxiDecoder->orientationErrors, c.count);
+        EXPECT_EQ(grades()[MAXI_ORIENTATION], c.grade) << c.count;
+        EXPECT_EQ(grades()[MAXI_FPD], c.grade) << c.count;
+        EXPECT_EQ(grades()[MAXI_OVERALL], c.grade) << c.count;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.count;
+    }
+}
+
+TEST_F(MaxiGrading, WrongCodewordsInOneSecondaryHalfSpendItsErrorCorrection)
+{
+    const std::vector<BitPlace> places = bitPlaces();
+    // One wrong bit in each of the first codewords of the even half (20, 22,
+    // ...): U = 2(t - e) / n with the primary message whole.
+    const struct {
+        int mode, errors, percent, uec;
+    } cases[] = {{4, 2, 80, 4}, {4, 4, 60, 3}, {4, 6, 40, 2}, {4, 7, 30, 1}, {4, 8, 20, 0}, {5, 12, 14, 0}};
+    for (const auto &c : cases) {
+        spec.option1 = c.mode;
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        for (int e = 0; e < c.errors; ++e) {
+            const BitPlace &b = places[6 * (20 + 2 * e) + 1];
+            flip(s, b.row, b.column);
+        }
+        ASSERT_EQ(Run(s), 1) << c.errors;
+        EXPECT_EQ(std::string(maxiDecoder->messageText), spec.data);
+        EXPECT_EQ(maxiDecoder->evenErrors, c.errors);
+        EXPECT_EQ(grades()[MAXI_UEC_PERCENT], c.percent) << c.errors;
+        EXPECT_EQ(grades()[MAXI_UEC], c.uec) << c.errors;
+        // The corrected codewords count as without modulation.
+        EXPECT_EQ(grades()[MAXI_MARGIN], c.uec) << c.errors;
+        EXPECT_EQ(grades()[MAXI_DECODE], 4) << c.errors;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.uec) << c.errors;
+    }
+}
+
+TEST_F(MaxiGrading, HalfBeyondCorrectionIsNoDecodeAndGradesF)
+{
+    const std::vector<BitPlace> places = bitPlaces();
+    qmtest::Symbol s = qmtest::encodeSymbol(spec);
+    for (int e = 0; e < 11; ++e) {
+        const BitPlace &b = places[6 * (21 + 2 * e) + 1];
+        flip(s, b.row, b.column);
+    }
+    EXPECT_EQ(Run(s), 0);
+    EXPECT_EQ(grades()[MAXI_UEC], 0);
+    EXPECT_EQ(grades()[MAXI_UEC_PERCENT], 0);
+    EXPECT_EQ(grades()[MAXI_DECODE], 0);
+    EXPECT_EQ(grades()[MAXI_OVERALL], 0);
+}
+
+TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
+{
+    // g worked from the drawn hexagons (flat width 0.87 pitch) grown by the
+    // given share of a module, against the finder unit the rings give
+    // ((7.43 - growth) / 6.4 pitches). The finder's diameter is measured to
+    // about a pixel, and the sampled hexagons' areas to a few per cent, so
+    // g comes within 0.12 of the worked value; at +0.09 (0.78) that reaches
+    // the D band, and its grade is not asserted (-1).
+    const struct {
+        double growth, g;
+        int grade;
+    } cases[] = {{0.07, 0.58, 3}, {0.09, 0.78, -1}, {0.105, 0.94, 1}, {0.14, 1.30, 0}, {-0.06, -0.64, 3}};
+    for (const auto &c : cases) {
+        frame.printGrowth = c.growth;
+        ASSERT_EQ(Run(), 1) << c.growth;
+        ASSERT_FALSE(maxiDecoder->noIsolatedModules);
+        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.12) << c.growth;
+        if (c.grade >= 0)
+            EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
+    }
+}
+
+// The grade rules on a record filled by hand: a mode 4 symbol read without
+// errors, every measure at its best.
+class MaxiGradeRules : public dmxtest::DmxTest {
+protected:
+    void SetUp() override
+    {
+        dmxtest::DmxTest::SetUp();
+        currentSystemSetup->SetMilFactor(1126);
+        d = std::make_unique<MaxiDecoder>();
+        d->correctedCodewords = corrected;
+        d->mode = 4;
+        d->noIsolatedModules = true;
+        for (int a = 0; a < 3; ++a) {
+            d->axisCount[a] = 10;
+            d->axisSum[a] = 10 * 8 * 0.88;
+        }
+        for (int &m : d->codewordModulation)
+            m = 4;
+        dvi = new DmxVerifyInfo();
+        set_maxi_verinfo(dvi);
+        dvi->rmax = 220;
+        dvi->rmin = 20;
+    }
+
+    void TearDown() override
+    {
+        set_maxi_verinfo(nullptr);
+        dmxtest::DmxTest::TearDown();
+    }
+
+    std::unique_ptr<MaxiDecoder> d;
+    uint8_t corrected[MAXI_CODEWORDS] = {};
+};
+
+TEST_F(MaxiGradeRules, FinderPatternBands)
+{
+    const struct {
+        int orientationErrors;
+        double ringError, ringGrowth;
+        int orientation, ring, growth;
+    } cases[] = {
+        {0, 0.0, 0.0, 4, 4, 4},        {1, 0.00001, 0.099, 3, 4, 4}, {2, 0.03, -0.1, 2, 3, 3},
+        {3, 0.0301, 0.14, 1, 2, 2},    {4, 0.06, -0.169, 0, 2, 2},   {5, 0.09, 0.17, 0, 1, 1},
+        {0, 0.0901, -0.2, 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        d->orientationErrors = c.orientationErrors;
+        d->ringError = c.ringError;
+        d->ringGrowth = c.ringGrowth;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_ORIENTATION], c.orientation) << c.orientationErrors;
+        EXPECT_EQ(d->grades[MAXI_RING_CONTINUITY], c.ring) << c.ringError;
+        EXPECT_EQ(d->grades[MAXI_RING_GROWTH], c.growth) << c.ringGrowth;
+        EXPECT_EQ(d->grades[MAXI_FPD], std::min({c.orientation, c.ring, c.growth}));
+    }
+}
+
+TEST_F(MaxiGradeRules, PrintGrowthBandsAndValue)
+{
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH], 4);
+    EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH_PERCENT], 100);
+    d->noIsolatedModules = false;
+    // value trunc(abs(100 g + 0.5)).
+    const struct {
+        double g;
+        int grade, percent;
+    } cases[] = {{0.0, 4, 0}, {0.49, 4, 49}, {0.5, 3, 50}, {-0.64, 3, 63}, {0.7, 2, 70}, {-0.85, 1, 84},
+                 {0.99, 1, 99}, {1.0, 0, 100}, {-1.2, 0, 119}};
+    for (const auto &c : cases) {
+        d->printGrowth = c.g;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH], c.grade) << c.g;
+        EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH_PERCENT], c.percent) << c.g;
+    }
+}
+
+TEST_F(MaxiGradeRules, ErrorCorrectionAndDecode)
+{
+    const struct {
+        int mode, primary, even, odd;
+        int uec, percent, decode;
+    } cases[] = {
+        {4, 0, 0, 0, 4, 100, 4},  {4, 1, 0, 0, 4, 80, 4},  {4, 3, 0, 0, 2, 40, 4},
+        {4, 0, 3, 5, 3, 50, 4},   {4, 0, 10, 0, 0, 0, 4},  {5, 0, 12, 0, 0, 14, 4},
+        {5, 0, 4, 0, 4, 71, 4},   {4, 0, 127, 0, 0, 0, 0}, {4, 127, 0, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        d->mode = c.mode;
+        d->primaryErrors = c.primary;
+        d->evenErrors = c.even;
+        d->oddErrors = c.odd;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_UEC], c.uec) << c.primary << " " << c.even << " " << c.odd;
+        EXPECT_EQ(d->grades[MAXI_UEC_PERCENT], c.percent) << c.primary << " " << c.even << " " << c.odd;
+        EXPECT_EQ(d->grades[MAXI_DECODE], c.decode) << c.primary << " " << c.even << " " << c.odd;
+    }
+}
+
+TEST_F(MaxiGradeRules, ModulationTakesTheHighestLevelItsBudgetCarries)
+{
+    // Five primary codewords at level 2: below levels 4 and 3 they spend the
+    // whole primary budget (U 0), below level 2 none of it.
+    for (int k = 0; k < 5; ++k)
+        d->codewordModulation[k] = 2;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 2);
+    // Two even-half codewords at level 3: U_4 = 2(10 - 2) / 20 = 0.8 grades 4.
+    for (int k = 0; k < 5; ++k)
+        d->codewordModulation[k] = 4;
+    d->codewordModulation[20] = d->codewordModulation[22] = 3;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 4);
+    // Four of them: U_4 = 0.6 grades 3, U_3 = 1 grades 4 >= 3.
+    d->codewordModulation[24] = d->codewordModulation[26] = 3;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 3);
+    // The margin counts the corrected codewords as without modulation: three
+    // wrong codewords in the odd half, U = 0.7 at every level.
+    for (int k : {21, 23, 25})
+        corrected[k] = 1;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MARGIN], 3);
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 3);
+}
+
+TEST_F(MaxiGradeRules, AxialNonUniformityTakesTheWorstAxis)
+{
+    const struct {
+        double meanSpacing;
+        int grade, percent;
+    } cases[] = {{0.88, 4, 0}, {0.93, 4, 5}, {0.95, 3, 7}, {0.79, 2, 9}, {0.99, 1, 11}, {0.75, 0, 13}};
+    for (const auto &c : cases) {
+        d->axisSum[1] = d->axisCount[1] * 8 * c.meanSpacing;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_ANU], c.grade) << c.meanSpacing;
+        EXPECT_EQ(d->grades[MAXI_ANU_PERCENT], c.percent) << c.meanSpacing;
+    }
+}
+
+TEST_F(MaxiGradeRules, GridNonUniformityAgainstCentresSetByHand)
+{
+    // A perfect lattice: even rows from x = 10 in steps of 8, odd rows half a
+    // step in, rows 7 apart.
+    for (int r = 0; r < MAXI_ROWS; ++r)
+        for (int c = 0; c < MAXI_COLUMNS; ++c) {
+            d->moduleX[c][r] = 10 + 8 * c + ((r & 1) != 0 ? 4 : 0);
+            d->moduleY[c][r] = 20 + 7 * r;
+        }
+    d->gradeLNbygrid();
+    EXPECT_NEAR(d->gridDeviation, 0.0, 1e-9);
+    EXPECT_NEAR(d->idealX[5][3], 54.0, 1e-9);
+    EXPECT_NEAR(d->idealY[5][3], 41.0, 1e-9);
+    EXPECT_NEAR(d->idealX[28][31], 238.0, 1e-9);
+    // A module 3 right and 4 down is 5 off; one in the bull's eye counts not.
+    d->moduleX[5][3] += 3;
+    d->moduleY[5][3] += 4;
+    d->moduleX[12][16] += 20;
+    d->gradeLNbygrid();
+    EXPECT_NEAR(d->gridDeviation, 5.0, 1e-9);
+    d->computegrades();
+    // 5 grid units of the nominal 0.88 x 8: trunc(5 x 12.5 / 0.88) = 71 %,
+    // above 63 and at most 75: D.
+    EXPECT_EQ(d->grades[MAXI_GNU_PERCENT], 71);
+    EXPECT_EQ(d->grades[MAXI_GNU], 1);
 }
 
 }  // namespace
