@@ -16,14 +16,15 @@ int maxiReportedGrade(const MaxiDecoder &d)
     return std::min({g[MAXI_OVERALL], g[MAXI_PRINT_GROWTH], referenceDecode, ringLine, ringParameter});
 }
 
-// pending: the MaxiCode report body.
+// pending: the MaxiCode report body (MaxiCode grading and reports).
 void print_maxi_report() {}
 
-// pending: the MaxiCode serial record.
+// pending: the MaxiCode serial record (MaxiCode grading and reports).
 void send_maxi_results() {}
 
-// pending: the MaxiCode XML entry (grades, quality parameters, general
-// characteristics, ASCII values, codewords, modulation values).
+// pending: the MaxiCode XML entry (MaxiCode grading and reports): grades,
+// quality parameters, general characteristics, ASCII values, codewords,
+// modulation values.
 BWXmlReport::ElementSymbolData *MaxiDecoder::XMLreport()
 {
     return nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -383,6 +384,34 @@ TEST_F(MaxiGradeRules, GridNonUniformityAgainstCentresSetByHand)
     // above 63 and at most 75: D.
     EXPECT_EQ(d->grades[MAXI_GNU_PERCENT], 71);
     EXPECT_EQ(d->grades[MAXI_GNU], 1);
+}
+
+TEST_F(MaxiGradeRules, RingWalksAndGrowthFillsStopAtTheImageEdges)
+{
+    // A plain light image with the centre two pixels from its corner: the
+    // walks run off the image at once, and the circles lie mostly outside.
+    std::vector<unsigned char> plane(40 * 40, 200);
+    std::vector<unsigned char *> rows(40);
+    for (int r = 0; r < 40; ++r)
+        rows[r] = &plane[40 * r];
+    d->frameRows = rows.data();
+    d->imageWidth = d->imageHeight = 40;
+    d->centerX = d->centerY = 2;
+    d->finderDiameter = 64;
+    d->threshold = 120;
+    d->gradecenter();
+    EXPECT_EQ(d->ringGrowth, 0.0);
+    // Every sampled pixel of a circle expected dark is light.
+    EXPECT_EQ(d->ringError, 1.0);
+
+    // A dark growth image: the fill from a corner stops at its count.
+    std::memset(d->growthImage, 0, sizeof d->growthImage);
+    int count = 0;
+    d->tick(0, 511, count);
+    EXPECT_EQ(count, 200);
+    count = 0;
+    d->tick(512, 0, count);
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace
