@@ -184,3 +184,10 @@ bool maxiInBullseye(int row, int column);
 // Resamples n x n pixels of size s around the centre into out (first index
 // along the image's columns), weighting partly covered pixels by their share.
 void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out);
+
+// Unused error correction U of the primary message and the worse secondary
+// half (negative when a block failed).
+double maxiUnusedCorrection(const MaxiDecoder &d);
+// The largest deviation of an axis's mean neighbour distance from the
+// nominal 0.88 finder units; -1 without any.
+double maxiAxialDeviation(const MaxiDecoder &d);

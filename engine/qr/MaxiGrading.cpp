@@ -81,6 +81,20 @@ int modulationGradeOf(const int (&modulation)[MAXI_CODEWORDS], int mode)
 
 }  // namespace
 
+double maxiUnusedCorrection(const MaxiDecoder &d)
+{
+    return unusedCorrection(d.mode, d.primaryErrors, std::max(d.evenErrors, d.oddErrors));
+}
+
+double maxiAxialDeviation(const MaxiDecoder &d)
+{
+    double deviation = -1;
+    for (int a = 0; a < 3; ++a)
+        if (d.axisCount[a] > 0)
+            deviation = std::max(deviation, std::abs(kNominalSpacing - d.axisSum[a] / (8.0 * d.axisCount[a])));
+    return deviation;
+}
+
 void MaxiDecoder::gradecenter()
 {
     const double u = finderDiameter / 6.4;
@@ -253,7 +267,7 @@ void MaxiDecoder::computegrades()
 
     int t, n;
     secondaryBudget(mode, t, n);
-    const double unused = unusedCorrection(mode, primaryErrors, std::max(evenErrors, oddErrors));
+    const double unused = maxiUnusedCorrection(*this);
     static const double uecBounds[4] = {0.62, 0.5, 0.37, 0.25};
     g[MAXI_UEC] = banded(uecBounds, [unused](double b) { return unused >= b; });
     g[MAXI_UEC_PERCENT] = std::max(0, int(100 * unused + 0.5));
@@ -267,10 +281,7 @@ void MaxiDecoder::computegrades()
         margin[k] = correctedCodewords[k] != rawCodewords[k] ? 0 : codewordModulation[k];
     g[MAXI_MARGIN] = modulationGradeOf(margin, mode);
 
-    double deviation = -1;
-    for (int a = 0; a < 3; ++a)
-        if (axisCount[a] > 0)
-            deviation = std::max(deviation, std::abs(kNominalSpacing - axisSum[a] / (8.0 * axisCount[a])));
+    const double deviation = maxiAxialDeviation(*this);
     static const double anuBounds[4] = {0.06, 0.08, 0.10, 0.12};
     g[MAXI_ANU] = deviation < 0 ? 4 : banded(anuBounds, [deviation](double b) { return deviation < b; });
     g[MAXI_ANU_PERCENT] = deviation < 0 ? 0 : int(100 * deviation + 0.5);

@@ -84,9 +84,49 @@ TEST_P(MaxiFrames, DecodeToZintsDataWithCodeTwentyThree)
     EXPECT_EQ(l.decoded, 1);
     EXPECT_EQ(l.code, 23);
     EXPECT_EQ(l.data, qmtest::printed(c.expected.empty() ? c.data : c.expected));
-    // Not graded yet.
-    EXPECT_EQ(l.grade, 'F');
-    EXPECT_EQ(l.value, 0.0);
+    // Graded: a letter and its value.
+    ASSERT_TRUE(l.grade >= 'A' && l.grade <= 'F' && l.grade != 'E') << l.grade;
+    EXPECT_EQ(l.value, l.grade == 'F' ? 0.0 : 'E' - l.grade);
+}
+
+// Orientation modules drawn in the wrong colour on a clean 16-pixel symbol
+// at the density of its 0.88 mm pitch: the orientation grade, and with it
+// the overall grade, falls a step per module, in qmverify's line and the
+// printed report alike.
+TEST(MaxiGrades, OrientationErrorsLowerThePrintedAndReportedGrade)
+{
+    // (row, column) of orientation modules.
+    const int wrong[4][2] = {{9, 10}, {9, 11}, {10, 11}, {15, 7}};
+    const struct {
+        int count;
+        char letter;
+        const char *line;
+    } cases[] = {{0, 'A', "Orientation pattern error grade: A(4.0)"},
+                 {1, 'B', "Orientation pattern error grade: B(3.0)"},
+                 {2, 'C', "Orientation pattern error grade: C(2.0)"},
+                 {4, 'F', "Orientation pattern error grade: F(0.0)"}};
+    for (const auto &c : cases) {
+        Case k;
+        k.pixels = 16;
+        const qmtest::Symbol symbol = encode(k);
+        qmtest::FrameSpec f = qmtest::camera_look(k);
+        for (int i = 0; i < c.count; ++i) {
+            const int r = wrong[i][0], col = wrong[i][1];
+            (symbol.module(r, col).dark ? f.damage.erase : f.damage.blacken).push_back({r, col, 0});
+        }
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, f),
+                                            std::string(kEnable) + " --set MilFactor=1126 --set MetricSystem=1", dir);
+        EXPECT_EQ(l.decoded, 1) << c.count;
+        EXPECT_EQ(l.grade, c.letter) << c.count;
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(c.line), std::string::npos) << print;
+        EXPECT_NE(print.find("Symbology: MaxiCode"), std::string::npos);
+        EXPECT_NE(print.find("Symbol is not part of a structured appended series."), std::string::npos);
+        // 29 pitches of 0.88 mm, 32 rows of sqrt(3)/2 pitches.
+        EXPECT_NE(print.find("Horizontal Size: 25."), std::string::npos) << print;
+        EXPECT_NE(print.find("Vertical Size: 24."), std::string::npos) << print;
+    }
 }
 
 // Pitches 5 to 16 pixels at every turn asked for, blurred to 0.3 of the
