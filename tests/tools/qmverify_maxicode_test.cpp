@@ -89,6 +89,51 @@ TEST_P(MaxiFrames, DecodeToZintsDataWithCodeTwentyThree)
     EXPECT_EQ(l.value, l.grade == 'F' ? 0.0 : 'E' - l.grade);
 }
 
+// The printed report's lines that depend on the symbol and the settings: a
+// density a fifth too low reads the sizes small and prints the
+// magnification line without changing the grade; structured append and the
+// mode 5 budgets.
+TEST(MaxiGrades, PrintedReportLines)
+{
+    const struct {
+        int mode, saIndex, saCount;
+        const char *options;
+        char letter;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {4, 0, 0, "--set MilFactor=900 --set MetricSystem=1", 'A',
+         // 25.5 mm x 900 / 1126 = 20.4 mm, 24.4 mm x 900 / 1126 = 19.5 mm.
+         {"Magnification/shrinkage outside of acceptable size established in technical specifications.",
+          "Horizontal Size: 20.", "Vertical Size: 19."},
+         {}},
+        {4, 0, 0, "--set MilFactor=1126 --set MetricSystem=1", 'A', {"Horizontal Size: 25."},
+         {"Magnification/shrinkage"}},
+        {4, 2, 3, "--set MilFactor=1126", 'A',
+         {"Symbol is part of a structured appended series.", "Symbol number 2 of 3."}, {}},
+        {5, 0, 0, "--set MilFactor=1126 --set PrintSecurity=1", 'A',
+         {"---Unused Error Correction---", "Mode: 5", "High priority EC budget: 10",
+          "Low priority ch1 EC budget: 28", "Unused ch1 EC budget: 28", "Low priority ch2 EC budget: 28",
+          "Unused Error Correction Grade: A(4.0)"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        Case k;
+        k.pixels = 16;
+        k.mode = c.mode;
+        k.saIndex = c.saIndex;
+        k.saCount = c.saCount;
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(draw(k), std::string(kEnable) + " " + c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.options;
+        EXPECT_EQ(l.grade, c.letter) << c.options;
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        for (const std::string &text : c.present)
+            EXPECT_NE(print.find(text), std::string::npos) << text << "\n" << print;
+        for (const std::string &text : c.absent)
+            EXPECT_EQ(print.find(text), std::string::npos) << text;
+    }
+}
+
 // Orientation modules drawn in the wrong colour on a clean 16-pixel symbol
 // at the density of its 0.88 mm pitch: the orientation grade, and with it
 // the overall grade, falls a step per module, in qmverify's line and the
