@@ -48,6 +48,8 @@
 #include "engine/postal/PostalVerify.h"
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiRun.h"
+#include "engine/qr/MaxiReport.h"
+#include "engine/qr/MaxiVerify.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
@@ -510,10 +512,15 @@ Result two_dimensional_result()
         return r;
     }
     // The MaxiCode text may hold NUL bytes (code set E): its length comes
-    // with it. pending: its grade (MaxiCode grading and reports).
-    if (maxi_decoded != nullptr && maxiDecoder != nullptr)
-        return decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
-                              static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
+    // with it.
+    if (maxi_decoded != nullptr && maxiDecoder != nullptr) {
+        Result r = decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
+                                  static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
+        const int grade = maxiReportedGrade(*maxiDecoder);
+        r.letter = letterg(grade);
+        r.tenths = 10 * grade;
+        return r;
+    }
     if (pn_decoded != nullptr) {
         const postal::PostNetResults *const postal = postal::postNetResults.get();
         const std::string empty;
