@@ -293,7 +293,10 @@ void remove_pat(int index)
 
 namespace {
 
-// Three drops of exactly one ring from the candidate's row towards `end`.
+// Three drops of one ring each from the candidate's row towards `end`.
+// Counts only travel down the map, so below a bull's-eye a ring's lower
+// side can take a smaller count from a dark region that joins the outer
+// ring beside it: there a drop of more than one ring still counts.
 bool ringsFall(int row, int column, int end, int step)
 {
     const int start = black_image_rows[row][column];
@@ -301,7 +304,7 @@ bool ringsFall(int row, int column, int end, int step)
     for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
         const int v = black_image_rows[r][column];
         if (v == current) continue;
-        if (v != current - 1) return false;
+        if (step < 0 ? v != current - 1 : v >= current) return false;
         current = v;
         if (++drops == kMinRings) return true;
     }
