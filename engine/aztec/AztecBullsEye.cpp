@@ -201,6 +201,7 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
 
 void LocateBullsEye(int top, int bottom, int left, int right)
 {
+    if (black_image_rows == nullptr) return;
     if (black_image_rows[0] == nullptr) setup_image_rows(black_image_rows);
     if (black_image_rows[0] == nullptr || right <= left) return;
     unsigned char **map = black_image_rows;
@@ -222,7 +223,7 @@ void LocateBullsEye(int top, int bottom, int left, int right)
 void SearchBullsEyeCandidate(int top, int bottom, int left, int right)
 {
     be_index = 0;
-    if (black_image_rows[0] == nullptr) return;
+    if (black_image_rows == nullptr || black_image_rows[0] == nullptr) return;
     for (int r = top; r < bottom; ++r) {
         const unsigned char *row = black_image_rows[r];
         bool rising = true, pending = false;
