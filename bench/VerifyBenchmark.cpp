@@ -1,7 +1,9 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, and a frame without a symbol with the Data Matrix search on.
+// symbol alone and with the Aztec search before it (as the application's
+// defaults have it), an Aztec symbol, and frames without a symbol with the
+// Data Matrix or the Aztec search on.
 
 #include <benchmark/benchmark.h>
 
@@ -115,15 +117,24 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
-// Both passes with only the Data Matrix or only the QR Code search of the
-// two-dimensional ones.
-void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, bool qr)
+// The two-dimensional searches a benchmark switches on.
+struct Searches {
+    bool dmx, qr, aztec;
+};
+constexpr Searches kDmx{true, false, false};
+constexpr Searches kQr{false, true, false};
+constexpr Searches kAztec{false, false, true};
+constexpr Searches kQrAztec{false, true, true};
+
+// Both passes with the chosen two-dimensional searches.
+void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Searches on)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, 0x800);
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
-        context->SetContextDmxEnabled(qr ? 0 : 1);
-        context->SetContextQrEnabled(qr ? 1 : 0);
+        context->SetContextDmxEnabled(on.dmx ? 1 : 0);
+        context->SetContextQrEnabled(on.qr ? 1 : 0);
+        context->SetContextAztecEnabled(on.aztec ? 1 : 0);
     }
     for (auto _ : state) {
         verify_once(core, pixels, 3);
@@ -135,20 +146,33 @@ void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels
 
 void BM_VerifyDataMatrix22(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, false);
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, kDmx);
 }
-void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, false); }
-// A version 4 QR Code.
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, kDmx); }
+// A version 4 QR Code, alone and after the Aztec search.
 void BM_VerifyQrVersion4(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, true);
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, kQr);
 }
+void BM_VerifyQrVersion4AztecOn(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, kQrAztec);
+}
+// A full-range Aztec symbol of 5 layers.
+void BM_VerifyAztecFull5(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_AZTEC, 9, "QUILMARK BENCH AZTEC 5"), true, kAztec);
+}
+void BM_VerifyNoSymbolAztecOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, kAztec); }
 
 }  // namespace
 
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyQrVersion4AztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyAztecFull5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolAztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

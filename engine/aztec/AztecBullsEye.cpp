@@ -203,20 +203,29 @@ void LocateBullsEye(int top, int bottom, int left, int right)
 {
     if (black_image_rows == nullptr) return;
     if (black_image_rows[0] == nullptr) setup_image_rows(black_image_rows);
-    if (black_image_rows[0] == nullptr || right <= left) return;
+    if (black_image_rows[0] == nullptr || right <= left || right > IMAGE_ROWS_LEN) return;
+    // The thresholded colours of the row above and of this row.
+    static bool shades[2][IMAGE_ROWS_LEN];
+    bool *above = shades[0], *here = shades[1];
     unsigned char **map = black_image_rows;
-    for (int c = left; c < right; ++c) map[top][c] = dark(top, c) ? 1 : 0;
+    for (int c = left; c < right; ++c) {
+        above[c] = dark(top, c);
+        map[top][c] = above[c] ? 1 : 0;
+    }
     for (int r = top + 1; r < bottom; ++r) {
         unsigned char *row = map[r];
-        const unsigned char *above = map[r - 1];
-        for (int c = left; c < right; ++c)
-            row[c] = static_cast<unsigned char>(above[c] + (dark(r - 1, c) != dark(r, c) ? 1 : 0));
-        row[left] = dark(r, left) ? 1 : 0;
+        const unsigned char *previous = map[r - 1];
+        for (int c = left; c < right; ++c) {
+            here[c] = dark(r, c);
+            row[c] = static_cast<unsigned char>(previous[c] + (above[c] != here[c] ? 1 : 0));
+        }
+        row[left] = here[left] ? 1 : 0;
         for (int c = left + 1; c < right; ++c)
             while (row[c] > row[c - 1] + 1) row[c] = static_cast<unsigned char>(row[c] - 2);
-        row[right - 1] = dark(r, right - 1) ? 1 : 0;
+        row[right - 1] = here[right - 1] ? 1 : 0;
         for (int c = right - 2; c >= left; --c)
             while (row[c] > row[c + 1] + 1) row[c] = static_cast<unsigned char>(row[c] - 2);
+        std::swap(above, here);
     }
 }
 
