@@ -27,6 +27,7 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -137,8 +138,6 @@ void standalone_micro_pdf(Quilmark *q, bool automatic)
         u_decoded = 1;
 }
 
-// pending: the "PDF not Completely Decoded" phrase of an undecoded detection
-// and its unused error correction, which come with the PDF417 grading.
 void pdf417(Quilmark *q, bool automatic)
 {
     image_pdf_decode();
@@ -153,6 +152,11 @@ void pdf417(Quilmark *q, bool automatic)
     q->current_accum->symbology = SYMBOLOGY_PDF417;
     image_pdf_verify();
     calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
+    if (GetPDFRowCount() == 0) {
+        p_detected = 0;
+        return;
+    }
+    copy_pdf417_results();
 }
 
 }  // namespace

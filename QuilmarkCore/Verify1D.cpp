@@ -49,6 +49,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -660,7 +661,7 @@ void reset_linear_verification(Quilmark *q)
     ResetSymbologyDecodedVars();
     start_good_scan = -1;
     end_good_scan = -1;
-    // pending: p_chars = -1, with the PDF417 decoder's character count.
+    p_chars = -1;
     tiltDegrees = 0;
     symbolCloseToLeftImageEdge = 0;
     symbolCloseToRightImageEdge = 0;
@@ -707,7 +708,7 @@ void grade_pdf417(Quilmark *q)
     q->current_accum->symbology = SYMBOLOGY_PDF417;
     image_pdf_verify();
     calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
-    if (numrows == 0)
+    if (GetPDFRowCount() == 0)
         p_detected = 0;
 }
 
@@ -729,9 +730,14 @@ void run_linear_application_standard(Quilmark *q)
         linear_fnc1_marks(component->symbology, data2, length2, flags2);
         RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
                                data2, flags, flags2, inputReportStrings);
+    } else if (p_decoded && primary->symbology == SYMBOLOGY_PDF417) {
+        // The decoder's buffer holds the whole message, NUL bytes included.
+        const int pdfLength = std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, GetPDFDataBuffer(), nullptr,
+                               flags, nullptr, inputReportStrings);
     } else {
-        // pending: a PDF417 or MicroPDF417 hands the PDF417 decoder's data
-        // buffer, with the PDF417 decoder's results.
+        // pending: a MicroPDF417 hands the PDF417 decoder's data buffer, with
+        // the MicroPDF417 decoder.
         RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }
@@ -897,10 +903,20 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
 
     if (s.PdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
         restore_straight_lines_if_tilted();
+        const bool camera = s.Camera() != 0;
+        if (camera)
+            image_pdf_prepare_tilt_calculation();
         image_pdf_decode();
-        if (p_detected && image_pdf_tilt_calculation()) {
-            store_tilted_scans(0);
-            image_pdf_decode();
+        // Lines that cross the rows of a tilted symbol misread its row
+        // indicators: the patterns alone give the tilt.
+        if (camera && (p_detected || PDFPatternsSeen())) {
+            if (image_pdf_tilt_calculation()) {
+                restore_lines(0, 0);
+                image_pdf_decode();
+            }
+        } else if (camera) {
+            // Nothing to measure: the scan line stays as it was.
+            compute_process = 0;
         }
         grade_pdf417(q);
         if (p_detected && GetIsCCC()) {
@@ -922,11 +938,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             image_pdf_decode();
             grade_pdf417(q);
         }
-        // pending: the PDF417 decoder's results copied for the reports (data,
-        // length, codewords, rows, columns, security level, error correction,
-        // errors, erasures, macro control block) with uec_percent, and the
-        // data text "PDF not Completely Decoded" with uec_percent 0 for a
-        // detected but undecoded symbol, with the PDF417 decoder.
+        if (p_detected)
+            copy_pdf417_results();
     }
 
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {

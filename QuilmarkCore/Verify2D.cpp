@@ -18,6 +18,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/postal/PostalVerify.h"
+#include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/MaxiVerify.h"
 #include "engine/qr/QrDriver.h"
@@ -80,7 +81,7 @@ void VerifyDMX(Quilmark *q, int top, int bottom, int left, int right, int blur)
     bool maxi = false;
     if (!decoded && may_try(try_maxi)) {
         maxi = Runmaxi(bmp, top, bottom, left, right) != 0;
-        maxi_decoded = maxi ? decoded_marker : nullptr;
+        maxi_decoded = maxi ? maxiDecoder->messageText : nullptr;
     }
     if (!decoded && !maxi && may_try(try_pn))
         pn_decoded = RunPostNet(bmp, top, bottom, left, right) != 0 ? decoded_marker : nullptr;

@@ -3,12 +3,13 @@
 // as the main window stores it), its XML report, receipt text and settings.
 // Saving builds the report model from the report text and saves it in one
 // transaction; loading rebuilds the model from the stored row and report and
-// reads the image.
+// reads the image. Compaction rewrites the database of the 1,000.
 
 #include <benchmark/benchmark.h>
 
 #include "app/records/FactoryDatabase.h"
 #include "app/records/Job.h"
+#include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/Symbol.h"
 #include "app/records/VerificationData.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -156,8 +158,28 @@ void BM_LoadVerifications(benchmark::State &state)
     state.counters["jpeg_bytes"] = double(f.image.size());
 }
 
+// The maintenance dialog's compaction (VACUUM after reconnecting) of a
+// database holding the 1,000 verifications with their images.
+void BM_CompactDatabase(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.freshDatabase();
+    for (int n = 0; n < kVerifications; ++n)
+        f.save(n);
+    for (auto _ : state) {
+        try {
+            QuilmarkDatabase::getInstance()->CompactDb();
+        } catch (const QueryFailedException &failure) {
+            state.SkipWithError(failure.what());
+            return;
+        }
+    }
+    state.counters["file_bytes"] = double(QFileInfo(QuilmarkDatabase::databasePath()).size());
+}
+
 BENCHMARK(BM_SaveVerifications)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_LoadVerifications)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -2,17 +2,22 @@
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
 // symbol alone and with the Aztec search before it (as the application's
-// defaults have it), an Aztec symbol, and frames without a symbol with the
-// Data Matrix or the Aztec search on.
+// defaults have it), an Aztec symbol, a MaxiCode symbol, a PDF417 symbol,
+// frames without a symbol with the Data Matrix, the Aztec, the MaxiCode or
+// the PDF417 search on, and an Intelligent Mail symbol and a frame without a
+// symbol with the postal search on.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -46,6 +51,20 @@ std::vector<unsigned char> matrix_frame(int symbology, int option2, const char *
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
 }
 
+// A mode 4 MaxiCode of 10 pixels per module.
+std::vector<unsigned char> maxi_frame()
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MAXICODE;
+    spec.option1 = 4;
+    spec.data = "QUILMARK BENCH MAXICODE";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 10;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+}
+
 // A light frame of camera-like noise without any symbol.
 std::vector<unsigned char> empty_frame()
 {
@@ -58,11 +77,16 @@ std::vector<unsigned char> empty_frame()
     return pixels;
 }
 
-// The engine starts once per process.
+// The engine starts once per process, in a folder that holds the codeword
+// tables the PDF417 decoder reads at start.
 QuilmarkCore &engine()
 {
     static qmtest::TempDir dir;
     static QuilmarkCore *core = [] {
+        for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
+            std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+            std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
+        }
         QuilmarkCore *c = new QuilmarkCore();
         c->InitQuilmark(960, 1280);
         return c;
@@ -119,12 +143,13 @@ void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX
 
 // The two-dimensional searches a benchmark switches on.
 struct Searches {
-    bool dmx, qr, aztec;
+    bool dmx, qr, maxi, aztec;
 };
-constexpr Searches kDmx{true, false, false};
-constexpr Searches kQr{false, true, false};
-constexpr Searches kAztec{false, false, true};
-constexpr Searches kQrAztec{false, true, true};
+constexpr Searches DMX{true, false, false, false};
+constexpr Searches QR{false, true, false, false};
+constexpr Searches MAXI{false, false, true, false};
+constexpr Searches AZTEC{false, false, false, true};
+constexpr Searches QR_AZTEC{false, true, false, true};
 
 // Both passes with the chosen two-dimensional searches.
 void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Searches on)
@@ -134,6 +159,7 @@ void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
         context->SetContextDmxEnabled(on.dmx ? 1 : 0);
         context->SetContextQrEnabled(on.qr ? 1 : 0);
+        context->SetContextMaxiEnabled(on.maxi ? 1 : 0);
         context->SetContextAztecEnabled(on.aztec ? 1 : 0);
     }
     for (auto _ : state) {
@@ -146,38 +172,113 @@ void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels
 
 void BM_VerifyDataMatrix22(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, kDmx);
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, DMX);
 }
-void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, kDmx); }
+void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, DMX); }
 // A version 4 QR Code, alone and after the Aztec search.
 void BM_VerifyQrVersion4(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, kQr);
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR);
 }
 void BM_VerifyQrVersion4AztecOn(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, kQrAztec);
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR_AZTEC);
 }
 // A full-range Aztec symbol of 5 layers.
 void BM_VerifyAztecFull5(benchmark::State &state)
 {
-    verify_2d(state, matrix_frame(BARCODE_AZTEC, 9, "QUILMARK BENCH AZTEC 5"), true, kAztec);
+    verify_2d(state, matrix_frame(BARCODE_AZTEC, 9, "QUILMARK BENCH AZTEC 5"), true, AZTEC);
 }
-void BM_VerifyNoSymbolAztecOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, kAztec); }
+void BM_VerifyNoSymbolAztecOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, AZTEC); }
+void BM_VerifyMaxiCode10px(benchmark::State &state) { verify_2d(state, maxi_frame(), true, MAXI); }
+void BM_VerifyNoSymbolMaxiCodeOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, MAXI); }
+
+// Both passes with only the postal search of the two-dimensional ones, at 4
+// mils a pixel (MilFactor 2080).
+void verify_postal(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    const auto milFactor = core.settingsHolder->systemSettings->GetSystemMilFactor();
+    core.settingsHolder->systemSettings->SetSystemMilFactor(2080);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
+        context->SetContextDmxEnabled(0);
+        context->SetContextQrEnabled(0);
+        context->SetContextPnEnabled(1);
+    }
+    for (auto _ : state) {
+        verify_once(core, pixels, 3);
+        benchmark::DoNotOptimize(core.GetSymbolDecodeInfoListCount());
+    }
+    if (symbol && core.GetSymbolDecodeInfoListCount() == 0)
+        state.SkipWithError("the frame did not decode");
+    core.settingsHolder->systemSettings->SetSystemMilFactor(milFactor);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPnEnabled(0);
+}
+
+void BM_VerifyIntelligentMail(benchmark::State &state)
+{
+    const qmtest::Frame frame = qmtest::renderCommand(qmtest::parseRenderCommand(
+        {"-b", "85", "-d", "01234567094987654321-01234567891", "--postal", "4", "--noise", "2"}));
+    verify_postal(state, frame.pixels, true);
+}
+void BM_VerifyNoSymbolPostalOn(benchmark::State &state) { verify_postal(state, empty_frame(), false); }
+
+// PDF417 with its search switched on (and off again for the benchmarks
+// after it): a 10-column level-2 symbol of 4 pixels per module, and a frame
+// without a symbol, where only the start and stop search runs.
+void verify_pdf417(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(1);
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (symbol && p_decoded == 0)
+        state.SkipWithError("the frame did not decode");
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextPdfEnter(0);
+}
+
+void BM_VerifyPdf417TenColumns(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.option1 = 2;
+    spec.option2 = 10;
+    spec.data = "QUILMARK PDF417 BENCH: ten data columns at error correction level two";
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.noiseSigma = 2;
+    verify_pdf417(state, qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels, true);
+}
+void BM_VerifyNoSymbolPdf417On(benchmark::State &state) { verify_pdf417(state, empty_frame(), false); }
 
 }  // namespace
 
+BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4AztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyAztecFull5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolAztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyMaxiCode10px)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolMaxiCodeOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_VerifyPdf417TenColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolPdf417On)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

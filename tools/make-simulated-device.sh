@@ -46,6 +46,7 @@ put() {
 cpu=/sys/devices/system/cpu/cpu0/cpufreq
 put $cpu/scaling_governor 'userspace\n'
 put $cpu/scaling_cur_freq '300000\n'
+put $cpu/cpuinfo_cur_freq '300000\n'
 put $cpu/scaling_setspeed '300000\n'
 put $cpu/scaling_available_frequencies '300000 600000 800000 1000000\n'
 
@@ -153,3 +154,20 @@ render 02-ean13 -b 13 -d '590123412345' --ppm "$(ppm 5)" --quiet --height 60
 render 03-datamatrix -b 71 -d 'SIMULATED DEVICE' --ppm "$(ppm 12)" --quiet
 render 04-qr -b 58 -d 'https://example.com/quilmark' --ppm "$(ppm 10)" --quiet
 render 05-pdf417 -b 55 -d 'PDF417 ON THE SIMULATED DEVICE' --ppm "$(ppm 4)" --quiet --angle 4
+
+# PDF417 is read only with its search switched on ("PdfEnter", off on a new
+# device): a device made without a configuration gets one that switches it on,
+# so the frame above reads. Every other setting keeps its factory value; a
+# configuration already there is the operator's and stays as it is.
+conf=$dir/root/qmzelto.conf
+if [ ! -e "$conf" ]; then
+    cat > "$conf" <<'CONF'
+<?xml version="1.0" encoding="UTF-8"?>
+<Configuration>
+ <General/>
+ <Quilmark>
+  <PdfEnter>1</PdfEnter>
+ </Quilmark>
+</Configuration>
+CONF
+fi

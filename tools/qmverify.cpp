@@ -15,9 +15,14 @@
 //   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
+// A PDF417 carries its overall grade (the worse of its unused error
+// correction, and its codeword grades with GradeInMatrix, and its scan
+// grade); one detected but not decoded prints decoded=0.
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
+// A MaxiCode and a postal code (PostNet, Intelligent Mail, KIX) are not
+// graded yet: they print grade F, value 0.0.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data, and
 // when a report or another output file could not be written (the result
@@ -37,12 +42,17 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/postal/PostalDriver.h"
+#include "engine/postal/PostalVerify.h"
+#include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedReportServices.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -452,8 +462,13 @@ Result linear_result()
     if (a == nullptr)
         throw Failure{"the engine reported a decoded linear symbol without its accumulator"};
     const ANSI_Profile &average = a->average_profile;
-    Result r = decoded_result("linear", a->symbology, average.decoded_data,
-                              strnlen(average.decoded_data, sizeof average.decoded_data));
+    // A PDF417's data may hold any byte, NUL included: it comes whole from
+    // the decoder.
+    Result r = a->symbology == SYMBOLOGY_PDF417
+                   ? decoded_result("PDF417", a->symbology, reinterpret_cast<const char *>(GetPDFDataBuffer()),
+                                    static_cast<size_t>(GetPDFDataBufferLength()))
+                   : decoded_result("linear", a->symbology, average.decoded_data,
+                                    strnlen(average.decoded_data, sizeof average.decoded_data));
     // The grade the printed report gives the symbol, by the same rule: a
     // required add-on that is missing or a failing magnification make it F.
     ANSI_Accum *const reported = qm.current_accum;
@@ -471,9 +486,6 @@ Result linear_result()
 }
 
 // The first decoded two-dimensional symbology with its text.
-// pending: the MaxiCode and postal messages (MaxiCode and postal decoders);
-// their decoded flags carry no text, so until then a decode of either is
-// refused.
 Result two_dimensional_result()
 {
     // The Data Matrix text may hold NUL bytes: its length comes with it.
@@ -496,10 +508,17 @@ Result two_dimensional_result()
         r.tenths = 10 * letter_to_value(r.letter);
         return r;
     }
-    if (maxi_decoded != nullptr)
-        return decoded_result("MaxiCode", CODE_MAXICODE, nullptr, 0);
-    if (pn_decoded != nullptr)
-        return decoded_result("postal", CODE_POSTAL, nullptr, 0);
+    // The MaxiCode text may hold NUL bytes (code set E): its length comes
+    // with it. pending: its grade (MaxiCode grading and reports).
+    if (maxi_decoded != nullptr && maxiDecoder != nullptr)
+        return decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
+                              static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
+    if (pn_decoded != nullptr) {
+        const postal::PostNetResults *const postal = postal::postNetResults.get();
+        const std::string empty;
+        const std::string &text = postal != nullptr ? postal->decodedText : empty;
+        return decoded_result("postal", CODE_POSTAL, text.c_str(), text.size());
+    }
     throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
 
@@ -558,7 +577,8 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    if (core->Decoded1D() != 0)
+    // A PDF417 detected but not decoded is reported, with no data.
+    if (core->Decoded1D() != 0 && !(p_detected && !p_decoded))
         return linear_result();
     if (core->Decoded2D() != 0)
         return two_dimensional_result();

@@ -69,10 +69,18 @@ public:
     bool initSummary();
     bool initGeneralCharacteristics();
     bool initQualityParams(const char *sectionId);
+    // The heading and parameter rows of one quality section; copies each
+    // parameter grade into the matching field of symbol `component`.
+    QString parseQualityParams(QDomNode &section, int component, int variant);
+    QString parseGeneralCharacteristics(QDomNode &section, bool eccDetails);
     QString parseIndividualScanResults(int grid, int variant);
     QString parseTabularDataSection(const char *sectionId);
     QString parseClockTrackInfoSection();
     bool initDataDetails();
+    // False (and the page cleared) without a data format check section.
+    bool initDataFormatCheck();
+    QString parseCodeWordYield();
+    QString parseEncodationAnalysis();
 
     VerificationResult *result = nullptr;
     Job *job = nullptr;

@@ -19,6 +19,8 @@ QHash<QString, int> recordedExitCodes;
 const char *const machinePrograms[] = {
     "poweroff", "halt", "reboot", "suspend", "shutdown", "modprobe", "rmmod", "insmod",
     "losetup", "mount", "umount", "hwclock", "date", "ifconfig", "fbgrab",
+    // The print system's default printer and queue.
+    "lpadmin", "cancel",
 };
 
 // Kept beside the simulated device so that a run of the program on it shows

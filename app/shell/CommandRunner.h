@@ -10,8 +10,9 @@
 //
 // In recording mode (tests and the simulated device) commands that change
 // the machine - power, suspend, kernel modules, loop devices, mounts, the
-// clock, the network, screen grabs and the device scripts - are recorded and
-// not run; programs that only touch files run for real and are recorded too.
+// clock, the network, screen grabs, the print system's default printer and
+// queue, and the device scripts - are recorded and not run; programs that
+// only touch files run for real and are recorded too.
 // Arguments that name device files must already be resolved with DeviceRoot
 // by the caller when the program is one that runs for real.
 class CommandRunner

@@ -92,6 +92,10 @@ public:
 
     // Engine block and option keys back to their factory values; no Save.
     void ResetQuilmarkDefaults();
+    // LinearEnabled and bit 0 of AimDpmReportOptsMask describe one mode;
+    // bit 0 of Iso15415ReportOptsMask goes with it. Load applies it, and so
+    // does whoever saves a changed LinearEnabled.
+    void applyLinearModeTie();
 
     // Section General
     QString ConfigFile;
@@ -233,9 +237,6 @@ private:
     enum class FileOrigin { Device, Bundle };
 
     void setDefaults();
-    // LinearEnabled and bit 0 of AimDpmReportOptsMask describe one mode;
-    // bit 0 of Iso15415ReportOptsMask goes with it.
-    void applyLinearModeTie();
     // Takes the password element of a configuration file: a hash or an older
     // cipher text is kept as it stands, anything else is a password written
     // by hand and is hashed at once. False, keeping the current password,

@@ -1,5 +1,6 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/dialogs/ZeltoDateTime.h"
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/VerificationData.h"
@@ -32,6 +33,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextDocument>
@@ -326,9 +328,13 @@ void MainWindow::finishInitialization()
     Utilities::SetCpuFreq(300000);
     Utilities::SetCpuGov("userspace");
     Utilities::WriteVersionFile();
-    // pending: settings, calibration and update dialogs (a clock behind the
-    // last recorded time asks for the date and time here).
     loading.close();
+    // A clock behind the last time set has lost its hardware clock's power.
+    if (!ZeltoDateTime::checkTime()) {
+        QMessageBox::critical(this, tr("Date and Time"), tr("The date and time need to be set"));
+        ZeltoDateTime dateTime(this);
+        dateTime.exec();
+    }
 }
 
 bool MainWindow::getCameraType()

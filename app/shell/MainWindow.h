@@ -62,6 +62,14 @@ public:
     void startCameraCaprture();
     void stopCamera();
     void saveLastImageToFile(const QString &fileName);
+    // Captures one frame (the camera started when it is not) with the lights
+    // as asked and shows it in the active image label; false when no frame
+    // came. The lights settle for captureSettleMs first.
+    Q_INVOKABLE bool updateImage(bool lightsOn);
+    Q_INVOKABLE bool updateImage();
+    int captureSettleMs = 1000;
+    // The camera the window drives; null until it was first initialised.
+    Camera *currentCamera() const { return camera; }
 
     // Runs one verification on the calling thread; the argument is ignored.
     bool verifyImage(bool);
@@ -153,8 +161,6 @@ private:
     void turnOffCamera();
     void stopCameraLater();
     void stopGoLive();
-    Q_INVOKABLE bool updateImage(bool lightsOn);
-    Q_INVOKABLE bool updateImage();
     Q_INVOKABLE bool captureImage();
     bool AdjustDPMLiveImage();
     bool dpmExposureSettled();

@@ -171,7 +171,7 @@ bool MainWindow::updateImage(bool lightsOn)
 {
     if (!cameraStarted && !startCamera())
         return false;
-    QThread::usleep(1000000);
+    QThread::msleep(static_cast<unsigned long>(captureSettleMs));
     Utilities::ToggleCameraLights(lightsOn ? 1 : 0);
     QFuture<bool> capture = QtConcurrent::run([this] { return captureImage(); });
     while (!capture.isStarted() && !capture.isFinished())

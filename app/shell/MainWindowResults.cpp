@@ -4,6 +4,8 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/records/VerificationResult.h"
+#include "app/results/DetailsView.h"
+#include "app/results/ResultsListView.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/CustomRubberBand.h"
@@ -15,6 +17,7 @@
 #include "app/shell/Utilities.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -50,6 +53,32 @@ QString escapeBracketsOnce(QString text)
 {
     text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
     return text.replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+// The details view of the current result at that tab, with its image tab;
+// made once, a child of the window. The clock runs at full speed while the
+// view is open.
+void openDetailsView(MainWindow *window, const QPixmap &clean, int tab)
+{
+    const int clock = Utilities::GetCpuFreq();
+    Utilities::SetCpuFreq(1000000);
+    QCoreApplication::processEvents();
+    auto *view = window->findChild<DetailsView *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!view) {
+        view = new DetailsView(window);
+        QObject::connect(window, &MainWindow::batteryChanged, view, &DetailsView::updateBattery);
+    }
+    if (VerificationDetails *result = window->currentResult()) {
+        QPixmap picture = clean.isNull() ? QPixmap() : clean.scaledToHeight(200, Qt::FastTransformation);
+        if (window->rotated && !picture.isNull())
+            picture = picture.transformed(QTransform().rotate(180));
+        view->summaryImage = picture;
+        view->setVerificationDetails(result, true);
+    }
+    view->setCurrentIndex(tab);
+    view->exec();
+    if (clock > 0)
+        Utilities::SetCpuFreq(clock);
 }
 
 }  // namespace
@@ -285,21 +314,19 @@ bool MainWindow::leaveForDetails(bool stopReadyCamera)
 
 void MainWindow::showDetailsView()
 {
-    if (leaveForDetails(true)) {
-        // pending: details view and results list (opens at the "Summary" tab).
-    }
+    if (leaveForDetails(true))
+        openDetailsView(this, cleanPixmap, 0);
 }
 
 void MainWindow::showDataDetails()
 {
-    if (leaveForDetails(false)) {
-        // pending: details view and results list (opens at the "Data" tab).
-    }
+    if (leaveForDetails(false))
+        openDetailsView(this, cleanPixmap, 3);
 }
 
 void MainWindow::showQualityDetails()
 {
-    // pending: details view and results list (opens at the "Quality" tab).
+    openDetailsView(this, cleanPixmap, 1);
 }
 
 void MainWindow::showSettingsView()
@@ -310,7 +337,14 @@ void MainWindow::showSettingsView()
 
 void MainWindow::showResultsListView()
 {
-    // pending: details view and results list (the results list).
+    auto *list = findChild<ResultsListView *>(QString(), Qt::FindDirectChildrenOnly);
+    if (list) {
+        list->initTableView();
+    } else {
+        list = new ResultsListView(this);
+        connect(this, &MainWindow::batteryChanged, list, &ResultsListView::updateBattery);
+    }
+    list->exec();
 }
 
 void MainWindow::rotateScreen()

@@ -5,6 +5,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/dialogs/PasswordDialog.h"
+#include "app/dialogs/setVersionDialog.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/GaugeBus.h"
 #include "app/shell/Utilities.h"
@@ -94,11 +95,11 @@ void MainWindow::runServiceKey(int key)
     if (!askServicePassword())
         return;
     switch (key) {
-    case Qt::Key_A:
-        // pending: settings, calibration and update dialogs (the unit-identity
-        // dialog setVersionDialog runs here modally with this window as
-        // parent, then is deleted).
+    case Qt::Key_A: {
+        setVersionDialog dialog(this);
+        dialog.exec();
         break;
+    }
     case Qt::Key_B:
         programBatteryGauge();
         break;

@@ -155,6 +155,12 @@ int QuilmarkVerifier::Verify(unsigned char *pixels)
     return xmlReportText.isEmpty() ? 0 : 1;
 }
 
+void QuilmarkVerifier::SetQuilmarkSettings(unsigned char context)
+{
+    if (core != nullptr)
+        core->SetQuilmarkSettings(context);
+}
+
 double QuilmarkVerifier::CalibrateCameraShutter(unsigned char *pixels, double shutter, bool calibrationCard)
 {
     return core->CalibrateCamera(pixels, static_cast<unsigned>(imageRows), static_cast<unsigned>(imageColumns),

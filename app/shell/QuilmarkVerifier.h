@@ -41,6 +41,9 @@ public:
     // configuration, which is then saved.
     void importCoreSettings();
 
+    // The engine's active settings take those of a context (2: the
+    // two-dimensional one); nothing before the engine has started.
+    void SetQuilmarkSettings(unsigned char context);
     double CalibrateCameraShutter(unsigned char *pixels, double shutter, bool calibrationCard);
     // The same with the result rounded half away from zero.
     int CalibrateCameraShutter(unsigned char *pixels, int shutter, bool calibrationCard);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class VerificationDetails;
+
 // The program's small dealings with the device: CPU clock, backlight, camera
 // supply and lights, trigger input, battery gauge, USB export, version file
 // and the application log. Device files resolve under DeviceRoot and commands
@@ -64,4 +66,8 @@ public:
     // The text cut into chunks of width characters joined by the separator;
     // a width below 1 leaves the text as it is.
     static QString WrapLine(const QString &text, const QString &separator, int width);
+
+    // Prints the stored receipt of the result on the receipt printer; true
+    // when it was written.
+    static bool Print(VerificationDetails *details);
 };

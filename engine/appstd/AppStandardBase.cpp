@@ -137,7 +137,13 @@ void AppStandardBase::GetBatchLotData(char *out, size_t size)
 uint64_t AppStandardBase::AppStdFailed()
 {
     DataParserBase *parser = FirstParser();
-    return parser != nullptr ? parser->AppStdFailed() : 0;
+    if (parser == nullptr)
+        return 0;
+    uint64_t mask = parser->AppStdFailed();
+    // Data checked both as GS1 and as an envelope fails when either fails.
+    if (gs1_check_on(setup) && (setup->PrintMil() != 0 || setup->EnableISO15434() != 0))
+        mask |= isoParser->AppStdFailed();
+    return mask;
 }
 
 int AppStandardBase::IsFormatCheckAutoValid()
@@ -152,27 +158,34 @@ int AppStandardBase::IsCoupon8110()
     return parser != nullptr ? parser->IsCoupon8110() : 0;
 }
 
-// pending: the MIL-STD-130 unique item identifier checks; until then nothing
-// is checked and no identifier is built.
-void AppMilStandard::InitMilStandard() {}
-
-// pending: the MIL-STD-130 unique item identifier checks.
-void AppMilStandard::RunFormatParser(Settings *, const AppStdMessage &, const IdentifierTable &, char **) {}
-
-// pending: the unique item identifier label; until then it is empty.
-void AppMilStandard::GetUIILabel(char *) {}
-
-// pending: the unique item identifier; until then it is empty.
-void AppMilStandard::GetUIIString(char *) {}
-
-// pending: the choice of the HIBC form (plain, ISO/IEC 15434 envelope, GS1).
-void AppHIBCStandard::InitHIBCStandard(const AppStdMessage &, float f1, float f2, float f3)
+void AppHIBCStandard::InitHIBCStandard(const AppStdMessage &msg, float f1, float f2, float f3)
 {
-    hibcForm = 0;
+    const auto flag = [&msg](int k) { return msg.flags != nullptr && k < msg.length && msg.flags[k] != 0; };
+    if (msg.data != nullptr && msg.length >= 3 && std::memcmp(msg.data, "[)>", 3) == 0)
+        hibcForm = 1;
+    else if (flag(0) || flag(1))
+        hibcForm = 2;
+    else
+        hibcForm = 0;
     hibcValues[0] = f1;
     hibcValues[1] = f2;
     hibcValues[2] = f3;
 }
 
-// pending: the HIBC checks of the three forms; until then nothing is checked.
-void AppHIBCStandard::CheckHIBCStandard(Settings *, const AppStdMessage &, const IdentifierTable &, char **) {}
+void AppHIBCStandard::CheckHIBCStandard(Settings *s, const AppStdMessage &msg, const IdentifierTable &identifiers,
+                                        char **phrases)
+{
+    setup = s;
+    symbologyCode = msg.code;
+    message = msg.data;
+    if (hibcForm == 1) {
+        isoParser->InitParser(msg.data, msg.length, msg.code, identifiers, msg.flags, phrases);
+        isoParser->RunParserISO15434(0);
+    } else if (hibcForm == 2) {
+        if (gs1Parser->InitParser(msg.data, msg.length, msg.code, msg.code2, identifiers, s->UpcSupp(), msg.data2,
+                                  msg.length2, msg.flags, msg.flags2, phrases, s->CheckUCC()))
+            gs1Parser->RunParserGS1();
+    } else if (hibcParser->InitParser(msg.data, msg.length, msg.code, identifiers, msg.flags, phrases)) {
+        hibcParser->RunParserHIBC();
+    }
+}

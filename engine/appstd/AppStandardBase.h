@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/appstd/DataParserBase.h"
 
@@ -78,14 +79,39 @@ protected:
     float hibcValues[3] = {0, 0, 0};
 };
 
-// The MIL-STD-130 unique item identifier standard.
+// The MIL-STD-130 unique item identifier standard: the message is parsed
+// as an ISO/IEC 15434 envelope, then its identifiers must form a unique item
+// identifier (UII) of a known construct.
 class AppMilStandard : public AppStandardBase {
 public:
     void InitMilStandard();
     void RunFormatParser(Settings *setup, const AppStdMessage &msg, const IdentifierTable &identifiers,
                          char **phrases);
-    void GetUIILabel(char *out);
+    // Copy the UII (at most 99 characters) or the label of its construct
+    // into out (room for 100 and 150 bytes); with none, out stays as it was.
     void GetUIIString(char *out);
+    void GetUIILabel(char *out);
+
+private:
+    void ValidateIdentifiers();
+    void CreateUIILabel();
+    void ConstructUII();
+
+    char enterprise = 0;
+    char part = 0;
+    char serial = 0;
+    char has18S = 0;
+    char has25S = 0;
+    char has22S = 0;
+    char has30P = 0;
+    char has1T = 0;
+    char has1P = 0;
+    char hasPNO = 0;
+    char hasSER = 0;
+    char labelMade = 0;
+    int uiiLength = 0;
+    std::string label;
+    char uii[100] = {};
 };
 
 // The HIBC standard: plain HIBC data, an ISO/IEC 15434 envelope or GS1 data.

@@ -42,6 +42,10 @@ void ApplicationStdMain::InitApplicationStdMain()
 {
     notChecked = 1;
     acceptanceValid = 0;
+    // The unique item identifier is always read from the MIL-STD-130
+    // standard, which runs only for some setups: an attempt never shows the
+    // one of an earlier symbol.
+    milStandard->InitMilStandard();
 }
 
 void ApplicationStdMain::RunApplicationStandard(Settings *s, int code, int code2, int length, int length2,
@@ -70,15 +74,9 @@ void ApplicationStdMain::RunApplicationStandard(Settings *s, int code, int code2
     } else if (s->PrintMil() != 0) {
         milStandard->InitMilStandard();
         milStandard->RunFormatParser(s, msg, runTable, phraseTable);
-        // pending: the MIL-STD-130 checks; until they are built the data
-        // is reported as not checked, never as passed.
-        notChecked = 1;
     } else if (s->CheckHIBC() != 0) {
         hibcStandard->InitHIBCStandard(msg, f1, f2, f3);
         hibcStandard->CheckHIBCStandard(s, msg, runTable, phraseTable);
-        // pending: the HIBC checks; until they are built the data is
-        // reported as not checked, never as passed.
-        notChecked = 1;
     } else {
         notChecked = 1;
     }

@@ -97,16 +97,6 @@ void DataParserBase::InitDataFormatParser()
     results.clear();
 }
 
-void DataParserBase::ClearResult()
-{
-    InitDataFormatParser();
-    errorMask = 0;
-    warningMask = 0;
-    warningMessages.clear();
-    errorMessages.clear();
-    formatAutoValid = 0;
-}
-
 void DataParserBase::SetMessage(const unsigned char *data, int length, const unsigned char *flags)
 {
     if (data == nullptr || length < 0)
@@ -334,4 +324,58 @@ void DataParserBase::AppendIdentifier(std::unique_ptr<SingleIdentifier> id)
     errorMask |= id->errorMask;
     warningMask |= id->warningMask;
     results.push_back(std::move(id));
+}
+
+SingleIdentifier *DataParserBase::AppendLine(const std::string &title, const std::string &raw, uint64_t errors)
+{
+    auto id = std::make_unique<SingleIdentifier>();
+    id->description = title;
+    auto field = std::make_unique<IdentifierField>();
+    field->title = title;
+    CreatePrintableString(field->data, raw);
+    field->value = raw;
+    field->errorMask = errors;
+    id->errorMask |= errors;
+    id->fields.push_back(std::move(field));
+    SingleIdentifier *added = id.get();
+    AppendIdentifier(std::move(id));
+    return added;
+}
+
+void DataParserBase::RejectIdentifier(const std::string &description, uint64_t errors)
+{
+    NewCurrentIdentifier(printable, description);
+    AddField(description, printable, errors);
+    state = PARSE_ERROR;
+    AppendIdentifier(std::move(current));
+}
+
+void DataParserBase::BeginParse(const unsigned char *data, int length, int code, const IdentifierTable &identifiers,
+                                const unsigned char *flags, char **phraseTable)
+{
+    InitDataFormatParser();
+    SetMessage(data, length, flags);
+    charactersTaken = 0;
+    phrases = phraseTable;
+    symbologyCode = code;
+    state = PARSE_HEADER;
+    errorMask = 0;
+    warningMask = 0;
+    table = identifiers;
+    warningMessages.clear();
+    errorMessages.clear();
+    current.reset();
+    fnc1Char = 0;
+    formatAutoValid = 1;
+    batchLot.clear();
+    couponFlag = 0;
+}
+
+void DataParserBase::EndParse()
+{
+    if (warningMask != 0)
+        PrepareWarningList();
+    if (errorMask != 0)
+        PrepareErrorList();
+    cursor = 0;
 }

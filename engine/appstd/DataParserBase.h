@@ -42,17 +42,35 @@ constexpr uint64_t APPSTD_ERR_ILLEGAL_CHAR = 1ull << 9;
 constexpr uint64_t APPSTD_ERR_LEADING_ZERO = 1ull << 10;
 constexpr uint64_t APPSTD_ERR_PARSE = 1ull << 11;
 constexpr uint64_t APPSTD_ERR_SEPARATOR = 1ull << 12;
+constexpr uint64_t APPSTD_ERR_ALNUM_SPECIAL = 1ull << 13;
+constexpr uint64_t APPSTD_ERR_NO_TRAILER = 1ull << 14;
+constexpr uint64_t APPSTD_ERR_FORMAT_TRAILER = 1ull << 15;
 constexpr uint64_t APPSTD_ERR_DAY_31 = 1ull << 16;
 constexpr uint64_t APPSTD_ERR_DAY_30 = 1ull << 17;
 constexpr uint64_t APPSTD_ERR_DAY_28 = 1ull << 18;
 constexpr uint64_t APPSTD_ERR_DAY_29 = 1ull << 19;
 constexpr uint64_t APPSTD_ERR_MONTH = 1ull << 20;
+constexpr uint64_t APPSTD_ERR_FORMAT = 1ull << 21;
+constexpr uint64_t APPSTD_ERR_ALPHA = 1ull << 22;
+constexpr uint64_t APPSTD_ERR_TEI_SPACE = 1ull << 23;
+constexpr uint64_t APPSTD_ERR_CUSTOMER_PN = 1ull << 24;
+constexpr uint64_t APPSTD_ERR_CAGE_I_O = 1ull << 25;
+constexpr uint64_t APPSTD_ERR_AGENCY = 1ull << 26;
+constexpr uint64_t APPSTD_ERR_UII_MISSING = 1ull << 27;
+constexpr uint64_t APPSTD_ERR_UII_AMBIGUOUS = 1ull << 28;
+constexpr uint64_t APPSTD_ERR_LENGTH = 1ull << 29;
 constexpr uint64_t APPSTD_ERR_RSSE_F1 = 1ull << 30;
+constexpr uint64_t APPSTD_ERR_UII_LENGTH = 1ull << 31;
 constexpr uint64_t APPSTD_ERR_CHECK_CHAR = 1ull << 32;
 
 // Warning mask bits.
 constexpr uint64_t APPSTD_WARN_UNFLAGGED_GS = 1ull << 0;
+constexpr uint64_t APPSTD_WARN_LOWER_CASE = 1ull << 1;
+constexpr uint64_t APPSTD_WARN_SPECIAL_CHAR = 1ull << 2;
+constexpr uint64_t APPSTD_WARN_FORMAT_DD = 1ull << 3;
+constexpr uint64_t APPSTD_WARN_EMPTY_FIELD = 1ull << 4;
 constexpr uint64_t APPSTD_WARN_SEP_AFTER_FIXED = 1ull << 5;
+constexpr uint64_t APPSTD_WARN_PNO_WITH_SER = 1ull << 6;
 
 // Size of the report getters' outputs unless the caller says otherwise.
 constexpr size_t APPSTD_TEXT_SIZE = 150;
@@ -155,9 +173,14 @@ public:
     // Starts a parse of data (length bytes, flags one per byte or null) at
     // its first byte: the copy every parser's initialisation makes.
     void SetMessage(const unsigned char *data, int length, const unsigned char *flags);
-    // Empties the result, the masks and their messages; the data counts as
-    // not checked until a parser says otherwise.
-    void ClearResult();
+    // The start of every parse without FNC1 (envelopes, HIBC): the message,
+    // the table and the phrases taken, the result and the masks emptied,
+    // state 1, the data counted as checked, no batch text, no coupon.
+    void BeginParse(const unsigned char *data, int length, int code, const IdentifierTable &identifiers,
+                    const unsigned char *flags, char **phraseTable);
+    // The end of every parse: the messages of the masks prepared, the
+    // cursor back at the start.
+    void EndParse();
 
 protected:
     friend class DataParserTestAccess;
@@ -175,6 +198,13 @@ protected:
     void CloseIdentifier(int next);
     // Appends an identifier made by the parser itself to the results.
     void AppendIdentifier(std::unique_ptr<SingleIdentifier> id);
+    // A line of the parser's own: a new identifier without code text
+    // holding one field titled title, of what was read (shown printable),
+    // appended to the results.
+    SingleIdentifier *AppendLine(const std::string &title, const std::string &raw, uint64_t errors);
+    // An identifier that cannot be read: appended with one line titled
+    // description, of the printable text read, carrying errors; state 13.
+    void RejectIdentifier(const std::string &description, uint64_t errors);
     std::string Phrase(int number) const;
     std::string BufferText() const { return fieldBuffer; }
 

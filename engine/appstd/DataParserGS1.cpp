@@ -49,12 +49,10 @@ bool DataParserGS1::InitParser(const unsigned char *data, int length, int code, 
                                int length2, const unsigned char *flags, const unsigned char *flags2,
                                char **phraseTable, int checkUCC)
 {
-    InitDataFormatParser();
-    SetMessage(data, length, flags);
+    BeginParse(data, length, code, identifiers, flags, phraseTable);
     prefixLength[1] = 0;
     prefixLength[2] = 0;
     separatorMark = 0;
-    phrases = phraseTable;
     if (code2 > 0 && data2 != nullptr && length2 > 0) {
         secondaryMessage.assign(reinterpret_cast<const char *>(data2), static_cast<size_t>(length2));
         secondaryFlags.assign(static_cast<size_t>(length2) + 1, 0);
@@ -74,17 +72,8 @@ bool DataParserGS1::InitParser(const unsigned char *data, int length, int code, 
             hasAddOn = 1;
         }
     }
-    symbologyCode = code;
     secondarySymbologyCode = code2;
-    state = PARSE_HEADER;
-    errorMask = 0;
-    warningMask = 0;
-    table = identifiers;
-    formatAutoValid = 1;
     wantedKind = APP_STD_ID_GS1;
-    warningMessages.clear();
-    errorMessages.clear();
-    current.reset();
     WarnUnflaggedSeparators();
 
     if (code == UPCA || code == UPCE || code == EAN8 || code == EAN13 || code == 12 || code == 13 ||
@@ -95,8 +84,6 @@ bool DataParserGS1::InitParser(const unsigned char *data, int length, int code, 
     else
         isGs1Symbology = 0;
     fnc1Char = fnc1_for(code);
-    batchLot.clear();
-    couponFlag = 0;
 
     bool run = true;
     if (isGs1Symbology == 0 && !IsValidGS1Char(0) && !IsValidGS1Char(1) && checkUCC == 3) {
@@ -190,11 +177,7 @@ void DataParserGS1::RunParserGS1()
     }
     if (hasAddOn != 0)
         GetSupplData();
-    if (warningMask != 0)
-        PrepareWarningList();
-    if (errorMask != 0)
-        PrepareErrorList();
-    cursor = 0;
+    EndParse();
 }
 
 void DataParserGS1::GetSepChar()

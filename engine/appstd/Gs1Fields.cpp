@@ -38,10 +38,7 @@ int DataParserBase::GetGS1NewID()
         }
     }
     CreatePrintableString(printable, fieldBuffer);
-    NewCurrentIdentifier(printable, "INVALID AI");
-    AddField("INVALID AI", printable, APPSTD_ERR_ID_CHARS);
-    state = PARSE_ERROR;
-    AppendIdentifier(std::move(current));
+    RejectIdentifier("INVALID AI", APPSTD_ERR_ID_CHARS);
     return 2;
 }
 

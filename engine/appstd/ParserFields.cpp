@@ -248,12 +248,7 @@ int DataParserBase::GetDI()
     CreatePrintableString(printable, fieldBuffer);
     if (valid)
         return 0;
-    NewCurrentIdentifier(printable, "INVALID DI");
-    AddField("INVALID DI", printable, APPSTD_ERR_ID_CHARS);
-    state = PARSE_ERROR;
-    errorMask |= current->errorMask;
-    warningMask |= current->warningMask;
-    results.push_back(std::move(current));
+    RejectIdentifier("INVALID DI", APPSTD_ERR_ID_CHARS);
     return 2;
 }
 

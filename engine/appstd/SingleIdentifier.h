@@ -4,6 +4,7 @@
 // copy of the identifier a parser is reading, with its checked fields.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,14 @@ public:
     // A working copy of a table entry: texts, numbers, masks, marks and
     // flag; the kind, the limits and the fields stay this object's own.
     void CopyFrom(const SingleIdentifier *other);
+    // True when code is one of codes.
+    static bool IsOneOf(const std::string &code, std::initializer_list<const char *> codes)
+    {
+        for (const char *c : codes)
+            if (code == c)
+                return true;
+        return false;
+    }
 
     std::string code;
     std::string description;

@@ -17,6 +17,7 @@ float aptdiam = 0.0f;
 int16_t compute_process = 0;
 int16_t compute_process_done = 0;
 TempEdgeInfo *tilt_line = nullptr;
+TempEdgeInfo *edgeinfo2 = nullptr;
 int pindex = 0;
 int scanDir = -1;
 
@@ -59,6 +60,7 @@ bool prepare_tilt_measurement() {
     compute_process = 1;
     compute_process_done = 0;
     tilt_line = nullptr;
+    edgeinfo2 = nullptr;
     pindex = 0;
     scanDir = -1;
     if (bmp == nullptr || !prepare_finder()) return false;
@@ -68,20 +70,20 @@ bool prepare_tilt_measurement() {
 }
 
 void add_point_to_line(int list, int direction, int a, int b) {
-    // pending: list 1, the second edge line of the PDF417 measurement, with
-    // the PDF417 finder that fills it.
-    if (list != 0 || tilt_line == nullptr || tilt_line->points == nullptr) return;
+    TempEdgeInfo *line = list == 0 ? tilt_line : list == 1 ? edgeinfo2 : nullptr;
+    if (line == nullptr || line->points == nullptr) return;
     if (scanDir == -1) scanDir = direction;
     if (direction != scanDir) return;
+    int &count = list == 0 ? pindex : edgeinfo2->numpoints;
     // Scanned data decides how many points come: the line holds no more.
-    if (pindex >= EDGE_MAX_POINTS) return;
+    if (count >= EDGE_MAX_POINTS) return;
     if (bmp != nullptr) {
         const uint8_t previous = bmp->GetActiveImage();
         bmp->SetActiveImage(CAMERA_PLANE);
         bmp->SetThresh(static_cast<unsigned>(GetScanThreshValue(static_cast<int>(codeTop + a) - codeTop)));
         bmp->SetActiveImage(previous);
     }
-    tilt_line->points[pindex].x = static_cast<float>(codeTop + a);
-    tilt_line->points[pindex].y = static_cast<float>(codeLeft + b - 32);
-    ++pindex;
+    line->points[count].x = static_cast<float>(codeTop + a);
+    line->points[count].y = static_cast<float>(codeLeft + b - 32);
+    ++count;
 }

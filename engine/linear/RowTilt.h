@@ -17,11 +17,14 @@ extern int16_t compute_process_done;
 // Points of tilt list 0: the finder's current edge line and its count.
 extern TempEdgeInfo *tilt_line;
 extern int pindex;
+// Tilt list 1 (PDF417 stop patterns), null outside a PDF417 measurement; its
+// count is its numpoints.
+extern TempEdgeInfo *edgeinfo2;
 // Reading direction of the first point of the measurement, -1 before any.
 extern int scanDir;
 
-// Adds the point (codeTop + a, codeLeft + b - 32) to tilt list 0 when its
-// reading direction is the measurement's; the image threshold becomes the
+// Adds the point (codeTop + a, codeLeft + b - 32) to tilt list 0 or 1 when
+// its reading direction is the measurement's; the image threshold becomes the
 // stored scan's. Other lists, and points beyond the line's capacity, are
 // dropped.
 void add_point_to_line(int list, int direction, int a, int b);

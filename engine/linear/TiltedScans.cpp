@@ -90,6 +90,25 @@ void SetUpScanLine(TempEdgeInfo *line)
     scanline.slope = slope;
 }
 
+// Fits the measurement's points, lays the scan line across the fit and ends
+// the measurement; 1 when there were points.
+int finish_tilt_measurement(TempEdgeInfo *line)
+{
+    int points = 0;
+    if (line != nullptr) {
+        line->lineType = vertical_lines() ? XFROMY : YFROMX;
+        tdm->CheckPoints(line);
+        points = line->numpoints;
+        if (points > 0)
+            DoLinear(line);
+        SetUpScanLine(line);
+        scanSlope = scanline.slope;
+    }
+    compute_process = 0;
+    compute_process_done = 1;
+    return points > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int image_rss_tilt_calculation()
@@ -99,24 +118,26 @@ int image_rss_tilt_calculation()
         return 0;
     }
     image_rss_decode();
-    TempEdgeInfo *line = tilt_line;
-    line->numpoints = pindex;
-    line->lineType = vertical_lines() ? XFROMY : YFROMX;
-    tdm->CheckPoints(line);
-    const int points = line->numpoints;
-    if (points > 0)
-        DoLinear(line);
-    SetUpScanLine(line);
-    scanSlope = scanline.slope;
-    compute_process = 0;
-    compute_process_done = 1;
-    return points > 0 ? 1 : 0;
+    tilt_line->numpoints = pindex;
+    return finish_tilt_measurement(tilt_line);
 }
 
-// pending: image_pdf_prepare_tilt_calculation (the PDF417 measurement's
-// preparation with its second point list, edgeinfo2) and
-// add_updf_point_to_line (the composite verifier's points), with the PDF417
-// and composite decoders that call them.
+// pending: add_updf_point_to_line (the composite verifier's points), with the
+// composite decoder that calls it.
+
+void image_pdf_prepare_tilt_calculation()
+{
+    if (!prepare_tilt_measurement())
+        return;
+    // The start patterns' line stays taken while the stop patterns get a
+    // line and points of their own.
+    tilt_line->state = EDGE_GOOD;
+    TempEdgeInfo *second = tdm->edgeMgr.GetNextEdge();
+    if (second == nullptr || AllocLinePoints(second) == nullptr)
+        return;
+    second->numpoints = 0;
+    edgeinfo2 = second;
+}
 
 // pending: the row points of the component grading; until then no tilt.
 int image_updf_tilt_calculation()
@@ -124,10 +145,17 @@ int image_updf_tilt_calculation()
     return 0;
 }
 
-// pending: the start and stop pattern points; until then no tilt.
 int image_pdf_tilt_calculation()
 {
-    return 0;
+    // The list with more points gives the tilt; on a tie the starts'.
+    TempEdgeInfo *line = tilt_line;
+    if (line != nullptr) {
+        line->numpoints = pindex;
+        if (edgeinfo2 != nullptr && pindex < edgeinfo2->numpoints)
+            line = edgeinfo2;
+    }
+    edgeinfo2 = nullptr;
+    return finish_tilt_measurement(line);
 }
 
 unsigned prepare_cam_scan(int, int, int left, unsigned, int symbolBounds)

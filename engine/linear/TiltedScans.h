@@ -9,6 +9,10 @@
 // points were found, 0 when none (the scan line is then level).
 int image_rss_tilt_calculation();
 int image_updf_tilt_calculation();
+// The PDF417 measurement in two halves around the PDF417 decode that
+// collects its points: start patterns in list 0, stop patterns in list 1;
+// the list with more points is fitted.
+void image_pdf_prepare_tilt_calculation();
 int image_pdf_tilt_calculation();
 // Digitises the tilted line in real_samples (the first two arguments are not
 // read; samples is the line's sample count): the camera digitiser with its

@@ -1,8 +1,5 @@
 #include "engine/qr/MaxiReport.h"
 
-// pending: the MaxiCode decoder object, made by the MaxiCode verification.
-MaxiDecoder *maxiDecoder = nullptr;
-
 // pending: the MaxiCode report body.
 void print_maxi_report() {}
 

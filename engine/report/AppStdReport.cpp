@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
@@ -51,8 +52,16 @@ void CreateApplicationStandardReport()
             ++i;
     }
 
-    // pending: the unique item identifier label and line of the MIL-STD-130
-    // check, printed with PrintMil set.
+    if (currentSystemSetup != nullptr && currentSystemSetup->PrintMil() != 0) {
+        line[0] = 0;
+        checker.GetUIILabel(line.data());
+        if (line[0] != 0)
+            print_buffer(line.data());
+        line[0] = 0;
+        checker.GetUIIString(line.data());
+        if (line[0] != 0)
+            print_buffer(line.data());
+    }
 
     for (int k = 0; k != -1; ++k) {
         line[0] = 0;

@@ -96,9 +96,7 @@ void edge_line(const ANSI_Accum &a)
 
 void uec_line()
 {
-    // pending: the unused error correction percentage of the PDF417 codeword
-    // grading; until then the value reads 0.
-    const int value = 0;
+    const int value = uec_percent;
     const char letter = pdf_uec_letter();
     average_line("UEC:", 1, value, letter, linear_pass_letter(), letter_to_value(letter) * 10,
                  linear_pass_cgrade());

@@ -1,9 +1,391 @@
 #include "engine/stacked/CodewordGrading.h"
 
-#include "engine/linear/SymbologyTable.h"
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
-// pending: the PDF417 row hooks (simple_main with no character hooks).
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/Reflectance.h"
+#include "engine/linear/ScanGrading.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/report/ReportText.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedScanGrading.h"
+#include "engine/stacked/SymbolVersions.h"
+
+int matrix_hits[GRADE_MATRIX_CELLS];
+signed char matrix_decodability[GRADE_MATRIX_CELLS];
+signed char matrix_defect[GRADE_MATRIX_CELLS];
+signed char matrix_contrast[GRADE_MATRIX_CELLS];
+signed char matrix_modulation[GRADE_MATRIX_CELLS];
+int decodability_grade_counts[6];
+int modulation_grade_counts[6];
+int defect_grade_counts[6];
+int contrast_grade_counts[6];
+char matrix_decodability_grade = 'F';
+char matrix_modulation_grade = 'F';
+char matrix_defect_grade = 'F';
+char matrix_contrast_grade = 'F';
+char codewordYieldGrade = 'F';
+int codewordYieldPercent = 0;
+int ref_rows = 0;
+int ref_cols = 0;
+int qualScans = 0;
+int validDecCws = 0;
+int rowCrossing = 0;
+int rowDetection[GRADE_MATRIX_ROWS];
+signed char leftIndicator[GRADE_MATRIX_ROWS];
+signed char rightIndicator[GRADE_MATRIX_ROWS];
+signed char leftIndicatorGrade[GRADE_MATRIX_ROWS];
+signed char rightIndicatorGrade[GRADE_MATRIX_ROWS];
+signed char leftIndicatorDecGrade[GRADE_MATRIX_ROWS];
+signed char leftIndicatorDefGrade[GRADE_MATRIX_ROWS];
+signed char leftIndicatorModGrade[GRADE_MATRIX_ROWS];
+signed char leftIndicatorScGrade[GRADE_MATRIX_ROWS];
+signed char rightIndicatorDecGrade[GRADE_MATRIX_ROWS];
+signed char rightIndicatorDefGrade[GRADE_MATRIX_ROWS];
+signed char rightIndicatorModGrade[GRADE_MATRIX_ROWS];
+signed char rightIndicatorScGrade[GRADE_MATRIX_ROWS];
+int matrix_text_param = GRADE_PARAM_DECODABILITY;
+signed char uec_cuttoffs[5] = {62, 50, 37, 25, 0};
+
+namespace {
+
+const signed char kRegularCuttoffs[4] = {62, 50, 37, 25};
+// Data cells printed on one line of a wide matrix.
+constexpr int kCellsPerLine = 9;
+
+const char *report_phrase(int index, const char *fallback)
+{
+    return inputReportStrings != nullptr && inputReportStrings[index] != nullptr ? inputReportStrings[index]
+                                                                                 : fallback;
+}
+
+int cell_number(signed char value, int param)
+{
+    const char letter = currentSystemSetup->UseContinuousGrading() != 0
+                            ? cgrade_to_letter(value_to_cgrade(param, value * 10))
+                            : param_letter_grade(param, value);
+    return letter_grade_to_number(letter);
+}
+
+int graded_number(const signed char *cells, int cell, int param)
+{
+    return matrix_hits[cell] != 0 ? cell_number(cells[cell], param) : 0;
+}
+
+int max_int(int a, int b)
+{
+    return a > b ? a : b;
+}
+
+int min_int(int a, int b)
+{
+    return a < b ? a : b;
+}
+
+}  // namespace
+
+int letter_grade_to_number(char letter)
+{
+    return letter == 'F' ? 0 : 69 - letter;
+}
+
+void init_grade_codeword()
+{
+    for (int i = 0; i < MAX_STORED_LINES; ++i) {
+        data_start_pdf[i] = -1;
+        data_end[i] = -1;
+    }
+}
+
+void InitRowIndicatorsGrade()
+{
+    std::memset(leftIndicatorGrade, 'G', sizeof leftIndicatorGrade);
+    std::memset(rightIndicatorGrade, 'G', sizeof rightIndicatorGrade);
+    for (signed char *a : {leftIndicator, rightIndicator, leftIndicatorDecGrade, leftIndicatorDefGrade,
+                           leftIndicatorModGrade, leftIndicatorScGrade, rightIndicatorDecGrade, rightIndicatorDefGrade,
+                           rightIndicatorModGrade, rightIndicatorScGrade})
+        std::memset(a, 0, GRADE_MATRIX_ROWS);
+}
+
+void PDF417Decoder::GradeCodeword(int row, int column, int element)
+{
+    const int cell = row * numCols + column;
+    if (cell < 0 || cell >= GRADE_MATRIX_CELLS || element < 1 || element + 8 >= MAX_ELEMENTS)
+        return;
+    ++matrix_hits[cell];
+    pdf_mark_decodability(0, element, load_buf, 0, (element & 1) == 0);
+    if (static_cast<int>(sim_char_decodability) > matrix_decodability[cell])
+        matrix_decodability[cell] = static_cast<signed char>(sim_char_decodability);
+
+    init_analog_parts();
+    analog_part1(element, element + 8);
+    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
+    new_ansi_scan();
+    analog_part2(element, element + 8);
+
+    const int range = full_white - full_black;
+    if (range > 0) {
+        const int sc = ((scan_max_voltage - scan_min_voltage) * 100 + range / 2) / range;
+        const int def = (scan_max_defect * 100 + range / 2) / range;
+        if (sc > matrix_contrast[cell])
+            matrix_contrast[cell] = static_cast<signed char>(sc > 127 ? 127 : sc);
+        if (def < matrix_defect[cell])
+            matrix_defect[cell] = static_cast<signed char>(def);
+    }
+    const int spread = Rmax_voltage - Rmin_voltage;
+    const int numerator = spread / 2 + scan_min_edge_contrast * 100;
+    const int mod = spread != 0 ? numerator / spread : numerator;
+    if (mod > matrix_modulation[cell])
+        matrix_modulation[cell] = static_cast<signed char>(mod > 127 ? 127 : mod);
+}
+
+void set_special_uec_cuttoffs()
+{
+    const int special = currentSystemSetup->SpecialUecCuttoff();
+    if (special == 0)
+        return;
+    for (int k = 0; k < 4; ++k)
+        uec_cuttoffs[k] = static_cast<signed char>(special);
+}
+
+void set_regular_uec_cuttoffs()
+{
+    for (int k = 0; k < 4; ++k)
+        uec_cuttoffs[k] = kRegularCuttoffs[k];
+}
+
+int uec_grade(int spare)
+{
+    if (spare < 0)
+        return 0;
+    for (int level = 0; level < 4; ++level)
+        if (100 * spare >= total_ecc * uec_cuttoffs[level])
+            return 4 - level;
+    return 0;
+}
+
+char modified_uec(const signed char *cells, int param, int *counts)
+{
+    set_special_uec_cuttoffs();
+    for (int k = 0; k < 6; ++k)
+        counts[k] = 0;
+    if (p_detected) {
+        const int columns = ref_cols + 2;
+        int indicator[GRADE_MATRIX_ROWS];
+        for (int r = 0; r < ref_rows && r < GRADE_MATRIX_ROWS; ++r)
+            indicator[r] = max_int(graded_number(cells, r * columns, param),
+                                   graded_number(cells, r * columns + columns - 1, param));
+        for (int r = 0; r < ref_rows && r < GRADE_MATRIX_ROWS; ++r) {
+            int cap = indicator[r];
+            if (r > 0)
+                cap = max_int(cap, indicator[r - 1]);
+            if (r + 1 < ref_rows)
+                cap = max_int(cap, indicator[r + 1]);
+            for (int c = 1; c <= ref_cols; ++c)
+                ++counts[min_int(graded_number(cells, r * columns + c, param), cap)];
+        }
+    } else {
+        for (int cell = 0; cell < ref_rows * ref_cols && cell < GRADE_MATRIX_CELLS; ++cell)
+            ++counts[letter_grade_to_number(matrix_hits[cell] != 0 ? param_letter_grade(param, cells[cell]) : 'F')];
+    }
+    const int n = ref_rows * ref_cols;
+    int sum = 0;
+    int grade = 0;
+    for (int level = 4; level >= 0; --level) {
+        sum += counts[level];
+        const int g = min_int(uec_grade(sum + total_ecc - n), level);
+        grade = max_int(grade, g);
+    }
+    set_regular_uec_cuttoffs();
+    return grade == 0 ? 'F' : static_cast<char>('E' - grade);
+}
+
+char CodewordYieldGrade()
+{
+    const long long denominator = static_cast<long long>(ref_cols) * qualScans - rowCrossing;
+    if (denominator <= 0) {
+        codewordYieldPercent = validDecCws > 0 ? 100 : 0;
+        return validDecCws > 0 ? 'A' : 'F';
+    }
+    const float y = static_cast<float>(validDecCws) / static_cast<float>(denominator) * 100.0f;
+    if (y > 100.0f) {
+        codewordYieldPercent = 100;
+        return 'A';
+    }
+    codewordYieldPercent = static_cast<int>(y);
+    if (y >= 71.0f)
+        return 'A';
+    if (y >= 64.0f)
+        return 'B';
+    if (y >= 57.0f)
+        return 'C';
+    if (y >= 50.0f)
+        return 'D';
+    return 'F';
+}
+
+void final_matrix_grades()
+{
+    matrix_decodability_grade = modified_uec(matrix_decodability, GRADE_PARAM_DECODABILITY, decodability_grade_counts);
+    matrix_modulation_grade = modified_uec(matrix_modulation, GRADE_PARAM_MOD, modulation_grade_counts);
+    matrix_defect_grade = modified_uec(matrix_defect, GRADE_PARAM_DEFECTS, defect_grade_counts);
+    matrix_contrast_grade = modified_uec(matrix_contrast, GRADE_PARAM_SC, contrast_grade_counts);
+    codewordYieldGrade = CodewordYieldGrade();
+    doCwYield = 0;
+    doing_matrix_grading = 0;
+}
+
+char overallCodewordGrade()
+{
+    int worst = 4;
+    for (char letter : {matrix_decodability_grade, matrix_modulation_grade, matrix_defect_grade,
+                        matrix_contrast_grade, codewordYieldGrade})
+        worst = min_int(worst, letter_grade_to_number(letter));
+    return worst == 0 ? 'F' : static_cast<char>('E' - worst);
+}
+
+char pdf_rap_letter()
+{
+    const ANSI_Accum *a = this_accum;
+    if (a == nullptr)
+        return 'F';
+    if (currentSystemSetup->UseContinuousGrading() != 0)
+        return cgrade_to_letter(a->average_profile.scan_cgrade);
+    const int index = a->average_profile.scan_grade;
+    return index >= 0 && index <= 6 ? "FDCBAX-"[index] : 'F';
+}
+
+char pdf_overall_letter()
+{
+    const char uec = pdf_uec_letter();
+    const char rap = pdf_rap_letter();
+    return letter_grade_to_number(uec) < letter_grade_to_number(rap) ? uec : rap;
+}
+
+char *matrix_overall_text(int type)
+{
+    static const struct {
+        int phrase;
+        const char *text;
+    } kLines[] = {{132, "Data Codewords Quality Grades"}, {125, "Codeword Decodability Grade"},
+                  {127, "Codeword Modulation Grade"},     {126, "Codeword Defect Grade"},
+                  {124, "Codeword Contrast Grade"},       {133, "Data Codewords Yield Grade"},
+                  {128, "Codeword Yield Grade"}};
+    const char letters[] = {0, matrix_decodability_grade, matrix_modulation_grade, matrix_defect_grade,
+                            matrix_contrast_grade};
+    if (type < 0 || type > 6)
+        return nullptr;
+    const char *text = report_phrase(kLines[type].phrase, kLines[type].text);
+    if (type == 0 || type == 5)
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s", text);
+    else if (type == 6)
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s = %c (%d%%)", text, codewordYieldGrade,
+                      codewordYieldPercent);
+    else
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s = %c", text, letters[type]);
+    return display_string;
+}
+
+void set_matrix_grade_text(int param)
+{
+    matrix_text_param = param;
+}
+
+char *matrix_grade_text_lines(int line, int withIndicators, char *leftText, char *rightText)
+{
+    const signed char *cells;
+    int phrase;
+    const char *heading;
+    switch (matrix_text_param) {
+    case GRADE_PARAM_SC: cells = matrix_contrast; phrase = 129; heading = "Contrast of Codewords"; break;
+    case GRADE_PARAM_MOD: cells = matrix_modulation; phrase = 185; heading = "Modulation of Codewords"; break;
+    case GRADE_PARAM_DEFECTS: cells = matrix_defect; phrase = 145; heading = "Defect within Codewords"; break;
+    default: cells = matrix_decodability; phrase = 143; heading = "Decodability of Codewords"; break;
+    }
+    if (line == 0) {
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s", report_phrase(phrase, heading));
+        return display_string;
+    }
+    const int width = ref_cols + (p_detected ? 2 : 0);
+    const bool whole = ref_cols < 10 || xmlReport != 0;
+    const int count = whole ? 1 : (width + kCellsPerLine - 1) / kCellsPerLine;
+    const int row = (line - 1) / count;
+    if (row >= ref_rows || width <= 0)
+        return nullptr;
+    const int from = whole ? 0 : ((line - 1) % count) * kCellsPerLine;
+    const int to = whole ? width : min_int(width, from + kCellsPerLine);
+    display_string[0] = '\0';
+    size_t used = 0;
+    for (int c = from; c < to; ++c) {
+        const int cell = row * width + c;
+        if (cell >= GRADE_MATRIX_CELLS)
+            break;
+        const int n = matrix_hits[cell] != 0
+                          ? std::snprintf(display_string + used, DISPLAY_STRING_SIZE - used, "%4d", cells[cell])
+                          : std::snprintf(display_string + used, DISPLAY_STRING_SIZE - used, "   *");
+        if (n > 0)
+            used += static_cast<size_t>(n);
+    }
+    if (p_decoded && withIndicators && row < GRADE_MATRIX_ROWS) {
+        const signed char *left;
+        const signed char *right;
+        switch (matrix_text_param) {
+        case GRADE_PARAM_SC: left = leftIndicatorScGrade; right = rightIndicatorScGrade; break;
+        case GRADE_PARAM_MOD: left = leftIndicatorModGrade; right = rightIndicatorModGrade; break;
+        case GRADE_PARAM_DEFECTS: left = leftIndicatorDefGrade; right = rightIndicatorDefGrade; break;
+        default: left = leftIndicatorDecGrade; right = rightIndicatorDecGrade; break;
+        }
+        const int ungraded = matrix_text_param == GRADE_PARAM_DEFECTS ? 100 : 0;
+        if (leftText != nullptr)
+            std::sprintf(leftText, "%d", leftIndicatorGrade[row] == 'G' ? ungraded : left[row]);
+        if (rightText != nullptr && !truncated)
+            std::sprintf(rightText, "%d", rightIndicatorGrade[row] == 'G' ? ungraded : right[row]);
+    }
+    return display_string;
+}
+
+void pdf_activate()
+{
+    sim_main = simple_main;
+    sim_char = nullptr;
+    sim_start = nullptr;
+    sim_stop = nullptr;
+    sim_post_margins = nullptr;
+    sim_check = nullptr;
+    sim_init_scan = nullptr;
+    sim_marg_mult = 6;
+    sim_must_save_start = 1;
+    sim_must_save_stop = 1;
+}
+
+int show_pdf_bwg(int)
+{
+    return pdf_bwg;
+}
+
+int pdf_qz_size(int)
+{
+    return qz2d_size();
+}
+
+int pdf_qz(int)
+{
+    // The grader keeps grades as numbers: F 0, A 4.
+    return pdf_qz_size(0) < 2 ? 0 : 4;
+}
+
 int pdf_install()
 {
-    return install_empty_slot(SYMBOLOGY_PDF417);
+    pdf_activate();
+    return install_symbology(SYMBOLOGY_PDF417, simple_main, simple_decodability, simple_decodability_char,
+                             show_pdf_bwg, pdf_qz, pdf_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }

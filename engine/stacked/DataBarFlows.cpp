@@ -85,12 +85,6 @@ void resample_line(int s, int mult)
     }
 }
 
-// Image column of an element's trailing edge on the current line.
-int element_column(int element, int mult)
-{
-    return scanLeft + (static_cast<int>(run_count[element] / 16) - SCAN_GUARD_SAMPLES) / (mult > 0 ? mult : 1);
-}
-
 bool row_found()
 {
     const int n = rowLayout[ROW_LAYOUT_LEN - 1];
@@ -146,6 +140,11 @@ void find_rows(SymbologyCode code, int &limitedFirst, int &limitedLast)
 }
 
 }  // namespace
+
+int element_column(int element, int mult)
+{
+    return scanLeft + (static_cast<int>(run_count[element] / 16) - SCAN_GUARD_SAMPLES) / (mult > 0 ? mult : 1);
+}
 
 int image_rss_decode()
 {

@@ -48,5 +48,8 @@ void setup_rss_row_contents(int type);
 // The line range all items of rowLayout share: the largest first line and
 // the smallest last line (0 and scan_count + 1 without items).
 void find_row_scans(int *maxFirst, int *minLast);
+// Image column of an element's trailing edge on the current line sampled at
+// mult samples per pixel.
+int element_column(int element, int mult);
 // Height between two stored lines in mils.
 int GetSymbolHeight(int lineA, int lineB);

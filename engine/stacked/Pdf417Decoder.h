@@ -94,10 +94,37 @@ public:
 
     // Empties the row indicator votes and the start and stop counts.
     void ClearVYZList();
-    // pending: the start and stop search over the stored lines, the row
-    // indicator votes and their election (PDFFind, IsPDFMark, SingleTDist,
-    // ExtractRowIDInfo, AddVYZ, PDFRowIDCalculation), with PDF417 read from
-    // camera frames.
+    // Start and stop search on the current scan, stored line `line`: marks,
+    // directions and row numbers into the store, row indicator votes.
+    void PDFFind(int line);
+    // Kind of the eight elements from index (total width): 0 none, 1 start,
+    // 2 stop, 3 start and 4 stop read right to left.
+    int IsPDFMark(int index, uint32_t width) const;
+    // Edge-to-similar-edge distance of two adjacent elements in modules of a
+    // 17-module pattern of the given width.
+    static int SingleTDist(uint32_t a, uint32_t b, uint32_t width, uint32_t half);
+    // Row number of a row indicator into the line's store field and its vote.
+    void ExtractRowIDInfo(int line, int kind, int value);
+    void AddVYZ(int param, int value);
+    // Elects rows, columns and level from the votes; 1 when a symbol whose
+    // geometry a valid PDF417 can have was detected.
+    int PDFRowIDCalculation();
+
+    // Votes the stored lines' rows into the matrix and corrects the stream;
+    // 1 when the stream is (now) a codeword.
+    int AssembleCWStream();
+    // One pass over the stored lines: voting, or grading the codewords that
+    // equal the corrected matrix.
+    void PDFDecodeRows(bool grading);
+    void DecodeRow(int first, uint32_t width, int step, int orientation, bool grading);
+    void PutRowIntoMatrix(int *codewords, int *clusters, int *positions, bool grading);
+    void PDFVoteCodeWord(int value, int weight, int row, int column);
+    static int GetCWWeight(int column, const int *codewords, const int *clusters, int columns);
+    // Truncation, grade matrices and the grading pass.
+    void EvaluateGeneralCharacteristics();
+    // Grades the codeword read at element `element` into cell (row, column).
+    void GradeCodeword(int row, int column, int element);
+
     // The codeword value (cluster x 929 + codeword) of eight element widths
     // in scan order, read right to left when reverse is set; -1 when they
     // are no codeword.
@@ -133,6 +160,33 @@ extern PDF417Decoder *pdfDecoder;
 
 // Creates pdfDecoder when needed and empties its votes.
 void InitPDF();
+// The search on the current scan, stored line `line`.
+void FindPDF(int line);
+// The election; sets p_detected and returns it.
+int RunPDF();
+// 1 when the search saw as many start or stop patterns as an election needs
+// votes, whether or not the row indicators elected a symbol.
+int PDFPatternsSeen();
+// Codeword matrix, correction, high-level decode and grading; sets p_decoded.
+void VerifyPDF();
+
+// Results of the last PDF417 decode (0 or null without a decoder record).
+int GetPDFCodewordCount();
+int GetIsTruncated();
+const unsigned char *GetPDFDataBuffer();
+int GetPDFDataBufferLength();
+const int32_t *GetPDFCWBuffer();
+int GetPDFRowCount();
+// Columns with both row indicators.
+int GetPDFColCount();
+int GetPDFSecLevel();
+int GetPDFEccCWCount();
+int GetPDFErasureCount();
+const int32_t *GetPDFErasureList();
+int GetPDFErrorCount();
+int GetPDFHasControlBlock();
+const char *GetPDFSegmentIndex();
+const char *GetPDFFileID();
 // InitPDF, then PerformHighLevelDecode on pdfDecoder; 0 and an empty text
 // when no record could be made.
 int PerformPDFHighLevelDecode(const int32_t *codewords, int count, char *out);

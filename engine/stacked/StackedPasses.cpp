@@ -1,6 +1,28 @@
 #include "engine/stacked/StackedPasses.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/Threshold2D.h"
+#include "engine/device/Keypad.h"
+#include "engine/device/ScanArea.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/CharacterFramework.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/ScanGrading.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedLayoutFit.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedScanGrading.h"
 #include "engine/stacked/SymbolVersions.h"
 
 // pending: the composite and MicroPDF417 decoder; until then nothing is found.
@@ -35,34 +57,327 @@ void inituPDF()
     }
 }
 
-// pending: the PDF417 finder and decoder; until then nothing is detected.
-void image_pdf_decode() {}
+int pdf_height = 0;
+int pdf_first_scan = 0;
+int pdf_last_scan = 0;
+int pdf_total_height = 0;
+int matrix_rows = 0;
+int matrix_cols = 0;
+int truncated = 0;
 
-// pending: the PDF417 row grading.
-void image_pdf_verify() {}
+namespace {
 
-// pending: the row-indicator grades.
-void InitRowIndicatorsGrade() {}
+// Fraction of the symbol's height and width added around it for the
+// camera's inspection zone.
+constexpr double kZoneRows = 0.1;
+constexpr double kZoneColumns = 0.25;
 
-// pending: the codeword grades.
-void init_grade_codeword() {}
+bool key_stop()
+{
+    return keypressed() != 0;
+}
 
-// pending: the CC-C indicator of the PDF417 decode.
+// The symbol's extent from the start and stop findings, when the row fit
+// gave none.
+void extent_from_findings(int &firstLine, int &lastLine)
+{
+    const MultiScanImage *store = the_image;
+    if (scan_count <= 0 || store->left_mark[0] > 0) {
+        firstLine = 0;
+    } else {
+        firstLine = scan_count;
+        for (int j = truncated ? 1 : 0; j < scan_count; ++j) {
+            if ((!truncated && store->right_mark[j] > 0) || store->left_mark[j] > 0) {
+                firstLine = j;
+                break;
+            }
+        }
+    }
+    lastLine = scan_count - 1;
+    while (lastLine >= 0 && store->left_mark[lastLine] <= 0 && (truncated || store->right_mark[lastLine] <= 0))
+        --lastLine;
+}
+
+// The pattern element of a finding, -1 for none.
+int pattern_element(int mark)
+{
+    return mark > 0 ? (mark >= 1000 ? mark - 1000 : mark) : -1;
+}
+
+}  // namespace
+
+void image_pdf_decode()
+{
+    InitPDF();
+    for (int i = 0; i < scan_count; ++i) {
+        if (key_stop()) {
+            abort_verification = 1;
+            return;
+        }
+        curscan = i;
+        setup_scan_from_stored(i);
+        FindPDF(i);
+    }
+    if (!abort_verification)
+        RunPDF();
+}
+
+int image_pdf_ansi(int line)
+{
+    const MultiScanImage *store = the_image;
+    new_ansi_scan();
+    // The row is graded with the PDF417 hooks: its quiet zones are those
+    // measured next to its patterns.
+    current_symbology = SYMBOLOGY_PDF417;
+    symbologies[SYMBOLOGY_PDF417].decodability = simple_decodability;
+    const int l = store->left_mark[line];
+    const int r = store->right_mark[line];
+    int rangeStart = -1;
+    int rangeEnd = -1;
+    if (l > 0) {
+        rangeStart = pattern_element(l);
+        rangeEnd = rangeStart + 7;
+        pdf_ansi(line, rangeStart, load_buf, l < 1000 ? 1 : 3, l >= 1000);
+    }
+    if (r > 0) {
+        const int h = pattern_element(r);
+        if (rangeStart == -1 || h < rangeStart)
+            rangeStart = h;
+        if (rangeEnd == -1 || rangeEnd + 7 < h)
+            rangeEnd = h + 7;
+        pdf_ansi(line, h, load_buf, r < 1000 ? 2 : 4, r >= 1000);
+    }
+    const int decoded = truncated ? (l > 0 ? 1 : 0) : (l > 0 && r > 0 ? 1 : 0);
+    if (rangeStart == -1)
+        return decoded;
+    const int bwg = show_profile_bwg();
+    init_analog_parts();
+    analog_part1(rangeStart, rangeEnd);
+    scan_max_voltage = Rmax_voltage;
+    scan_min_voltage = Rmin_voltage;
+    int left;
+    if (r >= 1000)
+        left = r - 1000;
+    else if (l > 0 && l < 1000)
+        left = l - 1;
+    else if (r > 0)
+        left = r - 1;
+    else
+        left = l - 1000;
+    qmglobal_left = load_buf + left;
+    qmglobal_right = load_buf + (rangeEnd + 1 < data_len ? rangeEnd + 1 : data_len - 1);
+    bound_len = static_cast<int16_t>(rangeEnd - rangeStart + 1);
+    grade_ansi(1);
+    set_profile_bwg(bwg);
+    overall_2d_scan_grade(decoded);
+    return decoded;
+}
+
+int image_pdf_verify()
+{
+    ANSI_Accum *a = this_accum;
+    MultiScanImage *store = the_image;
+    VerifyPDF();
+    matrix_rows = GetPDFRowCount();
+    matrix_cols = GetPDFColCount();
+    composite_region_start = 0;
+    composite_region_end = 0;
+    if (a == nullptr || store == nullptr)
+        return 0;
+
+    int type = 4;
+    if (scan_count <= 0) {
+        truncated = 1;
+    } else {
+        int nL = 0;
+        int nR = 0;
+        for (int j = 0; j < scan_count; ++j) {
+            if (store->left_row[j] >= matrix_rows)
+                store->left_row[j] = -1;
+            if (store->right_row[j] >= matrix_rows)
+                store->right_row[j] = -1;
+            nL += store->left_mark[j] > 0 ? 1 : 0;
+            nR += store->right_mark[j] > 0 ? 1 : 0;
+        }
+        type = nL < nR ? 5 : 4;
+        truncated = nR <= nL / 8 + 3 ? 1 : 0;
+    }
+    int firstLine = -1;
+    int lastLine = -1;
+    int height = 0;
+    SymbolVersion *const version = ccaVersion;
+    ccaVersion = &updf_versionInfo;
+    find_cca_layout(&firstLine, &lastLine, &height, type);
+    ccaVersion = version;
+    if (firstLine == -1)
+        extent_from_findings(firstLine, lastLine);
+    const bool camera = currentSystemSetup->Camera() != 0;
+    pdf_total_height = lastLine - firstLine > 2
+                           ? static_cast<int>(currentSystemSetup->MilFactor() / 520.0 * (lastLine - firstLine - 2))
+                           : 0;
+
+    // Evenly spaced lines; a span hardly larger than the lines asked for
+    // still steps one line at a time.
+    int n = this_area != nullptr ? num_steps() : 1;
+    int span = lastLine - firstLine;
+    int step = 1;
+    int due = firstLine;
+    if (span < n) {
+        n = span + 1;
+    } else {
+        span -= 1;
+        if (n > span)
+            n = span;
+        step = n > 0 ? span / (n + 1) : 1;
+        if (step < 1)
+            step = 1;
+        due = firstLine + step + 1;
+    }
+    a->symbol_top = -1;
+    a->symbol_bottom = -1;
+    a->symbol_left = -1;
+    a->symbol_right = -1;
+    int leftColumn = -1;
+    int rightColumn = -1;
+    int graded = 0;
+    for (int j = firstLine < 0 ? 0 : firstLine; j <= lastLine && j < scan_count; ++j) {
+        if (key_stop())
+            break;
+        curscan = j;
+        if (a->first_line_1 == -1)
+            a->first_line_1 = scanStart + j;
+        a->last_line_1 = scanStart + j;
+        if (a->symbol_top == -1)
+            a->symbol_top = j;
+        a->symbol_bottom = j;
+        if (j != due || graded >= n)
+            continue;
+        setup_scan_from_stored(j);
+        set_this_ANSI(a);
+        a->samples_per_pixel = store->line_samples_per_pixel[j];
+        init_2dscan_qz();
+        image_pdf_ansi(j);
+        ANSI_Profile *p = this_profile;
+        if (p != nullptr && qmglobal_left != nullptr && qmglobal_right != nullptr) {
+            p->stacked_info[0] = static_cast<int32_t>(qmglobal_left - load_buf);
+            p->stacked_info[1] = static_cast<int32_t>(qmglobal_right - qmglobal_left + 1);
+        }
+        if (graded == 0)
+            set_current_first();
+        if (graded == n - 1)
+            set_current_last();
+        add_ansi_results();
+        if (camera) {
+            const int l = pattern_element(store->left_mark[j]);
+            const int r = pattern_element(store->right_mark[j]);
+            const int lo = l >= 0 && (r < 0 || l < r) ? l : r;
+            const int hi = r > lo ? r : l;
+            if (lo >= 0) {
+                const int lc = element_column(lo, 1);
+                const int rc = element_column(hi + 7 < data_len ? hi + 7 : data_len - 1, 1);
+                if (leftColumn == -1 || lc < leftColumn)
+                    leftColumn = lc;
+                if (rc > rightColumn)
+                    rightColumn = rc;
+            }
+        }
+        ++graded;
+        due = j + step;
+    }
+    a->symbology = SYMBOLOGY_PDF417;
+    pdf_height = height;
+    pdf_last_scan = lastLine;
+    pdf_first_scan = firstLine;
+    if (a->symbol_top == -1)
+        return 0;
+    a->symbol_top += scanStart;
+    a->symbol_bottom += scanStart;
+    if (!camera || leftColumn == -1)
+        return 0;
+
+    const int aperture = static_cast<int>(CalcApertureDiam(static_cast<short>(qm.aperture)));
+    bool clamped = false;
+    const int d = static_cast<int>((a->symbol_bottom - a->symbol_top) * kZoneRows);
+    a->symbol_top -= d;
+    a->symbol_bottom += d;
+    if (a->symbol_top < 0) {
+        a->symbol_top = aperture;
+        clamped = true;
+    }
+    if (a->symbol_bottom > imageHeight) {
+        a->symbol_bottom = imageHeight - aperture;
+        clamped = true;
+    }
+    const int w = static_cast<int>((rightColumn - leftColumn) * kZoneColumns);
+    a->symbol_left = leftColumn - w;
+    a->symbol_right = rightColumn + w;
+    if (a->symbol_left < 0) {
+        a->symbol_left = aperture;
+        clamped = true;
+    }
+    if (a->symbol_right > imageWidth) {
+        a->symbol_right = imageWidth - aperture;
+        clamped = true;
+    }
+    return clamped ? 0 : currentSystemSetup->Camera();
+}
+
 bool GetIsCCC()
 {
-    return false;
+    return pdfDecoder != nullptr && pdfDecoder->isCCC != 0;
 }
 
-// pending: the PDF417 extent over the stored lines.
 int Get_PDF_Last_Scan()
 {
-    return 0;
+    return pdf_last_scan;
 }
 
-// pending: as Get_PDF_Last_Scan.
 int Get_PDF_Height()
 {
-    return 0;
+    return pdf_height;
+}
+
+void copy_pdf417_results()
+{
+    ANSI_Accum *a = this_accum;
+    numrows = GetPDFRowCount();
+    numcols = GetPDFColCount() - 2;
+    num_codewords = GetPDFCodewordCount();
+    seclevel = GetPDFSecLevel();
+    total_ecc = GetPDFEccCWCount();
+    num_errors = GetPDFErrorCount();
+    num_erasures = GetPDFErasureCount();
+    codewords = pdfDecoder != nullptr ? pdfDecoder->codewordMatrix : nullptr;
+    errindexes = pdfDecoder != nullptr ? pdfDecoder->erasureList : nullptr;
+    macroPDFControlBlock = GetPDFHasControlBlock();
+    segmentIndex = GetPDFSegmentIndex();
+    fileID = GetPDFFileID();
+    if (p_decoded) {
+        const int length = GetPDFDataBufferLength();
+        p_chars = length;
+        if (a != nullptr) {
+            const int kept = length < ANSI_DATA_LEN - 1 ? length : ANSI_DATA_LEN - 1;
+            std::memcpy(a->average_profile.decoded_data, GetPDFDataBuffer(), static_cast<size_t>(kept));
+            a->average_profile.decoded_data[kept] = '\0';
+            a->average_profile.char_count = length;
+        }
+        final_matrix_grades();
+        const int e = total_ecc;
+        if (e > 0) {
+            const int spare = e - num_erasures - 2 * num_errors;
+            uec_percent = (e / 2 + (spare > 0 ? spare : 0) * 100) / e;
+        } else {
+            uec_percent = seclevel < 1 ? 100 : 0;
+        }
+    } else {
+        static const char kUndecoded[] = "PDF not Completely Decoded";
+        p_chars = static_cast<int>(sizeof kUndecoded - 1);
+        if (a != nullptr) {
+            std::snprintf(a->average_profile.decoded_data, sizeof a->average_profile.decoded_data, "%s", kUndecoded);
+            a->average_profile.char_count = p_chars;
+        }
+        uec_percent = 0;
+    }
 }
 
 // pending: the codeword verification of MicroPDF417 and components.
@@ -71,5 +386,3 @@ void InitVerifyCws(int *, int, int) {}
 // pending: as InitVerifyCws.
 void updf_cw_verify() {}
 
-// pending: as InitVerifyCws.
-void final_matrix_grades() {}

@@ -19,15 +19,32 @@ extern int linear_start;
 extern int linear_end;
 extern int first;
 extern int last;
-// PDF417 search and decode; sets p_detected and p_decoded.
+// PDF417 search over the stored lines and the election of its geometry;
+// sets p_detected (and abort_verification when a key press stops it).
 void image_pdf_decode();
-void image_pdf_verify();
-void InitRowIndicatorsGrade();
-void init_grade_codeword();
+// Codeword decode (sets p_decoded), the symbol's extent among the lines and
+// the grading of evenly spaced lines; non-zero when the camera inspection
+// zone lies inside the image.
+int image_pdf_verify();
+// Grades stored line `line` as a PDF417 scan; 1 when it counts as decoded.
+int image_pdf_ansi(int line);
 bool GetIsCCC();
 int Get_PDF_Last_Scan();
 int Get_PDF_Height();
+// What the PDF417 flow leaves for the driver and the reports: lines per row,
+// the symbol's first and last line and height, its rows and columns, and
+// whether it is read as truncated.
+extern int pdf_height;
+extern int pdf_first_scan;
+extern int pdf_last_scan;
+extern int pdf_total_height;
+extern int matrix_rows;
+extern int matrix_cols;
+extern int truncated;
+// The PDF417 decoder's results copied into the report globals, with the
+// unused error correction; a detected symbol that did not decode gets the
+// text "PDF not Completely Decoded" and 0 %.
+void copy_pdf417_results();
 // Codeword grading of a decoded MicroPDF417 or component.
 void InitVerifyCws(int *codewords, int rows, int columns);
 void updf_cw_verify();
-void final_matrix_grades();

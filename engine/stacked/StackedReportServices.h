@@ -22,6 +22,17 @@ extern int num_errors;
 extern int numrows;
 extern int numcols;
 extern int num_codewords;
+// The PDF417's error-correction level, data length, Macro PDF417 control
+// block flag, segment index and file ID text.
+extern int seclevel;
+extern int p_chars;
+extern int macroPDFControlBlock;
+extern const char *segmentIndex;
+extern const char *fileID;
+// Error-correction codewords of the symbol and its unused error correction
+// in percent.
+extern int total_ecc;
+extern int uec_percent;
 
 int GetLeftIndicatorValue(int row);
 int GetRightIndicatorValue(int row);

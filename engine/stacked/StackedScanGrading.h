@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // ISO/IEC 15416 measurement of the rows of stacked symbols read from the
 // stored scan lines: the scan statistics of a new profile and the analog
 // measures over the elements of a row.
@@ -12,3 +14,37 @@ void new_ansi_scan();
 // elements from index, which alternate space and bar from index - 1; 1, or
 // 0 for a count below 4.
 int analog2d(int index, int count);
+
+// Bar-width gain of the last start or stop pattern measured, in hundredths of
+// a module per bar.
+extern int pdf_bwg;
+// Smallest quiet zone, in modules, next to a pattern of the current line; 16
+// when none smaller was found.
+extern int scan_qz_min;
+// Per stored line the first and last element of the symbol's data, -1 =
+// none.
+extern int data_start_pdf[3000];
+extern int data_end[3000];
+extern char doing_matrix_grading;
+// Extremes over a chosen element range.
+extern uint8_t Rmax_voltage;
+extern uint8_t Rmin_voltage;
+
+void init_analog_parts();
+// Extremes over elements first - 1 .. last (last -1: the scan's last) into
+// Rmax_voltage and Rmin_voltage.
+void analog_part1(int first, int last);
+// Scan extremes, edge contrasts and defects over elements first .. last;
+// returns last + 1.
+int analog_part2(int first, int last);
+// Grades one start (kinds 1, 3) or stop (2, 4) pattern of the current line
+// at `element`.
+void pdf_ansi(int line, int element, const uint32_t *widths, int kind, int reversed);
+// Decodability (into sim_char_decodability), bar-width gain and quiet zone
+// of the eight elements from `element`: a start or stop pattern (kinds 1 to
+// 4) or a codeword (kind 0).
+void pdf_mark_decodability(int line, int element, const uint32_t *widths, int kind, int reversed);
+// Quiet zone in modules next to the pattern at `element`.
+int mark_qz(int element, const uint32_t *widths, int kind, int reversed);
+int qz2d_size();
+void init_2dscan_qz();

@@ -68,8 +68,16 @@ void CreateApplicationStandardReport(BWXmlReport::ElementSymbolData *entry)
             ++i;
     }
 
-    // pending: the notes of the MIL-STD-130 unique item identifier, label
-    // and value, with PrintMil set.
+    if (currentSystemSetup->PrintMil() != 0) {
+        title[0] = 0;
+        checker.GetUIILabel(title.data());
+        if (title[0] != 0)
+            section->AddNote(title.data());
+        title[0] = 0;
+        checker.GetUIIString(title.data());
+        if (title[0] != 0)
+            section->AddNote(title.data());
+    }
 
     for (int k = 0; k != -1; ++k) {
         title[0] = 0;
@@ -89,7 +97,10 @@ void CreateApplicationStandardReport(BWXmlReport::ElementSymbolData *entry)
     }
     section->AddChildElement(table);
 
-    // pending: the HIBC result flags, set with CheckHIBC on.
+    if (currentSystemSetup->CheckHIBC() != 0) {
+        HIBC_active = 1;
+        HIBC_passes = checker.AppStdFailed() == 0 ? 1 : 0;
+    }
 
     if (checker.IsCoupon8110() != 0) {
         section->AddNote("Coupon Interpretation: ");

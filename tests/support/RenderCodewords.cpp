@@ -20,6 +20,8 @@ constexpr int kQrPrimePoly = 0x11D;
 constexpr int kQrFirstRoot = 0;
 // Data Matrix: generator roots from alpha^1.
 constexpr int kDmxFirstRoot = 1;
+// A PDF417 codeword is 17 modules wide.
+constexpr int kPdf417Modules = 17;
 
 // The check codewords of a systematic Reed-Solomon block: the remainder of
 // data(x) x^k divided by the generator (x - a^r) ... (x - a^(r + k - 1)).
@@ -233,6 +235,32 @@ Symbol qrOfCodewords(bool micro, int version, int level, int mask, const std::ve
     });
     redraw(sym);
     return sym;
+}
+
+void overwritePdf417Codeword(Symbol &sym, int row, int column, int source)
+{
+    Piece &p = sym.pieces.at(0);
+    // Start pattern and left row indicator come first, 17 modules each.
+    const auto first = [](int c) { return kPdf417Modules * (2 + c); };
+    const int dataColumns = (p.cols - 1) / kPdf417Modules - 4;
+    if (row < 0 || row >= p.rows || column < 0 || column >= dataColumns || source >= dataColumns)
+        throw std::invalid_argument("no such PDF417 data codeword");
+    bool dark[kPdf417Modules];
+    if (source >= 0) {
+        for (int m = 0; m < kPdf417Modules; ++m)
+            dark[m] = p.at(row, first(source) + m).dark;
+    } else {
+        // Bars 3, 2, 2, 2 and spaces 2, 2, 2, 2: (3 - 2 + 2 - 2 + 9) mod 9 =
+        // 1 is none of the clusters 0, 3 and 6.
+        static const int kWidths[8] = {3, 2, 2, 2, 2, 2, 2, 2};
+        int m = 0;
+        for (int e = 0; e < 8; ++e)
+            for (int k = 0; k < kWidths[e]; ++k)
+                dark[m++] = e % 2 == 0;
+    }
+    for (int m = 0; m < kPdf417Modules; ++m)
+        setDark(sym, row, first(column) + m, dark[m]);
+    redraw(sym);
 }
 
 std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed)

@@ -30,6 +30,14 @@ int qrDataCodewords(bool micro, int version, int level);
 Symbol qrOfCodewords(bool micro, int version, int level, int mask, const std::vector<std::uint8_t> &data,
                      bool quietZones);
 
+// PDF417 (zint's -b 55): the codeword of data column `column` (from 0) in
+// row `row` redrawn before drawing: with the 17 modules of data column
+// `source` of the same row (another codeword of the row's cluster: an
+// error), or, with source -1, with a pattern of 4 bars and 4 spaces that
+// belongs to no cluster (an erasure); its first bar and last space keep
+// their edges. Throws std::invalid_argument outside the data region.
+void overwritePdf417Codeword(Symbol &sym, int row, int column, int source);
+
 // count bytes from std::mt19937(seed).
 std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed);
 

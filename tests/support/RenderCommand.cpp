@@ -1,6 +1,7 @@
 #include "tests/support/RenderCommand.h"
 
 #include "tests/support/RenderCodewords.h"
+#include "tests/support/RenderPostal.h"
 #include "tests/support/RenderText.h"
 
 #include <algorithm>
@@ -14,10 +15,12 @@ const char *const kRenderUsage =
     "usage: qmrender ITEM [--add ITEM]... [frame options] -o OUT.pgm\n"
     " item:   -b SYMBOLOGY -d DATA | --text TEXT ('|' breaks lines; one unit is a dot of the font)\n"
     "         --primary S --option1 N --option2 N --option3 N --mode N (zint input_mode)\n"
+    "         --eci N --structapp INDEX,COUNT\n"
     "         --height MODULES --dotty --quiet (standard quiet zones) --margin MODULES\n"
     "         --codewords N,N,...|random:SEED (-b 71 size --option2; -b 58, 97 level --option1,\n"
     "           version --option2, data mask --mask N): data codewords under valid check codewords\n"
     "         --tile ACROSSxDOWN[,GAP MODULES]\n"
+    "         --postal MILS (-b 40, 85, 90) at nominal postal sizes, MILS per pixel (instead of --ppm)\n"
     "         --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG --distance PIXELS\n"
     "         --growth MODULES --dots DIAMETER --erase FRACTION --blacken FRACTION --damage-seed N\n"
     "         --bow MODULES (interior columns of a matrix symbol bowed right)\n"
@@ -36,6 +39,7 @@ struct Item {
     int mask = 0;
     int across = 1, down = 1;
     double tileGap = 0;
+    double postalMils = 0;  // --postal: mils per pixel
     FrameSpec placement;
 };
 
@@ -115,6 +119,8 @@ Symbol symbolOf(const Item &item)
     Symbol sym;
     if (item.haveText)
         sym = textSymbol(item.text);
+    else if (item.postalMils > 0)
+        sym = postalSymbol(item.symbol.symbology, postalBars(item.symbol.symbology, item.symbol.data));
     else if (!item.codewords.empty())
         sym = codewordSymbol(item);
     else
@@ -163,7 +169,12 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
     else if (opt == "--option2") s.option2 = integer(opt, v);
     else if (opt == "--option3") s.option3 = integer(opt, v);
     else if (opt == "--mode") s.inputMode = integer(opt, v);
-    else if (opt == "--height") s.height = number(opt, v);
+    else if (opt == "--eci") s.eci = integer(opt, v);
+    else if (opt == "--structapp") {
+        pairOf(opt, v, ',', a, b, false);
+        s.structappIndex = static_cast<int>(a);
+        s.structappCount = static_cast<int>(b);
+    } else if (opt == "--height") s.height = number(opt, v);
     else if (opt == "--margin") s.margin = number(opt, v);
     else if (opt == "--codewords") item.codewords = v;
     else if (opt == "--mask") item.mask = integer(opt, v);
@@ -185,6 +196,11 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
     else if (opt == "--blacken") p.damage.blackenFraction = number(opt, v);
     else if (opt == "--damage-seed") p.damage.seed = static_cast<std::uint32_t>(number(opt, v));
     else if (opt == "--bow") p.bow = number(opt, v);
+    else if (opt == "--postal") {
+        item.postalMils = number(opt, v);
+        if (item.postalMils <= 0)
+            bad("--postal needs mils per pixel above 0");
+    }
     else return false;
     return true;
 }
@@ -211,7 +227,10 @@ RenderCommand parseRenderCommand(const std::vector<std::string> &args)
     for (const Item &item : items) {
         if (!item.haveSymbology && !item.haveText)
             bad("every item needs -b SYMBOLOGY or --text");
-        c.parts.push_back({symbolOf(item), item.placement});
+        FrameSpec placement = item.placement;
+        if (item.postalMils > 0)
+            placement.pixelsPerModule = 1 / item.postalMils;  // the postal symbol is drawn in mils
+        c.parts.push_back({symbolOf(item), placement});
     }
     return c;
 }

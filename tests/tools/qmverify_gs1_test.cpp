@@ -8,57 +8,15 @@
 #include <vector>
 
 #include "tests/engine/xmlreport/XmlText.h"
-#include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
-#include "tests/support/TempDir.h"
-#include "tests/tools/ToolRun.h"
+#include "tests/tools/DataCheckRun.h"
 
 namespace {
-
-struct Gs1Run {
-    qmtest::Line line;
-    std::string print;
-    std::string xml;
-    int xmllint = -1;
-};
-
-Gs1Run verify(int symbology, const std::string &data, int inputMode, double pixels, const std::string &options)
-{
-    qmtest::SymbolSpec s;
-    s.symbology = symbology;
-    s.data = data;
-    s.inputMode = inputMode;
-    s.quietZones = true;
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = pixels;
-    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(s), f);
-    qmtest::TempDir dir;
-    Gs1Run r;
-    r.line = qmtest::verify_frame(frame, options, dir);
-    r.print = qmtest::readFile(dir.file("work/print.txt"));
-    r.xml = qmtest::readFile(dir.file("work/report.xml"));
-    r.xmllint = std::system(("xmllint --noout " + dir.file("work/report.xml") + " 2>/dev/null").c_str());
-    return r;
-}
-
-void expect_lines(const std::string &print, std::initializer_list<const char *> lines)
-{
-    for (const char *line : lines)
-        EXPECT_NE(print.find(line), std::string::npos) << line << "\n" << print;
-}
-
-std::string data_check(const std::string &xml)
-{
-    const std::string section = qmtest::section(xml, 9);
-    const std::vector<std::string> checks = qmtest::texts(section, "Check");
-    return checks.empty() ? "" : checks.front();
-}
 
 const char *const kDmGs1 = "[01]09501101530003[17]250228[10]ABC123";
 
 TEST(QmverifyGs1Test, DataMatrixPasses)
 {
-    const Gs1Run r = verify(BARCODE_DATAMATRIX, kDmGs1, GS1_MODE, 8, "--set CheckUCC=2 --set DmxEnabled=1");
+    const DataCheckRun r = verify(BARCODE_DATAMATRIX, kDmGs1, GS1_MODE, 8, "--set CheckUCC=2 --set DmxEnabled=1");
     EXPECT_EQ(r.line.decoded, 1);
     EXPECT_EQ(r.line.code, 20);
     EXPECT_EQ(r.line.data, "\\xE801095011015300031725022810ABC123");
@@ -71,7 +29,7 @@ TEST(QmverifyGs1Test, DataMatrixPasses)
 
 TEST(QmverifyGs1Test, DataMatrixWrongCheckDigitFails)
 {
-    const Gs1Run r = verify(BARCODE_DATAMATRIX, "[01]09501101530004[17]250228[10]ABC123", GS1_MODE | GS1NOCHECK_MODE, 8,
+    const DataCheckRun r = verify(BARCODE_DATAMATRIX, "[01]09501101530004[17]250228[10]ABC123", GS1_MODE | GS1NOCHECK_MODE, 8,
                          "--set CheckUCC=2 --set DmxEnabled=1");
     EXPECT_EQ(r.line.decoded, 1);
     expect_lines(r.print, {"GS1 Application Data Format: FAIL", "Chk Digit       4                 FAIL",
@@ -98,7 +56,7 @@ TEST(QmverifyGs1Test, SeparatorRowBySymbology)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        const Gs1Run r = verify(c.symbology, "[01]09501101530003[10]ABC123[21]XYZ", GS1_MODE, c.pixels,
+        const DataCheckRun r = verify(c.symbology, "[01]09501101530003[10]ABC123[21]XYZ", GS1_MODE, c.pixels,
                              std::string("--set CheckUCC=2 ") + c.options);
         EXPECT_EQ(r.line.decoded, 1);
         EXPECT_EQ(r.line.code, c.code);
@@ -108,7 +66,7 @@ TEST(QmverifyGs1Test, SeparatorRowBySymbology)
 
 TEST(QmverifyGs1Test, AutomaticDetection)
 {
-    Gs1Run r = verify(BARCODE_DATAMATRIX, kDmGs1, GS1_MODE, 8, "--set CheckUCC=3 --set DmxEnabled=1");
+    DataCheckRun r = verify(BARCODE_DATAMATRIX, kDmGs1, GS1_MODE, 8, "--set CheckUCC=3 --set DmxEnabled=1");
     expect_lines(r.print, {"GS1 Application Data Format: PASS"});
 
     r = verify(BARCODE_DATAMATRIX, "QUILMARK", DATA_MODE, 8, "--set CheckUCC=3 --set DmxEnabled=1");

@@ -13,8 +13,9 @@ TEST(CommandRunner, MachineChangingProgramsAreKnownByName)
     const char *machine[] = {"/sbin/poweroff", "/sbin/halt", "reboot", "/sbin/modprobe", "/sbin/rmmod",
                              "/sbin/losetup", "losetup", "/bin/mount", "/bin/umount", "/sbin/hwclock",
                              "/bin/date", "/sbin/ifconfig", "fbgrab", "/root/InitializeDS2786",
-                             "./utils/export_database.sh", "/root/mnt/update_script.sh"};
-    const char *files[] = {"tar", "/usr/bin/gs", "lp", "/usr/bin/cancel", "lpadmin", "wkhtmltopdf",
+                             "./utils/export_database.sh", "/root/mnt/update_script.sh", "/usr/bin/cancel",
+                             "lpadmin"};
+    const char *files[] = {"tar", "/usr/bin/gs", "lp", "wkhtmltopdf",
                            "xvfb-run", "/bin/sync", "cp", "mv", "mkdir", "/usr/bin/mountpoint"};
     for (const char *program : machine)
         EXPECT_TRUE(CommandRunner::changesMachine(QLatin1String(program))) << program;

@@ -1,4 +1,5 @@
 #include "app/dialogs/PasswordDialog.h"
+#include "app/dialogs/setVersionDialog.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/shell/Camera.h"
 #include "app/shell/CommandRunner.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -721,12 +723,34 @@ TEST_F(MainWindowPowerTest, ScreenshotKeyGrabsTheScreenIntoTheScreenshotsFolderO
         << grab.at(1).toStdString();
 }
 
+TEST_F(MainWindowPowerTest, IdentityKeyOpensTheUnitIdentityPageAfterThePassword)
+{
+    put("/sys/bus/i2c/devices/3-0050/eeprom", "OLD\nOLDER\n");
+    Configuration::getInstance().serialNumber = QStringLiteral("OLD");
+    Configuration::getInstance().assemblyNumber = QStringLiteral("OLDER");
+    QWidget *parent = nullptr;
+    expectPassword(kPassword);
+    expectDialog<setVersionDialog>([&parent](setVersionDialog *dialog) {
+        parent = dialog->parentWidget();
+        dialog->findChild<QLineEdit *>(QStringLiteral("versionEdit"))->setText(QStringLiteral("ZT-7"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("assemblyEdit"))->setText(QStringLiteral("ASM-8"));
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_TRUE(serviceKey(Qt::Key_A));
+    EXPECT_EQ(parent, window.get());
+    EXPECT_EQ(get("/sys/bus/i2c/devices/3-0050/eeprom"), QByteArray("ZT-7\nASM-8\n"));
+    EXPECT_EQ(Configuration::getInstance().serialNumber, QStringLiteral("ZT-7"));
+    // The page is gone with its run.
+    EXPECT_TRUE(window->findChildren<setVersionDialog *>().isEmpty());
+}
+
 TEST_F(MainWindowPowerTest, IdentityAndDebugKeysAskForThePasswordAndOtherKeysGoThrough)
 {
-    for (int key : {Qt::Key_A, Qt::Key_D}) {
-        expectPassword(kPassword);
-        EXPECT_TRUE(serviceKey(key));
-    }
+    expectPassword(kPassword);
+    expectDialog<setVersionDialog>([](setVersionDialog *dialog) { dialog->reject(); });
+    EXPECT_TRUE(serviceKey(Qt::Key_A));
+    expectPassword(kPassword);
+    EXPECT_TRUE(serviceKey(Qt::Key_D));
     // Without Alt, or a letter that is no service key: the key reaches its
     // widget and no password is asked.
     EXPECT_FALSE(serviceKey(Qt::Key_A, false, Qt::ShiftModifier | Qt::ControlModifier));

@@ -62,9 +62,9 @@ TEST(CheckerTest, InitResetsTheVerdictAndTheAcceptanceText)
     EXPECT_EQ(c.checker->IsAcceptanceCriteriaValid(), 0);
 }
 
-// The standards still to be built never report a pass: their data counts
-// as not checked.
-TEST(CheckerTest, UnbuiltStandardsAreNotChecked)
+// Each standard names itself in the header; the envelope's "25P" field has
+// no valid issuing agency code ("X"), so every one of them fails it.
+TEST(CheckerTest, HeadersOfTheStandards)
 {
     struct Case {
         int iso, mil, hibc, revision;
@@ -92,10 +92,11 @@ TEST(CheckerTest, UnbuiltStandardsAreNotChecked)
         c.setup.SetGrMil130m(static_cast<int8_t>(k.revision));
         const Gs1Outcome o = c.check({DMX, "[)>\x1E" "06\x1D" "25PX\x1E\x04", "", 0});
         currentSystemSetup = saved;
-        EXPECT_EQ(o.notChecked, 1);
-        EXPECT_EQ(o.failed, 0);
+        EXPECT_EQ(o.notChecked, 0);
+        EXPECT_EQ(o.failed, 1);
         EXPECT_EQ(o.header, k.header);
-        EXPECT_TRUE(o.rows.empty());
+        ASSERT_FALSE(o.errors.empty());
+        EXPECT_EQ(o.errors[0], "Error: Invalid Agency Code.");
     }
 }
 

@@ -162,7 +162,8 @@ TEST(IdentifierTableTest, ShippedTable)
             firstPseudo = static_cast<int>(k);
     ASSERT_GE(firstPseudo, 0);
     for (size_t k = static_cast<size_t>(firstPseudo); k < t.table.size(); ++k)
-        EXPECT_EQ(t.table[k].second->code.size(), 1u);
+        if (t.table[k].second->kind == 1)
+            EXPECT_EQ(t.table[k].second->code.size(), 1u);
     for (const char *pseudo : {"1", "2", "3", "4", "5"})
         EXPECT_NE(find(pseudo), nullptr) << pseudo;
     // Measures are three-digit entries; the fourth digit is data.

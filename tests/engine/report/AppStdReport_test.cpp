@@ -26,10 +26,11 @@ protected:
     }
     // The printed section of one message; the checker reads the settings
     // the fixture made current.
-    std::string section(const std::string &data, int checkUCC)
+    std::string section(const std::string &data, int checkUCC, bool fnc1 = true)
     {
+        op_settings1.SetCheckUCC(static_cast<int8_t>(checkUCC));
         checker->setup = op_settings1;
-        Gs1Message m{DMX, data, flags_at(data.size(), {0})};
+        Gs1Message m{DMX, data, fnc1 ? flags_at(data.size(), {0}) : std::string()};
         m.checkUCC = checkUCC;
         checker->check(m);
         openFiles();
@@ -75,6 +76,42 @@ TEST_F(AppStdReportTest, HostileAndLongData)
     text = section("\xE8" "8110" + std::string(600, '\0'), 2);
     EXPECT_NE(text.find("<NU><NU>"), std::string::npos);
     EXPECT_NE(text.find("GS1 Application Data Format: FAIL"), std::string::npos);
+}
+
+// With the MIL-STD-130 check the label of the identifier's construct and the
+// identifier follow the rows, before the messages.
+TEST_F(AppStdReportTest, UniqueItemIdentifierLines)
+{
+    op_settings1.SetEnableISO15434(0);
+    op_settings1.SetCheckHIBC(0);
+    op_settings1.SetPrintMil(1);
+    op_settings1.SetGrMil130m(4);
+    const std::string text = section("[)>\x1E" "06\x1D" "17V1A2B3\x1D" "1PAbc-123\x1D" "S98765\x1E\x04", 0, false);
+    const std::string expected = "DI: SERIAL#     S                 PASS\r\n"
+                                 "SERIAL#         98765             PASS\r\n"
+                                 "End Of Envelope <RS>              PASS\r\n"
+                                 "Message Trailer <EO>              PASS\r\n"
+                                 "Construct#2 - Serialization within the original PIN or LOT or BATCH number using DI.\r\n"
+                                 "D1A2B3ABC-12398765\r\n"
+                                 "Warning: Lower case letter used.\r\n";
+    EXPECT_NE(text.find("MIL-STD-130M Application Data Format: PASS"), std::string::npos) << text;
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+TEST_F(AppStdReportTest, HibcSection)
+{
+    op_settings1.SetEnableISO15434(0);
+    op_settings1.SetPrintMil(0);
+    op_settings1.SetCheckHIBC(1);
+    const std::string text = section("+A123BJC5D6E71H", 0, false);
+    const std::string expected = "HIBC Label Flag +                 PASS\r\n"
+                                 "Labeler Id. CodeA123              PASS\r\n"
+                                 "Product/Catalog NumBJC5D6E7          PASS\r\n"
+                                 "Unit of Measure ID1                 PASS\r\n"
+                                 "Check Character H                 FAIL\r\n"
+                                 "Error: Check Character error. Value should be G.\r\n";
+    EXPECT_NE(text.find("HIBC Application Data Format: FAIL"), std::string::npos) << text;
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+#include "app/results/ResultsListView.h"
+
+#include "ui_ResultsListView.h"
+
+#include "app/records/QueryFailedException.h"
+#include "app/records/QuilmarkDatabase.h"
+#include "app/records/VerificationData.h"
+#include "app/records/VerificationResult.h"
+#include "app/results/DetailsView.h"
+#include "app/results/ResultsListSelectionsDialog.h"
+#include "app/results/ResultsListSettingsDialog.h"
+#include "app/results/VerificationDetails.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/Utilities.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+
+namespace {
+
+const char kColumns[] =
+    "select grade, raw_data, symbology_type, verification_id, verification_time, status from verification_results";
+
+}  // namespace
+
+ResultsListView::ResultsListView(QWidget *parent)
+    : QDialog(parent, Qt::FramelessWindowHint),
+      ui(new Ui_ResultsListView),
+      pageQuery(QLatin1String(kColumns)
+                + QStringLiteral(" order by verification_time desc limit :limit offset :offset"))
+{
+    ui->setupUi(this);
+    connect(ui->closeButton, &QPushButton::clicked, this, &ResultsListView::close);
+    connect(ui->tableView, &QTableView::doubleClicked, this, qOverload<const QModelIndex &>(&ResultsListView::showDetails));
+    connect(ui->exportButton, &QPushButton::clicked, this, &ResultsListView::exportPdfs);
+    connect(ui->printButton, &QPushButton::clicked, this, &ResultsListView::printSelected);
+    connect(ui->printAllButton, &QPushButton::clicked, this, &ResultsListView::PrintAll);
+    connect(ui->detailButton, &QPushButton::clicked, this, qOverload<>(&ResultsListView::showDetails));
+    connect(ui->filterButton, &QPushButton::clicked, this, &ResultsListView::showSelectionsDialog);
+    connect(ui->settingsButton, &QPushButton::clicked, this, &ResultsListView::showSettingsDialog);
+    connect(ui->beginningButton, &QPushButton::clicked, this, &ResultsListView::pageBeginning);
+    connect(ui->backButton, &QPushButton::clicked, this, &ResultsListView::pageBack);
+    connect(ui->forwardButton, &QPushButton::clicked, this, &ResultsListView::pageForward);
+    connect(ui->endButton, &QPushButton::clicked, this, &ResultsListView::pageEnd);
+    initTableView();
+}
+
+ResultsListView::~ResultsListView()
+{
+    delete ui;
+    delete detailsView;
+    delete shownReport;
+    delete selectionsDialog;
+    delete settingsDialog;
+    delete model;
+    delete summaryPicture;
+}
+
+void ResultsListView::initTableView()
+{
+    rowLimit = Configuration::getInstance().ResultsListNumRows;
+    if (!model)
+        model = new QSqlQueryModel;
+    loadPage();
+    const char *headers[] = {"Grade", "Data", "Symbol", "Id", "Date"};
+    for (int column = 0; column < 5; ++column)
+        model->setHeaderData(column, Qt::Horizontal, tr(headers[column]));
+    ui->tableView->setStyleSheet(QStringLiteral("QTableView::item { height:65px; }"));
+    ui->tableView->setModel(model);
+    const int widths[] = {50, 220, 0, 0, 180};
+    for (int column = 0; column < 5; ++column)
+        ui->tableView->setColumnWidth(column, widths[column]);
+    ui->tableView->setSelectionMode(QAbstractItemView::MultiSelection);
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int column : {2, 3, 5})
+        ui->tableView->hideColumn(column);
+    fitRows();
+    ui->tableView->show();
+}
+
+void ResultsListView::loadPage()
+{
+    if (!model)
+        return;
+    // The page's bounds are bound, never written into the statement.
+    try {
+        std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(pageQuery);
+        if (!query) {
+            model->clear();
+            return;
+        }
+        query->bindValue(QStringLiteral(":limit"), rowLimit);
+        query->bindValue(QStringLiteral(":offset"), offset);
+        QuilmarkDatabase::execLogged(*query, "ResultsListView::loadPage");
+        model->setQuery(std::move(*query));
+    } catch (const QueryFailedException &) {
+        model->clear();
+    }
+}
+
+void ResultsListView::fitRows()
+{
+    ui->tableView->setWordWrap(true);
+    ui->tableView->resizeRowsToContents();
+}
+
+void ResultsListView::pageBeginning()
+{
+    if (!model)
+        return;
+    offset = 0;
+    loadPage();
+    fitRows();
+}
+
+void ResultsListView::pageForward()
+{
+    if (!model)
+        return;
+    offset += rowLimit;
+    loadPage();
+    fitRows();
+}
+
+void ResultsListView::pageBack()
+{
+    if (!model || offset == 0)
+        return;
+    offset = std::max(0, offset - rowLimit);
+    loadPage();
+    fitRows();
+}
+
+void ResultsListView::pageEnd()
+{
+    if (!model)
+        return;
+    try {
+        QSqlQuery count = QuilmarkDatabase::getInstance()->getQuery();
+        if (!count.exec(QStringLiteral("select count(*) from verification_results")) || !count.next())
+            return;
+        // Can fall below 0: the page then starts at the first row.
+        offset = count.value(0).toInt() - rowLimit;
+    } catch (const QueryFailedException &) {
+        return;
+    }
+    loadPage();
+    fitRows();
+}
+
+void ResultsListView::selectAll(const QString &statement)
+{
+    try {
+        QSqlQuery query = QuilmarkDatabase::getInstance()->getQuery();
+        query.exec(statement);
+        model->setQuery(std::move(query));
+    } catch (const QueryFailedException &) {
+        model->clear();
+    }
+    fitRows();
+    ui->tableView->selectAll();
+}
+
+void ResultsListView::getNumber(int choice)
+{
+    ui->tableView->clearSelection();
+    try {
+        if (!QuilmarkDatabase::getInstance()->checkConnection())
+            return;
+    } catch (const QueryFailedException &) {
+        return;
+    }
+    const QString order = QStringLiteral(" order by verification_time desc ;");
+    switch (choice) {
+    case 1:
+        selectAll(QLatin1String(kColumns) + QLatin1Char(' ') + order);
+        break;
+    case 2:
+        initTableView();
+        break;
+    case 3:
+        selectAll(QLatin1String(kColumns) + QStringLiteral(" where status IN (0,2)") + order);
+        break;
+    case 4:
+        selectAll(QLatin1String(kColumns) + QStringLiteral(" where status IN (0,1)") + order);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultsListView::setRowLimit(int limit)
+{
+    rowLimit = limit;
+}
+
+void ResultsListView::showDetails()
+{
+    showDetails(ui->tableView->currentIndex());
+}
+
+void ResultsListView::showDetails(const QModelIndex &index)
+{
+    if (!model || !index.isValid() || index.row() < 0 || index.column() < 0) {
+        QMessageBox warning(QMessageBox::Critical, tr("Error"),
+                            tr("<font size = 8 color = black >Please select a record</font>"), QMessageBox::Ok,
+                            this);
+        warning.setWindowIcon(QIcon(QStringLiteral(":/icons/styles/icon1.png")));
+        warning.button(QMessageBox::Ok)->setMinimumSize(200, 50);
+        warning.exec();
+        return;
+    }
+    if (!detailsView) {
+        detailsView = new DetailsView(this);
+        connect(this, &ResultsListView::batteryChanged, detailsView, &DetailsView::updateBattery);
+    }
+    const QString id = model->record(index.row()).value(QStringLiteral("verification_id")).toString();
+    delete shownReport;
+    shownReport = new VerificationDetails(id);
+
+    if (!summaryPicture)
+        summaryPicture = new QPixmap;
+    const QByteArray image =
+        shownReport->result ? shownReport->result->getVerificationData()->image : QByteArray();
+    // A stored image that does not decode leaves the view without a
+    // picture, not with the last result's.
+    if (summaryPicture->loadFromData(image))
+        detailsView->summaryImage = summaryPicture->scaled(300, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    else
+        detailsView->summaryImage = QPixmap();
+    detailsView->setVerificationDetails(shownReport, false);
+    detailsView->exec();
+    ui->tableView->clearSelection();
+}
+
+void ResultsListView::showSelectionsDialog()
+{
+    if (!selectionsDialog) {
+        selectionsDialog = new ResultsListSelectionsDialog(this, Qt::FramelessWindowHint);
+        connect(selectionsDialog, &ResultsListSelectionsDialog::returnValueChanged, this, &ResultsListView::getNumber);
+    }
+    selectionsDialog->exec();
+}
+
+void ResultsListView::showSettingsDialog()
+{
+    if (!settingsDialog)
+        settingsDialog = new ResultsListSettingsDialog(this);
+    if (settingsDialog->exec() == QDialog::Accepted)
+        initTableView();
+}
+
+void ResultsListView::updateBattery(int level)
+{
+    if (level < 1) {
+        ui->batteryStatusBar->setEnabled(false);
+        ui->batteryStatusBar->setValue(0);
+    } else {
+        ui->batteryStatusBar->setEnabled(true);
+        ui->batteryStatusBar->setValue(level);
+        ui->batteryStatusBar->setStyleSheet(Utilities::BatteryStyleSheet(level));
+    }
+    if (detailsView)
+        emit batteryChanged(level);
+}
+
+// pending: results leave the device (prints the selected results' receipts).
+void ResultsListView::printSelected()
+{
+}
+
+// pending: results leave the device (exports the selected results as PDF
+// reports to the USB drive).
+void ResultsListView::exportPdfs()
+{
+}
+
+// pending: results leave the device (prints the receipts of every result).
+void ResultsListView::PrintAll()
+{
+}
+
+// pending: results leave the device (stops a running print).
+void ResultsListView::stopPrint()
+{
+}
+
+// pending: results leave the device (the print worker's outcome).
+void ResultsListView::setPrintSuccess(bool success)
+{
+    printSuccess = success;
+}
+
+// pending: results leave the device (the PDF files the export worker made).
+void ResultsListView::getFiles(QStringList made)
+{
+    files = made;
+}
+
+void ResultsListView::closeEvent(QCloseEvent *event)
+{
+    for (QDialog *child : findChildren<QDialog *>())
+        child->close();
+    event->accept();
+}

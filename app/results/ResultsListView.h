@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDialog>
+#include <QModelIndex>
+#include <QStringList>
+
+class DetailsView;
+class QPixmap;
+class QSqlQueryModel;
+class ResultsListSelectionsDialog;
+class ResultsListSettingsDialog;
+class Ui_ResultsListView;
+class VerificationDetails;
+
+// The stored verifications, newest first, one page at a time: rows chosen
+// by hand or by a selection, one opened in the details view.
+class ResultsListView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The status column: bit 1 printed, bit 2 exported; nothing clears one.
+    enum ResultStatus { RESULT_NEW = 0, RESULT_PRINTED = 1, RESULT_EXPORTED = 2, RESULT_PRINTED_EXPORTED = 3 };
+
+    explicit ResultsListView(QWidget *parent = nullptr);
+    ~ResultsListView() override;
+
+    // Loads the current page with the row limit of the configuration.
+    void initTableView();
+
+public slots:
+    void pageBeginning();
+    void pageBack();
+    void pageForward();
+    void pageEnd();
+    void getNumber(int choice);
+    void setRowLimit(int limit);
+    void showDetails(const QModelIndex &index);
+    void showDetails();
+    void showSelectionsDialog();
+    void showSettingsDialog();
+    void updateBattery(int level);
+    void printSelected();
+    void exportPdfs();
+    void PrintAll();
+    void stopPrint();
+    void setPrintSuccess(bool success);
+    void getFiles(QStringList files);
+
+signals:
+    void batteryChanged(int level);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The page at the current offset; nothing while there is no model.
+    void loadPage();
+    // Every result the statement selects, all rows selected.
+    void selectAll(const QString &statement);
+    void fitRows();
+
+    Ui_ResultsListView *ui;
+    DetailsView *detailsView = nullptr;
+    ResultsListSelectionsDialog *selectionsDialog = nullptr;
+    ResultsListSettingsDialog *settingsDialog = nullptr;
+    QSqlQueryModel *model = nullptr;
+    bool printSuccess = false;
+    VerificationDetails *shownReport = nullptr;
+    QPixmap *summaryPicture = nullptr;
+    int offset = 0;
+    int rowLimit = 0;
+    QString pageQuery;
+    QStringList files;
+};
+
+// One selected result handed to the export worker.
+struct ResultsIterator {
+    QString verificationId;
+    ResultsListView::ResultStatus status = ResultsListView::RESULT_NEW;
+};

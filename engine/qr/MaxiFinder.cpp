@@ -1,0 +1,588 @@
+// The MaxiCode bull's-eye search, the resampling around it, and the module
+// lattice rebuilt from the spectrum of the symbol's edge map.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/FFT2d.h"
+#include "engine/qr/MaxiDecoder.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Single-precision 0.8 and 1.2: the run pairs' band around their mean.
+constexpr double kRunLow = 0.7999999970197678;
+constexpr double kRunHigh = 1.2000000029802322;
+// A bull's eye blurred to a third of a module scores from about 0.5; a
+// candidate near its centre climbs there from lower.
+constexpr double kScoreNeeded = 0.5;
+constexpr double kClimbFrom = 0.2;
+
+// Mean of the n brightest and of the n darkest values of a histogram, the
+// last bin taken in part.
+void histogramMeans(const int *histogram, double n, double &bright, double &dark)
+{
+    double taken = 0, sum = 0;
+    for (int g = 255; g >= 0 && taken < n; --g) {
+        const double use = std::min<double>(histogram[g], n - taken);
+        taken += use;
+        sum += use * g;
+    }
+    bright = taken > 0 ? sum / taken : 255;
+    taken = sum = 0;
+    for (int g = 0; g <= 255 && taken < n; ++g) {
+        const double use = std::min<double>(histogram[g], n - taken);
+        taken += use;
+        sum += use * g;
+    }
+    dark = taken > 0 ? sum / taken : 0;
+}
+
+uint8_t meanThreshold(double bright, double dark)
+{
+    return static_cast<uint8_t>(static_cast<int>((bright + dark) / 2 + 0.5));
+}
+
+}  // namespace
+
+double MaxiDecoder::GetThreshold(double share)
+{
+    int histogram[256] = {};
+    for (int y = searchTop; y < searchBottom; ++y)
+        for (int x = searchLeft + 1; x < searchRight; ++x)
+            ++histogram[greyRows[y][x]];
+    double bright = 0, dark = 0;
+    histogramMeans(histogram, share * searchWidth * searchHeight, bright, dark);
+    threshold = meanThreshold(bright, dark);
+    return bright - dark;
+}
+
+bool MaxiDecoder::SetImage(Bitmapfile *image, double share)
+{
+    imageWidth = image->getwidth();
+    imageHeight = image->getheight();
+    // The search reads the camera picture: the measuring aperture, fixed in
+    // mils, can be wider than the rings of a small symbol and merge them.
+    image->SetActiveImage(CAMERA_PLANE);
+    greyRows = image->activeRows;
+    // Dark and light means closer than this are the noise of a plain
+    // window: its black/white image is noise, with no bull's eye to find.
+    constexpr double kLeastContrast = 40;
+    if (GetThreshold(share) < kLeastContrast)
+        return false;
+    bwRows = image->blackWhiteRows;
+    for (int y = searchTop; y < searchBottom; ++y)
+        for (int x = searchLeft; x < searchRight; ++x)
+            bwRows[y][x] = greyRows[y][x] > threshold ? 255 : 0;
+    return true;
+}
+
+namespace {
+
+// The finder's black/white pixel: the plane inside the search window, the
+// picture against the threshold beyond it. True for dark.
+bool finderDark(const MaxiDecoder &d, int y, int x)
+{
+    if (y >= d.searchTop && y < d.searchBottom && x >= d.searchLeft && x < d.searchRight)
+        return d.bwRows[y][x] == 0;
+    return d.greyRows[y][x] <= d.threshold;
+}
+
+// Where the grey profile between pixels p - 1 and p of a row crosses the
+// threshold, as a fraction of the pixel step.
+double edgeFraction(const MaxiDecoder &d, int y, int p)
+{
+    const double a = d.greyRows[y][p - 1], b = d.greyRows[y][p];
+    return a == b ? 0.5 : (d.threshold - a) / (b - a);
+}
+
+bool pairsInBand(const int *r, double lo, double hi)
+{
+    static const int pairs[6] = {1, 2, 3, 6, 7, 8};
+    for (const int i : pairs) {
+        const int s = r[i] + r[i + 1];
+        if (!(s > lo && s < hi))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int MaxiDecoder::FindCenter()
+{
+    // Every candidate centre and every step of the climb stays on the image:
+    // the resampling reads the grey value there.
+    auto onImage = [this](int x, int y) { return x >= 0 && y >= 0 && x < imageWidth && y < imageHeight; };
+    for (int y = searchTop; y < searchBottom; ++y) {
+        for (int x = searchLeft + 1; x < searchRight; ++x) {
+            if (!finderDark(*this, y, x) || finderDark(*this, y, x - 1))
+                continue;
+            int r[11] = {};
+            int at = x;
+            for (int i = 0; i < 11 && at < imageWidth; ++i) {
+                const bool dark = (i & 1) == 0;
+                while (at < imageWidth && finderDark(*this, y, at) == dark) {
+                    ++r[i];
+                    ++at;
+                }
+            }
+            if (r[10] == 0)
+                continue;
+
+            const double S = (r[1] + 2.0 * r[2] + 2.0 * r[3] + r[4] + r[6] + 2.0 * r[7] + 2.0 * r[8] + r[9]) / 6;
+            const double lo = kRunLow * S, hi = kRunHigh * S;
+            if (!pairsInBand(r, lo, hi))
+                continue;
+            int L = 0;
+            for (const int v : r)
+                L += v;
+            const int xc = x + L / 2;
+            if (xc >= imageWidth)
+                continue;
+            int v[11] = {};
+            int down = y;
+            for (int i = 5; i <= 10; ++i) {
+                const bool dark = (i & 1) == 0;
+                while (down < imageHeight && finderDark(*this, down, xc) == dark) {
+                    ++v[i];
+                    ++down;
+                }
+            }
+            int up = y - 1;
+            for (int i = 5; i >= 0; --i) {
+                const bool dark = (i & 1) == 0;
+                while (up >= 0 && finderDark(*this, up, xc) == dark) {
+                    ++v[i];
+                    --up;
+                }
+            }
+            if (!pairsInBand(v, lo, hi))
+                continue;
+
+            const int end0 = x + r[0];
+            const int end9 = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7] + r[8] + r[9];
+            finderDiameter = edgeFraction(*this, y, end0) + (end9 - end0) + edgeFraction(*this, y, end9);
+            finderSpan = L;
+            centerX = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2 - 1;
+            centerY = y - 1;
+            if (!onImage(centerX, centerY))
+                continue;
+            createlowres();
+            double best = confirmcenter();
+            if (!(best > kClimbFrom))
+                continue;
+            // Climb by single pixels while the score rises.
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto &s : steps) {
+                while (onImage(centerX + s[0], centerY + s[1])) {
+                    centerX += s[0];
+                    centerY += s[1];
+                    createlowres();
+                    const double score = confirmcenter();
+                    if (score > best) {
+                        best = score;
+                        continue;
+                    }
+                    centerX -= s[0];
+                    centerY -= s[1];
+                    break;
+                }
+            }
+            createlowres();
+            if (confirmcenter() > kScoreNeeded)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// Resamples n x n pixels of size s around the centre into out (row stride n).
+void resample(const MaxiDecoder &d, double s, int n, uint8_t *out)
+{
+    const uint8_t centre = d.greyRows[d.centerY][d.centerX];
+    const double area = s * s;
+    for (int i = 0; i < n; ++i) {
+        const int col0 = d.centerX + static_cast<int>(-n * s / 2 + s * i);
+        for (int k = 0; k < n; ++k) {
+            const int row0 = d.centerY + static_cast<int>(-n * s / 2 + s * k);
+            double sum = 0;
+            for (int a = 0; a < s; ++a) {
+                const double wa = a + 1 <= s ? 1.0 : s - a;
+                const int col = col0 + a;
+                for (int b = 0; b < s; ++b) {
+                    const double w = wa * (b + 1 <= s ? 1.0 : s - b);
+                    const int row = row0 + b;
+                    if (col < 0 || row < 0 || col >= d.imageWidth || row >= d.imageHeight)
+                        sum += centre;
+                    else
+                        sum += w * d.greyRows[row][col];
+                }
+            }
+            out[i * n + k] = s > 0 ? static_cast<uint8_t>(std::min(255.0, sum / area)) : 0;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The resampled square around the centre, and its circular crop of the
+// middle C x C pixels: the grey value at the centre outside the circle.
+template <int N, int C>
+void resampleAndCrop(const MaxiDecoder &d, double s, uint8_t (&full)[N][N], uint8_t (&crop)[C][C], double radius2)
+{
+    resample(d, s, N, &full[0][0]);
+    const uint8_t centre = d.greyRows[d.centerY][d.centerX];
+    const int offset = (N - C) / 2, middle = N / 2;
+    for (int i = offset; i < offset + C; ++i)
+        for (int k = offset; k < offset + C; ++k)
+            crop[i - offset][k - offset] =
+                (middle - i) * (middle - i) + (middle - k) * (middle - k) < radius2 ? full[i][k] : centre;
+}
+
+}  // namespace
+
+void MaxiDecoder::createlowres()
+{
+    resampleAndCrop(*this, finderDiameter / 6.4 / 4, lowRes, lowCrop, 2614.174641);
+}
+
+void MaxiDecoder::createhighres()
+{
+    resampleAndCrop(*this, finderDiameter / 6.4 / 8, highRes, highCrop, 10456.698564);
+}
+
+double MaxiDecoder::kernel(double a, double b)
+{
+    const double r2 = a * a + b * b;
+    const double r = std::sqrt(r2);
+    if (r2 < 4.1616)
+        return std::cos(0.77 * r);
+    if (r2 < 239.6304)
+        return -std::sin((r - 2.04) * 1.17);
+    return 0;
+}
+
+double MaxiDecoder::confirmcenter()
+{
+    int histogram[256] = {};
+    for (int i = 49; i < 79; ++i)
+        for (int k = 49; k < 79; ++k)
+            ++histogram[lowCrop[i][k]];
+    double bright = 0, dark = 0;
+    histogramMeans(histogram, 90, bright, dark);
+    threshold = meanThreshold(bright, dark);
+    double kk = 0, kv = 0;
+    for (int i = 49; i < 79; ++i)
+        for (int k = 49; k < 79; ++k) {
+            const double K = kernel(k - 64, i - 64);
+            kk += K * K;
+            kv += K * (lowCrop[i][k] - threshold);
+        }
+    centerScoreNorm = (bright - dark) / 2 * kk;
+    centerScore = centerScoreNorm != 0 ? kv / centerScoreNorm : 0;
+    return centerScore;
+}
+
+void MaxiDecoder::blankcenter()
+{
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            if ((a - 128) * (a - 128) + (b - 128) * (b - 128) <= 961)
+                highCrop[a][b] = 0;
+}
+
+namespace {
+
+// Marks with 0 the pixel that ends each light or dark run of a line of 256
+// pixels (stride apart), and the first pixel when it is dark; the last pixel
+// is 0 when the line ends inside a dark run.
+template <typename Mark>
+void runEnds(const uint8_t *line, int stride, uint8_t threshold, Mark mark)
+{
+    bool dark = line[0] <= threshold;
+    if (dark)
+        mark(0);
+    for (int p = 1; p < 256; ++p) {
+        const uint8_t g = line[p * stride];
+        if (dark ? g >= threshold : g <= threshold) {
+            mark(p);
+            dark = !dark;
+        }
+    }
+    if (dark)
+        mark(255);
+}
+
+}  // namespace
+
+void MaxiDecoder::BlackEdges()
+{
+    for (int a = 0; a < 256; ++a)
+        std::memset(edgeImage[a], 255, 256);
+    // Rows of the image run along a (the first index) at fixed b.
+    for (int b = 0; b < 256; ++b)
+        runEnds(&highCrop[0][b], 256, threshold, [&](int p) { edgeImage[p][b] = 0; });
+    for (int a = 0; a < 256; ++a)
+        runEnds(&highCrop[a][0], 1, threshold, [&](int p) { edgeImage[a][p] = 0; });
+    std::memcpy(highCrop, edgeImage, sizeof highCrop);
+}
+
+void MaxiDecoder::runFFT()
+{
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            fftRows[a][b] = COMPLEX{highCrop[a][b] != 0 ? 255.0 : 0.0, 0.0};
+    FFT2D(fftRows, 256, 256, 1);
+    for (int a = -16; a <= 16; ++a)
+        for (int b = -16; b <= 16; ++b)
+            fftRows[a & 255][b & 255] = COMPLEX{0.0, 0.0};
+}
+
+// The lattice is hexagonal: a fundamental peak, turned by 60 and 120
+// degrees, predicts the other two pairs, which a blurred symbol's edge map
+// or a symbol of repeated codewords can leave below other peaks. Each
+// prediction is taken at the strongest bin within two of it; of the
+// candidates the one whose hexagon is strongest gives the lattice.
+template <typename Magnitude>
+void MaxiDecoder::completeLattice(Magnitude magnitude, const MaxiPeak *candidates, int count)
+{
+    MaxiPeak hexagon[6], best[6];
+    double bestSum = -1;
+    for (int i = 0; i < count; ++i) {
+        const MaxiPeak &g = candidates[i];
+        if (!(g.magnitude > 0))
+            break;
+        hexagon[0] = g;
+        hexagon[1] = MaxiPeak{g.magnitude, -g.b, -g.a};
+        double sum = 2 * g.magnitude;
+        for (int turn = 1; turn <= 2; ++turn) {
+            const double c = std::cos(turn * kPi / 3), s = std::sin(turn * kPi / 3);
+            const long pa = std::lround(g.a * c - g.b * s), pb = std::lround(g.a * s + g.b * c);
+            for (int sign = 1; sign >= -1; sign -= 2) {
+                MaxiPeak &h = hexagon[2 * turn + (sign > 0 ? 0 : 1)];
+                h = MaxiPeak{-1.0, 0, 0};
+                for (int da = -2; da <= 2; ++da)
+                    for (int db = -2; db <= 2; ++db) {
+                        const int a = static_cast<int>(sign * pa) + da, b = static_cast<int>(sign * pb) + db;
+                        const double m = magnitude(a, b);
+                        if (m > h.magnitude)
+                            h = MaxiPeak{m, b, a};
+                    }
+                sum += h.magnitude;
+            }
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            std::copy(hexagon, hexagon + 6, best);
+        }
+    }
+    std::copy(best, best + 6, peaks);
+}
+
+int MaxiDecoder::findtopn()
+{
+    peakCapacity = MAXI_PEAK_CAPACITY;
+    for (int i = 0; i < peakCapacity; ++i)
+        peaks[i] = MaxiPeak{0.0, 0, 0};
+    if (finderSpan == 0)
+        return 0;
+    auto magnitude = [this](int a, int b) { return std::hypot(fftRows[a & 255][b & 255].real, fftRows[a & 255][b & 255].imag); };
+    for (int a = -59; a <= 59; ++a)
+        for (int b = -59; b <= 59; ++b) {
+            const int r2 = a * a + b * b;
+            if (r2 < 1036.84 || r2 > 3576.04)
+                continue;
+            const double m = magnitude(a, b);
+            if (!(m > peaks[peakCapacity - 1].magnitude))
+                continue;
+            bool maximum = true;
+            for (int da = -8; da <= 8 && maximum; ++da)
+                for (int db = -8; db <= 8 && maximum; ++db)
+                    maximum = magnitude(a + da, b + db) <= m;
+            if (!maximum)
+                continue;
+            int at = peakCapacity - 1;
+            while (at > 0 && peaks[at - 1].magnitude < m) {
+                peaks[at] = peaks[at - 1];
+                --at;
+            }
+            peaks[at] = MaxiPeak{m, b, a};
+        }
+    MaxiPeak found[MAXI_PEAK_CAPACITY];
+    std::copy(peaks, peaks + peakCapacity, found);
+    // Keep the hexagonal set around the strongest peak.
+    const double r0 = std::hypot(peaks[0].a, peaks[0].b);
+    auto angle = [](const MaxiPeak &p) { return std::atan(double(p.a) / double(p.b)) * 180.0 / 3.14159; };
+    const double theta0 = angle(peaks[0]);
+    int kept = 1;
+    for (int i = 1; i < peakCapacity; ++i) {
+        if (peaks[i].magnitude <= 0)
+            break;
+        double d = angle(peaks[i]) - theta0;
+        while (d > 30)
+            d -= 60;
+        while (d < -30)
+            d += 60;
+        if (d < -5 || d > 5 || std::fabs(std::hypot(peaks[i].a, peaks[i].b) - r0) > 5)
+            continue;
+        peaks[kept++] = peaks[i];
+    }
+    for (int i = kept; i < peakCapacity; ++i)
+        peaks[i] = MaxiPeak{0.0, 0, 0};
+    if (peaks[0].magnitude <= 0)
+        return 0;
+    if (kept < 6)
+        completeLattice(magnitude, found, peakCapacity);
+    for (int i = 0; i < 6; ++i)
+        if (!(peaks[i].magnitude > 0))
+            return 0;
+    for (int a = 0; a < 256; ++a)
+        std::memset(edgeImage[a], 1, 256);
+    for (int i = 0; i < 6; ++i)
+        for (int da = -2; da <= 2; ++da)
+            for (int db = -2; db <= 2; ++db)
+                if (da * da + db * db <= latticeFilterRadius * latticeFilterRadius)
+                    edgeImage[(peaks[i].a + da) & 255][(peaks[i].b + db) & 255] = 0;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            if (edgeImage[a][b] != 0)
+                fftRows[a][b] = COMPLEX{0.0, 0.0};
+    return 1;
+}
+
+const uint8_t *MaxiDecoder::ask(double &x, double &y, int direction)
+{
+    static uint8_t samples[3];
+    auto sample = [this](double sx, double sy) -> uint8_t {
+        const int i = static_cast<int>(sx + 64.5), k = static_cast<int>(sy + 64.5);
+        if (i < 0 || k < 0 || i >= 384 || k >= 384)
+            return 0;
+        return highRes[i][k] >= threshold ? 1 : 0;
+    };
+    x = y = 128.0;
+    move(x, y, direction, 6);
+    samples[0] = sample(x, y);
+    move(x, y, direction, 1);
+    samples[1] = sample(x, y);
+    const double length = std::hypot(latticeX[direction], latticeY[direction]);
+    const double turned = std::atan2(latticeY[direction], latticeX[direction]) + 2.0943951023931953;
+    x += length * std::cos(turned);
+    y += length * std::sin(turned);
+    samples[2] = sample(x, y);
+    return samples;
+}
+
+void MaxiDecoder::reverse()
+{
+    struct Peak {
+        double fx, fy, r, angle;
+    } p[6];
+    for (int i = 0; i < 6; ++i) {
+        // The peak's centre between bins: the magnitude-weighted mean of its
+        // 3 x 3 neighbourhood.
+        double weight = 0, sa = 0, sb = 0;
+        for (int da = -1; da <= 1; ++da)
+            for (int db = -1; db <= 1; ++db) {
+                const COMPLEX &f = fftRows[(peaks[i].a + da) & 255][(peaks[i].b + db) & 255];
+                const double m = std::hypot(f.real, f.imag);
+                weight += m;
+                sa += m * da;
+                sb += m * db;
+            }
+        const double ca = weight > 0 ? sa / weight : 0, cb = weight > 0 ? sb / weight : 0;
+        p[i].fx = (((peaks[i].b + 128) & 255) - 128) + cb;
+        p[i].fy = 128 - ((peaks[i].a + 128) & 255) - ca;
+    }
+    // The three pairs of a lattice close, one vector the sum or difference of
+    // the other two: the weakest pair, the one noise moves most, is taken
+    // from the two stronger ones.
+    int partner[6];
+    int pairs = 0;
+    for (int i = 0; i < 6; ++i) {
+        partner[i] = -1;
+        for (int j = 0; j < 6; ++j)
+            if (j != i && peaks[j].a == -peaks[i].a && peaks[j].b == -peaks[i].b)
+                partner[i] = j;
+        pairs += partner[i] >= 0 ? 1 : 0;
+    }
+    if (pairs == 6) {
+        int weakest = 0;
+        for (int i = 1; i < 6; ++i)
+            if (peaks[i].magnitude < peaks[weakest].magnitude)
+                weakest = i;
+        int u = -1, v = -1;
+        for (int i = 0; i < 6; ++i) {
+            if (i == weakest || i == partner[weakest])
+                continue;
+            if (u < 0)
+                u = i;
+            else if (v < 0 && i != partner[u])
+                v = i;
+        }
+        const double sum[2] = {p[u].fx + p[v].fx, p[u].fy + p[v].fy};
+        const double difference[2] = {p[u].fx - p[v].fx, p[u].fy - p[v].fy};
+        for (const int w : {weakest, partner[weakest]}) {
+            const double ox = p[w].fx, oy = p[w].fy;
+            double nearest = 1e300;
+            for (const double *c : {sum, difference})
+                for (const double sign : {1.0, -1.0}) {
+                    const double dx = sign * c[0] - ox, dy = sign * c[1] - oy;
+                    if (dx * dx + dy * dy < nearest) {
+                        nearest = dx * dx + dy * dy;
+                        p[w].fx = sign * c[0];
+                        p[w].fy = sign * c[1];
+                    }
+                }
+        }
+    }
+    for (Peak &q : p) {
+        q.r = std::hypot(q.fx, q.fy);
+        q.angle = std::acos(q.fx / q.r);
+        if (q.fy < 0)
+            q.angle = 2 * kPi - q.angle;
+    }
+    std::stable_sort(p, p + 6, [](const Peak &l, const Peak &r) { return l.angle > r.angle; });
+    for (int k = 0; k < 6; ++k) {
+        const double scale = 256 * 1.1547005383792517 / (p[k].r * p[k].r);
+        latticeX[k] = scale * p[k].fx;
+        latticeY[k] = scale * p[k].fy;
+    }
+    static const uint8_t expected[6][3] = {{0, 1, 0}, {1, 1, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+    uint8_t observed[6][3];
+    for (int k = 0; k < 6; ++k) {
+        double x = 128, y = 128;
+        std::memcpy(observed[k], ask(x, y, k), 3);
+    }
+    int bestRotation = 0, fewest = 19;
+    for (int r = 0; r < 6; ++r) {
+        int differ = 0;
+        for (int j = 0; j < 6; ++j)
+            for (int s = 0; s < 3; ++s)
+                differ += observed[(r + j) % 6][s] != expected[j][s];
+        if (differ < fewest) {
+            fewest = differ;
+            bestRotation = r;
+        }
+    }
+    double lx[6], ly[6];
+    for (int k = 0; k < 6; ++k) {
+        lx[k] = latticeX[(bestRotation + k) % 6];
+        ly[k] = latticeY[(bestRotation + k) % 6];
+    }
+    std::memcpy(latticeX, lx, sizeof lx);
+    std::memcpy(latticeY, ly, sizeof ly);
+
+    FFT2D(fftRows, 256, 256, -1);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            fftRows[a][b].real = std::fabs(fftRows[a][b].real);
+    fftRows[0][0].real = 0;
+    gridReady = true;
+}

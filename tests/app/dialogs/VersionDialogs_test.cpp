@@ -1,0 +1,148 @@
+#include "app/dialogs/VersionInfoDialog.h"
+#include "app/dialogs/setVersionDialog.h"
+
+#include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WidgetLookup.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEeprom = QStringLiteral("/sys/bus/i2c/devices/3-0050/eeprom");
+
+class VersionDialogsTest : public SettingsDialogTest
+{
+protected:
+    // The unit's EEPROM holds the bytes; the configuration starts over.
+    void startWith(const QByteArray &eeprom)
+    {
+        put(kEeprom, eeprom);
+        config().reload();
+    }
+
+    // Presses a button of the box; a message box that comes up is read
+    // ("title: text") and closed.
+    static QString press(setVersionDialog &dialog, QDialogButtonBox::StandardButton which)
+    {
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QMessageBox *box = qmtest::visibleWidget<QMessageBox>()) {
+                shown = box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        closer.start(10);
+        child<QDialogButtonBox>(dialog, "buttonBox")->button(which)->click();
+        return shown;
+    }
+};
+
+TEST_F(VersionDialogsTest, VersionInfoShowsTheSoftwareVersionAndTheUnitNumbers)
+{
+    startWith("ZT-0001\nASM-77\n");
+    VersionInfoDialog dialog;
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(child<QLabel>(dialog, "swVersionLbl")->text(), QStringLiteral("Zelto Software Version Information"));
+    ASSERT_FALSE(config().softwareVersion.isEmpty());
+    EXPECT_EQ(child<QLabel>(dialog, "swVer")->text(), config().softwareVersion);
+    EXPECT_EQ(child<QLabel>(dialog, "snVer")->text(), QStringLiteral("ZT-0001"));
+    EXPECT_EQ(child<QLabel>(dialog, "assyVer")->text(), QStringLiteral("ASM-77"));
+    dialog.show();
+    qmtest::saveScreenshot(&dialog, QStringLiteral("version-info"));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    child<QPushButton>(dialog, "closeButton")->click();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+}
+
+TEST_F(VersionDialogsTest, OkWritesBothNumbersAsTwoLinesTheNextStartReads)
+{
+    const struct {
+        const char *serial;
+        const char *assembly;
+        QByteArray written;
+    } table[] = {
+        {"ZT-2026-0042", "ASM 12/3", "ZT-2026-0042\nASM 12/3\n"},
+        // Unchanged fields are written again; an empty number is an empty line.
+        {"OLD", "OLDER", "OLD\nOLDER\n"},
+        {"", "OLDER", "\nOLDER\n"},
+        {"01234567890123456789012345678901", "~ !", "01234567890123456789012345678901\n~ !\n"},
+    };
+    for (const auto &row : table) {
+        startWith("OLD\nOLDER\n");
+        setVersionDialog dialog;
+        EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(child<QLineEdit>(dialog, "versionEdit")->text(), QStringLiteral("OLD"));
+        EXPECT_EQ(child<QLineEdit>(dialog, "assemblyEdit")->text(), QStringLiteral("OLDER"));
+        dialog.show();
+        qmtest::saveScreenshot(&dialog, QStringLiteral("unit-identity"));
+        child<QLineEdit>(dialog, "versionEdit")->setText(QLatin1String(row.serial));
+        child<QLineEdit>(dialog, "assemblyEdit")->setText(QLatin1String(row.assembly));
+        EXPECT_EQ(press(dialog, QDialogButtonBox::Ok), QString()) << row.serial;
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(get(kEeprom), row.written) << row.serial;
+        EXPECT_EQ(config().serialNumber, QLatin1String(row.serial));
+        config().reload();
+        EXPECT_EQ(config().serialNumber, QLatin1String(row.serial));
+        EXPECT_EQ(config().assemblyNumber, QLatin1String(row.assembly));
+    }
+}
+
+TEST_F(VersionDialogsTest, ANumberTheEepromCannotHoldIsRefusedAndTheDialogStaysOpen)
+{
+    const QString tooLong(33, QLatin1Char('7'));
+    const struct {
+        QString serial;
+        QString assembly;
+    } table[] = {
+        {tooLong, QStringLiteral("ASM")},
+        {QStringLiteral("ZT"), tooLong},
+        {QStringLiteral("ZT\t1"), QStringLiteral("ASM")},
+        {QStringLiteral("ZT"), QStringLiteral("ASM-\u00e9")},
+        {QStringLiteral("ZT\u007f"), QStringLiteral("ASM")},
+    };
+    for (const auto &row : table) {
+        startWith("OLD\nOLDER\n");
+        setVersionDialog dialog;
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        child<QLineEdit>(dialog, "versionEdit")->setText(row.serial);
+        child<QLineEdit>(dialog, "assemblyEdit")->setText(row.assembly);
+        EXPECT_EQ(press(dialog, QDialogButtonBox::Ok),
+                  QStringLiteral("Unit Identity: Serial and assembly numbers take at most 32 printable ASCII "
+                                 "characters each. Nothing was written."))
+            << row.serial.toStdString();
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(get(kEeprom), QByteArray("OLD\nOLDER\n"));
+        EXPECT_EQ(config().serialNumber, QStringLiteral("OLD"));
+        EXPECT_EQ(config().assemblyNumber, QStringLiteral("OLDER"));
+    }
+}
+
+TEST_F(VersionDialogsTest, CancelChangesNothing)
+{
+    startWith("OLD\nOLDER\n");
+    setVersionDialog dialog;
+    dialog.show();
+    child<QLineEdit>(dialog, "versionEdit")->setText(QStringLiteral("NEW"));
+    child<QLineEdit>(dialog, "assemblyEdit")->setText(QStringLiteral("NEWER"));
+    EXPECT_EQ(press(dialog, QDialogButtonBox::Cancel), QString());
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(get(kEeprom), QByteArray("OLD\nOLDER\n"));
+    EXPECT_EQ(config().serialNumber, QStringLiteral("OLD"));
+    EXPECT_EQ(config().assemblyNumber, QStringLiteral("OLDER"));
+}
+
+}  // namespace

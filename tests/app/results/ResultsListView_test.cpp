@@ -1,0 +1,370 @@
+#include "app/results/ResultsListView.h"
+
+#include "app/results/ResultsListSelectionsDialog.h"
+#include "app/results/ResultsListSettingsDialog.h"
+#include "tests/app/results/ModalWatcher.h"
+#include "tests/app/results/Reports.h"
+#include "tests/app/results/ResultsFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WidgetLookup.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTextBrowser>
+
+namespace {
+
+class ResultsListViewTest : public ResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        Configuration &config = Configuration::getInstance();
+        const QString working = QString::fromStdString(work.path());
+        set(config.ConfigDir, working);
+        set(config.WorkingDir, working);
+    }
+
+    // Results R0 (oldest) to R<n-1> (newest), a second apart, with the
+    // statuses given in turn.
+    void seed(int n, const QList<int> &statuses = {0})
+    {
+        for (int i = 0; i < n; ++i) {
+            const QString id = QStringLiteral("R%1").arg(i);
+            store(id, reports::linear(), 1);
+            const QStringList done = rows(
+                QStringLiteral("UPDATE verification_results SET verification_time = '2026-03-14 10:00:%1', status = %2 "
+                               "WHERE verification_id = '%3'")
+                    .arg(i, 2, 10, QLatin1Char('0'))
+                    .arg(statuses[i % statuses.size()])
+                    .arg(id));
+            ASSERT_TRUE(done.isEmpty()) << done.join(' ').toStdString();
+        }
+    }
+
+    QTableView *table(ResultsListView &list) const { return list.findChild<QTableView *>(QStringLiteral("tableView")); }
+
+    // The ids the table shows, in order.
+    QStringList shown(ResultsListView &list) const
+    {
+        QStringList ids;
+        const QAbstractItemModel *model = table(list)->model();
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            ids.append(model->index(row, 3).data().toString());
+        return ids;
+    }
+
+    QStringList selected(ResultsListView &list) const
+    {
+        QStringList ids;
+        for (const QModelIndex &index : table(list)->selectionModel()->selectedRows(3))
+            ids.append(index.data().toString());
+        ids.sort();
+        return ids;
+    }
+
+    static QStringList ids(std::initializer_list<int> numbers)
+    {
+        QStringList list;
+        for (int n : numbers)
+            list.append(QStringLiteral("R%1").arg(n));
+        return list;
+    }
+};
+
+TEST_F(ResultsListViewTest, PagesOfTheNewestFirst)
+{
+    seed(10);
+    ResultsListView list;
+    list.resize(480, 640);
+    EXPECT_EQ(shown(list), ids({9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    QTableView *view = table(list);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "Grade");
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Data");
+    EXPECT_EQ(view->model()->headerData(4, Qt::Horizontal).toString(), "Date");
+    for (int column : {2, 3, 5})
+        EXPECT_TRUE(view->isColumnHidden(column)) << column;
+    for (int column : {0, 1, 4})
+        EXPECT_FALSE(view->isColumnHidden(column)) << column;
+    qmtest::saveScreenshot(&list, QStringLiteral("results-list"));
+
+    // Offset 10 - 15 = -5 shows all ten; the next page is empty.
+    list.pageEnd();
+    EXPECT_EQ(shown(list).size(), 10);
+    list.pageForward();
+    EXPECT_TRUE(shown(list).isEmpty());
+    list.pageBeginning();
+    EXPECT_EQ(shown(list).size(), 10);
+    for (int column : {2, 3, 5})
+        EXPECT_TRUE(view->isColumnHidden(column)) << column;
+    list.pageBack();
+    EXPECT_EQ(shown(list).size(), 10);
+
+    // Seven a page: the last page starts at 3, one back goes to 0, not -4.
+    set(Configuration::getInstance().ResultsListNumRows, 7);
+    list.initTableView();
+    EXPECT_EQ(shown(list), ids({9, 8, 7, 6, 5, 4, 3}));
+    list.pageForward();
+    EXPECT_EQ(shown(list), ids({2, 1, 0}));
+    list.pageEnd();
+    EXPECT_EQ(shown(list), ids({6, 5, 4, 3, 2, 1, 0}));
+    list.pageBack();
+    EXPECT_EQ(shown(list), ids({9, 8, 7, 6, 5, 4, 3}));
+
+    set(Configuration::getInstance().ResultsListNumRows, 0);
+    list.initTableView();
+    EXPECT_TRUE(shown(list).isEmpty());
+    list.pageForward();
+    EXPECT_TRUE(shown(list).isEmpty());
+}
+
+// Statuses 0 to 3 in turn: not printed are 0 and 2, not exported 0 and 1.
+TEST_F(ResultsListViewTest, Selections)
+{
+    seed(8, {0, 1, 2, 3});
+    set(Configuration::getInstance().ResultsListNumRows, 3);
+    ResultsListView list;
+    const struct {
+        int choice;
+        QStringList rows;
+    } cases[] = {
+        {1, ids({0, 1, 2, 3, 4, 5, 6, 7})},
+        {3, ids({0, 2, 4, 6})},
+        {4, ids({0, 1, 4, 5})},
+    };
+    for (const auto &c : cases) {
+        list.getNumber(c.choice);
+        QStringList all = shown(list);
+        all.sort();
+        EXPECT_EQ(all, c.rows) << "choice " << c.choice;
+        EXPECT_EQ(selected(list), c.rows) << "choice " << c.choice;
+        EXPECT_TRUE(table(list)->isColumnHidden(3));
+    }
+    list.getNumber(2);
+    EXPECT_EQ(shown(list), ids({7, 6, 5}));
+    EXPECT_TRUE(selected(list).isEmpty());
+    list.getNumber(9);
+    EXPECT_EQ(shown(list), ids({7, 6, 5}));
+}
+
+TEST_F(ResultsListViewTest, DetailWithoutARowWarns)
+{
+    seed(2);
+    ResultsListView list;
+    QStringList seen;
+    qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            seen.append(box->windowTitle() + "|" + box->text());
+        modal->close();
+    });
+    qmtest::buttonNamed(&list, QStringLiteral("Detail"))->click();
+    EXPECT_EQ(seen, QStringList{"Error|<font size = 8 color = black >Please select a record</font>"});
+}
+
+// A blank frame's result opens as no decode without data, after a result
+// that had data and a picture; an image that does not decode shows none.
+TEST_F(ResultsListViewTest, OpensStoredResults)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    store(QStringLiteral("A-DM"), qmtest::dataMatrixReport().xml, 2, jpeg);
+    store(QStringLiteral("B-BLANK"), qmtest::blankReport().xml, 0, QByteArray("not an image"));
+    ASSERT_TRUE(rows(QStringLiteral("UPDATE verification_results SET verification_time = '2026-03-14 10:00:00' WHERE "
+                                    "verification_id = 'A-DM'; UPDATE verification_results SET verification_time = "
+                                    "'2026-03-14 10:00:01' WHERE verification_id = 'B-BLANK'"))
+                    .isEmpty());
+
+    ResultsListView list;
+    const QAbstractItemModel *model = table(list)->model();
+    ASSERT_EQ(shown(list), (QStringList{"B-BLANK", "A-DM"}));
+    EXPECT_EQ(model->index(0, 0).data().toString(), "F");
+    EXPECT_EQ(model->index(0, 1).data().toString(), "");
+    EXPECT_EQ(model->index(0, 2).data().toString(), "NO DECODE");
+    EXPECT_EQ(model->index(1, 1).data().toString(), "QUILMARK DM");
+
+    struct Seen {
+        QString summary;
+        QString data;
+        bool picture = false;
+        int tabs = 0;
+    };
+    QList<Seen> seen;
+    qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
+        Seen s;
+        if (auto *summary = modal->findChild<QTextBrowser *>(QStringLiteral("summaryTextBrowser")))
+            s.summary = summary->toPlainText();
+        if (auto *data = modal->findChild<QTextBrowser *>(QStringLiteral("dataTextBrowser")))
+            s.data = data->toPlainText();
+        if (auto *label = modal->findChild<QLabel *>(QStringLiteral("barcodeImagelabel")))
+            s.picture = !label->pixmap().isNull();
+        if (auto *tabs = modal->findChild<QTabWidget *>(QStringLiteral("tabWidget")))
+            s.tabs = tabs->count();
+        seen.append(s);
+        modal->close();
+    });
+    list.showDetails(model->index(1, 0));
+    list.showDetails(model->index(0, 0));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].picture);
+    EXPECT_TRUE(seen[0].data.contains(QStringLiteral("QUILMARK DM")));
+    EXPECT_EQ(seen[0].tabs, 4);
+    EXPECT_TRUE(seen[1].summary.contains(QStringLiteral("NO DECODE")));
+    EXPECT_TRUE(seen[1].summary.contains(QStringLiteral("F (0.0)")));
+    EXPECT_FALSE(seen[1].data.contains(QStringLiteral("QUILMARK")));
+    EXPECT_FALSE(seen[1].picture);
+    EXPECT_TRUE(selected(list).isEmpty());
+}
+
+TEST_F(ResultsListViewTest, Battery)
+{
+    ResultsListView list;
+    auto *bar = list.findChild<QProgressBar *>(QStringLiteral("batteryStatusBar"));
+    ASSERT_NE(bar, nullptr);
+    list.updateBattery(60);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_TRUE(bar->styleSheet().contains(QStringLiteral("background: green")));
+    list.updateBattery(0);
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_EQ(bar->value(), 0);
+}
+
+class ResultsListDialogsTest : public ResultsListViewTest
+{
+protected:
+    QCheckBox *box(QWidget &dialog, const char *name) const
+    {
+        return dialog.findChild<QCheckBox *>(QLatin1String(name));
+    }
+
+    QList<bool> columnBoxes(QWidget &dialog) const
+    {
+        QList<bool> states;
+        for (const char *name : {"showScanIdColCheckBox", "showJobIdColCheckBox", "showScanDateColCheckBox",
+                                 "showRawDataColCheckBox", "showGradeColCheckBox", "showSymbologyColCheckBox"})
+            states.append(box(dialog, name)->isChecked());
+        return states;
+    }
+};
+
+TEST_F(ResultsListDialogsTest, SettingsMask)
+{
+    Configuration &config = Configuration::getInstance();
+    const QList<bool> all{true, true, true, true, true, true};
+    {
+        set(config.ResultsListColumnDisplayMask, 0x77);
+        ResultsListSettingsDialog dialog;
+        EXPECT_TRUE(box(dialog, "selectAllColsCheckBox")->isChecked());
+        EXPECT_EQ(columnBoxes(dialog), all);
+        EXPECT_TRUE(box(dialog, "showJobIdColCheckBox")->isHidden());
+    }
+    {
+        // 49: scan id, raw data and grade; all on and off again keeps all.
+        config.ResultsListColumnDisplayMask = 49;
+        ResultsListSettingsDialog dialog;
+        EXPECT_EQ(columnBoxes(dialog), (QList<bool>{true, false, false, true, true, false}));
+        box(dialog, "selectAllColsCheckBox")->setChecked(true);
+        box(dialog, "selectAllColsCheckBox")->setChecked(false);
+        EXPECT_EQ(columnBoxes(dialog), all);
+        dialog.save();
+        EXPECT_EQ(config.ResultsListColumnDisplayMask, 0x77);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    {
+        config.ResultsListColumnDisplayMask = 49;
+        ResultsListSettingsDialog dialog;
+        for (const char *name : {"showScanIdColCheckBox", "showRawDataColCheckBox"})
+            box(dialog, name)->setChecked(false);
+        dialog.findChild<QSpinBox *>(QStringLiteral("rowLimitSpinBox"))->setValue(7);
+        box(dialog, "hidePrintedCheckBox")->setChecked(true);
+        dialog.save();
+        EXPECT_EQ(config.ResultsListColumnDisplayMask, 32);
+        EXPECT_EQ(config.ResultsListNumRows, 7);
+        EXPECT_TRUE(config.ResultsListHidePrinted);
+        EXPECT_FALSE(config.ResultsListHideExported);
+    }
+    {
+        config.ResultsListColumnDisplayMask = 49;
+        config.ResultsListNumRows = 15;
+        ResultsListSettingsDialog dialog;
+        box(dialog, "showGradeColCheckBox")->setChecked(false);
+        dialog.findChild<QSpinBox *>(QStringLiteral("rowLimitSpinBox"))->setValue(3);
+        qmtest::buttonNamed(&dialog, QStringLiteral("Cancel"))->click();
+        EXPECT_EQ(config.ResultsListColumnDisplayMask, 49);
+        EXPECT_EQ(config.ResultsListNumRows, 15);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+}
+
+// Saved from the list, the settings reload its page with the new count.
+TEST_F(ResultsListDialogsTest, SettingsFromTheList)
+{
+    seed(5);
+    ResultsListView list;
+    EXPECT_EQ(shown(list).size(), 5);
+    qmtest::ModalWatcher watcher([](QWidget *modal) {
+        if (auto *spin = modal->findChild<QSpinBox *>(QStringLiteral("rowLimitSpinBox")))
+            spin->setValue(2);
+        if (QPushButton *save = qmtest::buttonNamed(modal, QStringLiteral("Save")))
+            save->click();
+    });
+    list.showSettingsDialog();
+    EXPECT_EQ(Configuration::getInstance().ResultsListNumRows, 2);
+    EXPECT_EQ(shown(list), ids({4, 3}));
+}
+
+// The selection dialog picks through the list and, opened again, starts
+// from the last choice.
+TEST_F(ResultsListDialogsTest, SelectionDialogReopened)
+{
+    seed(4, {0, 1, 2, 3});
+    ResultsListView list;
+    QList<bool> startedAs;
+    qmtest::ModalWatcher watcher([&startedAs](QWidget *modal) {
+        auto *notPrinted = modal->findChild<QRadioButton *>(QStringLiteral("rbNoPrint"));
+        auto *none = modal->findChild<QRadioButton *>(QStringLiteral("rbDeselct"));
+        if (!notPrinted || !none) {
+            modal->close();
+            return;
+        }
+        startedAs = {notPrinted->isChecked(), none->isChecked()};
+        notPrinted->click();
+        qmtest::buttonNamed(modal, QStringLiteral("Close"))->click();
+    });
+    qmtest::buttonNamed(&list, QStringLiteral("Filter"))->click();
+    EXPECT_EQ(startedAs, (QList<bool>{false, true}));
+    EXPECT_EQ(selected(list), ids({0, 2}));
+    qmtest::buttonNamed(&list, QStringLiteral("Filter"))->click();
+    EXPECT_EQ(startedAs, (QList<bool>{true, false}));
+}
+
+TEST_F(ResultsListDialogsTest, SelectionDialogChoices)
+{
+    ResultsListSelectionsDialog dialog;
+    QList<int> emitted;
+    QObject::connect(&dialog, &ResultsListSelectionsDialog::returnValueChanged, [&emitted](int v) { emitted.append(v); });
+    const struct {
+        const char *button;
+        int choice;
+    } cases[] = {{"rbSelectAll", 1}, {"rbDeselct", 2}, {"rbNoPrint", 3}, {"rbNoExport", 4}};
+    for (const auto &c : cases) {
+        dialog.findChild<QRadioButton *>(QLatin1String(c.button))->setChecked(true);
+        dialog.CloseWindow();
+    }
+    EXPECT_EQ(emitted, (QList<int>{1, 2, 3, 4}));
+}
+
+}  // namespace
