@@ -39,6 +39,7 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecReportServices.h"
 #include "engine/device/EngineFiles.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
@@ -501,8 +502,9 @@ Result two_dimensional_result()
         r.tenths = overall == DMX_PASS_CODE ? 40 : overall == DMX_FAIL_CODE ? 0 : 10 * letter_to_value(overall);
         return r;
     }
+    // The Aztec message may hold NUL bytes: its length comes with it.
     if (az_decoded != nullptr)
-        return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
+        return decoded_result("Aztec", CODE_AZTEC, AztecMsg(), static_cast<size_t>(std::max(AztecMsgLen(), 0)));
     if (q_decoded != nullptr) {
         // The QR flag is no text; its message may hold NUL bytes.
         const int length = GetQRMessageLength();
