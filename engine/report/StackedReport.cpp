@@ -79,6 +79,19 @@ StackedData stacked_report_data(Quilmark *record)
     return out;
 }
 
+StackedBudget stacked_error_budget()
+{
+    StackedBudget out;
+    if (p_detected != 0) {
+        out.level = seclevel;
+        out.budget = seclevel >= 0 && seclevel <= 8 ? (1 << (seclevel + 1)) - 2 : 0;
+    } else {
+        out.budget = seclevel;
+        out.level = budget_to_level(seclevel);
+    }
+    return out;
+}
+
 void print_text_pdf_grade(Quilmark *record)
 {
     int32_t whole = 0;
@@ -210,14 +223,11 @@ void print_pdf_report(Quilmark *record)
     print_buffer(display_string);
 
     const int storedLevel = seclevel;
-    int level;
-    if (p_detected != 0) {
-        level = seclevel;
-        seclevel = level >= 0 ? (1 << (level + 1)) - 2 : 0;
-    } else {
-        level = budget_to_level(seclevel);
-    }
-    const int budget = seclevel;
+    const StackedBudget figures = stacked_error_budget();
+    const int level = figures.level;
+    const int budget = figures.budget;
+    // The grade functions read the budget from seclevel while the block runs.
+    seclevel = budget;
     if (s.PrintSecurity() != 0) {
         if (p_detected != 0) {
             std::snprintf(display_string, DISPLAY_STRING_SIZE, "Security Level: %d", level);

@@ -23,3 +23,11 @@ struct StackedData {
 StackedData stacked_report_data(Quilmark *record);
 // Grade line of a stacked symbol; files the grade texts in the results.
 void print_text_pdf_grade(Quilmark *record);
+// Error-correction level and budget of the reported stacked symbol: a
+// PDF417's seclevel holds its level L (budget 2^(L+1) - 2); the other
+// symbols' seclevel holds the budget.
+struct StackedBudget {
+    int level = 0;
+    int budget = 0;
+};
+StackedBudget stacked_error_budget();

@@ -1,0 +1,128 @@
+// The reports of PDF417 symbols verified from camera frames by qmverify: the
+// error-correction figures and the codeword marks of a symbol drawn with a
+// wrong and two erased codewords, in the printed report and the serial
+// record.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/RenderCodewords.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+const char kReportOptions[] = "--set PdfEnter=1 --set PrintSecurity=1 --set PrintCodewords=1 --set GradeInMatrix=1 "
+                              "--set PrintAve=1 --set AutoSend=1";
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The data column of the row, after `column`, whose codeword differs from
+// the one at `column` (pad codewords repeat).
+int OtherColumn(const qmtest::Symbol &symbol, int row, int column, int dataColumns)
+{
+    const qmtest::Piece &p = symbol.pieces.at(0);
+    for (int k = 1; k < dataColumns; ++k) {
+        const int other = (column + k) % dataColumns;
+        for (int m = 0; m < 17; ++m)
+            if (p.at(row, 17 * (2 + other) + m).dark != p.at(row, 17 * (2 + column) + m).dark)
+                return other;
+    }
+    return -1;
+}
+
+// Level 2 (8 check codewords, budget 6): one codeword redrawn as another of
+// its row (an error) and two as patterns of no cluster (erasures) use 2 x 1
+// + 2 = 4 and leave 2. In the dump, "%2d." and then " %c%03d" per codeword
+// with the row indicators first and last: data column d of a row has its
+// mark at 9 + 5 d.
+TEST(QmverifyPdf417Report, WrongAndErasedCodewordsInTheSecurityLinesAndTheDump)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = 55;
+    spec.data = "Wrong and erased codewords";
+    spec.option1 = 2;
+    spec.option2 = 3;
+    spec.quietZones = true;
+    qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    ASSERT_GE(symbol.pieces.at(0).rows, 4);
+    // The wrong codeword comes after the erased ones in the codeword stream.
+    const int wrongSource = OtherColumn(symbol, 3, 2, 3);
+    ASSERT_GE(wrongSource, 0);
+    qmtest::overwritePdf417Codeword(symbol, 1, 0, -1);
+    qmtest::overwritePdf417Codeword(symbol, 2, 1, -1);
+    qmtest::overwritePdf417Codeword(symbol, 3, 2, wrongSource);
+
+    qmtest::TempDir dir;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.dark = 20;
+    frame.light = 220;
+    const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, frame), kReportOptions, dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.data, qmtest::printed(spec.data));
+
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    const std::string security = "Security Level: 2\r\n"
+                                 "Total Error Detection\r\n"
+                                 " and Correction Code Words: 8\r\n"
+                                 "Error Correction Budget: 6\r\n"
+                                 "Codewords decoded incorrectly: 1\r\n"
+                                 "Codewords not decodable: 2\r\n"
+                                 "Error Correction used: 4\r\n"
+                                 "Error Correction not used: 2\r\n";
+    EXPECT_NE(print.find(security), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nSymbology:PDF417\r\nDecoded PDF Data:\r\nWrong and erased codewords\r\n"),
+              std::string::npos)
+        << print;
+
+    // The serial record: symbology, data, grade and the same figures.
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    EXPECT_EQ(serial.rfind("Symbology:PDF417,Data:Wrong and erased codewords, SYMBOL ANSI GRADE: ", 0), 0u) << serial;
+    EXPECT_NE(serial.find(",Sec Level: 2, Sec CWs: 8, Budget: 6, Err: 1, ND: 2,Codewords:"), std::string::npos)
+        << serial;
+    // Unused error correction (8 / 2 + (8 - 2 x 1 - 2) x 100) / 8 = 50 %.
+    EXPECT_NE(serial.find(",1.UEC:     50% "), std::string::npos) << serial;
+    EXPECT_EQ(serial.substr(serial.size() - 2), "\r\n");
+
+    const std::vector<std::string> lines = Lines(print);
+    size_t at = 0;
+    while (at < lines.size() && lines[at] != "Raw PDF Codewords:")
+        ++at;
+    ASSERT_LT(at, lines.size()) << print;
+    std::vector<std::string> dump;
+    for (++at; at < lines.size() && lines[at].rfind("  *=", 0) != 0; ++at)
+        dump.push_back(lines[at]);
+    ASSERT_EQ(dump.size(), size_t(symbol.pieces.at(0).rows)) << print;
+    int stars = 0, hashes = 0;
+    for (const std::string &line : dump)
+        for (char c : line) {
+            stars += c == '*';
+            hashes += c == '#';
+        }
+    EXPECT_EQ(stars, 1) << print;
+    EXPECT_EQ(hashes, 2) << print;
+    EXPECT_EQ(dump[1].substr(0, 3), " 2.");
+    EXPECT_EQ(dump[1].at(9), '#') << dump[1];
+    EXPECT_EQ(dump[2].at(14), '#') << dump[2];
+    EXPECT_EQ(dump[3].at(19), '*') << dump[3];
+}
+
+}  // namespace
