@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tests/support/RenderCodewords.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 
@@ -123,6 +126,70 @@ TEST(QmverifyPdf417Report, WrongAndErasedCodewordsInTheSecurityLinesAndTheDump)
     EXPECT_EQ(dump[1].at(9), '#') << dump[1];
     EXPECT_EQ(dump[2].at(14), '#') << dump[2];
     EXPECT_EQ(dump[3].at(19), '*') << dump[3];
+
+    // report.xml: well formed; the grade qmverify states; the same figures in
+    // the matrix rows (budget total - 2 = 6, used min(6, 4), not used 2);
+    // the codewords of rows 2 to 4 carry the marks, the data text is zint's.
+    const std::string work = dir.file("work");
+    const std::string lint = "xmllint --noout " + work + "/report.xml 2>" + dir.file("lint.txt");
+    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+    const std::string xml = qmtest::readFile(work + "/report.xml");
+    const std::string grades = qmtest::section(xml, 1);
+    ASSERT_FALSE(qmtest::texts(grades, "Grade").empty()) << grades;
+    EXPECT_EQ(qmtest::texts(grades, "Grade").at(0), std::string(1, l.grade));
+    char value[16];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    EXPECT_EQ(qmtest::texts(grades, "ValueGrade").at(0), value);
+    const std::string matrix = qmtest::section(xml, 11);
+    const std::vector<std::string> names = qmtest::texts(matrix, "Name");
+    const std::vector<std::string> data = qmtest::texts(matrix, "Data");
+    const std::vector<std::string> expectedNames = {"PDF Decode",
+                                                    "Rows by Cols",
+                                                    "Security Level",
+                                                    "Total Error Detection and Correction Code Words",
+                                                    "Error Correction Budget",
+                                                    "Codewords decoded incorrectly",
+                                                    "Codewords not decodable",
+                                                    "Error Correction used",
+                                                    "Error Correction not used",
+                                                    "Unused Error Correction Grade ",
+                                                    "Start/Stop ANSI/ISO Param Grade "};
+    EXPECT_EQ(names, expectedNames);
+    const int rows = symbol.pieces.at(0).rows;
+    const std::vector<std::string> expectedData = {std::to_string(3 * rows) + " CWs",
+                                                   std::to_string(rows) + " by 3",
+                                                   "2",
+                                                   "8",
+                                                   "6",
+                                                   "1",
+                                                   "2",
+                                                   "4",
+                                                   "2",
+                                                   "B",
+                                                   "A"};
+    EXPECT_EQ(data, expectedData);
+    const std::string codewords = qmtest::section(xml, 13);
+    const std::vector<std::string> groups = qmtest::between(codewords, "<Group name=\"", "</Group>");
+    ASSERT_EQ(groups.size(), size_t(rows)) << codewords;
+    const auto marked = [](const std::string &group, char mark) {
+        std::vector<int> at;
+        const std::vector<std::string> words = qmtest::texts(group, "Codeword");
+        for (size_t k = 0; k < words.size(); ++k)
+            if (!words[k].empty() && words[k][0] == mark)
+                at.push_back(int(k));
+        return at;
+    };
+    // Row indicators are the first and last codewords of a group.
+    EXPECT_EQ(marked(groups[1], '#'), std::vector<int>{1});
+    EXPECT_EQ(marked(groups[2], '#'), std::vector<int>{2});
+    EXPECT_EQ(marked(groups[3], '*'), std::vector<int>{3});
+    int marks = 0;
+    for (const std::string &group : groups)
+        marks += int(marked(group, '#').size() + marked(group, '*').size());
+    EXPECT_EQ(marks, 3);
+    EXPECT_EQ(qmtest::texts(codewords, "Codeword").size(), size_t(5 * rows));
+    EXPECT_EQ(qmtest::texts(qmtest::texts(codewords, "Datum").at(0), "Name"),
+              (std::vector<std::string>{"PDFDec", "PDFMod", "PDFDef", "PDFSC"}));
 }
 
 }  // namespace
