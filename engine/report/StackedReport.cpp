@@ -1,5 +1,6 @@
 #include "engine/report/StackedReport.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,16 @@ constexpr int kGradeMatrices[] = {8, 5, 6, 3};
 // pending: the composite and MicroPDF417 decode from the row scans (the
 // "Composite and MicroPDF417 reports" issue) sets this.
 constexpr bool kRowScanDecoded = false;
+
+// One printed line from a format, built in display_string.
+__attribute__((format(printf, 1, 2))) void print_line(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(display_string, DISPLAY_STRING_SIZE, format, args);
+    va_end(args);
+    print_buffer(display_string);
+}
 
 bool something_decoded()
 {
@@ -130,12 +141,10 @@ void print_pdf_report(Quilmark *record)
 
     printer_emphasized_type(1);
     print_nl();
-    std::snprintf(display_string, DISPLAY_STRING_SIZE, "Symbology:%s", show_symbology_name(code, 0));
-    print_buffer(display_string);
+    print_line("Symbology:%s", show_symbology_name(code, 0));
     if (code != kSymbologyMicroPdf) {
         const char *kind = c_detected != 0 ? "Composite" : u_detected != 0 ? "uPDF" : "PDF";
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Decoded %s Data:", kind);
-        print_buffer(display_string);
+        print_line("Decoded %s Data:", kind);
     } else {
         print_buffer("Data:");
     }
@@ -217,10 +226,8 @@ void print_pdf_report(Quilmark *record)
     print_buffer("Symbol Matrix Info:");
     printer_emphasized_type(0);
     const char *micro = u_detected != 0 ? "u" : "";
-    std::snprintf(display_string, DISPLAY_STRING_SIZE, "%sPDF Decode: %3d CWs", micro, num_codewords);
-    print_buffer(display_string);
-    std::snprintf(display_string, DISPLAY_STRING_SIZE, "%d Rows by %d Cols", numrows, numcols);
-    print_buffer(display_string);
+    print_line("%sPDF Decode: %3d CWs", micro, num_codewords);
+    print_line("%d Rows by %d Cols", numrows, numcols);
 
     const int storedLevel = seclevel;
     const StackedBudget figures = stacked_error_budget();
@@ -230,32 +237,23 @@ void print_pdf_report(Quilmark *record)
     seclevel = budget;
     if (s.PrintSecurity() != 0) {
         if (p_detected != 0) {
-            std::snprintf(display_string, DISPLAY_STRING_SIZE, "Security Level: %d", level);
-            print_buffer(display_string);
+            print_line("Security Level: %d", level);
             print_buffer("Total Error Detection");
-            std::snprintf(display_string, DISPLAY_STRING_SIZE, " and Correction Code Words: %d", budget + 2);
-            print_buffer(display_string);
+            print_line(" and Correction Code Words: %d", budget + 2);
         }
         const int used = num_erasures + 2 * num_errors;
         const int unused = budget - 2 * num_errors - num_erasures;
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Error Correction Budget: %d", budget);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Codewords decoded incorrectly: %d", num_errors);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Codewords not decodable: %d", num_erasures);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Error Correction used: %d",
+        print_line("Error Correction Budget: %d", budget);
+        print_line("Codewords decoded incorrectly: %d", num_errors);
+        print_line("Codewords not decodable: %d", num_erasures);
+        print_line("Error Correction used: %d",
                       used < budget + 2 ? used : budget + 2);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Error Correction not used: %d", unused > 0 ? unused : 0);
-        print_buffer(display_string);
+        print_line("Error Correction not used: %d", unused > 0 ? unused : 0);
     }
-    std::snprintf(display_string, DISPLAY_STRING_SIZE, "Unused Error Correction Grade = %c", pdf_uec_letter());
-    print_buffer(display_string);
+    print_line("Unused Error Correction Grade = %c", pdf_uec_letter());
     seclevel = storedLevel;
-    std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s ANSI/ISO Param Grade = %c",
+    print_line("%s ANSI/ISO Param Grade = %c",
                   u_detected != 0 ? "RAP" : "Start/Stop", pdf_rap_letter());
-    print_buffer(display_string);
 
     const bool gradeMatrices = s.GradeInMatrix() != 0 && something_decoded();
     if (gradeMatrices)
@@ -266,8 +264,7 @@ void print_pdf_report(Quilmark *record)
         print_buffer(" ");
         printer_emphasized_type(1);
         print_nl();
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Raw %sPDF Codewords:", micro);
-        print_buffer(display_string);
+        print_line("Raw %sPDF Codewords:", micro);
         printer_emphasized_type(0);
         printer_pitch(12);
         const unsigned char display = display_flag;
@@ -276,14 +273,10 @@ void print_pdf_report(Quilmark *record)
             print_buffer(display_string);
         display_flag = display;
         printer_pitch(16);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "  %c=Fixed by Error Correction", printer_err_char);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "  %c (Decoded Wrong)", printer_err_char);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "  %c=Filled in by Error Correction", printer_erase_char);
-        print_buffer(display_string);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, "  %c=(Not Decoded)", printer_erase_char);
-        print_buffer(display_string);
+        print_line("  %c=Fixed by Error Correction", printer_err_char);
+        print_line("  %c (Decoded Wrong)", printer_err_char);
+        print_line("  %c=Filled in by Error Correction", printer_erase_char);
+        print_line("  %c=(Not Decoded)", printer_erase_char);
         if (gradeMatrices) {
             for (int m : kGradeMatrices) {
                 set_matrix_grade_text(m);
