@@ -559,8 +559,11 @@ void send_pdf_results(Quilmark *record, int flag)
         send_field(line[0] != '\0' ? line : "*");
     for (int type = 0; char *line = trad_text_lines(type); ++type)
         send_field(line);
-    // pending: the aspect ratio field of a decoded PDF417, which waits for the
-    // PDF417 aspect ratio of the general characteristics.
+    const int ratio = pdf_aspect_ratio();
+    if (ratio >= 0) {
+        std::snprintf(field, sizeof field, "Aspect Ratio = %d.%d", ratio / 10, ratio % 10);
+        send_field(field);
+    }
     send_acceptance_field();
     send_date_time(",");
     send_firmware();

@@ -193,3 +193,63 @@ TEST(QmverifyPdf417Report, WrongAndErasedCodewordsInTheSecurityLinesAndTheDump)
 }
 
 }  // namespace
+
+namespace {
+
+// The PDF417 lines of the general characteristics: a truncated symbol's
+// notes, a Macro PDF417 segment (2 of 3: segment index 1 in five digits),
+// and the aspect ratio of zint's rows, 3 modules high, in the printed
+// report, the serial record and the XML section.
+TEST(QmverifyPdf417Report, GeneralCharacteristicsOfTruncatedAndMacroSymbols)
+{
+    struct Case {
+        int symbology;
+        int structappIndex;
+        std::vector<std::string> printed;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {56, 0,
+         {"PDF is Truncated.", "(no Right Stop Character)", "Note: Grade assumes no stop char printed",
+          "      and if not, grade should be F", "Aspect Ratio = 3.0"},
+         {"PDF is Truncated (no Right Stop Character)",
+          "Note: Grade assumes no stop char printed. If not, grade should be F"}},
+        {55, 2,
+         {"Macro PDF417 Ctrl Blk Detected", "Segment Index:00001"},
+         {"Macro PDF417 Ctrl Blk Detected", "Segment Index:00001"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.symbology);
+        qmtest::SymbolSpec spec;
+        spec.symbology = c.symbology;
+        spec.data = "General characteristics";
+        spec.option2 = 3;
+        spec.structappIndex = c.structappIndex;
+        spec.structappCount = c.structappIndex != 0 ? 3 : 0;
+        spec.quietZones = true;
+        qmtest::TempDir dir;
+        qmtest::FrameSpec frame;
+        frame.pixelsPerModule = 4;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
+                                            "--set PdfEnter=1 --set AutoSend=1", dir);
+        ASSERT_EQ(l.decoded, 1);
+        const std::vector<std::string> lines = Lines(qmtest::readFile(dir.file("work/print.txt")));
+        size_t at = 0;
+        while (at < lines.size() && lines[at] != "General Characteristics:")
+            ++at;
+        ASSERT_LT(at + c.printed.size(), lines.size());
+        for (size_t k = 0; k < c.printed.size(); ++k)
+            EXPECT_EQ(lines[at + 1 + k], c.printed[k]);
+        const std::string xml = qmtest::readFile(dir.file("work/report.xml"));
+        const std::vector<std::string> notes = qmtest::texts(qmtest::section(xml, 6), "Note");
+        ASSERT_GE(notes.size(), c.notes.size());
+        for (size_t k = 0; k < c.notes.size(); ++k)
+            EXPECT_EQ(notes[k], c.notes[k]);
+        const std::string general = qmtest::section(xml, 6);
+        EXPECT_NE(general.find("<Name>Aspect Ratio</Name>"), std::string::npos) << general;
+        EXPECT_NE(general.find("<Data>3.0</Data>"), std::string::npos) << general;
+        EXPECT_NE(qmtest::readFile(dir.file("work/serial.txt")).find(", Aspect Ratio = 3.0, "), std::string::npos);
+    }
+}
+
+}  // namespace
