@@ -16,6 +16,7 @@
 #include "tests/support/RenderSymbol.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/Pdf417Columns.h"
 #include "tests/tools/ToolRun.h"
 
 namespace {
@@ -37,20 +38,6 @@ std::vector<std::string> Lines(const std::string &text)
     return out;
 }
 
-// The data column of the row, after `column`, whose codeword differs from
-// the one at `column` (pad codewords repeat).
-int OtherColumn(const qmtest::Symbol &symbol, int row, int column, int dataColumns)
-{
-    const qmtest::Piece &p = symbol.pieces.at(0);
-    for (int k = 1; k < dataColumns; ++k) {
-        const int other = (column + k) % dataColumns;
-        for (int m = 0; m < 17; ++m)
-            if (p.at(row, 17 * (2 + other) + m).dark != p.at(row, 17 * (2 + column) + m).dark)
-                return other;
-    }
-    return -1;
-}
-
 // Level 2 (8 check codewords, budget 6): one codeword redrawn as another of
 // its row (an error) and two as patterns of no cluster (erasures) use 2 x 1
 // + 2 = 4 and leave 2. In the dump, "%2d." and then " %c%03d" per codeword
@@ -67,7 +54,7 @@ TEST(QmverifyPdf417Report, WrongAndErasedCodewordsInTheSecurityLinesAndTheDump)
     qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
     ASSERT_GE(symbol.pieces.at(0).rows, 4);
     // The wrong codeword comes after the erased ones in the codeword stream.
-    const int wrongSource = OtherColumn(symbol, 3, 2, 3);
+    const int wrongSource = qmtest::differentPdf417Column(symbol, 3, 2);
     ASSERT_GE(wrongSource, 0);
     qmtest::overwritePdf417Codeword(symbol, 1, 0, -1);
     qmtest::overwritePdf417Codeword(symbol, 2, 1, -1);
