@@ -79,6 +79,8 @@ ElementReportSection *c128_encodation_section()
     return section;
 }
 
+}  // namespace
+
 void add_laser_note(ElementGradeInfo *info, int mode)
 {
     char note[160];
@@ -94,6 +96,8 @@ void add_laser_note(ElementGradeInfo *info, int mode)
         info->AddNote(report_phrase(148));
     }
 }
+
+namespace {
 
 void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
 {

@@ -4,6 +4,7 @@
 
 struct Quilmark;
 namespace BWXmlReport {
+class ElementGradeInfo;
 class ElementSymbolData;
 }
 
@@ -12,3 +13,5 @@ class ElementSymbolData;
 BWXmlReport::ElementSymbolData *CreateLinearReport(Quilmark *check, bool flag);
 // The entry with its pictures and grading sections.
 BWXmlReport::ElementSymbolData *AnsiXmlReport(Quilmark *check, bool flag);
+// The laser emulation note of a grade (settings byte 248), when one applies.
+void add_laser_note(BWXmlReport::ElementGradeInfo *info, int mode);
