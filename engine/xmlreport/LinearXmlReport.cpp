@@ -97,6 +97,17 @@ void add_laser_note(ElementGradeInfo *info, int mode)
     }
 }
 
+void set_formal_grade(ElementGradeInfo *info, const char *valueGrade, int aperture, int wavelength)
+{
+    char text[192];
+    std::snprintf(text, sizeof text, "%02d", aperture);
+    info->SetAperture(text);
+    std::snprintf(text, sizeof text, "%d", wavelength);
+    info->SetWavelength(text);
+    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+    info->SetFormalGrade(text);
+}
+
 namespace {
 
 void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
@@ -106,28 +117,21 @@ void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *val
     const int wavelength = s.Wavelength();
     if (spot == 0 && check->aperture == 0)
         return;
-    char text[192];
     if (s.Camera() != 0) {
         const int aperture = check->aperture / 10;
+        if (wavelength != 0) {
+            set_formal_grade(info, valueGrade, aperture, wavelength);
+            return;
+        }
+        char text[192];
         std::snprintf(text, sizeof text, "%02d", aperture);
         info->SetAperture(text);
-        if (wavelength != 0) {
-            std::snprintf(text, sizeof text, "%d", wavelength);
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-        } else {
-            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
-        }
+        std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
+        info->SetWavelength(text);
+        std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
         info->SetFormalGrade(text);
     } else if (wavelength != 0) {
-        std::snprintf(text, sizeof text, "%02d", spot);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", wavelength);
-        info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
-        info->SetFormalGrade(text);
+        set_formal_grade(info, valueGrade, spot, wavelength);
     }
 }
 

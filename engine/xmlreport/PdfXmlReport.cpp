@@ -34,8 +34,8 @@ constexpr int kFormattedDataSize = 8192;
 constexpr int kSymbologyMicroPdf = 16;
 
 // The decoded data as the report shows it: the component's or MicroPDF417's
-// text, the PDF417's whole data (any byte, NUL included), or the detection
-// phrase.
+// text, the PDF417's data by its length (the decoder's whole buffer, not the
+// accumulator's shortened copy), or the detection phrase.
 std::string data_text(const ANSI_Accum &accum)
 {
     static char out[kFormattedDataSize];
@@ -54,25 +54,6 @@ std::string data_text(const ANSI_Accum &accum)
         return out;
     }
     return p_detected != 0 ? report_phrase(194) : "";
-}
-
-// Aperture, wavelength and formal grade, when both the wavelength and the
-// aperture are set.
-void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
-{
-    const Settings &s = *currentSystemSetup;
-    const int spot = s.SpotSize() & 0x7F;
-    const int wavelength = s.Wavelength();
-    if (wavelength == 0 || spot == 0)
-        return;
-    const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d", aperture);
-    info->SetAperture(text);
-    std::snprintf(text, sizeof text, "%d", wavelength);
-    info->SetWavelength(text);
-    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-    info->SetFormalGrade(text);
 }
 
 }  // namespace
@@ -112,7 +93,11 @@ BWXmlReport::ElementSymbolData *CreatePdfReport(Quilmark *check, bool)
         valueStart == std::string::npos ? std::string()
                                         : grade.substr(valueStart, grade.find_first_of(" ()", valueStart) - valueStart);
     info->SetValueGrade(valueGrade.c_str());
-    add_aperture(info, check, valueGrade.c_str());
+    // Aperture, wavelength and formal grade when both the wavelength and the
+    // aperture are set.
+    const int spot = s.SpotSize() & 0x7F;
+    if (s.Wavelength() != 0 && spot != 0)
+        set_formal_grade(info, valueGrade.c_str(), s.Camera() != 0 ? check->aperture / 10 : spot, s.Wavelength());
     add_laser_note(info, s.LaserSimulationMode());
     if (s.MirrorMode() == 1)
         info->AddNote(report_phrase(290));
