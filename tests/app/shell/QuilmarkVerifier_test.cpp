@@ -1,7 +1,7 @@
 // The verifier bridge with the real engine behind it. Each case has a bridge
 // of its own; the engine behind every bridge is the process's one, started
-// for 960 x 1280 frames by whichever bridge of this binary comes first (the
-// main window's included). Each case sets the configuration keys it reads and
+// for 960 x 1280 frames beside the PDF417 tables before the first case (see
+// EngineBesideItsTables). Each case sets the configuration keys it reads and
 // calls Init itself.
 
 #include "app/shell/Configuration.h"
