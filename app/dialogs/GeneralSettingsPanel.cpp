@@ -1,0 +1,137 @@
+#include "app/dialogs/GeneralSettingsPanel.h"
+
+#include "app/dialogs/AdvancedSettingsDialog.h"
+#include "app/dialogs/BatterySettingsDialog.h"
+#include "app/dialogs/DialogSupport.h"
+#include "app/dialogs/PasswordDialog.h"
+#include "app/dialogs/PrinterSetupDialog.h"
+#include "app/dialogs/SystemSettingsDialog.h"
+#include "app/dialogs/VersionInfoDialog.h"
+#include "app/dialogs/ViewLogDialog.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/Utilities.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GeneralSettingsPanel"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setMaximumSize(480, 640);
+    setFont(QFont(QStringLiteral("Sans"), 18));
+
+    auto *column = new QVBoxLayout(this);
+    topLabel = DialogSupport::named(new QLabel(tr("Advanced Settings"), this), "topLabel");
+    topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));
+    topLabel->setFont(QFont(QStringLiteral("Sans"), 22));
+    topLabel->setAlignment(Qt::AlignCenter);
+    auto button = [this](const QString &text, const char *name) {
+        auto *pushButton = DialogSupport::named(new QPushButton(text, this), name);
+        pushButton->setMinimumHeight(50);
+        return pushButton;
+    };
+    systemButton = button(tr("System"), "systemButton");
+    advancedButton = button(tr("Advanced Config"), "advancedButton");
+    printerButton = button(tr("Printer"), "printerButton");
+    versionInfoButton = button(tr("Version Info"), "versionInfoButton");
+    batteryButton = button(tr("Battery"), "batteryButton");
+    viewLogButton = button(tr("View Log"), "viewLogButton");
+    exportButton = button(tr("Export Debug Info"), "exportButton");
+    debugCheckBox = DialogSupport::named(new QCheckBox(tr("Debug Mode"), this), "debugCheckBox");
+    versionPushButton = button(tr("View Version Log"), "versionPushButton");
+    closeButton = button(tr("Close"), "closeButton");
+    // pending: the debug bundle export and the version history on the USB
+    // drive; their buttons stay off until then.
+    exportButton->setEnabled(false);
+    versionPushButton->setEnabled(false);
+
+    column->addWidget(topLabel);
+    auto *grid = new QGridLayout();
+    grid->addWidget(systemButton, 0, 0);
+    grid->addWidget(advancedButton, 0, 1);
+    grid->addWidget(printerButton, 1, 0);
+    grid->addWidget(versionInfoButton, 1, 1);
+    grid->addWidget(batteryButton, 2, 0);
+    grid->addWidget(viewLogButton, 2, 1);
+    grid->addWidget(exportButton, 3, 0);
+    grid->addWidget(debugCheckBox, 3, 1);
+    grid->addWidget(versionPushButton, 4, 0);
+    column->addLayout(grid);
+    column->addStretch();
+    column->addWidget(closeButton);
+
+    debugCheckBox->setChecked(Configuration::getInstance().DebugMode);
+
+    connect(systemButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showSystemSettingsDialog);
+    connect(advancedButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showAdvancedSettingsDialog);
+    connect(printerButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showPrinterSetupDialog);
+    connect(versionInfoButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showVersionInfoDialog);
+    connect(batteryButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showBatterySettingsDialog);
+    connect(viewLogButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showViewLogDialog);
+    QMetaObject::connectSlotsByName(this);
+}
+
+template <typename Dialog>
+void GeneralSettingsPanel::showFresh(QPointer<Dialog> &held)
+{
+    delete held;
+    held = new Dialog(this);
+    held->show();
+}
+
+void GeneralSettingsPanel::showSystemSettingsDialog()
+{
+    showFresh(systemSettingsDialog);
+}
+
+void GeneralSettingsPanel::showPrinterSetupDialog()
+{
+    showFresh(printerSetupDialog);
+}
+
+void GeneralSettingsPanel::showViewLogDialog()
+{
+    showFresh(viewLogDialog);
+}
+
+void GeneralSettingsPanel::showBatterySettingsDialog()
+{
+    showFresh(batterySettingsDialog);
+}
+
+void GeneralSettingsPanel::showVersionInfoDialog()
+{
+    showFresh(versionInfoDialog);
+}
+
+void GeneralSettingsPanel::showAdvancedSettingsDialog()
+{
+    delete advancedSettingsDialog;
+    // A fresh password entry each time; the one before is of no further use.
+    PasswordDialog password(this);
+    connect(&password, &QDialog::finished, this, &GeneralSettingsPanel::displayAdvancedSettings);
+    password.exec();
+}
+
+void GeneralSettingsPanel::displayAdvancedSettings(int result)
+{
+    if (result != 1)
+        return;
+    advancedSettingsDialog = new AdvancedSettingsDialog(this);
+    advancedSettingsDialog->show();
+}
+
+void GeneralSettingsPanel::on_closeButton_clicked()
+{
+    Configuration &config = Configuration::getInstance();
+    config.DebugMode = debugCheckBox->isChecked();
+    // Kept at once: a power-off before the next save would lose it.
+    if (!config.Save())
+        Utilities::Log(QStringLiteral("Debug mode not saved"));
+    close();
+}

@@ -1,0 +1,309 @@
+#include "app/dialogs/GeneralSettingsPanel.h"
+#include "app/dialogs/PasswordDialog.h"
+#include "app/dialogs/SettingsPanel.h"
+#include "app/shell/zltKeyboard.h"
+
+#include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/WidgetLookup.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A button of a panel and the dialog class it opens.
+struct Opens {
+    const char *button;
+    const char *dialogClass;
+};
+
+const Opens kSettingsPanelButtons[] = {
+    {"symbologiesButton", "SymbologySettingsDialog"},
+    {"decodeButton", "DecodeOptionsDialog"},
+    {"applicationButton", "ApplicationStandardsDialog"},
+    {"reportOptsButton", "ReportOptionsDialog"},
+    {"generalButton", "GeneralSettingsPanel"},
+    {"databaseButton", "DatabaseDialog"},
+    {"calibrateButton", "CalibrationDialog"},
+};
+
+const Opens kGeneralPanelButtons[] = {
+    {"systemButton", "SystemSettingsDialog"},
+    {"printerButton", "PrinterSetupDialog"},
+    {"versionInfoButton", "VersionInfoDialog"},
+    {"batteryButton", "BatterySettingsDialog"},
+    {"viewLogButton", "ViewLogDialog"},
+};
+
+// The visible dialog of that class whose parent is the given panel.
+QDialog *shownBelow(QWidget *panel, const char *dialogClass)
+{
+    for (QDialog *dialog : panel->findChildren<QDialog *>(QString(), Qt::FindDirectChildrenOnly))
+        if (qstrcmp(dialog->metaObject()->className(), dialogClass) == 0 && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+class SettingsPanelsTest : public SettingsDialogTest
+{
+protected:
+    // Presses a button of the panel whose dialog runs modally; whileOpen gets
+    // that dialog and must close it. Returns the dialog as a guarded pointer,
+    // null once the panel deleted it.
+    QPointer<QDialog> pressModal(QWidget &panel, const Opens &opens,
+                                 const std::function<void(QDialog *)> &whileOpen = {})
+    {
+        QPointer<QDialog> seen;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            seen = shownBelow(&panel, opens.dialogClass);
+            if (!seen)
+                return;
+            opened = true;
+            if (whileOpen)
+                whileOpen(seen);
+            if (seen)
+                seen->close();
+        });
+        child<QPushButton>(panel, opens.button)->click();
+        EXPECT_TRUE(opened) << opens.button << " opened no " << opens.dialogClass;
+        return seen;
+    }
+
+    // Types the factory password "352" into the password dialog and submits it.
+    static void enterPassword(PasswordDialog *password, const char *digits)
+    {
+        auto *keypad = password->findChild<zltKeyboard *>();
+        for (const char *digit = digits; *digit; ++digit)
+            emit keypad->returnValueChanged(QString(QLatin1Char(*digit)));
+        for (QPushButton *button : password->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Submit"))
+                button->click();
+    }
+};
+
+TEST_F(SettingsPanelsTest, EverySettingsPanelButtonRunsAFreshDialogAndDeletesIt)
+{
+    SettingsPanel panel;
+    EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(panel.maximumSize(), QSize(480, 640));
+    EXPECT_EQ(child<QLabel>(panel, "topLabel")->text(), QStringLiteral("Verification Scan Options"));
+    EXPECT_EQ(child<QLabel>(panel, "systemSettingsLabel")->text(), QStringLiteral("System Settings"));
+    const std::pair<const char *, const char *> texts[] = {
+        {"symbologiesButton", "Symbologies"}, {"decodeButton", "Decode Opts"},
+        {"applicationButton", "Application"}, {"reportOptsButton", "Report Opts"},
+        {"generalButton", "Advanced"},         {"databaseButton", "Database"},
+        {"calibrateButton", "Calibrate"},      {"closeButton", "Close"},
+    };
+    for (const auto &[name, text] : texts)
+        EXPECT_EQ(child<QPushButton>(panel, name)->text(), QLatin1String(text)) << name;
+    panel.show();
+    qmtest::saveScreenshot(&panel, QStringLiteral("settings-panel"));
+
+    for (const Opens &opens : kSettingsPanelButtons) {
+        const QPointer<QDialog> first = pressModal(panel, opens, [&](QDialog *dialog) {
+            EXPECT_EQ(dialog->parentWidget(), &panel) << opens.button;
+            EXPECT_TRUE(dialog->isModal()) << opens.button;
+        });
+        EXPECT_TRUE(first.isNull()) << opens.button << ": the closed dialog was kept";
+        EXPECT_EQ(shownBelow(&panel, opens.dialogClass), nullptr);
+    }
+    EXPECT_TRUE(panel.findChildren<QDialog *>().isEmpty());
+}
+
+TEST_F(SettingsPanelsTest, EveryGeneralPanelButtonReplacesItsDialogWithAFreshOne)
+{
+    GeneralSettingsPanel panel;
+    EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(child<QLabel>(panel, "topLabel")->text(), QStringLiteral("Advanced Settings"));
+    const std::pair<const char *, const char *> texts[] = {
+        {"systemButton", "System"},          {"advancedButton", "Advanced Config"},
+        {"printerButton", "Printer"},        {"versionInfoButton", "Version Info"},
+        {"batteryButton", "Battery"},        {"viewLogButton", "View Log"},
+        {"exportButton", "Export Debug Info"}, {"versionPushButton", "View Version Log"},
+        {"closeButton", "Close"},
+    };
+    for (const auto &[name, text] : texts)
+        EXPECT_EQ(child<QPushButton>(panel, name)->text(), QLatin1String(text)) << name;
+    EXPECT_EQ(child<QCheckBox>(panel, "debugCheckBox")->text(), QStringLiteral("Debug Mode"));
+    panel.show();
+    qmtest::saveScreenshot(&panel, QStringLiteral("general-settings-panel"));
+
+    for (const Opens &opens : kGeneralPanelButtons) {
+        child<QPushButton>(panel, opens.button)->click();
+        const QPointer<QDialog> first = shownBelow(&panel, opens.dialogClass);
+        ASSERT_NE(first, nullptr) << opens.button;
+        first->close();
+        // Closed, it stays held until the button replaces it.
+        EXPECT_FALSE(first.isNull()) << opens.button;
+        child<QPushButton>(panel, opens.button)->click();
+        EXPECT_TRUE(first.isNull()) << opens.button << ": the earlier dialog was not replaced";
+        QDialog *second = shownBelow(&panel, opens.dialogClass);
+        ASSERT_NE(second, nullptr) << opens.button;
+        second->close();
+    }
+}
+
+TEST_F(SettingsPanelsTest, AdvancedConfigOpensOnlyAfterTheRightPassword)
+{
+    GeneralSettingsPanel panel;
+    panel.show();
+    const Opens advanced{"advancedButton", "PasswordDialog"};
+
+    // Cancelled: nothing opens.
+    pressModal(panel, advanced);
+    EXPECT_EQ(panel.findChild<QDialog *>(QStringLiteral("AdvancedSettingsDialog")), nullptr);
+
+    pressModal(panel, advanced, [](QDialog *password) {
+        enterPassword(qobject_cast<PasswordDialog *>(password), "352");
+    });
+    QPointer<QDialog> first = shownBelow(&panel, "AdvancedSettingsDialog");
+    ASSERT_NE(first, nullptr);
+    first->close();
+
+    // A second press drops the earlier advanced settings before the password
+    // is asked again; cancelled, none is left.
+    pressModal(panel, advanced, [&](QDialog *) { EXPECT_TRUE(first.isNull()); });
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(panel.findChild<QDialog *>(QStringLiteral("AdvancedSettingsDialog")), nullptr);
+    // The password dialogs do not pile up under the panel.
+    EXPECT_TRUE(panel.findChildren<PasswordDialog *>().isEmpty());
+}
+
+TEST_F(SettingsPanelsTest, EachOpeningReadsTheConfigurationSavedByTheOneBefore)
+{
+    store([](Configuration &c) { c.DotPeenEnabled = false; });
+    SettingsPanel panel;
+    panel.show();
+    const Opens decode{"decodeButton", "DecodeOptionsDialog"};
+    pressModal(panel, decode, [](QDialog *dialog) {
+        auto *dotPeen = child<QCheckBox>(*dialog, "dotPeenCheckBox");
+        EXPECT_FALSE(dotPeen->isChecked());
+        dotPeen->setChecked(true);
+        child<QPushButton>(*dialog, "saveButton")->click();
+    });
+    pressModal(panel, decode, [](QDialog *dialog) {
+        EXPECT_TRUE(child<QCheckBox>(*dialog, "dotPeenCheckBox")->isChecked());
+        // Changed but not saved: the next opening must not show it.
+        child<QCheckBox>(*dialog, "dotPeenCheckBox")->setChecked(false);
+    });
+    pressModal(panel, decode, [](QDialog *dialog) {
+        EXPECT_TRUE(child<QCheckBox>(*dialog, "dotPeenCheckBox")->isChecked());
+    });
+    EXPECT_TRUE(reloaded().DotPeenEnabled);
+}
+
+TEST_F(SettingsPanelsTest, ClosingAPanelClosesTheDialogsBelowIt)
+{
+    SettingsPanel panel;
+    panel.show();
+    QPointer<QDialog> system;
+    const Opens general{"generalButton", "GeneralSettingsPanel"};
+    // The settings panel closes while the general panel runs in it with the
+    // system settings open in turn.
+    QPointer<QDialog> generalPanel = pressModal(panel, general, [&](QDialog *opened) {
+        child<QPushButton>(*opened, "systemButton")->click();
+        system = shownBelow(opened, "SystemSettingsDialog");
+        ASSERT_NE(system, nullptr);
+        child<QPushButton>(panel, "closeButton")->click();
+        EXPECT_FALSE(opened->isVisible());
+        EXPECT_FALSE(system->isVisible());
+    });
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(generalPanel.isNull());
+    EXPECT_TRUE(system.isNull());
+}
+
+TEST_F(SettingsPanelsTest, DebugModeIsStoredAndSavedByCloseAlone)
+{
+    struct Case {
+        bool stored;
+        bool ticked;
+        bool byCloseButton;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, true, true, true},
+        {true, false, true, false},
+        // Closed from above, the panel leaves the stored value alone.
+        {false, true, false, false},
+        {true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        store([&](Configuration &conf) { conf.DebugMode = c.stored; });
+        GeneralSettingsPanel panel;
+        panel.show();
+        auto *box = child<QCheckBox>(panel, "debugCheckBox");
+        EXPECT_EQ(box->isChecked(), c.stored);
+        box->setChecked(c.ticked);
+        if (c.byCloseButton)
+            child<QPushButton>(panel, "closeButton")->click();
+        else
+            panel.close();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_EQ(config().DebugMode, c.expected);
+        // The file holds it too: a power-off now keeps the choice.
+        EXPECT_EQ(reloaded().DebugMode, c.expected);
+    }
+}
+
+TEST_F(SettingsPanelsTest, FiftyOpeningsOfEveryButtonThenThePanelGoes)
+{
+    auto panel = std::make_unique<SettingsPanel>();
+    panel->show();
+    for (int round = 0; round < 50; ++round)
+        for (const Opens &opens : kSettingsPanelButtons) {
+            if (qstrcmp(opens.dialogClass, "GeneralSettingsPanel") != 0) {
+                pressModal(*panel, opens);
+                continue;
+            }
+            pressModal(*panel, opens, [](QDialog *general) {
+                for (const Opens &sub : kGeneralPanelButtons)
+                    child<QPushButton>(*general, sub.button)->click();
+                QTimer::singleShot(0, [general] {
+                    if (auto *password = general->findChild<PasswordDialog *>())
+                        enterPassword(password, "352");
+                });
+                child<QPushButton>(*general, "advancedButton")->click();
+            });
+        }
+    EXPECT_TRUE(panel->findChildren<QDialog *>().isEmpty());
+    panel.reset();
+}
+
+}  // namespace
+
+namespace {
+
+class SettingsViewTest : public DialogWindowTest
+{
+};
+
+TEST_F(SettingsViewTest, TheSettingsButtonRunsOnePanelKeptByTheWindow)
+{
+    startWindow();
+    QPointer<SettingsPanel> seen[2];
+    for (QPointer<SettingsPanel> &panel : seen) {
+        QTimer::singleShot(0, [&] {
+            panel = qmtest::visibleWidget<SettingsPanel>();
+            if (panel)
+                child<QPushButton>(*panel, "closeButton")->click();
+        });
+        window->findChild<QPushButton *>(QStringLiteral("settingsButton"))->click();
+        ASSERT_NE(panel, nullptr) << "no settings panel came up";
+        EXPECT_EQ(panel->parentWidget(), window.get());
+        EXPECT_FALSE(panel->isVisible());
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(window->findChildren<SettingsPanel *>().size(), 1);
+}
+
+}  // namespace
