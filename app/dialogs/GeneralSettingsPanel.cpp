@@ -9,13 +9,17 @@
 #include "app/dialogs/VersionInfoDialog.h"
 #include "app/dialogs/ViewLogDialog.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
 #include "app/shell/Utilities.h"
 
 #include <QCheckBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
@@ -45,10 +49,9 @@ GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
     debugCheckBox = DialogSupport::named(new QCheckBox(tr("Debug Mode"), this), "debugCheckBox");
     versionPushButton = button(tr("View Version Log"), "versionPushButton");
     closeButton = button(tr("Close"), "closeButton");
-    // pending: the debug bundle export and the version history on the USB
-    // drive; their buttons stay off until then.
+    // pending: the debug bundle export to the USB drive; its button stays
+    // off until then.
     exportButton->setEnabled(false);
-    versionPushButton->setEnabled(false);
 
     column->addWidget(topLabel);
     auto *grid = new QGridLayout();
@@ -134,4 +137,32 @@ void GeneralSettingsPanel::on_closeButton_clicked()
     if (!config.Save())
         Utilities::Log(QStringLiteral("Debug mode not saved"));
     close();
+}
+
+void GeneralSettingsPanel::on_versionPushButton_clicked()
+{
+    if (!Utilities::MountGadgetFs(true)) {
+        DialogSupport::tell(this, tr("View Version Log"), tr("The USB drive could not be mounted."));
+        return;
+    }
+    // Only the document's own name is replaced; whatever else the PC left on
+    // the drive stays.
+    QFile document(QStringLiteral(":/versionHistory.pdf"));
+    QSaveFile copy(DeviceRoot::path(QStringLiteral("/root/mnt/versionHistory.pdf")));
+    const bool written = document.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)
+                         && copy.write(document.readAll()) == document.size() && copy.commit();
+    const bool unmounted = Utilities::MountGadgetFs(false);
+    if (!written || !unmounted) {
+        Utilities::Log(QStringLiteral("Version history not written: ") + copy.errorString());
+        DialogSupport::tell(this, tr("View Version Log"),
+                            tr("The version log could not be written to the USB drive."));
+        return;
+    }
+    Utilities::ToggleMassStorage(true);
+    QMessageBox message;
+    message.setText(
+        QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
+                       "device) open it in the file manager and version log will appear there.<br/><br/>"));
+    message.exec();
+    Utilities::ToggleMassStorage(false);
 }

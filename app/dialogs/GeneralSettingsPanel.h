@@ -35,6 +35,9 @@ public slots:
     void displayAdvancedSettings(int result);
 
 private slots:
+    // Copies the version history document onto the USB drive and offers the
+    // drive to the PC until the operator confirms.
+    void on_versionPushButton_clicked();
     // Stores the debug mode and saves it, then closes the panel.
     void on_closeButton_clicked();
 

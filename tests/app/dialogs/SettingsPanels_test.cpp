@@ -1,6 +1,7 @@
 #include "app/dialogs/GeneralSettingsPanel.h"
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/SettingsPanel.h"
+#include "app/shell/MessageDialog.h"
 #include "app/shell/zltKeyboard.h"
 
 #include "tests/app/dialogs/DialogFixtures.h"
@@ -10,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 
@@ -252,6 +256,65 @@ TEST_F(SettingsPanelsTest, DebugModeIsStoredAndSavedByCloseAlone)
         EXPECT_EQ(config().DebugMode, c.expected);
         // The file holds it too: a power-off now keeps the choice.
         EXPECT_EQ(reloaded().DebugMode, c.expected);
+    }
+}
+
+TEST_F(SettingsPanelsTest, VersionLogGoesOnTheDriveBesideItsOtherFiles)
+{
+    QFile resource(QStringLiteral(":/versionHistory.pdf"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QByteArray document = resource.readAll();
+    ASSERT_TRUE(document.startsWith("%PDF-"));
+
+    for (const int mountExit : {0, 1}) {
+        SCOPED_TRACE(mountExit);
+        put(QStringLiteral("/root/mnt/notes.txt"), "kept");
+        put(QStringLiteral("/root/mnt/report.pdf"), "%PDF- of the operator");
+        put(QStringLiteral("/root/mnt/versionHistory.pdf"), "an older copy");
+        CommandRunner::clearRecordedCommands();
+        CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), mountExit);
+        GeneralSettingsPanel panel;
+        panel.show();
+        QStringList seen;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
+                seen << QStringLiteral("box");
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
+                seen << QStringLiteral("failure");
+                message->done(1);
+            }
+        });
+        answer.start(10);
+        child<QPushButton>(panel, "versionPushButton")->click();
+        answer.stop();
+        CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), 0);
+
+        QStringList programs;
+        for (const QStringList &command : CommandRunner::recordedCommands())
+            if (command.first() != QLatin1String("/bin/sync") && !command.first().endsWith(QLatin1String("losetup")))
+                programs << command.first();
+        EXPECT_EQ(get(QStringLiteral("/root/mnt/notes.txt")), QByteArray("kept"));
+        EXPECT_EQ(get(QStringLiteral("/root/mnt/report.pdf")), QByteArray("%PDF- of the operator"));
+        if (mountExit == 0) {
+            EXPECT_EQ(seen, QStringList({QStringLiteral("box")}));
+            EXPECT_EQ(programs, QStringList({QStringLiteral("/bin/mount"), QStringLiteral("/bin/umount"),
+                                             QStringLiteral("/sbin/modprobe"), QStringLiteral("/sbin/rmmod")}));
+            EXPECT_EQ(get(QStringLiteral("/root/mnt/versionHistory.pdf")), document);
+            QProcess pdfinfo;
+            pdfinfo.start(QStringLiteral("pdfinfo"), {root + QStringLiteral("/root/mnt/versionHistory.pdf")});
+            ASSERT_TRUE(pdfinfo.waitForFinished(10000));
+            EXPECT_EQ(pdfinfo.exitCode(), 0) << pdfinfo.readAllStandardError().toStdString();
+            EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput())
+                            .contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
+                                                         QRegularExpression::MultilineOption)));
+        } else {
+            // Not mounted: nothing written, nothing offered to the PC.
+            EXPECT_EQ(seen, QStringList({QStringLiteral("failure")}));
+            EXPECT_EQ(programs, QStringList({QStringLiteral("/bin/mount")}));
+            EXPECT_EQ(get(QStringLiteral("/root/mnt/versionHistory.pdf")), QByteArray("an older copy"));
+        }
     }
 }
 
