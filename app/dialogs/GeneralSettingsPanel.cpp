@@ -2,6 +2,7 @@
 
 #include "app/dialogs/AdvancedSettingsDialog.h"
 #include "app/dialogs/BatterySettingsDialog.h"
+#include "app/dialogs/DebugBundle.h"
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/PrinterSetupDialog.h"
@@ -13,11 +14,14 @@
 #include "app/shell/Utilities.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
 #include <QGridLayout>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -49,9 +53,6 @@ GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
     debugCheckBox = DialogSupport::named(new QCheckBox(tr("Debug Mode"), this), "debugCheckBox");
     versionPushButton = button(tr("View Version Log"), "versionPushButton");
     closeButton = button(tr("Close"), "closeButton");
-    // pending: the debug bundle export to the USB drive; its button stays
-    // off until then.
-    exportButton->setEnabled(false);
 
     column->addWidget(topLabel);
     auto *grid = new QGridLayout();
@@ -76,6 +77,7 @@ GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
     connect(versionInfoButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showVersionInfoDialog);
     connect(batteryButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showBatterySettingsDialog);
     connect(viewLogButton, &QPushButton::clicked, this, &GeneralSettingsPanel::showViewLogDialog);
+    connect(exportButton, &QPushButton::clicked, this, &GeneralSettingsPanel::exportDebugInfo);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -139,6 +141,113 @@ void GeneralSettingsPanel::on_closeButton_clicked()
     close();
 }
 
+namespace {
+
+const char kDriveFolder[] = "/root/mnt";
+
+// Moves the screenshots onto the drive, each replacing only a file of its own
+// name there.
+bool moveScreenshots(const QString &drive)
+{
+    QDir shots(DeviceRoot::path(QStringLiteral("/screenshots")));
+    for (const QString &name : shots.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QString target = drive + QLatin1Char('/') + name;
+        QFile::remove(target);
+        if (!QFile::copy(shots.filePath(name), target) || !QFile::remove(shots.filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GeneralSettingsPanel::exportDebugInfo()
+{
+    const QString bundle = DebugBundle::fileName(QDateTime::currentDateTime());
+    const QString drive = DeviceRoot::path(QLatin1String(kDriveFolder));
+    const QString onDrive = drive + QLatin1Char('/') + bundle;
+    const int gathered = DebugBundle::memberCount();
+
+    QProgressDialog progress(tr("Exporting ..."), tr("Abort"), 0, gathered + 4, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    // Each step shows its progress and answers whether the operator let it
+    // go on.
+    auto advance = [&progress](int value) {
+        progress.setValue(value);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    advance(1);
+    progress.show();
+    progress.raise();
+
+    QString error;
+    bool mounted = false;
+    auto fail = [&](const QString &why) {
+        QFile::remove(bundle);
+        if (mounted) {
+            QFile::remove(onDrive);
+            Utilities::MountGadgetFs(false);
+        }
+        progress.close();
+        if (!why.isEmpty()) {
+            Utilities::Log(QStringLiteral("Debug bundle not exported: ") + why);
+            DialogSupport::tell(this, tr("Export Debug Info"), why.toHtmlEscaped());
+        }
+    };
+    if (!DebugBundle::gather(&error, [&](int done) { return advance(1 + done); })) {
+        fail(error);
+        return;
+    }
+    if (!DebugBundle::pack(bundle, &error)) {
+        fail(tr("The debug bundle could not be made: ") + error);
+        return;
+    }
+    if (!advance(gathered + 2)) {
+        fail(QString());
+        return;
+    }
+    if (!Utilities::MountGadgetFs(true)) {
+        fail(tr("The USB drive could not be mounted."));
+        return;
+    }
+    mounted = true;
+    // Only a bundle of the same name is replaced; the drive's other files,
+    // earlier bundles among them, stay.
+    QFile::remove(onDrive);
+    if (!QFile::copy(bundle, onDrive)) {
+        fail(tr("The debug bundle could not be written to the USB drive."));
+        return;
+    }
+    QFile::remove(bundle);
+    if (!moveScreenshots(drive)) {
+        fail(tr("The screenshots could not be moved to the USB drive."));
+        return;
+    }
+    if (!advance(gathered + 3)) {
+        fail(QString());
+        return;
+    }
+    mounted = false;
+    if (!Utilities::MountGadgetFs(false)) {
+        fail(tr("The USB drive could not be unmounted; the bundle is on it but may be incomplete."));
+        return;
+    }
+    if (!Utilities::ToggleMassStorage(true)) {
+        fail(tr("The USB drive could not be offered to the PC."));
+        return;
+    }
+    advance(gathered + 4);
+    QMessageBox message;
+    message.setText(QStringLiteral(
+        "Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
+        "the file manager and the debugging files will appear.<br/><br/>After copying the debug file to your "
+        "computer, click &quot;Ok&quot;."));
+    message.exec();
+    Utilities::ToggleMassStorage(false);
+}
+
 void GeneralSettingsPanel::on_versionPushButton_clicked()
 {
     if (!Utilities::MountGadgetFs(true)) {
@@ -148,7 +257,7 @@ void GeneralSettingsPanel::on_versionPushButton_clicked()
     // Only the document's own name is replaced; whatever else the PC left on
     // the drive stays.
     QFile document(QStringLiteral(":/versionHistory.pdf"));
-    QSaveFile copy(DeviceRoot::path(QStringLiteral("/root/mnt/versionHistory.pdf")));
+    QSaveFile copy(DeviceRoot::path(QLatin1String(kDriveFolder) + QStringLiteral("/versionHistory.pdf")));
     const bool written = document.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)
                          && copy.write(document.readAll()) == document.size() && copy.commit();
     const bool unmounted = Utilities::MountGadgetFs(false);

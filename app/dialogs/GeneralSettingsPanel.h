@@ -35,6 +35,10 @@ public slots:
     void displayAdvancedSettings(int result);
 
 private slots:
+    // Writes the debug bundle onto the USB drive and offers the drive to the
+    // PC until the operator confirms; a failed step is shown instead and
+    // leaves no bundle, Abort stops at the next step.
+    void exportDebugInfo();
     // Copies the version history document onto the USB drive and offers the
     // drive to the PC until the operator confirms.
     void on_versionPushButton_clicked();

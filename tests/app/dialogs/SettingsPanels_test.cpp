@@ -7,12 +7,16 @@
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WidgetLookup.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
@@ -315,6 +319,173 @@ TEST_F(SettingsPanelsTest, VersionLogGoesOnTheDriveBesideItsOtherFiles)
             EXPECT_EQ(programs, QStringList({QStringLiteral("/bin/mount")}));
             EXPECT_EQ(get(QStringLiteral("/root/mnt/versionHistory.pdf")), QByteArray("an older copy"));
         }
+    }
+}
+
+// The device after a verification in debug mode: its frames, shading file,
+// log, report, system log and a screenshot; a drive holding an operator's
+// PDF, notes and an older bundle.
+class DebugExportTest : public SettingsPanelsTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsPanelsTest::SetUp();
+        store([](Configuration &c) {
+            c.DebugMode = true;
+            c.WifiKey = QStringLiteral("wifi-secret-77");
+            c.setAdvancedPassword(QStringLiteral("9182"));
+        });
+        for (const char *name : {"debug.pgm", "advcal.dat", "qmzelto.log", "report.xml"})
+            qmtest::writeFile(work.file(name), std::string("content of ") + name);
+        put(QStringLiteral("/var/log/syslog"), "system log");
+        put(QStringLiteral("/screenshots/2026-01-02_03-04-05.png"), "shot");
+        put(QStringLiteral("/root/mnt/notes.txt"), "kept");
+        put(QStringLiteral("/root/mnt/report.pdf"), "%PDF- of the operator");
+        put(QStringLiteral("/root/mnt/bw_debug-2020-01-01_00-00-00.tar.gz"), "older bundle");
+        CommandRunner::clearRecordedCommands();
+    }
+
+    void TearDown() override
+    {
+        CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), 0);
+        SettingsPanelsTest::TearDown();
+    }
+
+    // Presses Export; cancel presses Abort at the first progress shown. What
+    // came up is listed: "box" for the hand-over text (the machine commands
+    // recorded by then noted), "failure" for a failure message.
+    QStringList exportBundle(bool cancel = false)
+    {
+        GeneralSettingsPanel panel;
+        panel.show();
+        QStringList seen;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
+                seen << QStringLiteral("box");
+                commandsAtBox = machinePrograms();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
+                seen << QStringLiteral("failure");
+                message->done(1);
+            } else if (auto *progress = qmtest::visibleWidget<QProgressDialog>(); progress && cancel) {
+                progress->cancel();
+            }
+        });
+        answer.start(0);
+        child<QPushButton>(panel, "exportButton")->click();
+        answer.stop();
+        return seen;
+    }
+
+    // The recorded programs that act on the machine, in order.
+    static QStringList machinePrograms()
+    {
+        QStringList programs;
+        for (const QStringList &command : CommandRunner::recordedCommands())
+            if (command.first() != QLatin1String("/bin/sync") && !command.first().endsWith(QLatin1String("losetup"))
+                && command.first() != QLatin1String("tar"))
+                programs << command.first();
+        return programs;
+    }
+
+    // The bundles on the drive other than the older one.
+    QStringList newBundles() const
+    {
+        QStringList found = QDir(root + QStringLiteral("/root/mnt"))
+                                .entryList({QStringLiteral("bw_debug-*.tar.gz")}, QDir::Files);
+        found.removeAll(QStringLiteral("bw_debug-2020-01-01_00-00-00.tar.gz"));
+        return found;
+    }
+
+    static QString tar(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("tar"), arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    void expectDriveUntouched()
+    {
+        EXPECT_EQ(get(QStringLiteral("/root/mnt/notes.txt")), QByteArray("kept"));
+        EXPECT_EQ(get(QStringLiteral("/root/mnt/report.pdf")), QByteArray("%PDF- of the operator"));
+        EXPECT_EQ(get(QStringLiteral("/root/mnt/bw_debug-2020-01-01_00-00-00.tar.gz")), QByteArray("older bundle"));
+    }
+
+    QStringList commandsAtBox;
+};
+
+TEST_F(DebugExportTest, TheDriveGetsOneBundleOfThePresentMembersWithoutSecrets)
+{
+    EXPECT_EQ(exportBundle(), QStringList({QStringLiteral("box")}));
+    EXPECT_EQ(commandsAtBox, QStringList({QStringLiteral("/bin/mount"), QStringLiteral("/bin/umount"),
+                                          QStringLiteral("/sbin/modprobe")}));
+    EXPECT_EQ(machinePrograms(), commandsAtBox + QStringList(QStringLiteral("/sbin/rmmod")));
+
+    const QStringList bundles = newBundles();
+    ASSERT_EQ(bundles.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^bw_debug-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.tar\\.gz$"))
+                    .match(bundles.first())
+                    .hasMatch());
+    const QString bundle = root + QStringLiteral("/root/mnt/") + bundles.first();
+    QStringList members = tar({QStringLiteral("-tzf"), bundle}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    members.sort();
+    // colordebug.jpg, advcal1.dat, black.pgm and white.pgm are missing from
+    // the device, so from the bundle.
+    EXPECT_EQ(members, QStringList({QStringLiteral("./debug/"), QStringLiteral("./debug/advcal.dat"),
+                                    QStringLiteral("./debug/debug.pgm"), QStringLiteral("./debug/info/"),
+                                    QStringLiteral("./debug/info/qmzelto.conf"),
+                                    QStringLiteral("./debug/info/qmzelto.log"),
+                                    QStringLiteral("./debug/info/report.xml"),
+                                    QStringLiteral("./debug/info/syslog")}));
+    EXPECT_EQ(tar({QStringLiteral("-xzOf"), bundle, QStringLiteral("./debug/info/syslog")}),
+              QStringLiteral("system log"));
+    const QString conf = tar({QStringLiteral("-xzOf"), bundle, QStringLiteral("./debug/info/qmzelto.conf")});
+    EXPECT_TRUE(conf.contains(QStringLiteral("<DebugMode>")));
+    EXPECT_FALSE(conf.contains(QStringLiteral("wifi-secret-77")));
+    EXPECT_FALSE(conf.contains(QStringLiteral("9182")));
+    // The device's own password hash stays home as well.
+    const QString own = QString::fromUtf8(fileBytes());
+    const int at = own.indexOf(QStringLiteral("<advancedPassword>"));
+    ASSERT_GE(at, 0);
+    const QString hash = own.mid(at + 18, own.indexOf(QLatin1Char('<'), at + 18) - at - 18);
+    ASSERT_FALSE(hash.isEmpty());
+    EXPECT_FALSE(conf.contains(hash));
+
+    expectDriveUntouched();
+    EXPECT_EQ(get(QStringLiteral("/root/mnt/2026-01-02_03-04-05.png")), QByteArray("shot"));
+    EXPECT_FALSE(exists(QStringLiteral("/screenshots/2026-01-02_03-04-05.png")));
+    EXPECT_FALSE(QFileInfo::exists(work.file(bundles.first().toStdString()).c_str()));
+}
+
+TEST_F(DebugExportTest, AFailedMountOrAbortLeavesNoBundle)
+{
+    struct Case {
+        const char *what;
+        int mountExit;
+        bool cancel;
+        QStringList seen;
+        QStringList programs;
+    };
+    const Case cases[] = {
+        {"mount fails", 1, false, {QStringLiteral("failure")}, {QStringLiteral("/bin/mount")}},
+        {"abort", 0, true, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandRunner::clearRecordedCommands();
+        CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), c.mountExit);
+        EXPECT_EQ(exportBundle(c.cancel), c.seen);
+        EXPECT_EQ(machinePrograms(), c.programs);
+        EXPECT_TRUE(newBundles().isEmpty());
+        EXPECT_TRUE(QDir(QString::fromStdString(work.path()))
+                        .entryList({QStringLiteral("bw_debug-*")}, QDir::Files)
+                        .isEmpty());
+        expectDriveUntouched();
+        EXPECT_TRUE(exists(QStringLiteral("/screenshots/2026-01-02_03-04-05.png")));
     }
 }
 

@@ -1,0 +1,102 @@
+#include "app/dialogs/DebugBundle.h"
+
+#include "app/dialogs/DialogSupport.h"
+#include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace DebugBundle {
+
+const char kDirectory[] = "./debug";
+
+namespace {
+
+struct Member {
+    QString source;  // empty for the configuration, written from memory
+    QString target;
+};
+
+std::vector<Member> members()
+{
+    const Configuration &config = Configuration::getInstance();
+    const QString working = config.WorkingDir + QLatin1Char('/');
+    const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
+    const QString info = debug + QStringLiteral("info/");
+    return {
+        {working + QStringLiteral("debug.pgm"), debug + QStringLiteral("debug.pgm")},
+        {working + QStringLiteral("colordebug.jpg"), debug + QStringLiteral("colordebug.jpg")},
+        {working + QStringLiteral("advcal.dat"), debug + QStringLiteral("advcal.dat")},
+        {working + QStringLiteral("advcal1.dat"), debug + QStringLiteral("advcal1.dat")},
+        {QString(), info + config.ConfigFile},
+        {config.getLogFilePath(), info + QFileInfo(config.getLogFilePath()).fileName()},
+        {config.getXmlReportPath(), info + QFileInfo(config.getXmlReportPath()).fileName()},
+        {working + QStringLiteral("black.pgm"), info + QStringLiteral("black.pgm")},
+        {working + QStringLiteral("white.pgm"), info + QStringLiteral("white.pgm")},
+        {DeviceRoot::path(QStringLiteral("/var/log/syslog")), info + QStringLiteral("syslog")},
+    };
+}
+
+bool writeConfiguration(const QString &target)
+{
+    // The copy that leaves the device carries no password and no Wi-Fi key.
+    QSaveFile file(target);
+    const QByteArray text = Configuration::getInstance().settingsCopyText();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+}  // namespace
+
+QString fileName(const QDateTime &when)
+{
+    return QStringLiteral("bw_debug-") + when.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
+           + QStringLiteral(".tar.gz");
+}
+
+int memberCount()
+{
+    return static_cast<int>(members().size());
+}
+
+bool gather(QString *error, const std::function<bool(int)> &step)
+{
+    const QDir debug{QString(QLatin1String(kDirectory))};
+    if ((debug.exists() && !QDir(debug).removeRecursively()) || !QDir().mkpath(debug.filePath(QStringLiteral("info")))) {
+        *error = QStringLiteral("The folder %1 could not be made afresh.").arg(QLatin1String(kDirectory));
+        return false;
+    }
+    int done = 0;
+    for (const Member &member : members()) {
+        if (member.source.isEmpty()) {
+            if (!writeConfiguration(member.target)) {
+                *error = QStringLiteral("The configuration could not be written to %1.").arg(member.target);
+                return false;
+            }
+        } else if (QFileInfo(member.source).isFile() && !QFile::copy(member.source, member.target)) {
+            *error = QStringLiteral("%1 could not be copied.").arg(member.source);
+            return false;
+        }
+        if (!step(++done))
+            return false;
+    }
+    return true;
+}
+
+bool pack(const QString &archive, QString *error)
+{
+    const QString tar = QStringLiteral("tar");
+    const CommandRunner::Result result =
+        CommandRunner::run(tar, {QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)});
+    if (result.succeeded())
+        return true;
+    *error = DialogSupport::commandFailure(tar, result);
+    return false;
+}
+
+}  // namespace DebugBundle
