@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -43,6 +45,31 @@ std::vector<Member> members()
     };
 }
 
+// The debug folder emptied, with its info folder.
+bool freshFolder(QString *error)
+{
+    QDir debug{QString(QLatin1String(kDirectory))};
+    if ((debug.exists() && !debug.removeRecursively()) || !QDir().mkpath(debug.filePath(QStringLiteral("info")))) {
+        *error = QStringLiteral("The folder %1 could not be made afresh.").arg(QLatin1String(kDirectory));
+        return false;
+    }
+    return true;
+}
+
+// Runs tar; false with its reason.
+bool runTar(const QStringList &arguments, QByteArray *output, QString *error)
+{
+    const QString tar = QStringLiteral("tar");
+    const CommandRunner::Result result = CommandRunner::run(tar, arguments);
+    if (!result.succeeded()) {
+        *error = DialogSupport::commandFailure(tar, result);
+        return false;
+    }
+    if (output)
+        *output = result.standardOutput;
+    return true;
+}
+
 bool writeConfiguration(const QString &target)
 {
     // The copy that leaves the device carries no password and no Wi-Fi key.
@@ -66,11 +93,8 @@ int memberCount()
 
 bool gather(QString *error, const std::function<bool(int)> &step)
 {
-    const QDir debug{QString(QLatin1String(kDirectory))};
-    if ((debug.exists() && !QDir(debug).removeRecursively()) || !QDir().mkpath(debug.filePath(QStringLiteral("info")))) {
-        *error = QStringLiteral("The folder %1 could not be made afresh.").arg(QLatin1String(kDirectory));
+    if (!freshFolder(error))
         return false;
-    }
     int done = 0;
     for (const Member &member : members()) {
         if (member.source.isEmpty()) {
@@ -90,13 +114,61 @@ bool gather(QString *error, const std::function<bool(int)> &step)
 
 bool pack(const QString &archive, QString *error)
 {
-    const QString tar = QStringLiteral("tar");
-    const CommandRunner::Result result =
-        CommandRunner::run(tar, {QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)});
-    if (result.succeeded())
-        return true;
-    *error = DialogSupport::commandFailure(tar, result);
-    return false;
+    return runTar({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
+}
+
+bool unpack(const QString &archive, QString *error)
+{
+    const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
+    QSet<QString> folders{debug, debug + QStringLiteral("info/")};
+    QSet<QString> files;
+    for (const Member &member : members())
+        files.insert(member.target);
+
+    QByteArray names;
+    QByteArray listing;
+    // Listed as stored: tar would otherwise show a "../" or "/" name cut short.
+    if (!runTar({QStringLiteral("-P"), QStringLiteral("-tzf"), archive}, &names, error)
+        || !runTar({QStringLiteral("-P"), QStringLiteral("-tvzf"), archive}, &listing, error))
+        return false;
+    const QList<QByteArray> nameLines = names.split('\n');
+    const QList<QByteArray> typeLines = listing.split('\n');
+    if (nameLines.size() != typeLines.size()) {
+        *error = QStringLiteral("The bundle's member names cannot be read.");
+        return false;
+    }
+    QStringList taken;
+    for (int i = 0; i < nameLines.size(); ++i) {
+        if (nameLines[i].isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(nameLines[i]);
+        const char type = typeLines[i].isEmpty() ? '?' : typeLines[i].at(0);
+        const bool folder = type == 'd' && folders.contains(name);
+        const bool file = type == '-' && files.contains(name);
+        if (!folder && !file) {
+            *error = QStringLiteral("The bundle holds %1, which is not a debug bundle's.").arg(name);
+            return false;
+        }
+        if (file)
+            taken << name;
+    }
+
+    QTemporaryDir unpacked;
+    if (!unpacked.isValid()
+        || !runTar({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
+                    QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
+                   nullptr, error))
+        return false;
+    if (!freshFolder(error))
+        return false;
+    for (const QString &name : taken) {
+        const QFileInfo source(unpacked.path() + QLatin1Char('/') + name);
+        if (source.isSymLink() || !source.isFile() || !QFile::copy(source.filePath(), name)) {
+            *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace DebugBundle

@@ -29,4 +29,10 @@ int memberCount();
 // Packs the debug folder into the archive; false with tar's reason.
 bool pack(const QString &archive, QString *error);
 
+// Rebuilds the debug folder from the archive alone. The archive is listed
+// first and refused whole when a member is anything but a folder or regular
+// file of the bundle's own names under "./debug/"; it is unpacked in a
+// private folder and only those files are taken. False with the reason.
+bool unpack(const QString &archive, QString *error);
+
 }  // namespace DebugBundle
