@@ -39,9 +39,7 @@ GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
     topLabel->setFont(QFont(QStringLiteral("Sans"), 22));
     topLabel->setAlignment(Qt::AlignCenter);
     auto button = [this](const QString &text, const char *name) {
-        auto *pushButton = DialogSupport::named(new QPushButton(text, this), name);
-        pushButton->setMinimumHeight(50);
-        return pushButton;
+        return DialogSupport::panelButton(this, text, name);
     };
     systemButton = button(tr("System"), "systemButton");
     advancedButton = button(tr("Advanced Config"), "advancedButton");

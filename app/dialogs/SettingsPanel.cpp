@@ -37,9 +37,7 @@ SettingsPanel::SettingsPanel(QWidget *parent) : QDialog(parent)
         return label;
     };
     auto button = [this](const QString &text, const char *name) {
-        auto *pushButton = DialogSupport::named(new QPushButton(text, this), name);
-        pushButton->setMinimumHeight(50);
-        return pushButton;
+        return DialogSupport::panelButton(this, text, name);
     };
     topLabel = heading(tr("Verification Scan Options"), "topLabel");
     symbologiesButton = button(tr("Symbologies"), "symbologiesButton");

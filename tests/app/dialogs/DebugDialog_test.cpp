@@ -2,6 +2,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/MessageDialog.h"
 
+#include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/WidgetLookup.h"
 
@@ -92,21 +93,7 @@ protected:
     {
         DebugDialog dialog;
         dialog.show();
-        QStringList seen;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
-                seen << QStringLiteral("ask: ") + box->text();
-                box->button(QMessageBox::Ok)->click();
-            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
-                seen << QStringLiteral("failure");
-                message->done(1);
-            }
-        });
-        answer.start(5);
-        child<QPushButton>(dialog, "loadButton")->click();
-        answer.stop();
-        return seen;
+        return pressAnswering(child<QPushButton>(dialog, "loadButton"));
     }
 
     const QString kAsk = QStringLiteral(

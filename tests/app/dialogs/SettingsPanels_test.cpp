@@ -5,6 +5,7 @@
 #include "app/shell/zltKeyboard.h"
 
 #include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
@@ -50,6 +51,14 @@ const Opens kGeneralPanelButtons[] = {
     {"batteryButton", "BatterySettingsDialog"},
     {"viewLogButton", "ViewLogDialog"},
 };
+
+const QString kVersionLogHandOver = QStringLiteral(
+    "ask: Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
+    "the file manager and version log will appear there.<br/><br/>");
+const QString kExportHandOver = QStringLiteral(
+    "ask: Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
+    "the file manager and the debugging files will appear.<br/><br/>After copying the debug file to your computer, "
+    "click &quot;Ok&quot;.");
 
 // The visible dialog of that class whose parent is the given panel.
 QDialog *shownBelow(QWidget *panel, const char *dialogClass)
@@ -279,30 +288,14 @@ TEST_F(SettingsPanelsTest, VersionLogGoesOnTheDriveBesideItsOtherFiles)
         CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), mountExit);
         GeneralSettingsPanel panel;
         panel.show();
-        QStringList seen;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
-                seen << QStringLiteral("box");
-                box->button(QMessageBox::Ok)->click();
-            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
-                seen << QStringLiteral("failure");
-                message->done(1);
-            }
-        });
-        answer.start(10);
-        child<QPushButton>(panel, "versionPushButton")->click();
-        answer.stop();
+        const QStringList seen = pressAnswering(child<QPushButton>(panel, "versionPushButton"));
         CommandRunner::setRecordedExitCode(QStringLiteral("/bin/mount"), 0);
 
-        QStringList programs;
-        for (const QStringList &command : CommandRunner::recordedCommands())
-            if (command.first() != QLatin1String("/bin/sync") && !command.first().endsWith(QLatin1String("losetup")))
-                programs << command.first();
+        const QStringList programs = machinePrograms();
         EXPECT_EQ(get(QStringLiteral("/root/mnt/notes.txt")), QByteArray("kept"));
         EXPECT_EQ(get(QStringLiteral("/root/mnt/report.pdf")), QByteArray("%PDF- of the operator"));
         if (mountExit == 0) {
-            EXPECT_EQ(seen, QStringList({QStringLiteral("box")}));
+            EXPECT_EQ(seen, QStringList({kVersionLogHandOver}));
             EXPECT_EQ(programs, QStringList({QStringLiteral("/bin/mount"), QStringLiteral("/bin/umount"),
                                              QStringLiteral("/sbin/modprobe"), QStringLiteral("/sbin/rmmod")}));
             EXPECT_EQ(get(QStringLiteral("/root/mnt/versionHistory.pdf")), document);
@@ -352,42 +345,18 @@ protected:
         SettingsPanelsTest::TearDown();
     }
 
-    // Presses Export; cancel presses Abort at the first progress shown. What
-    // came up is listed: "box" for the hand-over text (the machine commands
-    // recorded by then noted), "failure" for a failure message.
+    // Presses Export; cancel presses Abort at the first progress shown. The
+    // machine commands recorded when the hand-over text shows are noted.
     QStringList exportBundle(bool cancel = false)
     {
         GeneralSettingsPanel panel;
         panel.show();
-        QStringList seen;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
-                seen << QStringLiteral("box");
-                commandsAtBox = machinePrograms();
-                box->button(QMessageBox::Ok)->click();
-            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
-                seen << QStringLiteral("failure");
-                message->done(1);
-            } else if (auto *progress = qmtest::visibleWidget<QProgressDialog>(); progress && cancel) {
-                progress->cancel();
-            }
-        });
-        answer.start(0);
-        child<QPushButton>(panel, "exportButton")->click();
-        answer.stop();
-        return seen;
-    }
-
-    // The recorded programs that act on the machine, in order.
-    static QStringList machinePrograms()
-    {
-        QStringList programs;
-        for (const QStringList &command : CommandRunner::recordedCommands())
-            if (command.first() != QLatin1String("/bin/sync") && !command.first().endsWith(QLatin1String("losetup"))
-                && command.first() != QLatin1String("tar"))
-                programs << command.first();
-        return programs;
+        return pressAnswering(
+            child<QPushButton>(panel, "exportButton"), [this] { commandsAtBox = machinePrograms(); },
+            [cancel] {
+                if (auto *progress = qmtest::visibleWidget<QProgressDialog>(); progress && cancel)
+                    progress->cancel();
+            });
     }
 
     // The bundles on the drive other than the older one.
@@ -420,7 +389,7 @@ protected:
 
 TEST_F(DebugExportTest, TheDriveGetsOneBundleOfThePresentMembersWithoutSecrets)
 {
-    EXPECT_EQ(exportBundle(), QStringList({QStringLiteral("box")}));
+    EXPECT_EQ(exportBundle(), QStringList({kExportHandOver}));
     EXPECT_EQ(commandsAtBox, QStringList({QStringLiteral("/bin/mount"), QStringLiteral("/bin/umount"),
                                           QStringLiteral("/sbin/modprobe")}));
     EXPECT_EQ(machinePrograms(), commandsAtBox + QStringList(QStringLiteral("/sbin/rmmod")));
