@@ -229,7 +229,7 @@ void GeneralSettingsPanel::exportDebugInfo()
     }
     mounted = false;
     if (!Utilities::MountGadgetFs(false)) {
-        fail(tr("The USB drive could not be unmounted; the bundle is on it but may be incomplete."));
+        fail(tr("The USB drive could not be unmounted."));
         return;
     }
     if (!Utilities::ToggleMassStorage(true)) {
@@ -265,7 +265,10 @@ void GeneralSettingsPanel::on_versionPushButton_clicked()
                             tr("The version log could not be written to the USB drive."));
         return;
     }
-    Utilities::ToggleMassStorage(true);
+    if (!Utilities::ToggleMassStorage(true)) {
+        DialogSupport::tell(this, tr("View Version Log"), tr("The USB drive could not be offered to the PC."));
+        return;
+    }
     QMessageBox message;
     message.setText(
         QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
