@@ -58,8 +58,6 @@ private:
     QPushButton *calibrateButton = nullptr;
     QPushButton *closeButton = nullptr;
 
-    // pending: the users, jobs and software update dialogs of this panel,
-    // which no control opens.
     QPointer<CalibrationDialog> calibrationDialog;
     QPointer<SymbologySettingsDialog> symbologyDialog;
     QPointer<DecodeOptionsDialog> decodeOptionsDialog;
