@@ -343,15 +343,8 @@ void ResultsListView::PrintAll()
     noSleep awake;
     if (!model)
         return;
-    ui->tableView->clearSelection();
-    try {
-        if (!QuilmarkDatabase::getInstance()->checkConnection())
-            return;
-    } catch (const QueryFailedException &) {
-        return;
-    }
-    selectAll(QLatin1String(kColumns) +
-              QStringLiteral(" where status IN (0,2) order by verification_time desc ;"));
+    // The selection of every result not printed yet.
+    getNumber(3);
     printSelected();
     ui->tableView->clearSelection();
     initTableView();
