@@ -83,7 +83,7 @@ public:
     QString parseEncodationAnalysis();
 
     // The printable report: header, summary and every page two by two, in
-    // one HTML document appended to reportHtml.
+    // one HTML document; reportHtml holds it, built afresh on each call.
     void BuildReport();
     void BuildHtmlBeginning();
     // From the verification time, the calibration date and the software
