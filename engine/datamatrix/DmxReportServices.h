@@ -4,6 +4,18 @@
 // beyond the symbol size: decoded-data flags, the automatic aperture run
 // and the decoded module colours.
 
+// The apertures the two-dimensional drivers run, tenths of a mil: the bit of
+// an automatic image aperture, the automatic ladder's first and wide steps,
+// and the shares of the measured X the re-decodes and stick sizes take.
+namespace aperture2d {
+constexpr int kAutoApertureBit = 0x800;
+constexpr int kAutomaticStart = 50;
+constexpr int kAutomaticWide = 120;
+constexpr float kXShare = 0.8f;
+constexpr float kHalfX = 0.5f;
+constexpr float kStickShare = 0.8f;
+}  // namespace aperture2d
+
 // Bytes of the decoded-character flag array.
 constexpr int DM_OUT_FLAGS_SIZE = 4500;
 // One flag byte per decoded character of two-dimensional data (1 marks a

@@ -59,11 +59,9 @@ int dm_decode_len = 0;
 constexpr int kXDerivedStart = 50;
 constexpr int kXDerivedLadder[] = {120, 160};
 constexpr int kAutomaticLadder[] = {50, 120};
-constexpr int kAutoApertureBit = 0x800;
-// The X-derived re-decode's aperture as a share of the measured X.
-constexpr float kXShare = 0.8f;
-// Stick sizes and apertures of dot-peen marks.
-constexpr float kStickShare = 0.8f;
+using aperture2d::kAutoApertureBit;
+using aperture2d::kStickShare;
+using aperture2d::kXShare;
 // Codeword differences listed at most.
 constexpr int kMaxListedErrors = 500;
 

@@ -53,12 +53,12 @@ namespace {
 
 // The symbology code of QR Code in results and application standards.
 constexpr int QR_SYMBOLOGY = 22;
-constexpr int kAutoApertureBit = 0x800;
-constexpr int kAutomaticStart = 50;
-constexpr int kAutomaticWide = 120;
-constexpr float kXShare = 0.8f;
-constexpr float kHalfX = 0.5f;
-constexpr float kStickShare = 0.8f;
+using aperture2d::kAutoApertureBit;
+using aperture2d::kAutomaticStart;
+using aperture2d::kAutomaticWide;
+using aperture2d::kHalfX;
+using aperture2d::kStickShare;
+using aperture2d::kXShare;
 // Versions from 7 carry version information.
 constexpr int kFirstVersionInformation = 7;
 
