@@ -213,6 +213,41 @@ TEST(QmverifyPdf417, TheDrawnContrastSetsTheGrade)
     EXPECT_EQ(l.grade, 'A');
 }
 
+// A fixed aperture grades the symbol as the automatic one does. Under
+// MilFactor 570 a pixel is 52 / 570 mil wide, so 9.5 pixels a module are an X
+// of 10.4 mil: the 3, 5 and 8 mil apertures are 0.29, 0.48 and 0.77 X, no
+// wider than ISO/IEC 15416's 0.8 X, and a clean symbol grades A through each.
+// The drawn contrast still sets the grade: (200 - 80) / 255 is 47 %, C, and
+// (140 - 63) / 255 is 30 %, D.
+TEST(QmverifyPdf417, FixedAperturesGradeTheDrawnSymbol)
+{
+    const Pdf417Case c{"", 55, "Fixed aperture", 2, 0, 2, 0, 0, 0, {}};
+    const qmtest::Symbol symbol = Encode(c);
+    struct Case {
+        int dark, light;
+        char grade;
+    };
+    qmtest::TempDir dir;
+    for (const Case &k : {Case{20, 220, 'A'}, Case{80, 200, 'C'}, Case{63, 140, 'D'}}) {
+        qmtest::FrameSpec frame;
+        frame.pixelsPerModule = 9.5;
+        frame.dark = k.dark;
+        frame.light = k.light;
+        const qmtest::Frame f = qmtest::renderFrame(symbol, frame);
+        for (int aperture : {30, 50, 80}) {
+            SCOPED_TRACE("aperture " + std::to_string(aperture) + ", grey " + std::to_string(k.dark) + " on " +
+                         std::to_string(k.light));
+            const Line l = qmtest::verify_frame(
+                f, std::string(kOptions) + " --set MilFactor=570 --set ImageAperture=" + std::to_string(aperture),
+                dir);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_EQ(l.code, 15);
+            EXPECT_EQ(l.data, qmtest::printed(c.data));
+            EXPECT_EQ(l.grade, k.grade);
+        }
+    }
+}
+
 // The tilt is measured from the start patterns: within half a degree of the
 // drawn angle; at 8 degrees, where straight lines cross rows, the symbol
 // still decodes.
