@@ -947,6 +947,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             image_pdf_decode();
             grade_pdf417(q);
         }
+        // A PDF417 of its own is no composite: the DataBar and composite
+        // searches set the stand-alone flag before they looked, and left set
+        // it would report the PDF417 as a failed composite, without its data.
+        if (p_detected && !GetIsCCC())
+            stand_alone_composite = 0;
         if (p_detected)
             copy_pdf417_results();
     }

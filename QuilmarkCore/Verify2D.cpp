@@ -68,8 +68,7 @@ void VerifyDMX(Quilmark *q, int top, int bottom, int left, int right, int blur)
 
     bool decoded = false;
     if (may_try(try_aztec)) {
-        az_decoded = Decode_Aztec(bmp, top, bottom, left, right);
-        decoded = az_decoded != nullptr;
+        decoded = Decode_Aztec(bmp, top, bottom, left, right) == 1;
     }
     if (!decoded && may_try(try_qr)) {
         q_decoded = FindPatterns(top, bottom, left, right);

@@ -1,9 +1,11 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol, a MaxiCode symbol, a PDF417 symbol, frames without a symbol with
-// the Data Matrix, the MaxiCode or the PDF417 search on, and an Intelligent
-// Mail symbol and a frame without a symbol with the postal search on.
+// symbol alone and with the Aztec search before it (as the application's
+// defaults have it), an Aztec symbol, a MaxiCode symbol, a PDF417 symbol,
+// frames without a symbol with the Data Matrix, the Aztec, the MaxiCode or
+// the PDF417 search on, and an Intelligent Mail symbol and a frame without a
+// symbol with the postal search on.
 
 #include <benchmark/benchmark.h>
 
@@ -139,18 +141,26 @@ void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state,
 void BM_VerifyCode128(benchmark::State &state) { verify_linear(state, BARCODE_CODE128, "Hello128", 60); }
 void BM_VerifyEan13(benchmark::State &state) { verify_linear(state, BARCODE_EANX, "590123412345", 60); }
 
-enum Search { DMX, QR, MAXI };
+// The two-dimensional searches a benchmark switches on.
+struct Searches {
+    bool dmx, qr, maxi, aztec;
+};
+constexpr Searches DMX{true, false, false, false};
+constexpr Searches QR{false, true, false, false};
+constexpr Searches MAXI{false, false, true, false};
+constexpr Searches AZTEC{false, false, false, true};
+constexpr Searches QR_AZTEC{false, true, false, true};
 
-// Both passes with only one search of the two-dimensional ones: Data Matrix,
-// QR Code or MaxiCode.
-void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Search search)
+// Both passes with the chosen two-dimensional searches.
+void verify_2d(benchmark::State &state, const std::vector<unsigned char> &pixels, bool symbol, Searches on)
 {
     QuilmarkCore &core = engine();
     set_aperture(core, 0x800);
     for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2}) {
-        context->SetContextDmxEnabled(search == DMX ? 1 : 0);
-        context->SetContextQrEnabled(search == QR ? 1 : 0);
-        context->SetContextMaxiEnabled(search == MAXI ? 1 : 0);
+        context->SetContextDmxEnabled(on.dmx ? 1 : 0);
+        context->SetContextQrEnabled(on.qr ? 1 : 0);
+        context->SetContextMaxiEnabled(on.maxi ? 1 : 0);
+        context->SetContextAztecEnabled(on.aztec ? 1 : 0);
     }
     for (auto _ : state) {
         verify_once(core, pixels, 3);
@@ -165,11 +175,21 @@ void BM_VerifyDataMatrix22(benchmark::State &state)
     verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, DMX);
 }
 void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, DMX); }
-// A version 4 QR Code.
+// A version 4 QR Code, alone and after the Aztec search.
 void BM_VerifyQrVersion4(benchmark::State &state)
 {
     verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR);
 }
+void BM_VerifyQrVersion4AztecOn(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR_AZTEC);
+}
+// A full-range Aztec symbol of 5 layers.
+void BM_VerifyAztecFull5(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_AZTEC, 9, "QUILMARK BENCH AZTEC 5"), true, AZTEC);
+}
+void BM_VerifyNoSymbolAztecOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, AZTEC); }
 void BM_VerifyMaxiCode10px(benchmark::State &state) { verify_2d(state, maxi_frame(), true, MAXI); }
 void BM_VerifyNoSymbolMaxiCodeOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, MAXI); }
 
@@ -246,6 +266,9 @@ BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyQrVersion4AztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyAztecFull5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolAztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyMaxiCode10px)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolMaxiCodeOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

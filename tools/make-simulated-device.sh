@@ -124,6 +124,14 @@ else
     echo "$0: factory database not found: build the target factory_database or set QMFACTORYDB" >&2
 fi
 
+# The engine's data files, installed beside the program, where it runs: the
+# PDF417 codeword and row address tables it loads at its start (without them
+# no PDF417 reads), the GS1 identifier table and the coupon value texts.
+resources=$(cd "$(dirname "$0")/.." && pwd)/resources
+for name in DTDIST.DAT RTDIST.DAT aitable.dat coupons.dat; do
+    cp "$resources/$name" "$dir/root/$name"
+done
+
 [ "$frames" = yes ] || exit 0
 
 qmrender=${QMRENDER:-}

@@ -12,7 +12,7 @@
 // "qmverify" and serial "QMVERIFY", and the operator, company and calibration
 // date given. The line is
 //
-//   decoded=<0|1> code=<n> grade=<letter> value=<grade> data=<bytes>
+//   decoded=<0|1> code=<n> grade=<letter|word> value=<grade> data=<bytes>
 //
 // with every byte outside 0x21-0x7E, and the backslash, written as \xHH.
 // A PDF417 carries its overall grade (the worse of its unused error
@@ -21,8 +21,10 @@
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
-// A MaxiCode and a postal code (PostNet, Intelligent Mail, KIX) are not
-// graded yet: they print grade F, value 0.0.
+// A MaxiCode is not graded yet: it prints grade F, value 0.0. A postal
+// code (PostNet, Intelligent Mail, KIX) carries its USPS-B-3200 overall
+// acceptance as a word, PASS, GOOD, WARN or FAIL, with the value 4.0, 3.0,
+// 2.0 or 0.0.
 // Exit status: 0 decoded, 1 nothing decoded, 2 error (reason on stderr), also
 // when the engine reports a decoded symbol without its symbology or data, and
 // when a report or another output file could not be written (the result
@@ -37,6 +39,7 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecReportServices.h"
 #include "engine/device/EngineFiles.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
@@ -46,6 +49,8 @@
 #include "engine/postal/PostalVerify.h"
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiRun.h"
+#include "engine/qr/MaxiReport.h"
+#include "engine/qr/MaxiVerify.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
@@ -437,6 +442,7 @@ struct Result {
     int decoded = 0;
     int code = 0;
     char letter = 'F';
+    std::string word;  // printed instead of the letter when set
     int tenths = 0;
     std::string data;
 };
@@ -496,8 +502,9 @@ Result two_dimensional_result()
         r.tenths = overall == DMX_PASS_CODE ? 40 : overall == DMX_FAIL_CODE ? 0 : 10 * letter_to_value(overall);
         return r;
     }
+    // The Aztec message may hold NUL bytes: its length comes with it.
     if (az_decoded != nullptr)
-        return decoded_result("Aztec", CODE_AZTEC, az_decoded, std::strlen(az_decoded));
+        return decoded_result("Aztec", CODE_AZTEC, AztecMsg(), static_cast<size_t>(std::max(AztecMsgLen(), 0)));
     if (q_decoded != nullptr) {
         // The QR flag is no text; its message may hold NUL bytes.
         const int length = GetQRMessageLength();
@@ -507,15 +514,24 @@ Result two_dimensional_result()
         return r;
     }
     // The MaxiCode text may hold NUL bytes (code set E): its length comes
-    // with it. pending: its grade (MaxiCode grading and reports).
-    if (maxi_decoded != nullptr && maxiDecoder != nullptr)
-        return decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
-                              static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
+    // with it.
+    if (maxi_decoded != nullptr && maxiDecoder != nullptr) {
+        Result r = decoded_result("MaxiCode", CODE_MAXICODE, maxi_decoded,
+                                  static_cast<size_t>(maxiDecoder->messageLength > 0 ? maxiDecoder->messageLength : 0));
+        const int grade = maxiReportedGrade(*maxiDecoder);
+        r.letter = letterg(grade);
+        r.tenths = 10 * grade;
+        return r;
+    }
     if (pn_decoded != nullptr) {
         const postal::PostNetResults *const postal = postal::postNetResults.get();
         const std::string empty;
         const std::string &text = postal != nullptr ? postal->decodedText : empty;
-        return decoded_result("postal", CODE_POSTAL, text.c_str(), text.size());
+        Result r = decoded_result("postal", CODE_POSTAL, text.c_str(), text.size());
+        const postal::PostNetAcceptanceValue overall = postal->grades.overallAcceptance;
+        r.word = postal::ConvertAccpetanceToString(overall);
+        r.tenths = 10 * static_cast<int>(overall);
+        return r;
     }
     throw Failure{"the engine reported a decoded two-dimensional symbol but no symbology"};
 }
@@ -663,7 +679,8 @@ int qmverify_main(int argc, char **argv)
         if (!r.decoded)
             std::printf("decoded=0 code=0 grade=F value=0.0 data=\n");
         else
-            std::printf("decoded=1 code=%d grade=%c value=%d.%d data=%s\n", r.code, r.letter, r.tenths / 10,
+            std::printf("decoded=1 code=%d grade=%s value=%d.%d data=%s\n", r.code,
+                        r.word.empty() ? std::string(1, r.letter).c_str() : r.word.c_str(), r.tenths / 10,
                         r.tenths % 10, r.data.c_str());
         std::fflush(stdout);
         // The verification's result stands, but a report it could not leave

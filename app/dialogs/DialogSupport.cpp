@@ -5,6 +5,13 @@
 
 namespace DialogSupport {
 
+QPushButton *panelButton(QWidget *parent, const QString &text, const char *name)
+{
+    auto *button = named(new QPushButton(text, parent), name);
+    button->setMinimumHeight(50);
+    return button;
+}
+
 void tell(QWidget *parent, const QString &title, const QString &message)
 {
     MessageDialog box(parent, false);

@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandRunner.h"
 
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,9 @@ Widget *named(Widget *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// A button of a settings panel's grid: named, at least 50 pixels high.
+QPushButton *panelButton(QWidget *parent, const QString &text, const char *name);
 
 // A modal message with OK alone.
 void tell(QWidget *parent, const QString &title, const QString &message);

@@ -1,10 +1,93 @@
-// Receipts of stored results on the receipt printer.
+// Receipts on the receipt printer: the one of the verification just made and
+// the stored ones of any result.
 
+#include "app/records/VerificationData.h"
+#include "app/records/VerificationResult.h"
+#include "app/results/VerificationDetails.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
 
-// pending: results leave the device (the stored receipt written to the
-// receipt printer with the scan reflectance profile option off).
-bool Utilities::Print(VerificationDetails *)
+#include <QFile>
+
+namespace {
+
+const char printerDevice[] = "/dev/usb/lp0";
+const char receiptFile[] = "tsp.dat";
+// The option that puts the scan reflectance profile of linear symbols on
+// the receipt: a stored receipt never prints it.
+const qint32 srpOption = 0x800;
+
+// Highlight on, a highlighted blank line, highlight off, feed and partial
+// cut: the end of a stored receipt in the printer's line mode.
+QByteArray receiptTail()
 {
-    return false;
+    return QByteArray("\x1B\x34", 2) + QByteArray(32, ' ') + QByteArray("\x0A\x1B\x35\x1B\x64\x03", 6);
+}
+
+// The bytes written to the printer whole; the open, every write and the
+// close are checked. No print service is stopped. The device must exist: a
+// printer that is not plugged in is never stood in for by a new file.
+bool writeToPrinter(const QByteArray &bytes)
+{
+    QFile printer(DeviceRoot::path(QLatin1String(printerDevice)));
+    if (!printer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
+        Utilities::Log(QStringLiteral("Couldn't open %1: %2").arg(printer.fileName(), printer.errorString()));
+        return false;
+    }
+    const bool written = printer.write(bytes) == bytes.size() && printer.flush();
+    printer.close();
+    if (!written || printer.error() != QFileDevice::NoError) {
+        Utilities::Log(QStringLiteral("Writing to %1 failed: %2").arg(printer.fileName(), printer.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void pushReportOptions()
+{
+    MainWindow *window = MainWindow::getInstance();
+    if (window && window->verifier)
+        window->verifier->initReportOptions();
+}
+
+}  // namespace
+
+bool Utilities::PrintText()
+{
+    // The engine writes the receipt of each verification to the working
+    // folder; its picture bytes go to the printer unchanged.
+    QFile receipt(Configuration::getInstance().WorkingDir + QLatin1Char('/') + QLatin1String(receiptFile));
+    if (!receipt.open(QIODevice::ReadOnly)) {
+        Utilities::Log(QStringLiteral("Receipt not printed: %1: %2").arg(receipt.fileName(), receipt.errorString()));
+        return false;
+    }
+    return writeToPrinter(receipt.readAll());
+}
+
+bool Utilities::PrintText(VerificationDetails *details)
+{
+    if (!details || !details->result)
+        return false;
+    // Receipts are stored one character per byte, so picture bytes and
+    // control codes come back as they were read.
+    const QString text = details->result->getVerificationData()->reportText;
+    const qsizetype profile = text.indexOf(QLatin1String("Scan Reflectance Profile"));
+    if (profile <= 0)
+        return writeToPrinter(text.toLatin1());
+    return writeToPrinter(text.left(profile).toLatin1() + receiptTail());
+}
+
+bool Utilities::Print(VerificationDetails *details)
+{
+    Configuration &config = Configuration::getInstance();
+    const qint32 kept = config.Iso15416ReportOptsMask;
+    config.Iso15416ReportOptsMask = kept & ~srpOption;
+    pushReportOptions();
+    const bool printed = PrintText(details);
+    config.Iso15416ReportOptsMask = kept;
+    pushReportOptions();
+    return printed;
 }

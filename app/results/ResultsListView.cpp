@@ -7,13 +7,17 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
+#include "app/results/ExportThread.h"
 #include "app/results/ResultsListSelectionsDialog.h"
 #include "app/results/ResultsListSettingsDialog.h"
 #include "app/results/VerificationDetails.h"
+#include "app/results/ZeltoDialog.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
@@ -270,9 +274,62 @@ void ResultsListView::updateBattery(int level)
         emit batteryChanged(level);
 }
 
-// pending: results leave the device (prints the selected results' receipts).
+QList<ResultsIterator> ResultsListView::selectedResults() const
+{
+    QList<ResultsIterator> results;
+    if (!model)
+        return results;
+    // From the last selected row to the first: after "Select All" (newest
+    // first) the oldest result goes first.
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows(0);
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const QSqlRecord record = model->record(row->row());
+        ResultsIterator result;
+        result.verificationId = record.value(QStringLiteral("verification_id")).toString();
+        result.status = ResultStatus(record.value(QStringLiteral("status")).toInt() & RESULT_PRINTED_EXPORTED);
+        results.append(result);
+    }
+    return results;
+}
+
 void ResultsListView::printSelected()
 {
+    noSleep awake;
+    const QList<ResultsIterator> results = selectedResults();
+    if (results.isEmpty())
+        return;
+    printSuccess = true;
+    ExportThread worker(results);
+    ZeltoDialog progress;
+    ui->backButton->setEnabled(false);
+    progress.setValues(tr("Printing..."), int(results.size()), this);
+    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
+    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
+    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
+    connect(&worker, &ExportThread::setPrintSuccess, this, &ResultsListView::setPrintSuccess);
+    running = &worker;
+    emit workerStarting(&worker);
+    worker.start();
+    // The worker's signals reach the dialog through the event loop of its
+    // modal run: a worker that ends at once still closes it.
+    progress.raise();
+    progress.exec();
+    // "Stop" closes the dialog while the result in hand is still printing:
+    // nothing goes on until the worker has ended and its last signals are in.
+    worker.wait();
+    QCoreApplication::sendPostedEvents();
+    running = nullptr;
+
+    MessageDialog message(this, false);
+    message.setTitle(tr("Printing"));
+    message.setMessage(printSuccess ? tr("Selected reports have been sent to the printer.")
+                                    : tr("Error(s) printing reports.\n %1 records printed. \n %2 failed. ")
+                                          .arg(worker.printedCount())
+                                          .arg(worker.failedCount()));
+    message.exec();
+    ui->backButton->setEnabled(true);
+    QCoreApplication::processEvents();
+    initTableView();
 }
 
 // pending: results leave the device (exports the selected results as PDF
@@ -281,17 +338,24 @@ void ResultsListView::exportPdfs()
 {
 }
 
-// pending: results leave the device (prints the receipts of every result).
 void ResultsListView::PrintAll()
 {
+    noSleep awake;
+    if (!model)
+        return;
+    // The selection of every result not printed yet.
+    getNumber(3);
+    printSelected();
+    ui->tableView->clearSelection();
+    initTableView();
 }
 
-// pending: results leave the device (stops a running print).
 void ResultsListView::stopPrint()
 {
+    if (running)
+        running->requestStop();
 }
 
-// pending: results leave the device (the print worker's outcome).
 void ResultsListView::setPrintSuccess(bool success)
 {
     printSuccess = success;

@@ -5,12 +5,14 @@
 #include <QStringList>
 
 class DetailsView;
+class ExportThread;
 class QPixmap;
 class QSqlQueryModel;
 class ResultsListSelectionsDialog;
 class ResultsListSettingsDialog;
 class Ui_ResultsListView;
 class VerificationDetails;
+struct ResultsIterator;
 
 // The stored verifications, newest first, one page at a time: rows chosen
 // by hand or by a selection, one opened in the details view.
@@ -49,6 +51,8 @@ public slots:
 
 signals:
     void batteryChanged(int level);
+    // A print worker made and about to start: a chance to watch its signals.
+    void workerStarting(ExportThread *worker);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -59,6 +63,8 @@ private:
     // Every result the statement selects, all rows selected.
     void selectAll(const QString &statement);
     void fitRows();
+    // The selected rows, last first.
+    QList<ResultsIterator> selectedResults() const;
 
     Ui_ResultsListView *ui;
     DetailsView *detailsView = nullptr;
@@ -72,6 +78,7 @@ private:
     int rowLimit = 0;
     QString pageQuery;
     QStringList files;
+    ExportThread *running = nullptr;
 };
 
 // One selected result handed to the export worker.

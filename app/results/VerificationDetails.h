@@ -82,6 +82,16 @@ public:
     QString parseCodeWordYield();
     QString parseEncodationAnalysis();
 
+    // The printable report: header, summary and every page two by two, in
+    // one HTML document; reportHtml holds it, built afresh on each call.
+    void BuildReport();
+    void BuildHtmlBeginning();
+    // From the verification time, the calibration date and the software
+    // version; leaves the header's inner table open for the report's rows.
+    void BuildTableHeader(QString time, QString calibrationDate, QString softwareVersion);
+    // The stored picture as a table embedding it.
+    QString GetImage();
+
     VerificationResult *result = nullptr;
     Job *job = nullptr;
     QDomDocument doc;

@@ -85,7 +85,9 @@ QString readText(const QString &path, bool *opened)
 {
     QFile file(path);
     *opened = file.open(QIODevice::ReadOnly);
-    return *opened ? QString::fromUtf8(file.readAll()) : QString();
+    // One character per byte: the receipt's picture bytes and printer codes
+    // are no UTF-8 and must come back as they were.
+    return *opened ? QString::fromLatin1(file.readAll()) : QString();
 }
 
 }  // namespace
@@ -612,12 +614,7 @@ void MainWindow::printArea()
 {
     if (!currentResult_ || !currentResult_->result)
         return;
-    const QString receipt = currentResult_->result->getVerificationData()->reportText;
-    QFile printer(DeviceRoot::path(QStringLiteral("/dev/usb/lp0")));
-    const bool printed = printer.open(QIODevice::WriteOnly | QIODevice::Append) &&
-                         printer.write(receipt.toUtf8()) == receipt.toUtf8().size() && printer.flush();
-    if (!printed) {
-        Utilities::Log(QStringLiteral("Printing failed: ") + printer.errorString());
+    if (!Utilities::PrintText()) {
         showMessage(tr("Report Printing"), tr("Report Printing Failed: the printer cannot be reached."));
         return;
     }

@@ -3,6 +3,7 @@
 // into the other views.
 #include "app/shell/MainWindow.h"
 
+#include "app/dialogs/SettingsPanel.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
 #include "app/results/ResultsListView.h"
@@ -331,8 +332,12 @@ void MainWindow::showQualityDetails()
 
 void MainWindow::showSettingsView()
 {
-    // pending: settings, calibration and update dialogs (the settings panel,
-    // with the selection locked while it is open).
+    auto *panel = findChild<SettingsPanel *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!panel) {
+        panel = new SettingsPanel(this);
+        connect(panel, &SettingsPanel::dialogClose, this, &MainWindow::enableScreen);
+    }
+    panel->exec();
 }
 
 void MainWindow::showResultsListView()

@@ -4,6 +4,7 @@
 // password is given.
 #include "app/shell/MainWindow.h"
 
+#include "app/dialogs/DebugDialog.h"
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/shell/DeviceRoot.h"
@@ -103,11 +104,11 @@ void MainWindow::runServiceKey(int key)
     case Qt::Key_B:
         programBatteryGauge();
         break;
-    case Qt::Key_D:
-        // pending: settings, calibration and update dialogs (the debug dialog
-        // DebugDialog runs here modally with this window as parent, then is
-        // deleted).
+    case Qt::Key_D: {
+        DebugDialog dialog(this);
+        dialog.exec();
         break;
+    }
     case Qt::Key_L:
         if (autoVerifyTimer->isActive())
             autoVerifyTimer->stop();

@@ -67,7 +67,20 @@ public:
     // a width below 1 leaves the text as it is.
     static QString WrapLine(const QString &text, const QString &separator, int width);
 
-    // Prints the stored receipt of the result on the receipt printer; true
-    // when it was written.
+    // Copies the receipt of the last verification ("tsp.dat" of the working
+    // folder) byte for byte to the receipt printer; true when it was written.
+    static bool PrintText();
+    // Writes the stored receipt of the result to the receipt printer, cut
+    // before its scan reflectance profile and ended with a highlighted bar
+    // and a cut; true when it was written.
+    static bool PrintText(VerificationDetails *details);
+    // PrintText(details) with the scan reflectance profile option of linear
+    // reports off while it runs; the option is put back afterwards.
     static bool Print(VerificationDetails *details);
+
+    // Writes the report of the result as "<reportFileName>.pdf" into the
+    // folder (a private one: its page file and the X server's key go there
+    // too); true when the converter exited with 0 and left a PDF that is
+    // not empty. A failed conversion leaves no PDF.
+    static bool GeneratePdf(VerificationDetails *details, const QString &folder);
 };

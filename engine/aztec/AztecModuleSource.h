@@ -18,8 +18,5 @@ public:
     virtual int Dark(MyFloatPoint p) = 0;
 };
 
-// The source the readers use; set before a symbol is sampled.
-// pending: the camera-frame source (module-centre search, threshold,
-// polarity) comes with the Aztec frame reader; until then only a caller that
-// sets its own source samples anything.
+// The source the readers use: the camera frame unless a caller sets its own.
 extern AztecModuleSource *aztecModules;

@@ -1,11 +1,22 @@
 #pragma once
 
-// What the report writers read of the last Aztec decode.
+// What the report writers and the data checks read of the last Aztec decode.
 
+// The decoded message (it may hold NUL bytes) and its length.
+char *AztecMsg();
+int AztecMsgLen();
+// The structured-append message identifier and its length.
+char *AztecAppendMsg();
+int AztecAppendMsgLen();
+// Non-zero for a compact symbol.
+int IsCompactAztec();
 // Modules per side of the decoded symbol.
 int AztecSize();
 // Non-zero for a reader-initialisation symbol.
 int IsReaderInitSymbol();
+// Nominal X dimension from the bull's-eye module size, hundredths of a mil.
+int nominal_x();
+int aztec_nominal_x();
 // Printed report body and serial record of the decoded Aztec symbol.
 void print_aztec_report();
 void send_aztec_results();

@@ -110,6 +110,10 @@ AZTEC_SYMBOL *AllocAztecMem()
         s->vGrid = AllocFloatPoints(static_cast<unsigned>(lines), static_cast<unsigned>(size));
     }
     AztecSymbol.numClkTracks = lines;
+    // Its own message buffer: the working record keeps the text while the
+    // next attempt reads into the shared one.
+    s->msgBuff = static_cast<char *>(AllocFromMemoryBank(OUT_MSG_BUF_SIZE, PROCESS_MEMORY_POOL));
+    if (s->msgBuff) s->msgBuff[0] = '\0';
     return s;
 }
 
@@ -171,6 +175,16 @@ void SaveAztecDecodedData(AZTEC_SYMBOL *from, AZTEC_SYMBOL *to)
     to->errorLocCount = from->errorLocCount;
     to->erasuresCorrected = from->erasuresCorrected;
     to->msgLen = from->msgLen;
+    if (from->msgBuff && to->msgBuff && from->msgBuff != to->msgBuff && from->msgLen > 0 &&
+        from->msgLen <= OUT_MSG_BUF_SIZE)
+        std::memcpy(to->msgBuff, from->msgBuff, static_cast<size_t>(from->msgLen));
+    if (from->appendMsgBuff && to->appendMsgBuff) std::memcpy(to->appendMsgBuff, from->appendMsgBuff, AZTEC_APPEND_ID_SIZE);
+    to->appendMsgLen = from->appendMsgLen;
+    to->appendPosition = from->appendPosition;
+    to->appendTotal = from->appendTotal;
+    to->appendTerm = from->appendTerm;
+    to->readerInit = from->readerInit;
+    to->decodeState = from->decodeState;
     std::memcpy(to->anuCorners, from->anuCorners, sizeof to->anuCorners);
     std::memcpy(to->growthPoints, from->growthPoints, sizeof to->growthPoints);
     to->growthPass = from->growthPass;

@@ -127,5 +127,6 @@ extern ORIENT_MARK orient_pat[4];
 void Init_Aztec_params();
 // A second record for the symbol now in AztecSymbol, its grids sized for it.
 AZTEC_SYMBOL *AllocAztecMem();
-// Copies the decoded result; each record keeps its own buffers.
+// Copies the decoded result, its message and structured-append fields
+// included; each record keeps its own buffers.
 void SaveAztecDecodedData(AZTEC_SYMBOL *from, AZTEC_SYMBOL *to);

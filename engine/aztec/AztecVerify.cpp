@@ -1,54 +1,58 @@
 #include "engine/aztec/AztecVerify.h"
 
-// pending: the Aztec finder, decoder and grading; until then nothing decodes.
-char *Decode_Aztec(Bitmapfile *, int, int, int, int)
-{
-    return nullptr;
-}
+#include "engine/aztec/AztecModulePositions.h"
+#include "engine/aztec/AztecReferenceGrid.h"
+#include "engine/aztec/AztecSymbol.h"
+#include "engine/datamatrix/TdmFinder.h"
 
-// pending: the decoded symbol's size.
+namespace {
+
+// Modules between neighbouring reference-grid lines.
+constexpr int kGridSpacing = 16;
+
+}  // namespace
+
 int GetAztecSize2()
 {
-    return 0;
+    return AztecSymbol.size;
 }
 
-// pending: the aperture of the Aztec grading.
 float GetAztecAperture()
 {
-    return 0.0f;
+    return tdm != nullptr ? tdm->apertureDiam : 0.0f;
 }
 
-// pending: measured module centres.
-MyFloatPoint GetAztecPoint(int, int)
+MyFloatPoint GetAztecPoint(int row, int col)
 {
-    return MyFloatPoint{0.0f, 0.0f};
+    return AztecAddress(row, col);
 }
 
-// pending: ideal module centres.
-MyFloatPoint GetIdealAztecPoint(int, int)
+MyFloatPoint GetIdealAztecPoint(int row, int col)
 {
-    return MyFloatPoint{0.0f, 0.0f};
+    return GetTheoreticalAztecAddress(&AztecSymbol, row, col);
 }
 
-// pending: module overlay colours.
+// pending: module overlay colours (Aztec Code grading and reports).
 int GetAztecCircleColor(int, int)
 {
     return 0;
 }
 
-// pending: the reference grid.
 int GetAztecNumClkTracks()
 {
-    return 0;
+    return AztecSymbol.numClkTracks;
 }
 
-// pending: as GetAztecNumClkTracks.
-int GetAztecGridCoordinates(int, int)
+int GetAztecGridCoordinates(int i, int j)
 {
-    return 0;
+    const int c = (AztecSymbol.numClkTracks - 1) / 2;
+    const int d = (AztecSymbol.size - 1) / 2;
+    auto position = [&](int k) { return k < -c ? -d : k > c ? d : kGridSpacing * k; };
+    return (d + position(i)) | ((d + position(j)) << 16);
 }
 
-// pending: the overlays of the Aztec finder, decoder and grading.
+// pending: the overlays of the Aztec grading (Aztec Code grading and
+// reports).
 void DrawCirclesAndGrid() {}
 
 // pending: as DrawCirclesAndGrid.

@@ -1,19 +1,21 @@
 #pragma once
 
-// Aztec Code verification of a region and the overlay results of the decoded symbol.
+// Module positions and overlays of the decoded Aztec symbol.
 
 #include "QuilmarkCore/Geometry.h"
 
-class Bitmapfile;
-
-char *Decode_Aztec(Bitmapfile *image, int top, int bottom, int left, int right);
 int GetAztecSize2();
+// The finder's aperture diameter in pixels.
 float GetAztecAperture();
-MyFloatPoint GetAztecPoint(int, int);
-MyFloatPoint GetIdealAztecPoint(int, int);
+// Image position of module (row, col) counted from the symbol centre, as
+// measured and on the ideal grid.
+MyFloatPoint GetAztecPoint(int row, int col);
+MyFloatPoint GetIdealAztecPoint(int row, int col);
 int GetAztecCircleColor(int, int);
 int GetAztecNumClkTracks();
-int GetAztecGridCoordinates(int, int);
+// Module position from the top-left module of reference-grid crossing
+// (i, j): the row in the low 16 bits, the column in the high 16 bits.
+int GetAztecGridCoordinates(int i, int j);
 // Overlays of the decoded symbol through the display hooks.
 void DrawCirclesAndGrid();
 void DrawAzGrid();

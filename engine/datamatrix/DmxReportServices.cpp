@@ -2,6 +2,7 @@
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/TdmFinder.h"
@@ -10,6 +11,9 @@
 #include "engine/report/ReportText.h"
 
 namespace {
+
+// The symbology code of Aztec Code in results and application standards.
+constexpr int AZTEC_SYMBOLOGY = 21;
 
 // Written by the Data Matrix, QR Code and Aztec decoders alike.
 unsigned char strFlags[DM_OUT_FLAGS_SIZE];
@@ -65,6 +69,25 @@ void Set2DAutoAperture(int symbology)
     if (symbology == 22) {
         if (s->CheckHIBC() != 0)
             dvi->aperture = 60;
+        return;
+    }
+    if (symbology == AZTEC_SYMBOLOGY) {
+        if (s->CheckHIBC() != 0) {
+            dvi->aperture = 60;
+            return;
+        }
+        // Nominal X in mils; apertures by X: upper bounds in mils.
+        const float mils = float((aztec_nominal_x() + 5) / 10) / 10.0f;
+        static const struct {
+            float below;
+            int aperture;
+        } aztecLadder[] = {{6.0f, 20}, {7.51f, 30}, {10.0f, 50}, {20.0f, 80}, {30.0f, 160}};
+        dvi->aperture = 200;
+        for (const auto &step : aztecLadder)
+            if (mils < step.below) {
+                dvi->aperture = step.aperture;
+                break;
+            }
         return;
     }
     if (symbology != DMX_SYMBOLOGY)

@@ -204,9 +204,7 @@ int DPM_Decode() {
     if (setup()->NewGrade() != 0) {
         if (d_decoded != nullptr) return dpm_decoded1 != 0 || dpm_decoded2 != 0 ? 4 : 0;
         if (q_decoded != nullptr) return q_decoded_fifty != 0 || q_decoded_eighty != 0 ? 4 : 0;
-        // pending: the Aztec re-decodes at 50 % and 80 % of X (Aztec
-        // grading); until then they grade 0.
-        return 0;
+        return az_decoded_fifty != 0 || az_decoded_eighty != 0 ? 4 : 0;
     }
     return record()->noFailedCandidate != 0 ? 4 : 0;
 }

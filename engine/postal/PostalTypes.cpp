@@ -120,6 +120,7 @@ PostNetBarCode &PostNetBarCode::operator=(const PostNetBarCode &source)
         copy->bottomRight = copyOf(bar->bottomRight);
         copy->pixels = bar->pixels;
         copy->type = bar->type;
+        copy->grading = bar->grading;
         bars.push_back(std::move(copy));
     }
     type = source.type;

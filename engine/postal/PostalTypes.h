@@ -64,6 +64,25 @@ struct Vector2 {
 
 enum PostNetBarType { SHORTBAR = 0, LONGBAR = 1, TRACKER = 2, FULL = 3, ASCENDER = 4, DESCENDER = 5 };
 enum PostNetBarCodeType { FOUR_STATE = 0, TWO_STATE = 1 };
+// A lower value is worse; 1 is never given.
+enum PostNetAcceptanceValue : int32_t { FAIL = 0, WARN = 2, GOOD = 3, PASS = 4 };
+
+// What the grading measured on one bar, lengths in mils, angles in degrees.
+// Pitch and space belong to the gap after the bar: the last bar has none.
+struct PostNetBarGrading {
+    PostNetAcceptanceValue heightAcceptance = FAIL;
+    float height = 0;
+    PostNetAcceptanceValue widthAcceptance = FAIL;
+    float width = 0;
+    PostNetAcceptanceValue rotationAcceptance = FAIL;
+    float rotation = 0;
+    PostNetAcceptanceValue tiltAcceptance = FAIL;
+    PostNetAcceptanceValue pitchAcceptance = FAIL;
+    float pitch = 0;
+    PostNetAcceptanceValue spaceAcceptance = FAIL;
+    float space = 0;
+    float continuity = 0;
+};
 
 struct PostNetBar {
     int32_t spare = 0;
@@ -72,7 +91,7 @@ struct PostNetBar {
     std::vector<Pixel> pixels;
     std::list<std::unique_ptr<Point>> ownedPoints;
     PostNetBarType type = SHORTBAR;
-    // pending: the per-bar grading values (postal grading and reports).
+    PostNetBarGrading grading;
 };
 
 struct PostNetBarCode {

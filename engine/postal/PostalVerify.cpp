@@ -204,7 +204,17 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
         Timer::start("Refine");
         RefineBars(*candidate, image);
         Timer::end("Refine");
-        // pending: the "Grade" stage and the record's grades (postal grading and reports).
+        Timer::start("Grade");
+        try {
+            results->grades = GradePostNetSymbol(*candidate, image, engineImage);
+        } catch (LinearRegressionException &e) {
+            // The code decoded, but without its geometry it cannot pass.
+            logger.log(e.what());
+            results->grades = PostNetGrades();
+            results->grades.decodeAcceptance = candidate->mirrored || candidate->upsideDown ? FAIL : PASS;
+            results->grades.direction = candidate->upsideDown ? 1 : candidate->mirrored ? 2 : 0;
+        }
+        Timer::end("Grade");
         results->barCode = std::move(candidate);
         results->timing = Timer::getAll();
         return finish(kDecoded);
@@ -223,54 +233,3 @@ int RunPostNet(Bitmapfile *image, int top, int bottom, int left, int right)
     postal::postNetResults = std::make_unique<postal::PostNetResults>();
     return postal::processBarCode(image, top, bottom, left, right, postal::postNetResults.get()) == 0 ? 1 : 0;
 }
-
-// pending: the quiet-zone outline.
-MyFloatPoint GetPnQZCorner(int)
-{
-    return MyFloatPoint{0.0f, 0.0f};
-}
-
-// pending: as GetPnQZCorner.
-int GetPnQZColor()
-{
-    return 0;
-}
-
-// pending: the decoded bars.
-int GetPnBarCount()
-{
-    return 0;
-}
-
-// pending: as GetPnBarCount.
-MyFloatPoint GetPnCorner(int, int)
-{
-    return MyFloatPoint{0.0f, 0.0f};
-}
-
-// pending: as GetPnBarCount.
-int GetPnBarWidthColor(int)
-{
-    return 0;
-}
-
-// pending: as GetPnBarCount.
-int GetPnBarHeightColor(int)
-{
-    return 0;
-}
-
-// pending: the centre-line spacing measures.
-MyFloatPoint GetPnCenterLineSpacingPoint(int, bool)
-{
-    return MyFloatPoint{0.0f, 0.0f};
-}
-
-// pending: as GetPnCenterLineSpacingPoint.
-int GetPnSpaceColor(int)
-{
-    return 0;
-}
-
-// pending: the overlay of the postal finder, decoder and grading.
-void DrawPnGrid() {}

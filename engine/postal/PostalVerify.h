@@ -3,6 +3,7 @@
 // Postal bar code verification of a region and the overlay results of the decoded symbol.
 
 #include "QuilmarkCore/Geometry.h"
+#include "engine/postal/PostalGrading.h"
 #include "engine/postal/PostalTypes.h"
 
 #include <memory>
@@ -26,7 +27,7 @@ struct PostNetResults {
     LineSegment centreSegment;
     LineSegment topEdgeSegment;
     LineSegment bottomEdgeSegment;
-    // pending: the grade block (postal grading and reports).
+    PostNetGrades grades;  // written only by a decoded run
 };
 
 // The current record, replaced by every run.
@@ -42,13 +43,26 @@ unsigned processBarCode(Bitmapfile *image, int top, int bottom, int left, int ri
 // postal::postNetResults then holds the decoded text.
 int RunPostNet(Bitmapfile *image, int top, int bottom, int left, int right);
 
-MyFloatPoint GetPnQZCorner(int);
+namespace postal {
+// The overlay colour code (MYCOLOR) of an acceptance value.
+int8_t GetColorFromAcceptance(PostNetAcceptanceValue value);
+}  // namespace postal
+
+// The overlay of the current record. Points are (row, column); corners of
+// the quiet zone 1 bottom-left, 2 bottom-right, 3 top-left, 4 top-right, of
+// a bar 1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right; (0, 0)
+// without a bar code. A bar or gap index outside the code throws
+// std::out_of_range.
+MyFloatPoint GetPnQZCorner(int corner);
 int GetPnQZColor();
 int GetPnBarCount();
-MyFloatPoint GetPnCorner(int, int);
-int GetPnBarWidthColor(int);
-int GetPnBarHeightColor(int);
-MyFloatPoint GetPnCenterLineSpacingPoint(int, bool);
-int GetPnSpaceColor(int);
+uint8_t GetPnThreshold();
+MyFloatPoint GetPnCorner(int bar, int corner);
+int GetPnBarWidthColor(int bar);
+int GetPnBarHeightColor(int bar);
+// The end on bar `bar` (first) or on the next bar of the centre line's
+// piece between them.
+MyFloatPoint GetPnCenterLineSpacingPoint(int bar, bool first);
+int GetPnSpaceColor(int bar);
 // The overlay of the decoded symbol through the display hooks.
 void DrawPnGrid();

@@ -127,7 +127,14 @@ bool orientTwoState(PostNetBarCode &code)
     }
     if (!(toTop < toBottom))
         return false;
+    // Reading order and the code's own frame: each bar turns half round with
+    // it, so that its top is the end the short bars share with the long ones
+    // no more, and the grading measures the code as if upright.
     std::reverse(code.bars.begin(), code.bars.end());
+    for (auto &bar : code.bars) {
+        std::swap(bar->topLeft, bar->bottomRight);
+        std::swap(bar->topRight, bar->bottomLeft);
+    }
     code.upsideDown = true;
     return true;
 }

@@ -28,8 +28,9 @@ private:
 void checkTwoStateDigits(const PostNetBarCode &code);
 
 // A two-state code turned half round has its short bars along the tops of
-// its long bars: its bars are put into reading order and it is marked upside
-// down. Returns whether it was turned.
+// its long bars: its bars are put into reading order, each bar's corners
+// turned with it (its top-left corner is the image's bottom-right), and it
+// is marked upside down. Returns whether it was turned.
 bool orientTwoState(PostNetBarCode &code);
 
 std::string postNetDecodeData(const PostNetBarCode &code);

@@ -28,6 +28,29 @@ constexpr int MAXI_BITS = 864;
 constexpr int MAXI_TEXT_SIZE = 256;
 constexpr int MAXI_PEAK_CAPACITY = 14;
 
+// The grade block: grades 0 (F) to 4 (A), percentages as integers.
+enum MaxiGrade {
+    MAXI_OVERALL,
+    MAXI_UEC,
+    MAXI_UEC_PERCENT,
+    MAXI_SC,
+    MAXI_SC_VALUE,
+    MAXI_MODULATION,
+    MAXI_MARGIN,
+    MAXI_ANU,
+    MAXI_ANU_PERCENT,
+    MAXI_GNU,
+    MAXI_GNU_PERCENT,
+    MAXI_FPD,
+    MAXI_ORIENTATION,
+    MAXI_RING_CONTINUITY,
+    MAXI_RING_GROWTH,
+    MAXI_DECODE,
+    MAXI_PRINT_GROWTH,
+    MAXI_PRINT_GROWTH_PERCENT,
+    MAXI_GRADE_COUNT
+};
+
 struct MaxiPeak {
     double magnitude;
     int b;  // bin along the image's rows, signed
@@ -68,6 +91,15 @@ public:
     // Smallest and largest moduleX and moduleY of the four corner modules.
     MyFloatPoint GetUpperLeftBoundingPoint() const;
     MyFloatPoint GetLowerRightBoundingPoint() const;
+
+    // Grading (MaxiGrading.cpp).
+    void gradecenter();
+    void gradeLNbygrid();
+    void calcprintgrowth();
+    // Counts the dark pixels 4-connected to (a, b) in growthImage, marking
+    // each; stops at 200.
+    void tick(int a, int b, int &count);
+    void computegrades();
 
     // The MaxiCode symbol entry of the XML report, or null.
     BWXmlReport::ElementSymbolData *XMLreport();
@@ -117,7 +149,7 @@ public:
     bool noIsolatedModules;
     double ringError;
     double ringGrowth;
-    int grades[18];
+    int grades[MAXI_GRADE_COUNT];  // indexed by MaxiGrade
     bool sizeOutOfRange;
     float horizontalSize, verticalSize;
     unsigned char **greyRows;
@@ -132,9 +164,10 @@ public:
     MaxiPeak *peaks;
     int peakCapacity;
 
-    // Not of the record: the image size, and whether the grid image is built
-    // (walks before it take plain lattice steps).
+    // Not of the record: the image size, its unblurred plane, and whether
+    // the grid image is built (walks before it take plain lattice steps).
     int imageWidth, imageHeight;
+    unsigned char **frameRows;
     bool gridReady;
 };
 
@@ -148,3 +181,13 @@ extern const int maxbits[MAXI_ROWS][MAXI_COLUMNS];
 // True for the positions of the bull's-eye area (row, column).
 bool maxiInBullseye(int row, int column);
 
+// Resamples n x n pixels of size s around the centre into out (first index
+// along the image's columns), weighting partly covered pixels by their share.
+void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out);
+
+// Unused error correction U of the primary message and the worse secondary
+// half (negative when a block failed).
+double maxiUnusedCorrection(const MaxiDecoder &d);
+// The largest deviation of an axis's mean neighbour distance from the
+// nominal 0.88 finder units; -1 without any.
+double maxiAxialDeviation(const MaxiDecoder &d);

@@ -199,10 +199,7 @@ int MaxiDecoder::FindCenter()
     return 0;
 }
 
-namespace {
-
-// Resamples n x n pixels of size s around the centre into out (row stride n).
-void resample(const MaxiDecoder &d, double s, int n, uint8_t *out)
+void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out)
 {
     const uint8_t centre = d.greyRows[d.centerY][d.centerX];
     const double area = s * s;
@@ -228,8 +225,6 @@ void resample(const MaxiDecoder &d, double s, int n, uint8_t *out)
     }
 }
 
-}  // namespace
-
 namespace {
 
 // The resampled square around the centre, and its circular crop of the
@@ -237,7 +232,7 @@ namespace {
 template <int N, int C>
 void resampleAndCrop(const MaxiDecoder &d, double s, uint8_t (&full)[N][N], uint8_t (&crop)[C][C], double radius2)
 {
-    resample(d, s, N, &full[0][0]);
+    maxiResample(d, s, N, &full[0][0]);
     const uint8_t centre = d.greyRows[d.centerY][d.centerX];
     const int offset = (N - C) / 2, middle = N / 2;
     for (int i = offset; i < offset + C; ++i)

@@ -72,7 +72,7 @@ int runDecoder(MaxiDecoder &d, Bitmapfile *image)
     }
     if (found == 0)
         return 0;
-    // pending: gradecenter (MaxiCode grading and reports).
+    d.gradecenter();
     d.createhighres();
     d.blankcenter();
     d.BlackEdges();
@@ -82,7 +82,9 @@ int runDecoder(MaxiDecoder &d, Bitmapfile *image)
         return 0;
     d.reverse();
     d.readdata();
-    // pending: gradeLNbygrid, calcprintgrowth, computegrades (MaxiCode grading and reports).
+    d.gradeLNbygrid();
+    d.calcprintgrowth();
+    d.computegrades();
     const bool corrected = d.primaryErrors < MAXI_UNCORRECTABLE && d.evenErrors < MAXI_UNCORRECTABLE &&
                            d.oddErrors < MAXI_UNCORRECTABLE;
     if (!corrected || d.mode < 2 || d.mode > 6)
@@ -125,6 +127,7 @@ int Runmaxi(Bitmapfile *image, int top, int bottom, int left, int right)
         d.latticeFilterRadius = 2.0;
         d.refineMinimum = 100;
         d.gridReady = false;
+        d.frameRows = image->frameRows;
         d.searchTop = std::max(0, top);
         d.searchBottom = std::min(bottom, image->getheight());
         d.searchLeft = std::max(0, left);

@@ -21,6 +21,9 @@
 #include "engine/linear/DataBar.h"
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
 
 namespace {
 
@@ -100,6 +103,16 @@ int trad_module_width()
         return 0;
     const int count = trad_profile->nominal_count;
     return std::abs(count_to_mil((trad_profile->nominal_sum + count / 2) / count));
+}
+
+int pdf_aspect_ratio()
+{
+    if (p_decoded == 0 || c_detected != 0 || trad_profile == nullptr)
+        return -1;
+    const int x = trad_module_width();
+    if (x == 0 || numrows <= 0)
+        return -1;
+    return lint_div(pdf_total_height, x * numrows);
 }
 
 int trad_average_ratio()
@@ -204,9 +217,10 @@ char *general_info_text_lines(int type, int magnificationArg)
         if (ratio_codes(symbology)) {
             const int ratio = trad_average_ratio();
             std::snprintf(display_string, DISPLAY_STRING_SIZE, "Ratio: %d.%d", ratio / 10, ratio % 10);
+        } else if (symbology == 15 && pdf_aspect_ratio() >= 0) {
+            const int ratio = pdf_aspect_ratio();
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "Aspect Ratio = %d.%d", ratio / 10, ratio % 10);
         } else if (symbology == 15) {
-            // pending: the PDF417 aspect ratio (pdf_total_height, the Macro
-            // PDF417 fields) of the PDF417 report services.
             na_string("Aspect Ratio:", 2);
         } else {
             na_string("Ratio:", 2);
@@ -284,9 +298,34 @@ void print_general_info_report(ANSI_Accum *accum, int magnificationArg)
                       flag);
         print_buffer(display_string);
     }
-    // pending: the composite compaction mode, the PDF417 truncation and the
-    // Macro PDF417 lines of the PDF417 and composite report services (codes
-    // 15 to 17).
+    // pending: the composite compaction mode of the composite report
+    // services (code 17).
+    if (p_detected != 0 && truncated != 0) {
+        print_buffer("PDF is Truncated.");
+        print_buffer("(no Right Stop Character)");
+        printer_pitch(12);
+        print_buffer("Note: Grade assumes no stop char printed");
+        print_buffer("      and if not, grade should be F");
+        printer_pitch(16);
+    }
+    if (p_decoded != 0 && c_detected == 0) {
+        if (macroPDFControlBlock != 0) {
+            print_buffer("Macro PDF417 Ctrl Blk Detected");
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "Segment Index:%s",
+                          segmentIndex != nullptr ? segmentIndex : "");
+            print_buffer(display_string);
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "File ID:%s", fileID != nullptr ? fileID : "");
+            print_buffer(display_string);
+        }
+        if (trad_profile != nullptr) {
+            const int ratio = pdf_aspect_ratio();
+            if (ratio >= 0)
+                std::snprintf(display_string, DISPLAY_STRING_SIZE, "Aspect Ratio = %d.%d", ratio / 10, ratio % 10);
+            else
+                std::snprintf(display_string, DISPLAY_STRING_SIZE, "Aspect Ratio: not applicable.");
+            print_buffer(display_string);
+        }
+    }
 
     char line[DISPLAY_STRING_SIZE];
     std::snprintf(line, sizeof line, "%s", bwg_string(0));

@@ -31,6 +31,9 @@ int print_contrast_signal(const ANSI_Accum *accum);
 // mil (absolute), and the rounded average wide-to-narrow ratio in tenths;
 // 0 without a traditional profile or samples.
 int trad_module_width();
+// Aspect ratio of a decoded PDF417 (no composite) in tenths: its height over
+// rows x the traditional module width; -1 when it does not apply.
+int pdf_aspect_ratio();
 int trad_average_ratio();
 // "Nominal X Dim = " with a width in tenths of a mil, in micrometres (two
 // decimals) in metric units, else in mils; label is the phrase to print.

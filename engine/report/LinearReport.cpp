@@ -336,6 +336,53 @@ char *ansi_results_text_lines(int type)
     return display_string;
 }
 
+void file_symbol_results(Quilmark *record, const char *data)
+{
+    const ANSI_Accum *a = record->current_accum;
+    const int code = a->symbology;
+    const ANSI_Accum *primary = record->primary_accum;
+    if (a == primary) {
+        guiResults.hasSecondary = 0;
+        std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "%s",
+                      show_symbology_name(code, 1));
+        if (data != nullptr && code != 0)
+            std::snprintf(guiResults.primary.data, sizeof guiResults.primary.data, "%s", data);
+        guiResults.primary.dataLen = static_cast<int32_t>(std::strlen(guiResults.primary.data));
+        std::snprintf(guiResults.overallSymbology, sizeof guiResults.overallSymbology, "%s",
+                      show_symbology_name(primary->symbology, 1));
+    } else {
+        guiResults.hasSecondary = 1;
+        std::snprintf(guiResults.secondary.symbology, sizeof guiResults.secondary.symbology, "%s",
+                      show_symbology_name(code, 1));
+        if (data != nullptr)
+            std::snprintf(guiResults.secondary.data, sizeof guiResults.secondary.data, "%s", data);
+        guiResults.secondary.dataLen = static_cast<int32_t>(std::strlen(guiResults.secondary.data));
+        const int componentCode = record->component_accum != nullptr ? record->component_accum->symbology : 0;
+        std::snprintf(guiResults.overallSymbology, sizeof guiResults.overallSymbology, "%s + %s",
+                      show_symbology_name(primary != nullptr ? primary->symbology : 0, 1),
+                      show_symbology_name(componentCode, 1));
+    }
+}
+
+void print_laser_emulation_line()
+{
+    static const char *const kLaser[] = {
+        nullptr,
+        "\r\nEmulating Laser on Paper",
+        "\r\nEmulating Laser on Foil 1",
+        "\r\nEmulating Laser on Foil 2",
+        "\r\nEmulating Laser on Foil 3",
+        "\r\nEmulating Laser on Foil 4",
+        "\r\nEmulating Laser on Foil 5",
+        "\r\nEmulating Laser on PTP 1",
+        "\r\nEmulating Laser on PTP 2",
+        "\r\nEmulating Laser on Laser Marking",
+    };
+    const int laser = currentSystemSetup->LaserSimulationMode();
+    if (laser >= 1 && laser <= 9)
+        print_buffer(kLaser[laser]);
+}
+
 void print_ansi_report(Quilmark *record)
 {
     ANSI_Accum *a = record->current_accum;
@@ -356,26 +403,7 @@ void print_ansi_report(Quilmark *record)
 
     const bool composite = c_detected != 0;
     const ANSI_Accum *primary = record->primary_accum;
-    if (a == primary) {
-        guiResults.hasSecondary = 0;
-        std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "%s",
-                      show_symbology_name(code, 1));
-        if (code != 0)
-            std::snprintf(guiResults.primary.data, sizeof guiResults.primary.data, "%s", pbuf);
-        guiResults.primary.dataLen = static_cast<int32_t>(std::strlen(guiResults.primary.data));
-        std::snprintf(guiResults.overallSymbology, sizeof guiResults.overallSymbology, "%s",
-                      show_symbology_name(primary->symbology, 1));
-    } else {
-        guiResults.hasSecondary = 1;
-        std::snprintf(guiResults.secondary.symbology, sizeof guiResults.secondary.symbology, "%s",
-                      show_symbology_name(code, 1));
-        std::snprintf(guiResults.secondary.data, sizeof guiResults.secondary.data, "%s", pbuf);
-        guiResults.secondary.dataLen = static_cast<int32_t>(std::strlen(guiResults.secondary.data));
-        const int componentCode = record->component_accum != nullptr ? record->component_accum->symbology : 0;
-        std::snprintf(guiResults.overallSymbology, sizeof guiResults.overallSymbology, "%s + %s",
-                      show_symbology_name(primary != nullptr ? primary->symbology : 0, 1),
-                      show_symbology_name(componentCode, 1));
-    }
+    file_symbol_results(record, pbuf);
 
     if (!composite) {
         if (s.CheckUCC() != 0 || s.EnableISO15434() != 0 || s.PrintMil() != 0 || s.CheckHIBC() != 0)
@@ -419,21 +447,7 @@ void print_ansi_report(Quilmark *record)
         for (int i = 0; const char *line = c128_character_text_lines(i); ++i)
             print_buffer(line);
 
-    static const char *const kLaser[] = {
-        nullptr,
-        "\r\nEmulating Laser on Paper",
-        "\r\nEmulating Laser on Foil 1",
-        "\r\nEmulating Laser on Foil 2",
-        "\r\nEmulating Laser on Foil 3",
-        "\r\nEmulating Laser on Foil 4",
-        "\r\nEmulating Laser on Foil 5",
-        "\r\nEmulating Laser on PTP 1",
-        "\r\nEmulating Laser on PTP 2",
-        "\r\nEmulating Laser on Laser Marking",
-    };
-    const int laser = s.LaserSimulationMode();
-    if (laser >= 1 && laser <= 9)
-        print_buffer(kLaser[laser]);
+    print_laser_emulation_line();
 
     if (s.CheckUCC() == 2 || s.CheckUCC() == 3) {
         if (a->magnification < 75)

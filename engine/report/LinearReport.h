@@ -13,6 +13,11 @@ struct ANSI_Profile;
 void print_linear_report(Quilmark *record);
 // The symbol part: symbology, data, overall grade, averages and warnings.
 void print_ansi_report(Quilmark *record);
+// Results record of the current accumulator's symbol: its names, and its
+// data unless data is null (then the data already filed is kept).
+void file_symbol_results(Quilmark *record, const char *data);
+// The laser emulation line of the settings' laser simulation mode.
+void print_laser_emulation_line();
 // Average parameter line type 0..8 of the current accumulator into
 // display_string (its address), filling the results slots; null for any
 // other type.

@@ -42,12 +42,15 @@
 #include "engine/report/DmxReport.h"
 #include "engine/report/GeneralCharacteristicsReport.h"
 #include "engine/report/LegacyResultDisplay.h"
+#include "engine/report/LineFormat.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/QrReport.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/report/StackedReport.h"
+#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -504,10 +507,67 @@ void send_linear_results(Quilmark *record, int flag)
         send_scan_records(*accum);
 }
 
-// pending: the PDF417 and MicroPDF417 record, which waits for the PDF417 and
-// MicroPDF417 report text (its grade, UEC, start/stop and codeword lines and
-// the error-correction level and budget).
-void send_pdf_results(Quilmark *, int) {}
+void send_pdf_results(Quilmark *record, int flag)
+{
+    const ANSI_Accum *accum = record != nullptr ? record->current_accum : nullptr;
+    if (accum == nullptr)
+        return;
+    const bool micro = p_detected == 0 || u_decoded != 0;
+    send(micro ? "Symbology:MicroPDF417," : "Symbology:PDF417,");
+    const StackedData data = stacked_report_data(record);
+    if (currentSystemSetup->SendBinary() != 0) {
+        char header[32];
+        std::snprintf(header, sizeof header, "Data:[%d]", data.data != nullptr ? data.length : 0);
+        send(header);
+        if (data.data != nullptr && data.length > 0)
+            rs232_send(data.data, data.length);
+    } else if (data.data == nullptr) {
+        send("Data:PDF417 was detected but did not decode");
+    } else {
+        send_rendered_data(data.data, data.length);
+    }
+    send(kSeparator);
+
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(record, &whole, &tenth);
+    send((std::string("SYMBOL ANSI GRADE: ") + print_text_ansi_grade_from_num(whole, tenth) + ",").c_str());
+    for (int type = 0; char *line = ansi_results_text_lines(type); ++type) {
+        // Line 0 is the unused error correction, a percentage here.
+        if (type == 0) {
+            pad_line(line, 14);
+            line[13] = '%';
+        }
+        send_linear_line(line, type, 0);
+    }
+    char field[128];
+    std::snprintf(field, sizeof field, "%s SRP Grade: %c,", u_detected != 0 ? "RAP" : "Start/Stop", pdf_rap_letter());
+    send(field);
+    std::snprintf(field, sizeof field, "UEC Grade: %c,", pdf_uec_letter());
+    send(field);
+    std::snprintf(field, sizeof field, "Rows:%d, Cols: %d,", numrows, numcols);
+    send(field);
+    const StackedBudget figures = stacked_error_budget();
+    std::snprintf(field, sizeof field, "Sec Level: %d, Sec CWs: %d, Budget: %d, Err: %d, ND: %d,", figures.level,
+                  figures.budget + 2, figures.budget, num_errors, num_erasures);
+    send(field);
+    send("Codewords:");
+    for (int i = 0; const char *line = codeword_text_lines(i, 0, nullptr, nullptr); ++i)
+        send(line);
+    send(kSeparator);
+    for (int type = 0; char *line = general_info_text_lines(type, flag); ++type)
+        send_field(line[0] != '\0' ? line : "*");
+    for (int type = 0; char *line = trad_text_lines(type); ++type)
+        send_field(line);
+    const int ratio = pdf_aspect_ratio();
+    if (ratio >= 0) {
+        std::snprintf(field, sizeof field, "Aspect Ratio = %d.%d", ratio / 10, ratio % 10);
+        send_field(field);
+    }
+    send_acceptance_field();
+    send_date_time(",");
+    send_firmware();
+}
 
 void send_dmx_results()
 {

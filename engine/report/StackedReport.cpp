@@ -1,9 +1,297 @@
 #include "engine/report/StackedReport.h"
 
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/Gs1BitFields.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/AppStdReport.h"
+#include "engine/report/GeneralCharacteristicsReport.h"
+#include "engine/report/GuiResults.h"
+#include "engine/report/LinearReport.h"
+#include "engine/report/OutputSink.h"
+#include "engine/report/PagePrinter.h"
+#include "engine/report/Report2D.h"
+#include "engine/report/ReportText.h"
+#include "engine/report/ScanGridReport.h"
+#include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedReportServices.h"
+
 unsigned char printing_composite = 0;
 
-// pending: the PDF417 and MicroPDF417 report text.
-void print_pdf_report(Quilmark *) {}
+namespace {
+
+constexpr int kSymbologyPdf417 = 15;
+constexpr int kSymbologyMicroPdf = 16;
+constexpr int kMarkColumn = 18;
+constexpr int kContinuousMarkColumn = 20;
+// The codeword grade matrices in their printed order: decodability,
+// modulation, defects, contrast.
+constexpr int kGradeMatrices[] = {8, 5, 6, 3};
+
+// pending: the composite and MicroPDF417 decode from the row scans (the
+// "Composite and MicroPDF417 reports" issue) sets this.
+constexpr bool kRowScanDecoded = false;
+
+// One printed line from a format, built in display_string.
+__attribute__((format(printf, 1, 2))) void print_line(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(display_string, DISPLAY_STRING_SIZE, format, args);
+    va_end(args);
+    print_buffer(display_string);
+}
+
+bool something_decoded()
+{
+    return p_decoded != 0 || u_decoded != 0 || kRowScanDecoded;
+}
+
+}  // namespace
+
+StackedData stacked_report_data(Quilmark *record)
+{
+    StackedData out;
+    const ANSI_Accum *a = record != nullptr ? record->current_accum : nullptr;
+    if (a == nullptr)
+        return out;
+    pbuf = const_cast<char *>(a->average_profile.decoded_data);
+    if (p_chars == -1)
+        p_chars = a->average_profile.char_count;
+    if (p_chars == 0)
+        p_chars = -1;
+    const int text = static_cast<int>(strnlen(pbuf, ANSI_DATA_LEN - 1));
+    const bool pdfAlone = p_decoded != 0 && c_detected == 0 && u_detected == 0 && !kRowScanDecoded;
+    const bool component = c_detected != 0 || u_detected != 0 || kRowScanDecoded;
+    int chars;
+    if (pdfAlone) {
+        chars = p_chars;
+        if (p_chars < text)
+            p_chars = text;
+    } else if (component && something_decoded()) {
+        chars = u_chars != 0 ? u_chars : -1;
+    } else {
+        return out;
+    }
+    if (chars < text)
+        chars = text;
+    if (chars > ANSI_DATA_LEN - 1)
+        chars = ANSI_DATA_LEN - 1;
+    out.data = pbuf;
+    out.length = chars;
+    return out;
+}
+
+StackedBudget stacked_error_budget()
+{
+    StackedBudget out;
+    if (p_detected != 0) {
+        out.level = seclevel;
+        out.budget = seclevel >= 0 && seclevel <= 8 ? (1 << (seclevel + 1)) - 2 : 0;
+    } else {
+        out.budget = seclevel;
+        out.level = budget_to_level(seclevel);
+    }
+    return out;
+}
+
+void print_text_pdf_grade(Quilmark *record)
+{
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(record, &whole, &tenth);
+    char grade[32];
+    std::snprintf(grade, sizeof grade, "%s", print_text_ansi_grade_from_num(whole, tenth));
+    const int code = record != nullptr && record->current_accum != nullptr ? record->current_accum->symbology : 0;
+    if (c_detected != 0 && code != kSymbologyMicroPdf) {
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Secondary Comp Grade: %s", grade);
+        put_text(guiResults.secondary.grade, sizeof guiResults.secondary.grade, grade);
+    } else {
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Overall ISO/ANSI Grade: %s", grade);
+        put_text(guiResults.iso15415Grade, sizeof guiResults.iso15415Grade, grade);
+        std::snprintf(guiResults.overallNumericalGrade, sizeof guiResults.overallNumericalGrade, "%d.%d",
+                      static_cast<int>(whole), static_cast<int>(tenth));
+        put_text(guiResults.primary.grade, sizeof guiResults.primary.grade, grade);
+    }
+    file_print_quality_line(display_string, "\r\n");
+    print_buffer(display_string);
+}
+
+void print_pdf_report(Quilmark *record)
+{
+    ANSI_Accum *a = record != nullptr ? record->current_accum : nullptr;
+    if (a == nullptr)
+        return;
+    const Settings &s = *currentSystemSetup;
+    const int code = a->symbology;
+    print_flag = 1;
+    send_flag = 0;
+    set_this_ANSI(a);
+    set_this_traditional(a);
+    select_trad_profile(a);
+    set_printer_special_chars();
+
+    printer_emphasized_type(1);
+    print_nl();
+    print_line("Symbology:%s", show_symbology_name(code, 0));
+    if (code != kSymbologyMicroPdf) {
+        const char *kind = c_detected != 0 ? "Composite" : u_detected != 0 ? "uPDF" : "PDF";
+        print_line("Decoded %s Data:", kind);
+    } else {
+        print_buffer("Data:");
+    }
+    printer_emphasized_type(0);
+
+    const StackedData data = stacked_report_data(record);
+    if (data.data != nullptr) {
+        wrap_print(data.data, data.length);
+        print_nl();
+    }
+
+    if (c_detected == 0) {
+        print_buffer(" ");
+        if (s.CheckUCC() != 0 || s.EnableISO15434() != 0 || s.PrintMil() != 0 || s.CheckHIBC() != 0)
+            CreateApplicationStandardReport();
+        else
+            print_application_specification_report();
+        print_buffer(" ");
+    } else {
+        print_buffer(" ");
+    }
+
+    GuiComponentResult &slot = a == record->primary_accum ? guiResults.primary : guiResults.secondary;
+    put_text(slot.data, sizeof slot.data, a->average_profile.decoded_data);
+
+    print_bold_tall(1);
+    print_text_pdf_grade(record);
+    print_bold_tall(0);
+    file_symbol_results(record, nullptr);
+
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(record, &whole, &tenth);
+    const int spot = s.SpotSize() & 0x7F;
+    if (s.Wavelength() != 0 && spot != 0) {
+        const int aperture = s.Camera() != 0 ? record->aperture / 10 : spot;
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "%1d.%1d/%02d/%d", static_cast<int>(whole),
+                      static_cast<int>(tenth), aperture, s.Wavelength());
+        printer_emphasized_type(1);
+        print_buffer(display_string);
+        printer_emphasized_type(0);
+        file_print_quality_line(display_string, "\r\n\r\n");
+    }
+    print_laser_emulation_line();
+
+    if (s.PrintAve() != 0) {
+        set_page_column(1);
+        printer_emphasized_type(1);
+        print_buffer(" ");
+        print_buffer("ANSI/ISO SRPParameter Avg Values:");
+        printer_emphasized_type(0);
+        const int markColumn = s.UseContinuousGrading() != 0 ? kContinuousMarkColumn : kMarkColumn;
+        for (int type = 0; ansi_results_text_lines(type) != nullptr; ++type) {
+            put_verdict(display_string, markColumn, type);
+            // Line 0 is the unused error correction, a percentage here.
+            if (type == 0)
+                put_percent_column(display_string);
+            print_buffer(display_string);
+        }
+    }
+    print_buffer(" ");
+
+    const int grid = s.PrintReportGrid();
+    if (grid != 0 && s.QuiMaster() == 0) {
+        set_page_column(1);
+        print_ansi_grid(a);
+        if (code != kSymbologyPdf417)
+            set_page_column(0);
+        if (grid & 2) {
+            for (int i = 0; grade_detail_lines(i) != nullptr; ++i)
+                print_buffer(display_string);
+            print_buffer(" ");
+        }
+    }
+
+    print_general_info_report(a, 1);
+
+    printer_emphasized_type(1);
+    print_buffer("Symbol Matrix Info:");
+    printer_emphasized_type(0);
+    const char *micro = u_detected != 0 ? "u" : "";
+    print_line("%sPDF Decode: %3d CWs", micro, num_codewords);
+    print_line("%d Rows by %d Cols", numrows, numcols);
+
+    const int storedLevel = seclevel;
+    const StackedBudget figures = stacked_error_budget();
+    const int level = figures.level;
+    const int budget = figures.budget;
+    // The grade functions read the budget from seclevel while the block runs.
+    seclevel = budget;
+    if (s.PrintSecurity() != 0) {
+        if (p_detected != 0) {
+            print_line("Security Level: %d", level);
+            print_buffer("Total Error Detection");
+            print_line(" and Correction Code Words: %d", budget + 2);
+        }
+        const int used = num_erasures + 2 * num_errors;
+        const int unused = budget - 2 * num_errors - num_erasures;
+        print_line("Error Correction Budget: %d", budget);
+        print_line("Codewords decoded incorrectly: %d", num_errors);
+        print_line("Codewords not decodable: %d", num_erasures);
+        print_line("Error Correction used: %d",
+                      used < budget + 2 ? used : budget + 2);
+        print_line("Error Correction not used: %d", unused > 0 ? unused : 0);
+    }
+    print_line("Unused Error Correction Grade = %c", pdf_uec_letter());
+    seclevel = storedLevel;
+    print_line("%s ANSI/ISO Param Grade = %c",
+                  u_detected != 0 ? "RAP" : "Start/Stop", pdf_rap_letter());
+
+    const bool gradeMatrices = s.GradeInMatrix() != 0 && something_decoded();
+    if (gradeMatrices)
+        for (int n = 0; matrix_overall_text(n) != nullptr; ++n)
+            print_buffer(display_string);
+
+    if (s.PrintCodewords() != 0) {
+        print_buffer(" ");
+        printer_emphasized_type(1);
+        print_nl();
+        print_line("Raw %sPDF Codewords:", micro);
+        printer_emphasized_type(0);
+        printer_pitch(12);
+        const unsigned char display = display_flag;
+        display_flag = 0;
+        for (int i = 0; codeword_text_lines(i, 0, nullptr, nullptr) != nullptr; ++i)
+            print_buffer(display_string);
+        display_flag = display;
+        printer_pitch(16);
+        print_line("  %c=Fixed by Error Correction", printer_err_char);
+        print_line("  %c (Decoded Wrong)", printer_err_char);
+        print_line("  %c=Filled in by Error Correction", printer_erase_char);
+        print_line("  %c=(Not Decoded)", printer_erase_char);
+        if (gradeMatrices) {
+            for (int m : kGradeMatrices) {
+                set_matrix_grade_text(m);
+                for (int n = 0; matrix_grade_text_lines(n, 0, nullptr, nullptr) != nullptr; ++n) {
+                    if (n == 0)
+                        printer_emphasized_type(1);
+                    print_buffer(display_string);
+                    if (n == 0)
+                        printer_emphasized_type(0);
+                }
+            }
+        }
+    }
+    print_flag = 0;
+}
 
 // pending: the composite report text.
 void print_composite_report(Quilmark *) {}

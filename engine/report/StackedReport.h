@@ -12,3 +12,22 @@ void print_composite_report(Quilmark *record);
 void print_failed_composite();
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
+
+// Decoded data of the reported stacked symbol for the text, serial and XML
+// reports: pbuf is pointed at it, p_chars set up (-1: none) and the length
+// is at least the text's; data is null when nothing was decoded.
+struct StackedData {
+    const char *data = nullptr;
+    int length = 0;
+};
+StackedData stacked_report_data(Quilmark *record);
+// Grade line of a stacked symbol; files the grade texts in the results.
+void print_text_pdf_grade(Quilmark *record);
+// Error-correction level and budget of the reported stacked symbol: a
+// PDF417's seclevel holds its level L (budget 2^(L+1) - 2); the other
+// symbols' seclevel holds the budget.
+struct StackedBudget {
+    int level = 0;
+    int budget = 0;
+};
+StackedBudget stacked_error_budget();

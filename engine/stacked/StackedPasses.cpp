@@ -337,6 +337,40 @@ int Get_PDF_Height()
     return pdf_height;
 }
 
+namespace {
+
+// The report's error list of the decoded PDF417: the erasures, then the
+// codewords the correction changed that were not erased, each as its data
+// codeword index minus one, the form the codeword dumps look positions up
+// in. The decoder numbers positions from the stream's end and lists every
+// changed codeword after the erasures, erased ones again.
+int *pdf417_report_error_list()
+{
+    static int list[PDF_ERASURE_LIST_LEN];
+    if (pdfDecoder == nullptr)
+        return nullptr;
+    const PDF417Decoder &d = *pdfDecoder;
+    const int length = d.numRows * (d.numCols - 2);
+    const int erasures = d.erasureCount < PDF_ERASURE_LIST_LEN ? d.erasureCount : PDF_ERASURE_LIST_LEN;
+    int end = d.erasureCount + d.correctionCount;
+    if (end > PDF_ERASURE_LIST_LEN)
+        end = PDF_ERASURE_LIST_LEN;
+    const int errors = d.correctionCount - d.erasureCount;
+    int n = 0;
+    for (int i = 0; i < erasures; ++i)
+        list[n++] = length - d.erasureList[i] - 1;
+    for (int i = erasures; i < end && n < erasures + errors; ++i) {
+        bool erased = false;
+        for (int j = 0; j < erasures && !erased; ++j)
+            erased = d.erasureList[j] == d.erasureList[i];
+        if (!erased)
+            list[n++] = length - d.erasureList[i] - 1;
+    }
+    return list;
+}
+
+}  // namespace
+
 void copy_pdf417_results()
 {
     ANSI_Accum *a = this_accum;
@@ -348,7 +382,7 @@ void copy_pdf417_results()
     num_errors = GetPDFErrorCount();
     num_erasures = GetPDFErasureCount();
     codewords = pdfDecoder != nullptr ? pdfDecoder->codewordMatrix : nullptr;
-    errindexes = pdfDecoder != nullptr ? pdfDecoder->erasureList : nullptr;
+    errindexes = pdf417_report_error_list();
     macroPDFControlBlock = GetPDFHasControlBlock();
     segmentIndex = GetPDFSegmentIndex();
     fileID = GetPDFFileID();

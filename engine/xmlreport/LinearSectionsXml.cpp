@@ -21,6 +21,9 @@
 #include "engine/report/ScanGridReport.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/Pdf417Decoder.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -295,9 +298,26 @@ ElementReportSection *GeneralInfo(ANSI_Accum *accum, int magnificationArg)
     }
     if (is_databar(code))
         table->AddChildElement(name_data_row(report_phrase(oldNames ? 205 : 56), supplementFlag != 0 ? "ON" : "OFF"));
-    // pending: the composite compaction mode, the PDF417 truncation notes,
-    // the Macro PDF417 notes and the aspect ratio of the PDF417 and composite
-    // report services (codes 15 to 17).
+    // pending: the composite compaction mode of the composite report
+    // services (code 17).
+    if (p_detected != 0 && truncated != 0) {
+        section->AddNote(report_phrase(193));
+        section->AddNote(report_phrase(187));
+    }
+    if (p_decoded != 0 && c_detected == 0) {
+        if (macroPDFControlBlock != 0) {
+            section->AddNote(report_phrase(179));
+            std::snprintf(line, sizeof line, "%s:%s", report_phrase(209), segmentIndex != nullptr ? segmentIndex : "");
+            section->AddNote(line);
+            std::snprintf(line, sizeof line, "%s:%s", report_phrase(154), fileID != nullptr ? fileID : "");
+            section->AddNote(line);
+        }
+        const int ratio = pdf_aspect_ratio();
+        if (ratio >= 0) {
+            std::snprintf(line, sizeof line, "%d.%d", ratio / 10, ratio % 10);
+            table->AddChildElement(name_data_row(report_phrase(25), line));
+        }
+    }
 
     std::snprintf(line, sizeof line, "%s", bwg_string(0));
     add_bwg_row(table, line);

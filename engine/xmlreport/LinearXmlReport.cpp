@@ -79,22 +79,6 @@ ElementReportSection *c128_encodation_section()
     return section;
 }
 
-void add_laser_note(ElementGradeInfo *info, int mode)
-{
-    char note[160];
-    if (mode == 1) {
-        info->AddNote(report_phrase(149));
-    } else if (mode >= 2 && mode <= 6) {
-        std::snprintf(note, sizeof note, "Emulating Laser on Foil %d", mode - 1);
-        info->AddNote(note);
-    } else if (mode == 7 || mode == 8) {
-        std::snprintf(note, sizeof note, "%s %d", report_phrase(150), mode - 6);
-        info->AddNote(note);
-    } else if (mode == 9) {
-        info->AddNote(report_phrase(148));
-    }
-}
-
 void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
 {
     const Settings &s = *currentSystemSetup;
@@ -257,7 +241,43 @@ void add_acceptance(ElementSymbolData *entry, ElementReportSection *section, con
     }
 }
 
-// One row of the average table from an average line.
+ElementReportSection *average_section(const Quilmark *check, const ANSI_Accum &a, const ANSI_Accum &primary)
+{
+    auto *section = new_section(report_phrase(24), SECTION_QUALITY_PARAMETERS);
+    auto *table = new ElementParameterTable(0);
+    for (int type = 0; type < kParamLines; ++type) {
+        if (ansi_results_text_lines(type) == nullptr)
+            break;
+        char line[DISPLAY_STRING_SIZE];
+        std::memcpy(line, display_string, sizeof line);
+        table->AddChildElement(average_row(line, type));
+    }
+    section->AddChildElement(table);
+    if (primary.negative_mode != 0)
+        section->AddNote(report_phrase(108));
+    if (linear_addon_missing(check, a.symbology))
+        section->AddNote(report_phrase(225));
+    return section;
+}
+
+}  // namespace
+
+void add_laser_note(ElementGradeInfo *info, int mode)
+{
+    char note[160];
+    if (mode == 1) {
+        info->AddNote(report_phrase(149));
+    } else if (mode >= 2 && mode <= 6) {
+        std::snprintf(note, sizeof note, "Emulating Laser on Foil %d", mode - 1);
+        info->AddNote(note);
+    } else if (mode == 7 || mode == 8) {
+        std::snprintf(note, sizeof note, "%s %d", report_phrase(150), mode - 6);
+        info->AddNote(note);
+    } else if (mode == 9) {
+        info->AddNote(report_phrase(148));
+    }
+}
+
 ElementParameter *average_row(char *line, int type)
 {
     if (linear_percent_line(type)) {
@@ -292,27 +312,6 @@ ElementParameter *average_row(char *line, int type)
     row->SetCheck(mark == PASS_MARK ? "PASS" : mark == '*' ? "N/A *" : "FAIL");
     return row;
 }
-
-ElementReportSection *average_section(const Quilmark *check, const ANSI_Accum &a, const ANSI_Accum &primary)
-{
-    auto *section = new_section(report_phrase(24), SECTION_QUALITY_PARAMETERS);
-    auto *table = new ElementParameterTable(0);
-    for (int type = 0; type < kParamLines; ++type) {
-        if (ansi_results_text_lines(type) == nullptr)
-            break;
-        char line[DISPLAY_STRING_SIZE];
-        std::memcpy(line, display_string, sizeof line);
-        table->AddChildElement(average_row(line, type));
-    }
-    section->AddChildElement(table);
-    if (primary.negative_mode != 0)
-        section->AddNote(report_phrase(108));
-    if (linear_addon_missing(check, a.symbology))
-        section->AddNote(report_phrase(225));
-    return section;
-}
-
-}  // namespace
 
 ElementSymbolData *CreateLinearReport(Quilmark *check, bool flag)
 {

@@ -21,6 +21,9 @@ const char *const kRenderUsage =
     "           version --option2, data mask --mask N): data codewords under valid check codewords\n"
     "         --tile ACROSSxDOWN[,GAP MODULES]\n"
     "         --postal MILS (-b 40, 85, 90) at nominal postal sizes, MILS per pixel (instead of --ppm)\n"
+    "         --postal-bar WIDTH,PITCH --postal-heights LONG,SHORT (PostNet long and short bar;\n"
+    "           four-state full bar and tracker) --postal-hole BAR,LENGTH (light, half a bar wide)\n"
+    "           --postal-spot DIAMETER (dark disc in the left quiet zone), all in mils\n"
     "         --ppm PIXELS --centre X,Y --angle DEG --mirror --tilt XDEG,YDEG --distance PIXELS\n"
     "         --growth MODULES --dots DIAMETER --erase FRACTION --blacken FRACTION --damage-seed N\n"
     "         --bow MODULES (interior columns of a matrix symbol bowed right)\n"
@@ -40,6 +43,7 @@ struct Item {
     int across = 1, down = 1;
     double tileGap = 0;
     double postalMils = 0;  // --postal: mils per pixel
+    PostalSizes postalSizes;
     FrameSpec placement;
 };
 
@@ -120,7 +124,8 @@ Symbol symbolOf(const Item &item)
     if (item.haveText)
         sym = textSymbol(item.text);
     else if (item.postalMils > 0)
-        sym = postalSymbol(item.symbol.symbology, postalBars(item.symbol.symbology, item.symbol.data));
+        sym = postalSymbol(item.symbol.symbology, postalBars(item.symbol.symbology, item.symbol.data),
+                           item.postalSizes);
     else if (!item.codewords.empty())
         sym = codewordSymbol(item);
     else
@@ -201,6 +206,15 @@ bool itemOption(const std::string &opt, const std::string &v, Item &item)
         if (item.postalMils <= 0)
             bad("--postal needs mils per pixel above 0");
     }
+    else if (opt == "--postal-bar") pairOf(opt, v, ',', item.postalSizes.barWidth, item.postalSizes.pitch, false);
+    else if (opt == "--postal-heights")
+        pairOf(opt, v, ',', item.postalSizes.longHeight, item.postalSizes.shortHeight, false);
+    else if (opt == "--postal-hole") {
+        double bar = 0;
+        pairOf(opt, v, ',', bar, item.postalSizes.holeLength, false);
+        item.postalSizes.holeBar = static_cast<int>(bar);
+    }
+    else if (opt == "--postal-spot") item.postalSizes.spotDiameter = number(opt, v);
     else return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/postal/FourStateDecoder.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace qmtest {
@@ -44,26 +45,46 @@ std::vector<PostalBar> postalBars(int symbology, const std::string &data)
     return bars;
 }
 
-Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars)
+Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars, const PostalSizes &sizes)
 {
     const bool four = fourState(symbology);
-    const double full = four ? 145 : 125;
+    const double full = sizes.longHeight > 0 ? sizes.longHeight : four ? 145 : 125;
+    const double shortBar = sizes.shortHeight > 0 ? sizes.shortHeight : four ? 48 : 50;
     // The part between the top and bottom parts: the tracker of a
     // four-state bar, the short bar of PostNet (no bottom part of its own).
-    const double middleTop = four ? (145 - 48) / 2.0 : 125 - 50;
-    const double middleBottom = four ? middleTop + 48 : 125;
+    // An ascender or descender reaches from the tracker to the full bar's end.
+    const double middleTop = four ? (full - shortBar) / 2 : full - shortBar;
+    const double middleBottom = four ? middleTop + shortBar : full;
     Symbol s;
-    s.width = 2 * kSideQuiet + (bars.empty() ? 0 : (bars.size() - 1) * kPitch + kBarWidth);
+    s.width = 2 * kSideQuiet + (bars.empty() ? 0 : (bars.size() - 1) * sizes.pitch + sizes.barWidth);
     s.height = 2 * kEndQuiet + full;
     for (size_t i = 0; i < bars.size(); ++i) {
         Shape bar;
-        bar.x = kSideQuiet + double(i) * kPitch;
-        bar.width = kBarWidth;
+        bar.x = kSideQuiet + double(i) * sizes.pitch;
+        bar.width = sizes.barWidth;
         const double top = bars[i].top ? 0 : middleTop;
         const double bottom = bars[i].bottom && four ? full : middleBottom;
         bar.y = kEndQuiet + top;
         bar.height = bottom - top;
         s.shapes.push_back(bar);
+    }
+    if (sizes.holeLength > 0 && sizes.holeBar >= 0 && size_t(sizes.holeBar) < bars.size()) {
+        const Shape &bar = s.shapes[size_t(sizes.holeBar)];
+        Shape hole;
+        hole.light = true;
+        hole.width = sizes.barWidth / 2;
+        hole.height = sizes.holeLength;
+        hole.x = bar.x + (bar.width - hole.width) / 2;
+        hole.y = bar.y + (bar.height - hole.height) / 2;
+        s.shapes.push_back(hole);
+    }
+    if (sizes.spotDiameter > 0) {
+        Shape spot;
+        spot.kind = ShapeKind::Disc;
+        spot.diameter = sizes.spotDiameter;
+        spot.x = kSideQuiet / 2;
+        spot.y = std::floor(s.height / 2);
+        s.shapes.push_back(spot);
     }
     return s;
 }

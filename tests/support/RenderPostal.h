@@ -27,9 +27,24 @@ struct PostalBar {
 // std::invalid_argument for another symbology.
 std::vector<PostalBar> postalBars(int symbology, const std::string &data);
 
-// The bars at nominal sizes with the 125-mil side and 28-mil end quiet
-// zones, in mils.
-Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars);
+// The sizes the bars are drawn at, in mils: nominal unless a test draws a
+// defect. Heights per kind: a PostNet long and short bar; a four-state
+// full bar and tracker (shortHeight), the ascender and descender reaching
+// from the tracker to the full bar's ends.
+struct PostalSizes {
+    double barWidth = 20, pitch = 45.8;
+    double longHeight = 0, shortHeight = 0;  // 0: the nominal of the kind
+    // A light hole half a bar wide and holeLength long on the centre line
+    // of bar holeBar (from 0), centred on the bar's middle; none at length 0.
+    int holeBar = 0;
+    double holeLength = 0;
+    // A dark disc of this diameter in the middle of the left quiet zone, on
+    // the whole mil above the symbol's middle; none at 0.
+    double spotDiameter = 0;
+};
+
+// The bars with the 125-mil side and 28-mil end quiet zones, in mils.
+Symbol postalSymbol(int symbology, const std::vector<PostalBar> &bars, const PostalSizes &sizes = {});
 
 // The Intelligent Mail character of each codeword 0 to 1364: the 5-of-13
 // characters, then the 2-of-13 ones.

@@ -79,6 +79,7 @@ struct Line {
     int decoded = -1;
     int code = -1;
     char grade = '?';
+    std::string gradeWord;  // the whole grade: a letter, or a postal acceptance word
     double value = -1;
     std::string data;
 };
@@ -87,8 +88,12 @@ inline Line parse(const std::string &out)
 {
     Line l;
     char data[1024] = {};
-    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%c value=%lf data=%1023s", &l.decoded, &l.code, &l.grade,
+    char grade[16] = {};
+    std::sscanf(out.c_str(), "decoded=%d code=%d grade=%15s value=%lf data=%1023s", &l.decoded, &l.code, grade,
                 &l.value, data);
+    l.gradeWord = grade;
+    if (grade[0] != '\0')
+        l.grade = grade[0];
     l.data = data;
     return l;
 }

@@ -111,7 +111,9 @@ TEST(Qmsweep, SortsEachVerdictOfTheVerifierIntoItsColumn)
         // Every decoder is switched on, the extra setting after them, then
         // the frame and the output folder.
         const std::string arguments = qmtest::readFile(dir.file("arguments.txt"));
-        EXPECT_NE(arguments.find("--set DmxEnabled=1 --set QrEnabled=1 --set Extra=7 "), std::string::npos)
+        EXPECT_NE(arguments.find("--set DmxEnabled=1 --set QrEnabled=1 --set PdfEnter=1 --set MaxiEnabled=1 "
+                                 "--set PnEnabled=1 --set Extra=7 "),
+                  std::string::npos)
             << arguments;
         EXPECT_NE(arguments.find("/frame.pgm "), std::string::npos) << arguments;
         if (c.listed == nullptr) {

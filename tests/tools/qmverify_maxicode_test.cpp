@@ -84,9 +84,94 @@ TEST_P(MaxiFrames, DecodeToZintsDataWithCodeTwentyThree)
     EXPECT_EQ(l.decoded, 1);
     EXPECT_EQ(l.code, 23);
     EXPECT_EQ(l.data, qmtest::printed(c.expected.empty() ? c.data : c.expected));
-    // Not graded yet.
-    EXPECT_EQ(l.grade, 'F');
-    EXPECT_EQ(l.value, 0.0);
+    // Graded: a letter and its value.
+    ASSERT_TRUE(l.grade >= 'A' && l.grade <= 'F' && l.grade != 'E') << l.grade;
+    EXPECT_EQ(l.value, l.grade == 'F' ? 0.0 : 'E' - l.grade);
+}
+
+// The printed report's lines that depend on the symbol and the settings: a
+// density a fifth too low reads the sizes small and prints the
+// magnification line without changing the grade; structured append and the
+// mode 5 budgets.
+TEST(MaxiGrades, PrintedReportLines)
+{
+    const struct {
+        int mode, saIndex, saCount;
+        const char *options;
+        char letter;
+        std::vector<std::string> present, absent;
+    } cases[] = {
+        {4, 0, 0, "--set MilFactor=900 --set MetricSystem=1", 'A',
+         // 25.5 mm x 900 / 1126 = 20.4 mm, 24.4 mm x 900 / 1126 = 19.5 mm.
+         {"Magnification/shrinkage outside of acceptable size established in technical specifications.",
+          "Horizontal Size: 20.", "Vertical Size: 19."},
+         {}},
+        {4, 0, 0, "--set MilFactor=1126 --set MetricSystem=1", 'A', {"Horizontal Size: 25."},
+         {"Magnification/shrinkage"}},
+        {4, 2, 3, "--set MilFactor=1126", 'A',
+         {"Symbol is part of a structured appended series.", "Symbol number 2 of 3."}, {}},
+        {5, 0, 0, "--set MilFactor=1126 --set PrintSecurity=1", 'A',
+         {"---Unused Error Correction---", "Mode: 5", "High priority EC budget: 10",
+          "Low priority ch1 EC budget: 28", "Unused ch1 EC budget: 28", "Low priority ch2 EC budget: 28",
+          "Unused Error Correction Grade: A(4.0)"},
+         {}},
+    };
+    for (const auto &c : cases) {
+        Case k;
+        k.pixels = 16;
+        k.mode = c.mode;
+        k.saIndex = c.saIndex;
+        k.saCount = c.saCount;
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(draw(k), std::string(kEnable) + " " + c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.options;
+        EXPECT_EQ(l.grade, c.letter) << c.options;
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        for (const std::string &text : c.present)
+            EXPECT_NE(print.find(text), std::string::npos) << text << "\n" << print;
+        for (const std::string &text : c.absent)
+            EXPECT_EQ(print.find(text), std::string::npos) << text;
+    }
+}
+
+// Orientation modules drawn in the wrong colour on a clean 16-pixel symbol
+// at the density of its 0.88 mm pitch: the orientation grade, and with it
+// the overall grade, falls a step per module, in qmverify's line and the
+// printed report alike.
+TEST(MaxiGrades, OrientationErrorsLowerThePrintedAndReportedGrade)
+{
+    // (row, column) of orientation modules.
+    const int wrong[4][2] = {{9, 10}, {9, 11}, {10, 11}, {15, 7}};
+    const struct {
+        int count;
+        char letter;
+        const char *line;
+    } cases[] = {{0, 'A', "Orientation pattern error grade: A(4.0)"},
+                 {1, 'B', "Orientation pattern error grade: B(3.0)"},
+                 {2, 'C', "Orientation pattern error grade: C(2.0)"},
+                 {4, 'F', "Orientation pattern error grade: F(0.0)"}};
+    for (const auto &c : cases) {
+        Case k;
+        k.pixels = 16;
+        const qmtest::Symbol symbol = encode(k);
+        qmtest::FrameSpec f = qmtest::camera_look(k);
+        for (int i = 0; i < c.count; ++i) {
+            const int r = wrong[i][0], col = wrong[i][1];
+            (symbol.module(r, col).dark ? f.damage.erase : f.damage.blacken).push_back({r, col, 0});
+        }
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, f),
+                                            std::string(kEnable) + " --set MilFactor=1126 --set MetricSystem=1", dir);
+        EXPECT_EQ(l.decoded, 1) << c.count;
+        EXPECT_EQ(l.grade, c.letter) << c.count;
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(c.line), std::string::npos) << print;
+        EXPECT_NE(print.find("Symbology: MaxiCode"), std::string::npos);
+        EXPECT_NE(print.find("Symbol is not part of a structured appended series."), std::string::npos);
+        // 29 pitches of 0.88 mm, 32 rows of sqrt(3)/2 pitches.
+        EXPECT_NE(print.find("Horizontal Size: 25."), std::string::npos) << print;
+        EXPECT_NE(print.find("Vertical Size: 24."), std::string::npos) << print;
+    }
 }
 
 // Pitches 5 to 16 pixels at every turn asked for, blurred to 0.3 of the

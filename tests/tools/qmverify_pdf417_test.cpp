@@ -17,6 +17,7 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/Pdf417Columns.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/Qmverify.h"
 
@@ -129,21 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
         Pdf417Case{"TruncatedNinetyRows", 56, "Compact", 1, 90, 1, 0, 0, 0, {{2.5, 180, true}, {3, 0, false}}}),
     [](const ::testing::TestParamInfo<Pdf417Case> &info) { return std::string(info.param.name); });
 
-// The next data column of the row (the ones after it are not overwritten
-// yet) whose codeword differs from the column's: pad codewords repeat.
-int DifferentColumn(const qmtest::Symbol &symbol, int row, int column)
-{
-    const qmtest::Piece &p = symbol.pieces.at(0);
-    const int dataColumns = (p.cols - 1) / 17 - 4;
-    for (int k = 1; k < dataColumns; ++k) {
-        const int other = (column + k) % dataColumns;
-        for (int m = 0; m < 17; ++m)
-            if (p.at(row, 17 * (2 + other) + m).dark != p.at(row, 17 * (2 + column) + m).dark)
-                return other;
-    }
-    return -1;
-}
-
 // Level 4 (32 check codewords) with codewords overwritten before drawing:
 // the unused error correction is (16 + (32 - k) x 100) / 32 for k =
 // erasures + 2 x errors, and sets the grade of a clean frame.
@@ -166,7 +152,7 @@ TEST(QmverifyPdf417, OverwrittenCodewordsSetTheUnusedErrorCorrectionGrade)
             const int column = n / rows % 5;
             const int row = n % rows;
             qmtest::overwritePdf417Codeword(symbol, row, column,
-                                            n < k.erasures ? -1 : DifferentColumn(symbol, row, column));
+                                            n < k.erasures ? -1 : qmtest::differentPdf417Column(symbol, row, column));
         }
         const Line l = qmtest::verify_frame(Render(symbol, View{4, 0, false}), kOptions, dir);
         EXPECT_EQ(l.decoded, 1);
@@ -178,7 +164,7 @@ TEST(QmverifyPdf417, OverwrittenCodewordsSetTheUnusedErrorCorrectionGrade)
     qmtest::Symbol symbol = Encode(c);
     const int rows = symbol.pieces.at(0).rows;
     for (int n = 0; n < 16; ++n)
-        qmtest::overwritePdf417Codeword(symbol, n % rows, n / rows % 5, DifferentColumn(symbol, n % rows, n / rows % 5));
+        qmtest::overwritePdf417Codeword(symbol, n % rows, n / rows % 5, qmtest::differentPdf417Column(symbol, n % rows, n / rows % 5));
     const Line l = qmtest::verify_frame(Render(symbol, View{4, 0, false}), kOptions, dir);
     EXPECT_EQ(l.decoded, 0);
     EXPECT_EQ(l.data, "");

@@ -1,12 +1,14 @@
 // Postal symbols through qmverify as a user runs it: PostNet, Intelligent
 // Mail and KIX drawn at nominal postal sizes as camera frames print the data
-// zint encoded with code 24 (not graded yet: grade F, value 0.0); frames
+// zint encoded with code 24 and an acceptance word with its value; frames
 // without a postal symbol give no postal decode.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Pgm.h"
@@ -36,6 +38,18 @@ Line verify(const qmtest::Frame &frame, double mils, const std::string &extra = 
     EXPECT_LE(run.status, 1) << run.err;
     qmtest::expect_one_line(run.out);
     return qmtest::parse(run.out);
+}
+
+// The overall acceptance prints as its word with the acceptance's number.
+void expect_acceptance_word(const Line &line, const std::string &where)
+{
+    const std::pair<const char *, double> words[] = {{"PASS", 4.0}, {"GOOD", 3.0}, {"WARN", 2.0}, {"FAIL", 0.0}};
+    for (const auto &w : words)
+        if (line.gradeWord == w.first) {
+            EXPECT_EQ(line.value, w.second) << where;
+            return;
+        }
+    ADD_FAILURE() << where << ": grade " << line.gradeWord;
 }
 
 qmtest::Frame draw(const std::vector<std::string> &command)
@@ -83,8 +97,7 @@ TEST(QmverifyPostal, EveryKindDecodesAcrossScalesTurnsAndCameraLooks)
                 EXPECT_EQ(line.decoded, 1) << where;
                 EXPECT_EQ(line.code, kPostalCode) << where;
                 EXPECT_EQ(line.data, s.printed) << where;
-                EXPECT_EQ(line.grade, 'F') << where;
-                EXPECT_EQ(line.value, 0.0) << where;
+                expect_acceptance_word(line, where);
             }
 }
 
@@ -163,6 +176,112 @@ TEST(QmverifyPostal, FramesWithoutAPostalSymbolGiveNoPostalDecode)
     EXPECT_EQ(code39.decoded, 1);
     EXPECT_EQ(code39.code, 5);
     EXPECT_EQ(code39.data, "*POSTAL*");
+}
+
+// The number of times the text holds the piece.
+int count(const std::string &text, const std::string &piece)
+{
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
+}
+
+// The text between the first start and the end after it.
+std::string between(const std::string &text, const std::string &start, const std::string &end)
+{
+    const size_t from = text.find(start);
+    if (from == std::string::npos)
+        return "";
+    const size_t to = text.find(end, from);
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+TEST(QmverifyPostal, ReportXmlCarriesTheGradeTheQualityRowsAndEveryBar)
+{
+    struct Case {
+        const char *symbology, *data, *angle;
+        int rows, bars;
+        bool metric;
+    };
+    // Intelligent Mail has 65 bars and two length rows more than PostNet
+    // ("12345" and its check digit: 6 x 5 + 2 frame bars) and KIX (8 x 4).
+    const Case cases[] = {
+        {"85", "01234567094987654321-01234567891", "0", 13, 65, false},
+        {"40", "12345", "0", 11, 32, false},
+        {"90", "2500GG30", "0", 11, 32, false},
+        {"85", "01234567094987654321-01234567891", "180", 13, 65, false},
+        {"85", "01234567094987654321-01234567891", "0", 13, 65, true},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.data) + " at " + c.angle + (c.metric ? " metric" : "");
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw({"-b", c.symbology, "-d", c.data, "--postal", "2", "--angle", c.angle, "--size",
+                               "2048x1536"}),
+                         dir.file("frame.pgm"));
+        const std::string work = dir.file("work");
+        const qmtest::ToolRun run = qmtest::run_tool(std::string("--set PnEnabled=1 --set MilFactor=1040 ") +
+                                                         (c.metric ? "--set MetricSystem=1 " : "") +
+                                                         dir.file("frame.pgm") + " " + work,
+                                                     dir);
+        ASSERT_EQ(run.status, 0) << what << run.err;
+        const Line line = qmtest::parse(run.out);
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        EXPECT_EQ(std::system(("xmllint --noout " + work + "/report.xml").c_str()), 0) << what;
+        EXPECT_NE(xml.find("<Standard>USPS-B-3200</Standard>\n                <Grade>" + line.gradeWord + "</Grade>"),
+                  std::string::npos)
+            << what << xml;
+        const std::string quality = between(xml, "USPS-B-3200 Quality Parameters", "</ReportSection>");
+        EXPECT_EQ(count(quality, "<Number>"), c.rows) << what;
+        EXPECT_EQ(count(xml, "<Group name=\"Bar "), c.bars) << what;
+        EXPECT_EQ(count(xml, "<Group name=\"Space "), c.bars - 1) << what;
+        EXPECT_NE(xml.find("<Group name=\"Bar    1\">"), std::string::npos) << what;
+        EXPECT_NE(xml.find("<Group name=\"Bar   10\">"), std::string::npos) << what;
+        const bool turned = std::string(c.angle) == "180";
+        EXPECT_EQ(count(xml, "Upside Down"), turned ? 2 : 0) << what;
+        EXPECT_EQ(count(xml, "<Data>Normal</Data>"), turned ? 0 : 1) << what;
+        // Lengths: micrometres and millimetres with the metric setting, mils without.
+        EXPECT_EQ(count(quality, " um</Value>"), c.metric ? 5 : 0) << what;
+        EXPECT_EQ(count(quality, " mm</Value>"), c.metric ? 2 : 0) << what;
+        EXPECT_EQ(count(quality, " Mils</Value>"), c.metric ? 0 : c.rows - 6) << what;
+    }
+}
+
+TEST(QmverifyPostal, OverallAcceptanceWordFollowsTheDrawnDefect)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char *symbology, *word;
+        double value;
+    };
+    const char *mail = "01234567094987654321-01234567891";
+    // Worked from the USPS-B-3200 bands: nominal passes; bars 29 mils wide
+    // are good; a pitch of 39 is good, but 64 of them, 2496 mils, fail
+    // Intelligent Mail's inside length; light 200 on bars 160 is a 20 %
+    // difference, below 30 %.
+    const Case cases[] = {
+        {{}, "85", "PASS", 4.0},
+        {{"--postal-bar", "29,45.8"}, "85", "GOOD", 3.0},
+        {{"--postal-bar", "20,39"}, "85", "FAIL", 0.0},
+        {{"--postal-bar", "20,39"}, "40", "GOOD", 3.0},
+        {{"--light", "200", "--dark", "160"}, "85", "FAIL", 0.0},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> command{"-b", c.symbology, "-d", std::string(c.symbology) == "40" ? "12345" : mail,
+                                         "--postal", "2", "--size", "2048x1536"};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        const Line line = verify(draw(command), 2);
+        const std::string what = c.symbology + (c.options.empty() ? std::string() : " " + c.options[0]);
+        EXPECT_EQ(line.decoded, 1) << what;
+        EXPECT_EQ(line.gradeWord, c.word) << what;
+        EXPECT_EQ(line.value, c.value) << what;
+    }
+    // The black level at the frame's light level 220: the clear zone has no
+    // reflectance to measure and fails, without a division by zero.
+    const Line level = verify(draw({"-b", "85", "-d", mail, "--postal", "2", "--size", "2048x1536"}), 2,
+                              "--set V0=220");
+    EXPECT_EQ(level.decoded, 1);
+    EXPECT_EQ(level.gradeWord, "FAIL");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void note(const char *name)
 extern "C" {
 void __real__Z8Verify1DP8Quilmarkiiiii(Quilmark *, int, int, int, int, int);
 void __real__Z16image_rss_verifyi(int);
-char *__real__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
+int __real__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 char *__real__Z12FindPatternsiiii(int, int, int, int);
 int __real__Z7dm_mainP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 int __real__Z7RunmaxiP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
@@ -58,7 +58,7 @@ void __wrap__Z16image_rss_verifyi(int mult)
         __real__Z16image_rss_verifyi(mult);
 }
 
-char *__wrap__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *b, int t, int bo, int l, int r)
+int __wrap__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *b, int t, int bo, int l, int r)
 {
     note("aztec");
     return __real__Z12Decode_AztecP10Bitmapfileiiii(b, t, bo, l, r);

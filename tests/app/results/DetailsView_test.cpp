@@ -155,7 +155,7 @@ TEST_F(DetailsViewTest, PrintedStatus)
               (QStringList{"1", "1", "3", "3"}));
 }
 
-// Until receipts can be printed, Print says so and marks nothing printed.
+// Without a printer, Print says so and marks nothing printed.
 TEST_F(DetailsViewTest, FailedPrintLeavesTheStatus)
 {
     const QString id = QStringLiteral("PRINT20260314T101500");

@@ -27,6 +27,8 @@ namespace qmtest {
 struct ToolReport {
     QString line;  // the verifier's result line
     QString xml;   // its report.xml
+    QByteArray receipt;  // its "tsp.dat", the receipt printer's bytes
+    QString frame;       // the frame it read
 };
 
 // The report the verifier writes for a frame: qmrender draws it from its
@@ -63,10 +65,14 @@ inline ToolReport toolReport(const QStringList &render, const QStringList &verif
     // 0 decoded, 1 not decoded, 2 an error.
     EXPECT_LT(verifier.exitCode(), 2) << verifier.readAllStandardError().toStdString();
     ToolReport report;
+    report.frame = frame;
     report.line = QString::fromUtf8(verifier.readAllStandardOutput()).trimmed();
     QFile xml(out + QStringLiteral("/report.xml"));
     EXPECT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
     report.xml = QString::fromUtf8(xml.readAll());
+    QFile receipt(out + QStringLiteral("/tsp.dat"));
+    if (receipt.open(QIODevice::ReadOnly))
+        report.receipt = receipt.readAll();
     made.insert(key, report);
     return report;
 }

@@ -1,5 +1,7 @@
 #include "app/results/ResultsListView.h"
 
+#include "app/results/ExportThread.h"
+
 #include "app/results/ResultsListSelectionsDialog.h"
 #include "app/results/ResultsListSettingsDialog.h"
 #include "tests/app/results/ModalWatcher.h"
@@ -10,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
@@ -365,6 +368,141 @@ TEST_F(ResultsListDialogsTest, SelectionDialogChoices)
         dialog.CloseWindow();
     }
     EXPECT_EQ(emitted, (QList<int>{1, 2, 3, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// Printing from the list: the printer is a file standing for the device, and
+// each result's stored receipt is its id on a line.
+class ListPrintingTest : public ResultsListViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultsListViewTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/dev/usb")));
+    }
+
+    void seedWithReceipts(int n, const QList<int> &statuses)
+    {
+        seed(n, statuses);
+        const QStringList done =
+            rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)"));
+        ASSERT_TRUE(done.isEmpty()) << done.join(' ').toStdString();
+    }
+
+    void attachPrinter()
+    {
+        QFile printer(root + QStringLiteral("/dev/usb/lp0"));
+        ASSERT_TRUE(printer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+
+    QByteArray printed() const
+    {
+        QFile printer(root + QStringLiteral("/dev/usb/lp0"));
+        return printer.open(QIODevice::ReadOnly) ? printer.readAll() : QByteArray();
+    }
+
+    QStringList statuses() const
+    {
+        return rows(QStringLiteral("SELECT status FROM verification_results ORDER BY verification_id"));
+    }
+
+    // Runs the operation and returns the title and text of every message it
+    // showed; the progress dialog is left to close itself.
+    QStringList messagesOf(ResultsListView &list, const std::function<void()> &operation)
+    {
+        QStringList seen;
+        workers = 0;
+        QObject::connect(&list, &ResultsListView::workerStarting, &list, [this] { ++workers; });
+        qmtest::ModalWatcher watcher([&](QWidget *modal) {
+            auto *message = modal->findChild<QLabel *>(QStringLiteral("messageLabel"));
+            if (!message)
+                return;
+            seen.append(modal->findChild<QLabel *>(QStringLiteral("titleLabel"))->text());
+            seen.append(message->text());
+            modal->close();
+        });
+        list.show();
+        operation();
+        return seen;
+    }
+
+    // Workers started by the last operation: each comes with its progress
+    // dialog.
+    int workers = 0;
+};
+
+TEST_F(ListPrintingTest, SelectedReceiptsPrintOldestFirstAndAreMarked)
+{
+    seedWithReceipts(3, {0, 2, 3});
+    attachPrinter();
+    ResultsListView list;
+    list.getNumber(1);
+    const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
+    EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "3", "3"}));
+}
+
+TEST_F(ListPrintingTest, WithoutAPrinterNothingIsMarked)
+{
+    seedWithReceipts(3, {0, 2});
+    ResultsListView list;
+    list.getNumber(1);
+    const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
+    EXPECT_EQ(seen, (QStringList{"Printing", "Error(s) printing reports.\n 0 records printed. \n 3 failed. "}));
+    EXPECT_EQ(statuses(), (QStringList{"0", "2", "0"}));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/dev/usb/lp0")));
+}
+
+TEST_F(ListPrintingTest, PrintAllTakesOnlyTheUnprinted)
+{
+    seedWithReceipts(4, {0, 1, 2, 3});
+    attachPrinter();
+    ResultsListView list;
+    const QStringList seen = messagesOf(list, [&] { list.PrintAll(); });
+    EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(workers, 1);
+    EXPECT_EQ(printed(), QByteArray("R0\nR2\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "1", "3", "3"}));
+}
+
+TEST_F(ListPrintingTest, PrintAllWithNothingUnprintedShowsNothing)
+{
+    seedWithReceipts(4, {1, 3});
+    attachPrinter();
+    ResultsListView list;
+    const QStringList seen = messagesOf(list, [&] { list.PrintAll(); });
+    EXPECT_EQ(seen, QStringList());
+    EXPECT_EQ(workers, 0);
+    EXPECT_EQ(printed(), QByteArray());
+    EXPECT_EQ(statuses(), (QStringList{"1", "3", "1", "3"}));
+}
+
+// A stop asked for as the third result is taken up: the third is finished,
+// the fourth never started.
+TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
+{
+    seedWithReceipts(5, {0});
+    attachPrinter();
+    ResultsListView list;
+    list.getNumber(1);
+    QObject::connect(&list, &ResultsListView::workerStarting, [&list](ExportThread *worker) {
+        QObject::connect(
+            worker, &ExportThread::resultStarted, worker,
+            [&list](int index) {
+                if (index == 2)
+                    list.stopPrint();
+            },
+            Qt::DirectConnection);
+    });
+    const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
+    EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "0", "0"}));
 }
 
 }  // namespace

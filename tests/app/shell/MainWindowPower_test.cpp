@@ -1,3 +1,4 @@
+#include "app/dialogs/DebugDialog.h"
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/records/QuilmarkDatabase.h"
@@ -750,7 +751,14 @@ TEST_F(MainWindowPowerTest, IdentityAndDebugKeysAskForThePasswordAndOtherKeysGoT
     expectDialog<setVersionDialog>([](setVersionDialog *dialog) { dialog->reject(); });
     EXPECT_TRUE(serviceKey(Qt::Key_A));
     expectPassword(kPassword);
+    bool debugToolShown = false;
+    expectDialog<DebugDialog>([&](DebugDialog *dialog) {
+        debugToolShown = dialog->parentWidget() == window.get();
+        dialog->reject();
+    });
     EXPECT_TRUE(serviceKey(Qt::Key_D));
+    EXPECT_TRUE(debugToolShown);
+    EXPECT_TRUE(window->findChildren<DebugDialog *>().isEmpty());
     // Without Alt, or a letter that is no service key: the key reaches its
     // widget and no password is asked.
     EXPECT_FALSE(serviceKey(Qt::Key_A, false, Qt::ShiftModifier | Qt::ControlModifier));

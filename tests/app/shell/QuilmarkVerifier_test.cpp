@@ -1,7 +1,7 @@
 // The verifier bridge with the real engine behind it. Each case has a bridge
 // of its own; the engine behind every bridge is the process's one, started
-// for 960 x 1280 frames by whichever bridge of this binary comes first (the
-// main window's included). Each case sets the configuration keys it reads and
+// for 960 x 1280 frames beside the PDF417 tables before the first case (see
+// EngineBesideItsTables). Each case sets the configuration keys it reads and
 // calls Init itself.
 
 #include "app/shell/Configuration.h"
@@ -16,6 +16,7 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
+#include "tests/engine/stacked/StackedTables.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,26 @@ namespace {
 
 constexpr int kRows = 960;
 constexpr int kColumns = 1280;
+
+// The device's program starts its engine in its own folder, beside the
+// PDF417 codeword tables that the engine loads once, at its start: this
+// binary's engine starts so, before any case, whichever case comes first.
+class EngineBesideItsTables : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const qmtest::TempDir folder;
+        qmtest::installShippedTables(folder);
+        QuilmarkVerifier bridge;
+        bridge.imageRows = kRows;
+        bridge.imageColumns = kColumns;
+        bridge.Init();
+    }
+};
+
+const ::testing::Environment *const engineEnvironment =
+    ::testing::AddGlobalTestEnvironment(new EngineBesideItsTables);
 
 class BridgeTest : public ::testing::Test
 {
@@ -524,6 +545,49 @@ TEST_F(BridgeTest, ABlankFrameStillLeavesTheUndecodedReport)
     EXPECT_EQ(v().decodedType, 0);
     EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<VerificationReport>")));
     EXPECT_FALSE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>C39</SymbologyType>")));
+}
+
+// PDF417 is searched only with "PdfEnter" on; with it the bridge reads the
+// symbol as qmverify does, a slightly turned one as on the simulated device
+// included.
+TEST_F(BridgeTest, APdf417FrameReadsWithThePdfSearchOnly)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.data = "PDF417 ON THE SIMULATED DEVICE";
+    spec.quietZones = true;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    struct Look {
+        const char *name;
+        double angleDeg;
+        double blurSigma;
+        double noiseSigma;
+    };
+    for (const Look look : {Look{"square", 0, 0, 0}, Look{"turned, blurred, noisy", 4, 0.8, 2}}) {
+        SCOPED_TRACE(look.name);
+        qmtest::FrameSpec placement;
+        placement.pixelsPerModule = 4;
+        placement.angleDeg = look.angleDeg;
+        placement.blurSigma = look.blurSigma;
+        placement.noiseSigma = look.noiseSigma;
+        qmtest::Frame frame = qmtest::renderFrame(symbol, placement);
+        for (const int pdfEnter : {1, 0}) {
+            SCOPED_TRACE(pdfEnter);
+            config().PdfEnter = pdfEnter;
+            v().Init();
+            ASSERT_EQ(v().Verify(frame.pixels.data()), 1);
+            if (pdfEnter == 0) {
+                EXPECT_EQ(v().decodedType, 0);
+                EXPECT_TRUE(QuilmarkVerifier::reportedData(v().xmlReportText).isEmpty());
+                continue;
+            }
+            EXPECT_EQ(v().decodedType, 1);
+            EXPECT_EQ(v().GetSymbologyDecoded(0), 3u);
+            EXPECT_EQ(qm.primary_accum->symbology, 15);
+            EXPECT_TRUE(v().xmlReportText.contains(QStringLiteral("<SymbologyType>PDF417</SymbologyType>")));
+            EXPECT_EQ(QuilmarkVerifier::reportedData(v().xmlReportText), QByteArray(spec.data.c_str()));
+        }
+    }
 }
 
 // A symbol counts as decoded with its data: the report's raw data, without

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,13 @@ TEST_F(SimulatedDeviceTest, TheDeviceFilesAnswerAsTheDeviceDoes)
     for (const char *folder : {"/root/mnt", "/root/dataPartition/Database", "/dbmount", "/frames"})
         EXPECT_TRUE(QFileInfo(DeviceRoot::path(QLatin1String(folder))).isDir()) << folder;
     EXPECT_TRUE(QFileInfo::exists(DeviceRoot::path(QStringLiteral("/dev/usb/lp0"))));
+
+    // The engine's data files beside the program, as shipped.
+    for (const char *name : {"DTDIST.DAT", "RTDIST.DAT", "aitable.dat", "coupons.dat"}) {
+        QFile shipped(qEnvironmentVariable("QM_SOURCE_DIR") + QStringLiteral("/resources/") + QLatin1String(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(deviceFile((std::string("/root/") + name).c_str()), shipped.readAll()) << name;
+    }
 }
 
 TEST_F(SimulatedDeviceTest, TheUsbListNamesTheCameraOfTheFrameSize)

@@ -371,6 +371,7 @@ TEST_F(AztecLayout, SavedResultsKeepEachRecordsBuffers)
         for (int k = 0; k < AZTEC_MAX_GRID_LINES; ++k)
             for (int j = 0; j < c.size; ++j) AztecSymbol.hGrid[k][j] = AztecSymbol.vGrid[k][j] = MyFloatPoint{1.0f * k, 1.0f * j};
         AztecSymbol.msgLen = 5;
+        std::memcpy(AztecSymbol.msgBuff, "AB\0CD", 5);
         AztecSymbol.cwds[1663] = 4095;
         AZTEC_SYMBOL *copy = AllocAztecMem();
         ASSERT_NE(copy, nullptr);
@@ -386,7 +387,9 @@ TEST_F(AztecLayout, SavedResultsKeepEachRecordsBuffers)
         EXPECT_NE(copy->cwds, AztecSymbol.cwds);
         EXPECT_EQ(copy->cwds[1663], 4095);
         EXPECT_EQ(copy->msgLen, 5);
-        EXPECT_EQ(copy->msgBuff, AztecSymbol.msgBuff);
+        // The saved record keeps its own copy of the text, NUL included.
+        EXPECT_NE(copy->msgBuff, AztecSymbol.msgBuff);
+        EXPECT_EQ(std::string(copy->msgBuff, 5), std::string("AB\0CD", 5));
         int copied = 0;
         for (int k = 0; k < lines; ++k) copied += copy->hGrid[k][c.size - 1].y == c.size - 1 && copy->vGrid[k][0].x == k;
         EXPECT_EQ(copied, c.linesCopied);

@@ -1,0 +1,174 @@
+#include "app/dialogs/DebugBundle.h"
+
+#include "app/dialogs/DialogSupport.h"
+#include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace DebugBundle {
+
+const char kDirectory[] = "./debug";
+
+namespace {
+
+struct Member {
+    QString source;  // empty for the configuration, written from memory
+    QString target;
+};
+
+std::vector<Member> members()
+{
+    const Configuration &config = Configuration::getInstance();
+    const QString working = config.WorkingDir + QLatin1Char('/');
+    const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
+    const QString info = debug + QStringLiteral("info/");
+    return {
+        {working + QStringLiteral("debug.pgm"), debug + QStringLiteral("debug.pgm")},
+        {working + QStringLiteral("colordebug.jpg"), debug + QStringLiteral("colordebug.jpg")},
+        {working + QStringLiteral("advcal.dat"), debug + QStringLiteral("advcal.dat")},
+        {working + QStringLiteral("advcal1.dat"), debug + QStringLiteral("advcal1.dat")},
+        {QString(), info + config.ConfigFile},
+        {config.getLogFilePath(), info + QFileInfo(config.getLogFilePath()).fileName()},
+        {config.getXmlReportPath(), info + QFileInfo(config.getXmlReportPath()).fileName()},
+        {working + QStringLiteral("black.pgm"), info + QStringLiteral("black.pgm")},
+        {working + QStringLiteral("white.pgm"), info + QStringLiteral("white.pgm")},
+        {DeviceRoot::path(QStringLiteral("/var/log/syslog")), info + QStringLiteral("syslog")},
+    };
+}
+
+// The debug folder emptied, with its info folder.
+bool freshFolder(QString *error)
+{
+    QDir debug{QString(QLatin1String(kDirectory))};
+    if ((debug.exists() && !debug.removeRecursively()) || !QDir().mkpath(debug.filePath(QStringLiteral("info")))) {
+        *error = QStringLiteral("The folder %1 could not be made afresh.").arg(QLatin1String(kDirectory));
+        return false;
+    }
+    return true;
+}
+
+// Runs tar; false with its reason.
+bool runTar(const QStringList &arguments, QByteArray *output, QString *error)
+{
+    const QString tar = QStringLiteral("tar");
+    const CommandRunner::Result result = CommandRunner::run(tar, arguments);
+    if (!result.succeeded()) {
+        *error = DialogSupport::commandFailure(tar, result);
+        return false;
+    }
+    if (output)
+        *output = result.standardOutput;
+    return true;
+}
+
+bool writeConfiguration(const QString &target)
+{
+    // The copy that leaves the device carries no password and no Wi-Fi key.
+    QSaveFile file(target);
+    const QByteArray text = Configuration::getInstance().settingsCopyText();
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+}  // namespace
+
+QString fileName(const QDateTime &when)
+{
+    return QStringLiteral("bw_debug-") + when.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"))
+           + QStringLiteral(".tar.gz");
+}
+
+int memberCount()
+{
+    return static_cast<int>(members().size());
+}
+
+bool gather(QString *error, const std::function<bool(int)> &step)
+{
+    if (!freshFolder(error))
+        return false;
+    int done = 0;
+    for (const Member &member : members()) {
+        if (member.source.isEmpty()) {
+            if (!writeConfiguration(member.target)) {
+                *error = QStringLiteral("The configuration could not be written to %1.").arg(member.target);
+                return false;
+            }
+        } else if (QFileInfo(member.source).isFile() && !QFile::copy(member.source, member.target)) {
+            *error = QStringLiteral("%1 could not be copied.").arg(member.source);
+            return false;
+        }
+        if (!step(++done))
+            return false;
+    }
+    return true;
+}
+
+bool pack(const QString &archive, QString *error)
+{
+    return runTar({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
+}
+
+bool unpack(const QString &archive, QString *error)
+{
+    const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
+    QSet<QString> folders{debug, debug + QStringLiteral("info/")};
+    QSet<QString> files;
+    for (const Member &member : members())
+        files.insert(member.target);
+
+    QByteArray names;
+    QByteArray listing;
+    // Listed as stored: tar would otherwise show a "../" or "/" name cut short.
+    if (!runTar({QStringLiteral("-P"), QStringLiteral("-tzf"), archive}, &names, error)
+        || !runTar({QStringLiteral("-P"), QStringLiteral("-tvzf"), archive}, &listing, error))
+        return false;
+    const QList<QByteArray> nameLines = names.split('\n');
+    const QList<QByteArray> typeLines = listing.split('\n');
+    if (nameLines.size() != typeLines.size()) {
+        *error = QStringLiteral("The bundle's member names cannot be read.");
+        return false;
+    }
+    QStringList taken;
+    for (int i = 0; i < nameLines.size(); ++i) {
+        if (nameLines[i].isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(nameLines[i]);
+        const char type = typeLines[i].isEmpty() ? '?' : typeLines[i].at(0);
+        const bool folder = type == 'd' && folders.contains(name);
+        const bool file = type == '-' && files.contains(name);
+        if (!folder && !file) {
+            *error = QStringLiteral("The bundle holds %1, which is not a debug bundle's.").arg(name);
+            return false;
+        }
+        if (file)
+            taken << name;
+    }
+
+    QTemporaryDir unpacked;
+    if (!unpacked.isValid()
+        || !runTar({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
+                    QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
+                   nullptr, error))
+        return false;
+    if (!freshFolder(error))
+        return false;
+    for (const QString &name : taken) {
+        const QFileInfo source(unpacked.path() + QLatin1Char('/') + name);
+        if (source.isSymLink() || !source.isFile() || !QFile::copy(source.filePath(), name)) {
+            *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace DebugBundle

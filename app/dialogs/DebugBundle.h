@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The debug bundle: the last debug frames, the shading files, the
+// configuration without its secrets, the last report and the logs, gathered
+// under "./debug" and packed with tar so that every member begins with
+// "./debug/".
+namespace DebugBundle {
+
+// The folder the bundle is gathered in and read back from, relative to the
+// program's current directory.
+extern const char kDirectory[];
+
+// "bw_debug-yyyy-MM-dd_hh-mm-ss.tar.gz" for the local time given.
+QString fileName(const QDateTime &when);
+
+// Rebuilds the debug folder from the sources; a missing source is left out.
+// False with the reason when a present one could not be copied. step is
+// called after each member with the number of members done, and stops the
+// gathering when it returns false.
+bool gather(QString *error, const std::function<bool(int)> &step);
+// The number of members gather goes through.
+int memberCount();
+
+// Packs the debug folder into the archive; false with tar's reason.
+bool pack(const QString &archive, QString *error);
+
+// Rebuilds the debug folder from the archive alone. The archive is listed
+// first and refused whole when a member is anything but a folder or regular
+// file of the bundle's own names under "./debug/"; it is unpacked in a
+// private folder and only those files are taken. False with the reason.
+bool unpack(const QString &archive, QString *error);
+
+}  // namespace DebugBundle

@@ -1,0 +1,71 @@
+#include "app/results/ZeltoDialog.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+QFont pointFont(int points)
+{
+    QFont font;
+    font.setPointSize(points);
+    return font;
+}
+
+}  // namespace
+
+ZeltoDialog::ZeltoDialog() : QDialog(nullptr)
+{
+    setWindowTitle(QStringLiteral("Dialog"));
+    resize(320, 240);
+    setMaximumSize(480, 240);
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setGeometry(3, 3, 316, 236);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("lblZltLabel"));
+    label->setGeometry(20, 30, 271, 21);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(pointFont(18));
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("pbZltProgress"));
+    progress->setGeometry(10, 90, 301, 61);
+    progress->setFont(pointFont(16));
+    progress->setAlignment(Qt::AlignCenter);
+    auto *stop = new QPushButton(tr("Stop"), this);
+    stop->setObjectName(QStringLiteral("pvStopProgress"));
+    stop->setGeometry(90, 180, 121, 41);
+    stop->setFont(pointFont(18));
+    connect(stop, &QPushButton::clicked, this, &ZeltoDialog::stopCounter);
+}
+
+void ZeltoDialog::setValues(const QString &text, int value, QWidget *parent)
+{
+    setParent(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowModality(Qt::NonModal);
+    label->setStyleSheet(QStringLiteral("background:transparent;color:#000000;border-width:0px;"));
+    progress->setStyleSheet(QStringLiteral("color:black;"));
+    label->setText(text);
+    progress->setRange(0, value);
+}
+
+void ZeltoDialog::addProgress(int value)
+{
+    progress->setValue(value);
+    QCoreApplication::processEvents();
+}
+
+void ZeltoDialog::stopCounter()
+{
+    emit stopProgress();
+    close();
+}
+
+void ZeltoDialog::closeProgress()
+{
+}

@@ -1,0 +1,506 @@
+#include "engine/aztec/AztecBullsEye.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/datamatrix/EdgeTracing.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/linear/ScanMemory.h"
+
+int16_t abort_flag = 0;
+
+namespace {
+
+constexpr uint32_t kOutside = 10000;
+constexpr int kMinRings = 3;
+constexpr float kPi = 3.14159265f;
+
+bool dark(int row, int column)
+{
+    return bmp->Getpixelthresh(static_cast<unsigned>(row), static_cast<unsigned>(column)) <
+           static_cast<int>(bmp->GetThresh());
+}
+
+int nearest(float v) { return static_cast<int>(v + 0.5f); }
+
+bool darkAt(MyFloatPoint p) { return dark(nearest(p.x), nearest(p.y)); }
+
+float distance(MyFloatPoint a, MyFloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point of the line at v: v is the column when alongColumns, else the row.
+MyFloatPoint pointAt(const Aline &line, float v, bool alongColumns, MyFloatPoint fallback)
+{
+    if (alongColumns) {
+        if (line.type == XFROMY) return MyFloatPoint{FindPointOnLine(XFROMY, 1, v, line.slope, line.intercept), v};
+        return MyFloatPoint{line.slope != 0.0f ? (v - line.intercept) / line.slope : fallback.x, v};
+    }
+    if (line.type == YFROMX) return MyFloatPoint{v, FindPointOnLine(YFROMX, 0, v, line.slope, line.intercept)};
+    return MyFloatPoint{v, line.slope != 0.0f ? (v - line.intercept) / line.slope : fallback.y};
+}
+
+// One step along a line: a column when alongColumns, else a row.
+MyFloatPoint lineStep(const Aline &line, MyFloatPoint p, bool alongColumns, int sign)
+{
+    return pointAt(line, (alongColumns ? p.y : p.x) + static_cast<float>(sign), alongColumns, p);
+}
+
+// The edge between two neighbouring walk points, by threshold interpolation
+// along the walking axis, the other coordinate from the line.
+MyFloatPoint edgeBetween(const Aline &line, MyFloatPoint a, MyFloatPoint b, bool alongColumns)
+{
+    const float v = InterpolateSP2(static_cast<uint8_t>(bmp->GetThresh()), bmp, a, b, alongColumns ? XFROMY : YFROMX,
+                                   0.5f, 0.5f);
+    return pointAt(line, v, alongColumns, a);
+}
+
+// Walks from the centre along the line to the count-th colour change after
+// the first one (count 0: the first); the edge there, or false past the window.
+bool edgeAlong(const Aline &line, MyFloatPoint from, bool alongColumns, int sign, int count, MyFloatPoint *edge)
+{
+    bool colour = darkAt(from);
+    MyFloatPoint previous = from;
+    int changes = -1;
+    for (;;) {
+        const MyFloatPoint p = lineStep(line, previous, alongColumns, sign);
+        if (CheckPoints(p) == 0) {
+            *edge = previous;
+            return false;
+        }
+        if (darkAt(p) != colour) {
+            colour = !colour;
+            if (++changes == count) {
+                *edge = edgeBetween(line, previous, p, alongColumns);
+                return true;
+            }
+        }
+        previous = p;
+    }
+}
+
+// A traced side of a ring square.
+struct Side {
+    Aline line{};
+    bool traced = false;
+};
+
+// The finder's current edge record for the next trace.
+TempEdgeInfo *&record() { return tdm->curEdge; }
+
+// The side traces of one pass: each takes a fresh edge record only when the
+// trace made before it succeeded.
+struct Tracer {
+    bool lastSucceeded = false;
+    // Traces from the probe when `chained`; -1 when no record is left.
+    int trace(MyPoint probe, DIRECTION towards, bool chained, Side *side)
+    {
+        side->traced = false;
+        if (!chained || CheckIntPoints(probe) == 0) return 0;
+        if (lastSucceeded) record() = tdm->edgeMgr.GetNextEdge();
+        const int16_t r = FindBorderLine(probe, towards);
+        lastSucceeded = r == 1;
+        if (r == 1) {
+            const TempEdgeInfo *e = record();
+            side->line = Aline{static_cast<float>(e->linIntercept), static_cast<float>(e->linSlope), e->lineType};
+            side->traced = true;
+        }
+        return r;
+    }
+};
+
+// Within a third of each other.
+bool agree(float p, float q)
+{
+    const float d = std::fabs(p - q);
+    return d < p / 3.0f && d < q / 3.0f;
+}
+
+// Probes that meet a ring at its corners (a symbol near 45 degrees to the
+// rows) trace one side twice or two parallel sides as neighbours: their
+// crossings make no square, and such a ring gives no centre.
+bool isSquare(const Aline &l, const Aline &r, const Aline &u, const Aline &d, MyFloatPoint lu, MyFloatPoint ru,
+              MyFloatPoint ld, MyFloatPoint rd)
+{
+    if (CheckLinesPerp(&l, &u) == 0 || CheckLinesPerp(&r, &d) == 0) return false;
+    const float sides[4] = {distance(lu, ru), distance(ld, rd), distance(lu, ld), distance(ru, rd)};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (!agree(sides[i], sides[j])) return false;
+    return true;
+}
+
+void clearPattern(AZTEC_SYMBOL *s, int rings)
+{
+    tdm->edgeMgr.ClearLines();
+    record() = tdm->edgeMgr.GetNextEdge();
+    for (int k = 0; k < rings; ++k) s->ringCenters[k] = MyFloatPoint{0.0f, 0.0f};
+    s->hLine.slope = s->vLine.slope = 0.0f;
+    s->moduleSize = s->moduleWidth = s->moduleHeight = 0.0f;
+}
+
+bool usableCentre(MyFloatPoint p) { return p.x != 0.0f && p.y != 0.0f && CheckPoints(p) != 0; }
+
+// One pass of the four probes out from the candidate centre; -1 when the
+// edge records ran out, else the number of ring centres found.
+int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straight)
+{
+    const MyPoint start{static_cast<uint32_t>(c.row), static_cast<uint32_t>(c.col)};
+    MyPoint left = start, right = start, up = start, down = start;
+    Tracer tracer;
+    int found = 0;
+    for (int k = 0; k < rings; ++k) {
+        Side l, r, u, d;
+        left = StepTransition(left, DIR_LEFT, straight);
+        right = StepTransition(right, DIR_RIGHT, straight);
+        up = StepTransition(up, DIR_UP, straight);
+        down = StepTransition(down, DIR_DOWN, straight);
+        if (tracer.trace(left, DIR_RIGHT, true, &l) < 0) return -1;
+        // The centre module's own edge is no ring.
+        if (k == 0) l.traced = false;
+        if (tracer.trace(right, DIR_LEFT, l.traced, &r) < 0 || tracer.trace(up, DIR_DOWN, r.traced, &u) < 0 ||
+            tracer.trace(down, DIR_UP, u.traced, &d) < 0)
+            return -1;
+        if (d.traced) {
+            const MyFloatPoint lu = Intersect(&l.line, &u.line), ru = Intersect(&r.line, &u.line);
+            const MyFloatPoint ld = Intersect(&l.line, &d.line), rd = Intersect(&r.line, &d.line);
+            if (CheckPoints(lu) != 0 && CheckPoints(ru) != 0 && CheckPoints(ld) != 0 && CheckPoints(rd) != 0 &&
+                isSquare(l.line, r.line, u.line, d.line, lu, ru, ld, rd)) {
+                s->ringCenters[k] = MyFloatPoint{(lu.x + ru.x + ld.x + rd.x) / 4.0f, (lu.y + ru.y + ld.y + rd.y) / 4.0f};
+                ++found;
+                Aline *leftSlot = l.line.type == XFROMY ? &s->hLine : &s->vLine;
+                Aline *other = leftSlot == &s->hLine ? &s->vLine : &s->hLine;
+                *leftSlot = l.line;
+                const Side *perpendicular = nullptr;
+                for (const Side *o : {&u, &r, &d})
+                    if (perpendicular == nullptr && CheckLinesPerp(&l.line, &o->line) != 0) perpendicular = o;
+                // Near 45 degrees both sides may be of one type; the second
+                // axis still takes the other slot.
+                if (perpendicular != nullptr) {
+                    *other = perpendicular->line;
+                } else {
+                    other->slope = -l.line.slope;
+                    other->type = l.line.type == XFROMY ? YFROMX : XFROMY;
+                }
+                const float w = static_cast<float>(2 * k + 1);
+                const float upper = distance(lu, ru), lower = distance(ld, rd);
+                const float leftLen = distance(lu, ld), rightLen = distance(ru, rd);
+                s->moduleWidth += (upper + lower) / (2.0f * w);
+                s->moduleHeight += (leftLen + rightLen) / (2.0f * w);
+                s->moduleSize += (upper + lower + leftLen + rightLen) / (4.0f * w);
+            }
+        }
+        if (CheckIntPoints(left) == 0 || CheckIntPoints(right) == 0 || CheckIntPoints(up) == 0 || CheckIntPoints(down) == 0) break;
+    }
+    return found;
+}
+
+}  // namespace
+
+void LocateBullsEye(int top, int bottom, int left, int right)
+{
+    if (black_image_rows == nullptr) return;
+    if (black_image_rows[0] == nullptr) setup_image_rows(black_image_rows);
+    if (black_image_rows[0] == nullptr || right <= left || right > IMAGE_ROWS_LEN) return;
+    // The thresholded colours of the row above and of this row.
+    static bool shades[2][IMAGE_ROWS_LEN];
+    bool *above = shades[0], *here = shades[1];
+    unsigned char **map = black_image_rows;
+    for (int c = left; c < right; ++c) {
+        above[c] = dark(top, c);
+        map[top][c] = above[c] ? 1 : 0;
+    }
+    for (int r = top + 1; r < bottom; ++r) {
+        unsigned char *row = map[r];
+        const unsigned char *previous = map[r - 1];
+        for (int c = left; c < right; ++c) {
+            here[c] = dark(r, c);
+            row[c] = static_cast<unsigned char>(previous[c] + (above[c] != here[c] ? 1 : 0));
+        }
+        row[left] = here[left] ? 1 : 0;
+        for (int c = left + 1; c < right; ++c)
+            while (row[c] > row[c - 1] + 1) row[c] = static_cast<unsigned char>(row[c] - 2);
+        row[right - 1] = here[right - 1] ? 1 : 0;
+        for (int c = right - 2; c >= left; --c)
+            while (row[c] > row[c + 1] + 1) row[c] = static_cast<unsigned char>(row[c] - 2);
+        std::swap(above, here);
+    }
+}
+
+void SearchBullsEyeCandidate(int top, int bottom, int left, int right)
+{
+    be_index = 0;
+    if (black_image_rows == nullptr || black_image_rows[0] == nullptr) return;
+    for (int r = top; r < bottom; ++r) {
+        const unsigned char *row = black_image_rows[r];
+        bool rising = true, pending = false;
+        int count = 0, peakStart = 0;
+        // Ends a fall: a pending peak with three falls after it is accepted.
+        auto close = [&]() {
+            if (pending && count > 2) {
+                BE_CANDIDATE &e = bullseyes[be_index];
+                e.count = static_cast<int16_t>(std::max<int>(e.count, count));
+                ++be_index;
+            }
+            rising = true;
+            count = 1;
+            pending = false;
+            return be_index >= AZTEC_MAX_CANDIDATES;
+        };
+        for (int c = left + 1; c < right; ++c) {
+            const int v = row[c], u = row[c - 1];
+            if (v > u) {
+                if (rising)
+                    ++count;
+                else if (close())
+                    goto sort;
+                peakStart = c;
+                continue;
+            }
+            if (v < u) {
+                if (!rising) {
+                    ++count;
+                } else if (count < kMinRings) {
+                    rising = false;
+                    count = 1;
+                    pending = false;
+                } else {
+                    BE_CANDIDATE &e = bullseyes[be_index];
+                    e.row = r;
+                    e.col = (c + peakStart) / 2;
+                    e.firstCol = static_cast<uint32_t>(std::min(peakStart, c - 1));
+                    e.lastCol = static_cast<uint32_t>(std::max(peakStart, c - 1));
+                    e.count = static_cast<int16_t>(count);
+                    rising = false;
+                    count = 1;
+                    pending = true;
+                }
+            }
+            if (c == right - 1 && close()) goto sort;
+        }
+    }
+sort:
+    if (be_index == 0) return;
+    for (int i = 0; i < be_index; ++i)
+        for (int j = i + 1; j < be_index; ++j)
+            if (bullseyes[j].count > bullseyes[i].count) std::swap(bullseyes[i], bullseyes[j]);
+    int lead = 1;
+    while (lead < be_index && bullseyes[lead].count == bullseyes[0].count) ++lead;
+    auto width = [](const BE_CANDIDATE &e) { return e.lastCol - e.firstCol; };
+    for (int i = 0; i < lead; ++i)
+        for (int j = i + 1; j < lead; ++j)
+            if (width(bullseyes[j]) > width(bullseyes[i])) std::swap(bullseyes[i], bullseyes[j]);
+}
+
+void remove_pat(int index)
+{
+    if (index < 0 || index >= be_index) return;
+    for (int k = index; k + 1 < be_index; ++k) bullseyes[k] = bullseyes[k + 1];
+    --be_index;
+}
+
+namespace {
+
+// Three drops of one ring each from the candidate's row towards `end`.
+// Counts only travel down the map, so below a bull's-eye a ring's lower
+// side can take a smaller count from a dark region that joins the outer
+// ring beside it: there a drop of more than one ring still counts.
+bool ringsFall(int row, int column, int end, int step)
+{
+    const int start = black_image_rows[row][column];
+    int current = start, drops = 0;
+    for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
+        const int v = black_image_rows[r][column];
+        if (v == current) continue;
+        if (step < 0 ? v != current - 1 : v >= current) return false;
+        current = v;
+        if (++drops == kMinRings) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CheckVerticalPatterns(int top, int bottom)
+{
+    int i = 0;
+    while (i < be_index) {
+        BE_CANDIDATE &e = bullseyes[i];
+        if (e.firstCol == e.lastCol) {
+            ++i;
+            continue;
+        }
+        const int b = e.col;
+        auto usable = [&](int c) { return c > static_cast<int>(e.firstCol) && c <= static_cast<int>(e.lastCol); };
+        bool confirmed = false;
+        for (int d = 0; !confirmed; ++d) {
+            const int tries[2] = {b + d, b - d};
+            bool any = false;
+            for (int t = 0; t < (d == 0 ? 1 : 2) && !confirmed; ++t) {
+                const int c = tries[t];
+                if (!usable(c)) continue;
+                any = true;
+                if (ringsFall(e.row, c, top + 1, -1) && ringsFall(e.row, c, bottom - 1, 1)) {
+                    e.col = c;
+                    confirmed = true;
+                }
+            }
+            if (!any) break;
+        }
+        if (confirmed)
+            ++i;
+        else
+            remove_pat(i);
+    }
+}
+
+MyPoint StepTransition(MyPoint start, DIRECTION dir, uint16_t straight)
+{
+    int dr = 0, dc = 0;
+    switch (dir) {
+    case DIR_UP: dr = -1; dc = straight ? 0 : 1; break;
+    case DIR_DOWN: dr = 1; dc = straight ? 0 : -1; break;
+    case DIR_RIGHT: dc = 1; dr = straight ? 0 : 1; break;
+    case DIR_LEFT: dc = -1; dr = straight ? 0 : -1; break;
+    }
+    if (CheckIntPoints(start) == 0) return MyPoint{kOutside, kOutside};
+    const bool colour = dark(static_cast<int>(start.x), static_cast<int>(start.y));
+    MyPoint p = start;
+    for (;;) {
+        p = MyPoint{static_cast<uint32_t>(static_cast<int>(p.x) + dr), static_cast<uint32_t>(static_cast<int>(p.y) + dc)};
+        if (CheckIntPoints(p) == 0) return MyPoint{kOutside, kOutside};
+        if (dark(static_cast<int>(p.x), static_cast<int>(p.y)) != colour) return p;
+    }
+}
+
+int16_t FindBorderLine(MyPoint start, DIRECTION dir)
+{
+    TempEdgeInfo *line = record();
+    if (line == nullptr) return -1;
+    MyPointColor *pts = tdm->tracePoints;
+    tdm->FindTrans2(&start, dir, &pts[0], &pts[1]);
+    SavePoints(&pts[0], &pts[1], &pts[4], &pts[5]);
+    const bool vertical = dir == DIR_UP || dir == DIR_DOWN;
+    const DIRECTION first = vertical ? DIR_LEFT : DIR_UP;
+    const DIRECTION second = vertical ? DIR_RIGHT : DIR_DOWN;
+    auto search = [&](DIRECTION d) {
+        return tdm->AztecLineSearch(line, &pts[0], &pts[1], &pts[2], &pts[3], d, tdm->traceFarSq, tdm->traceNearSq,
+                                    &tdm->traceFlag, tdm->maxLineLength, tdm->traceInc);
+    };
+    if (search(first) != 0) return 1;
+    FlipRestorePoints(&pts[0], &pts[1], &pts[4], &pts[5]);
+    return search(second) != 0 ? 1 : 0;
+}
+
+int CheckIntPoints(MyPoint p)
+{
+    const int r = static_cast<int>(p.x), c = static_cast<int>(p.y);
+    if (p.x >= kOutside) return 0;
+    return r >= bmp->areaTop && r < bmp->areaBottom && c >= bmp->areaLeft && c < bmp->areaRight ? 1 : 0;
+}
+
+int CheckPoints(MyFloatPoint p)
+{
+    return p.x >= static_cast<float>(bmp->areaTop) && p.x < static_cast<float>(bmp->areaBottom) &&
+                   p.y >= static_cast<float>(bmp->areaLeft) && p.y < static_cast<float>(bmp->areaRight)
+               ? 1
+               : 0;
+}
+
+int CheckLinesPerp(const Aline *a, const Aline *b)
+{
+    auto angle = [](const Aline *l) {
+        const float deg = std::atan(l->slope) * 180.0f / kPi;
+        return l->type == YFROMX ? 90.0f - deg : deg;
+    };
+    const float d = std::fabs(angle(a) - angle(b));
+    return d >= 85.0f && d < 95.0f ? 1 : 0;
+}
+
+MyFloatPoint VerifySymbolCenter(AZTEC_SYMBOL *s)
+{
+    MyFloatPoint right, left, down, up;
+    edgeAlong(s->hLine, s->center, true, 1, 0, &right);
+    edgeAlong(s->hLine, s->center, true, -1, 0, &left);
+    edgeAlong(s->vLine, s->center, false, 1, 0, &down);
+    edgeAlong(s->vLine, s->center, false, -1, 0, &up);
+    const float a = distance(left, right), b = distance(up, down);
+    if (std::fabs(a - b) < a / 3.0f && std::fabs(a - b) < b / 3.0f)
+        return MyFloatPoint{(up.x + down.x) / 2.0f, (left.y + right.y) / 2.0f};
+    return s->center;
+}
+
+float VerifyModuleSpace(AZTEC_SYMBOL *s, float rings)
+{
+    const int n = static_cast<int>(rings);
+    float m[4];
+    const struct {
+        const Aline *line;
+        bool columns;
+        int sign;
+    } walks[4] = {{&s->hLine, true, 1}, {&s->hLine, true, -1}, {&s->vLine, false, 1}, {&s->vLine, false, -1}};
+    for (int k = 0; k < 4; ++k) {
+        MyFloatPoint e0, en;
+        if (!edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, 0, &e0) ||
+            !edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, n, &en))
+            return -1.0f;
+        m[k] = distance(e0, en) / rings;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (!agree(m[i], m[j])) return -1.0f;
+    return (m[0] + m[1] + m[2] + m[3]) / 4.0f;
+}
+
+int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
+{
+    AZTEC_SYMBOL *s = &AztecSymbol;
+    for (int index = s->candidate + 1; index < be_index; ++index) {
+        const BE_CANDIDATE &c = bullseyes[index];
+        clearPattern(s, rings);
+        int found = probePass(s, c, rings, 1);
+        if (found == 0) {
+            clearPattern(s, rings);
+            found = probePass(s, c, rings, 0);
+        }
+        if (found < 0) {
+            abort_flag = 1;
+            return 0;
+        }
+        MyFloatPoint sum{0.0f, 0.0f};
+        int m = 0;
+        for (int k = 0; k < rings; ++k)
+            if (usableCentre(s->ringCenters[k])) {
+                sum.x += s->ringCenters[k].x;
+                sum.y += s->ringCenters[k].y;
+                ++m;
+            }
+        if (m == 0) continue;
+        s->center = MyFloatPoint{sum.x / static_cast<float>(m), sum.y / static_cast<float>(m)};
+        if (s->center.x < static_cast<float>(top) || s->center.x > static_cast<float>(bottom) ||
+            s->center.y < static_cast<float>(left) || s->center.y > static_cast<float>(right))
+            continue;
+        FindInterceptFromPointSlope(&s->hLine, s->center);
+        FindInterceptFromPointSlope(&s->vLine, s->center);
+        const MyFloatPoint c2 = VerifySymbolCenter(s);
+        const float d = distance(c2, s->center);
+        s->inverted = darkAt(s->center) ? 0 : 1;
+        if (dvi != nullptr) dvi->light_module_flag = static_cast<int8_t>(s->inverted);
+        s->moduleSize /= static_cast<float>(m);
+        s->moduleWidth /= static_cast<float>(m);
+        s->moduleHeight /= static_cast<float>(m);
+        const float spacing = VerifyModuleSpace(s, static_cast<float>(rings));
+        float limit = s->moduleSize / 3.0f;
+        if (spacing > 0.0f) {
+            limit = spacing / 3.0f;
+            if (std::fabs(s->moduleSize - spacing) > limit) s->moduleSize = spacing;
+        }
+        s->center = d < limit ? MyFloatPoint{(c2.x + s->center.x) / 2.0f, (c2.y + s->center.y) / 2.0f} : c2;
+        s->candidate = static_cast<int16_t>(index);
+        return 1;
+    }
+    s->candidate = static_cast<int16_t>(be_index);
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include <cstdio>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/ImagePlanes.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecBullsEye.h"
+#include "engine/aztec/AztecDataBits.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecErrorCorrection.h"
+#include "engine/aztec/AztecHighLevel.h"
+#include "engine/aztec/AztecModuleCentre.h"
+#include "engine/aztec/AztecOrientation.h"
+#include "engine/aztec/AztecReferenceGrid.h"
+#include "engine/aztec/AztecSymbol.h"
+#include "engine/datamatrix/DotPeenSearch.h"
+#include "engine/datamatrix/SearchThreshold.h"
+#include "engine/datamatrix/TdmFinder.h"
+#include "engine/device/DeviceStubs.h"
+#include "engine/device/ScanArea.h"
+#include "engine/linear/RowTilt.h"
+
+namespace {
+
+bool aborted() { return abort_verification.load() != 0; }
+
+// The dot-peen plane: the peen evaluation inside a band of the stick size,
+// the camera pixel thresholded outside it. False when cancelled.
+bool build_peen_plane()
+{
+    const int band = 2 * static_cast<int>(tdm->stickSize) + 1;
+    const int height = bmp->getheight(), width = bmp->getwidth();
+    const unsigned t = bmp->GetThresh();
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+            if (aborted()) return false;
+            if (r < band || r > height - band || c < band || c > width - band)
+                bmp->blurredRows[r][c] = bmp->frameRows[r][c] < t ? PIXEL_BLACK : PIXEL_WHITE;
+            else
+                peen_evaluate_point(r, c);
+        }
+    return true;
+}
+
+// Reads the candidate measured last: format, orientation, mode message,
+// layers, codewords, correction and message. 1 when it decoded.
+int read_candidate(int top, int bottom, int left, int right)
+{
+    AZTEC_SYMBOL &s = AztecSymbol;
+    s.center = FindCenter(s.center, s.moduleSize, s.hLine, s.vLine);
+    GetSymbolFormat();
+    if (s.compact == 0) {
+        --s.candidate;
+        if (CreateAztecPattern(top, bottom, left, right, 6) == 0) return -1;
+        s.center = FindCenter(s.center, s.moduleSize, s.hLine, s.vLine);
+        GetSymbolFormat();
+    }
+    if (FindSymbolOrientation() == 0) return 0;
+    if (s.center.x < static_cast<float>(top) || s.center.x > static_cast<float>(bottom) ||
+        s.center.y < static_cast<float>(left) || s.center.y > static_cast<float>(right))
+        return 0;
+    GetModeMessageBits();
+    if (DecodeModeMessage(&s) == 0 || GetSymbolCapacities(&s) == 0) return 0;
+    if (s.compact != 0) {
+        GetCompactDataBits(&s);
+    } else {
+        ConstructSymbolGrids(&s);
+        GetAztecDataBits(&s);
+    }
+    AssembleCodeWords(&s);
+    if (DoDataECC(&s) == 0) return 0;
+    // Success means data: a message that cannot be decoded is no decode.
+    return AztecDataDecode(&s) != 0 && s.msgLen > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int AztecDecode(int top, int bottom, int left, int right)
+{
+    const Settings *s = currentSystemSetup;
+    if (s->DoBlur() != 0) {
+        if (bmp->blurAperture < 0 || bmp->blurAperture != dvi->aperture) {
+            bmp->blurAperture = dvi->aperture;
+            bmp->BlurImage(aptdiam);
+        }
+        bmp->SetActiveImage(BLURRED_PLANE);
+    }
+    const bool newPeen = s->DotPeen() != 0 && az_decoded == nullptr;
+    if (s->DotPeen() != 0) {
+        if (newPeen) {
+            tdm->stickSize = CalcStickSize();
+            bmp->InitStick(tdm->stickSize, tdm->apertureDiam);
+            char line[64];
+            std::snprintf(line, sizeof line, "Stick Size used:%.1f ", double(s->StickSize()) / 10.0);
+            ClearCharRow(0);
+            DisplayString(line, 0, 65);
+        }
+        bmp->SetActiveImage(s->DoBlur() != 0 ? BLACK_IMAGE_PLANE : CAMERA_PLANE);
+    }
+    ThreshBmp(7.5f * aptdiam);
+    dvi->rmax = static_cast<uint8_t>(gtmax);
+    dvi->rmin = static_cast<uint8_t>(gtmin);
+    Init_Aztec_params();
+    ConstructBlackWhiteImage(aptdiam);
+    if (newPeen && !build_peen_plane()) return 0;
+    if (aborted()) return 0;
+
+    LocateBullsEye(top, bottom, left, right);
+    SearchBullsEyeCandidate(top, bottom, left, right);
+    CheckVerticalPatterns(top, bottom);
+    for (;;) {
+        if (aborted() || CreateAztecPattern(top, bottom, left, right, 4) == 0) return 0;
+        const int read = read_candidate(top, bottom, left, right);
+        if (read < 0) return 0;
+        if (read == 1) break;
+    }
+    // pending: the grading of the decoded symbol (Aztec Code grading and
+    // reports).
+    return 1;
+}

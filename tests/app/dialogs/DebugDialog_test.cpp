@@ -1,0 +1,181 @@
+#include "app/dialogs/DebugDialog.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/MessageDialog.h"
+
+#include "tests/app/dialogs/DriveMessages.h"
+#include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/WidgetLookup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A device with its own shading file and configuration ("DmxEnabled" 0); the
+// bundle is made with tar from a folder of the test's own.
+class DebugDialogTest : public SettingsDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsDialogTest::SetUp();
+        store([](Configuration &c) { c.DmxEnabled = 0; });
+        deviceConf = read(QStringLiteral("qmzelto.conf"));
+        ASSERT_FALSE(deviceConf.isEmpty());
+        writeWork("advcal.dat", "device shading");
+        source = QString::fromStdString(work.path()) + QStringLiteral("/bundle-source");
+        outside = QString::fromStdString(work.path()) + QStringLiteral("/outside");
+        QDir().mkpath(source + QStringLiteral("/debug/info"));
+        QDir().mkpath(outside);
+        QDir().mkpath(root + QStringLiteral("/root/mnt"));
+    }
+
+    void TearDown() override
+    {
+        gDebugMode = 0;
+        config().reload();
+        SettingsDialogTest::TearDown();
+    }
+
+    void writeWork(const char *name, const QByteArray &content)
+    {
+        QFile file(QString::fromStdString(work.file(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeSource(const QString &member, const QByteArray &content)
+    {
+        QFile file(source + QLatin1Char('/') + member);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    // The other device's bundle: its image, shading file and configuration
+    // with "DmxEnabled" 1.
+    void writeGoodSource()
+    {
+        writeSource(QStringLiteral("debug/debug.pgm"), "P5 1 1 255 x");
+        writeSource(QStringLiteral("debug/advcal.dat"), "bundle shading");
+        QByteArray conf = deviceConf;
+        conf.replace("<DmxEnabled>0</DmxEnabled>", "<DmxEnabled>1</DmxEnabled>");
+        ASSERT_TRUE(conf.contains("<DmxEnabled>1</DmxEnabled>"));
+        writeSource(QStringLiteral("debug/info/qmzelto.conf"), conf);
+    }
+
+    // Packs the source folder as "wdf.tar.gz" on the drive; extra arguments
+    // go before the member list.
+    void packToDrive(const QStringList &extra = {}, const QStringList &members = {QStringLiteral("./debug")})
+    {
+        QProcess tar;
+        tar.setWorkingDirectory(source);
+        tar.start(QStringLiteral("tar"), QStringList({QStringLiteral("-czf"), root + QStringLiteral("/root/mnt/wdf.tar.gz")})
+                                             + extra + members);
+        ASSERT_TRUE(tar.waitForFinished(10000));
+        ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+    }
+
+    // Presses Load; "ask: TEXT" for each question box, "failure" for a
+    // failure message.
+    QStringList load()
+    {
+        DebugDialog dialog;
+        dialog.show();
+        return pressAnswering(child<QPushButton>(dialog, "loadButton"));
+    }
+
+    const QString kAsk = QStringLiteral(
+        "ask: Please put the wdf file in the usb mounted drive and make sure it is namedwdf.tar.gz.");
+
+    QByteArray deviceConf;
+    QString source;
+    QString outside;
+};
+
+TEST_F(DebugDialogTest, LoadTakesTheBundlesImageShadingAndSettingsAndKeepsTheDevicesOwn)
+{
+    writeGoodSource();
+    packToDrive();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(load(), QStringList({kAsk, QStringLiteral("ask: Ready to proceed")}));
+        EXPECT_EQ(gDebugMode, 1);
+        EXPECT_EQ(read(QStringLiteral("debug/debug.pgm")), QByteArray("P5 1 1 255 x"));
+        EXPECT_EQ(read(QStringLiteral("advcal.dat")), QByteArray("bundle shading"));
+        // A second load keeps the device's own file, not the first bundle's.
+        EXPECT_EQ(read(QStringLiteral("advcal.dat.keep")), QByteArray("device shading"));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal1.dat.keep")));
+        EXPECT_EQ(config().DmxEnabled, 1);
+        EXPECT_EQ(read(QStringLiteral("qmzelto.conf")), deviceConf);
+    }
+}
+
+TEST_F(DebugDialogTest, ABundleWithAForeignMemberIsRefusedWhole)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"image as a link",
+         [&] {
+             QFile::remove(source + QStringLiteral("/debug/debug.pgm"));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), source + QStringLiteral("/debug/debug.pgm")));
+             packToDrive();
+         }},
+        {"a ../ member",
+         [&] {
+             writeSource(QStringLiteral("debug/x"), "escaped");
+             packToDrive({QStringLiteral("-P"), QStringLiteral("--transform=s,^./debug/x$,../outside/x,")},
+                         {QStringLiteral("./debug")});
+         }},
+        {"an absolute member",
+         [&] {
+             writeSource(QStringLiteral("debug/x"), "escaped");
+             packToDrive({QStringLiteral("-P"), QStringLiteral("--transform=s,^./debug/x$,") + outside
+                                                    + QStringLiteral("/x,")},
+                         {QStringLiteral("./debug")});
+         }},
+        {"an unexpected name",
+         [&] {
+             writeSource(QStringLiteral("debug/update_script.sh"), "echo");
+             packToDrive();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(source).removeRecursively();
+        QDir().mkpath(source + QStringLiteral("/debug/info"));
+        writeGoodSource();
+        c.make();
+        EXPECT_EQ(load(), QStringList({kAsk, QStringLiteral("failure")}));
+        EXPECT_EQ(gDebugMode, 0);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("debug/debug.pgm")));
+        EXPECT_EQ(read(QStringLiteral("advcal.dat")), QByteArray("device shading"));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.keep")));
+        EXPECT_TRUE(QDir(outside).isEmpty());
+        EXPECT_EQ(config().DmxEnabled, 0);
+    }
+}
+
+TEST_F(DebugDialogTest, WithoutABundleOnTheDriveNothingChanges)
+{
+    EXPECT_EQ(load(), QStringList({kAsk, QStringLiteral("failure")}));
+    EXPECT_EQ(gDebugMode, 0);
+    EXPECT_EQ(read(QStringLiteral("advcal.dat")), QByteArray("device shading"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.keep")));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "app/records/VerificationData.h"
+#include "app/records/VerificationResult.h"
+#include "app/results/ReportDocument.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/Utilities.h"
+
+#include "tests/app/results/Reports.h"
+#include "tests/app/results/ResultsFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(ReportFileName, FollowsTheNamingRule)
+{
+    const QString a50(50, QLatin1Char('A'));
+    const struct {
+        const char *symbology;
+        QString data;
+        const char *time;
+        QString name;
+    } cases[] = {
+        {"GS1 DataMatrix", "<F1>010950110153000310AB-12", "2026-03-14 10:15:00",
+         "GS1_DataMatrix_F1_010950110153000310AB-12_2026-03-14_10-15-00"},
+        {"Code 128", a50 + "B", "2026-03-14 10:15:00", "Code_128_" + a50 + "!_2026-03-14_10-15-00"},
+        {"Code 128", a50, "2026-03-14 10:15:00", "Code_128_" + a50 + "_2026-03-14_10-15-00"},
+        {"S", "x/y+z", "T", "S_xyz_T"},
+        {"S", "x  y", "T", "S_x_y_T"},
+        {"S", "x\ny", "T", "S_x_y_T"},
+        {"S", "x\ty", "T", "S_x_y_T"},
+        {"S", "x\r\n\x7Fy", "T", "S_x_y_T"},
+        // Nothing climbs out of the folder: "/" goes, "." becomes "_".
+        {"S", "../../etc", "T", "S_etc_T"},
+        {"S", "a$(b);c`d`|e&f", "T", "S_ab_c_d_e_f_T"},
+        {"S", "a!=-\u00e9", "T", "S_a!=-\u00e9_T"},
+        {" S ", " d ", " T ", "S_d_T"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(reportFileName(QLatin1String(c.symbology), c.data, QLatin1String(c.time)), c.name)
+            << c.data.toStdString();
+}
+
+QByteArray runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+class ReportPdfTest : public ResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        ASSERT_TRUE(out.isValid());
+        set(Configuration::getInstance().ShowImage, true);
+        set(Configuration::getInstance().ReportSize, 0);
+    }
+
+    // The JPEG of the frame, as the main window stores it.
+    static QByteArray jpegOf(const QString &frame)
+    {
+        QImage image(frame);
+        EXPECT_FALSE(image.isNull()) << frame.toStdString();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 50);
+        return jpeg;
+    }
+
+    // The Data Matrix of "QUILMARK DM" stored with its picture.
+    std::unique_ptr<VerificationDetails> storedDataMatrix(const QString &id)
+    {
+        const qmtest::ToolReport report = qmtest::dataMatrixReport();
+        store(id, report.xml, 2, jpegOf(report.frame));
+        return reopen(id);
+    }
+
+    QString pdfOf(VerificationDetails *details) const
+    {
+        const VerificationResult *r = details->result;
+        return out.filePath(reportFileName(r->symbologyType, r->rawData, r->verificationTime) +
+                            QStringLiteral(".pdf"));
+    }
+
+    QStringList filesMade() const { return QDir(out.path()).entryList(QDir::Files); }
+
+    QTemporaryDir out;
+};
+
+TEST_F(ReportPdfTest, AStoredDataMatrixBecomesAPdfOfThePageSizeSet)
+{
+    const QString line = qmtest::dataMatrixReport().line;
+    ASSERT_TRUE(line.contains(QLatin1String("grade=C value=2.0"))) << line.toStdString();
+    const struct {
+        int reportSize;
+        const char *pageSize;
+    } cases[] = {{0, "612 x 792 pts"}, {1, "595 x 842 pts"}, {7, "595 x 842 pts"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        set(Configuration::getInstance().ReportSize, c.reportSize);
+        auto details = storedDataMatrix(QStringLiteral("PDF20260314T10150%1").arg(n++));
+        ASSERT_TRUE(Utilities::GeneratePdf(details.get(), out.path()));
+        const QString pdf = pdfOf(details.get());
+        // Only the report is left in the folder: its page file is gone.
+        EXPECT_TRUE(filesMade().contains(QFileInfo(pdf).fileName())) << filesMade().join(' ').toStdString();
+        EXPECT_TRUE(filesMade().filter(QStringLiteral(".htm")).isEmpty());
+        const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}));
+        EXPECT_TRUE(info.contains(QLatin1String(c.pageSize))) << info.toStdString();
+        QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(QLatin1String("Verification Report")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Verified: ") + details->result->verificationTime))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("QUILMARK DM")));
+        EXPECT_TRUE(text.contains(QLatin1String("C (2.0)")));
+        QFile::remove(pdf);
+    }
+}
+
+// The stored picture is in the report only when it is shown.
+TEST_F(ReportPdfTest, ThePictureOnlyWhenShown)
+{
+    for (bool show : {true, false}) {
+        set(Configuration::getInstance().ShowImage, show);
+        auto details = storedDataMatrix(show ? QStringLiteral("IMG20260314T101501") : QStringLiteral("IMG20260314T101502"));
+        ASSERT_TRUE(Utilities::GeneratePdf(details.get(), out.path()));
+        const QStringList rows =
+            QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfOf(details.get())}))
+                .split(QLatin1Char('\n'));
+        // The converter stores every picture as a JPEG: the frame is the one
+        // of the frame's size, the logo the only other.
+        EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("image\\s+1280\\s+960\\s.*\\bjpeg\\b"))).size(),
+                  show ? 1 : 0)
+            << rows.join('\n').toStdString();
+        EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("\\bimage\\b"))).size(), show ? 2 : 1);
+        QFile::remove(pdfOf(details.get()));
+    }
+}
+
+TEST_F(ReportPdfTest, DataIsPrintedAsText)
+{
+    const QByteArray script = "<script>document.write('X')</script>";
+    QString xml = reports::linear();
+    ASSERT_TRUE(xml.contains(QLatin1String("KkNPREUzOSoA")));
+    xml.replace(QLatin1String("KkNPREUzOSoA"), QString::fromLatin1(script.toBase64()));
+    const QString id = QStringLiteral("SCRIPT20260314T101500");
+    store(id, xml, 1);
+    auto details = reopen(id);
+    ASSERT_EQ(details->result->rawData, QString::fromLatin1(script));
+    ASSERT_TRUE(Utilities::GeneratePdf(details.get(), out.path()));
+    QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {pdfOf(details.get()), QStringLiteral("-")}));
+    text.remove(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(script))) << text.toStdString();
+}
+
+TEST_F(ReportPdfTest, AFailingConverterGivesNoReport)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    {
+        QFile fake(bin.filePath(QStringLiteral("xvfb-run")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nexit 1\n");
+        fake.close();
+        fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    auto details = storedDataMatrix(QStringLiteral("FAIL20260314T101500"));
+    const bool made = Utilities::GeneratePdf(details.get(), out.path());
+    qputenv("PATH", path);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(filesMade(), QStringList());
+}
+
+}  // namespace

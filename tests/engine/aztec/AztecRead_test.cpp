@@ -1,0 +1,235 @@
+// Whole Aztec runs on drawn frames: compact and full-range symbols of every
+// size class, turned, inverted, mirrored, tilted, blurred, noisy, grown and
+// shrunk, damaged within and beyond the error correction; frames without
+// an Aztec symbol; structured append and reader initialisation.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <algorithm>
+
+#include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecBullsEye.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecReportServices.h"
+#include "tests/engine/aztec/AztecRunFixture.h"
+
+namespace aztest {
+namespace {
+
+constexpr const char *kData = "AZTEC SWEEP";
+
+struct FrameCase {
+    const char *name;
+    int option2;           // zint's size: 1-4 compact, 5 + n - 1 full-range of n layers
+    double pixelsPerModule;
+    double angle;
+    int width, height;
+    void (*look)(qmtest::FrameSpec &);
+    int doBlur = 0;
+};
+
+void plain(qmtest::FrameSpec &) {}
+void inverted(qmtest::FrameSpec &f) { f.lightOnDark = true; }
+void tilted(qmtest::FrameSpec &f) { f.tiltXDeg = 15; f.tiltYDeg = -10; }
+void blurred(qmtest::FrameSpec &f) { f.blurSigma = 1.5; }
+void noisy(qmtest::FrameSpec &f) { f.noiseSigma = 12; }
+void grown(qmtest::FrameSpec &f) { f.printGrowth = 0.2; }
+void shrunk(qmtest::FrameSpec &f) { f.printGrowth = -0.2; }
+
+class AztecFrames : public AztecRun, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(AztecFrames, DecodeToZintsDataWithMirrorModeUnchanged)
+{
+    const FrameCase &c = GetParam();
+    StartImage(c.width, c.height);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = c.pixelsPerModule;
+    f.angleDeg = c.angle;
+    c.look(f);
+    op_settings1.SetDoBlur(static_cast<int8_t>(c.doBlur));
+    Paint(Encode(kData, c.option2), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_NE(az_decoded, nullptr);
+    EXPECT_EQ(Message(), kData);
+    EXPECT_EQ(IsCompactAztec(), c.option2 <= 4 ? 1 : 0);
+    EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AztecFrames,
+    ::testing::Values(FrameCase{"compact1", 1, 4, 0, 640, 480, plain}, FrameCase{"compact2", 2, 6, 15, 640, 480, plain},
+                      FrameCase{"compact3", 3, 8, 30, 640, 480, plain}, FrameCase{"compact4", 4, 12, 45, 640, 480, plain},
+                      FrameCase{"full1", 5, 5, 60, 640, 480, plain}, FrameCase{"full5", 9, 6, 75, 640, 480, plain},
+                      FrameCase{"full10", 14, 4, 90, 640, 480, plain},
+                      FrameCase{"full20", 24, 4, 135, 640, 480, plain},
+                      FrameCase{"full32", 36, 4, 180, 1280, 960, plain}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, AztecFrames,
+    ::testing::Values(FrameCase{"inverted", 2, 6, 210, 640, 480, inverted},
+                      FrameCase{"tilted", 9, 6, 240, 640, 480, tilted},
+                      FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
+                      FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
+                      FrameCase{"grown", 4, 6, 330, 640, 480, grown},
+                      // Shrunk modules leave light gaps between neighbours: read, as the
+                      // verifier does, through the aperture-blurred plane.
+                      FrameCase{"shrunk", 3, 6, 345, 640, 480, shrunk, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AztecRun, MirroredSymbolReadsThroughTheMirrorRetryAndModeIsRestored)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    f.mirror = true;
+    Paint(Encode(kData, 9), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), kData);
+    EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+TEST_F(AztecRun, DamageWithinTheCorrectionStillDecodes)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    // Five layers hold the short message with most codewords checks: a void
+    // of 5 modules at a data corner is well within them.
+    f.damage.voids.push_back({3.5, 3.5, 5});
+    Paint(Encode(kData, 9), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), kData);
+    EXPECT_GT(AztecSymbol.errorsCorrected, 0);
+}
+
+TEST_F(AztecRun, DamageBeyondTheCorrectionGivesNoDecode)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    // One compact layer has 7 check codewords for 10 of data: voids over
+    // its four sides wipe out far more than 3 codewords.
+    for (const double at : {1.5, 13.5})
+        for (const double other : {7.5}) {
+            f.damage.voids.push_back({at, other, 4});
+            f.damage.voids.push_back({other, at, 4});
+        }
+    Paint(Encode(kData, 1), f);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(az_decoded, nullptr);
+    EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+TEST_F(AztecRun, StructuredAppendGivesTheMessageWithoutItsHeader)
+{
+    StartImage(640, 480);
+    qmtest::SymbolSpec s;
+    s.symbology = BARCODE_AZTEC;
+    s.data = "PART TWO";
+    s.structappIndex = 2;
+    s.structappCount = 3;
+    s.structappId = "DOC7";
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    Paint(qmtest::encodeSymbol(s), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), "PART TWO");
+    EXPECT_EQ(AztecSymbol.appendPosition, 'B');
+    EXPECT_EQ(AztecSymbol.appendTotal, 'C');
+    EXPECT_EQ(std::string(AztecAppendMsg(), static_cast<size_t>(AztecAppendMsgLen())), "DOC7");
+}
+
+TEST_F(AztecRun, ReaderInitialisationIsFlagged)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    Paint(Encode("INIT", 0, READER_INIT), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), "INIT");
+    EXPECT_EQ(IsReaderInitSymbol(), 1);
+}
+
+TEST_F(AztecRun, MessageKeepsItsNulBytes)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    const std::string data("A\0B", 3);
+    Paint(Encode(data), f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), data);
+}
+
+struct Blank {
+    const char *name;
+    int (*grey)(int row, int column);
+};
+
+class AztecNoSymbol : public AztecRun, public ::testing::WithParamInterface<Blank> {};
+
+TEST_P(AztecNoSymbol, GivesNoDecode)
+{
+    StartImage(640, 480);
+    Paint(GetParam().grey);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(az_decoded, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, AztecNoSymbol,
+    ::testing::Values(Blank{"blank", [](int, int) { return 200; }},
+                      Blank{"noise", [](int r, int c) { return static_cast<int>((r * 7919u + c * 104729u) * 2654435761u >> 24); }},
+                      Blank{"stripes", [](int, int c) { return (c / 6) % 2 != 0 ? 30 : 220; }},
+                      Blank{"rings", [](int r, int c) {
+                          // Concentric squares of 6 px with no symbol round them.
+                          const int d = std::max(std::abs(r - 240), std::abs(c - 320)) / 6;
+                          return d % 2 == 0 ? 30 : 220;
+                      }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct OtherSymbol {
+    const char *name;
+    int symbology;
+    const char *data;
+};
+
+class AztecOtherSymbols : public AztecRun, public ::testing::WithParamInterface<OtherSymbol> {};
+
+TEST_P(AztecOtherSymbols, GiveNoAztecDecode)
+{
+    StartImage(640, 480);
+    qmtest::SymbolSpec s;
+    s.symbology = GetParam().symbology;
+    s.data = GetParam().data;
+    s.quietZones = true;
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 4;
+    Paint(qmtest::encodeSymbol(s), f);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(az_decoded, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, AztecOtherSymbols,
+                         ::testing::Values(OtherSymbol{"code39", BARCODE_CODE39, "CODE39"},
+                                           OtherSymbol{"qr", BARCODE_QRCODE, "QR CODE SWEEP"},
+                                           OtherSymbol{"datamatrix", BARCODE_DATAMATRIX, "DATA MATRIX SWEEP"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AztecRun, CancelBeforeTheRunReturnsNothingWithMirrorModeRestored)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    Paint(Encode(kData, 2), f);
+    abort_verification = 1;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(az_decoded, nullptr);
+    EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+}  // namespace
+}  // namespace aztest

@@ -1,0 +1,417 @@
+// MaxiCode grades: drawn frames graded in process (16 pixels per module, the
+// density of a 0.88 mm pitch at MilFactor 1126), and the grade rules on
+// decoder records filled by hand.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/qr/MaxiDecoder.h"
+#include "engine/qr/MaxiReport.h"
+#include "engine/qr/MaxiVerify.h"
+#include "tests/engine/datamatrix/DmxFixture.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+
+namespace {
+
+struct CodeArea {
+    int x = 0, y = 0, width = 0, height = 0, calls = 0;
+};
+CodeArea codeArea;
+
+void recordCodeArea(int x, int y, int width, int height, int)
+{
+    codeArea = CodeArea{x, y, width, height, codeArea.calls + 1};
+}
+
+// Position (row, column) of each bit number 1..864 of the module sequence.
+struct BitPlace {
+    int row = -1, column = -1;
+};
+std::vector<BitPlace> bitPlaces()
+{
+    std::vector<BitPlace> places(MAXI_BITS + 1);
+    for (int r = 0; r < MAXI_ROWS; ++r)
+        for (int c = 0; c < MAXI_COLUMNS; ++c)
+            if (maxbits[r][c] > 0)
+                places[maxbits[r][c]] = BitPlace{r, c};
+    return places;
+}
+
+class MaxiGrading : public dmxtest::DmxTest {
+protected:
+    void SetUp() override
+    {
+        dmxtest::DmxTest::SetUp();
+        StartImage(1280, 960);
+        codeArea = CodeArea{};
+        setCodeArea = recordCodeArea;
+        currentSystemSetup->SetMaxiAperture(-1);
+        currentSystemSetup->SetImageAperture(0);
+        currentSystemSetup->SetMilFactor(1126);
+        spec.symbology = BARCODE_MAXICODE;
+        spec.option1 = 4;
+        spec.data = "GRADED MAXICODE SYMBOL";
+        spec.quietZones = true;
+        frame.pixelsPerModule = 16;
+    }
+
+    void TearDown() override
+    {
+        setCodeArea = FncSetCodeArea;
+        set_maxi_verinfo(nullptr);
+        dmxtest::DmxTest::TearDown();
+    }
+
+    // Redraws module (row, column) in the other colour.
+    static void flip(qmtest::Symbol &s, int row, int column)
+    {
+        qmtest::Shape cell = s.module(row, column).cell;
+        cell.light = s.module(row, column).dark;
+        s.shapes.push_back(cell);
+    }
+
+    // Draws the symbol into the camera plane and runs the decoder.
+    int Run(const qmtest::Symbol &s)
+    {
+        drawn = s;
+        const qmtest::Frame f = qmtest::renderFrame(s, frame);
+        Paint([&f](int r, int c) { return f.at(c, r); });
+        bmp->InitBlurAperture();
+        return Runmaxi(bmp, 0, imageHeight - 1, 0, imageWidth - 1);
+    }
+    int Run() { return Run(qmtest::encodeSymbol(spec)); }
+
+    const int *grades() const { return maxiDecoder->grades; }
+
+    qmtest::SymbolSpec spec;
+    qmtest::FrameSpec frame;
+    qmtest::Symbol drawn;
+};
+
+TEST_F(MaxiGrading, CleanSymbolGradesAOnEveryParameterAtItsDrawnSize)
+{
+    ASSERT_EQ(Run(), 1);
+    const MaxiDecoder &d = *maxiDecoder;
+    for (int g : {MAXI_OVERALL, MAXI_UEC, MAXI_SC, MAXI_MODULATION, MAXI_MARGIN, MAXI_ANU, MAXI_GNU, MAXI_FPD,
+                  MAXI_ORIENTATION, MAXI_RING_CONTINUITY, MAXI_RING_GROWTH, MAXI_DECODE})
+        EXPECT_EQ(grades()[g], 4) << g;
+    EXPECT_EQ(grades()[MAXI_UEC_PERCENT], 100);
+    EXPECT_EQ(maxiReportedGrade(d), 4);
+    // 29 pitches of 16 pixels at 0.055 mm per pixel (1126 / 520 x 0.0254):
+    // 25.5 mm; 32 rows of sqrt(3)/2 pitches: 24.4 mm.
+    EXPECT_NEAR(d.horizontalSize, 25.5, 0.2);
+    EXPECT_NEAR(d.verticalSize, 24.4, 0.2);
+    EXPECT_NEAR(d.verticalSize / d.horizontalSize, 0.956, 0.01);
+    EXPECT_FALSE(d.sizeOutOfRange);
+}
+
+TEST_F(MaxiGrading, ModuleCentresAndCodeAreaAreInImagePixels)
+{
+    ASSERT_EQ(Run(), 1);
+    // Image positions count whole pixels from their corner; the drawing's
+    // from the frame's edge: a pixel's centre lies half a pixel further.
+    for (const auto &rc : {std::pair<int, int>{0, 0}, {0, 29}, {32, 0}, {32, 29}, {7, 20}}) {
+        const qmtest::Shape &cell = drawn.module(rc.first, rc.second).cell;
+        const qmtest::Point p = qmtest::toFrame(drawn, frame, qmtest::Point{cell.x, cell.y});
+        // The overlay points give (row, column) of the image.
+        const MyFloatPoint m = GetMaxiPoint(rc.second, rc.first);
+        EXPECT_NEAR(m.y + 0.5, p.x, 1.0) << rc.first << "," << rc.second;
+        EXPECT_NEAR(m.x + 0.5, p.y, 1.0) << rc.first << "," << rc.second;
+    }
+    const qmtest::Point tl = qmtest::toFrame(drawn, frame, {drawn.module(0, 0).cell.x, drawn.module(0, 0).cell.y});
+    const qmtest::Point br =
+        qmtest::toFrame(drawn, frame, {drawn.module(32, 29).cell.x, drawn.module(32, 29).cell.y});
+    EXPECT_EQ(codeArea.calls, 1);
+    EXPECT_NEAR(codeArea.x + 0.5, tl.x, 1.5);
+    EXPECT_NEAR(codeArea.y + 0.5, tl.y, 1.5);
+    EXPECT_NEAR(codeArea.width, br.x - tl.x, 2.0);
+    EXPECT_NEAR(codeArea.height, br.y - tl.y, 2.0);
+}
+
+TEST_F(MaxiGrading, OrientationModulesInTheWrongColourLowerTheOverallGrade)
+{
+    // (row, column) of orientation modules.
+    const std::pair<int, int> wrong[] = {{9, 10}, {9, 11}, {10, 11}, {15, 7}};
+    const struct {
+        int count, grade;
+    } cases[] = {{1, 3}, {2, 2}, {4, 0}};
+    for (const auto &c : cases) {
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        for (int i = 0; i < c.count; ++i)
+            flip(s, wrong[i].first, wrong[i].second);
+        ASSERT_EQ(Run(s), 1) << c.count;
+        EXPECT_EQ(maxiDecoder->orientationErrors, c.count);
+        EXPECT_EQ(grades()[MAXI_ORIENTATION], c.grade) << c.count;
+        EXPECT_EQ(grades()[MAXI_FPD], c.grade) << c.count;
+        EXPECT_EQ(grades()[MAXI_OVERALL], c.grade) << c.count;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.count;
+    }
+}
+
+TEST_F(MaxiGrading, WrongCodewordsInOneSecondaryHalfSpendItsErrorCorrection)
+{
+    const std::vector<BitPlace> places = bitPlaces();
+    // One wrong bit in each of the first codewords of the even half (20, 22,
+    // ...): U = 2(t - e) / n with the primary message whole.
+    const struct {
+        int mode, errors, percent, uec;
+    } cases[] = {{4, 2, 80, 4}, {4, 4, 60, 3}, {4, 6, 40, 2}, {4, 7, 30, 1}, {4, 8, 20, 0}, {5, 12, 14, 0}};
+    for (const auto &c : cases) {
+        spec.option1 = c.mode;
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        for (int e = 0; e < c.errors; ++e) {
+            const BitPlace &b = places[6 * (20 + 2 * e) + 1];
+            flip(s, b.row, b.column);
+        }
+        ASSERT_EQ(Run(s), 1) << c.errors;
+        EXPECT_EQ(std::string(maxiDecoder->messageText), spec.data);
+        EXPECT_EQ(maxiDecoder->evenErrors, c.errors);
+        EXPECT_EQ(grades()[MAXI_UEC_PERCENT], c.percent) << c.errors;
+        EXPECT_EQ(grades()[MAXI_UEC], c.uec) << c.errors;
+        // The corrected codewords count as without modulation.
+        EXPECT_EQ(grades()[MAXI_MARGIN], c.uec) << c.errors;
+        EXPECT_EQ(grades()[MAXI_DECODE], 4) << c.errors;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.uec) << c.errors;
+    }
+}
+
+TEST_F(MaxiGrading, HalfBeyondCorrectionIsNoDecodeAndGradesF)
+{
+    const std::vector<BitPlace> places = bitPlaces();
+    qmtest::Symbol s = qmtest::encodeSymbol(spec);
+    for (int e = 0; e < 11; ++e) {
+        const BitPlace &b = places[6 * (21 + 2 * e) + 1];
+        flip(s, b.row, b.column);
+    }
+    EXPECT_EQ(Run(s), 0);
+    EXPECT_EQ(grades()[MAXI_UEC], 0);
+    EXPECT_EQ(grades()[MAXI_UEC_PERCENT], 0);
+    EXPECT_EQ(grades()[MAXI_DECODE], 0);
+    EXPECT_EQ(grades()[MAXI_OVERALL], 0);
+}
+
+TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
+{
+    // g worked from the drawn hexagons (flat width 0.87 pitch) grown by the
+    // given share of a module, against the finder unit the rings give
+    // ((7.43 - growth) / 6.4 pitches). The finder's diameter is measured to
+    // about a pixel, and the sampled hexagons' areas to a few per cent, so
+    // g comes within 0.12 of the worked value; at +0.09 (0.78) that reaches
+    // the D band, and its grade is not asserted (-1).
+    const struct {
+        double growth, g;
+        int grade;
+    } cases[] = {{0.07, 0.58, 3}, {0.09, 0.78, -1}, {0.105, 0.94, 1}, {0.14, 1.30, 0}, {-0.06, -0.64, 3}};
+    for (const auto &c : cases) {
+        frame.printGrowth = c.growth;
+        ASSERT_EQ(Run(), 1) << c.growth;
+        ASSERT_FALSE(maxiDecoder->noIsolatedModules);
+        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.12) << c.growth;
+        if (c.grade >= 0)
+            EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
+    }
+}
+
+// The grade rules on a record filled by hand: a mode 4 symbol read without
+// errors, every measure at its best.
+class MaxiGradeRules : public dmxtest::DmxTest {
+protected:
+    void SetUp() override
+    {
+        dmxtest::DmxTest::SetUp();
+        currentSystemSetup->SetMilFactor(1126);
+        d = std::make_unique<MaxiDecoder>();
+        d->correctedCodewords = corrected;
+        d->mode = 4;
+        d->noIsolatedModules = true;
+        for (int a = 0; a < 3; ++a) {
+            d->axisCount[a] = 10;
+            d->axisSum[a] = 10 * 8 * 0.88;
+        }
+        for (int &m : d->codewordModulation)
+            m = 4;
+        dvi = new DmxVerifyInfo();
+        set_maxi_verinfo(dvi);
+        dvi->rmax = 220;
+        dvi->rmin = 20;
+    }
+
+    void TearDown() override
+    {
+        set_maxi_verinfo(nullptr);
+        dmxtest::DmxTest::TearDown();
+    }
+
+    std::unique_ptr<MaxiDecoder> d;
+    uint8_t corrected[MAXI_CODEWORDS] = {};
+};
+
+TEST_F(MaxiGradeRules, FinderPatternBands)
+{
+    const struct {
+        int orientationErrors;
+        double ringError, ringGrowth;
+        int orientation, ring, growth;
+    } cases[] = {
+        {0, 0.0, 0.0, 4, 4, 4},        {1, 0.00001, 0.099, 3, 4, 4}, {2, 0.03, -0.1, 2, 3, 3},
+        {3, 0.0301, 0.14, 1, 2, 2},    {4, 0.06, -0.169, 0, 2, 2},   {5, 0.09, 0.17, 0, 1, 1},
+        {0, 0.0901, -0.2, 4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        d->orientationErrors = c.orientationErrors;
+        d->ringError = c.ringError;
+        d->ringGrowth = c.ringGrowth;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_ORIENTATION], c.orientation) << c.orientationErrors;
+        EXPECT_EQ(d->grades[MAXI_RING_CONTINUITY], c.ring) << c.ringError;
+        EXPECT_EQ(d->grades[MAXI_RING_GROWTH], c.growth) << c.ringGrowth;
+        EXPECT_EQ(d->grades[MAXI_FPD], std::min({c.orientation, c.ring, c.growth}));
+    }
+}
+
+TEST_F(MaxiGradeRules, PrintGrowthBandsAndValue)
+{
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH], 4);
+    EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH_PERCENT], 100);
+    d->noIsolatedModules = false;
+    // value trunc(abs(100 g + 0.5)).
+    const struct {
+        double g;
+        int grade, percent;
+    } cases[] = {{0.0, 4, 0}, {0.49, 4, 49}, {0.5, 3, 50}, {-0.64, 3, 63}, {0.7, 2, 70}, {-0.85, 1, 84},
+                 {0.99, 1, 99}, {1.0, 0, 100}, {-1.2, 0, 119}};
+    for (const auto &c : cases) {
+        d->printGrowth = c.g;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH], c.grade) << c.g;
+        EXPECT_EQ(d->grades[MAXI_PRINT_GROWTH_PERCENT], c.percent) << c.g;
+    }
+}
+
+TEST_F(MaxiGradeRules, ErrorCorrectionAndDecode)
+{
+    const struct {
+        int mode, primary, even, odd;
+        int uec, percent, decode;
+    } cases[] = {
+        {4, 0, 0, 0, 4, 100, 4},  {4, 1, 0, 0, 4, 80, 4},  {4, 3, 0, 0, 2, 40, 4},
+        {4, 0, 3, 5, 3, 50, 4},   {4, 0, 10, 0, 0, 0, 4},  {5, 0, 12, 0, 0, 14, 4},
+        {5, 0, 4, 0, 4, 71, 4},   {4, 0, 127, 0, 0, 0, 0}, {4, 127, 0, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        d->mode = c.mode;
+        d->primaryErrors = c.primary;
+        d->evenErrors = c.even;
+        d->oddErrors = c.odd;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_UEC], c.uec) << c.primary << " " << c.even << " " << c.odd;
+        EXPECT_EQ(d->grades[MAXI_UEC_PERCENT], c.percent) << c.primary << " " << c.even << " " << c.odd;
+        EXPECT_EQ(d->grades[MAXI_DECODE], c.decode) << c.primary << " " << c.even << " " << c.odd;
+    }
+}
+
+TEST_F(MaxiGradeRules, ModulationTakesTheHighestLevelItsBudgetCarries)
+{
+    // Five primary codewords at level 2: below levels 4 and 3 they spend the
+    // whole primary budget (U 0), below level 2 none of it.
+    for (int k = 0; k < 5; ++k)
+        d->codewordModulation[k] = 2;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 2);
+    // Two even-half codewords at level 3: U_4 = 2(10 - 2) / 20 = 0.8 grades 4.
+    for (int k = 0; k < 5; ++k)
+        d->codewordModulation[k] = 4;
+    d->codewordModulation[20] = d->codewordModulation[22] = 3;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 4);
+    // Four of them: U_4 = 0.6 grades 3, U_3 = 1 grades 4 >= 3.
+    d->codewordModulation[24] = d->codewordModulation[26] = 3;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 3);
+    // The margin counts the corrected codewords as without modulation: three
+    // wrong codewords in the odd half, U = 0.7 at every level.
+    for (int k : {21, 23, 25})
+        corrected[k] = 1;
+    d->computegrades();
+    EXPECT_EQ(d->grades[MAXI_MARGIN], 3);
+    EXPECT_EQ(d->grades[MAXI_MODULATION], 3);
+}
+
+TEST_F(MaxiGradeRules, AxialNonUniformityTakesTheWorstAxis)
+{
+    const struct {
+        double meanSpacing;
+        int grade, percent;
+    } cases[] = {{0.88, 4, 0}, {0.93, 4, 5}, {0.95, 3, 7}, {0.79, 2, 9}, {0.99, 1, 11}, {0.75, 0, 13}};
+    for (const auto &c : cases) {
+        d->axisSum[1] = d->axisCount[1] * 8 * c.meanSpacing;
+        d->computegrades();
+        EXPECT_EQ(d->grades[MAXI_ANU], c.grade) << c.meanSpacing;
+        EXPECT_EQ(d->grades[MAXI_ANU_PERCENT], c.percent) << c.meanSpacing;
+    }
+}
+
+TEST_F(MaxiGradeRules, GridNonUniformityAgainstCentresSetByHand)
+{
+    // A perfect lattice: even rows from x = 10 in steps of 8, odd rows half a
+    // step in, rows 7 apart.
+    for (int r = 0; r < MAXI_ROWS; ++r)
+        for (int c = 0; c < MAXI_COLUMNS; ++c) {
+            d->moduleX[c][r] = 10 + 8 * c + ((r & 1) != 0 ? 4 : 0);
+            d->moduleY[c][r] = 20 + 7 * r;
+        }
+    d->gradeLNbygrid();
+    EXPECT_NEAR(d->gridDeviation, 0.0, 1e-9);
+    EXPECT_NEAR(d->idealX[5][3], 54.0, 1e-9);
+    EXPECT_NEAR(d->idealY[5][3], 41.0, 1e-9);
+    EXPECT_NEAR(d->idealX[28][31], 238.0, 1e-9);
+    // A module 3 right and 4 down is 5 off; one in the bull's eye counts not.
+    d->moduleX[5][3] += 3;
+    d->moduleY[5][3] += 4;
+    d->moduleX[12][16] += 20;
+    d->gradeLNbygrid();
+    EXPECT_NEAR(d->gridDeviation, 5.0, 1e-9);
+    d->computegrades();
+    // 5 grid units of the nominal 0.88 x 8: trunc(5 x 12.5 / 0.88) = 71 %,
+    // above 63 and at most 75: D.
+    EXPECT_EQ(d->grades[MAXI_GNU_PERCENT], 71);
+    EXPECT_EQ(d->grades[MAXI_GNU], 1);
+}
+
+TEST_F(MaxiGradeRules, RingWalksAndGrowthFillsStopAtTheImageEdges)
+{
+    // A plain light image with the centre two pixels from its corner: the
+    // walks run off the image at once, and the circles lie mostly outside.
+    std::vector<unsigned char> plane(40 * 40, 200);
+    std::vector<unsigned char *> rows(40);
+    for (int r = 0; r < 40; ++r)
+        rows[r] = &plane[40 * r];
+    d->frameRows = rows.data();
+    d->imageWidth = d->imageHeight = 40;
+    d->centerX = d->centerY = 2;
+    d->finderDiameter = 64;
+    d->threshold = 120;
+    d->gradecenter();
+    EXPECT_EQ(d->ringGrowth, 0.0);
+    // Every sampled pixel of a circle expected dark is light.
+    EXPECT_EQ(d->ringError, 1.0);
+
+    // A dark growth image: the fill from a corner stops at its count.
+    std::memset(d->growthImage, 0, sizeof d->growthImage);
+    int count = 0;
+    d->tick(0, 511, count);
+    EXPECT_EQ(count, 200);
+    count = 0;
+    d->tick(512, 0, count);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
