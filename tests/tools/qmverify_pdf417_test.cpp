@@ -76,6 +76,21 @@ qmtest::Frame Render(const qmtest::Symbol &symbol, const View &v)
     return qmtest::renderFrame(symbol, frame);
 }
 
+// A symbol drawn clean in the grey levels of a contrast case.
+struct GreyCase {
+    int dark, light;
+    char grade;
+};
+
+qmtest::Frame RenderGreys(const qmtest::Symbol &symbol, double pixelsPerModule, const GreyCase &k)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    frame.dark = k.dark;
+    frame.light = k.light;
+    return qmtest::renderFrame(symbol, frame);
+}
+
 std::string Binary()
 {
     std::string s;
@@ -176,19 +191,12 @@ TEST(QmverifyPdf417, TheDrawnContrastSetsTheGrade)
 {
     const Pdf417Case c{"", 55, "Contrast", 3, 0, 2, 0, 0, 0, {}};
     const qmtest::Symbol symbol = Encode(c);
-    struct Case {
-        int dark, light;
-        char grade;
-    };
     qmtest::TempDir dir;
     // (light - dark) / 255: 204, 158, 120 and 77 grey levels; the dark level
     // stays below half the light (Rmin).
-    for (const Case &k : {Case{25, 229, 'A'}, Case{71, 229, 'B'}, Case{80, 200, 'C'}, Case{63, 140, 'D'}}) {
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 4;
-        frame.dark = k.dark;
-        frame.light = k.light;
-        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, frame), kOptions, dir);
+    for (const GreyCase &k :
+         {GreyCase{25, 229, 'A'}, GreyCase{71, 229, 'B'}, GreyCase{80, 200, 'C'}, GreyCase{63, 140, 'D'}}) {
+        const Line l = qmtest::verify_frame(RenderGreys(symbol, 4, k), kOptions, dir);
         EXPECT_EQ(l.data, qmtest::printed(c.data));
         EXPECT_EQ(l.grade, k.grade) << k.dark;
     }
@@ -209,17 +217,9 @@ TEST(QmverifyPdf417, FixedAperturesGradeTheDrawnSymbol)
 {
     const Pdf417Case c{"", 55, "Fixed aperture", 2, 0, 2, 0, 0, 0, {}};
     const qmtest::Symbol symbol = Encode(c);
-    struct Case {
-        int dark, light;
-        char grade;
-    };
     qmtest::TempDir dir;
-    for (const Case &k : {Case{20, 220, 'A'}, Case{80, 200, 'C'}, Case{63, 140, 'D'}}) {
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 9.5;
-        frame.dark = k.dark;
-        frame.light = k.light;
-        const qmtest::Frame f = qmtest::renderFrame(symbol, frame);
+    for (const GreyCase &k : {GreyCase{20, 220, 'A'}, GreyCase{80, 200, 'C'}, GreyCase{63, 140, 'D'}}) {
+        const qmtest::Frame f = RenderGreys(symbol, 9.5, k);
         for (int aperture : {30, 50, 80}) {
             SCOPED_TRACE("aperture " + std::to_string(aperture) + ", grey " + std::to_string(k.dark) + " on " +
                          std::to_string(k.light));
