@@ -933,8 +933,17 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             new_symbol();
             image_pdf_decode();
             grade_pdf417(q);
-        } else if (p_detected && automatic) {
-            SetLinearAutoAperture(SYMBOLOGY_PDF417, 0, 0);
+        } else if (p_detected) {
+            // The lines searched were digitised without their element
+            // peaks, and reflectances measured on them are all 0: the
+            // symbol is graded on its lines stored again with their peaks,
+            // through its own aperture when that is automatic.
+            if (automatic) {
+                SetLinearAutoAperture(SYMBOLOGY_PDF417, 0, 0);
+            } else {
+                new_symbol();
+                restore_lines(1, 0);
+            }
             image_pdf_decode();
             grade_pdf417(q);
         }

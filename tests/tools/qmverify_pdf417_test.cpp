@@ -76,6 +76,21 @@ qmtest::Frame Render(const qmtest::Symbol &symbol, const View &v)
     return qmtest::renderFrame(symbol, frame);
 }
 
+// A symbol drawn clean in the grey levels of a contrast case.
+struct GreyCase {
+    int dark, light;
+    char grade;
+};
+
+qmtest::Frame RenderGreys(const qmtest::Symbol &symbol, double pixelsPerModule, const GreyCase &k)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    frame.dark = k.dark;
+    frame.light = k.light;
+    return qmtest::renderFrame(symbol, frame);
+}
+
 std::string Binary()
 {
     std::string s;
@@ -176,19 +191,12 @@ TEST(QmverifyPdf417, TheDrawnContrastSetsTheGrade)
 {
     const Pdf417Case c{"", 55, "Contrast", 3, 0, 2, 0, 0, 0, {}};
     const qmtest::Symbol symbol = Encode(c);
-    struct Case {
-        int dark, light;
-        char grade;
-    };
     qmtest::TempDir dir;
     // (light - dark) / 255: 204, 158, 120 and 77 grey levels; the dark level
     // stays below half the light (Rmin).
-    for (const Case &k : {Case{25, 229, 'A'}, Case{71, 229, 'B'}, Case{80, 200, 'C'}, Case{63, 140, 'D'}}) {
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 4;
-        frame.dark = k.dark;
-        frame.light = k.light;
-        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, frame), kOptions, dir);
+    for (const GreyCase &k :
+         {GreyCase{25, 229, 'A'}, GreyCase{71, 229, 'B'}, GreyCase{80, 200, 'C'}, GreyCase{63, 140, 'D'}}) {
+        const Line l = qmtest::verify_frame(RenderGreys(symbol, 4, k), kOptions, dir);
         EXPECT_EQ(l.data, qmtest::printed(c.data));
         EXPECT_EQ(l.grade, k.grade) << k.dark;
     }
@@ -197,6 +205,33 @@ TEST(QmverifyPdf417, TheDrawnContrastSetsTheGrade)
                                         dir);
     EXPECT_EQ(l.data, qmtest::printed(c.data));
     EXPECT_EQ(l.grade, 'A');
+}
+
+// A fixed aperture grades the symbol as the automatic one does. Under
+// MilFactor 570 a pixel is 52 / 570 mil wide, so 9.5 pixels a module are an X
+// of 10.4 mil: the 3, 5 and 8 mil apertures are 0.29, 0.48 and 0.77 X, no
+// wider than ISO/IEC 15416's 0.8 X, and a clean symbol grades A through each.
+// The drawn contrast still sets the grade: (200 - 80) / 255 is 47 %, C, and
+// (140 - 63) / 255 is 30 %, D.
+TEST(QmverifyPdf417, FixedAperturesGradeTheDrawnSymbol)
+{
+    const Pdf417Case c{"", 55, "Fixed aperture", 2, 0, 2, 0, 0, 0, {}};
+    const qmtest::Symbol symbol = Encode(c);
+    qmtest::TempDir dir;
+    for (const GreyCase &k : {GreyCase{20, 220, 'A'}, GreyCase{80, 200, 'C'}, GreyCase{63, 140, 'D'}}) {
+        const qmtest::Frame f = RenderGreys(symbol, 9.5, k);
+        for (int aperture : {30, 50, 80}) {
+            SCOPED_TRACE("aperture " + std::to_string(aperture) + ", grey " + std::to_string(k.dark) + " on " +
+                         std::to_string(k.light));
+            const Line l = qmtest::verify_frame(
+                f, std::string(kOptions) + " --set MilFactor=570 --set ImageAperture=" + std::to_string(aperture),
+                dir);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_EQ(l.code, 15);
+            EXPECT_EQ(l.data, qmtest::printed(c.data));
+            EXPECT_EQ(l.grade, k.grade);
+        }
+    }
 }
 
 // The tilt is measured from the start patterns: within half a degree of the
