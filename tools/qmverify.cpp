@@ -56,6 +56,7 @@
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
 
 #include <fcntl.h>
@@ -591,8 +592,11 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    // A PDF417 detected but not decoded is reported, with no data.
-    if (core->Decoded1D() != 0 && !(p_detected && !p_decoded))
+    // A PDF417 detected but not decoded is reported, with no data. So is a
+    // composite's CC-C component: its data codewords are the composite's
+    // compressed bit field, not text.
+    // pending: the CC-C data (MicroPDF417 and composite symbols read and graded).
+    if (core->Decoded1D() != 0 && !(p_detected && (!p_decoded || GetIsCCC())))
         return linear_result();
     if (core->Decoded2D() != 0)
         return two_dimensional_result();

@@ -283,6 +283,20 @@ TEST(QmverifyPdf417, OtherSymbolsBlankFramesAndTornSymbolsGiveNoPdf417Data)
         const Line l = qmtest::verify_frame(Render(qmtest::encodeSymbol(spec), View{4, 0, false}), kOptions, dir);
         EXPECT_NE(l.code, 15) << o.symbology;
     }
+    // A composite's CC-C component is a PDF417 whose data codewords are the
+    // composite's compressed bit field, not text: they are no PDF417 data.
+    {
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_GS1_128_CC;
+        spec.data = "[10]ABC123";
+        spec.primary = "[01]09501101530003";
+        spec.option1 = 3;
+        spec.inputMode = GS1_MODE;
+        spec.quietZones = true;
+        const Line l = qmtest::verify_frame(Render(qmtest::encodeSymbol(spec), View{4, 0, false}), kOptions, dir);
+        EXPECT_NE(l.code, 15) << l.data;
+        EXPECT_TRUE(l.decoded == 0 || l.data == "\\x810109501101530003") << l.data;
+    }
     const auto blank = [](int, int) { return 200; };
     const auto noise = [](int row, int col) { return int((unsigned(row) * 2654435761u ^ unsigned(col) * 40503u) >> 24); };
     for (const qmtest::Frame &f : {qmtest::frame_of(blank), qmtest::frame_of(noise)}) {
