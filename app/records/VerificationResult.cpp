@@ -168,9 +168,9 @@ bool VerificationResult::Save()
 
 void VerificationResult::AddSymbol(Symbol *symbol, int index)
 {
-    symbol->symbolId = QStringLiteral("%1-%2")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddThhmmss")))
-                           .arg(index);
+    // Named after the verification rather than the second of adding: results
+    // saved within one second stay apart.
+    symbol->symbolId = QStringLiteral("%1-%2").arg(verificationId).arg(index);
     symbol->verificationId = verificationId;
     symbol->setVerificationResult(this);
     symbols.append(symbol);

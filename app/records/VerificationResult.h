@@ -37,8 +37,8 @@ public:
     // time written is the time of saving, the last calibration date the
     // configuration's. Throws QueryFailedException when there is no database.
     bool Save();
-    // Takes ownership; names the symbol "<yyyyMMddThhmmss>-<index>" by the
-    // local time of adding and ties it to this result.
+    // Takes ownership; names the symbol "<verification id>-<index>" and ties
+    // it to this result.
     void AddSymbol(Symbol *symbol, int index);
     QList<Symbol *> getSymbols() const { return symbols; }
     QString getRawDataEscaped() const;

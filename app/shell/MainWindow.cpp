@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -504,7 +505,15 @@ bool MainWindow::dpmExposureSettled()
 
 bool MainWindow::verifyImage(bool)
 {
+    // Results are keyed by the second of their verification: one asked for
+    // within the second of the last waits for the next second rather than
+    // have its result refused by the database.
+    const qint64 previousSecond = verificationTime.isValid() ? verificationTime.toSecsSinceEpoch() : -1;
     verificationTime = QDateTime::currentDateTime();
+    while (verificationTime.toSecsSinceEpoch() == previousSecond) {
+        QThread::msleep(1000 - verificationTime.time().msec());
+        verificationTime = QDateTime::currentDateTime();
+    }
     const std::string guid = camera ? camera->getGUID() : std::string("N/A");
     verificationId_ = QString::fromStdString(guid) + verificationTime.toString(QStringLiteral("yyyyMMddThhmmss"));
     Utilities::SetCpuFreq(1000000);

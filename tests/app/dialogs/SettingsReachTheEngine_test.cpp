@@ -22,12 +22,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -84,11 +82,6 @@ protected:
         }
         out.decodedKind = bridge.decodedType;
         out.data = QuilmarkVerifier::reportedData(bridge.xmlReportText);
-        // Stored symbols are named by the second of their verification: a
-        // device verifies far less often, and so does this test.
-        while (QDateTime::currentDateTime().toSecsSinceEpoch() == lastSecond)
-            QThread::msleep(20);
-        lastSecond = QDateTime::currentDateTime().toSecsSinceEpoch();
         const QString id = QStringLiteral("GUID%1").arg(++verifications);
         {
             VerificationDetails fresh(id, &job, bridge.xmlReportText, bridge.decodedType);
@@ -120,7 +113,6 @@ protected:
 
     Job job;
     int verifications = 0;
-    qint64 lastSecond = 0;
 };
 
 TEST_F(SettingsReachTheEngineTest, TheLinearApertureChosenIsTheResultsAperture)

@@ -72,9 +72,6 @@ protected:
         data->reportText = QString::fromLatin1("\x1b\x1d\x61\x01 receipt \x1b\x64\x03");
         result->AddSymbol(symbol("DataMatrix", "B", "3.0"), 0);
         result->AddSymbol(symbol("QR Code", "C", "2.0"), 1);
-        // Results saved within one second would share symbol ids.
-        for (Symbol *added : result->getSymbols())
-            added->symbolId += " of " + id;
         return result;
     }
 
@@ -139,20 +136,29 @@ TEST_F(VerificationResultTest, SymbolRowsAreWrittenWithTheResult)
     EXPECT_EQ(count("symbol_grades"), 0);
 }
 
-TEST_F(VerificationResultTest, SymbolIdsAreTheTimeOfAddingAndTheIndex)
+TEST_F(VerificationResultTest, SymbolIdsAreTheVerificationAndTheIndex)
 {
     VerificationResult result("V1");
     auto *first = new Symbol;
     auto *second = new Symbol;
     result.AddSymbol(first, 0);
     result.AddSymbol(second, 1);
-    const QRegularExpression form("^\\d{8}T\\d{6}-\\d+$");
-    EXPECT_TRUE(form.match(first->symbolId).hasMatch()) << first->symbolId.toStdString();
-    EXPECT_TRUE(first->symbolId.endsWith("-0"));
-    EXPECT_TRUE(second->symbolId.endsWith("-1"));
+    EXPECT_EQ(first->symbolId, "V1-0");
+    EXPECT_EQ(second->symbolId, "V1-1");
     EXPECT_EQ(first->verificationId, "V1");
     EXPECT_EQ(second->result, &result);
     EXPECT_EQ(result.getSymbols(), (QList<Symbol *>{first, second}));
+}
+
+// Two verifications a second apart or less: each keeps its symbols.
+TEST_F(VerificationResultTest, ResultsSavedWithinOneSecondAreAllStored)
+{
+    auto first = filledResult("GUID0120260314T101500");
+    auto second = filledResult("GUID0120260314T101501");
+    ASSERT_TRUE(first->Save());
+    ASSERT_TRUE(second->Save());
+    EXPECT_EQ(count("verification_results"), 2);
+    EXPECT_EQ(count("symbols"), 4);
 }
 
 TEST_F(VerificationResultTest, SavingTwiceWritesNothingMore)
