@@ -17,6 +17,7 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/stacked/StackedReportServices.h"
 
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
@@ -732,6 +733,60 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     // And shown.
     EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
     EXPECT_EQ(dataText()->toPlainText(), QStringLiteral("*CODE39*"));
+    ASSERT_NE(window->currentResult(), nullptr);
+    ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
+    EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
+    qmtest::expectRebuiltEqual(VerificationDetails(window->verificationId()), *window->currentResult());
+}
+
+// A PDF417 served by the folder camera, with the PDF417 search on: the stored
+// result is the engine's decode with the grade of its report, and the record
+// rebuilt from the database equals the one shown.
+TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
+{
+    const char data[] = "PDF417 STORED IN THE DATABASE";
+    writeFrame(BARCODE_PDF417, data, 4);
+    set(Configuration::getInstance().PdfEnter, 1);
+    start();
+    press();
+    ASSERT_EQ(window->state(), MainWindow::Live);
+    press();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+    const ANSI_Accum *accum = qm.primary_accum;
+    ASSERT_NE(accum, nullptr);
+    ASSERT_EQ(accum->symbology, SYMBOLOGY_PDF417);
+    ASSERT_STREQ(accum->average_profile.decoded_data, data);
+    // The overall grade I.T of a stacked symbol and its letter
+    // "FDCBAX-"[(10 I + T + 5) / 10].
+    int32_t whole = 0, tenth = 0;
+    pdf_overall_grade_value(&qm, &whole, &tenth);
+    const QString value = QStringLiteral("%1.%2").arg(whole).arg(tenth);
+    const QString letter = QString(QLatin1Char("FDCBAX-"[(10 * whole + tenth + 5) / 10]));
+
+    // The report the engine wrote, as stored: its overall grade section.
+    const QStringList xml = rows(QStringLiteral("SELECT xml FROM verification_data"));
+    ASSERT_EQ(xml.size(), 1);
+    QDomDocument report;
+    ASSERT_TRUE(report.setContent(xml[0]));
+    const QDomElement symbolData = report.elementsByTagName(QStringLiteral("SymbolData")).at(0).toElement();
+    EXPECT_EQ(symbolData.firstChildElement(QStringLiteral("SymbologyType")).text(), QStringLiteral("PDF417"));
+    QDomElement section = symbolData.firstChildElement(QStringLiteral("ReportSection"));
+    while (!section.isNull() && section.attribute(QStringLiteral("sectionID")) != QStringLiteral("1"))
+        section = section.nextSiblingElement(QStringLiteral("ReportSection"));
+    const QDomElement grade = section.firstChildElement(QStringLiteral("GradeInfo"));
+    EXPECT_EQ(grade.firstChildElement(QStringLiteral("Grade")).text(), letter);
+    EXPECT_EQ(grade.firstChildElement(QStringLiteral("ValueGrade")).text(), value);
+
+    const QString id = window->verificationId();
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, grade, value_grade, raw_data, symbology_type "
+                                  "FROM verification_results")),
+              QStringList{id + QLatin1Char('|') + letter + QLatin1Char('|') + value + QLatin1Char('|') +
+                          QLatin1String(data) + QStringLiteral("|PDF417")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT verification_id, symbology_type, grade, value_grade, raw_data FROM symbols")),
+              QStringList{id + QStringLiteral("|PDF417|") + letter + QLatin1Char('|') + value + QLatin1Char('|') +
+                          QLatin1String(data)});
+    EXPECT_EQ(gradeLetter()->text(), letter);
+    EXPECT_EQ(dataText()->toPlainText(), QLatin1String(data));
     ASSERT_NE(window->currentResult(), nullptr);
     ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
     EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
