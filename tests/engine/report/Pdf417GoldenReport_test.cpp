@@ -1,0 +1,220 @@
+// A golden PDF417 report, written by hand: a 3-column symbol at error
+// correction level 1 read from a rendered frame, its measured values then
+// replaced by chosen ones, and the printed report and the key sections of its
+// XML entry compared with the fixture files in fixtures/pdf417, its codewords
+// with the ones worked out from the encodation.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/report/GuiResults.h"
+#include "engine/report/OutputSink.h"
+#include "engine/report/ReportText.h"
+#include "engine/report/StackedReport.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/xmlreport/PdfXmlReport.h"
+#include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/XmlReportFrame.h"
+#include "engine/xmlreport/XmlWriter.h"
+#include "tests/engine/stacked/StackedTables.h"
+#include "tests/engine/xmlreport/EngineOnce.h"
+#include "tests/engine/xmlreport/XmlText.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/StackedReference.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+std::string golden(const std::string &name)
+{
+    const char *source = std::getenv("QM_SOURCE_DIR");
+    return qmtest::readFile(std::string(source != nullptr ? source : ".") + "/tests/engine/report/fixtures/pdf417/" +
+                            name);
+}
+
+// One report section of an XML entry written at depth 0, its lines whole.
+std::string whole_section(const std::string &xml, int id)
+{
+    const size_t at = xml.find("sectionID=\"" + std::to_string(id) + "\">");
+    if (at == std::string::npos)
+        return "";
+    const size_t start = xml.rfind('\n', at) + 1;
+    const std::string end = "</ReportSection>\n";
+    const size_t stop = xml.find(end, at);
+    return stop == std::string::npos ? xml.substr(start) : xml.substr(start, stop + end.size() - start);
+}
+
+// The averages and the stacked-symbol figures, the error-correction lines and
+// the codeword dump printed; no scan grid, traditional parameters or
+// codeword grade matrices; no application-standard check and no pass grade;
+// red light of 660 nm and aperture 5. The module width sum holds ten times
+// each module's width in sixteenths of a sample, taken from scan lines of one
+// sample to the pixel: a module of 4 pixels adds 640, which both scan
+// directions convert to lint_div(640 x 52, 832 x 100) = 40 tenths, one mil
+// to the pixel.
+void pdf417_settings(Settings &s)
+{
+    s.SetPrintAve(1);
+    s.SetPrintSecurity(1);
+    s.SetPrintCodewords(1);
+    s.SetGradeInMatrix(0);
+    s.SetPrintReportGrid(0);
+    s.SetPrintTrad(0);
+    s.SetPrintElements(0);
+    s.SetPrintReportSrp(0);
+    s.SetQuiMaster(0);
+    s.SetNewGrade(0);
+    s.SetPassGrade(0);
+    s.SetNumericPassGrade(0.0f);
+    s.SetUseContinuousGrading(0);
+    s.SetLaserSimulationMode(0);
+    s.SetCheckHIBC(0);
+    s.SetCheckUCC(0);
+    s.SetPrintMil(0);
+    s.SetEnableISO15434(0);
+    s.SetCamera(0);
+    s.SetSpotSize(5);
+    s.SetWavelength(660);
+    s.SetNegativeMode(0);
+    s.SetInvertImage(0);
+    s.SetMetricSystem(0);
+    s.SetWrapLen(0);
+    s.SetPrinterType(static_cast<int8_t>(PRINTER_TYPE_TEXT));
+    s.SetV0(0);
+    s.SetV1(250);
+    s.SetMilFactor(832);
+    s.SetRevMilFactor(832);
+    focusOverrideUsed = 0;
+    HIBC_active = HIBC_passes = GS1_active = GS1_passes = 0;
+}
+
+// Every measured value the report reads, chosen in place of the run's; the
+// module width alone stays measured, 4.0 mil for the 4 px modules drawn.
+void choose_measures()
+{
+    ANSI_Accum &a = *qm.current_accum;
+    ANSI_Profile &avg = a.average_profile;
+    avg.rmax_percent = 80;
+    avg.rmin_percent = 8;
+    avg.sc_percent = 600;
+    avg.ecmin_percent = 50;
+    avg.mod_value = 65;
+    avg.defects_value = 10;
+    avg.decodability_percent = 55;
+    avg.qz_grade = 4;
+    avg.scan_grade = 3;
+    avg.scan_grade_tenths = 30;
+    avg.scan_cgrade = 30;
+    a.bwg_sum = 25;
+    // Ten scans, the last of them undecoded.
+    a.committed_scans = 10;
+    for (int s = 0; s < 10; ++s) {
+        a.profiles[s]->valid = 1;
+        a.profiles[s]->decode_grade = s < 9 ? 4 : 0;
+        a.profiles[s]->qz_size = 10;
+    }
+    uec_percent = 100;
+    num_errors = 0;
+    num_erasures = 0;
+    truncated = 0;
+    macroPDFControlBlock = 0;
+    // 3 rows 3 modules high: 9 x 4.0 = 36 mil.
+    pdf_total_height = 36;
+}
+
+// "ABCD" in text compaction, upper-case sub-mode from the start: the pairs
+// A B and C D are 0 x 30 + 1 = 1 and 2 x 30 + 3 = 63; 3 columns by the
+// least 3 rows hold 9 codewords, 4 of them check codewords at level 1, so the
+// length descriptor is 5 and two pads 900 follow the data. Row indicators of
+// 3 rows, 3 columns, level 1: row 1 (cluster 0) left (3 - 1) / 3 = 0, right
+// 3 - 1 = 2; row 2 (cluster 3) left 1 x 3 + (3 - 1) % 3 = 5, right 0; row 3
+// (cluster 6) left 2, right 5. The report, with the values chosen above:
+// UEC 100 % A and scan grade 3.0 give B(3.0); Rl/Rd 80 / 8 = 10, A; SC 60 %
+// B, MOD 65 B, DEC 55 B; 9 of 10 scans decoded, round(3.6) = A; budget
+// 2^2 - 2 = 2, none used; aspect ratio 36 x 100 / (40 x 3) = 30, 3.0; bar
+// width gain 25 % of 4.0 mil = 1.0 mil.
+TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
+{
+    ASSERT_EQ(qmtest::gf929CheckCodewords({5, 1, 63, 900, 900}, 4), (std::vector<int>{389, 634, 433, 153}));
+    qmtest::inOwnProcess([] {
+        qmtest::TempDir dir;
+        qmtest::installShippedTables(dir);
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_PDF417;
+        spec.data = "ABCD";
+        spec.option1 = 1;
+        spec.option2 = 3;
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = 4.0;
+        frameSpec.dark = 30;
+        frameSpec.light = 210;
+        const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+
+        auto core = std::make_unique<QuilmarkCore>();
+        core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
+        ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+            c.SetContextPdfEnter(1);
+            c.SetContextImageAperture(2108);
+        }));
+        ASSERT_EQ(p_decoded, 1);
+        ASSERT_NE(qm.current_accum, nullptr);
+        ASSERT_STREQ(qm.current_accum->average_profile.decoded_data, "ABCD");
+        ASSERT_GE(qm.current_accum->committed_scans, 10);
+        core->CloseReportFiles();
+
+        pdf417_settings(*currentSystemSetup);
+        choose_measures();
+
+        printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
+        ASSERT_NE(printerOutFile, nullptr);
+        print_pdf_report(&qm);
+        std::fclose(printerOutFile);
+        printerOutFile = nullptr;
+        EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), golden("print.txt"));
+
+        xmlReport = 1;
+        BWXmlReport::ElementSymbolData *entry = CreatePdfReport(&qm, false);
+        xmlReport = 0;
+        {
+            BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
+            entry->AddElementToReport(&writer);
+            delete entry;
+        }
+        const std::string xml = qmtest::readFile(dir.file("entry.xml"));
+        std::string sections;
+        for (int id : {1, 2, 11})
+            sections += whole_section(xml, id);
+        EXPECT_EQ(sections, golden("sections.xml"));
+        // The codeword section: each row's codewords with its row indicators
+        // first and last, unmarked, and the two notes. The grades of each
+        // codeword are measured and not compared here.
+        const std::string codewords = qmtest::section(xml, 13);
+        const std::vector<std::string> groups = qmtest::between(codewords, "<Group name=\"", "</Group>");
+        const std::vector<std::vector<std::string>> rows = {
+            {"0", "5", "1", "63", "2"}, {"5", "900", "900", "389", "0"}, {"2", "634", "433", "153", "5"}};
+        ASSERT_EQ(groups.size(), rows.size()) << codewords;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(groups[r].rfind(std::to_string(r + 1) + "\">", 0), 0u) << groups[r];
+            EXPECT_EQ(qmtest::texts(groups[r], "Codeword"), rows[r]);
+        }
+        EXPECT_EQ(qmtest::texts(codewords, "Note"),
+                  (std::vector<std::string>{"*=Fixed by Error Correction (Decoded Wrong)",
+                                            "#=Filled in by Error Correction (Not Decoded)"}));
+    });
+}
+
+}  // namespace
