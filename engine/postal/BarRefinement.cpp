@@ -35,6 +35,13 @@ std::vector<Point> probeSide(Vector2 from, Vector2 fromStep, Vector2 to, Vector2
     return points;
 }
 
+// The outer corners lie 0.35 of the half side beyond the bar's ends, so an
+// inset of 0.175 of the side would put the first and last side probes on the
+// bar's own corners, where they meet the top or bottom edge of a turned bar
+// instead of its side; on short bars those points tipped the side lines by
+// degrees. The side probes keep 0.175 of the side away from the corners.
+constexpr float kSideInset = 0.35f;
+
 int probeCount(const Vector2 &d)
 {
     return int(std::floor(d.GetMagnitude() + 1));
@@ -94,7 +101,7 @@ void RefineBars(PostNetBarCode &code, const Image &image)
         const std::vector<Point> top = probeSide(otl, d / float(n), m, {0, 0}, n, image);
 
         Vector2 dR = obr - otr, dL = obl - otl;
-        Vector2 s = insetOf(dR, 0.175f * (tr - br).GetMagnitude());
+        Vector2 s = insetOf(dR, kSideInset * (tr - br).GetMagnitude());
         dR -= s * 2;
         dL -= s * 2;
         n = probeCount(dR);
@@ -106,7 +113,7 @@ void RefineBars(PostNetBarCode &code, const Image &image)
 
         dL = otl - obl;
         dR = otr - obr;
-        s = insetOf(dL, 0.175f * (tl - bl).GetMagnitude());
+        s = insetOf(dL, kSideInset * (tl - bl).GetMagnitude());
         dL -= s * 2;
         dR -= s * 2;
         n = probeCount(dL);

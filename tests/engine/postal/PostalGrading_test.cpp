@@ -316,14 +316,31 @@ TEST_F(PostalFrame, GradesFollowTheDrawnDefect)
 
 TEST_F(PostalFrame, SkewOfSixAndAHalfDegreesWarns)
 {
-    // 6.5 degrees is 6 in whole degrees: WARN. The total tilt adds each
-    // bar's measured rotation, never below the skew.
-    const PostNetGrades &g = Grade("85", kMail, {"--angle", "6.5"});
-    EXPECT_NEAR(g.skew, 6.5, 0.1);
-    EXPECT_EQ(g.skewAcceptance, WARN);
-    EXPECT_GE(g.totalTilt, 6);
-    EXPECT_LE(g.totalTiltAcceptance, WARN);
-    EXPECT_EQ(g.overallAcceptance, g.totalTiltAcceptance);
+    // 6.5 degrees is 6 in whole degrees: WARN. The bars turn with the
+    // symbol, so each bar's rotation against the symbol's axis is 0 and the
+    // total tilt, skew plus rotation cut to whole degrees, is 6 too: WARN,
+    // and the overall with it. Turned either way, every code.
+    struct Case {
+        const char *symbology, *data, *angle;
+    };
+    const Case cases[] = {{"85", kMail, "6.5"}, {"85", kMail, "-6.5"}, {"40", "12345", "6.5"},
+                          {"40", "12345", "-6.5"}, {"90", "2500GG30", "6.5"}, {"90", "2500GG30", "-6.5"}};
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.symbology) + " at " + c.angle;
+        const PostNetGrades &g = Grade(c.symbology, c.data, {"--angle", c.angle});
+        EXPECT_NEAR(g.skew, 6.5, 0.1) << what;
+        EXPECT_EQ(g.skewAcceptance, WARN) << what;
+        EXPECT_EQ(g.barRotationAcceptance, PASS) << what;
+        EXPECT_EQ(g.totalTilt, 6) << what;
+        EXPECT_EQ(g.totalTiltAcceptance, WARN) << what;
+        EXPECT_EQ(g.overallAcceptance, WARN) << what;
+        // The rotation of each bar, short trackers included, stays within
+        // half a degree of the drawn 0.
+        for (const auto &bar : postal::postNetResults->barCode->bars) {
+            EXPECT_LT(bar->grading.rotation, 0.5f) << what << ", bar kind " << int(bar->type);
+            EXPECT_EQ(bar->grading.tiltAcceptance, WARN) << what;
+        }
+    }
 }
 
 TEST_F(PostalFrame, TurnedHalfRoundFailsTheDecodeOnlyAndKeepsTheGrade)
