@@ -17,21 +17,15 @@
 #include "QuilmarkCore/SymbolDecodeList.h"
 #include "engine/datamatrix/SymbolOverlays.h"
 #include "engine/postal/PostalVerify.h"
+#include "tests/engine/postal/DrawHooks.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Line {
-    int colour;
-    float row1, column1, row2, column2;
-};
-std::vector<Line> lines;
-std::vector<std::vector<int>> areas;
-
-void recordLine(int colour, float r1, float c1, float r2, float c2, int) { lines.push_back({colour, r1, c1, r2, c2}); }
-void recordArea(int x, int y, int w, int h, int) { areas.push_back({x, y, w, h}); }
+using postaltest::codeAreas;
+using postaltest::drawnLines;
 
 // A PostNet "12345" at 2 mils a pixel with bars 29 mils wide (GOOD, from 25)
 // and long bars of 185 mils (FAIL, above 179.4), short ones of 50 (PASS):
@@ -107,30 +101,30 @@ TEST(PostalFacadeOverlay, RegionsAndGridCarryTheAcceptanceColours)
         // The display's grid of the postal result: the quiet-zone border in
         // magenta, four sides a bar and a line a gap in the same colours, then
         // the code area around the bars.
-        lines.clear();
-        areas.clear();
-        drawSegmentLine = recordLine;
-        setCodeArea = recordArea;
+        drawnLines.clear();
+        codeAreas.clear();
+        drawSegmentLine = postaltest::recordLine;
+        setCodeArea = postaltest::recordArea;
         show_grid();
-        ASSERT_EQ(lines.size(), 4u + 32 * 4 + 31);
+        ASSERT_EQ(drawnLines.size(), 4u + 32 * 4 + 31);
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(lines[i].colour, COLOR_MAGENTA) << i;
+            EXPECT_EQ(drawnLines[i].colour, COLOR_MAGENTA) << i;
         for (int b = 0; b < 32; ++b) {
             const size_t at = 4 + size_t(b) * 5;
             const int height = core->GetRegionEdgeColor(record, 1 + b, 1);
             // Bottom, right, top and left sides.
-            EXPECT_EQ(lines[at].colour, COLOR_GREEN) << b;
-            EXPECT_EQ(lines[at + 1].colour, height) << b;
-            EXPECT_EQ(lines[at + 2].colour, COLOR_GREEN) << b;
-            EXPECT_EQ(lines[at + 3].colour, height) << b;
+            EXPECT_EQ(drawnLines[at].colour, COLOR_GREEN) << b;
+            EXPECT_EQ(drawnLines[at + 1].colour, height) << b;
+            EXPECT_EQ(drawnLines[at + 2].colour, COLOR_GREEN) << b;
+            EXPECT_EQ(drawnLines[at + 3].colour, height) << b;
             if (b < 31)
-                EXPECT_EQ(lines[at + 4].colour, COLOR_GREEN) << b;
+                EXPECT_EQ(drawnLines[at + 4].colour, COLOR_GREEN) << b;
         }
-        ASSERT_EQ(areas.size(), 1u);
+        ASSERT_EQ(codeAreas.size(), 1u);
         // Its left side is the first bar's left edge, truncated.
-        EXPECT_EQ(areas[0][0], std::min(int(GetPnCorner(0, 1).y), int(GetPnCorner(0, 3).y)));
-        EXPECT_GT(areas[0][2], 0);
-        EXPECT_GT(areas[0][3], 0);
+        EXPECT_EQ(codeAreas[0][0], std::min(int(GetPnCorner(0, 1).y), int(GetPnCorner(0, 3).y)));
+        EXPECT_GT(codeAreas[0][2], 0);
+        EXPECT_GT(codeAreas[0][3], 0);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
+#include "tests/engine/postal/DrawHooks.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/TempDir.h"
 
@@ -482,22 +483,10 @@ TEST_F(PostalFrame, LargeDarkAreaInTheQuietZoneIsFilledInPlace)
 
 namespace {
 
-struct DrawnLine {
-    int colour;
-    float row1, column1, row2, column2;
-};
-std::vector<DrawnLine> drawnLines;
-std::vector<std::vector<int>> codeAreas;
-
-void recordLine(int colour, float r1, float c1, float r2, float c2, int)
-{
-    drawnLines.push_back({colour, r1, c1, r2, c2});
-}
-
-void recordArea(int x, int y, int w, int h, int)
-{
-    codeAreas.push_back({x, y, w, h});
-}
+using postaltest::codeAreas;
+using postaltest::drawnLines;
+using postaltest::recordArea;
+using postaltest::recordLine;
 
 bool same(const MyFloatPoint &p, float row, float column)
 {

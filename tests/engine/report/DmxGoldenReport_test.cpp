@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -34,6 +33,7 @@
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/report/DmxGoldenMeasures.h"
+#include "tests/engine/report/GoldenFiles.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -43,21 +43,7 @@ namespace {
 
 std::string golden(const std::string &name)
 {
-    const char *source = std::getenv("QM_SOURCE_DIR");
-    return qmtest::readFile(std::string(source != nullptr ? source : ".") +
-                            "/tests/engine/report/fixtures/datamatrix/" + name);
-}
-
-// One report section of an XML entry written at depth 0, its lines whole.
-std::string whole_section(const std::string &xml, int id)
-{
-    const size_t at = xml.find("sectionID=\"" + std::to_string(id) + "\">");
-    if (at == std::string::npos)
-        return "";
-    const size_t start = xml.rfind('\n', at) + 1;
-    const std::string end = "</ReportSection>\n";
-    const size_t stop = xml.find(end, at);
-    return stop == std::string::npos ? xml.substr(start) : xml.substr(start, stop + end.size() - start);
+    return qmtest::goldenFile("datamatrix", name);
 }
 
 // 10 x 10 "123456", the encodation example of ISO/IEC 16022: data codewords
@@ -144,7 +130,7 @@ TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
         const std::string xml = qmtest::readFile(dir.file("entry.xml"));
         std::string sections;
         for (int id : {1, 2, 6, 16, 13})
-            sections += whole_section(xml, id);
+            sections += qmtest::wholeSection(xml, id);
         EXPECT_EQ(sections, golden("sections.xml"));
 
         // The short summary printout of the same symbol: the data, the

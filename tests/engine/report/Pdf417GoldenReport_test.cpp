@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
+#include "tests/engine/report/GoldenFiles.h"
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/engine/xmlreport/XmlText.h"
@@ -40,21 +40,7 @@ namespace {
 
 std::string golden(const std::string &name)
 {
-    const char *source = std::getenv("QM_SOURCE_DIR");
-    return qmtest::readFile(std::string(source != nullptr ? source : ".") + "/tests/engine/report/fixtures/pdf417/" +
-                            name);
-}
-
-// One report section of an XML entry written at depth 0, its lines whole.
-std::string whole_section(const std::string &xml, int id)
-{
-    const size_t at = xml.find("sectionID=\"" + std::to_string(id) + "\">");
-    if (at == std::string::npos)
-        return "";
-    const size_t start = xml.rfind('\n', at) + 1;
-    const std::string end = "</ReportSection>\n";
-    const size_t stop = xml.find(end, at);
-    return stop == std::string::npos ? xml.substr(start) : xml.substr(start, stop + end.size() - start);
+    return qmtest::goldenFile("pdf417", name);
 }
 
 // The averages and the stacked-symbol figures, the error-correction lines and
@@ -197,7 +183,7 @@ TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
         const std::string xml = qmtest::readFile(dir.file("entry.xml"));
         std::string sections;
         for (int id : {1, 2, 11})
-            sections += whole_section(xml, id);
+            sections += qmtest::wholeSection(xml, id);
         EXPECT_EQ(sections, golden("sections.xml"));
         // The codeword section: each row's codewords with its row indicators
         // first and last, unmarked, and the two notes. The grades of each
