@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,7 +30,6 @@
 #include "engine/xmlreport/DmxXmlReport.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
-#include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/report/DmxGoldenMeasures.h"
 #include "tests/engine/report/GoldenFiles.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
@@ -65,12 +63,7 @@ TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
         spec.symbology = BARCODE_DATAMATRIX;
         spec.data = "123456";
         spec.option2 = 1;
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 8.0;
-        frameSpec.dark = 30;
-        frameSpec.light = 210;
-        const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+        const qmtest::Frame frame = qmtest::goldenFrame(spec, 8.0);
 
         auto core = std::make_unique<QuilmarkCore>();
         core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
@@ -86,13 +79,8 @@ TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
         choose_measures();
         ResetForNewCode();
 
-        printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
-        ASSERT_NE(printerOutFile, nullptr);
-        print_dmx_report(&qm);
-        std::fclose(printerOutFile);
-        printerOutFile = nullptr;
         const std::string print = golden("print.txt");
-        EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), print);
+        EXPECT_EQ(qmtest::printedText(dir, "print.txt", [] { print_dmx_report(&qm); }), print);
 
         // The results pages: the grade lines, then the printed lines under each
         // heading that files them, from the heading's own line end on; the data
@@ -119,15 +107,7 @@ TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
         EXPECT_STREQ(guiResults.primary.sc, "B (60%)");
         EXPECT_STREQ(guiResults.primary.anu, "B (6%)");
 
-        xmlReport = 1;
-        BWXmlReport::ElementSymbolData *entry = CreateDmxSymbolData();
-        xmlReport = 0;
-        {
-            BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
-            entry->AddElementToReport(&writer);
-            delete entry;
-        }
-        const std::string xml = qmtest::readFile(dir.file("entry.xml"));
+        const std::string xml = qmtest::writtenEntry(dir, [] { return CreateDmxSymbolData(); });
         std::string sections;
         for (int id : {1, 2, 6, 16, 13})
             sections += qmtest::wholeSection(xml, id);
@@ -136,12 +116,7 @@ TEST(DmxGoldenReport, SmallSymbolUnderIso15415)
         // The short summary printout of the same symbol: the data, the
         // overall grade and the formal grade without a lighting, as the
         // method is not the direct-part-mark one.
-        printerOutFile = std::fopen(dir.file("overall.txt").c_str(), "wb");
-        ASSERT_NE(printerOutFile, nullptr);
-        PrintOverallReport();
-        std::fclose(printerOutFile);
-        printerOutFile = nullptr;
-        EXPECT_EQ(qmtest::readFile(dir.file("overall.txt")),
+        EXPECT_EQ(qmtest::printedText(dir, "overall.txt", [] { PrintOverallReport(); }),
                   " \r\n \r\nSymbology: Data Matrix\r\nData:\r\n123456 \r\nOverall Grade: C(2.0)\r\n2.0/05/660\r\n");
     });
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +16,12 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/report/GuiResults.h"
-#include "engine/report/OutputSink.h"
-#include "engine/report/ReportText.h"
 #include "engine/report/StackedReport.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/PdfXmlReport.h"
-#include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
-#include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/report/GoldenFiles.h"
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
@@ -143,12 +138,7 @@ TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
         spec.data = "ABCD";
         spec.option1 = 1;
         spec.option2 = 3;
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 4.0;
-        frameSpec.dark = 30;
-        frameSpec.light = 210;
-        const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+        const qmtest::Frame frame = qmtest::goldenFrame(spec, 4.0);
 
         auto core = std::make_unique<QuilmarkCore>();
         core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
@@ -165,22 +155,9 @@ TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
         pdf417_settings(*currentSystemSetup);
         choose_measures();
 
-        printerOutFile = std::fopen(dir.file("print.txt").c_str(), "wb");
-        ASSERT_NE(printerOutFile, nullptr);
-        print_pdf_report(&qm);
-        std::fclose(printerOutFile);
-        printerOutFile = nullptr;
-        EXPECT_EQ(qmtest::readFile(dir.file("print.txt")), golden("print.txt"));
+        EXPECT_EQ(qmtest::printedText(dir, "print.txt", [] { print_pdf_report(&qm); }), golden("print.txt"));
 
-        xmlReport = 1;
-        BWXmlReport::ElementSymbolData *entry = CreatePdfReport(&qm, false);
-        xmlReport = 0;
-        {
-            BWXmlReport::XmlWriter writer(dir.file("entry.xml").c_str());
-            entry->AddElementToReport(&writer);
-            delete entry;
-        }
-        const std::string xml = qmtest::readFile(dir.file("entry.xml"));
+        const std::string xml = qmtest::writtenEntry(dir, [] { return CreatePdfReport(&qm, false); });
         std::string sections;
         for (int id : {1, 2, 11})
             sections += qmtest::wholeSection(xml, id);
