@@ -7,17 +7,23 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
+#include "app/results/ExportDrive.h"
+#include "app/results/ExportPdfsDialog.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListSelectionsDialog.h"
 #include "app/results/ResultsListSettingsDialog.h"
 #include "app/results/VerificationDetails.h"
 #include "app/results/ZeltoDialog.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
@@ -25,6 +31,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -332,10 +339,124 @@ void ResultsListView::printSelected()
     initTableView();
 }
 
-// pending: results leave the device (exports the selected results as PDF
-// reports to the USB drive).
 void ResultsListView::exportPdfs()
 {
+    noSleep awake;
+    if (!model)
+        return;
+    ExportPdfsDialog choice(this);
+    choice.setWindowIcon(QIcon(QStringLiteral(":/icons/styles/icon1.png")));
+    choice.setWindowTitle(tr("Export PDF"));
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const bool multiple = choice.multipleFiles();
+    const QList<ResultsIterator> results = selectedResults();
+    if (results.isEmpty())
+        return;
+    // The reports are made where nothing else can read or replace them; the
+    // folder goes with everything in it at the end.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
+        showExportOutcome(0, int(results.size()), tr("The reports could not be made."));
+        return;
+    }
+    ui->backButton->setEnabled(false);
+    ExportThread worker(results, folder.path());
+    ZeltoDialog progress;
+    progress.setValues(tr("Exporting PDFs..."), int(results.size()), this);
+    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
+    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
+    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
+    connect(&worker, &ExportThread::returnFiles, this, &ResultsListView::getFiles);
+    files.clear();
+    running = &worker;
+    emit workerStarting(&worker);
+    worker.start();
+    progress.raise();
+    progress.exec();
+    // The drive is touched only once the worker has ended and its list of
+    // files is in.
+    worker.wait();
+    QCoreApplication::sendPostedEvents();
+    running = nullptr;
+
+    putOnDrive(worker.madeResults(), worker.failedCount(), multiple, folder.path());
+    ui->backButton->setEnabled(true);
+}
+
+void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder)
+{
+    int exported = 0;
+    QString problem;
+    bool offered = false;
+    if (files.isEmpty() || files.size() != made.size()) {
+        failed = int(made.size()) + failed;
+    } else {
+        // The drive is taken from the PC before it is mounted here: never both.
+        Utilities::ToggleMassStorage(false);
+        if (!Utilities::MountGadgetFs(true)) {
+            failed += int(made.size());
+            problem = tr("The USB drive could not be mounted.");
+        } else {
+            ExportDrive drive(DeviceRoot::path(QStringLiteral("/root/mnt")));
+            drive.removeEarlierReports();
+            const auto markExported = [](const ResultsIterator &result) {
+                ExportThread::setStatus(result.verificationId,
+                                        ResultsListView::ResultStatus(result.status | RESULT_EXPORTED));
+            };
+            if (multiple) {
+                for (int i = 0; i < files.size(); ++i) {
+                    if (drive.put(files[i], QFileInfo(files[i]).fileName())) {
+                        markExported(made[i]);
+                        ++exported;
+                    } else {
+                        ++failed;
+                    }
+                }
+            } else {
+                const QString name = ExportDrive::mergedName(QDateTime::currentDateTime());
+                const QString merged = QDir(folder).filePath(name);
+                if (ExportDrive::merge(files, merged) && drive.put(merged, name)) {
+                    for (const ResultsIterator &result : made)
+                        markExported(result);
+                    exported = int(made.size());
+                } else {
+                    failed += int(made.size());
+                    problem = tr("The reports could not be merged onto the USB drive.");
+                }
+            }
+            drive.writeManifest();
+            // A drive still mounted here is never offered to the PC.
+            if (!Utilities::MountGadgetFs(false))
+                problem = tr("The USB drive could not be unmounted.");
+            else if (!(offered = Utilities::ToggleMassStorage(true)))
+                problem = tr("The USB drive could not be offered to the PC.");
+        }
+    }
+    Utilities::SetCpuFreq(300000);
+    Utilities::SetCpuGov("userspace");
+    QCoreApplication::processEvents();
+    showExportOutcome(exported, failed, problem);
+    // The operator copies the reports while the message is up.
+    if (offered)
+        Utilities::ToggleMassStorage(false);
+}
+
+void ResultsListView::showExportOutcome(int exported, int failed, const QString &problem)
+{
+    MessageDialog message(this, false);
+    if (failed == 0 && problem.isEmpty()) {
+        message.setTitle(tr("PDF Export Success"));
+        message.setMessage(tr("PDF Files have been exported."));
+    } else {
+        message.setTitle(tr("PDF Export"));
+        QString text = tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ").arg(exported).arg(failed);
+        if (!problem.isEmpty())
+            text += QLatin1Char('\n') + problem;
+        message.setMessage(text);
+    }
+    message.exec();
 }
 
 void ResultsListView::PrintAll()
@@ -361,7 +482,6 @@ void ResultsListView::setPrintSuccess(bool success)
     printSuccess = success;
 }
 
-// pending: results leave the device (the PDF files the export worker made).
 void ResultsListView::getFiles(QStringList made)
 {
     files = made;
