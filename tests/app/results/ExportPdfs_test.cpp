@@ -3,6 +3,7 @@
 #include "app/results/ResultsListView.h"
 #include "app/results/ZeltoDialog.h"
 #include "app/shell/CommandRunner.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Utilities.h"
 
 #include "tests/app/results/ListFixture.h"
@@ -17,7 +18,11 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -130,7 +135,8 @@ protected:
     // Cancel when cancel is set) and returns the title and text of each
     // message shown. Meanwhile the machine commands as they were recorded,
     // with "message" where a message came up, are kept in steps.
-    QStringList exportWith(ResultsListView &list, bool multiple, bool cancel = false)
+    QStringList exportWith(ResultsListView &list, bool multiple, bool cancel = false,
+                           const std::function<void(QWidget *)> &look = nullptr)
     {
         QStringList seen;
         workers = 0;
@@ -139,6 +145,8 @@ protected:
         QObject::connect(&list, &ResultsListView::workerStarting, &list, [this] { ++workers; });
         bool progressShot = false;
         qmtest::ModalWatcher watcher([&](QWidget *modal) {
+            if (look)
+                look(modal);
             if (auto *choice = qobject_cast<ExportPdfsDialog *>(modal)) {
                 choice->findChild<QRadioButton *>(multiple ? QStringLiteral("multiRadioButton")
                                                            : QStringLiteral("oneRadioButton"))
@@ -381,6 +389,44 @@ TEST_F(ListExportTest, CancelOrNothingSelected)
     EXPECT_EQ(driveFiles(), (QStringList{"notes.txt", "qmzelto_update.dat"}));
     EXPECT_EQ(statuses(), (QStringList{"0", "0"}));
     EXPECT_TRUE(CommandRunner::recordedCommands().isEmpty());
+}
+
+// The main window's sleep and log-out counts stand still from the question
+// to the last message, and count again after.
+TEST_F(ListExportTest, SleepIsPausedMeanwhile)
+{
+    const CommandRunner::Result made = CommandRunner::run(
+        QStringLiteral("sh"), {qmtest::sourceDir() + QStringLiteral("/tools/make-simulated-device.sh"), root,
+                               QStringLiteral("1280x960"), QStringLiteral("--no-frames")});
+    ASSERT_TRUE(made.succeeded()) << made.standardError.constData();
+    set(Configuration::getInstance().CameraTimeoutEnabled, false);
+    set(Configuration::getInstance().AutoSuspendEnabled, false);
+    seed(1);
+    auto window = std::make_unique<MainWindow>();
+    QElapsedTimer started;
+    started.start();
+    while (window->state() != MainWindow::Idle && window->state() != MainWindow::CameraStopped
+           && started.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(MainWindow::getInstance(), window.get());
+    ASSERT_FALSE(window->sleepPaused);
+    ResultsListView list;
+    list.getNumber(1);
+    QStringList pausedIn;
+    const QStringList seen = exportWith(list, false, false, [&](QWidget *modal) {
+        // The list itself comes up between the dialogs, while the drive is
+        // worked on.
+        if (!window->sleepPaused || qobject_cast<ResultsListView *>(modal))
+            return;
+        const QString kind = QString::fromLatin1(modal->metaObject()->className());
+        if (!pausedIn.contains(kind))
+            pausedIn.append(kind);
+    });
+    EXPECT_EQ(seen, (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(pausedIn, (QStringList{"ExportPdfsDialog", "ZeltoDialog", "MessageDialog"}));
+    EXPECT_FALSE(window->sleepPaused);
+    window.reset();
+    CommandRunner::clearRecordedCommands();
 }
 
 }  // namespace
