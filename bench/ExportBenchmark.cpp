@@ -19,7 +19,7 @@
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/Utilities.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -153,14 +153,3 @@ BENCHMARK(BM_GeneratePdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 BENCHMARK(BM_ExportTenMerged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -299,6 +299,27 @@ QList<ResultsIterator> ResultsListView::selectedResults() const
     return results;
 }
 
+void ResultsListView::runWithProgress(ExportThread &worker, const QString &text, int n)
+{
+    ZeltoDialog progress;
+    progress.setValues(text, n, this);
+    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
+    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
+    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
+    running = &worker;
+    emit workerStarting(&worker);
+    worker.start();
+    // The worker's signals reach the dialog through the event loop of its
+    // modal run: a worker that ends at once still closes it.
+    progress.raise();
+    progress.exec();
+    // "Stop" closes the dialog while the result in hand is still finished:
+    // nothing goes on until the worker has ended and its last signals are in.
+    worker.wait();
+    QCoreApplication::sendPostedEvents();
+    running = nullptr;
+}
+
 void ResultsListView::printSelected()
 {
     noSleep awake;
@@ -307,25 +328,9 @@ void ResultsListView::printSelected()
         return;
     printSuccess = true;
     ExportThread worker(results);
-    ZeltoDialog progress;
     ui->backButton->setEnabled(false);
-    progress.setValues(tr("Printing..."), int(results.size()), this);
-    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
-    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
-    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
     connect(&worker, &ExportThread::setPrintSuccess, this, &ResultsListView::setPrintSuccess);
-    running = &worker;
-    emit workerStarting(&worker);
-    worker.start();
-    // The worker's signals reach the dialog through the event loop of its
-    // modal run: a worker that ends at once still closes it.
-    progress.raise();
-    progress.exec();
-    // "Stop" closes the dialog while the result in hand is still printing:
-    // nothing goes on until the worker has ended and its last signals are in.
-    worker.wait();
-    QCoreApplication::sendPostedEvents();
-    running = nullptr;
+    runWithProgress(worker, tr("Printing..."), int(results.size()));
 
     MessageDialog message(this, false);
     message.setTitle(tr("Printing"));
@@ -363,24 +368,11 @@ void ResultsListView::exportPdfs()
     }
     ui->backButton->setEnabled(false);
     ExportThread worker(results, folder.path());
-    ZeltoDialog progress;
-    progress.setValues(tr("Exporting PDFs..."), int(results.size()), this);
-    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
-    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
-    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
     connect(&worker, &ExportThread::returnFiles, this, &ResultsListView::getFiles);
     files.clear();
-    running = &worker;
-    emit workerStarting(&worker);
-    worker.start();
-    progress.raise();
-    progress.exec();
     // The drive is touched only once the worker has ended and its list of
     // files is in.
-    worker.wait();
-    QCoreApplication::sendPostedEvents();
-    running = nullptr;
-
+    runWithProgress(worker, tr("Exporting PDFs..."), int(results.size()));
     putOnDrive(worker.madeResults(), worker.failedCount(), multiple, folder.path());
     ui->backButton->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #include "app/results/ExportDrive.h"
 
+#include "tests/app/results/PdfTools.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -37,20 +37,9 @@ protected:
         file.write(bytes);
     }
 
-    void put(const QString &name, const QByteArray &bytes) { write(drive + QLatin1Char('/') + name, bytes); }
-
-    QByteArray onDrive(const QString &name) const
-    {
-        QFile file(drive + QLatin1Char('/') + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QStringList driveFiles() const
-    {
-        QStringList names = QDir(drive).entryList(QDir::Files);
-        names.sort();
-        return names;
-    }
+    void put(const QString &name, const QByteArray &bytes) { qmtest::DriveFolder{drive}.put(name, bytes); }
+    QByteArray onDrive(const QString &name) const { return qmtest::DriveFolder{drive}.read(name); }
+    QStringList driveFiles() const { return qmtest::DriveFolder{drive}.files(); }
 
     // A PDF of that many pages drawn by Qt.
     QString pdfOfPages(const QString &name, int pages) const
@@ -64,16 +53,6 @@ protected:
             painter.drawText(100, 100, QStringLiteral("%1 page %2").arg(name).arg(page + 1));
         }
         return path;
-    }
-
-    static int pagesOf(const QString &pdf)
-    {
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        EXPECT_TRUE(info.waitForFinished(60000));
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
     qmtest::TempDir work;
@@ -164,10 +143,10 @@ TEST_F(ExportDriveTest, MergeKeepsEveryPage)
     const QString a = pdfOfPages(QStringLiteral("a b.pdf"), 2);
     const QString b = pdfOfPages(QStringLiteral("-c%d.pdf"), 1);
     const QString c = pdfOfPages(QStringLiteral("d.pdf"), 3);
-    ASSERT_EQ(pagesOf(a), 2);
+    ASSERT_EQ(qmtest::pdfPages(a), 2);
     const QString output = base + QStringLiteral("/out%d put.pdf");
     ASSERT_TRUE(ExportDrive::merge({a, b, c}, output));
-    EXPECT_EQ(pagesOf(output), 6);
+    EXPECT_EQ(qmtest::pdfPages(output), 6);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));

@@ -8,6 +8,7 @@
 
 #include "tests/app/results/ListFixture.h"
 #include "tests/app/results/ModalWatcher.h"
+#include "tests/app/results/PdfTools.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetLookup.h"
 
@@ -89,25 +90,9 @@ protected:
         ResultsListViewTest::TearDown();
     }
 
-    void put(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(drive + QLatin1Char('/') + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    QByteArray onDrive(const QString &name) const
-    {
-        QFile file(drive + QLatin1Char('/') + name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QStringList driveFiles() const
-    {
-        QStringList names = QDir(drive).entryList(QDir::Files);
-        names.sort();
-        return names;
-    }
+    void put(const QString &name, const QByteArray &bytes) { qmtest::DriveFolder{drive}.put(name, bytes); }
+    QByteArray onDrive(const QString &name) const { return qmtest::DriveFolder{drive}.read(name); }
+    QStringList driveFiles() const { return qmtest::DriveFolder{drive}.files(); }
 
     QStringList statuses() const
     {
@@ -119,16 +104,6 @@ protected:
     static QString reportOf(int n)
     {
         return QStringLiteral("Code_39_CODE39_2026-03-14_10-00-%1.pdf").arg(n, 2, 10, QLatin1Char('0'));
-    }
-
-    static int pagesOf(const QString &pdf)
-    {
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        EXPECT_TRUE(info.waitForFinished(60000));
-        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                                                  .match(QString::fromUtf8(info.readAllStandardOutput()));
-        return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
 
     // Runs the export of the list's selection with the choice given (Ok, or
@@ -214,7 +189,7 @@ TEST_F(ListExportTest, OneLargeFile)
     for (int i = 0; i < 3; ++i) {
         auto details = reopen(QStringLiteral("R%1").arg(i));
         ASSERT_TRUE(Utilities::GeneratePdf(details.get(), alone.path()));
-        pages += pagesOf(alone.filePath(reportOf(i)));
+        pages += qmtest::pdfPages(alone.filePath(reportOf(i)));
     }
     ResultsListView list;
     list.getNumber(1);
@@ -229,7 +204,7 @@ TEST_F(ListExportTest, OneLargeFile)
                     .hasMatch())
         << merged.toStdString();
     EXPECT_EQ(files.mid(1), (QStringList{"notes.txt", "qmzelto_exports.txt", "qmzelto_update.dat"}));
-    EXPECT_EQ(pagesOf(drive + QLatin1Char('/') + merged), pages);
+    EXPECT_EQ(qmtest::pdfPages(drive + QLatin1Char('/') + merged), pages);
     EXPECT_GE(pages, 3);
     EXPECT_EQ(onDrive(QStringLiteral("notes.txt")), QByteArray("the operator's notes"));
     EXPECT_EQ(onDrive(QStringLiteral("qmzelto_update.dat")), QByteArray("an update package"));
@@ -259,7 +234,7 @@ TEST_F(ListExportTest, MultipleFilesThenAnotherExport)
     EXPECT_EQ(driveFiles(), (QStringList{reportOf(0), reportOf(1), reportOf(2), "notes.txt", "qmzelto_exports.txt",
                                          "qmzelto_update.dat"}));
     for (int i = 0; i < 3; ++i)
-        EXPECT_GE(pagesOf(drive + QLatin1Char('/') + reportOf(i)), 1) << i;
+        EXPECT_GE(qmtest::pdfPages(drive + QLatin1Char('/') + reportOf(i)), 1) << i;
     EXPECT_EQ(statuses(), (QStringList{"2", "2", "3", "0"}));
     const QStringList expected =
         QStringList({kTakeAway, kTakeAway}) + kMount + kUnmount + QStringList{kOffer, "message", kTakeAway};
@@ -354,21 +329,13 @@ TEST_F(ListExportTest, AFailedMountWritesNothing)
 TEST_F(ListExportTest, FailedConversionsAreCounted)
 {
     seed(2);
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    {
-        QFile fake(bin.filePath(QStringLiteral("xvfb-run")));
-        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\nexit 1\n");
-        fake.close();
-        fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
     ResultsListView list;
     list.getNumber(1);
-    const QStringList seen = exportWith(list, false);
-    qputenv("PATH", path);
+    QStringList seen;
+    {
+        qmtest::FailingProgram converter(QStringLiteral("xvfb-run"));
+        seen = exportWith(list, false);
+    }
     EXPECT_EQ(seen, (QStringList{"PDF Export", "Error(s) exporting reports.\n 0 records exported. \n 2 failed. "}));
     EXPECT_EQ(driveFiles(), (QStringList{"notes.txt", "qmzelto_update.dat"}));
     EXPECT_EQ(statuses(), (QStringList{"0", "0"}));
