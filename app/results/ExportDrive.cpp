@@ -83,7 +83,8 @@ bool ExportDrive::put(const QString &file, const QString &name)
         Utilities::Log(QStringLiteral("Report not put on the drive: %1: %2").arg(name, target.errorString()));
         return false;
     }
-    written.append(name);
+    if (!written.contains(name))
+        written.append(name);
     return true;
 }
 

@@ -313,7 +313,7 @@ void ResultsListView::runWithProgress(ExportThread &worker, const QString &text,
     // modal run: a worker that ends at once still closes it.
     progress.raise();
     progress.exec();
-    // "Stop" closes the dialog while the result in hand is still finished:
+    // "Stop" closes the dialog while the result in hand is still in work:
     // nothing goes on until the worker has ended and its last signals are in.
     worker.wait();
     QCoreApplication::sendPostedEvents();
@@ -363,7 +363,7 @@ void ResultsListView::exportPdfs()
     QTemporaryDir folder;
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
-        showExportOutcome(0, int(results.size()), tr("The reports could not be made."));
+        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")});
         return;
     }
     ui->backButton->setEnabled(false);
@@ -379,72 +379,78 @@ void ResultsListView::exportPdfs()
 
 void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder)
 {
+    // What goes on the drive: each report under its own name, or the merged
+    // file, with the results each one holds. The merge is done before the
+    // drive is touched, so a failed merge leaves the drive as it was.
+    struct Upload {
+        QString file;
+        QList<ResultsIterator> results;
+    };
+    QList<Upload> uploads;
+    QStringList problems;
+    if (files.size() != made.size()) {
+        failed += int(made.size());
+    } else if (multiple) {
+        for (int i = 0; i < files.size(); ++i)
+            uploads.append({files[i], {made[i]}});
+    } else if (!files.isEmpty()) {
+        const QString merged = QDir(folder).filePath(ExportDrive::mergedName(QDateTime::currentDateTime()));
+        if (ExportDrive::merge(files, merged)) {
+            uploads.append({merged, made});
+        } else {
+            failed += int(made.size());
+            problems.append(tr("The reports could not be merged."));
+        }
+    }
+
     int exported = 0;
-    QString problem;
     bool offered = false;
-    if (files.isEmpty() || files.size() != made.size()) {
-        failed = int(made.size()) + failed;
-    } else {
+    if (!uploads.isEmpty()) {
         // The drive is taken from the PC before it is mounted here: never both.
         Utilities::ToggleMassStorage(false);
         if (!Utilities::MountGadgetFs(true)) {
-            failed += int(made.size());
-            problem = tr("The USB drive could not be mounted.");
+            for (const Upload &upload : uploads)
+                failed += int(upload.results.size());
+            problems.append(tr("The USB drive could not be mounted."));
         } else {
             ExportDrive drive(DeviceRoot::path(QStringLiteral("/root/mnt")));
             drive.removeEarlierReports();
-            const auto markExported = [](const ResultsIterator &result) {
-                ExportThread::setStatus(result.verificationId,
-                                        ResultsListView::ResultStatus(result.status | RESULT_EXPORTED));
-            };
-            if (multiple) {
-                for (int i = 0; i < files.size(); ++i) {
-                    if (drive.put(files[i], QFileInfo(files[i]).fileName())) {
-                        markExported(made[i]);
-                        ++exported;
-                    } else {
-                        ++failed;
-                    }
+            for (const Upload &upload : uploads) {
+                if (!drive.put(upload.file, QFileInfo(upload.file).fileName())) {
+                    failed += int(upload.results.size());
+                    continue;
                 }
-            } else {
-                const QString name = ExportDrive::mergedName(QDateTime::currentDateTime());
-                const QString merged = QDir(folder).filePath(name);
-                if (ExportDrive::merge(files, merged) && drive.put(merged, name)) {
-                    for (const ResultsIterator &result : made)
-                        markExported(result);
-                    exported = int(made.size());
-                } else {
-                    failed += int(made.size());
-                    problem = tr("The reports could not be merged onto the USB drive.");
-                }
+                for (const ResultsIterator &result : upload.results)
+                    ExportThread::setStatus(result.verificationId, ResultStatus(result.status | RESULT_EXPORTED));
+                exported += int(upload.results.size());
             }
             drive.writeManifest();
             // A drive still mounted here is never offered to the PC.
             if (!Utilities::MountGadgetFs(false))
-                problem = tr("The USB drive could not be unmounted.");
+                problems.append(tr("The USB drive could not be unmounted."));
             else if (!(offered = Utilities::ToggleMassStorage(true)))
-                problem = tr("The USB drive could not be offered to the PC.");
+                problems.append(tr("The USB drive could not be offered to the PC."));
         }
     }
     Utilities::SetCpuFreq(300000);
     Utilities::SetCpuGov("userspace");
     QCoreApplication::processEvents();
-    showExportOutcome(exported, failed, problem);
+    showExportOutcome(exported, failed, problems);
     // The operator copies the reports while the message is up.
     if (offered)
         Utilities::ToggleMassStorage(false);
 }
 
-void ResultsListView::showExportOutcome(int exported, int failed, const QString &problem)
+void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems)
 {
     MessageDialog message(this, false);
-    if (failed == 0 && problem.isEmpty()) {
+    if (failed == 0 && problems.isEmpty()) {
         message.setTitle(tr("PDF Export Success"));
         message.setMessage(tr("PDF Files have been exported."));
     } else {
         message.setTitle(tr("PDF Export"));
         QString text = tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ").arg(exported).arg(failed);
-        if (!problem.isEmpty())
+        for (const QString &problem : problems)
             text += QLatin1Char('\n') + problem;
         message.setMessage(text);
     }

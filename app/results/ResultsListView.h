@@ -73,7 +73,8 @@ private:
     // merged onto the USB drive, the results that reached it marked
     // exported, the drive offered to the PC while the outcome is shown.
     void putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder);
-    void showExportOutcome(int exported, int failed, const QString &problem);
+    // "PDF Export Success", or the counts and what went wrong with the drive.
+    void showExportOutcome(int exported, int failed, const QStringList &problems);
 
     Ui_ResultsListView *ui;
     DetailsView *detailsView = nullptr;

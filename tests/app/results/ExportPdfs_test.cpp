@@ -212,7 +212,8 @@ TEST_F(ListExportTest, OneLargeFile)
     EXPECT_EQ(statuses(), (QStringList{"2", "3", "3"}));
     // The worker takes the drive away as it ends, the view once more before
     // mounting.
-    const QStringList expected = QStringList({kTakeAway, kTakeAway}) + kMount + QStringList{"gs"} + kUnmount +
+    // The merge is made before the drive is touched.
+    const QStringList expected = QStringList({kTakeAway, "gs", kTakeAway}) + kMount + kUnmount +
                                  QStringList{kOffer, "message", kTakeAway};
     EXPECT_EQ(steps, expected);
     qmtest::saveScreenshotCopy(drive + QLatin1Char('/') + merged, QStringLiteral("export-merged.pdf"));
@@ -321,7 +322,7 @@ TEST_F(ListExportTest, AFailedMountWritesNothing)
                                          "drive could not be mounted."}));
     EXPECT_EQ(driveFiles(), (QStringList{"notes.txt", "qmzelto_update.dat"}));
     EXPECT_EQ(statuses(), (QStringList{"0", "1", "0"}));
-    const QStringList expected = QStringList({kTakeAway, kTakeAway}) + kMount + QStringList{"message"};
+    const QStringList expected = QStringList({kTakeAway, "gs", kTakeAway}) + kMount + QStringList{"message"};
     EXPECT_EQ(steps, expected);
 }
 
@@ -340,6 +341,29 @@ TEST_F(ListExportTest, FailedConversionsAreCounted)
     EXPECT_EQ(driveFiles(), (QStringList{"notes.txt", "qmzelto_update.dat"}));
     EXPECT_EQ(statuses(), (QStringList{"0", "0"}));
     EXPECT_EQ(steps, (QStringList{kTakeAway, "message"}));
+}
+
+// A merge that fails: counted and said, and the drive, earlier reports and
+// all, is not touched.
+TEST_F(ListExportTest, AFailedMergeLeavesTheDriveAlone)
+{
+    seed(2, {1, 0});
+    put(QStringLiteral("Reports-2026-01-01_00-00-00.pdf"), "the last export");
+    put(QStringLiteral("qmzelto_exports.txt"), "Reports-2026-01-01_00-00-00.pdf\n");
+    ResultsListView list;
+    list.getNumber(1);
+    QStringList seen;
+    {
+        qmtest::FailingProgram merger(QStringLiteral("gs"));
+        seen = exportWith(list, false);
+    }
+    EXPECT_EQ(seen, (QStringList{"PDF Export", "Error(s) exporting reports.\n 0 records exported. \n 2 failed. \nThe "
+                                               "reports could not be merged."}));
+    EXPECT_EQ(driveFiles(), (QStringList{"Reports-2026-01-01_00-00-00.pdf", "notes.txt", "qmzelto_exports.txt",
+                                         "qmzelto_update.dat"}));
+    EXPECT_EQ(onDrive(QStringLiteral("Reports-2026-01-01_00-00-00.pdf")), QByteArray("the last export"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "0"}));
+    EXPECT_EQ(steps, (QStringList{kTakeAway, "gs", "message"}));
 }
 
 // Cancel ends at once; Ok with nothing selected ends after the question.
