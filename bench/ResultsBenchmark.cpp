@@ -15,7 +15,6 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -156,14 +155,3 @@ BENCHMARK(BM_ListPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 BENCHMARK(BM_StoredDataMatrixPages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,14 +2,21 @@
 
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
+#include "app/results/ReportDocument.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Utilities.h"
 
+#include <QDir>
 #include <QSqlQuery>
 
 ExportThread::ExportThread(const QList<ResultsIterator> &results, QObject *parent)
-    : QThread(parent), results(results)
+    : QThread(parent), results(results), printMode(true)
+{
+}
+
+ExportThread::ExportThread(const QList<ResultsIterator> &results, const QString &pdfFolder, QObject *parent)
+    : QThread(parent), results(results), printMode(false), pdfFolder(pdfFolder)
 {
 }
 
@@ -34,17 +41,26 @@ void ExportThread::setStatus(const QString &verificationId, ResultsListView::Res
     }
 }
 
-// pending: results leave the device (the PDF mode of the worker, for the
-// export to the USB drive).
 void ExportThread::run()
 {
-    const int n = int(results.size());
-    if (n == 0)
+    if (results.isEmpty())
         return;
     Utilities::SetCpuFreq(1000000);
     printed = 0;
     failed = 0;
-    for (int i = 0; i < n && carryOn; ++i) {
+    made.clear();
+    if (printMode)
+        printReceipts();
+    else
+        makePdfs();
+    emit stopPrint();
+    carryOn = true;
+    Utilities::ToggleMassStorage(false);
+}
+
+void ExportThread::printReceipts()
+{
+    for (int i = 0; i < results.size() && carryOn; ++i) {
         emit resultStarted(i);
         emit updateProgress(i);
         VerificationDetails details(results[i].verificationId);
@@ -58,9 +74,28 @@ void ExportThread::run()
         emit updateProgress(i);
     }
     emit setPrintSuccess(failed == 0);
-    emit stopPrint();
-    carryOn = true;
-    Utilities::ToggleMassStorage(false);
+}
+
+void ExportThread::makePdfs()
+{
+    QStringList files;
+    for (int i = 0; i < results.size() && carryOn; ++i) {
+        emit resultStarted(i);
+        VerificationDetails details(results[i].verificationId);
+        // A folder per result: two results of one name (same symbol, data
+        // and second) both reach a merged file.
+        const QDir folder(QDir(pdfFolder).filePath(QString::number(i)));
+        // Only a report that was made goes on; nothing is marked before it
+        // has reached the drive.
+        if (folder.mkpath(QStringLiteral(".")) && Utilities::GeneratePdf(&details, folder.path())) {
+            files.append(folder.filePath(reportFileName(*details.result) + QStringLiteral(".pdf")));
+            made.append(results[i]);
+        } else {
+            ++failed;
+        }
+        emit updateProgress(i);
+    }
+    emit returnFiles(files);
 }
 
 noSleep::noSleep()

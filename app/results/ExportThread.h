@@ -7,21 +7,29 @@
 
 #include <atomic>
 
-// Prints the receipts of results one after the other off the GUI thread,
-// marking each printed as soon as its receipt came out; a stop request ends
-// it before its next result.
+// Prints the receipts of results, or makes their PDF reports, one after the
+// other off the GUI thread; a stop request ends it before its next result.
+// A receipt is marked printed as soon as it came out; a report is marked
+// exported by the view, once it has reached the drive.
 class ExportThread : public QThread
 {
     Q_OBJECT
 
 public:
+    // Print mode.
     explicit ExportThread(const QList<ResultsIterator> &results, QObject *parent = nullptr);
+    // PDF mode: the reports are made in the folder (a private one).
+    ExportThread(const QList<ResultsIterator> &results, const QString &pdfFolder, QObject *parent = nullptr);
 
     // Safe from any thread: the result in hand is finished first.
     void requestStop();
     // Read once the thread has finished.
     int printedCount() const { return printed; }
+    // Receipts not printed, or reports not made.
     int failedCount() const { return failed; }
+    // PDF mode: the results whose report was made, in the order of the files
+    // handed over by returnFiles.
+    QList<ResultsIterator> madeResults() const { return made; }
 
     // The status with the given flag added; a failed write is logged.
     static void setStatus(const QString &verificationId, ResultsListView::ResultStatus status);
@@ -32,12 +40,19 @@ signals:
     void resultStarted(int index);
     void stopPrint();
     void setPrintSuccess(bool success);
+    void returnFiles(QStringList files);
 
 protected:
     void run() override;
 
 private:
+    void printReceipts();
+    void makePdfs();
+
     QList<ResultsIterator> results;
+    const bool printMode;
+    const QString pdfFolder;
+    QList<ResultsIterator> made;
     std::atomic<bool> carryOn{true};
     int printed = 0;
     int failed = 0;

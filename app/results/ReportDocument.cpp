@@ -106,6 +106,11 @@ QString reportFileName(const QString &symbology, const QString &data, const QStr
     return name;
 }
 
+QString reportFileName(const VerificationResult &result)
+{
+    return reportFileName(result.symbologyType, result.rawData, result.verificationTime);
+}
+
 void VerificationDetails::BuildHtmlBeginning()
 {
     htmlBeginning = QStringLiteral("<html>\n<head>\n<meta charset=\"utf-8\">\n<style type=\"text/css\">\n") +

@@ -25,8 +25,7 @@ bool Utilities::GeneratePdf(VerificationDetails *details, const QString &folder)
     if (!details || !details->result)
         return false;
     details->BuildReport();
-    const QString name = reportFileName(details->result->symbologyType, details->result->rawData,
-                                         details->result->verificationTime);
+    const QString name = reportFileName(*details->result);
     const QDir dir(folder);
     const QString htm = dir.filePath(name + QStringLiteral(".htm"));
     const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));

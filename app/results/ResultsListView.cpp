@@ -7,17 +7,23 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
+#include "app/results/ExportDrive.h"
+#include "app/results/ExportPdfsDialog.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListSelectionsDialog.h"
 #include "app/results/ResultsListSettingsDialog.h"
 #include "app/results/VerificationDetails.h"
 #include "app/results/ZeltoDialog.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
@@ -25,6 +31,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -292,6 +299,27 @@ QList<ResultsIterator> ResultsListView::selectedResults() const
     return results;
 }
 
+void ResultsListView::runWithProgress(ExportThread &worker, const QString &text, int n)
+{
+    ZeltoDialog progress;
+    progress.setValues(text, n, this);
+    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
+    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
+    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
+    running = &worker;
+    emit workerStarting(&worker);
+    worker.start();
+    // The worker's signals reach the dialog through the event loop of its
+    // modal run: a worker that ends at once still closes it.
+    progress.raise();
+    progress.exec();
+    // "Stop" closes the dialog while the result in hand is still in work:
+    // nothing goes on until the worker has ended and its last signals are in.
+    worker.wait();
+    QCoreApplication::sendPostedEvents();
+    running = nullptr;
+}
+
 void ResultsListView::printSelected()
 {
     noSleep awake;
@@ -300,25 +328,9 @@ void ResultsListView::printSelected()
         return;
     printSuccess = true;
     ExportThread worker(results);
-    ZeltoDialog progress;
     ui->backButton->setEnabled(false);
-    progress.setValues(tr("Printing..."), int(results.size()), this);
-    connect(&worker, &ExportThread::updateProgress, &progress, &ZeltoDialog::addProgress);
-    connect(&worker, &ExportThread::stopPrint, &progress, &ZeltoDialog::stopCounter);
-    connect(&progress, &ZeltoDialog::stopProgress, this, &ResultsListView::stopPrint);
     connect(&worker, &ExportThread::setPrintSuccess, this, &ResultsListView::setPrintSuccess);
-    running = &worker;
-    emit workerStarting(&worker);
-    worker.start();
-    // The worker's signals reach the dialog through the event loop of its
-    // modal run: a worker that ends at once still closes it.
-    progress.raise();
-    progress.exec();
-    // "Stop" closes the dialog while the result in hand is still printing:
-    // nothing goes on until the worker has ended and its last signals are in.
-    worker.wait();
-    QCoreApplication::sendPostedEvents();
-    running = nullptr;
+    runWithProgress(worker, tr("Printing..."), int(results.size()));
 
     MessageDialog message(this, false);
     message.setTitle(tr("Printing"));
@@ -332,10 +344,117 @@ void ResultsListView::printSelected()
     initTableView();
 }
 
-// pending: results leave the device (exports the selected results as PDF
-// reports to the USB drive).
 void ResultsListView::exportPdfs()
 {
+    noSleep awake;
+    if (!model)
+        return;
+    ExportPdfsDialog choice(this);
+    choice.setWindowIcon(QIcon(QStringLiteral(":/icons/styles/icon1.png")));
+    choice.setWindowTitle(tr("Export PDF"));
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const bool multiple = choice.multipleFiles();
+    const QList<ResultsIterator> results = selectedResults();
+    if (results.isEmpty())
+        return;
+    // The reports are made where nothing else can read or replace them; the
+    // folder goes with everything in it at the end.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
+        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")});
+        return;
+    }
+    ui->backButton->setEnabled(false);
+    ExportThread worker(results, folder.path());
+    connect(&worker, &ExportThread::returnFiles, this, &ResultsListView::getFiles);
+    files.clear();
+    // The drive is touched only once the worker has ended and its list of
+    // files is in.
+    runWithProgress(worker, tr("Exporting PDFs..."), int(results.size()));
+    putOnDrive(worker.madeResults(), worker.failedCount(), multiple, folder.path());
+    ui->backButton->setEnabled(true);
+}
+
+void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder)
+{
+    // What goes on the drive: each report under its own name, or the merged
+    // file, with the results each one holds. The merge is done before the
+    // drive is touched, so a failed merge leaves the drive as it was.
+    struct Upload {
+        QString file;
+        QList<ResultsIterator> results;
+    };
+    QList<Upload> uploads;
+    QStringList problems;
+    if (files.size() != made.size()) {
+        failed += int(made.size());
+    } else if (multiple) {
+        for (int i = 0; i < files.size(); ++i)
+            uploads.append({files[i], {made[i]}});
+    } else if (!files.isEmpty()) {
+        const QString merged = QDir(folder).filePath(ExportDrive::mergedName(QDateTime::currentDateTime()));
+        if (ExportDrive::merge(files, merged)) {
+            uploads.append({merged, made});
+        } else {
+            failed += int(made.size());
+            problems.append(tr("The reports could not be merged."));
+        }
+    }
+
+    int exported = 0;
+    bool offered = false;
+    if (!uploads.isEmpty()) {
+        // The drive is taken from the PC before it is mounted here: never both.
+        Utilities::ToggleMassStorage(false);
+        if (!Utilities::MountGadgetFs(true)) {
+            for (const Upload &upload : uploads)
+                failed += int(upload.results.size());
+            problems.append(tr("The USB drive could not be mounted."));
+        } else {
+            ExportDrive drive(DeviceRoot::path(QStringLiteral("/root/mnt")));
+            drive.removeEarlierReports();
+            for (const Upload &upload : uploads) {
+                if (!drive.put(upload.file, QFileInfo(upload.file).fileName())) {
+                    failed += int(upload.results.size());
+                    continue;
+                }
+                for (const ResultsIterator &result : upload.results)
+                    ExportThread::setStatus(result.verificationId, ResultStatus(result.status | RESULT_EXPORTED));
+                exported += int(upload.results.size());
+            }
+            drive.writeManifest();
+            // A drive still mounted here is never offered to the PC.
+            if (!Utilities::MountGadgetFs(false))
+                problems.append(tr("The USB drive could not be unmounted."));
+            else if (!(offered = Utilities::ToggleMassStorage(true)))
+                problems.append(tr("The USB drive could not be offered to the PC."));
+        }
+    }
+    Utilities::SetCpuFreq(300000);
+    Utilities::SetCpuGov("userspace");
+    QCoreApplication::processEvents();
+    showExportOutcome(exported, failed, problems);
+    // The operator copies the reports while the message is up.
+    if (offered)
+        Utilities::ToggleMassStorage(false);
+}
+
+void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems)
+{
+    MessageDialog message(this, false);
+    if (failed == 0 && problems.isEmpty()) {
+        message.setTitle(tr("PDF Export Success"));
+        message.setMessage(tr("PDF Files have been exported."));
+    } else {
+        message.setTitle(tr("PDF Export"));
+        QString text = tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ").arg(exported).arg(failed);
+        for (const QString &problem : problems)
+            text += QLatin1Char('\n') + problem;
+        message.setMessage(text);
+    }
+    message.exec();
 }
 
 void ResultsListView::PrintAll()
@@ -361,7 +480,6 @@ void ResultsListView::setPrintSuccess(bool success)
     printSuccess = success;
 }
 
-// pending: results leave the device (the PDF files the export worker made).
 void ResultsListView::getFiles(QStringList made)
 {
     files = made;

@@ -51,7 +51,8 @@ public slots:
 
 signals:
     void batteryChanged(int level);
-    // A print worker made and about to start: a chance to watch its signals.
+    // A print or export worker made and about to start: a chance to watch
+    // its signals.
     void workerStarting(ExportThread *worker);
 
 protected:
@@ -65,6 +66,15 @@ private:
     void fitRows();
     // The selected rows, last first.
     QList<ResultsIterator> selectedResults() const;
+    // The worker run to its end behind the progress dialog with the text and
+    // a bar of n steps; Stop reaches it through stopPrint().
+    void runWithProgress(ExportThread &worker, const QString &text, int n);
+    // The reports made in the folder (files, one per made result) copied or
+    // merged onto the USB drive, the results that reached it marked
+    // exported, the drive offered to the PC while the outcome is shown.
+    void putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder);
+    // "PDF Export Success", or the counts and what went wrong with the drive.
+    void showExportOutcome(int exported, int failed, const QStringList &problems);
 
     Ui_ResultsListView *ui;
     DetailsView *detailsView = nullptr;

@@ -4,6 +4,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/Utilities.h"
 
+#include "tests/app/results/PdfTools.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/results/ResultsFixture.h"
 
@@ -164,20 +165,12 @@ TEST_F(ReportPdfTest, DataIsPrintedAsText)
 
 TEST_F(ReportPdfTest, AFailingConverterGivesNoReport)
 {
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    {
-        QFile fake(bin.filePath(QStringLiteral("xvfb-run")));
-        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-        fake.write("#!/bin/sh\nexit 1\n");
-        fake.close();
-        fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
     auto details = storedDataMatrix(QStringLiteral("FAIL20260314T101500"));
-    const bool made = Utilities::GeneratePdf(details.get(), out.path());
-    qputenv("PATH", path);
+    bool made = true;
+    {
+        qmtest::FailingProgram converter(QStringLiteral("xvfb-run"));
+        made = Utilities::GeneratePdf(details.get(), out.path());
+    }
     EXPECT_FALSE(made);
     EXPECT_EQ(filesMade(), QStringList());
 }
