@@ -8,11 +8,14 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/GradeLetters.h"
+#include "engine/device/DeviceStubs.h"
+#include "engine/device/SerialOutput.h"
 #include "engine/qr/MaxiVerify.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
+#include "engine/report/SerialResultOutput.h"
 
 namespace {
 
@@ -29,6 +32,68 @@ int ringParameterGrade(double r)
 }
 
 }  // namespace
+
+MaxiTexts maxiTexts(const MaxiDecoder &d)
+{
+    const bool metric = currentSystemSetup->MetricSystem() != 0;
+    MaxiTexts t;
+    for (int a = 0; a < 3; ++a) {
+        const double mm = d.axisCount[a] > 0 ? d.axisSum[a] / (8.0 * d.axisCount[a]) : 0.0;
+        if (metric)
+            std::snprintf(t.axis[a], sizeof t.axis[a], "%.3f mm", mm);
+        else
+            std::snprintf(t.axis[a], sizeof t.axis[a], "%.1f mils", mm * 39.3700787);
+    }
+    if (metric) {
+        std::snprintf(t.horizontal, sizeof t.horizontal, "%.1f mm, (24.0 mm to 27.0 mm allowable)", d.horizontalSize);
+        std::snprintf(t.vertical, sizeof t.vertical, "%.1f mm, (22.9 mm to 25.8 mm allowable)", d.verticalSize);
+    } else {
+        std::snprintf(t.horizontal, sizeof t.horizontal, "%.3f\", (.945\" to 1.063\" allowable)",
+                      d.horizontalSize / 25.4);
+        std::snprintf(t.vertical, sizeof t.vertical, "%.3f\", (.903\" to 1.016\" allowable)", d.verticalSize / 25.4);
+    }
+    std::snprintf(t.ratio, sizeof t.ratio, "%.4f (.9556 Nominal)",
+                  d.horizontalSize != 0 ? d.verticalSize / d.horizontalSize : 0.0);
+    return t;
+}
+
+int maxiModulationCells(const MaxiDecoder &d, int row, double centreScale, char (*cells)[4])
+{
+    const int last = (row & 1) != 0 ? 28 : 29;
+    for (int column = 0; column <= last; ++column) {
+        char *cell = cells[column];
+        double v;
+        if (row == 16 && column == 14) {
+            // The centre is light: its share of the light range alone.
+            const int range = d.rmax - d.threshold;
+            v = range != 0 ? centreScale * (d.moduleGrey[column][row] - d.threshold) / range : 0.0;
+        } else if (maxiInBullseye(row, column)) {
+            std::snprintf(cell, 4, "   ");
+            continue;
+        } else {
+            v = 100 * maxiModuleModulation(d, row, column);
+        }
+        if (v >= 100) {
+            std::snprintf(cell, 4, " **");
+        } else {
+            std::snprintf(cell, 4, "%3i", v <= 0 ? 0 : int(v));
+            if (cell[1] == ' ')
+                cell[1] = '0';
+        }
+    }
+    return last + 1;
+}
+
+char maxiOverallLetter(const MaxiDecoder &d)
+{
+    return letterg(std::max(0, std::min(4, d.grades[MAXI_OVERALL])));
+}
+
+int maxiReportAperture()
+{
+    const Settings &s = *currentSystemSetup;
+    return s.MaxiAperture() != -1 ? s.MaxiAperture() : s.ImageAperture();
+}
 
 int maxiReportedGrade(const MaxiDecoder &d)
 {
@@ -83,19 +148,12 @@ void sizeLines(const MaxiDecoder &d)
     char line[128];
     if (d.sizeOutOfRange)
         print_buffer("Magnification/shrinkage outside of acceptable size established in technical specifications.");
-    if (currentSystemSetup->MetricSystem() != 0) {
-        std::snprintf(line, sizeof line, "Horizontal Size: %.1f mm, (24.0 mm to 27.0 mm allowable)", d.horizontalSize);
-        print_buffer(line);
-        std::snprintf(line, sizeof line, "Vertical Size: %.1f mm, (22.9 mm to 25.8 mm allowable)", d.verticalSize);
-    } else {
-        std::snprintf(line, sizeof line, "Horizontal Size: %.3f\", (.945\" to 1.063\" allowable)",
-                      d.horizontalSize / 25.4);
-        print_buffer(line);
-        std::snprintf(line, sizeof line, "Vertical Size: %.3f\", (.903\" to 1.016\" allowable)", d.verticalSize / 25.4);
-    }
+    const MaxiTexts t = maxiTexts(d);
+    std::snprintf(line, sizeof line, "Horizontal Size: %s", t.horizontal);
     print_buffer(line);
-    std::snprintf(line, sizeof line, "H:L Ratio: %.4f (.9556 Nominal)",
-                  d.horizontalSize != 0 ? d.verticalSize / d.horizontalSize : 0.0);
+    std::snprintf(line, sizeof line, "Vertical Size: %s", t.vertical);
+    print_buffer(line);
+    std::snprintf(line, sizeof line, "H:L Ratio: %s", t.ratio);
     print_buffer(line);
 }
 
@@ -115,6 +173,8 @@ void print_maxi_report()
     print_buffer("Data:");
     wrap_print(d.messageText, d.messageLength);
     if (s.PrintTrad() != 0) {
+        // The data's last line is left open for the blank line after it.
+        print_nl();
         print_buffer("MaxiCode ASCII Values:");
         for (int k = 0; k < d.messageLength; k += 8) {
             line[0] = '\0';
@@ -159,12 +219,9 @@ void print_maxi_report()
 
     print_buffer("General Characteristics:");
     print_buffer("Axial dimension");
+    const MaxiTexts texts = maxiTexts(d);
     for (int a = 0; a < 3; ++a) {
-        const double mm = d.axisCount[a] > 0 ? d.axisSum[a] / (8.0 * d.axisCount[a]) : 0.0;
-        if (s.MetricSystem() != 0)
-            std::snprintf(line, sizeof line, "Axis %d dimension: %.3f mm", a + 1, mm);
-        else
-            std::snprintf(line, sizeof line, "Axis %d dimension: %.1f mils", a + 1, mm * 39.3700787);
+        std::snprintf(line, sizeof line, "Axis %d dimension: %s", a + 1, texts.axis[a]);
         print_buffer(line);
     }
 
@@ -229,13 +286,63 @@ void print_maxi_report()
     d.grades[MAXI_OVERALL] = overall;
 }
 
-// pending: the MaxiCode serial record (MaxiCode grading and reports).
-void send_maxi_results() {}
-
-// pending: the MaxiCode XML entry (MaxiCode grading and reports): grades,
-// quality parameters, general characteristics, ASCII values, codewords,
-// modulation values.
-BWXmlReport::ElementSymbolData *MaxiDecoder::XMLreport()
+void send_maxi_results()
 {
-    return nullptr;
+    if (maxiDecoder == nullptr)
+        return;
+    using namespace serial_record;
+    const MaxiDecoder &d = *maxiDecoder;
+    const Settings &s = *currentSystemSetup;
+    const int *g = d.grades;
+    char field[160];
+    send_field("Symbology: MaxiCode");
+    std::snprintf(field, sizeof field, "Data:[%d]", d.messageLength);
+    send(field);
+    if (d.messageLength > 0)
+        rs232_send(d.messageText, d.messageLength);
+    send(", ");
+    if (s.PrintAve() != 0) {
+        std::snprintf(field, sizeof field, "Overall %s Grade: %c", s.NewGrade() != 0 ? "ISO29158" : "ISO15415",
+                      maxiOverallLetter(d));
+        send(field);
+        const int aperture = s.NewGrade() != 0 ? s.StickSize() : maxiReportAperture();
+        std::snprintf(field, sizeof field, "(%d.%d/%02d/%d%s", std::max(0, g[MAXI_OVERALL]), 0, (aperture + 5) / 10,
+                      s.Wavelength(), s.SpecularMode() != 0 ? "/90) " : ") ");
+        send_field(field);
+    }
+    send(" Matrix Size: 33x30(hexagonal),");
+    send(" Sec Level: Enhanced,");
+    send(" Sec CWs: 10,");
+    send(" Budget: 10,");
+    send(" Data Error Correction Percent Budget: 50%,");
+    std::snprintf(field, sizeof field, " Data Error Capacity Used: %i,", 2 * d.primaryErrors);
+    send(field);
+    std::snprintf(field, sizeof field, " Data UEC: %i%%(%c),", int(std::lround(100 * 2.0 * (5 - d.primaryErrors) / 10)),
+                  letterOf(g[MAXI_UEC]));
+    send(field);
+    send(" Image: Black on white,");
+    const struct {
+        const char *label;
+        int value;  // -1: none
+        MaxiGrade grade;
+    } lines[] = {{"1.UEC:", g[MAXI_UEC_PERCENT], MAXI_UEC},   {"2.SC: ", g[MAXI_SC_VALUE], MAXI_SC},
+                 {"3a.MOD:", -1, MAXI_MODULATION},              {"3b.RM: ", -1, MAXI_MARGIN},
+                 {"4.ANU:", g[MAXI_ANU_PERCENT], MAXI_ANU},     {"5.GNU:", g[MAXI_GNU_PERCENT], MAXI_GNU},
+                 {"6.FPD:", -1, MAXI_FPD},                      {"7.OPD:", -1, MAXI_ORIENTATION},
+                 {"8.RCG:", -1, MAXI_RING_CONTINUITY},          {"9.RGG:", -1, MAXI_RING_GROWTH},
+                 {"10.DECODE:", -1, MAXI_DECODE}};
+    for (const auto &l : lines) {
+        const char letter = letterOf(g[l.grade]);
+        if (l.value >= 0)
+            std::snprintf(field, sizeof field, "%s    %3i%% %c,", l.label, l.value, letter);
+        else if (l.grade == MAXI_DECODE)
+            std::snprintf(field, sizeof field, "%s      %c,", l.label, letter);
+        else
+            std::snprintf(field, sizeof field, "%s         %c,", l.label, letter);
+        send(field);
+    }
+    send_date_time(", ");
+    send_references();
+    send_firmware(40);
 }
+
