@@ -12,7 +12,9 @@
 #include "engine/device/SerialOutput.h"
 #include "engine/qr/MaxiVerify.h"
 #include "engine/report/OutputSink.h"
+#include "engine/report/GuiResults.h"
 #include "engine/report/LineFormat.h"
+#include "engine/report/LinearReport.h"
 #include "engine/report/Report2D.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/SerialResultOutput.h"
@@ -157,6 +159,64 @@ void sizeLines(const MaxiDecoder &d)
     print_buffer(line);
 }
 
+// A text and its CR LF on a result page.
+void appendLine(char *page, int capacity, const char *text)
+{
+    AppendToPage(page, capacity, text);
+    AppendToPage(page, capacity, "\r\n");
+}
+
+// A parameter field of the result record: "<percent>% <letter>".
+void gradeField(char *field, int percent, char letter)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%% %c", percent, letter);
+    put_text(field, sizeof guiResults.primary.uec, text);
+}
+
+// The corrected codewords on the data-detail page, eight a line, two
+// hexadecimal digits each, the error mark before those the correction
+// changed.
+void codewordPage(const MaxiDecoder &d)
+{
+    set_printer_special_chars();
+    char *page = guiResults.dataDetail;
+    AppendToPage(page, GUI_DATA_DETAIL_SIZE, "\r\n");
+    AppendToPage(page, GUI_DATA_DETAIL_SIZE, "\r\nMaxiCode Codewords:\r\n");
+    for (int k = 0; k < MAXI_CODEWORDS; k += 8) {
+        char line[40];
+        for (int i = 0; i < 8; ++i) {
+            char *cell = line + 4 * i;
+            std::snprintf(cell, 5, "%4X", d.correctedCodewords[k + i]);
+            if (cell[2] == ' ')
+                cell[2] = '0';
+            if (d.correctedCodewords[k + i] != d.rawCodewords[k + i])
+                cell[1] = printer_err_char;
+        }
+        appendLine(page, GUI_DATA_DETAIL_SIZE, line);
+    }
+}
+
+// The modulation values on the advanced-details page, a line per module
+// row, the odd rows half a module in.
+void modulationPage(const MaxiDecoder &d)
+{
+    char *page = guiResults.advDetails;
+    AppendToPage(page, GUI_ADV_DETAILS_SIZE, "\r\nModulation Values:\r\n");
+    for (int r = 0; r < MAXI_ROWS; ++r) {
+        char cells[MAXI_COLUMNS][4];
+        const int count = maxiModulationCells(d, r, 99.9, cells);
+        char line[4 * MAXI_COLUMNS] = "";
+        size_t used = 0;
+        if ((r & 1) != 0)
+            line[used++] = ' ';
+        for (int c = 0; c < count; ++c, used += 3)
+            std::memcpy(line + used, cells[c], 3);
+        line[used] = '\0';
+        appendLine(page, GUI_ADV_DETAILS_SIZE, line);
+    }
+}
+
 }  // namespace
 
 void print_maxi_report()
@@ -170,6 +230,10 @@ void print_maxi_report()
     char line[160];
 
     print_buffer("Symbology: MaxiCode");
+    GuiComponentResult &block = guiResults.primary;
+    put_text(block.symbology, sizeof block.symbology, "MaxiCode");
+    put_text(block.data, sizeof block.data, d.messageText);
+    block.dataLen = 0;
     print_buffer("Data:");
     wrap_print(d.messageText, d.messageLength);
     if (s.PrintTrad() != 0) {
@@ -186,12 +250,13 @@ void print_maxi_report()
                 if (line[i + 2] == ' ')
                     line[i + 2] = '0';
             print_buffer(line);
+            appendLine(guiResults.dataDetail, GUI_DATA_DETAIL_SIZE, line);
         }
     }
     print_buffer(" ");
     print_buffer(" ");
-    // pending: the data-detail page's ASCII values and codewords
-    // (MaxiCode grading and reports).
+    if (s.PrintCodewords() != 0)
+        codewordPage(d);
 
     gradeLine("Reference Decode Grade: ", d.primaryErrors < 10 ? 4 : 0, overall);
     std::snprintf(line, sizeof line, "Errors in orientation pattern: %d", d.orientationErrors);
@@ -262,18 +327,23 @@ void print_maxi_report()
     print_buffer("ISO15415 Quality parameters");
     const int uecValue = std::max(0, int(100 * unused));
     parameterLine("UEC:", 1, uecValue, dmx_letter_grade(DMX_PARAM_UEC, uecValue));
+    gradeField(block.uec, std::max(0, int(std::lround(100 * unused))), dmx_letter_grade(DMX_PARAM_UEC, uecValue));
     parameterLine("SC:", 2, g[MAXI_SC_VALUE], letterOf(g[MAXI_SC]));
+    gradeField(block.sc, g[MAXI_SC_VALUE], letterOf(g[MAXI_SC]));
     overall = std::min(overall, g[MAXI_SC]);
     parameterLine(" MOD:", 3, -1, letterOf(g[MAXI_MODULATION]), "a");
     parameterLine(" RM:", 3, -1, letterOf(g[MAXI_MARGIN]), "b");
     overall = std::min({overall, g[MAXI_MODULATION], g[MAXI_MARGIN]});
     // The letter of the grade's bands: a B deviation must not read F.
     parameterLine("ANU:", 4, int(100 * std::max(0.0, maxiAxialDeviation(d))), letterOf(g[MAXI_ANU]));
+    gradeField(block.anu, g[MAXI_ANU_PERCENT], letterOf(g[MAXI_ANU]));
     parameterLine("GNU:", 5, g[MAXI_GNU_PERCENT], letterOf(g[MAXI_GNU]));
+    gradeField(block.gnu, g[MAXI_GNU_PERCENT], letterOf(g[MAXI_GNU]));
     overall = std::min({overall, g[MAXI_ANU], g[MAXI_GNU]});
     const int ringParameter = ringParameterGrade(r);
     const int fpd = std::min({g[MAXI_ORIENTATION], ringParameter, g[MAXI_RING_GROWTH]});
     parameterLine("FPD:", 6, -1, letterOf(fpd));
+    std::snprintf(block.fpd, sizeof block.fpd, "%c", letterOf(fpd));
     overall = std::min(overall, fpd);
     parameterLine("OPG:", 7, -1, letterOf(g[MAXI_ORIENTATION]));
     parameterLine("RCG:", 8, int(100 * r), letterOf(ringParameter));
@@ -281,9 +351,11 @@ void print_maxi_report()
     parameterLine("PGG:", 10, -1, letterOf(g[MAXI_PRINT_GROWTH]));
     parameterLine("DCD:", 11, -1, d.primaryErrors < 11 ? 'A' : 'F');
     set_printer_special_chars();
-    // pending: the GUI result pages and the modulation values (MaxiCode
-    // grading and reports).
+    if (s.PrintElements() != 0)
+        modulationPage(d);
     d.grades[MAXI_OVERALL] = overall;
+    std::snprintf(guiResults.iso15415Grade, sizeof guiResults.iso15415Grade, "%c(%d.%d)", maxiOverallLetter(d),
+                  std::max(0, overall), 0);
 }
 
 void send_maxi_results()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/MaxiVerify.h"
+#include "engine/report/GuiResults.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -217,6 +219,71 @@ TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
         if (c.grade >= 0)
             EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
     }
+}
+
+// The printed report fills the result record: the symbology and data, the
+// parameter fields as percent and letter, the ISO/IEC 15415 grade; the
+// ASCII values of the data ("GRADED MAXICODE SYMBOL") and the 144 corrected
+// codewords on the data-detail page, the codeword whose bit was flipped
+// marked; the modulation values of the 33 module rows on the advanced page,
+// bull's-eye positions blank, the odd rows half a module in.
+TEST_F(MaxiGrading, PrintedReportFillsTheResultRecord)
+{
+    Settings &s = *currentSystemSetup;
+    s.SetPrintTrad(1);
+    s.SetPrintCodewords(1);
+    s.SetPrintElements(1);
+    s.SetPrintSecurity(0);
+    s.SetMetricSystem(1);
+    // Codeword 20 (the first of the even half) read with one wrong bit.
+    qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const BitPlace &b = bitPlaces()[6 * 20 + 1];
+    flip(symbol, b.row, b.column);
+    ASSERT_EQ(Run(symbol), 1);
+    ResetForNewCode();
+    print_maxi_report();
+
+    const GuiComponentResult &block = guiResults.primary;
+    EXPECT_STREQ(block.symbology, "MaxiCode");
+    EXPECT_STREQ(block.data, "GRADED MAXICODE SYMBOL");
+    EXPECT_EQ(block.dataLen, 0);
+    // One error in a half of 10: U = 2 (10 - 1) / 20 = 90 %.
+    EXPECT_STREQ(block.uec, "90% A");
+    EXPECT_STREQ(block.fpd, "A");
+    EXPECT_STREQ(guiResults.iso15415Grade, "A(4.0)");
+
+    const std::string detail = guiResults.dataDetail;
+    // G R A D E D space M / A X I C O D E space S / Y M B O L.
+    EXPECT_EQ(detail.rfind("  47  52  41  44  45  44  20  4D\r\n  41  58  49  43  4F  44  45  20\r\n"
+                           "  53  59  4D  42  4F  4C\r\n\r\n\r\nMaxiCode Codewords:\r\n",
+                           0),
+              0u)
+        << detail;
+    const size_t words = detail.find("Codewords:\r\n") + 12;
+    for (int line = 0; line < 18; ++line) {
+        const std::string text = detail.substr(words + 34 * line, 34);
+        ASSERT_EQ(text.substr(32), "\r\n") << line;
+        for (int k = 0; k < 8; ++k) {
+            const std::string cell = text.substr(4 * k, 4);
+            EXPECT_EQ(cell[0], ' ');
+            EXPECT_EQ(cell[1], 8 * line + k == 20 ? '*' : ' ') << 8 * line + k;
+            EXPECT_TRUE(std::isxdigit(cell[2]) && std::isxdigit(cell[3])) << cell;
+        }
+    }
+
+    const std::string advanced = guiResults.advDetails;
+    ASSERT_EQ(advanced.rfind("\r\nModulation Values:\r\n", 0), 0u) << advanced;
+    std::vector<std::string> rows;
+    for (size_t at = 22, end; (end = advanced.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(advanced.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 33u);
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r].size(), r % 2 == 0 ? 90u : 88u) << r;
+    // Row 16: columns 9 to 19 in the bull's eye, the light centre at 14 at
+    // the top of its range (99.9 of 100).
+    EXPECT_EQ(rows[16].substr(27, 15), std::string(15, ' '));
+    EXPECT_EQ(rows[16].substr(42, 3), " 99");
+    EXPECT_EQ(rows[16].substr(45, 15), std::string(15, ' '));
 }
 
 // The grade rules on a record filled by hand: a mode 4 symbol read without
