@@ -201,23 +201,27 @@ TEST_F(MaxiGrading, HalfBeyondCorrectionIsNoDecodeAndGradesF)
 
 TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
 {
-    // g worked from the drawn hexagons (flat width 0.87 pitch) grown by the
-    // given share of a module, against the finder unit the rings give
-    // ((7.43 - growth) / 6.4 pitches). The finder's diameter is measured to
-    // about a pixel, and the sampled hexagons' areas to a few per cent, so
-    // g comes within 0.12 of the worked value; at +0.09 (0.78) that reaches
-    // the D band, and its grade is not asserted (-1).
+    // g worked from zint's drawing: hexagons one pitch from corner to corner
+    // (flat width sqrt(3)/2 = 0.8660), the outer ring 8.2155 pitches across
+    // its middle and 0.7845 wide (inner diameter 7.4309). Grown by e, a
+    // hexagon is 0.8660 + e wide and the finder unit (7.4309 - e) / 6.4;
+    // d = (0.8660 + e) / (0.88 unit), g = (d - 0.866) / 0.1087 above 0.866,
+    // (d - 0.866) / 0.1244 below:
+    //   e +0.07: d 0.9248, g 0.541 (B);  +0.09: 0.9471, 0.746 (C);
+    //   +0.105: 0.9640, 0.901 (D);  +0.14: 1.0035, 1.265 (F);
+    //   -0.06: 0.7825, -0.671 (B).
     const struct {
         double growth, g;
         int grade;
-    } cases[] = {{0.07, 0.58, 3}, {0.09, 0.78, -1}, {0.105, 0.94, 1}, {0.14, 1.30, 0}, {-0.06, -0.64, 3}};
+    } cases[] = {{0.07, 0.541, 3}, {0.09, 0.746, 2}, {0.105, 0.901, 1}, {0.14, 1.265, 0}, {-0.06, -0.671, 3}};
     for (const auto &c : cases) {
         frame.printGrowth = c.growth;
         ASSERT_EQ(Run(), 1) << c.growth;
         ASSERT_FALSE(maxiDecoder->noIsolatedModules);
-        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.12) << c.growth;
-        if (c.grade >= 0)
-            EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
+        // The finder unit from the rings' edges and the hexagons' dark area
+        // to a fraction of a pixel: g within 0.03.
+        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.03) << c.growth;
+        EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
     }
 }
 
