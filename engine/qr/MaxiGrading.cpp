@@ -86,10 +86,11 @@ int modulationGradeOf(const int (&modulation)[MAXI_CODEWORDS], int mode)
 // The inner diameter of the outer ring in image pixels, to a fraction of a
 // pixel: on the row, the column and both diagonals through the centre, the
 // fifth threshold crossing on either side (out of the centre's light over
-// two dark rings into the third), interpolated between its two pixels, the
-// four diameters averaged. The finder's own measure is taken on the first
-// row that crosses the rings, a chord that can miss the centre by pixels.
-// 0 when a line leaves the image or meets fewer crossings.
+// two dark rings into the third), interpolated between its two pixels. The
+// finder's own measure is taken on the first row that crosses the rings, a
+// chord that can miss the centre by pixels; a line more than 5 % from it
+// crosses a broken ring and is left out. The mean of the lines kept; 0 when
+// none is.
 double outerRingInnerDiameter(const MaxiDecoder &d)
 {
     const int directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
@@ -97,27 +98,31 @@ double outerRingInnerDiameter(const MaxiDecoder &d)
     const int limit = int(d.finderDiameter);
     if (d.centerX < 0 || d.centerY < 0 || d.centerX >= d.imageWidth || d.centerY >= d.imageHeight)
         return 0;
+    // Out of the centre along (dx, dy) to the fifth crossing; 0 when the
+    // line leaves the image or ends first.
+    auto reach = [&](int dx, int dy) {
+        int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
+        for (int k = 1; k <= limit; ++k) {
+            const int x = d.centerX + k * dx, y = d.centerY + k * dy;
+            if (x < 0 || y < 0 || x >= d.imageWidth || y >= d.imageHeight)
+                return 0.0;
+            const int g = d.frameRows[y][x];
+            if ((g > t) != (previous > t) && ++crossings == 5)
+                return (k - 1 + double(t - previous) / (g - previous)) * std::hypot(dx, dy);
+            previous = g;
+        }
+        return 0.0;
+    };
     double sum = 0;
+    int lines = 0;
     for (const auto &dir : directions) {
-        for (const int side : {1, -1}) {
-            const int dx = side * dir[0], dy = side * dir[1];
-            int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
-            double reach = 0;
-            for (int k = 1; k <= limit && crossings < 5; ++k) {
-                const int x = d.centerX + k * dx, y = d.centerY + k * dy;
-                if (x < 0 || y < 0 || x >= d.imageWidth || y >= d.imageHeight)
-                    return 0;
-                const int g = d.frameRows[y][x];
-                if ((g > t) != (previous > t) && ++crossings == 5)
-                    reach = (k - 1 + double(t - previous) / (g - previous)) * std::hypot(dx, dy);
-                previous = g;
-            }
-            if (crossings < 5)
-                return 0;
-            sum += reach;
+        const double a = reach(dir[0], dir[1]), b = reach(-dir[0], -dir[1]);
+        if (a > 0 && b > 0 && std::abs(a + b - d.finderDiameter) < 0.05 * d.finderDiameter) {
+            sum += a + b;
+            ++lines;
         }
     }
-    return sum / 4;
+    return lines > 0 ? sum / lines : 0.0;
 }
 
 // The dark area in image pixels of the disc of the given radius around

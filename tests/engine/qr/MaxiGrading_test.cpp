@@ -225,6 +225,68 @@ TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
     }
 }
 
+// Symbol contrast drawn at four levels, light 220 and the dark level below
+// it, with the reflectance scale V1 - V0 = 250: SC = (220 - dark) x 100 /
+// 250 rounded, graded A from 70, B from 55, C from 40, D from 20; every
+// other parameter stays A, so the overall grade follows.
+TEST_F(MaxiGrading, SymbolContrastAtFourLevels)
+{
+    currentSystemSetup->SetV0(0);
+    currentSystemSetup->SetV1(250);
+    const struct {
+        int dark, sc, grade;
+    } cases[] = {{20, 80, 4}, {65, 62, 3}, {103, 47, 2}, {145, 30, 1}};
+    for (const auto &c : cases) {
+        frame.dark = c.dark;
+        frame.light = 220;
+        ASSERT_EQ(Run(), 1) << c.dark;
+        EXPECT_EQ(grades()[MAXI_SC_VALUE], c.sc) << c.dark;
+        EXPECT_EQ(grades()[MAXI_SC], c.grade) << c.dark;
+        EXPECT_EQ(grades()[MAXI_OVERALL], c.grade) << c.dark;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.dark;
+    }
+}
+
+// A light gap across the middle dark ring, centred up and right at 45
+// degrees, of a share of its circumference: the ring's error is that share
+// of the circle measured inside it, graded B to 3 %, C to 6 %, D to 9 %, F
+// beyond. The gap is a row of light discs from the ring's inner to its
+// outer edge, each as wide as the gap's angle at its distance.
+TEST_F(MaxiGrading, GapInTheMiddleRingLowersRingContinuity)
+{
+    const struct {
+        double share;
+        int grade;
+    } cases[] = {{0.02, 3}, {0.045, 2}, {0.075, 1}, {0.12, 0}};
+    for (const auto &c : cases) {
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        const qmtest::Shape *middle = nullptr;
+        for (const qmtest::Shape &shape : s.shapes)
+            if (shape.kind == qmtest::ShapeKind::Ring &&
+                (middle == nullptr || std::abs(shape.diameter - 5.08) < std::abs(middle->diameter - 5.08)))
+                middle = &shape;
+        ASSERT_NE(middle, nullptr);
+        const qmtest::Shape ring = *middle;
+        const double halfAngle = c.share * M_PI;
+        const double inner = (ring.diameter - ring.ringWidth) / 2 - 0.05;
+        const double outer = (ring.diameter + ring.ringWidth) / 2 + 0.05;
+        for (double r = inner; r <= outer; r += 0.02) {
+            qmtest::Shape gap;
+            gap.kind = qmtest::ShapeKind::Disc;
+            gap.x = ring.x + r * std::cos(M_PI / 4);
+            gap.y = ring.y - r * std::sin(M_PI / 4);
+            gap.diameter = 4 * r * std::sin(halfAngle / 2);
+            gap.light = true;
+            s.shapes.push_back(gap);
+        }
+        ASSERT_EQ(Run(s), 1) << c.share;
+        EXPECT_NEAR(maxiDecoder->ringError, c.share, 0.01) << c.share;
+        EXPECT_EQ(grades()[MAXI_RING_CONTINUITY], c.grade) << c.share;
+        EXPECT_EQ(grades()[MAXI_FPD], c.grade) << c.share;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.share;
+    }
+}
+
 // The printed report fills the result record: the symbology and data, the
 // parameter fields as percent and letter, the ISO/IEC 15415 grade; the
 // ASCII values of the data ("GRADED MAXICODE SYMBOL") and the 144 corrected
