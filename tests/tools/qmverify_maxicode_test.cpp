@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -413,6 +414,36 @@ TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
         if (next != std::string::npos)
             at = next;
     }
+}
+
+// A symbol stretched along its rows by s (16 pixels per module across, 16
+// down): the finder unit, measured along a row, stretches with it, so the
+// row axis keeps its 0.8613 finder units (6.4 / 7.4309) and the two slanted
+// axes measure sqrt(s^2 / 4 + 3 / 4) / (1.1611 s): at s = 1.087, 0.8103,
+// D = 0.88 - 0.8103 = 0.070, axial non-uniformity B (0.06 to 0.08) on the
+// printed report's ANU line, in the serial record and in report.xml alike.
+// pending: the stretches that give C and D (s 1.126, D 0.09; s 1.169, D
+// 0.11) wait for the reading of strongly stretched symbols (MaxiCode read
+// from camera frames): the finder does not take them yet.
+TEST(MaxiReports, StretchAlongTheRowsGradesAxialNonUniformityAlike)
+{
+    const double s = 1.087;
+    Case k;
+    k.pixels = 16;
+    qmtest::FrameSpec f = qmtest::camera_look(k);
+    f.homography = std::array<double, 9>{16 * s, 0, 640 - 16 * s * 15, 0, 16, 480 - 16 * 15, 0, 0, 1};
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(qmtest::renderFrame(encode(k), f),
+                                        std::string(kEnable) + " --set MilFactor=1126 " + kReportOptions, dir);
+    ASSERT_EQ(l.decoded, 1);
+    const Reports r = reports(dir);
+    const std::vector<std::string> printed = printedParameter(r.print, "4.ANU:");
+    ASSERT_EQ(printed.size(), 3u) << r.print;
+    EXPECT_EQ(printed[1], "B") << r.print;
+    EXPECT_NE(r.serial.find("4.ANU:      7% B,"), std::string::npos) << r.serial;
+    const std::string quality = qmtest::section(r.xml, 2);
+    EXPECT_EQ(parameterTexts(quality, "Grade").at(4), "B");
+    EXPECT_EQ(parameterTexts(quality, "Value").at(4), "7%");
 }
 
 // Pitches 5 to 16 pixels at every turn asked for, blurred to 0.3 of the
