@@ -8,7 +8,6 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/GradeLetters.h"
-#include "engine/device/DeviceStubs.h"
 #include "engine/device/SerialOutput.h"
 #include "engine/qr/MaxiVerify.h"
 #include "engine/report/OutputSink.h"
@@ -86,9 +85,14 @@ int maxiModulationCells(const MaxiDecoder &d, int row, double centreScale, char 
     return last + 1;
 }
 
+char maxiLetter(int grade)
+{
+    return letterg(std::max(0, std::min(4, grade)));
+}
+
 char maxiOverallLetter(const MaxiDecoder &d)
 {
-    return letterg(std::max(0, std::min(4, d.grades[MAXI_OVERALL])));
+    return maxiLetter(d.grades[MAXI_OVERALL]);
 }
 
 int maxiReportAperture()
@@ -120,11 +124,6 @@ void gradeLine(const char *label, int grade, int &overall)
     std::snprintf(line, sizeof line, "%s%s", label, gradeText(grade));
     print_buffer(line);
     overall = std::min(overall, grade);
-}
-
-char letterOf(int grade)
-{
-    return letterg(std::max(0, std::min(4, grade)));
 }
 
 // A parameter line with its verdict; value -1 shows none, else a percent.
@@ -328,27 +327,27 @@ void print_maxi_report()
     const int uecValue = std::max(0, int(100 * unused));
     parameterLine("UEC:", 1, uecValue, dmx_letter_grade(DMX_PARAM_UEC, uecValue));
     gradeField(block.uec, std::max(0, int(std::lround(100 * unused))), dmx_letter_grade(DMX_PARAM_UEC, uecValue));
-    parameterLine("SC:", 2, g[MAXI_SC_VALUE], letterOf(g[MAXI_SC]));
-    gradeField(block.sc, g[MAXI_SC_VALUE], letterOf(g[MAXI_SC]));
+    parameterLine("SC:", 2, g[MAXI_SC_VALUE], maxiLetter(g[MAXI_SC]));
+    gradeField(block.sc, g[MAXI_SC_VALUE], maxiLetter(g[MAXI_SC]));
     overall = std::min(overall, g[MAXI_SC]);
-    parameterLine(" MOD:", 3, -1, letterOf(g[MAXI_MODULATION]), "a");
-    parameterLine(" RM:", 3, -1, letterOf(g[MAXI_MARGIN]), "b");
+    parameterLine(" MOD:", 3, -1, maxiLetter(g[MAXI_MODULATION]), "a");
+    parameterLine(" RM:", 3, -1, maxiLetter(g[MAXI_MARGIN]), "b");
     overall = std::min({overall, g[MAXI_MODULATION], g[MAXI_MARGIN]});
     // The letter of the grade's bands: a B deviation must not read F.
-    parameterLine("ANU:", 4, int(100 * std::max(0.0, maxiAxialDeviation(d))), letterOf(g[MAXI_ANU]));
-    gradeField(block.anu, g[MAXI_ANU_PERCENT], letterOf(g[MAXI_ANU]));
-    parameterLine("GNU:", 5, g[MAXI_GNU_PERCENT], letterOf(g[MAXI_GNU]));
-    gradeField(block.gnu, g[MAXI_GNU_PERCENT], letterOf(g[MAXI_GNU]));
+    parameterLine("ANU:", 4, int(100 * std::max(0.0, maxiAxialDeviation(d))), maxiLetter(g[MAXI_ANU]));
+    gradeField(block.anu, g[MAXI_ANU_PERCENT], maxiLetter(g[MAXI_ANU]));
+    parameterLine("GNU:", 5, g[MAXI_GNU_PERCENT], maxiLetter(g[MAXI_GNU]));
+    gradeField(block.gnu, g[MAXI_GNU_PERCENT], maxiLetter(g[MAXI_GNU]));
     overall = std::min({overall, g[MAXI_ANU], g[MAXI_GNU]});
     const int ringParameter = ringParameterGrade(r);
     const int fpd = std::min({g[MAXI_ORIENTATION], ringParameter, g[MAXI_RING_GROWTH]});
-    parameterLine("FPD:", 6, -1, letterOf(fpd));
-    std::snprintf(block.fpd, sizeof block.fpd, "%c", letterOf(fpd));
+    parameterLine("FPD:", 6, -1, maxiLetter(fpd));
+    std::snprintf(block.fpd, sizeof block.fpd, "%c", maxiLetter(fpd));
     overall = std::min(overall, fpd);
-    parameterLine("OPG:", 7, -1, letterOf(g[MAXI_ORIENTATION]));
-    parameterLine("RCG:", 8, int(100 * r), letterOf(ringParameter));
-    parameterLine("RGG:", 9, int(100 * std::abs(d.ringGrowth)), letterOf(g[MAXI_RING_GROWTH]));
-    parameterLine("PGG:", 10, -1, letterOf(g[MAXI_PRINT_GROWTH]));
+    parameterLine("OPG:", 7, -1, maxiLetter(g[MAXI_ORIENTATION]));
+    parameterLine("RCG:", 8, int(100 * r), maxiLetter(ringParameter));
+    parameterLine("RGG:", 9, int(100 * std::abs(d.ringGrowth)), maxiLetter(g[MAXI_RING_GROWTH]));
+    parameterLine("PGG:", 10, -1, maxiLetter(g[MAXI_PRINT_GROWTH]));
     parameterLine("DCD:", 11, -1, d.primaryErrors < 11 ? 'A' : 'F');
     set_printer_special_chars();
     if (s.PrintElements() != 0)
@@ -390,7 +389,7 @@ void send_maxi_results()
     std::snprintf(field, sizeof field, " Data Error Capacity Used: %i,", 2 * d.primaryErrors);
     send(field);
     std::snprintf(field, sizeof field, " Data UEC: %i%%(%c),", int(std::lround(100 * 2.0 * (5 - d.primaryErrors) / 10)),
-                  letterOf(g[MAXI_UEC]));
+                  maxiLetter(g[MAXI_UEC]));
     send(field);
     send(" Image: Black on white,");
     const struct {
@@ -404,7 +403,7 @@ void send_maxi_results()
                  {"8.RCG:", -1, MAXI_RING_CONTINUITY},          {"9.RGG:", -1, MAXI_RING_GROWTH},
                  {"10.DECODE:", -1, MAXI_DECODE}};
     for (const auto &l : lines) {
-        const char letter = letterOf(g[l.grade]);
+        const char letter = maxiLetter(g[l.grade]);
         if (l.value >= 0)
             std::snprintf(field, sizeof field, "%s    %3i%% %c,", l.label, l.value, letter);
         else if (l.grade == MAXI_DECODE)

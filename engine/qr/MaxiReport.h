@@ -12,6 +12,8 @@ void send_maxi_results();
 // overall grade lowered by the reference decode, the print growth and the
 // ring-continuity bounds of the report's lines.
 int maxiReportedGrade(const MaxiDecoder &d);
+// The letter of a grade 0 (F) to 4 (A).
+char maxiLetter(int grade);
 // The letter of the grade block's overall grade (the printed report's, once
 // it has run).
 char maxiOverallLetter(const MaxiDecoder &d);

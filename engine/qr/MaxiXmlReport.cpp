@@ -11,7 +11,6 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/MaxiReport.h"
-#include "engine/qr/MaxiVerify.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
@@ -24,11 +23,6 @@
 using namespace BWXmlReport;
 
 namespace {
-
-char letterOf(int grade)
-{
-    return letterg(std::max(0, std::min(4, grade)));
-}
 
 ElementGradeInfo *isoGrade(const MaxiDecoder &d)
 {
@@ -110,7 +104,7 @@ void addQuality(ElementParameterTable *table, const char *number, const char *na
     auto *p = new ElementParameter;
     p->SetNumber(number);
     p->SetName(name);
-    const char letter[2] = {letterOf(grade), '\0'};
+    const char letter[2] = {maxiLetter(grade), '\0'};
     p->SetGrade(letter);
     if (value != nullptr)
         p->SetValue(value);
