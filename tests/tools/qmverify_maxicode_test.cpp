@@ -514,17 +514,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NoMaxiData : public ::testing::TestWithParam<Case> {};
 
-// Nothing decoded, exit status 1, no data.
+// Nothing decoded, exit status 1, no data; the reports grade the symbol F
+// and hold no MaxiCode data: report.xml's entry is the undecoded one, the
+// serial record names no symbology.
 TEST_P(NoMaxiData, GiveNoDecode)
 {
     qmtest::TempDir dir;
     qmtest::writePgm(draw(GetParam()), dir.file("frame.pgm"));
-    const qmtest::ToolRun r = qmtest::run_verifier(
-        std::string("--set ImageAperture=2108 ") + kEnable + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+    const qmtest::ToolRun r = qmtest::run_verifier(std::string("--set ImageAperture=2108 ") + kEnable + " " +
+                                                       kReportOptions + " " + dir.file("frame.pgm") + " " +
+                                                       dir.file("work"),
+                                                   dir);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     const Line l = qmtest::parse(r.out);
     EXPECT_EQ(l.decoded, 0);
     EXPECT_EQ(l.data, "");
+    const Reports reported = reports(dir);
+    EXPECT_EQ(reported.xml.find("<SymbologyType>MaxiCode</SymbologyType>"), std::string::npos);
+    const std::string grades = qmtest::section(reported.xml, 1);
+    ASSERT_FALSE(qmtest::texts(grades, "Grade").empty()) << reported.xml;
+    EXPECT_EQ(qmtest::texts(grades, "Grade").at(0), "F");
+    EXPECT_EQ(reported.serial.rfind("Symbology: SYMBOL NOT DECODED, ", 0), 0u) << reported.serial;
+    EXPECT_EQ(reported.serial.find("MaxiCode"), std::string::npos);
 }
 
 // Fifteen codewords of a 20-codeword check half, eight of the primary
