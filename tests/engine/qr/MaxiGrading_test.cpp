@@ -303,7 +303,7 @@ TEST_F(MaxiGrading, PrintedReportFillsTheResultRecord)
     s.SetMetricSystem(1);
     // Codeword 20 (the first of the even half) read with one wrong bit.
     qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
-    const BitPlace &b = bitPlaces()[6 * 20 + 1];
+    const BitPlace b = bitPlaces()[6 * 20 + 1];
     flip(symbol, b.row, b.column);
     ASSERT_EQ(Run(symbol), 1);
     ResetForNewCode();
