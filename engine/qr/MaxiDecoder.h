@@ -188,6 +188,9 @@ void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out);
 // Unused error correction U of the primary message and the worse secondary
 // half (negative when a block failed).
 double maxiUnusedCorrection(const MaxiDecoder &d);
+// Modulation of the module at (row, column): its grey's distance from the
+// threshold over that of the extreme on its side (0 for an empty range).
+double maxiModuleModulation(const MaxiDecoder &d, int row, int column);
 // The largest deviation of an axis's mean neighbour distance from the
 // nominal 0.88 finder units; -1 without any.
 double maxiAxialDeviation(const MaxiDecoder &d);

@@ -13,9 +13,13 @@ namespace {
 
 // Nominal centre-to-centre module spacing in finder units.
 constexpr double kNominalSpacing = 0.88;
-// Area in growthImage pixels of a hexagon whose flat width is one pitch.
-constexpr double kPitchHexagonArea = 171.68641860881132;
+// A hexagon's area over the square of its flat width.
+constexpr double kHexagonAreaFactor = 0.86602540378443865;
 constexpr int kGrowthFillLimit = 200;
+// Radius of the disc around an isolated module whose dark share is its
+// area, in nominal spacings: beyond its hexagon's corners (0.58), short of
+// the nearest dark module's (1.73 - 0.58).
+constexpr double kCoverageWindow = 0.75;
 
 bool existingPosition(int column, int row)
 {
@@ -77,6 +81,80 @@ int modulationGradeOf(const int (&modulation)[MAXI_CODEWORDS], int mode)
             return level;
     }
     return 0;
+}
+
+// The inner diameter of the outer ring in image pixels, to a fraction of a
+// pixel: on the row, the column and both diagonals through the centre, the
+// fifth threshold crossing on either side (out of the centre's light over
+// two dark rings into the third), interpolated between its two pixels. The
+// finder's own measure is taken on the first row that crosses the rings, a
+// chord that can miss the centre by pixels; a line more than 5 % from it
+// crosses a broken ring and is left out. The mean of the lines kept; 0 when
+// none is.
+double outerRingInnerDiameter(const MaxiDecoder &d)
+{
+    const int directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    const int t = d.threshold;
+    const int limit = int(d.finderDiameter);
+    if (d.centerX < 0 || d.centerY < 0 || d.centerX >= d.imageWidth || d.centerY >= d.imageHeight)
+        return 0;
+    // Out of the centre along (dx, dy) to the fifth crossing; 0 when the
+    // line leaves the image or ends first.
+    auto reach = [&](int dx, int dy) {
+        int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
+        for (int k = 1; k <= limit; ++k) {
+            const int x = d.centerX + k * dx, y = d.centerY + k * dy;
+            if (x < 0 || y < 0 || x >= d.imageWidth || y >= d.imageHeight)
+                return 0.0;
+            const int g = d.frameRows[y][x];
+            if ((g > t) != (previous > t) && ++crossings == 5)
+                return (k - 1 + double(t - previous) / (g - previous)) * std::hypot(dx, dy);
+            previous = g;
+        }
+        return 0.0;
+    };
+    double sum = 0;
+    int lines = 0;
+    for (const auto &dir : directions) {
+        const double a = reach(dir[0], dir[1]), b = reach(-dir[0], -dir[1]);
+        if (a > 0 && b > 0 && std::abs(a + b - d.finderDiameter) < 0.05 * d.finderDiameter) {
+            sum += a + b;
+            ++lines;
+        }
+    }
+    return lines > 0 ? sum / lines : 0.0;
+}
+
+// The dark area in image pixels of the disc of the given radius around
+// (x, y) of the camera frame: each pixel's share of the way from the light
+// level, taken on the disc's rim, to the darkest module grey. 0 when the
+// disc leaves the image or has no contrast.
+double darkArea(const MaxiDecoder &d, double x, double y, double radius)
+{
+    const int r = int(std::ceil(radius));
+    const int x0 = int(std::lround(x)), y0 = int(std::lround(y));
+    if (x0 - r < 0 || y0 - r < 0 || x0 + r >= d.imageWidth || y0 + r >= d.imageHeight)
+        return 0;
+    const double rim = std::max(1.5, 0.15 * radius);
+    long rimSum = 0;
+    int rimCount = 0;
+    for (int j = -r; j <= r; ++j)
+        for (int i = -r; i <= r; ++i) {
+            const double distance = std::hypot(x0 + i - x, y0 + j - y);
+            if (distance <= radius && distance > radius - rim) {
+                rimSum += d.frameRows[y0 + j][x0 + i];
+                ++rimCount;
+            }
+        }
+    const double lightLevel = rimCount > 0 ? double(rimSum) / rimCount : 0.0;
+    if (lightLevel - d.rmin <= 0)
+        return 0;
+    double dark = 0;
+    for (int j = -r; j <= r; ++j)
+        for (int i = -r; i <= r; ++i)
+            if (std::hypot(x0 + i - x, y0 + j - y) <= radius - rim)
+                dark += lightLevel - d.frameRows[y0 + j][x0 + i];
+    return dark / (lightLevel - d.rmin);
 }
 
 }  // namespace
@@ -211,8 +289,10 @@ void MaxiDecoder::calcprintgrowth()
         for (uint8_t &g : line)
             g = g <= threshold ? 0 : 255;
 
+    // The disc around each isolated module, in image pixels.
+    const double window = kCoverageWindow * kNominalSpacing * u;
     auto light = [this](int column, int row) { return !existingPosition(column, row) || moduleDark[column][row] == 0; };
-    long sum = 0;
+    double sum = 0;
     int isolated = 0;
     for (int row = 0; row < MAXI_ROWS; ++row)
         for (int column = 0; column < MAXI_COLUMNS; ++column) {
@@ -228,14 +308,25 @@ void MaxiDecoder::calcprintgrowth()
                 continue;
             int count = 0;
             tick(a, b, count);
-            if (count >= 1 && count < kGrowthFillLimit) {
-                sum += count;
+            if (count < 1 || count >= kGrowthFillLimit)
+                continue;
+            // The fill's pixel count moves by whole rows of the resampled
+            // image as an edge crosses them; the dark share of the pixels
+            // around the module follows its edges to a fraction of a pixel.
+            const double area = darkArea(*this, centerX + (moduleX[column][row] - 128) * u / 8,
+                                         centerY + (moduleY[column][row] - 128) * u / 8, window);
+            if (area > 0) {
+                sum += area;
                 ++isolated;
             }
         }
     noIsolatedModules = isolated == 0;
     if (!noIsolatedModules) {
-        const double d = std::sqrt(double(sum / isolated) / kPitchHexagonArea);
+        // The flat width of the mean hexagon against the nominal spacing of
+        // the finder unit the rings give.
+        const double measured = outerRingInnerDiameter(*this);
+        const double unit = (measured > 0 ? measured : finderDiameter) / 6.4;
+        const double d = std::sqrt(sum / isolated / kHexagonAreaFactor) / (kNominalSpacing * unit);
         printGrowth = d <= 0.866 ? (d - 0.866) / 0.1244 : (d - 0.866) / 0.1087;
     }
 

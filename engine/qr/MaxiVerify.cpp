@@ -93,15 +93,6 @@ int runDecoder(MaxiDecoder &d, Bitmapfile *image)
     return 1;
 }
 
-// The module's modulation against the threshold and the extreme on its side.
-double moduleModulation(const MaxiDecoder &d, int row, int column)
-{
-    const int g = d.moduleGrey[column][row], t = d.threshold;
-    if (g < t)
-        return t - d.rmin != 0 ? double(t - g) / (t - d.rmin) : 0.0;
-    return d.rmax - t != 0 ? double(g - t) / (d.rmax - t) : 0.0;
-}
-
 bool carriesModule(int row, int column)
 {
     if (row < 0 || row >= MAXI_ROWS || column < 0 || column >= MAXI_COLUMNS)
@@ -227,11 +218,19 @@ MyFloatPoint MaxiDecoder::GetLowerRightBoundingPoint() const
     return cornerBound(*this, -1);
 }
 
+double maxiModuleModulation(const MaxiDecoder &d, int row, int column)
+{
+    const int g = d.moduleGrey[column][row], t = d.threshold;
+    if (g < t)
+        return t - d.rmin != 0 ? double(t - g) / (t - d.rmin) : 0.0;
+    return d.rmax - t != 0 ? double(g - t) / (d.rmax - t) : 0.0;
+}
+
 int GetMaxiModCirclesColor(int row, int column)
 {
     if (maxiDecoder == nullptr || !carriesModule(row, column))
         return 0;
-    const double m = moduleModulation(*maxiDecoder, row, column);
+    const double m = maxiModuleModulation(*maxiDecoder, row, column);
     return m > 0.4 ? 2 : m > 0.3 ? 14 : 4;
 }
 
@@ -239,6 +238,6 @@ int GetMaxiModuleGrade(int row, int column)
 {
     if (maxiDecoder == nullptr || !carriesModule(row, column))
         return 0;
-    const double m = moduleModulation(*maxiDecoder, row, column);
+    const double m = maxiModuleModulation(*maxiDecoder, row, column);
     return m > 0.5 ? 4 : m > 0.4 ? 3 : m > 0.3 ? 2 : m > 0.2 ? 1 : 0;
 }

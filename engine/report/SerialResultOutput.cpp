@@ -71,20 +71,20 @@ constexpr int kRenderedDataSize = 3000;
 // Report phrase of the Data Matrix record's symbology field.
 constexpr int kPhraseDataMatrix = 258;
 
+}  // namespace
+
+namespace serial_record {
+
 void send(const char *text)
 {
     rs232_send(text, -1);
 }
 
-// A field and its separator go in one piece: the port truncates "serial.txt"
-// on every piece until the first comma of the run has been sent.
 void send_field(const char *text)
 {
     send((std::string(text) + kSeparator).c_str());
 }
 
-// Date and time of the record, each followed by end, in the C locale's form
-// whatever locale the program runs in.
 void send_date_time(const char *end)
 {
     static const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -98,7 +98,6 @@ void send_date_time(const char *end)
     send(field);
 }
 
-// V0 and V1 are the black and white references (bytes 34 and 32).
 void send_references()
 {
     char field[32];
@@ -108,14 +107,21 @@ void send_references()
     send_field(field);
 }
 
-// The firmware field and the record's CR LF.
-void send_firmware()
+void send_firmware(int fill)
 {
     char field[48];
     std::snprintf(field, sizeof field, "Firmware: %s", SERIAL_FIRMWARE);
     send_field(field);
+    if (fill > 0)
+        rs232_fillup(fill);
     send("\r\n");
 }
+
+}  // namespace serial_record
+
+using namespace serial_record;
+
+namespace {
 
 // "Data:" and the data rendered as the XML report renders it.
 void send_rendered_data(const char *data, int length)

@@ -30,3 +30,21 @@ void send_non_decoded_info();
 int count_chars_send(const unsigned char *data, int mode, int length);
 // File transfer over the port; nothing on this device.
 void send_file(const char *name);
+
+// The pieces every record is made of, for the records built beside their
+// symbology's decoder.
+namespace serial_record {
+// The text up to its NUL.
+void send(const char *text);
+// A field and its separator ", " in one piece: the port truncates
+// "serial.txt" on every piece until the first comma of the run has been sent.
+void send_field(const char *text);
+// Date and time of the record, each followed by end, in the C locale's form
+// whatever locale the program runs in.
+void send_date_time(const char *end);
+// V0 and V1, the black and white references (bytes 34 and 32), as fields.
+void send_references();
+// The firmware field, the port filled up to fill characters when fill is
+// above 0, and the record's CR LF.
+void send_firmware(int fill = 0);
+}  // namespace serial_record

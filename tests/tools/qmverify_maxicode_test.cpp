@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/qr/MaxiDecoder.h"
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -89,34 +95,97 @@ TEST_P(MaxiFrames, DecodeToZintsDataWithCodeTwentyThree)
     EXPECT_EQ(l.value, l.grade == 'F' ? 0.0 : 'E' - l.grade);
 }
 
-// The printed report's lines that depend on the symbol and the settings: a
-// density a fifth too low reads the sizes small and prints the
-// magnification line without changing the grade; structured append and the
-// mode 5 budgets.
+// The three reports of a verification in its work folder.
+struct Reports {
+    std::string print, serial, xml;
+};
+
+const char kReportOptions[] = "--set PrintAve=1 --set AutoSend=1 --set ComPort=1";
+
+Reports reports(const qmtest::TempDir &dir)
+{
+    return {qmtest::readFile(dir.file("work/print.txt")), qmtest::readFile(dir.file("work/serial.txt")),
+            qmtest::readFile(dir.file("work/report.xml"))};
+}
+
+// The texts of tag in each <Parameter> of an XML section, in order.
+std::vector<std::string> parameterTexts(const std::string &section, const std::string &tag)
+{
+    std::vector<std::string> out;
+    for (const std::string &p : qmtest::between(section, "<Parameter>", "</Parameter>")) {
+        const std::vector<std::string> t = qmtest::texts(p, tag);
+        out.push_back(t.empty() ? "" : t[0]);
+    }
+    return out;
+}
+
+// The Data of the general characteristic named name.
+std::string characteristic(const std::string &xml, const std::string &name)
+{
+    const std::string general = qmtest::section(xml, 6);
+    const std::vector<std::string> names = parameterTexts(general, "Name"), data = parameterTexts(general, "Data");
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return data[i];
+    return "<missing " + name + ">";
+}
+
+// The overall grade qmverify printed is the one of the serial record and of
+// the XML report's ISO/IEC 15415 block, letter and value.
+void expectGradeEverywhere(const Line &l, const Reports &r)
+{
+    char value[8];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    EXPECT_NE(r.serial.find(std::string("Overall ISO15415 Grade: ") + l.grade + "(" + value + "/"), std::string::npos)
+        << r.serial;
+    const std::string grades = qmtest::section(r.xml, 1);
+    ASSERT_FALSE(qmtest::texts(grades, "Standard").empty()) << r.xml;
+    EXPECT_EQ(qmtest::texts(grades, "Standard").at(0), "ISO15415");
+    EXPECT_EQ(qmtest::texts(grades, "Grade").at(0), std::string(1, l.grade)) << grades;
+    EXPECT_EQ(qmtest::texts(grades, "ValueGrade").at(0), value) << grades;
+}
+
+// The printed report's lines and the XML report's general characteristics
+// that depend on the symbol and the settings: a density a fifth too low
+// reads the sizes small, prints the magnification line and makes the size
+// invalid without changing the grade; structured append and the mode 5
+// budgets (28 check codewords of a secondary half).
 TEST(MaxiGrades, PrintedReportLines)
 {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
     const struct {
         int mode, saIndex, saCount;
         const char *options;
         char letter;
         std::vector<std::string> present, absent;
+        Pairs characteristics;
     } cases[] = {
         {4, 0, 0, "--set MilFactor=900 --set MetricSystem=1", 'A',
          // 25.5 mm x 900 / 1126 = 20.4 mm, 24.4 mm x 900 / 1126 = 19.5 mm.
          {"Magnification/shrinkage outside of acceptable size established in technical specifications.",
           "Horizontal Size: 20.", "Vertical Size: 19."},
-         {}},
+         {},
+         {{"Size Valid", "FALSE"}, {"Structured Append", "Not in use"}}},
         {4, 0, 0, "--set MilFactor=1126 --set MetricSystem=1", 'A', {"Horizontal Size: 25."},
-         {"Magnification/shrinkage"}},
+         {"Magnification/shrinkage"},
+         {{"Size Valid", "TRUE"}, {"Low Priority Message Channel 1 Error Correction Budget", "20"}}},
         {4, 2, 3, "--set MilFactor=1126", 'A',
-         {"Symbol is part of a structured appended series.", "Symbol number 2 of 3."}, {}},
+         {"Symbol is part of a structured appended series.", "Symbol number 2 of 3."},
+         {},
+         {{"Structured Append", "In use"},
+          {"Location in Append Series", "2"},
+          {"Total Number of Symbols in Series", "3"}}},
         {5, 0, 0, "--set MilFactor=1126 --set PrintSecurity=1", 'A',
          {"---Unused Error Correction---", "Mode: 5", "High priority EC budget: 10",
           "Low priority ch1 EC budget: 28", "Unused ch1 EC budget: 28", "Low priority ch2 EC budget: 28",
           "Unused Error Correction Grade: A(4.0)"},
-         {}},
+         {},
+         {{"Mode", "5"},
+          {"Low Priority Message Channel 1 Error Correction Budget", "28"},
+          {"Low Priority Message Channel 2 Error Correction Budget", "28"}}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.options);
         Case k;
         k.pixels = 16;
         k.mode = c.mode;
@@ -124,13 +193,16 @@ TEST(MaxiGrades, PrintedReportLines)
         k.saCount = c.saCount;
         qmtest::TempDir dir;
         const Line l = qmtest::verify_frame(draw(k), std::string(kEnable) + " " + c.options, dir);
-        EXPECT_EQ(l.decoded, 1) << c.options;
-        EXPECT_EQ(l.grade, c.letter) << c.options;
+        EXPECT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.grade, c.letter);
         const std::string print = qmtest::readFile(dir.file("work/print.txt"));
         for (const std::string &text : c.present)
             EXPECT_NE(print.find(text), std::string::npos) << text << "\n" << print;
         for (const std::string &text : c.absent)
             EXPECT_EQ(print.find(text), std::string::npos) << text;
+        const std::string xml = qmtest::readFile(dir.file("work/report.xml"));
+        for (const auto &p : c.characteristics)
+            EXPECT_EQ(characteristic(xml, p.first), p.second) << p.first;
     }
 }
 
@@ -161,10 +233,18 @@ TEST(MaxiGrades, OrientationErrorsLowerThePrintedAndReportedGrade)
         }
         qmtest::TempDir dir;
         const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, f),
-                                            std::string(kEnable) + " --set MilFactor=1126 --set MetricSystem=1", dir);
+                                            std::string(kEnable) + " --set MilFactor=1126 --set MetricSystem=1 " +
+                                                kReportOptions,
+                                            dir);
         EXPECT_EQ(l.decoded, 1) << c.count;
         EXPECT_EQ(l.grade, c.letter) << c.count;
-        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        const Reports r = reports(dir);
+        expectGradeEverywhere(l, r);
+        EXPECT_NE(r.serial.find(std::string("7.OPD:         ") + c.letter + ","), std::string::npos) << r.serial;
+        const std::string quality = qmtest::section(r.xml, 2);
+        EXPECT_EQ(parameterTexts(quality, "Grade").at(7), std::string(1, c.letter)) << quality;
+        EXPECT_EQ(parameterTexts(quality, "Value").at(7), std::to_string(18 - c.count) + " of 18 correct");
+        const std::string print = r.print;
         EXPECT_NE(print.find(c.line), std::string::npos) << print;
         EXPECT_NE(print.find("Symbology: MaxiCode"), std::string::npos);
         EXPECT_NE(print.find("Symbol is not part of a structured appended series."), std::string::npos);
@@ -172,6 +252,198 @@ TEST(MaxiGrades, OrientationErrorsLowerThePrintedAndReportedGrade)
         EXPECT_NE(print.find("Horizontal Size: 25."), std::string::npos) << print;
         EXPECT_NE(print.find("Vertical Size: 24."), std::string::npos) << print;
     }
+}
+
+// The tokens of the printed report's parameter line that starts with head
+// (value and letter, or the letter alone, then the verdict).
+std::vector<std::string> printedParameter(const std::string &print, const std::string &head)
+{
+    const size_t at = print.find("\r\n" + head);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + 2 + head.size();
+    std::istringstream line(print.substr(from, print.find("\r\n", from) - from));
+    std::vector<std::string> tokens;
+    for (std::string t; line >> t;)
+        tokens.push_back(t);
+    return tokens;
+}
+
+// A clean mode 4 symbol with every report option: report.xml is well formed;
+// its grade is qmverify's; its quality table holds the parameters in order,
+// with the letters and values of the serial record's parameter fields and of
+// the printed report's parameter lines; the values that follow from a clean
+// symbol are those worked out for it (no errors: 100 % unused correction, 18
+// orientation modules correct, budgets of 20, the data's bytes, 20 + 62 + 62
+// codewords none corrected, 33 module rows of 30 and 29); the serial record
+// holds its fixed fields and ends as every record does; the printed report
+// holds its lines in order.
+TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
+{
+    Case k;
+    k.pixels = 16;
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(draw(k),
+                                        std::string(kEnable) +
+                                            " --set MilFactor=1126 --set MetricSystem=1 --set PrintTrad=1 "
+                                            "--set PrintCodewords=1 --set PrintSecurity=1 --set PrintElements=1 " +
+                                            kReportOptions,
+                                        dir);
+    ASSERT_EQ(l.decoded, 1);
+    ASSERT_EQ(l.data, qmtest::printed(k.data));
+    const std::string lint = "xmllint --noout " + dir.file("work/report.xml") + " 2>" + dir.file("lint.txt");
+    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+    const Reports r = reports(dir);
+    expectGradeEverywhere(l, r);
+    EXPECT_NE(r.xml.find("<SymbologyType>MaxiCode</SymbologyType>"), std::string::npos);
+
+    const std::string quality = qmtest::section(r.xml, 2);
+    const std::vector<std::string> numbers = parameterTexts(quality, "Number"),
+                                   names = parameterTexts(quality, "Name"),
+                                   grades = parameterTexts(quality, "Grade"),
+                                   values = parameterTexts(quality, "Value");
+    EXPECT_EQ(numbers,
+              (std::vector<std::string>{"1", "2", "3a", "3b", "4", "5", "6", "7", "8", "9", "10", "11"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Unused Error Correction", "Symbol Contrast", "Modulation",
+                                               "Reflectance Margin", "Axial Non-Uniformity", "Grid Non-Uniformity",
+                                               "Finder Pattern Damage", "Orientation Pattern", "Ring Continuity",
+                                               "Ring Growth", "Print Growth", "Decode"}));
+    ASSERT_EQ(grades.size(), 12u);
+    EXPECT_EQ(values[0], "100%");
+    EXPECT_EQ(grades[0], "A");
+    EXPECT_EQ(values[7], "18 of 18 correct");
+    EXPECT_EQ(grades[11], "A");
+
+    // Serial field and printed line of each table row (the print growth has
+    // no serial field).
+    const struct {
+        int row;
+        const char *serial, *printed;
+        bool valued, samePrintedValue;
+    } fields[] = {{0, "1.UEC:", "1.UEC:", true, true},         {1, "2.SC: ", "2.SC:", true, true},
+                  {2, "3a.MOD:", "3a.MOD:", false, false},      {3, "3b.RM: ", "3b.RM:", false, false},
+                  {4, "4.ANU:", "4.ANU:", true, false},          {5, "5.GNU:", "5.GNU:", true, true},
+                  {6, "6.FPD:", "6.FPD:", false, false},        {7, "7.OPD:", "7.OPG:", false, false},
+                  {8, "8.RCG:", "8.RCG:", false, false},        {9, "9.RGG:", "9.RGG:", false, false},
+                  {10, nullptr, "10.PGG:", false, false},       {11, "10.DECODE:", "11.DCD:", false, false}};
+    for (const auto &f : fields) {
+        SCOPED_TRACE(names[f.row]);
+        char expected[64];
+        if (f.serial == nullptr) {
+            expected[0] = '\0';
+        } else if (f.valued) {
+            std::snprintf(expected, sizeof expected, "%s    %3i%% %s,", f.serial, std::atoi(values[f.row].c_str()),
+                          grades[f.row].c_str());
+        } else {
+            std::snprintf(expected, sizeof expected, "%s%s%s,", f.serial, f.row == 11 ? "      " : "         ",
+                          grades[f.row].c_str());
+        }
+        EXPECT_NE(r.serial.find(expected), std::string::npos) << expected << "\n" << r.serial;
+        const std::vector<std::string> printed = printedParameter(r.print, f.printed);
+        ASSERT_GE(printed.size(), 2u) << r.print;
+        EXPECT_EQ(printed[printed.size() - 2], grades[f.row]);
+        if (f.samePrintedValue)
+            EXPECT_EQ(printed[0], values[f.row]);
+    }
+
+    for (const auto &p : std::vector<std::pair<std::string, std::string>>{
+             {"Mode", "4"},
+             {"Minimum Unused Error Correction", "100%"},
+             {"High Priority Message Error Correction Budget", "10"},
+             {"High Priority Pessage Errors", "0"},
+             {"Low Priority Message Channel 1 Error Correction Budget", "20"},
+             {"Low Priority Message Channel 1 Errors", "0"},
+             {"Low Priority Message Channel 2 Error Correction Budget", "20"},
+             {"Low Priority Message Channel 2 Errors", "0"},
+             {"Structured Append", "Not in use"},
+             {"Size Valid", "TRUE"}})
+        EXPECT_EQ(characteristic(r.xml, p.first), p.second) << p.first;
+    EXPECT_EQ(characteristic(r.xml, "Horizontal Size").rfind("25.", 0), 0u);
+    EXPECT_EQ(characteristic(r.xml, "Vertical Size").rfind("24.", 0), 0u);
+    // 24.4 / 25.5.
+    EXPECT_EQ(characteristic(r.xml, "H:L Ratio").rfind("0.95", 0), 0u);
+    EXPECT_EQ(characteristic(r.xml, "Axis 1 Dimension").find(" mm"), 5u);
+
+    EXPECT_EQ(qmtest::texts(qmtest::section(r.xml, 16), "Value"),
+              (std::vector<std::string>{"77", "65", "88", "73", "67", "79", "68", "69", "32", "83", "87", "69", "69",
+                                        "80"}));
+    const std::string codewords = qmtest::section(r.xml, 13);
+    const std::vector<std::string> rows = qmtest::between(codewords, "<DataRow>", "</DataRow>");
+    ASSERT_EQ(rows.size(), 3u);
+    const char *rowNames[3] = {"High Priority Message", "Low Priority Channel 1 Message",
+                               "Low Priority Channel 2 Message"};
+    const size_t counts[3] = {20, 62, 62};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(qmtest::texts(rows[i], "Name"), std::vector<std::string>{rowNames[i]});
+        const std::vector<std::string> words = qmtest::texts(rows[i], "Value");
+        EXPECT_EQ(words.size(), counts[i]);
+        for (const std::string &w : words) {
+            EXPECT_EQ(w.size(), 4u) << w;
+            EXPECT_EQ(w.find('*'), std::string::npos) << w;
+        }
+    }
+    EXPECT_NE(codewords.find("*=Fixed by Error Correction"), std::string::npos);
+    const std::vector<std::string> modulation =
+        qmtest::between(qmtest::section(r.xml, 17), "<DataRow>", "</DataRow>");
+    ASSERT_EQ(modulation.size(), 33u);
+    for (size_t i = 0; i < modulation.size(); ++i)
+        EXPECT_EQ(qmtest::texts(modulation[i], "Value").size(), i % 2 == 0 ? 30u : 29u) << i;
+
+    EXPECT_EQ(r.serial.rfind("Symbology: MaxiCode, Data:[14]MAXICODE SWEEP, Overall ISO15415 Grade: ", 0), 0u)
+        << r.serial;
+    for (const char *item : {" Matrix Size: 33x30(hexagonal), Sec Level: Enhanced, Sec CWs: 10, Budget: 10, "
+                             "Data Error Correction Percent Budget: 50%, Data Error Capacity Used: 0, "
+                             "Data UEC: 100%(A), Image: Black on white,1.UEC:",
+                             ",Date: ", "V0:", "V1:", "Firmware: 3503, \r\n"})
+        EXPECT_NE(r.serial.find(item), std::string::npos) << item << "\n" << r.serial;
+
+    size_t at = 0;
+    for (const char *line :
+         {"Symbology: MaxiCode\r\n", "Data:\r\n", "MAXICODE SWEEP\r\nMaxiCode ASCII Values:\r\n",
+          "  4D  41  58  49  43  4F  44  45\r\n", "  20  53  57  45  45  50\r\n", "Reference Decode Grade: A(4.0)",
+          "Errors in orientation pattern: 0", "Orientation pattern error grade: A(4.0)",
+          "Error percentage of the most damaged ring: ", "Ring Continuity Grade: ", "Ring growth: ",
+          "Ring growth Grade: ", "Print Growth Grade: ", "General Characteristics:", "Axial dimension",
+          "Axis 1 dimension: ", "Axis 2 dimension: ", "Axis 3 dimension: ", "---Unused Error Correction---",
+          "Mode: 4", "Min overall UEC: 100%", "Unused Error Correction Grade: A(4.0)",
+          "Symbol is not part of a structured appended series.", "Horizontal Size: 25.", "Vertical Size: 24.",
+          "H:L Ratio: 0.95", "Print Quality Parameters:", "ISO15415 Quality parameters", "1.UEC:", "2.SC:",
+          "3a.MOD:", "3b.RM:", "4.ANU:", "5.GNU:", "6.FPD:", "7.OPG:", "8.RCG:", "9.RGG:", "10.PGG:", "11.DCD:"}) {
+        const size_t next = r.print.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line << "\n" << r.print;
+        if (next != std::string::npos)
+            at = next;
+    }
+}
+
+// A symbol stretched along its rows by s (16 pixels per module across, 16
+// down): the finder unit, measured along a row, stretches with it, so the
+// row axis keeps its 0.8613 finder units (6.4 / 7.4309) and the two slanted
+// axes measure sqrt(s^2 / 4 + 3 / 4) / (1.1611 s): at s = 1.087, 0.8103,
+// D = 0.88 - 0.8103 = 0.070, axial non-uniformity B (0.06 to 0.08) on the
+// printed report's ANU line, in the serial record and in report.xml alike.
+// pending: the stretches that give C and D (s 1.126, D 0.09; s 1.169, D
+// 0.11) wait for the reading of strongly stretched symbols (MaxiCode read
+// from camera frames): the finder does not take them yet.
+TEST(MaxiReports, StretchAlongTheRowsGradesAxialNonUniformityAlike)
+{
+    const double s = 1.087;
+    Case k;
+    k.pixels = 16;
+    qmtest::FrameSpec f = qmtest::camera_look(k);
+    f.homography = std::array<double, 9>{16 * s, 0, 640 - 16 * s * 15, 0, 16, 480 - 16 * 15, 0, 0, 1};
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(qmtest::renderFrame(encode(k), f),
+                                        std::string(kEnable) + " --set MilFactor=1126 " + kReportOptions, dir);
+    ASSERT_EQ(l.decoded, 1);
+    const Reports r = reports(dir);
+    const std::vector<std::string> printed = printedParameter(r.print, "4.ANU:");
+    ASSERT_EQ(printed.size(), 3u) << r.print;
+    EXPECT_EQ(printed[1], "B") << r.print;
+    EXPECT_NE(r.serial.find("4.ANU:      7% B,"), std::string::npos) << r.serial;
+    const std::string quality = qmtest::section(r.xml, 2);
+    EXPECT_EQ(parameterTexts(quality, "Grade").at(4), "B");
+    EXPECT_EQ(parameterTexts(quality, "Value").at(4), "7%");
 }
 
 // Pitches 5 to 16 pixels at every turn asked for, blurred to 0.3 of the
@@ -242,17 +514,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NoMaxiData : public ::testing::TestWithParam<Case> {};
 
-// Nothing decoded, exit status 1, no data.
+// Nothing decoded, exit status 1, no data; the reports grade the symbol F
+// and hold no MaxiCode data: report.xml's entry is the undecoded one, the
+// serial record names no symbology.
 TEST_P(NoMaxiData, GiveNoDecode)
 {
     qmtest::TempDir dir;
     qmtest::writePgm(draw(GetParam()), dir.file("frame.pgm"));
-    const qmtest::ToolRun r = qmtest::run_verifier(
-        std::string("--set ImageAperture=2108 ") + kEnable + " " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+    const qmtest::ToolRun r = qmtest::run_verifier(std::string("--set ImageAperture=2108 ") + kEnable + " " +
+                                                       kReportOptions + " " + dir.file("frame.pgm") + " " +
+                                                       dir.file("work"),
+                                                   dir);
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     const Line l = qmtest::parse(r.out);
     EXPECT_EQ(l.decoded, 0);
     EXPECT_EQ(l.data, "");
+    const Reports reported = reports(dir);
+    EXPECT_EQ(reported.xml.find("<SymbologyType>MaxiCode</SymbologyType>"), std::string::npos);
+    const std::string grades = qmtest::section(reported.xml, 1);
+    ASSERT_FALSE(qmtest::texts(grades, "Grade").empty()) << reported.xml;
+    EXPECT_EQ(qmtest::texts(grades, "Grade").at(0), "F");
+    EXPECT_EQ(reported.serial.rfind("Symbology: SYMBOL NOT DECODED, ", 0), 0u) << reported.serial;
+    EXPECT_EQ(reported.serial.find("MaxiCode"), std::string::npos);
 }
 
 // Fifteen codewords of a 20-codeword check half, eight of the primary

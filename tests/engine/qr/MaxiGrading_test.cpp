@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiReport.h"
 #include "engine/qr/MaxiVerify.h"
+#include "engine/report/GuiResults.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -199,24 +201,155 @@ TEST_F(MaxiGrading, HalfBeyondCorrectionIsNoDecodeAndGradesF)
 
 TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
 {
-    // g worked from the drawn hexagons (flat width 0.87 pitch) grown by the
-    // given share of a module, against the finder unit the rings give
-    // ((7.43 - growth) / 6.4 pitches). The finder's diameter is measured to
-    // about a pixel, and the sampled hexagons' areas to a few per cent, so
-    // g comes within 0.12 of the worked value; at +0.09 (0.78) that reaches
-    // the D band, and its grade is not asserted (-1).
+    // g worked from zint's drawing: hexagons one pitch from corner to corner
+    // (flat width sqrt(3)/2 = 0.8660), the outer ring 8.2155 pitches across
+    // its middle and 0.7845 wide (inner diameter 7.4309). Grown by e, a
+    // hexagon is 0.8660 + e wide and the finder unit (7.4309 - e) / 6.4;
+    // d = (0.8660 + e) / (0.88 unit), g = (d - 0.866) / 0.1087 above 0.866,
+    // (d - 0.866) / 0.1244 below:
+    //   e +0.07: d 0.9248, g 0.541 (B);  +0.09: 0.9471, 0.746 (C);
+    //   +0.105: 0.9640, 0.901 (D);  +0.14: 1.0035, 1.265 (F);
+    //   -0.06: 0.7825, -0.671 (B).
     const struct {
         double growth, g;
         int grade;
-    } cases[] = {{0.07, 0.58, 3}, {0.09, 0.78, -1}, {0.105, 0.94, 1}, {0.14, 1.30, 0}, {-0.06, -0.64, 3}};
+    } cases[] = {{0.07, 0.541, 3}, {0.09, 0.746, 2}, {0.105, 0.901, 1}, {0.14, 1.265, 0}, {-0.06, -0.671, 3}};
     for (const auto &c : cases) {
         frame.printGrowth = c.growth;
         ASSERT_EQ(Run(), 1) << c.growth;
         ASSERT_FALSE(maxiDecoder->noIsolatedModules);
-        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.12) << c.growth;
-        if (c.grade >= 0)
-            EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
+        // The finder unit from the rings' edges and the hexagons' dark area
+        // to a fraction of a pixel: g within 0.03.
+        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.03) << c.growth;
+        EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
     }
+}
+
+// Symbol contrast drawn at four levels, light 220 and the dark level below
+// it, with the reflectance scale V1 - V0 = 250: SC = (220 - dark) x 100 /
+// 250 rounded, graded A from 70, B from 55, C from 40, D from 20; every
+// other parameter stays A, so the overall grade follows.
+TEST_F(MaxiGrading, SymbolContrastAtFourLevels)
+{
+    currentSystemSetup->SetV0(0);
+    currentSystemSetup->SetV1(250);
+    const struct {
+        int dark, sc, grade;
+    } cases[] = {{20, 80, 4}, {65, 62, 3}, {103, 47, 2}, {145, 30, 1}};
+    for (const auto &c : cases) {
+        frame.dark = c.dark;
+        frame.light = 220;
+        ASSERT_EQ(Run(), 1) << c.dark;
+        EXPECT_EQ(grades()[MAXI_SC_VALUE], c.sc) << c.dark;
+        EXPECT_EQ(grades()[MAXI_SC], c.grade) << c.dark;
+        EXPECT_EQ(grades()[MAXI_OVERALL], c.grade) << c.dark;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.dark;
+    }
+}
+
+// A light gap across the middle dark ring, centred up and right at 45
+// degrees, of a share of its circumference: the ring's error is that share
+// of the circle measured inside it, graded B to 3 %, C to 6 %, D to 9 %, F
+// beyond. The gap is a row of light discs from the ring's inner to its
+// outer edge, each as wide as the gap's angle at its distance.
+TEST_F(MaxiGrading, GapInTheMiddleRingLowersRingContinuity)
+{
+    const struct {
+        double share;
+        int grade;
+    } cases[] = {{0.02, 3}, {0.045, 2}, {0.075, 1}, {0.12, 0}};
+    for (const auto &c : cases) {
+        qmtest::Symbol s = qmtest::encodeSymbol(spec);
+        const qmtest::Shape *middle = nullptr;
+        for (const qmtest::Shape &shape : s.shapes)
+            if (shape.kind == qmtest::ShapeKind::Ring &&
+                (middle == nullptr || std::abs(shape.diameter - 5.08) < std::abs(middle->diameter - 5.08)))
+                middle = &shape;
+        ASSERT_NE(middle, nullptr);
+        const qmtest::Shape ring = *middle;
+        const double halfAngle = c.share * M_PI;
+        const double inner = (ring.diameter - ring.ringWidth) / 2 - 0.05;
+        const double outer = (ring.diameter + ring.ringWidth) / 2 + 0.05;
+        for (double r = inner; r <= outer; r += 0.02) {
+            qmtest::Shape gap;
+            gap.kind = qmtest::ShapeKind::Disc;
+            gap.x = ring.x + r * std::cos(M_PI / 4);
+            gap.y = ring.y - r * std::sin(M_PI / 4);
+            gap.diameter = 4 * r * std::sin(halfAngle / 2);
+            gap.light = true;
+            s.shapes.push_back(gap);
+        }
+        ASSERT_EQ(Run(s), 1) << c.share;
+        EXPECT_NEAR(maxiDecoder->ringError, c.share, 0.01) << c.share;
+        EXPECT_EQ(grades()[MAXI_RING_CONTINUITY], c.grade) << c.share;
+        EXPECT_EQ(grades()[MAXI_FPD], c.grade) << c.share;
+        EXPECT_EQ(maxiReportedGrade(*maxiDecoder), c.grade) << c.share;
+    }
+}
+
+// The printed report fills the result record: the symbology and data, the
+// parameter fields as percent and letter, the ISO/IEC 15415 grade; the
+// ASCII values of the data ("GRADED MAXICODE SYMBOL") and the 144 corrected
+// codewords on the data-detail page, the codeword whose bit was flipped
+// marked; the modulation values of the 33 module rows on the advanced page,
+// bull's-eye positions blank, the odd rows half a module in.
+TEST_F(MaxiGrading, PrintedReportFillsTheResultRecord)
+{
+    Settings &s = *currentSystemSetup;
+    s.SetPrintTrad(1);
+    s.SetPrintCodewords(1);
+    s.SetPrintElements(1);
+    s.SetPrintSecurity(0);
+    s.SetMetricSystem(1);
+    // Codeword 20 (the first of the even half) read with one wrong bit.
+    qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const BitPlace b = bitPlaces()[6 * 20 + 1];
+    flip(symbol, b.row, b.column);
+    ASSERT_EQ(Run(symbol), 1);
+    ResetForNewCode();
+    print_maxi_report();
+
+    const GuiComponentResult &block = guiResults.primary;
+    EXPECT_STREQ(block.symbology, "MaxiCode");
+    EXPECT_STREQ(block.data, "GRADED MAXICODE SYMBOL");
+    EXPECT_EQ(block.dataLen, 0);
+    // One error in a half of 10: U = 2 (10 - 1) / 20 = 90 %.
+    EXPECT_STREQ(block.uec, "90% A");
+    EXPECT_STREQ(block.fpd, "A");
+    EXPECT_STREQ(guiResults.iso15415Grade, "A(4.0)");
+
+    const std::string detail = guiResults.dataDetail;
+    // G R A D E D space M / A X I C O D E space S / Y M B O L.
+    EXPECT_EQ(detail.rfind("  47  52  41  44  45  44  20  4D\r\n  41  58  49  43  4F  44  45  20\r\n"
+                           "  53  59  4D  42  4F  4C\r\n\r\n\r\nMaxiCode Codewords:\r\n",
+                           0),
+              0u)
+        << detail;
+    const size_t words = detail.find("Codewords:\r\n") + 12;
+    for (int line = 0; line < 18; ++line) {
+        const std::string text = detail.substr(words + 34 * line, 34);
+        ASSERT_EQ(text.substr(32), "\r\n") << line;
+        for (int k = 0; k < 8; ++k) {
+            const std::string cell = text.substr(4 * k, 4);
+            EXPECT_EQ(cell[0], ' ');
+            EXPECT_EQ(cell[1], 8 * line + k == 20 ? '*' : ' ') << 8 * line + k;
+            EXPECT_TRUE(std::isxdigit(cell[2]) && std::isxdigit(cell[3])) << cell;
+        }
+    }
+
+    const std::string advanced = guiResults.advDetails;
+    ASSERT_EQ(advanced.rfind("\r\nModulation Values:\r\n", 0), 0u) << advanced;
+    std::vector<std::string> rows;
+    for (size_t at = 22, end; (end = advanced.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(advanced.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 33u);
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r].size(), r % 2 == 0 ? 90u : 88u) << r;
+    // Row 16: columns 9 to 19 in the bull's eye, the light centre at 14 at
+    // the top of its range (99.9 of 100).
+    EXPECT_EQ(rows[16].substr(27, 15), std::string(15, ' '));
+    EXPECT_EQ(rows[16].substr(42, 3), " 99");
+    EXPECT_EQ(rows[16].substr(45, 15), std::string(15, ' '));
 }
 
 // The grade rules on a record filled by hand: a mode 4 symbol read without
