@@ -17,6 +17,9 @@ int IsReaderInitSymbol();
 // Nominal X dimension from the bull's-eye module size, hundredths of a mil.
 int nominal_x();
 int aztec_nominal_x();
+// Overall ISO/IEC 15415 grade letter of the decoded symbol, 'A' to 'F'.
+char aztec_iso_overall_letter();
+char aztec_overall_grade();
 // Printed report body and serial record of the decoded Aztec symbol.
 void print_aztec_report();
 void send_aztec_results();
