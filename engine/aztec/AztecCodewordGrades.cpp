@@ -55,15 +55,20 @@ float modulation(const AZTEC_SYMBOL *s, int x, int y)
     return AztecModuleModulation(reading(s, AztecGradedCentre(s, x, y)));
 }
 
-// A wrongly listed module, or one read on the other side of the threshold
-// it was decoded with, has no margin.
-float margin(const AZTEC_SYMBOL *s, int x, int y)
+// A module read on the other side of the threshold it was decoded with has
+// no margin.
+float margin_of(uint8_t v)
 {
-    if (is_listed(s, x, y)) return 0.0f;
-    const uint8_t v = reading(s, AztecGradedCentre(s, x, y));
     const unsigned decodedWith = bmp->finderThreshold;
     if (v < dvi->threshold) return v < decodedWith ? dvi->CalcModBlack(v) : 0.0f;
     return v >= decodedWith ? dvi->CalcModWhite(v) : 0.0f;
+}
+
+// A listed (wrongly read) module has no margin either.
+float margin(const AZTEC_SYMBOL *s, int x, int y)
+{
+    if (is_listed(s, x, y)) return 0.0f;
+    return margin_of(reading(s, AztecGradedCentre(s, x, y)));
 }
 
 // Folds module values into codewords of `bits` modules.
@@ -129,10 +134,7 @@ float compact_value(int number, bool withMargin)
     const MyFloatPoint p = AztecCompactCentre(number);
     if (withMargin && number >= 0 && number < kCompactModules && listed[number] != 0) return 0.0f;
     const uint8_t v = AztecApertureReading(p);
-    if (!withMargin) return AztecModuleModulation(v);
-    const unsigned decodedWith = bmp->finderThreshold;
-    if (v < dvi->threshold) return v < decodedWith ? dvi->CalcModBlack(v) : 0.0f;
-    return v >= decodedWith ? dvi->CalcModWhite(v) : 0.0f;
+    return withMargin ? margin_of(v) : AztecModuleModulation(v);
 }
 
 int level_grade(const float *counts, int total, int check, int k)
