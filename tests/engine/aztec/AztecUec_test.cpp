@@ -45,3 +45,45 @@ TEST_F(AztecTest, UnusedErrorCorrectionOfDataAndModeMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// Axial non-uniformity = |D1 - D2| / mean(D1, D2): full-range from the ends
+// of the central grid column (D1) and row (D2), compact from the middle
+// modules of opposite sides of the outermost layer.
+TEST_F(AztecTest, AxialNonUniformityComparesTheTwoAxes)
+{
+    DmxVerifyInfo info;
+    dvi = &info;
+    struct Case {
+        float d1, d2;
+        int thousandths;  // trunc(1000 x |d1 - d2| / ((d1 + d2) / 2))
+    };
+    const Case cases[] = {{100, 100, 0}, {103, 100, 29}, {100, 107, 67}, {115, 100, 139}};
+    MyFloatPoint column[19], row[19];
+    MyFloatPoint *vGrid[1] = {column}, *hGrid[1] = {row};
+    for (const Case &c : cases) {
+        AztecSymbol.compact = 0;
+        AztecSymbol.size = 19;
+        AztecSymbol.centerClkTrack = 0;
+        AztecSymbol.vGrid = vGrid;
+        AztecSymbol.hGrid = hGrid;
+        column[0] = {10, 50};
+        column[18] = {10 + c.d1 * 0.6f, 50 + c.d1 * 0.8f};
+        row[0] = {40, 20};
+        row[18] = {40, 20 + c.d2};
+        SymbolANU(&AztecSymbol);
+        EXPECT_EQ(static_cast<int>(info.axialNonuniformity * 1000.0f), c.thousandths) << c.d1 << " " << c.d2;
+
+        AztecSymbol.compact = 1;
+        AztecSymbol.anuCorners[0] = {0, 0};
+        AztecSymbol.anuCorners[2] = {c.d1, 0};
+        AztecSymbol.anuCorners[1] = {5, 5};
+        AztecSymbol.anuCorners[3] = {5, 5 + c.d2};
+        SymbolANU(&AztecSymbol);
+        EXPECT_EQ(static_cast<int>(info.axialNonuniformity * 1000.0f), c.thousandths) << c.d1 << " " << c.d2;
+    }
+    AztecSymbol.vGrid = AztecSymbol.hGrid = nullptr;
+}
+
+}  // namespace
