@@ -4,6 +4,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecGrading.h"
+#include "engine/aztec/AztecModuleValues.h"
 #include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -87,6 +88,11 @@ char aztec_iso_overall_letter()
 }
 
 char aztec_overall_grade() { return aztec_iso_overall_letter(); }
+
+float PrintAztecModValue(int row, int col, unsigned char *colour)
+{
+    return AztecModValue(&AztecSymbol, row, col, colour);
+}
 
 // pending: the Aztec report body (Aztec Code grading and reports).
 void print_aztec_report() {}

@@ -20,6 +20,9 @@ int aztec_nominal_x();
 // Overall ISO/IEC 15415 grade letter of the decoded symbol, 'A' to 'F'.
 char aztec_iso_overall_letter();
 char aztec_overall_grade();
+// Modulation of module (row, col) from the centre, its nominal colour
+// through colour (1 dark).
+float PrintAztecModValue(int row, int col, unsigned char *colour);
 // Printed report body and serial record of the decoded Aztec symbol.
 void print_aztec_report();
 void send_aztec_results();

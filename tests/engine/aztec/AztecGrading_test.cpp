@@ -7,7 +7,10 @@
 #include <string>
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/aztec/AztecGrading.h"
+#include "engine/aztec/AztecModuleValues.h"
+#include "engine/aztec/AztecVerify.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxAccessors.h"
@@ -316,6 +319,60 @@ TEST_F(AztecGrading, CompactRingEntriesFollowTheSymbolAxes)
             ASSERT_EQ(AztecSymbol.errorLocCount, 1u) << angle;
             EXPECT_EQ(AztecSymbol.errorLocs[0].x, c.number) << angle;
         }
+}
+
+// Circle colours by modulation: red below 0.3, yellow below 0.4, green
+// from 0.4.
+TEST(AztecCircleColours, FollowTheModulation)
+{
+    EXPECT_EQ(AztecCircleColorOf(0.29), COLOR_RED);
+    EXPECT_EQ(AztecCircleColorOf(0.35), COLOR_YELLOW);
+    EXPECT_EQ(AztecCircleColorOf(0.40), COLOR_GREEN);
+}
+
+// A listed module is red whatever its reading, and its value is 0 with the
+// colour opposite to the one read; a clean module is green with its own
+// colour. The damaged module (-8, -7) was drawn light in place of dark.
+TEST_F(AztecGrading, ListedModulesAreWrongInCirclesAndValues)
+{
+    const Shape &shape = kShapes[1];
+    const qmtest::Symbol symbol = Encode(*shape.data, shape.option2);
+    const qmtest::ModuleRef damaged = At(shape, -8, -7);
+    ASSERT_TRUE(symbol.module(damaged.row, damaged.col).dark);
+    qmtest::FrameSpec f;
+    Flip(shape, &f, -8, -7);
+    ASSERT_EQ(Verify(shape, f), 1);
+    EXPECT_EQ(GetAztecCircleColor(-8, -7), COLOR_RED);
+    unsigned char colour = 9;
+    EXPECT_EQ(PrintAztecModValue(-8, -7, &colour), 0.0f);
+    EXPECT_EQ(colour, 1);  // read light, so reported dark
+    const qmtest::ModuleRef clean = At(shape, -8, -6);
+    EXPECT_EQ(GetAztecCircleColor(-8, -6), COLOR_GREEN);
+    EXPECT_GT(PrintAztecModValue(-8, -6, &colour), 0.4f);
+    EXPECT_EQ(colour, symbol.module(clean.row, clean.col).dark ? 1 : 0);
+}
+
+// Every module gets its circle: 15 x 15 of a compact symbol, 19 x 19 of
+// the full-range one, each at the aperture's diameter.
+TEST_F(AztecGrading, EveryModuleGetsACircle)
+{
+    static int circles;
+    circles = 0;
+    struct Restore {
+        DrawACircleFn saved = drawACircle;
+        ~Restore() { drawACircle = saved; }
+    } restore;
+    drawACircle = [](float, float, float, int) { ++circles; };
+    struct Case {
+        const Shape &shape;
+        int expected;
+    };
+    for (const Case c : {Case{kShapes[0], 225}, Case{kShapes[1], 361}}) {
+        ASSERT_EQ(Verify(c.shape, {}), 1);
+        circles = 0;
+        DrawAztecModCircles();
+        EXPECT_EQ(circles, c.expected) << c.shape.name;
+    }
 }
 
 }  // namespace
