@@ -94,8 +94,7 @@ float PrintAztecModValue(int row, int col, unsigned char *colour)
     return AztecModValue(&AztecSymbol, row, col, colour);
 }
 
-// pending: the Aztec report body (Aztec Code grading and reports).
-void print_aztec_report() {}
-
-// pending: the Aztec serial record (Aztec Code grading and reports).
-void send_aztec_results() {}
+int AztecTotalCW()
+{
+    return AztecSymbol.aztecEccCwds + static_cast<int>(AztecSymbol.aztecDataCwds);
+}

@@ -23,6 +23,15 @@ char aztec_overall_grade();
 // Modulation of module (row, col) from the centre, its nominal colour
 // through colour (1 dark).
 float PrintAztecModValue(int row, int col, unsigned char *colour);
-// Printed report body and serial record of the decoded Aztec symbol.
+// Codewords of the symbol, check codewords included.
+int AztecTotalCW();
+// General characteristics line index into display_string (fixed: the fixed
+// English words, else the report phrases); null past the last line.
+char *aztec_general_chars(unsigned index, int, int fixed);
+// ISO/IEC 15415 parameter line index into display_string; null past the
+// last line.
+char *aztec_iso_params(unsigned index);
+// Printed report body (and the results record's pages) and serial record
+// of the decoded Aztec symbol.
 void print_aztec_report();
 void send_aztec_results();

@@ -53,7 +53,9 @@ protected:
         f.pixelsPerModule = 6;
         Paint(Encode(*shape.data, shape.option2), f);
         const int decoded = Run();
-        if (decoded == 1) EXPECT_EQ(Message(), *shape.data) << shape.name;
+        if (decoded == 1) {
+            EXPECT_EQ(Message(), *shape.data) << shape.name;
+        }
         return decoded;
     }
 
