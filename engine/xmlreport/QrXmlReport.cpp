@@ -99,18 +99,8 @@ ElementReportSection *general_section()
     auto *section = new_report_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
-    for (int i = 0; const char *line = qr_general_info_line(i, 0); ++i) {
-        const size_t cut = std::strcspn(line, "=:");
-        char rest[PARSE_ARRAY_SIZE];
-        std::snprintf(rest, sizeof rest, "%s", line[cut] != '\0' ? line + cut + 1 : "");
-        const char *data = trimSpaces(rest);
-        if (data[0] == '\0')
-            continue;
-        auto *p = new ElementParameter;
-        p->SetName(std::string(line, cut).c_str());
-        p->SetData(data);
-        table->AddChildElement(p);
-    }
+    for (int i = 0; const char *line = qr_general_info_line(i, 0); ++i)
+        add_general_line(table, line);
     return section;
 }
 
