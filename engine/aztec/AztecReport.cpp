@@ -241,7 +241,8 @@ void print_aztec_report()
         print_buffer("Symbol NOT decoded with aperture");
         print_buffer("equal to 50% or 80% of X dimension.");
     }
-    print_buffer(" ");
+    // The grade section ends with its blank line.
+    if (s.PrintAve() == 0) print_buffer(" ");
     // The pass line states the comparison of the grade with the pass grade.
     const int pass = s.PassGrade() >= 1 && s.PassGrade() <= 4 ? s.PassGrade() : 0;
     if (pass != 0) print_pass_criterion(pass, g >= pass, true);
