@@ -25,6 +25,7 @@
 #include "tests/engine/aztec/AztecFixture.h"
 #include "tests/engine/aztec/AztecRunFixture.h"
 #include "tests/engine/report/ReportFixture.h"
+#include "tests/engine/report/SerialRecordText.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/engine/xmlreport/XmlText.h"
 
@@ -317,6 +318,33 @@ TEST_F(AztecReportTest, EntryNamesAndStructuredAppend)
     ASSERT_FALSE(general.empty());
     EXPECT_EQ(general.front(), "3 of 5");
     EXPECT_NE(Print().find("Structure Append Symbol 3 of 5\r\n"), std::string::npos);
+}
+
+// The serial record: the general characteristics without the encoded
+// characters, data codewords, data errors corrected and mode UEC; the
+// quality lines cut to 16 characters with the reflectances after SC.
+TEST_F(AztecReportTest, SerialRecord)
+{
+    DecodeAndMeasure();
+    dvi->low_value = 80;
+    dvi->high_value = 12;
+    op_settings1.SetComPort(2);
+    op_settings1.SetAutoSend(1);
+    op_settings1.SetSendBinary(0);
+    op_settings1.SetBlackRef(110);
+    op_settings1.SetWhiteRef(3800);
+    send_results(&qm);
+    const std::string serial = qmtest::with_time_formats(qmtest::readFile(dir.file("serial.txt")));
+    EXPECT_EQ(serial,
+              "Symbology: Aztec Compact Code, Data:AZTEC, Overall ISO15415 Grade: B(3.0/05/660/45) , "
+              "Matrix Size: 15x15, Horizontal BWG: 5%, Vertical BWG: 10%, Data Total Codewords: 17, "
+              "Data Error Correction Budget: 12, Data Error Correction Percent Budget: 52%, "
+              "Data Error Capacity Used: 0, Data UEC: 100%(A), Mode Error Correction Budget: 5, "
+              "Mode Errors Corrected: 0, Mode Error Capacity Used: 0, Image: Black on white, "
+              "Nominal X Dim : 6.6 mil, Contrast Uniformity:85, MRD: 68% (80% - 12%), "
+              "1.UEC:    100% A, 2.SC:      75% A, Rl/Rd:86/11, 3a.MOD:        B, 3b.RM:         A, "
+              "4.ANU:    6.4% B, 5.GNU:     20% A, 6.FPD:    4.0  A, 7.SEG A:       A, 8.SEG B:     N/A, "
+              "9.DECODE:      A, Date: DD-Mon-YYYY, Time: HH:MM:SS, V0:110, V1:3800, Firmware: 3503, \r\n");
 }
 
 }  // namespace
