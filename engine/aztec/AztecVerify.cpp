@@ -28,9 +28,13 @@ float GetAztecAperture()
     return tdm != nullptr ? tdm->apertureDiam : 0.0f;
 }
 
+// A compact symbol's centres come from the walk its grading made once:
+// asking the spiral from the centre for every module would cost the fourth
+// power of its size.
 MyFloatPoint GetAztecPoint(int row, int col)
 {
-    return AztecAddress(row, col);
+    return AztecSymbol.compact ? AztecClampToImage(AztecGradedCentre(&AztecSymbol, row, col))
+                               : AztecAddress(row, col);
 }
 
 MyFloatPoint GetIdealAztecPoint(int row, int col)
