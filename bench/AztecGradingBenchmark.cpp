@@ -1,5 +1,5 @@
 // Time of the Aztec grading alone: a full-range symbol of 151 x 151 modules
-// and a compact one of 27 x 27, each drawn on a 2048 x 1536 frame, is read
+// and a compact one of 27 x 27, each drawn on a 1280 x 960 frame, is read
 // once, then its grading (threshold, unused error correction, non-
 // uniformity, print growth, fixed-pattern damage, codeword modulation and
 // margin, contrast uniformity) runs again and again on the decoded symbol.
@@ -31,8 +31,8 @@ void grade_aztec(benchmark::State &state, int option2, double pixelsPerModule, i
     spec.option2 = option2;
     spec.quietZones = true;
     qmtest::FrameSpec f;
-    f.width = 2048;
-    f.height = 1536;
+    f.width = 1280;
+    f.height = 960;
     f.pixelsPerModule = pixelsPerModule;
     const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), f);
     if (AllocMemoryBank() != 1) {
@@ -72,7 +72,7 @@ void grade_aztec(benchmark::State &state, int option2, double pixelsPerModule, i
     CleanUpMemoryBank();
 }
 
-void BM_GradeFullRange151(benchmark::State &state) { grade_aztec(state, 36, 6.0, 151); }
+void BM_GradeFullRange151(benchmark::State &state) { grade_aztec(state, 36, 4.0, 151); }
 void BM_GradeCompact27(benchmark::State &state) { grade_aztec(state, 4, 8.0, 27); }
 
 BENCHMARK(BM_GradeFullRange151)->Unit(benchmark::kMillisecond)->Repetitions(11)->ReportAggregatesOnly(true);

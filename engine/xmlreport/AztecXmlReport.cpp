@@ -85,18 +85,8 @@ ElementReportSection *grading_section()
 
 ElementReportSection *quality_section()
 {
-    const bool dpm = setup().NewGrade() != 0;
-    auto *section = dpm ? new_report_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
-                        : new_report_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
-    auto *table = new ElementParameterTable(0);
-    section->AddChildElement(table);
-    for (unsigned i = 0; const char *line = aztec_iso_params(i); ++i) {
-        ElementParameter *p = parameter_of_line(line, true);
-        if (i == 1) p->SetData(reflectance_data("Rl/Rd ").c_str());
-        p->SetCheck(passes_mark(line) ? "PASS" : std::strstr(line, "N/A") != nullptr ? "N/A" : "FAIL");
-        table->AddChildElement(p);
-    }
-    return section;
+    return quality_parameters_section([](int i) { return aztec_iso_params(static_cast<unsigned>(i)); }, "Rl/Rd ",
+                                      [](int, const char *line) { return std::strstr(line, "N/A") != nullptr; });
 }
 
 // A structured-append position letter as a number: 'a' and 'A' are 1.

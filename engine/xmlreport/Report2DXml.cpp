@@ -365,3 +365,21 @@ ElementGradeInfo *pass_grade_acceptance(int grade, int pass)
     record_acceptance(report_phrase(111), check);
     return info;
 }
+
+ElementReportSection *quality_parameters_section(char *(*line)(int), const char *reflectanceHead,
+                                                 bool (*notApplicable)(int, const char *))
+{
+    const bool dpm = setup().NewGrade() != 0;
+    auto *section = dpm ? new_report_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
+                        : new_report_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    for (int i = 0; const char *text = line(i); ++i) {
+        ElementParameter *p = parameter_of_line(text, true);
+        if (i == 1)
+            p->SetData(reflectance_data(reflectanceHead).c_str());
+        p->SetCheck(passes_mark(text) ? "PASS" : notApplicable(i, text) ? "N/A" : "FAIL");
+        table->AddChildElement(p);
+    }
+    return section;
+}

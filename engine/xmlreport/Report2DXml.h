@@ -56,6 +56,11 @@ BWXmlReport::ElementGradeInfo *overall_grade_info(char letter, int value);
 BWXmlReport::ElementGradeInfo *gs1_acceptance(const char *data, int symbology, int grade);
 BWXmlReport::ElementGradeInfo *iso15434_acceptance(bool quality);
 BWXmlReport::ElementGradeInfo *hibc_acceptance(bool quality, bool xfail);
+// The quality parameters (ISO/IEC 29158 under NewGrade): a parameter per
+// line(i) until null, the reflectances after line 1 under reflectanceHead,
+// checked N/A where notApplicable says so.
+BWXmlReport::ElementReportSection *quality_parameters_section(char *(*line)(int), const char *reflectanceHead,
+                                                              bool (*notApplicable)(int, const char *));
 // The pass grade's acceptance block: PASS when grade reaches pass.
 BWXmlReport::ElementGradeInfo *pass_grade_acceptance(int grade, int pass);
 // A general-characteristics line as a parameter of table: the name before
