@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/MemoryBank.h"
@@ -17,6 +18,7 @@
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecGrading.h"
 #include "engine/aztec/AztecSymbol.h"
+#include "engine/datamatrix/TdmFinder.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 
@@ -67,6 +69,11 @@ void grade_aztec(benchmark::State &state, int option2, double pixelsPerModule, i
     AztecSymbol = AZTEC_SYMBOL{};
     az_decoded = nullptr;
     outMsgBuf = nullptr;
+    // The finder and the record live in the bank's memory: they go with it.
+    delete tdm;
+    tdm = nullptr;
+    delete dvi;
+    dvi = nullptr;
     delete image;
     bmp = nullptr;
     CleanUpMemoryBank();
