@@ -21,6 +21,7 @@
 // A Data Matrix carries its reported overall grade: a letter with its value,
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
+// An Aztec Code carries its ISO/IEC 15415 overall grade.
 // A MaxiCode is not graded yet: it prints grade F, value 0.0. A postal
 // code (PostNet, Intelligent Mail, KIX) carries its USPS-B-3200 overall
 // acceptance as a word, PASS, GOOD, WARN or FAIL, with the value 4.0, 3.0,
@@ -504,8 +505,12 @@ Result two_dimensional_result()
         return r;
     }
     // The Aztec message may hold NUL bytes: its length comes with it.
-    if (az_decoded != nullptr)
-        return decoded_result("Aztec", CODE_AZTEC, AztecMsg(), static_cast<size_t>(std::max(AztecMsgLen(), 0)));
+    if (az_decoded != nullptr) {
+        Result r = decoded_result("Aztec", CODE_AZTEC, AztecMsg(), static_cast<size_t>(std::max(AztecMsgLen(), 0)));
+        r.letter = aztec_iso_overall_letter();
+        r.tenths = 10 * letter_to_value(r.letter);
+        return r;
+    }
     if (q_decoded != nullptr) {
         // The QR flag is no text; its message may hold NUL bytes.
         const int length = GetQRMessageLength();

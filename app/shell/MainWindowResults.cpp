@@ -183,10 +183,6 @@ bool MainWindow::showModuleGrid(ImageToDisplay kind, bool realGrid, bool idealGr
     // Data Matrix, QR Code and Aztec (codes 0 to 2) have a module grid. A
     // symbol information without modules inside its quiet zone holds no grid
     // to draw.
-    // pending: the Aztec grading (the module centres, circle colours and
-    // aperture of an Aztec symbol): until then the engine's symbol
-    // information of an Aztec symbol holds no modules and the plain image is
-    // shown.
     const unsigned symbology = verifier->GetSymbologyDecoded(0);
     const int rows = verifier->GetSymbolRows(0);
     const int columns = verifier->GetSymbolCols(0);

@@ -3,15 +3,11 @@
 #include <cmath>
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
-#include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecModuleSource.h"
+#include "engine/aztec/AztecModuleWalks.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 
 namespace {
-
-bool mirrored() { return currentSystemSetup != nullptr && currentSystemSetup->MirrorMode() != 0; }
-
-bool onGridLine(int v) { return v % 16 == 0; }
 
 void appendBit(AZTEC_SYMBOL *s, MyFloatPoint p)
 {
@@ -20,77 +16,23 @@ void appendBit(AZTEC_SYMBOL *s, MyFloatPoint p)
     s->bits[s->bitCount++] = static_cast<uint8_t>(aztecModules ? aztecModules->Dark(centre) : 0);
 }
 
-struct Offset {
-    int x, y;
-};
-
 }  // namespace
 
 MySignedPoint DoSpiralDataLayer(AZTEC_SYMBOL *s, MySignedPoint start, unsigned n, uint16_t *crossed)
 {
-    const int ySign = mirrored() ? -1 : 1;
-    struct Side {
-        Offset before, step, partner, after;
-    };
-    static constexpr Side sides[4] = {
-        {{0, 0}, {0, 1}, {-1, 0}, {0, -2}},
-        {{1, 0}, {1, 0}, {0, 1}, {-2, 0}},
-        {{0, -1}, {0, -1}, {1, 0}, {0, 2}},
-        {{-1, 0}, {-1, 0}, {0, -1}, {2, 0}},
-    };
-    int x = start.x, y = start.y;
-    for (const Side &side : sides) {
-        x += side.before.x;
-        y += side.before.y * ySign;
-        const int sx = side.step.x, sy = side.step.y * ySign;
-        const int px = side.partner.x, py = side.partner.y * ySign;
-        unsigned steps = n;
-        for (unsigned k = 0; k < steps; ++k) {
-            if (onGridLine(x) || onGridLine(y)) {
-                if (*crossed && k == steps - 1) ++steps;
-            } else {
-                appendBit(s, GetAztecAddress(s, x, y));
-                int qx = x + px, qy = y + py;
-                if (onGridLine(qx)) {
-                    qx += px;
-                    *crossed = 1;
-                } else if (onGridLine(qy)) {
-                    qy += py;
-                    *crossed = 1;
-                }
-                appendBit(s, GetAztecAddress(s, qx, qy));
-            }
-            x += sx;
-            y += sy;
-        }
-        x += side.after.x;
-        y += side.after.y * ySign;
-        if (*crossed) {
-            x -= sx;
-            y -= sy;
-        }
-    }
-    const Offset &last = sides[3].step;
-    return MySignedPoint{static_cast<int16_t>(x + last.x), static_cast<int16_t>(y + last.y * ySign)};
+    return AztecWalkLayer(start, n, AztecWalkYSign(), crossed, [s](int x, int y) {
+        appendBit(s, GetAztecAddress(s, x, y));
+        return true;
+    });
 }
 
 void GetAztecDataBits(AZTEC_SYMBOL *s)
 {
-    const int ySign = mirrored() ? -1 : 1;
     s->bitCount = 0;
-    MySignedPoint start{-8, static_cast<int16_t>(-7 * ySign)};
-    unsigned n = 17;
-    for (int layer = 0; layer < s->capLayers; ++layer) {
-        uint16_t crossed = 0;
-        const MySignedPoint r = DoSpiralDataLayer(s, start, n, &crossed);
-        if (!onGridLine(r.x - 1) && !crossed) {
-            start = MySignedPoint{static_cast<int16_t>(r.x - 1), static_cast<int16_t>(r.y - ySign)};
-            n += 4;
-        } else {
-            start = MySignedPoint{static_cast<int16_t>(r.x - 2), static_cast<int16_t>(r.y - 2 * ySign)};
-            n += 6;
-        }
-    }
+    AztecWalkDataModules(s->capLayers, AztecWalkYSign(), [s](int x, int y) {
+        appendBit(s, GetAztecAddress(s, x, y));
+        return true;
+    });
 }
 
 MyFloatPoint FindDataBits(AZTEC_SYMBOL *s, MyFloatPoint start, unsigned n, Aline side, Aline out, int outDir,

@@ -10,6 +10,7 @@
 #include "engine/aztec/AztecDataBits.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecErrorCorrection.h"
+#include "engine/aztec/AztecGrading.h"
 #include "engine/aztec/AztecHighLevel.h"
 #include "engine/aztec/AztecModuleCentre.h"
 #include "engine/aztec/AztecOrientation.h"
@@ -116,7 +117,6 @@ int AztecDecode(int top, int bottom, int left, int right)
         if (read < 0) return 0;
         if (read == 1) break;
     }
-    // pending: the grading of the decoded symbol (Aztec Code grading and
-    // reports).
+    GradeAztecSymbol(&AztecSymbol);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/aztec/AztecBullsEye.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/aztec/AztecSymbol.h"
+#include "engine/aztec/AztecVerify.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -308,8 +309,7 @@ void report_decoded()
 {
     Settings *s = currentSystemSetup;
     ClearGrid();
-    // pending: the grid overlay of the decoded symbol (Aztec Code grading
-    // and reports).
+    DrawAztecGrid(&AztecSymbol);
     ShowDMXInfo(nullptr);
     // The shared flag buffer is shorter than the longest Aztec message: the
     // bytes past it carry no FNC1 mark.

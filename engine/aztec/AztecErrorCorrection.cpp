@@ -1,5 +1,6 @@
 #include "engine/aztec/AztecErrorCorrection.h"
 
+#include "engine/aztec/AztecModuleWalks.h"
 #include "engine/datamatrix/ReedSolomon.h"
 
 int DoAztecECC(AZTEC_SYMBOL *s, short mode)
@@ -65,8 +66,11 @@ int DoAztecECC(AZTEC_SYMBOL *s, short mode)
         const int d = codewords[i];
         if (!mode) s->readCwds[i] = d;
         if (c != d) {
-            // pending: the module locations of the changed bits (mode-message
-            // and data error locators) come with the Aztec grading.
+            const unsigned diff = static_cast<unsigned>(c ^ d) & static_cast<unsigned>(field - 1);
+            if (mode)
+                (s->compact ? MicroAztecModeErrorLocation : GetModeErrorLocation)(s, i + 1, diff);
+            else
+                (s->compact ? MicroAztecErrorLocation : GetErrorLocation)(s, n - 1 - i, diff);
             ++changed;
         }
         codewords[i] = c;
@@ -92,6 +96,8 @@ int DoDataECC(AZTEC_SYMBOL *s)
 
 int DecodeModeMessage(AZTEC_SYMBOL *s)
 {
+    // A candidate refused earlier in the attempt leaves no error modules.
+    s->errorLocCount = 0;
     const int bits = s->modeBitCount <= AZTEC_MODE_BITS ? s->modeBitCount : AZTEC_MODE_BITS;
     for (int k = 0; k + 3 < bits && k / 4 < AZTEC_MODE_CODEWORDS; k += 4)
         s->modeCwds[k / 4] = (s->modeBits[k] & 1) << 3 | (s->modeBits[k + 1] & 1) << 2 |

@@ -193,18 +193,6 @@ MyFloatPoint GetAztecAddress(AZTEC_SYMBOL *s, int x, int y)
 
 namespace {
 
-// The centre moved `modules` ideal pitches towards the measured end e of an
-// axis, h modules from the centre; the walking line is `walk`.
-MyFloatPoint idealAlong(const AZTEC_SYMBOL *s, const Aline &walk, MyFloatPoint e, int modules, int h)
-{
-    const float dx = e.x - s->center.x;
-    const float dy = e.y - s->center.y;
-    const float major = std::fabs(dx) >= std::fabs(dy) ? dx : dy;
-    const float pitch = (major == 0 || h == 0) ? 0 : std::hypot(dx, dy) / static_cast<float>(h);
-    const int sign = major > 0 ? 1 : -1;
-    return move(s->center, walk, static_cast<float>(std::abs(modules)) * pitch, sign);
-}
-
 MyFloatPoint measured(AZTEC_SYMBOL *s, int x, int y)
 {
     return s->compact ? GetCompactAztecAddress(x, y) : GetAztecAddress(s, x, y);
@@ -214,25 +202,16 @@ MyFloatPoint measured(AZTEC_SYMBOL *s, int x, int y)
 
 MyFloatPoint GetTheoreticalAztecAddress(AZTEC_SYMBOL *s, int x, int y)
 {
+    // The regular grid spanned by the two measured half-axes on (x, y)'s
+    // side: the centre moved |x| pitches towards the axis end of x, and |y|
+    // towards that of y. Taken as vectors, so that no choice of line type
+    // turns an axis near 45 degrees into the other.
     const int h = s->size / 2;
+    if (h == 0) return s->center;
     const MyFloatPoint ex = measured(s, x < 0 ? -h : h, 0);
     const MyFloatPoint ey = measured(s, 0, y < 0 ? -h : h);
-    bool xOnV, yOnV;
-    if (s->compact) {
-        Aline toEx, toEy;
-        FindLineFromTwoPoints(&toEx, &s->center, &ex);
-        FindLineFromTwoPoints(&toEy, &s->center, &ey);
-        xOnV = toEx.type == YFROMX;
-        yOnV = toEy.type == YFROMX;
-    } else {
-        xOnV = s->vLineType == 1;
-        yOnV = s->hLineType != 0;
-    }
-    const MyFloatPoint p = idealAlong(s, xOnV ? s->vLine : s->hLine, ex, x, h);
-    const MyFloatPoint q = idealAlong(s, yOnV ? s->vLine : s->hLine, ey, y, h);
-    Aline l1 = xOnV ? s->hLine : s->vLine;
-    Aline l2 = yOnV ? s->hLine : s->vLine;
-    FindInterceptFromPointSlope(&l1, p);
-    FindInterceptFromPointSlope(&l2, q);
-    return Intersect(&l1, &l2);
+    const float fx = static_cast<float>(std::abs(x)) / static_cast<float>(h);
+    const float fy = static_cast<float>(std::abs(y)) / static_cast<float>(h);
+    return MyFloatPoint{s->center.x + fx * (ex.x - s->center.x) + fy * (ey.x - s->center.x),
+                        s->center.y + fx * (ex.y - s->center.y) + fy * (ey.y - s->center.y)};
 }

@@ -1,7 +1,18 @@
 #include "engine/aztec/AztecReportServices.h"
 
+#include <algorithm>
+
 #include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecGrading.h"
+#include "engine/aztec/AztecModuleValues.h"
 #include "engine/aztec/AztecSymbol.h"
+#include "engine/datamatrix/DmxAccessors.h"
+#include "engine/datamatrix/DmxReportServices.h"
+#include "engine/datamatrix/DmxResults.h"
+#include "engine/datamatrix/GradeLetters.h"
+#include "engine/linear/ScanGrading.h"
+#include "engine/report/LinearReport.h"
+#include "engine/report/ReportText.h"
 
 namespace {
 
@@ -59,8 +70,31 @@ int aztec_nominal_x()
     return (a + b + 1) / 2;
 }
 
-// pending: the Aztec report body (Aztec Code grading and reports).
-void print_aztec_report() {}
+char aztec_iso_overall_letter()
+{
+    const Settings *s = currentSystemSetup;
+    const auto grade = [](unsigned type, int value) { return letter_to_value(dmx_letter_grade(type, value)); };
+    const int uec = std::min(4, grade(DMX_PARAM_UEC, AztecUEC(&AztecSymbol)));
+    set_ansi_calibration(s->V0(), s->V1());
+    int g = std::min({uec, dmx_mod_letter_value(), dmx_refl_marg_letter_value(), grade(DMX_PARAM_SC, dmx_sc_value()),
+                      grade(DMX_PARAM_AN, dmx_anu()), grade(DMX_PARAM_GN, dmx_gnu())});
+    if (s->NewGrade() != 0) {
+        if (s->SpecularMode() == 0) g = std::min(g, grade(DMX_PARAM_MIN_REFLECTANCE, min_refl_value()));
+        g = std::min(g, grade(DMX_PARAM_DECODE, DPM_Decode()));
+    }
+    if (GetInAutoMode() != 0 && GetAutoModeDecoded() == 0) g = 0;
+    g = std::clamp(std::min(g, static_cast<int>(AztecSymbol.fpdGrade)), 0, 4);
+    return letter_grades[g];
+}
 
-// pending: the Aztec serial record (Aztec Code grading and reports).
-void send_aztec_results() {}
+char aztec_overall_grade() { return aztec_iso_overall_letter(); }
+
+float PrintAztecModValue(int row, int col, unsigned char *colour)
+{
+    return AztecModValue(&AztecSymbol, row, col, colour);
+}
+
+int AztecTotalCW()
+{
+    return AztecSymbol.aztecEccCwds + static_cast<int>(AztecSymbol.aztecDataCwds);
+}

@@ -17,6 +17,21 @@ int IsReaderInitSymbol();
 // Nominal X dimension from the bull's-eye module size, hundredths of a mil.
 int nominal_x();
 int aztec_nominal_x();
-// Printed report body and serial record of the decoded Aztec symbol.
+// Overall ISO/IEC 15415 grade letter of the decoded symbol, 'A' to 'F'.
+char aztec_iso_overall_letter();
+char aztec_overall_grade();
+// Modulation of module (row, col) from the centre, its nominal colour
+// through colour (1 dark).
+float PrintAztecModValue(int row, int col, unsigned char *colour);
+// Codewords of the symbol, check codewords included.
+int AztecTotalCW();
+// General characteristics line index into display_string (fixed: the fixed
+// English words, else the report phrases); null past the last line.
+char *aztec_general_chars(unsigned index, int, int fixed);
+// ISO/IEC 15415 parameter line index into display_string; null past the
+// last line.
+char *aztec_iso_params(unsigned index);
+// Printed report body (and the results record's pages) and serial record
+// of the decoded Aztec symbol.
 void print_aztec_report();
 void send_aztec_results();

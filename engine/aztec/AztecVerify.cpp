@@ -1,9 +1,15 @@
 #include "engine/aztec/AztecVerify.h"
 
+#include <cmath>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/aztec/AztecGrading.h"
 #include "engine/aztec/AztecModulePositions.h"
+#include "engine/aztec/AztecModuleValues.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 #include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/device/DeviceStubs.h"
 
 namespace {
 
@@ -22,9 +28,13 @@ float GetAztecAperture()
     return tdm != nullptr ? tdm->apertureDiam : 0.0f;
 }
 
+// A compact symbol's centres come from the walk its grading made once:
+// asking the spiral from the centre for every module would cost the fourth
+// power of its size.
 MyFloatPoint GetAztecPoint(int row, int col)
 {
-    return AztecAddress(row, col);
+    return AztecSymbol.compact ? AztecClampToImage(AztecGradedCentre(&AztecSymbol, row, col))
+                               : AztecAddress(row, col);
 }
 
 MyFloatPoint GetIdealAztecPoint(int row, int col)
@@ -32,10 +42,9 @@ MyFloatPoint GetIdealAztecPoint(int row, int col)
     return GetTheoreticalAztecAddress(&AztecSymbol, row, col);
 }
 
-// pending: module overlay colours (Aztec Code grading and reports).
-int GetAztecCircleColor(int, int)
+int GetAztecCircleColor(int row, int col)
 {
-    return 0;
+    return GetAztecModCirclesColor(&AztecSymbol, row, col);
 }
 
 int GetAztecNumClkTracks()
@@ -51,15 +60,55 @@ int GetAztecGridCoordinates(int i, int j)
     return (d + position(i)) | ((d + position(j)) << 16);
 }
 
-// pending: the overlays of the Aztec grading (Aztec Code grading and
-// reports).
-void DrawCirclesAndGrid() {}
+void DrawAztecGrid(AZTEC_SYMBOL *s)
+{
+    const int h = s->size / 2;
+    const MyFloatPoint p0 = AztecGradedCentre(s, -h, -h);
+    const MyFloatPoint p1 = AztecGradedCentre(s, h, -h);
+    const MyFloatPoint p2 = AztecGradedCentre(s, -h, h);
+    const auto larger = [](float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; };
+    const float height = larger(p1.x - p0.x, p1.y - p0.y);
+    const float width = larger(p2.x - p0.x, p2.y - p0.y);
+    setCodeArea(static_cast<int>(p0.y), static_cast<int>(p0.x), static_cast<int>(width), static_cast<int>(height), 1);
+}
 
-// pending: as DrawCirclesAndGrid.
-void DrawAzGrid() {}
+// Every module row and column of the regular grid, edge to edge.
+void DrawTheoreticalAztecGrid(AZTEC_SYMBOL *s)
+{
+    const int h = s->size / 2;
+    for (int k = -h; k <= h; ++k) {
+        const MyFloatPoint a = GetTheoreticalAztecAddress(s, k, -h), b = GetTheoreticalAztecAddress(s, k, h);
+        drawSegmentLine(COLOR_RED, a.x, a.y, b.x, b.y, 1);
+        const MyFloatPoint c = GetTheoreticalAztecAddress(s, -h, k), d = GetTheoreticalAztecAddress(s, h, k);
+        drawSegmentLine(COLOR_RED, c.x, c.y, d.x, d.y, 1);
+    }
+    refresh_screen_image();
+}
 
-// pending: as DrawCirclesAndGrid.
-void DrawTheoreticalAzGrid() {}
+void DrawCirclesAndGrid()
+{
+    if (AztecSymbol.compact) {
+        DrawMicroAztecModCircles(&AztecSymbol);
+        return;
+    }
+    DrawAztecGrid(&AztecSymbol);
+    DrawAztecModCircles(&AztecSymbol);
+}
 
-// pending: as DrawCirclesAndGrid.
-void DrawAztecModCircles() {}
+void DrawAzGrid()
+{
+    if (!AztecSymbol.compact) DrawAztecGrid(&AztecSymbol);
+}
+
+void DrawTheoreticalAzGrid()
+{
+    if (!AztecSymbol.compact) DrawTheoreticalAztecGrid(&AztecSymbol);
+}
+
+void DrawAztecModCircles()
+{
+    if (AztecSymbol.compact)
+        DrawMicroAztecModCircles(&AztecSymbol);
+    else
+        DrawAztecModCircles(&AztecSymbol);
+}

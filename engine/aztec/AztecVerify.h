@@ -16,7 +16,11 @@ int GetAztecNumClkTracks();
 // Module position from the top-left module of reference-grid crossing
 // (i, j): the row in the low 16 bits, the column in the high 16 bits.
 int GetAztecGridCoordinates(int i, int j);
-// Overlays of the decoded symbol through the display hooks.
+// Overlays of the decoded symbol through the display hooks: the symbol's
+// code area, the regular grid, and the module circles.
+struct AZTEC_SYMBOL;
+void DrawAztecGrid(AZTEC_SYMBOL *s);
+void DrawTheoreticalAztecGrid(AZTEC_SYMBOL *s);
 void DrawCirclesAndGrid();
 void DrawAzGrid();
 void DrawTheoreticalAzGrid();

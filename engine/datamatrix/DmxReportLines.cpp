@@ -5,6 +5,7 @@
 
 #include "SRP_Files/SRPExp.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxResults.h"
@@ -28,6 +29,7 @@ constexpr int kPhraseModulationValues = 73;
 constexpr int kPhraseQuadrant = 260;
 // The symbology of QR Code modules in the scan-reflectance-profile area.
 constexpr int kQrSymbology = 2;
+constexpr int kAztecSymbology = 1;
 
 // Appends text to display_string at *at, never past its end.
 void append(int *at, const char *text) {
@@ -74,6 +76,23 @@ char *qr_modulation_line(int line) {
         char bit = 0;
         const float m = PrintModValues(row, col, &bit);
         append_module(&at, col == 0, col, row, m, static_cast<unsigned char>(bit), kQrSymbology);
+    }
+    return display_string;
+}
+
+// Symbol row line - 1 of an Aztec Code, rows and columns counted from the
+// centre; the line ends before it would pass 499 characters.
+char *aztec_modulation_line(int line) {
+    constexpr size_t kLongestLine = 499;
+    const int size = AztecSize(), h = size / 2, row = line - 1 - h;
+    if (line < 1 || line > size) return nullptr;
+    int at = 0;
+    display_string[0] = '\0';
+    for (int col = -h; col <= h; ++col) {
+        if (static_cast<size_t>(at) + 3 > kLongestLine) break;
+        unsigned char dark = 0;
+        const float m = PrintAztecModValue(row, col, &dark);
+        append_module(&at, col == -h, col, row, m, dark, kAztecSymbology);
     }
     return display_string;
 }
@@ -138,9 +157,11 @@ char *dm_ascii_text_lines(int line) {
     } else if (q_decoded != nullptr) {
         data = reinterpret_cast<const unsigned char *>(GetQRMessage());
         length = GetQRMessageLength();
+    } else if (az_decoded != nullptr) {
+        data = reinterpret_cast<const unsigned char *>(AztecMsg());
+        flags = dm_outFlags();
+        length = AztecMsgLen() < DM_OUT_FLAGS_SIZE ? AztecMsgLen() : DM_OUT_FLAGS_SIZE;
     }
-    // pending: the Aztec message (Aztec grading and reports); until then an
-    // Aztec symbol has no byte lines.
     if (data == nullptr || line < 0) return nullptr;
     // Data that starts with FNC1 is shown from its second byte.
     if ((gs1FuncFlag & 1) != 0 && length > 0) {
@@ -172,8 +193,7 @@ char *modValueTextLines(int line) {
     }
     if (d_decoded != nullptr) return data_matrix_modulation_line(line);
     if (q_decoded != nullptr) return qr_modulation_line(line);
-    // pending: the module modulation of Aztec symbols (Aztec grading); until
-    // then they have no grid lines.
+    if (az_decoded != nullptr) return aztec_modulation_line(line);
     return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecModuleValues.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -41,8 +43,11 @@ int dmx_new_color_of_module(int x, int y)
         return tdm->GetBitSea(y, x);
     if (q_decoded != nullptr)
         return IsBitPrintable(y, x);
-    // pending: the module colours of Aztec symbols (Aztec grading); until
-    // then their modules read light.
+    if (az_decoded != nullptr) {
+        // Addressed from the symbol's top-left module, as the other symbologies.
+        const int h = AztecSize() / 2;
+        return AztecIsBitPrintable(y - h, x - h);
+    }
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/TdmFinder.h"
@@ -444,8 +445,7 @@ int PartialDPM_OverallGrade() {
     } else if (q_decoded != nullptr) {
         fpd = qr_fpd_grade();
     } else {
-        // pending: the fixed pattern damage of an Aztec symbol (Aztec grading).
-        fpd = 0;
+        fpd = AztecSymbol.fpdGrade;
     }
     return worst({sc_grade(), r->modGrade, an_grade(), gn_grade(), fpd});
 }

@@ -59,40 +59,6 @@ bool may_not_apply(int type)
     return type == 8 || type == 9 || type == 12 || type == 13;
 }
 
-// The ANU line: tenths of a percent shown with one decimal in columns 9 to
-// 12, the percent sign at column 13.
-void anu_line(char pass)
-{
-    const int anu = dmx_anu();
-    const char letter = dmx_letter_grade(DMX_PARAM_AN, anu);
-    print_param(display_string, "ANU:", 4, 0, letter, pass, -1);
-    char field[8];
-    if (anu >= 1000 || anu < 0)
-        std::snprintf(field, sizeof field, "%4s", "###");
-    else
-        std::snprintf(field, sizeof field, "%2d.%d", anu / 10, anu % 10);
-    pad_line(display_string, 14);
-    std::memcpy(display_string + 9, field, 4);
-    put_percent_column(display_string);
-    set_slot(guiResults.primary.anu, letter, (anu + 5) / 10);
-}
-
-// Step 3: the overall grade and its formal line.
-void overall_grade_section(char letter, int g)
-{
-    const bool dpm = setup().NewGrade() != 0;
-    char line[160];
-    std::snprintf(line, sizeof line, "Overall %s Grade: %c(%d.0)", dpm ? "ISO29158" : "ISO15415", letter, g);
-    print_bold_tall(1);
-    file_print_quality_line(line, "\r\n");
-    print_buffer(line);
-    print_bold_tall(0);
-    formal_grade_line(line, sizeof line, g, dpm, dpm);
-    file_print_quality_line(line, "\r\n\r\n");
-    print_buffer(line);
-    print_buffer(" ");
-}
-
 // Step 9: the quality parameters with their verdicts.
 void quality_parameters()
 {
@@ -155,7 +121,7 @@ char *qr_grade_lines(int type)
     case 1: symbol_contrast_line(2); break;
     case 2:
     case 3: modulation_margin_line(3, type == 2); break;
-    case 4: anu_line(pass); break;
+    case 4: anu_param_line(4, pass); break;
     case 5: {
         const int gnu = dmx_gnu();
         const char letter = dmx_letter_grade(DMX_PARAM_GN, gnu);
@@ -163,15 +129,7 @@ char *qr_grade_lines(int type)
         set_slot(slot.gnu, letter, gnu);
         break;
     }
-    case 6: {
-        const int g = qr_fpd_grade();
-        char text[16];
-        std::snprintf(text, sizeof text, "%d.0", g);
-        text_value_param_line(6, "FPD:", text, grade_letter(g), pass);
-        std::snprintf(text, sizeof text, "%c (%d)", grade_letter(g), g);
-        put_text(slot.fpd, sizeof slot.fpd, text);
-        break;
-    }
+    case 6: fpd_param_line(6, qr_fpd_grade(), pass); break;
     case kDecodeLine: decode_grade_line(kDecodeLine); break;
     case kMinimumReflectanceLine:
         if (s.NewGrade() == 0)
@@ -273,7 +231,7 @@ void print_qr_report(Quilmark *)
                   static_cast<unsigned>((GetDecodedAperture() + 5) / 10) % 1000u);
 
     if (!(s.PrintAve() == 0 && (s.PrintAiqg() != 0 || as9132valid != 0)))
-        overall_grade_section(letter, g);
+        print_overall_iso_grade(letter, g);
     if (IsModOutsideFOV() != 0) {
         print_buffer(" ");
         print_buffer("Modules outside the F.O.V are ");

@@ -400,6 +400,46 @@ void modulation_margin_line(int number, bool modulation)
     std::snprintf(modulation ? slot.mod : slot.rm, sizeof slot.mod, "%c", grade_letter(g));
 }
 
+void print_overall_iso_grade(char letter, int g)
+{
+    const bool dpm = currentSystemSetup->NewGrade() != 0;
+    char line[160];
+    std::snprintf(line, sizeof line, "Overall %s Grade: %c(%d.0)", dpm ? "ISO29158" : "ISO15415", letter, g);
+    print_bold_tall(1);
+    file_print_quality_line(line, "\r\n");
+    print_buffer(line);
+    print_bold_tall(0);
+    formal_grade_line(line, sizeof line, g, dpm, dpm);
+    file_print_quality_line(line, "\r\n\r\n");
+    print_buffer(line);
+    print_buffer(" ");
+}
+
+void anu_param_line(int number, char pass)
+{
+    const int anu = dmx_anu();
+    const char letter = dmx_letter_grade(DMX_PARAM_AN, anu);
+    print_param(display_string, "ANU:", number, 0, letter, pass, -1);
+    char field[8];
+    if (anu >= 1000 || anu < 0)
+        std::snprintf(field, sizeof field, "%4s", "###");
+    else
+        std::snprintf(field, sizeof field, "%2d.%d", anu / 10, anu % 10);
+    pad_line(display_string, 14);
+    std::memcpy(display_string + 9, field, 4);
+    put_percent_column(display_string);
+    set_slot(guiResults.primary.anu, letter, (anu + 5) / 10);
+}
+
+void fpd_param_line(int number, int grade, char pass)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.0", grade);
+    text_value_param_line(number, "FPD:", text, grade_letter(grade), pass);
+    std::snprintf(text, sizeof text, "%c (%d)", grade_letter(grade), grade);
+    put_text(guiResults.primary.fpd, sizeof guiResults.primary.fpd, text);
+}
+
 const char *general_label(int fixed_words, int phrase, const char *words)
 {
     return fixed_words != 0 ? words : report_phrase(phrase, words);

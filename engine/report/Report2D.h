@@ -103,6 +103,15 @@ void symbol_contrast_line(int number);
 // subscripts a and b, and its results slot.
 void modulation_margin_line(int number, bool modulation);
 
+// The overall ISO/IEC 15415 grade (ISO/IEC 29158 with NewGrade), bold and
+// tall, and its formal line, printed and filed on the print-quality page.
+void print_overall_iso_grade(char letter, int g);
+// The axial non-uniformity line: tenths of a percent with one decimal in
+// columns 9 to 12, '%' at 13; and its results slot.
+void anu_param_line(int number, char pass);
+// The fixed-pattern damage line, its grade with one decimal, and its slot.
+void fpd_param_line(int number, int grade, char pass);
+
 // General characteristics pieces: a label in fixed English words or from the
 // phrase table, and the print growth line of either axis.
 const char *general_label(int fixed_words, int phrase, const char *words);

@@ -638,6 +638,28 @@ void send_qr_results()
     send_record_extras(0, size - 1, size - 1, GetQRModValue);
 }
 
+void send_aztec_results()
+{
+    const Settings &s = *currentSystemSetup;
+    send_field(IsCompactAztec() != 0 ? "Symbology: Aztec Compact Code" : "Symbology: Aztec Code");
+    send_data_field(AztecMsg(), AztecMsgLen());
+    if (s.PrintAve() != 0)
+        send_iso_grade_field(aztec_iso_overall_letter());
+    // The record leaves out the encoded characters, the data codewords, the
+    // data errors corrected and the mode unused error correction.
+    for (unsigned type = 0; const char *line = aztec_general_chars(type, 0, 0); ++type)
+        if (type != 3 && type != 5 && type != 8 && type != 14)
+            send_field(line);
+    if (s.PrintAve() != 0)
+        send_quality_lines([](int k) { return aztec_iso_params(static_cast<unsigned>(k)); }, s.NewGrade() != 0);
+    send_acceptance_field();
+    send_date_time(kSeparator);
+    send_references();
+    send_firmware();
+    if ((s.AutoSend() & kScansAndPictureBit) != 0)
+        send_picture();
+}
+
 void send_non_decoded_info()
 {
     const Settings *s = currentSystemSetup;

@@ -99,36 +99,15 @@ ElementReportSection *general_section()
     auto *section = new_report_section(report_phrase(159, "General Characteristics"), SECTION_GENERAL_CHARACTERISTICS);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
-    for (int i = 0; const char *line = qr_general_info_line(i, 0); ++i) {
-        const size_t cut = std::strcspn(line, "=:");
-        char rest[PARSE_ARRAY_SIZE];
-        std::snprintf(rest, sizeof rest, "%s", line[cut] != '\0' ? line + cut + 1 : "");
-        const char *data = trimSpaces(rest);
-        if (data[0] == '\0')
-            continue;
-        auto *p = new ElementParameter;
-        p->SetName(std::string(line, cut).c_str());
-        p->SetData(data);
-        table->AddChildElement(p);
-    }
+    for (int i = 0; const char *line = qr_general_info_line(i, 0); ++i)
+        add_general_line(table, line);
     return section;
 }
 
 ElementReportSection *quality_section()
 {
-    const bool dpm = setup().NewGrade() != 0;
-    auto *section = dpm ? new_report_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
-                        : new_report_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
-    auto *table = new ElementParameterTable(0);
-    section->AddChildElement(table);
-    for (int i = 0; const char *line = qr_grade_lines(i); ++i) {
-        ElementParameter *p = parameter_of_line(line, true);
-        if (i == 1)
-            p->SetData(reflectance_data("Rl/Rd").c_str());
-        p->SetCheck(passes_mark(line) ? "PASS" : qr_line_not_applicable(i) != 0 ? "N/A" : "FAIL");
-        table->AddChildElement(p);
-    }
-    return section;
+    return quality_parameters_section(qr_grade_lines, "Rl/Rd",
+                                      [](int i, const char *) { return qr_line_not_applicable(i) != 0; });
 }
 
 ElementReportSection *qr_codeword_section()

@@ -116,7 +116,19 @@ ElementParameter *parameter_of_line(const char *line, bool fullName)
     for (char &c : text)
         if (c == PASS_MARK)
             c = ' ';
-    const std::vector<std::string> t = line_tokens(text.c_str());
+    // A label may hold blanks ("SEG A:"): it runs to its colon.
+    std::vector<std::string> t;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        const std::vector<std::string> words = line_tokens(text.substr(0, colon).c_str());
+        std::string joined;
+        for (const std::string &w : words)
+            joined += (joined.empty() ? "" : " ") + w;
+        t = line_tokens(text.substr(colon + 1).c_str());
+        t.insert(t.begin(), joined);
+    } else {
+        t = line_tokens(text.c_str());
+    }
     if (!t.empty()) {
         std::string label = t[0];
         if (!label.empty() && label.back() == ':')
@@ -325,4 +337,49 @@ ElementGradeInfo *hibc_acceptance(bool quality, bool xfail)
     info->SetCheck(check);
     record_acceptance(standard, check);
     return info;
+}
+
+void add_general_line(ElementParameterTable *table, const char *line)
+{
+    const size_t cut = std::strcspn(line, "=:");
+    char rest[PARSE_ARRAY_SIZE];
+    std::snprintf(rest, sizeof rest, "%s", line[cut] != '\0' ? line + cut + 1 : "");
+    const char *data = trimSpaces(rest);
+    if (data[0] == '\0')
+        return;
+    auto *p = new ElementParameter;
+    p->SetName(std::string(line, cut).c_str());
+    p->SetData(data);
+    table->AddChildElement(p);
+}
+
+ElementGradeInfo *pass_grade_acceptance(int grade, int pass)
+{
+    char check[256];
+    if (grade < pass)
+        std::snprintf(check, sizeof check, "FAIL (%s %c)", report_phrase(161), NumToLetter(static_cast<float>(pass)));
+    else
+        std::snprintf(check, sizeof check, "PASS (%s: %c)", report_phrase(191), NumToLetter(static_cast<float>(pass)));
+    auto *info = new ElementGradeInfo(report_phrase(111), "true");
+    info->SetCheck(check);
+    record_acceptance(report_phrase(111), check);
+    return info;
+}
+
+ElementReportSection *quality_parameters_section(char *(*line)(int), const char *reflectanceHead,
+                                                 bool (*notApplicable)(int, const char *))
+{
+    const bool dpm = setup().NewGrade() != 0;
+    auto *section = dpm ? new_report_section(report_phrase(22), SECTION_ISO29158_QUALITY_PARAMETERS)
+                        : new_report_section(report_phrase(61), SECTION_QUALITY_PARAMETERS);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    for (int i = 0; const char *text = line(i); ++i) {
+        ElementParameter *p = parameter_of_line(text, true);
+        if (i == 1)
+            p->SetData(reflectance_data(reflectanceHead).c_str());
+        p->SetCheck(passes_mark(text) ? "PASS" : notApplicable(i, text) ? "N/A" : "FAIL");
+        table->AddChildElement(p);
+    }
+    return section;
 }

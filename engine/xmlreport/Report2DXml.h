@@ -12,6 +12,7 @@ namespace BWXmlReport {
 class ElementDataRow;
 class ElementGradeInfo;
 class ElementParameter;
+class ElementParameterTable;
 class ElementReportSection;
 }
 
@@ -55,6 +56,17 @@ BWXmlReport::ElementGradeInfo *overall_grade_info(char letter, int value);
 BWXmlReport::ElementGradeInfo *gs1_acceptance(const char *data, int symbology, int grade);
 BWXmlReport::ElementGradeInfo *iso15434_acceptance(bool quality);
 BWXmlReport::ElementGradeInfo *hibc_acceptance(bool quality, bool xfail);
+// The quality parameters (ISO/IEC 29158 under NewGrade): a parameter per
+// line(i) until null, the reflectances after line 1 under reflectanceHead,
+// checked N/A where notApplicable says so.
+BWXmlReport::ElementReportSection *quality_parameters_section(char *(*line)(int), const char *reflectanceHead,
+                                                              bool (*notApplicable)(int, const char *));
+// The pass grade's acceptance block: PASS when grade reaches pass.
+BWXmlReport::ElementGradeInfo *pass_grade_acceptance(int grade, int pass);
+// A general-characteristics line as a parameter of table: the name before
+// its first '=' or ':', the trimmed rest as its data; nothing when the rest
+// is empty.
+void add_general_line(BWXmlReport::ElementParameterTable *table, const char *line);
 // The decoded bytes of dm_ascii_text_lines.
 BWXmlReport::ElementReportSection *ascii_section();
 // count codewords as two upper-case hexadecimal digits, each preceded by

@@ -1046,3 +1046,55 @@ TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("|1")});
 }
+
+// Aztec symbols on the simulated device, with the configuration's defaults
+// (Aztec on): a full-range and then a compact symbol are each verified,
+// stored with the grade the report gives, and shown with their module
+// circles, every module green on a clean print.
+TEST_F(MainWindowTest, AztecSymbolsAreStoredAndShownWithTheirModuleCircles)
+{
+    ASSERT_TRUE(QFile::remove(root + QStringLiteral("/frames/01-symbol.pgm")));
+    struct Frame {
+        const char *data;
+        int layers;  // zint's option 2: 1-4 compact, 5-36 full-range of option 2 - 4 layers
+        const char *name;
+    };
+    const Frame frames[] = {{"FULL RANGE AZTEC", 6, "01-aztec.pgm"}, {"COMPACT", 2, "02-aztec.pgm"}};
+    for (const Frame &f : frames) {
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_AZTEC;
+        spec.data = f.data;
+        spec.option2 = f.layers;
+        spec.quietZones = true;
+        qmtest::FrameSpec frameSpec;
+        frameSpec.pixelsPerModule = 8;
+        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
+                         (root + QStringLiteral("/frames/") + QLatin1String(f.name)).toStdString());
+    }
+    start();
+    const QRgb green = qRgb(0, 255, 0), red = qRgb(255, 0, 0), yellow = qRgb(255, 255, 0);
+    for (const Frame &f : frames) {
+        SCOPED_TRACE(f.data);
+        press();
+        ASSERT_EQ(window->state(), MainWindow::Live);
+        press();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        EXPECT_EQ(dataText()->toPlainText(), QLatin1String(f.data));
+        EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
+        // The symbol keeps the report's grade, the verification its verdict.
+        EXPECT_EQ(rows(QStringLiteral("SELECT grade, value_grade, raw_data FROM symbols WHERE verification_id = '%1'")
+                           .arg(window->verificationId())),
+                  QStringList{QStringLiteral("A|4.0|") + QLatin1String(f.data)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT grade FROM verification_results WHERE verification_id = '%1'")
+                           .arg(window->verificationId())),
+                  QStringList{QStringLiteral("PASS")});
+
+        window->DisplayDecodedImg(MainWindow::Original, false, false, true);
+        const QHash<QRgb, int> circles = colourCounts(window->getActivePixmap().toImage());
+        EXPECT_GT(circles.value(green), 0);
+        EXPECT_EQ(circles.value(red) + circles.value(yellow), 0);
+        EXPECT_GT(colourCounts(window->grab().toImage()).value(green), 0);
+        window->DisplayDecodedImg(MainWindow::Original, false, false, false);
+        EXPECT_EQ(colourCounts(window->getActivePixmap().toImage()).value(green), 0);
+    }
+}
