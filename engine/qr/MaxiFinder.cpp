@@ -16,9 +16,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRunLow = 0.7999999970197678;
 constexpr double kRunHigh = 1.2000000029802322;
 // A bull's eye blurred to a third of a module scores from about 0.5; a
-// candidate near its centre climbs there from lower.
+// candidate near its centre climbs there from lower. At 3 or 4 pixels a
+// module the rows' candidate lies a pixel or two, half a ring, off the
+// centre and scores about 0.1: every candidate that passes both run tests
+// climbs.
 constexpr double kScoreNeeded = 0.5;
-constexpr double kClimbFrom = 0.2;
+constexpr double kClimbFrom = 0.0;
 
 // Mean of the n brightest and of the n darkest values of a histogram, the
 // last bin taken in part.
