@@ -18,8 +18,8 @@ constexpr double kRunHigh = 1.2000000029802322;
 // A bull's eye blurred to a third of a module scores from about 0.5; a
 // candidate near its centre climbs there from lower. At 3 or 4 pixels a
 // module the rows' candidate lies a pixel or two, half a ring, off the
-// centre and scores about 0.1: every candidate that passes both run tests
-// climbs.
+// centre and scores about 0.1: every candidate of both run tests that
+// scores above 0 climbs.
 constexpr double kScoreNeeded = 0.5;
 constexpr double kClimbFrom = 0.0;
 
