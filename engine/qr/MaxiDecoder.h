@@ -77,8 +77,6 @@ public:
     void runFFT();
     // 0 when fewer than six lattice peaks survive, else 1.
     int findtopn();
-    template <typename Magnitude>
-    void completeLattice(Magnitude magnitude, const MaxiPeak *candidates, int count);
     void reverse();
     // The three orientation samples of direction k (1 light, 0 dark).
     const uint8_t *ask(double &x, double &y, int direction);

@@ -16,9 +16,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRunLow = 0.7999999970197678;
 constexpr double kRunHigh = 1.2000000029802322;
 // A bull's eye blurred to a third of a module scores from about 0.5; a
-// candidate near its centre climbs there from lower.
+// candidate near its centre climbs there from lower. At 3 or 4 pixels a
+// module the rows' candidate lies a pixel or two, half a ring, off the
+// centre and scores about 0.1: every candidate of both run tests that
+// scores above 0 climbs.
 constexpr double kScoreNeeded = 0.5;
-constexpr double kClimbFrom = 0.2;
+constexpr double kClimbFrom = 0.0;
 
 // Mean of the n brightest and of the n darkest values of a histogram, the
 // last bin taken in part.
@@ -139,7 +142,10 @@ int MaxiDecoder::FindCenter()
             int L = 0;
             for (const int v : r)
                 L += v;
-            const int xc = x + L / 2;
+            // The column through the middle of the centre's light run: a
+            // data module touching the outer ring lengthens r0 or r10, and
+            // half the whole span would then miss the centre.
+            const int xc = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2;
             if (xc >= imageWidth)
                 continue;
             int v[11] = {};
@@ -340,46 +346,58 @@ void MaxiDecoder::runFFT()
             fftRows[a & 255][b & 255] = COMPLEX{0.0, 0.0};
 }
 
-// The lattice is hexagonal: a fundamental peak, turned by 60 and 120
-// degrees, predicts the other two pairs, which a blurred symbol's edge map
-// or a symbol of repeated codewords can leave below other peaks. Each
-// prediction is taken at the strongest bin within two of it; of the
-// candidates the one whose hexagon is strongest gives the lattice.
+namespace {
+
+// The module rows' frequency in the spectrum. The bull's eye measured over
+// runs 1 to 9 spans 7.2 module pitches (6.9 to 7.5 on rendered symbols of 4
+// to 16 pixels a module, blurred and tilted), so at any symbol size the grid,
+// 51.2 pixels across that span, holds rows sqrt(3)/2 of a pitch apart at
+// 256 x 7.2 / (51.2 x sqrt(3)/2) = 41.6 bins.
+constexpr double kLatticeRadius = 41.6;
+constexpr double kLatticeLow = 0.94 * kLatticeRadius, kLatticeHigh = 1.06 * kLatticeRadius;
+
+// The lattice is hexagonal and its size known: three directions 60 degrees
+// apart at the rows' frequency, each with its mirror. A small or blurred
+// symbol's edge map leaves the lattice's peaks within the noise of its
+// spectrum one by one, and other peak families (the module columns' pitch,
+// the finder's rings) can outrank them; the six together still stand out.
+// The regular hexagon whose magnitudes, read between bins, sum highest,
+// turned in half-degree steps and sized within the band, gives the lattice
+// at its nearest bins. The peaks are not moved to the strongest bin nearby:
+// at this level of noise that is as often a noise bin as the peak's own.
 template <typename Magnitude>
-void MaxiDecoder::completeLattice(Magnitude magnitude, const MaxiPeak *candidates, int count)
+void fitHexagon(Magnitude magnitude, MaxiPeak *peaks)
 {
-    MaxiPeak hexagon[6], best[6];
-    double bestSum = -1;
-    for (int i = 0; i < count; ++i) {
-        const MaxiPeak &g = candidates[i];
-        if (!(g.magnitude > 0))
-            break;
-        hexagon[0] = g;
-        hexagon[1] = MaxiPeak{g.magnitude, -g.b, -g.a};
-        double sum = 2 * g.magnitude;
-        for (int turn = 1; turn <= 2; ++turn) {
-            const double c = std::cos(turn * kPi / 3), s = std::sin(turn * kPi / 3);
-            const long pa = std::lround(g.a * c - g.b * s), pb = std::lround(g.a * s + g.b * c);
-            for (int sign = 1; sign >= -1; sign -= 2) {
-                MaxiPeak &h = hexagon[2 * turn + (sign > 0 ? 0 : 1)];
-                h = MaxiPeak{-1.0, 0, 0};
-                for (int da = -2; da <= 2; ++da)
-                    for (int db = -2; db <= 2; ++db) {
-                        const int a = static_cast<int>(sign * pa) + da, b = static_cast<int>(sign * pb) + db;
-                        const double m = magnitude(a, b);
-                        if (m > h.magnitude)
-                            h = MaxiPeak{m, b, a};
-                    }
-                sum += h.magnitude;
+    auto between = [&magnitude](double a, double b) {
+        const int a0 = int(std::floor(a)), b0 = int(std::floor(b));
+        const double fa = a - a0, fb = b - b0;
+        return (1 - fa) * ((1 - fb) * magnitude(a0, b0) + fb * magnitude(a0, b0 + 1)) +
+               fa * ((1 - fb) * magnitude(a0 + 1, b0) + fb * magnitude(a0 + 1, b0 + 1));
+    };
+    double bestSum = -1, bestAngle = 0, bestRadius = kLatticeRadius;
+    for (double degrees = 0; degrees < 60; degrees += 0.5)
+        for (double r = kLatticeLow; r <= kLatticeHigh; r += 0.25) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double t = (degrees + 60 * k) * kPi / 180;
+                sum += between(r * std::sin(t), r * std::cos(t));
+            }
+            if (sum > bestSum) {
+                bestSum = sum;
+                bestAngle = degrees;
+                bestRadius = r;
             }
         }
-        if (sum > bestSum) {
-            bestSum = sum;
-            std::copy(hexagon, hexagon + 6, best);
-        }
+    for (int k = 0; k < 3; ++k) {
+        const double t = (bestAngle + 60 * k) * kPi / 180;
+        const int a = int(std::lround(bestRadius * std::sin(t))), b = int(std::lround(bestRadius * std::cos(t)));
+        const double m = magnitude(a, b);
+        peaks[2 * k] = MaxiPeak{m, b, a};
+        peaks[2 * k + 1] = MaxiPeak{m, -b, -a};
     }
-    std::copy(best, best + 6, peaks);
 }
+
+}  // namespace
 
 int MaxiDecoder::findtopn()
 {
@@ -410,8 +428,6 @@ int MaxiDecoder::findtopn()
             }
             peaks[at] = MaxiPeak{m, b, a};
         }
-    MaxiPeak found[MAXI_PEAK_CAPACITY];
-    std::copy(peaks, peaks + peakCapacity, found);
     // Keep the hexagonal set around the strongest peak.
     const double r0 = std::hypot(peaks[0].a, peaks[0].b);
     auto angle = [](const MaxiPeak &p) { return std::atan(double(p.a) / double(p.b)) * 180.0 / 3.14159; };
@@ -433,8 +449,8 @@ int MaxiDecoder::findtopn()
         peaks[i] = MaxiPeak{0.0, 0, 0};
     if (peaks[0].magnitude <= 0)
         return 0;
-    if (kept < 6)
-        completeLattice(magnitude, found, peakCapacity);
+    if (kept < 6 || r0 < kLatticeLow || r0 > kLatticeHigh)
+        fitHexagon(magnitude, peaks);
     for (int i = 0; i < 6; ++i)
         if (!(peaks[i].magnitude > 0))
             return 0;

@@ -80,6 +80,33 @@ double gridSample(COMPLEX **g, double x, double y)
            fa * ((1 - fb) * g[a + 1][b].real + fb * g[a + 1][b + 1].real);
 }
 
+// Blur spreads each module's neighbours into it: at a pitch of a few pixels
+// an isolated dark module among light ones reads lighter than the symbol's
+// threshold, and a light one among dark ones darker. Each module is judged
+// against the threshold moved halfway toward the mean of its neighbours,
+// which leaves sharp modules, far from either, as they are.
+void judgeAgainstNeighbours(MaxiDecoder &d)
+{
+    for (int row = 0; row < MAXI_ROWS; ++row) {
+        const int odd = row & 1;
+        for (int column = 0; column < MAXI_COLUMNS - odd; ++column) {
+            const int around[6][2] = {{column - 1, row},           {column + 1, row},
+                                      {column - 1 + odd, row - 1}, {column + odd, row - 1},
+                                      {column - 1 + odd, row + 1}, {column + odd, row + 1}};
+            int sum = 0, count = 0;
+            for (const auto &n : around) {
+                const int c = n[0], r = n[1];
+                if (r < 0 || r >= MAXI_ROWS || c < 0 || c >= MAXI_COLUMNS - (r & 1))
+                    continue;
+                sum += d.moduleGrey[c][r];
+                ++count;
+            }
+            const double level = d.threshold + 0.5 * (double(sum) / count - d.threshold);
+            d.moduleDark[column][row] = d.moduleGrey[column][row] < level ? 1 : 0;
+        }
+    }
+}
+
 }  // namespace
 
 bool maxiInBullseye(int row, int column)
@@ -164,6 +191,7 @@ void MaxiDecoder::readdata()
         walk(4, 16 - i, 3, n2sector6[i]);
     moduleGrey[14][16] = highRes[192][192];
     moduleX[14][16] = moduleY[14][16] = 128;
+    judgeAgainstNeighbours(*this);
 
     // Reflectance extremes inside the quadrilateral of the corner modules.
     auto corner = [this](int column, int row) {

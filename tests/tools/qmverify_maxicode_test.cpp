@@ -468,6 +468,42 @@ std::vector<Case> camera()
 INSTANTIATE_TEST_SUITE_P(Camera, MaxiFrames, ::testing::ValuesIn(camera()),
                          [](const ::testing::TestParamInfo<Case> &i) { return i.param.name; });
 
+// Pitches of 3 to 5 pixels blurred to 0.3 of the pitch: the rows' bull's-eye
+// candidate lies off the centre by a good part of a ring, the lattice's
+// peaks sink into the spectrum's noise, where other peak families outrank
+// them, and blur spills each module's neighbours into it. A 70-character text
+// fills the symbol: data modules touch the bull's eye's outer ring.
+std::vector<Case> smallAndDense()
+{
+    std::vector<Case> cases;
+    const struct {
+        const char *name;
+        double pixels, angle, tilt;
+        bool dense;
+    } looks[] = {{"Pitch3Turned30", 3, 30, 0, false},        {"Pitch3p5Turned10", 3.5, 10, 0, false},
+                 {"Pitch4Turned0", 4, 0, 0, false},          {"Pitch4Turned2", 4, 2, 0, false},
+                 {"Pitch4p2Turned2", 4.2, 2, 0, false},      {"Pitch5Turned0", 5, 0, 0, false},
+                 {"Pitch4Turned0Tilted", 4, 0, 5, false},    {"Pitch4Turned90Tilted", 4, 90, 5, false},
+                 {"DensePitch5Turned17", 5, 17, 5, true},    {"DensePitch8Turned30", 8, 30, 5, true},
+                 {"DensePitch10Turned30", 10, 30, 5, true}};
+    for (const auto &l : looks) {
+        Case c;
+        c.name = l.name;
+        c.pixels = l.pixels;
+        c.angle = l.angle;
+        c.blur = 0.3 * l.pixels;
+        c.noise = 2;
+        c.tiltX = l.tilt;
+        if (l.dense)
+            c.data = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG, 1234567890; MAXICODE TEXT";
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndDense, MaxiFrames, ::testing::ValuesIn(smallAndDense()),
+                         [](const ::testing::TestParamInfo<Case> &i) { return i.param.name; });
+
 Case mode(const char *name, int m, const char *data, const char *primary, const char *expected)
 {
     Case c;
