@@ -30,6 +30,18 @@ namespace {
 const char kOwnKey[] = "ZGV2aWNlIEIncyBvd24ga2V5IG9mIDMyIGJ5dGVzISE=";
 const char kBundleKey[] = "YnVuZGxlIGtleSB0aGF0IG5ldmVyIGNvdW50cyEhISE=";
 
+// A camera frame of the symbol, with its quiet zones.
+void writeSymbolFrame(int symbology, const char *data, double pixelsPerModule, const QString &path)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame), path.toStdString());
+}
+
 QByteArray fileContent(const QString &path)
 {
     QFile file(path);
@@ -79,14 +91,7 @@ protected:
         config().ConfigDir = workA;
         config().DmxEnabled = 1;
         config().UpdatePublicKey = QLatin1String(kBundleKey);
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_DATAMATRIX;
-        spec.data = "QUILMARK";
-        spec.quietZones = true;
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 12;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
-                         (workA + QStringLiteral("/debug.pgm")).toStdString());
+        writeSymbolFrame(BARCODE_DATAMATRIX, "QUILMARK", 12, workA + QStringLiteral("/debug.pgm"));
         qmtest::writeFile((workA + QStringLiteral("/advcal.dat")).toStdString(), "shading of A");
         {
             GeneralSettingsPanel panel;
@@ -116,15 +121,7 @@ protected:
         ASSERT_TRUE(ownConf.contains("<DmxEnabled>0</DmxEnabled>"));
         qmtest::writeFile((workB + QStringLiteral("/advcal.dat")).toStdString(), "shading of B");
         ASSERT_TRUE(QFile::copy(bundle, root + QStringLiteral("/root/mnt/wdf.tar.gz")));
-
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_CODE39;
-        spec.data = "CODE39";
-        spec.quietZones = true;
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 4;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
-                         (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
+        writeSymbolFrame(BARCODE_CODE39, "CODE39", 4, root + QStringLiteral("/frames/01-symbol.pgm"));
     }
 
     QStringList load()

@@ -94,6 +94,7 @@ protected:
     {
         UpdateDialog dialog;
         dialog.show();
+        progress.clear();
         std::vector<Seen> seen;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -101,8 +102,12 @@ protected:
             if (!message)
                 return;
             auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"));
-            if (!ok || !ok->isVisible())
+            if (!ok || !ok->isVisible()) {
+                const QString text = labelText(message, "messageLabel");
+                if (progress.isEmpty() || progress.last() != text)
+                    progress << text;
                 return;
+            }
             seen.push_back({labelText(message, "titleLabel"), labelText(message, "messageLabel")});
             if (cancelFirst && seen.size() == 1)
                 message->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
@@ -137,6 +142,8 @@ protected:
 
     QString base, source, outside, drive, package;
     std::unique_ptr<qmtest::UpdateKey> maker;
+    // The messages shown while the update works, without buttons.
+    QStringList progress;
 };
 
 TEST_F(UpdateDialogTest, TheFormShowsTheUpdatersVersion)
@@ -156,6 +163,15 @@ TEST_F(UpdateDialogTest, ASignedPackageRunsItsScriptInAPrivateFolderAndIsThenRem
     ASSERT_EQ(titles(seen), QStringList({QStringLiteral("Software Update"), QStringLiteral("Update Finished")}));
     EXPECT_EQ(seen[1].message,
               QStringLiteral("Press OK and Zelto will power down.  You will need to restart it to use the new version"));
+    // The unpacking shows its activity from its first message on, the glyph
+    // turning a half each time: the right half first (the counter starts at
+    // 1 and is advanced before each message), then the left.
+    const QString right = QStringLiteral("<h1> Updating Software \u25D1</h1>");
+    const QString left = QStringLiteral("<h1> Updating Software \u25D0</h1>");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), right);
+    for (int i = 0; i < progress.size(); ++i)
+        EXPECT_EQ(progress[i], i % 2 == 0 ? right : left) << i;
 
     const QList<QStringList> runs = scriptRuns();
     ASSERT_EQ(runs.size(), 1);
@@ -204,11 +220,7 @@ TEST_F(UpdateDialogTest, APackageNotProvenOrNotSafeIsRefusedAndNothingRuns)
         {"one byte changed after signing",
          [&] {
              packAndSign();
-             QFile file(package);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(file.seek(20));
-             const char byte = file.peek(1).at(0);
-             file.write(QByteArray(1, static_cast<char>(byte ^ 0x40)));
+             qmtest::changeOneByte(package);
          },
          "does not match"},
         {"no key on the device",

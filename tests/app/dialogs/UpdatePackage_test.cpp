@@ -75,16 +75,7 @@ TEST_F(UpdatePackageTest, ASignatureThatDoesNotProveTheMakersPackageIsRefused)
     const Case cases[] = {
         {"no signature", [&] { QFile::remove(signature); }, "has no signature"},
         {"signed with another key", [&] { otherKey.sign(package, signature); }, "does not match"},
-        {"one byte of the package changed",
-         [&] {
-             QFile file(package);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             QByteArray bytes = file.readAll();
-             bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
-             file.seek(0);
-             file.write(bytes);
-         },
-         "does not match"},
+        {"one byte of the package changed", [&] { qmtest::changeOneByte(package); }, "does not match"},
         {"a cut signature",
          [&] {
              QFile file(signature);

@@ -70,6 +70,19 @@ inline void writeBytes(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// Changes one bit of the byte in the middle of the file, as a damaged or
+// tampered copy would.
+inline void changeOneByte(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
+    QByteArray bytes = file.readAll();
+    ASSERT_FALSE(bytes.isEmpty());
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 // Packs the members of the source folder into a gzip-compressed archive;
 // extra arguments go before the member list.
 inline void packFolder(const QString &source, const QString &archive, const QStringList &members,
