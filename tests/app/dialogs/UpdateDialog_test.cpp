@@ -56,7 +56,8 @@ protected:
         package = drive + QStringLiteral("/qmzelto_update.dat");
         QDir().mkpath(outside);
         QDir().mkpath(drive);
-        put(QStringLiteral("/proc/cmdline"), QByteArray("console=ttyS2 root=/dev/mmcblk0p6 rw\0", 39));
+        static const char kUpdateLine[] = "console=ttyS2 root=/dev/mmcblk0p6 rw\0";
+        put(QStringLiteral("/proc/cmdline"), QByteArray(kUpdateLine, sizeof kUpdateLine - 1));
         maker = std::make_unique<qmtest::UpdateKey>(base + QStringLiteral("/keys"), QStringLiteral("maker"));
         config().UpdatePublicKey = maker->devicePublicKey();
         config().softwareVersion = QStringLiteral("4.2.1");
@@ -287,11 +288,12 @@ TEST_F(UpdateDialogTest, AFailingScriptShowsUpdateFailedAndKeepsThePackage)
 TEST_F(UpdateDialogTest, OutsideUpdateModeTheUpdateAbortsAndPowersOffOnce)
 {
     packAndSign();
+    static const char kLateUpdateRoot[] = "root=/dev/mmcblk0p5\0/dev/mmcblk0p6";
     const QByteArray lines[] = {
         QByteArray("console=ttyS2 root=/dev/mmcblk0p5 rw"),
         QByteArray("console=ttyS2 root=/dev/mmcblk0p2 rw"),
         // The update root only after the line's end.
-        QByteArray("root=/dev/mmcblk0p5\0/dev/mmcblk0p6", 34),
+        QByteArray(kLateUpdateRoot, sizeof kLateUpdateRoot - 1),
         QByteArray(),
     };
     for (const QByteArray &line : lines) {
