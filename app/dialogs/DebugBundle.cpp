@@ -1,7 +1,6 @@
 #include "app/dialogs/DebugBundle.h"
 
-#include "app/dialogs/DialogSupport.h"
-#include "app/shell/CommandRunner.h"
+#include "app/dialogs/TarArchive.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 
@@ -56,20 +55,6 @@ bool freshFolder(QString *error)
     return true;
 }
 
-// Runs tar; false with its reason.
-bool runTar(const QStringList &arguments, QByteArray *output, QString *error)
-{
-    const QString tar = QStringLiteral("tar");
-    const CommandRunner::Result result = CommandRunner::run(tar, arguments);
-    if (!result.succeeded()) {
-        *error = DialogSupport::commandFailure(tar, result);
-        return false;
-    }
-    if (output)
-        *output = result.standardOutput;
-    return true;
-}
-
 bool writeConfiguration(const QString &target)
 {
     // The copy that leaves the device carries no password and no Wi-Fi key.
@@ -114,7 +99,7 @@ bool gather(QString *error, const std::function<bool(int)> &step)
 
 bool pack(const QString &archive, QString *error)
 {
-    return runTar({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
+    return TarArchive::run({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
 }
 
 bool unpack(const QString &archive, QString *error)
@@ -125,39 +110,26 @@ bool unpack(const QString &archive, QString *error)
     for (const Member &member : members())
         files.insert(member.target);
 
-    QByteArray names;
-    QByteArray listing;
-    // Listed as stored: tar would otherwise show a "../" or "/" name cut short.
-    if (!runTar({QStringLiteral("-P"), QStringLiteral("-tzf"), archive}, &names, error)
-        || !runTar({QStringLiteral("-P"), QStringLiteral("-tvzf"), archive}, &listing, error))
+    QList<TarArchive::Member> listed;
+    if (!TarArchive::list(archive, &listed, error))
         return false;
-    const QList<QByteArray> nameLines = names.split('\n');
-    const QList<QByteArray> typeLines = listing.split('\n');
-    if (nameLines.size() != typeLines.size()) {
-        *error = QStringLiteral("The bundle's member names cannot be read.");
-        return false;
-    }
     QStringList taken;
-    for (int i = 0; i < nameLines.size(); ++i) {
-        if (nameLines[i].isEmpty())
-            continue;
-        const QString name = QString::fromUtf8(nameLines[i]);
-        const char type = typeLines[i].isEmpty() ? '?' : typeLines[i].at(0);
-        const bool folder = type == 'd' && folders.contains(name);
-        const bool file = type == '-' && files.contains(name);
+    for (const TarArchive::Member &member : listed) {
+        const bool folder = member.type == 'd' && folders.contains(member.name);
+        const bool file = member.type == '-' && files.contains(member.name);
         if (!folder && !file) {
-            *error = QStringLiteral("The bundle holds %1, which is not a debug bundle's.").arg(name);
+            *error = QStringLiteral("The bundle holds %1, which is not a debug bundle's.").arg(member.name);
             return false;
         }
         if (file)
-            taken << name;
+            taken << member.name;
     }
 
     QTemporaryDir unpacked;
     if (!unpacked.isValid()
-        || !runTar({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
-                    QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
-                   nullptr, error))
+        || !TarArchive::run({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
+                             QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
+                            nullptr, error))
         return false;
     if (!freshFolder(error))
         return false;

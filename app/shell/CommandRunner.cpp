@@ -14,6 +14,7 @@ namespace {
 QMutex stateMutex;
 int recordingOverride = -1;  // -1: follow the device root and the environment
 QList<QStringList> recorded;
+QStringList recordedFolders;
 QHash<QString, int> recordedExitCodes;
 
 const char *const machinePrograms[] = {
@@ -79,10 +80,17 @@ QList<QStringList> CommandRunner::recordedCommands()
     return recorded;
 }
 
+QStringList CommandRunner::recordedWorkingDirectories()
+{
+    QMutexLocker lock(&stateMutex);
+    return recordedFolders;
+}
+
 void CommandRunner::clearRecordedCommands()
 {
     QMutexLocker lock(&stateMutex);
     recorded.clear();
+    recordedFolders.clear();
 }
 
 void CommandRunner::setRecordedExitCode(const QString &program, int exitCode)
@@ -92,23 +100,26 @@ void CommandRunner::setRecordedExitCode(const QString &program, int exitCode)
 }
 
 CommandRunner::Result CommandRunner::run(const QString &program, const QStringList &arguments,
-                                         int timeoutMs)
+                                         int timeoutMs, const QString &workingDirectory)
 {
     Result result;
     if (isRecording()) {
         const QStringList command = QStringList(program) + arguments;
         QMutexLocker lock(&stateMutex);
         recorded.append(command);
+        recordedFolders.append(workingDirectory);
         if (changesMachine(program)) {
             result.finished = true;
             result.recorded = true;
-            result.exitCode = recordedExitCodes.value(program, 0);
+            result.exitCode = recordedExitCodes.value(program, recordedExitCodes.value(QFileInfo(program).fileName(), 0));
             appendToRecordFile(command);
             return result;
         }
     }
 
     QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     if (!process.waitForStarted(timeoutMs < 0 ? 30000 : timeoutMs)) {
         result.errorText = process.errorString();

@@ -30,8 +30,9 @@ public:
 
     // Waits for the program to end; a negative timeout waits without limit.
     // A program that does not end in time is killed and counts as failed.
+    // An empty working directory leaves the program in the current one.
     static Result run(const QString &program, const QStringList &arguments = QStringList(),
-                      int timeoutMs = -1);
+                      int timeoutMs = -1, const QString &workingDirectory = QString());
 
     // Whether the program changes the machine rather than files.
     static bool changesMachine(const QString &program);
@@ -45,7 +46,11 @@ public:
 
     // Every command run or recorded while recording, program first.
     static QList<QStringList> recordedCommands();
+    // The working directory each recorded command was given, in the same
+    // order; empty for the current one.
+    static QStringList recordedWorkingDirectories();
     static void clearRecordedCommands();
-    // Exit code a recorded (not run) program reports; 0 unless set here.
+    // Exit code a recorded (not run) program reports; 0 unless set here for
+    // the program as named or, failing that, for its file name alone.
     static void setRecordedExitCode(const QString &program, int exitCode);
 };

@@ -132,6 +132,7 @@ void Configuration::setDefaults()
     // the file does not bring a stored one, so a start costs one hash at most.
     advancedPassword.clear();
     PrinterType = 0;
+    UpdatePublicKey.clear();
 
     ImageAperature = 50;
     Camera = 1;

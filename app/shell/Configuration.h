@@ -169,6 +169,9 @@ public:
     qint32 XDimenMinOpt = 0;
     qint32 XDimenMaxOpt = 0;
     qint32 PrinterType = 0;
+    // The public half of the key that signs software updates: base64 of the
+    // raw 32-byte Ed25519 key. Empty: every update is refused.
+    QString UpdatePublicKey;
 
     // Section Quilmark: the engine block
     qint32 ImageAperature = 0;

@@ -43,6 +43,7 @@ enum class Rule {
     SelectedArea,  // "top,bottom,left,right"
     Password,      // stored form of the advanced-settings password
     Secret,        // plain text that never leaves the device's own file
+    Trust,         // what updates are checked against: only the device's own file sets it
     Fixed          // written for older readers, never read
 };
 
@@ -151,6 +152,7 @@ const std::vector<Section> &sections()
             option("XDimenMaxOpt", &C::XDimenMaxOpt, &C::setXDimenMaxOption),
             special("advancedPassword", Rule::Password),
             plain("PrinterType", &C::PrinterType),
+            special("UpdatePublicKey", Rule::Trust, &C::UpdatePublicKey),
         }},
         {"Quilmark", "2", {
             plain("ImageAperature", &C::ImageAperature),
@@ -607,7 +609,8 @@ bool Configuration::readFile(FileOrigin origin)
             // next Save there: the file is saved where it was read.
             if (element.isNull() || key.rule == Rule::Fixed || key.rule == Rule::Location)
                 continue;
-            if (origin == FileOrigin::Bundle && (key.rule == Rule::Path || key.rule == Rule::Password))
+            if (origin == FileOrigin::Bundle
+                && (key.rule == Rule::Path || key.rule == Rule::Password || key.rule == Rule::Trust))
                 continue;
             const QString text = element.text();
             switch (key.rule) {

@@ -1,5 +1,6 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/ZeltoDateTime.h"
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
@@ -57,13 +58,6 @@ const char *const kGradeStyles[5] = {
     "background: #FF3232; border-color: black;border-width: 2px;",
 };
 
-// The device was started from its update partition.
-bool startedFromUpdatePartition()
-{
-    QFile cmdline(DeviceRoot::path(QStringLiteral("/proc/cmdline")));
-    return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("/dev/mmcblk0p6");
-}
-
 // A calibration file kept aside by an update goes back into place.
 void restoreKeptFile(const QString &name)
 {
@@ -112,10 +106,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->setupUi(this);
 
-    if (startedFromUpdatePartition()) {
-        // pending: settings, calibration and update dialogs (the update dialog
-        // runs here, modally, before anything else starts).
+    if (QuilmarkDatabase::isUpdateMode()) {
+        // Update mode: the update dialog is the only window, and every way
+        // out of it powers the device off.
         Utilities::Log("Started from the update partition");
+        UpdateDialog update;
+        update.exec();
     }
     if (DeviceRoot::isDevice())
         QApplication::setOverrideCursor(Qt::BlankCursor);

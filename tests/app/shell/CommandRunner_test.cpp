@@ -67,6 +67,22 @@ TEST_F(CommandRunnerTest, ArgumentsReachTheProgramWithoutAShell)
         EXPECT_FALSE(qmtest::fileExists(work.file(name))) << name;
 }
 
+TEST_F(CommandRunnerTest, AProgramRunsInTheWorkingDirectoryItIsGiven)
+{
+    const QString folder = QString::fromStdString(work.path()) + QStringLiteral("/private");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const CommandRunner::Result inFolder = CommandRunner::run(QStringLiteral("pwd"), {}, -1, folder);
+    ASSERT_TRUE(inFolder.succeeded());
+    EXPECT_EQ(QDir(QString::fromUtf8(inFolder.standardOutput).trimmed()).canonicalPath(), QDir(folder).canonicalPath());
+    const CommandRunner::Result here = CommandRunner::run(QStringLiteral("pwd"));
+    ASSERT_TRUE(here.succeeded());
+    EXPECT_EQ(QDir(QString::fromUtf8(here.standardOutput).trimmed()).canonicalPath(), QDir::current().canonicalPath());
+
+    // A recorded program keeps the folder it would have run in.
+    CommandRunner::run(QStringLiteral("/sbin/poweroff"), {}, -1, folder);
+    EXPECT_EQ(CommandRunner::recordedWorkingDirectories(), (QStringList{folder, QString(), folder}));
+}
+
 TEST_F(CommandRunnerTest, TheExitStatusDecidesSuccess)
 {
     CommandRunner::setRecording(false);

@@ -156,6 +156,7 @@ protected:
     X(XDimenMinOpt, 2)                                                 \
     X(XDimenMaxOpt, 3)                                                 \
     X(PrinterType, 2)                                                  \
+    X(UpdatePublicKey, QStringLiteral("c29tZSBrZXk="))                 \
     X(ImageAperature, 100)                                             \
     X(Camera, -3)                                                      \
     X(V0, 7)                                                           \
@@ -247,7 +248,7 @@ const struct {
         {"QrDecodeOpt", "0"}, {"ApplicationStandardsOpt", "0"}, {"UpcSupplementalOpt", "0"},
         {"ImageMode1dOpt", "0"}, {"Gs1StdOpt", "0"}, {"Mil130StdOpt", "4"}, {"PassGradeOpt", "4"},
         {"XDimenMinOpt", "0"}, {"XDimenMaxOpt", "0"}, {"advancedPassword", "352"},
-        {"PrinterType", "0"}
+        {"PrinterType", "0"}, {"UpdatePublicKey", ""}
     }},
     {"Quilmark", {
         {"ImageAperature", "50"}, {"Camera", "1"}, {"V0", "2"}, {"V1", "204"},
@@ -360,7 +361,7 @@ TEST_F(ConfigurationTest, SaveWritesTheWholeDocumentInItsLayout)
         const char *name;
         const char *id;
         int keys;
-    } sections[] = {{"General", "1", 71}, {"Quilmark", "2", 33}, {"Camera", "3", 7}, {"Wireless", "4", 3}};
+    } sections[] = {{"General", "1", 72}, {"Quilmark", "2", 33}, {"Camera", "3", 7}, {"Wireless", "4", 3}};
     QDomElement section = root.firstChildElement();
     for (const auto &expected : sections) {
         ASSERT_FALSE(section.isNull()) << expected.name;
@@ -657,6 +658,7 @@ TEST_F(ConfigurationTest, SaveToAMissingFolderFailsWithItsMessage)
 TEST_F(ConfigurationTest, DebugModeNeverWritesAndTakesNoPathsOrPasswordFromTheBundle)
 {
     Configuration &c = config();
+    c.UpdatePublicKey = QStringLiteral("ZGV2aWNlJ3Mga2V5");
     ASSERT_TRUE(c.Save());
     const std::string before = fileText();
 
@@ -665,7 +667,8 @@ TEST_F(ConfigurationTest, DebugModeNeverWritesAndTakesNoPathsOrPasswordFromTheBu
                       "<Configuration><General SectionID=\"1\">"
                       "<WorkingDir>/etc</WorkingDir><UtilsDir>/tmp/evil</UtilsDir>"
                       "<advancedPassword>1111</advancedPassword>"
-                      "<BatteryLoopInt>3000</BatteryLoopInt></General></Configuration>");
+                      "<BatteryLoopInt>3000</BatteryLoopInt>"
+                      "<UpdatePublicKey>YnVuZGxlJ3Mga2V5</UpdatePublicKey></General></Configuration>");
     gDebugMode = 1;
     ASSERT_TRUE(c.load());
     EXPECT_EQ(c.BatteryLoopInt, 3000);
@@ -673,6 +676,8 @@ TEST_F(ConfigurationTest, DebugModeNeverWritesAndTakesNoPathsOrPasswordFromTheBu
     EXPECT_EQ(c.UtilsDir, "./utils");
     EXPECT_TRUE(c.checkAdvancedPassword(QStringLiteral("352")));
     EXPECT_FALSE(c.checkAdvancedPassword(QStringLiteral("1111")));
+    // The key updates are checked against stays the device's own.
+    EXPECT_EQ(c.UpdatePublicKey, "ZGV2aWNlJ3Mga2V5");
 
     c.BatteryLoopInt = 4000;
     EXPECT_TRUE(c.Save());

@@ -1,0 +1,211 @@
+// A debug bundle taken from one device and replayed on another: the export
+// of the first device's verification, its Load on the second and the second
+// device's Verify in its main window, then the second device's restart.
+
+#include "app/dialogs/DebugDialog.h"
+#include "app/dialogs/GeneralSettingsPanel.h"
+#include "app/results/VerificationDetails.h"
+#include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/PushButtonBrowser.h"
+
+#include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/app/dialogs/DriveMessages.h"
+#include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/Pgm.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <zint.h>
+
+namespace {
+
+const char kOwnKey[] = "ZGV2aWNlIEIncyBvd24ga2V5IG9mIDMyIGJ5dGVzISE=";
+const char kBundleKey[] = "YnVuZGxlIGtleSB0aGF0IG5ldmVyIGNvdW50cyEhISE=";
+
+// A camera frame of the symbol, with its quiet zones.
+void writeSymbolFrame(int symbology, const char *data, double pixelsPerModule, const QString &path)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.data = data;
+    spec.quietZones = true;
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame), path.toStdString());
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Device A (a plain device folder of its own) has verified a Data Matrix in
+// debug mode with Data Matrix switched on; device B is the simulated device
+// of the fixture, with Data Matrix off, its own shading file, its own update
+// key and a Code 39 in front of its camera. Each device has its own working
+// folder, which is the program's current directory while it runs.
+class DebugReplayTest : public DialogWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        base = QString::fromStdString(work.path());
+        rootA = base + QStringLiteral("/deviceA");
+        workA = base + QStringLiteral("/workA");
+        workB = base + QStringLiteral("/workB");
+        for (const QString &folder : {rootA + QStringLiteral("/root/mnt"), workA, workB,
+                                      root + QStringLiteral("/root/mnt")})
+            QDir().mkpath(folder);
+        set(config().DmxEnabled, 0);
+        set(config().UpdatePublicKey, QString());
+        set(config().WorkingDir, workA);
+        set(config().ConfigDir, workA);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        gDebugMode = 0;
+        QDir::setCurrent(base);
+        DialogWindowTest::TearDown();
+    }
+
+    static Configuration &config() { return Configuration::getInstance(); }
+
+    // Device A exports its bundle; the bundle's path on A's drive.
+    QString exportOnDeviceA()
+    {
+        DeviceRoot::setRoot(rootA);
+        QDir::setCurrent(workA);
+        config().WorkingDir = workA;
+        config().ConfigDir = workA;
+        config().DmxEnabled = 1;
+        config().UpdatePublicKey = QLatin1String(kBundleKey);
+        writeSymbolFrame(BARCODE_DATAMATRIX, "QUILMARK", 12, workA + QStringLiteral("/debug.pgm"));
+        qmtest::writeFile((workA + QStringLiteral("/advcal.dat")).toStdString(), "shading of A");
+        {
+            GeneralSettingsPanel panel;
+            panel.show();
+            const QStringList seen = pressAnswering(child<QPushButton>(panel, "exportButton"));
+            EXPECT_EQ(seen.size(), 1);
+        }
+        const QStringList bundles =
+            QDir(rootA + QStringLiteral("/root/mnt")).entryList({QStringLiteral("bw_debug-*.tar.gz")}, QDir::Files);
+        EXPECT_EQ(bundles.size(), 1);
+        return bundles.isEmpty() ? QString() : rootA + QStringLiteral("/root/mnt/") + bundles.first();
+    }
+
+    // Device B as it starts: its own configuration file, shading file and
+    // camera frame; the bundle on its drive as "wdf.tar.gz".
+    void prepareDeviceB(const QString &bundle)
+    {
+        DeviceRoot::setRoot(root);
+        QDir::setCurrent(workB);
+        config().WorkingDir = workB;
+        config().ConfigDir = workB;
+        config().DmxEnabled = 0;
+        config().UpdatePublicKey = QLatin1String(kOwnKey);
+        ASSERT_TRUE(config().Save());
+        config().reload();
+        ownConf = fileContent(workB + QStringLiteral("/qmzelto.conf"));
+        ASSERT_TRUE(ownConf.contains("<DmxEnabled>0</DmxEnabled>"));
+        qmtest::writeFile((workB + QStringLiteral("/advcal.dat")).toStdString(), "shading of B");
+        ASSERT_TRUE(QFile::copy(bundle, root + QStringLiteral("/root/mnt/wdf.tar.gz")));
+        writeSymbolFrame(BARCODE_CODE39, "CODE39", 4, root + QStringLiteral("/frames/01-symbol.pgm"));
+    }
+
+    QStringList load()
+    {
+        DebugDialog dialog;
+        dialog.show();
+        return pressAnswering(child<QPushButton>(dialog, "loadButton"));
+    }
+
+    // Go Live, then Verify, in the main window; the data shown, or empty when
+    // no result came.
+    QString verifyInWindow()
+    {
+        auto *button = window->findChild<QPushButton *>(QStringLiteral("verifyButton"));
+        if (!button) {
+            ADD_FAILURE() << "no verify button";
+            return QString();
+        }
+        button->click();
+        if (!waitFor([&] { return window->state() == MainWindow::Live; }, 5000)) {
+            ADD_FAILURE() << "not live";
+            return QString();
+        }
+        button->click();
+        if (!waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000)) {
+            ADD_FAILURE() << "no result";
+            return QString();
+        }
+        const QList<PushButtonBrowser *> shown = window->findChildren<PushButtonBrowser *>();
+        return shown.isEmpty() ? QString() : shown.first()->toPlainText();
+    }
+
+    QString storedData() const
+    {
+        const QStringList found = rows(QStringLiteral("SELECT raw_data FROM verification_results WHERE "
+                                                      "verification_id = '%1'")
+                                           .arg(window->verificationId()));
+        return found.size() == 1 ? found.first() : QString();
+    }
+
+    QString base, rootA, workA, workB;
+    QByteArray ownConf;
+};
+
+TEST_F(DebugReplayTest, ABundleFromOneDeviceRepeatsItsVerificationOnAnotherUntilItRestarts)
+{
+    const QString bundle = exportOnDeviceA();
+    ASSERT_FALSE(bundle.isEmpty());
+    prepareDeviceB(bundle);
+    startWindow();
+
+    const QString ask = QStringLiteral(
+        "ask: Please put the wdf file in the usb mounted drive and make sure it is namedwdf.tar.gz.");
+    ASSERT_EQ(load(), QStringList({ask, QStringLiteral("ask: Ready to proceed")}));
+    ASSERT_EQ(gDebugMode, 1);
+    // The bundle's settings are in force, but not its update key.
+    EXPECT_EQ(config().DmxEnabled, 1);
+    EXPECT_EQ(config().UpdatePublicKey, QLatin1String(kOwnKey));
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/advcal.dat")), QByteArray("shading of A"));
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/advcal.dat.keep")), QByteArray("shading of B"));
+
+    // The bundle's image with the bundle's settings: B reads the Data Matrix
+    // its own settings leave unread.
+    EXPECT_EQ(verifyInWindow(), QStringLiteral("QUILMARK"));
+    EXPECT_EQ(storedData(), QStringLiteral("QUILMARK"));
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/qmzelto.conf")), ownConf);
+
+    // A second Load keeps B's own shading file aside, not A's.
+    ASSERT_EQ(load(), QStringList({ask, QStringLiteral("ask: Ready to proceed")}));
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/advcal.dat.keep")), QByteArray("shading of B"));
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/qmzelto.conf")), ownConf);
+
+    // The restart: a new program, debug mode off, B's own file read again.
+    window.reset();
+    gDebugMode = 0;
+    config().reload();
+    startWindow();
+    EXPECT_EQ(fileContent(workB + QStringLiteral("/advcal.dat")), QByteArray("shading of B"));
+    EXPECT_FALSE(QFileInfo::exists(workB + QStringLiteral("/advcal.dat.keep")));
+    EXPECT_EQ(config().DmxEnabled, 0);
+    EXPECT_EQ(config().UpdatePublicKey, QLatin1String(kOwnKey));
+    // Captures come from B's camera again.
+    EXPECT_EQ(verifyInWindow(), QStringLiteral("*CODE39*"));
+    EXPECT_EQ(storedData(), QStringLiteral("*CODE39*"));
+}
+
+}  // namespace
