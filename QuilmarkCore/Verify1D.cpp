@@ -697,6 +697,13 @@ void verify_component_and_linear_part(Quilmark *q)
 
 namespace {
 
+// A decoded component of a composite (CC-A, its own version table) or a
+// MicroPDF417 (CC-B and CC-C too read as MicroPDF417 versions).
+int32_t component_symbology()
+{
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+}
+
 // Grades a detected PDF417 in the current accumulator; one without rows is
 // no detection.
 void grade_pdf417(Quilmark *q)
@@ -834,23 +841,37 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // re-stored along it and a second search, with the MicroPDF417
             // row finder.
             if (image_cca_dec(1)) {
-                q->current_accum->symbology =
-                    ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+                q->current_accum->symbology = component_symbology();
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
                     verify_component_and_linear_part(q);
                 } else {
                     c_detected = 1;
                 }
+                // The linear part's search graded its own lines into the
+                // accumulator: the component's module, which sets the
+                // aperture, is measured on its lines again.
                 if (!rss_decoded && !linear_decoded && automatic) {
-                    image_cca_dec(1);
-                    SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
+                    if (image_cca_dec(1))
+                        image_cca_verify(0, 1, 0);
+                    SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
-                if (!image_cca_dec(1) && linear_decoded)
+                // The aperture's new symbol starts without the code; a
+                // last decode that fails leaves no component to report.
+                if (image_cca_dec(1)) {
+                    q->current_accum->symbology = component_symbology();
+                    image_cca_verify(0, 4, 1);
+                } else if (linear_decoded) {
                     c_detected = 0;
-                image_cca_verify(0, 4, 1);
-            } else if (!rss_decoded && !linear_decoded) {
-                stand_alone_composite = 0;
+                } else {
+                    cca_updf_decoded = 0;
+                }
+            } else {
+                // A component found by the search but not read whole is no
+                // decode: the stand-alone search below may still read it.
+                cca_updf_decoded = 0;
+                if (!rss_decoded && !linear_decoded)
+                    stand_alone_composite = 0;
             }
         }
         q->current_accum = q->primary_accum;
@@ -881,17 +902,22 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // with the MicroPDF417 row finder.
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
-            q->current_accum->symbology = ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            q->current_accum->symbology = component_symbology();
             trim_composite_region(8);
             image_cca_verify(0, 4, 1);
             cca_verified = 1;
             if (automatic) {
                 SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
                 new_symbol();
-                if (image_cca_dec(1))
+                // The new symbol starts without its symbology: the second
+                // decode decides it again.
+                cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
+                if (cca_updf_decoded) {
+                    q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
+                }
             }
-            if (!c_detected)
+            if (!c_detected && cca_updf_decoded)
                 u_decoded = 1;
         }
     }

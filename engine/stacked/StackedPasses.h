@@ -8,7 +8,9 @@
 // Composite component or MicroPDF417: mode 0 search, 1 full decode.
 bool image_cca_dec(int mode);
 void image_cca_verify(int a, int b, int c);
-void trim_composite_region(int margin);
+// Narrows the composite region next to the linear component to `rows` rows
+// of the component (0: the version's rows) in camera mode.
+void trim_composite_region(int rows);
 // Starts a new MicroPDF417 or composite symbol over the same stored lines:
 // the version search and votes restart, and every line's findings are
 // cleared.
