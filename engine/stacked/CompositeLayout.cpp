@@ -287,31 +287,6 @@ void layout(int firstLine, int lastLine, int *first, int *last, int *height)
     search_layout(firstLine, lastLine, first, last, height);
 }
 
-// Lines to grade per row: n spread over the rows, the remainder from the
-// middle outward (or every R / n-th row when lines are scarce).
-void row_counts(int n, int rows, int *counts)
-{
-    for (int r = 0; r < rows; ++r)
-        counts[r] = n / rows;
-    const int extra = n % rows;
-    if (extra == 0)
-        return;
-    if (2 * n < rows) {
-        const int step = rows / n;
-        int r = (rows % n) / 2;
-        for (int k = 0; k < extra && r < rows; ++k, r += step)
-            ++counts[r];
-        return;
-    }
-    int r = rows / 2;
-    for (int k = 0; k < extra; ++k) {
-        ++counts[r];
-        r = k % 2 == 0 ? rows / 2 - (k / 2 + 1) : rows / 2 + (k / 2 + 1);
-        if (r < 0 || r >= rows)
-            break;
-    }
-}
-
 int clamp_line(int line)
 {
     return line < 0 ? 0 : line >= scan_count ? scan_count - 1 : line;
@@ -468,6 +443,31 @@ const RapSlot *decode_rap(const uint32_t *widths, int forward, unsigned *total)
     const HashEntry &h = rap_hash_table.entries[hash_of(e)];
     const int key = e[0] * 10000 + e[1] * 1000 + e[2] * 100 + e[3] * 10 + e[4];
     return h.slot.number0 >= 0 && h.key == key ? &h.slot : nullptr;
+}
+
+// Lines to grade per row: n spread over the rows, the remainder from the
+// middle outward (or every R / n-th row when lines are scarce).
+void lines_per_row(int n, int rows, int *counts)
+{
+    for (int r = 0; r < rows; ++r)
+        counts[r] = n / rows;
+    const int extra = n % rows;
+    if (extra == 0)
+        return;
+    if (2 * n < rows) {
+        const int step = rows / n;
+        int r = (rows % n) / 2;
+        for (int k = 0; k < extra && r < rows; ++k, r += step)
+            ++counts[r];
+        return;
+    }
+    int r = rows / 2;
+    for (int k = 0; k < extra; ++k) {
+        ++counts[r];
+        r = k % 2 == 0 ? rows / 2 - (k / 2 + 1) : rows / 2 + (k / 2 + 1);
+        if (r < 0 || r >= rows)
+            break;
+    }
 }
 
 int rap_cca_range(int rap, int start, int rows)
@@ -638,7 +638,7 @@ void image_cca_verify(int areaOnly, int, int)
     int counts[RAP_ROWS] = {};
     const int n = this_area != nullptr ? num_steps() : 1;
     if (rows > 0 && rows <= RAP_ROWS && n > 0)
-        row_counts(n, rows, counts);
+        lines_per_row(n, rows, counts);
     if (height < 0)
         std::swap(first, last);
     ccaVersion->upsideDown = last < first ? 1 : 0;

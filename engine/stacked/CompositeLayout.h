@@ -36,5 +36,7 @@ int left_first_offset(int first, int height);
 // The linear component's lines and the composite region from the
 // component's extent (height < 0: upside down).
 void set_linear_scans(int first, int last, int height);
+// Lines to grade in each of rows rows when n lines are asked for.
+void lines_per_row(int n, int rows, int *counts);
 // Grades the current line as a scan of the component's RAPs.
 void cca_ansi();

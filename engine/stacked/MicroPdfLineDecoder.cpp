@@ -352,10 +352,13 @@ void procDcd()
 
 // A second codeword into a slot whose points depend on what it held: 3 for
 // a slot never seen, 2 for one skipped by a gap, none for a slot this layout
-// has not; a codeword already there is overwritten without points.
+// has not. A codeword already there was read beside its own RAP and stays:
+// the "codeword" behind it may be the centre RAP and part of its neighbour
+// (on a three-column row read right to left that reads as a valid codeword
+// of the row's cluster and would take the place of the true one).
 void fill_slot(RowRecord &r, int32_t &slot, int32_t &element, int value, int index)
 {
-    if (slot == kNone)
+    if (slot == kNone || valid_field(slot))
         return;
     if (slot == kNever)
         r.score += 3;
