@@ -50,6 +50,7 @@
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -697,6 +698,18 @@ void verify_component_and_linear_part(Quilmark *q)
 
 namespace {
 
+// The lines stored again along the tilt of the MicroPDF417 or component
+// whose version the lines read; false when no tilt was measured.
+bool restore_along_updf_tilt()
+{
+    if (!image_updf_tilt_calculation())
+        return false;
+    new_image();
+    new_symbol();
+    store_tilted_scans(4);
+    return true;
+}
+
 // A decoded component of a composite (CC-A, its own version table) or a
 // MicroPDF417 (CC-B and CC-C too read as MicroPDF417 versions).
 int32_t component_symbology()
@@ -833,13 +846,13 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         }
     }
     if (do_cca || s.UpdfEnter() != 0) {
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
         if (image_cca_dec(0)) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            // pending: in camera mode without a DataBar decode and with
-            // stand_alone_composite, the MicroPDF417 tilt measure, the lines
-            // re-stored along it and a second search, with the MicroPDF417
-            // row finder.
+            if (camera_mode() && !rss_decoded && stand_alone_composite && restore_along_updf_tilt())
+                image_cca_dec(0);
             if (image_cca_dec(1)) {
                 q->current_accum->symbology = component_symbology();
                 trim_composite_region(stand_alone_composite ? 8 : 0);
@@ -897,9 +910,12 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         make_current(q->current_accum);
         new_symbol();
         stand_alone_composite = 1;
-        // pending: in camera mode, a symbol found by image_cca_dec(1) has its
-        // tilt measured and the lines re-stored along it (digitiser mode 4),
-        // with the MicroPDF417 row finder.
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
+        // A tilted symbol's lines cross its rows: they read its version and
+        // its RAPs, which give the tilt, but too few codewords to decode.
+        if (camera_mode() && (image_cca_dec(1) || phase1Flag == 0))
+            restore_along_updf_tilt();
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
             q->current_accum->symbology = component_symbology();

@@ -15,6 +15,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TiltedScans.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
@@ -651,8 +652,16 @@ void image_cca_verify(int areaOnly, int, int)
     ::first = first + d / 2;
     ::last = last - d / 2;
     if (compute_process == 1) {
-        // pending: the tilt points of the trusted lines' right RAPs, with the
-        // MicroPDF417 tilt measure.
+        const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+        for (int k = ::first; k <= ::last && k < MAX_STORED_LINES; ++k) {
+            if (k < 0 || store->left_status[k] != 1 || store->right_rap_pos[k] == 0)
+                continue;
+            const int at = store->right_rap_pos[k] / 16;
+            if (vertical)
+                add_updf_point_to_line(at, k);
+            else
+                add_updf_point_to_line(k, scanLeft + at);
+        }
         return;
     }
     // pending: the camera's inspection zone around the graded lines, with
