@@ -710,11 +710,11 @@ bool restore_along_updf_tilt()
     return true;
 }
 
-// A decoded component of a composite (CC-A, its own version table) or a
-// MicroPDF417 (CC-B and CC-C too read as MicroPDF417 versions).
+// A decoded component of a composite (CC-A, its own versions; CC-B, a
+// MicroPDF417 version whose first codeword is 920) or a MicroPDF417.
 int32_t component_symbology()
 {
-    return ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET || ccb_found() ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
 }
 
 // Grades a detected PDF417 in the current accumulator; one without rows is

@@ -56,6 +56,7 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -554,6 +555,45 @@ Result composite_result()
     return r;
 }
 
+// A CC-C composite, read on the PDF417 road: its data codewords are the
+// composite's compressed bit field. The linear part's code, the lower grade,
+// the linear data followed by the component's; a CC-C whose bit field does
+// not decode is no component, and one without its linear part keeps the
+// component's code and data with grade F.
+Result ccc_result()
+{
+    char text[ANSI_DATA_LEN] = {};
+    const int decoded = dcdCCBytes(GetPDFDataBuffer(), GetPDFDataBufferLength(), text);
+    const std::string component(text, decoded ? strnlen(text, sizeof text) : 0);
+    ANSI_Accum *linear = nullptr;
+    for (ANSI_Accum *a : {qm.component_accum, qm.primary_accum})
+        if (linear == nullptr && holds_data(a) && a->symbology != SYMBOLOGY_PDF417 && !is_component_code(a->symbology))
+            linear = a;
+    if (linear == nullptr || !c_detected) {
+        if (component.empty())
+            return Result{};
+        Result r = decoded_result("CC-C", SYMBOLOGY_CCA, component.data(), component.size());
+        r.letter = 'F';
+        r.tenths = 0;
+        return r;
+    }
+    const std::string data = accum_data(linear) + component;
+    Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
+    grade_as_reported(linear, r);
+    if (component.empty()) {
+        r.letter = 'F';
+        r.tenths = 0;
+        return r;
+    }
+    Result part;
+    grade_as_reported(qm.primary_accum, part);
+    if (part.tenths < r.tenths) {
+        r.letter = part.letter;
+        r.tenths = part.tenths;
+    }
+    return r;
+}
+
 // The first decoded two-dimensional symbology with its text.
 Result two_dimensional_result()
 {
@@ -655,12 +695,11 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    // A PDF417 detected but not decoded is reported, with no data. So is a
-    // composite's CC-C component: its data codewords are the composite's
-    // compressed bit field, not text.
-    // pending: the CC-C data (MicroPDF417 and composite symbols read and graded).
+    // A PDF417 detected but not decoded is reported, with no data.
     if (cca_updf_decoded != 0)
         return composite_result();
+    if (p_decoded && GetIsCCC())
+        return ccc_result();
     if (core->Decoded1D() != 0 && !(p_detected && (!p_decoded || GetIsCCC())))
         return linear_result();
     if (core->Decoded2D() != 0)
