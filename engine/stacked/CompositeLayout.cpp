@@ -1,6 +1,7 @@
 #include "engine/stacked/CompositeLayout.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -510,9 +511,120 @@ void cca_check_trust(int line)
     store->left_status[line] = score >= (k + 1) / 2 ? 1 : -1;
 }
 
-// pending: the search for RAPs the line decoder missed between trusted
-// lines; until then the layout works from the RAPs the rows gave.
-void cca_fill_in() {}
+namespace {
+
+struct RapColumn {
+    int32_t *mark;
+    int32_t *pos;
+    int32_t *index;
+    int family;
+    int start;
+    bool left;
+};
+
+// The nearest line from `from` in steps of `step` (same parity), strictly
+// between a and z, that is trusted and holds the column's RAP; -1 none.
+int trusted_neighbour(const RapColumn &c, int from, int step, int a, int z)
+{
+    const MultiScanImage *store = the_image;
+    for (int l = from + step; l > a && l < z; l += step)
+        if (store->left_status[l] == 1 && c.mark[l] > 0)
+            return l;
+    return -1;
+}
+
+// The column's RAP on the current line `line`, near where its neighbours
+// read theirs.
+void fill_in_column(const RapColumn &c, int line, int a, int z)
+{
+    MultiScanImage *store = the_image;
+    const int u = trusted_neighbour(c, line, -2, a, z);
+    const int d = trusted_neighbour(c, line, 2, a, z);
+    if (u < 0 && d < 0)
+        return;
+    int p;
+    if (u >= 0 && d >= 0)
+        p = c.pos[u] + ((c.pos[d] - c.pos[u]) * (line - u) + (d - u) / 2) / (d - u);
+    else
+        p = c.pos[u >= 0 ? u : d];
+    const int reference = u >= 0 ? u : d;
+    const int forward = store->line_reversed[reference] == 0 ? 1 : 0;
+    const int n = data_len;
+    int start = -1;
+    int k = forward ? 0 : 1;
+    for (; k < n - 2; k += 2) {
+        const int lo = static_cast<int>(run_count[k]);
+        const int hi = static_cast<int>(run_count[k + 2]);
+        if ((lo <= p || (k < 2 && c.family == 0)) && p <= hi) {
+            if (c.left)
+                start = lo + hi < 2 * p ? k + 3 : k + 1;
+            else
+                start = hi - p < p - lo ? k + 3 : k + 1;
+            break;
+        }
+    }
+    if (start < 0)
+        start = k + 1;
+    const int lowNumber = u >= 0 && d >= 0 ? std::min(c.mark[u], c.mark[d]) : 1;
+    const int highNumber = u >= 0 && d >= 0 ? std::max(c.mark[u], c.mark[d]) : RAP_ROWS;
+    for (int j = 0;; j += 2) {
+        const int candidates[2] = {start - j, start + j};
+        for (int t = 0; t < (j == 0 ? 1 : 2); ++t) {
+            const int i = candidates[t];
+            if (i < 1 || i > n - 7 || std::abs(static_cast<int>(run_count[i]) - p) > 2000)
+                return;
+            unsigned total = 0;
+            const RapSlot *slot = decode_rap(load_buf + i, forward, &total);
+            if (slot == nullptr || slot->family != c.family)
+                continue;
+            const int number = slot->number0 + 1;
+            if (!rap_cca_range(number, c.start, version().rows) || number < lowNumber || number > highNumber)
+                continue;
+            c.mark[line] = number;
+            c.index[line] = i;
+            c.pos[line] = static_cast<int32_t>(run_count[i - 1]);
+            store->line_reversed[line] = i % 2 == 0 ? 1 : 0;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void cca_fill_in()
+{
+    MultiScanImage *store = the_image;
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    int a = lines;
+    int z = -1;
+    for (int l = 0; l < lines; ++l) {
+        if (store->left_status[l] == 1) {
+            if (a == lines)
+                a = l;
+            z = l;
+        }
+    }
+    const int k = version().columns;
+    const RapColumn columns[3] = {
+        {store->left_mark, store->left_rap_pos, store->left_rap_index, 0, version().startRap, true},
+        {store->centre_mark, store->centre_rap_pos, store->centre_rap_index, 1, centre_start(), false},
+        {store->right_mark, store->right_rap_pos, store->right_rap_index, 0, right_start(), false},
+    };
+    const bool wanted[3] = {k != 3, k >= 3, true};
+    for (int line = a; line < z; ++line) {
+        bool needs = false;
+        for (int c = 0; c < 3; ++c)
+            needs = needs || (wanted[c] && columns[c].mark[line] == -1);
+        if (!needs)
+            continue;
+        curscan = line;
+        setup_scan_from_stored(line);
+        qmglobal_right = load_buf + (data_len > 0 ? data_len - 1 : 0);
+        for (int c = 0; c < 3; ++c)
+            if (wanted[c] && columns[c].mark[line] == -1)
+                fill_in_column(columns[c], line, a, z);
+    }
+}
 
 int left_first_offset(int first, int height)
 {

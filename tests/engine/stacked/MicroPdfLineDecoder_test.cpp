@@ -11,16 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "QuilmarkCore/MemoryBank.h"
+#include "QuilmarkCore/Settings.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/DataBar.h"
 #include "engine/linear/Gs1BitFields.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/CompositeLayout.h"
 #include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/stacked/StackedScanGrading.h"
 #include "engine/stacked/SymbolVersions.h"
@@ -417,6 +421,21 @@ TEST_F(RapReading, Rap28DecodabilityAndGain)
     EXPECT_EQ(pdf_bwg, 14);
 }
 
+// Centre RAP 32 (1 3 1 1 1 3, e = 4 4 2 2 4) has bars of 1 + 1 + 1 = 3
+// modules: drawn true, it has no bar-width gain.
+TEST_F(RapReading, CentreRap32HasThreeBarModules)
+{
+    line({10, 30, 10, 10, 10, 30}, 200);
+    direct = 0;
+    unsigned total = 0;
+    const RapSlot *slot = decode_rap(load_buf + 1, 1, &total);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->number0, 31);
+    EXPECT_EQ(slot->family, 1);
+    RAP_decodability(load_buf + 1, 31, 2, 0);
+    EXPECT_EQ(pdf_bwg, 0);
+}
+
 TEST_F(RapReading, QuietZoneOfTwentyModulesCountsAsWide)
 {
     line({20, 20, 10, 10, 20, 20}, 200);  // 20 modules before a left RAP
@@ -515,6 +534,94 @@ TEST(MicroPdfLayout, TwoColumnLineTrustedOnRowAgreement)
     store->left_status[0] = 0;
     ccaVersion = savedVersion;
     rowInfo = savedRow;
+}
+
+// Seven stored lines of a four-column version with rows from RAP 7 (version
+// 18); line 3 lost its left RAP, which lines 1 and 5 read as 7 and 9.
+class FillIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSettings_ = currentSystemSetup;
+        settings_ = BuiltInSettings();
+        settings_.SetCamera(1);
+        currentSystemSetup = &settings_;
+        samplesPerScan = 400;
+        rows_.assign(kLines, std::vector<unsigned char>(400, 0));
+        for (int i = 0; i < IMAGE_SCANS_LEN; ++i)
+            image_scans[i] = i < kLines ? rows_[size_t(i)].data() : nullptr;
+        ASSERT_EQ(init_image(), 1);
+        new_image();
+        savedVersion_ = ccaVersion;
+        ccaVersion = &symDefTable[18];
+        savedCount_ = scan_count;
+    }
+    void TearDown() override
+    {
+        scan_count = savedCount_;
+        ccaVersion = savedVersion_;
+        new_image();
+        free_image();
+        for (unsigned char *&row : image_scans)
+            row = nullptr;
+        currentSystemSetup = savedSettings_;
+    }
+    // Every line: a quiet zone of 20 modules, six RAP elements and a
+    // codeword's eight, 16 units a module.
+    void store(const std::vector<uint32_t> &rapOfLine3)
+    {
+        static const uint32_t kOther[6] = {2, 2, 1, 1, 2, 2};
+        static const uint32_t kCodeword[8] = {5, 1, 1, 1, 1, 1, 1, 6};
+        new_image();
+        for (int line = 0; line < kLines; ++line) {
+            load_buf = deltarray + 1;
+            pos_peaks = max_peaks;
+            neg_peaks = min_peaks;
+            def_col = def_location_col;
+            def_row = def_location_row;
+            std::vector<uint32_t> w = {20};
+            for (int k = 0; k < 6; ++k)
+                w.push_back(line == 3 ? rapOfLine3[size_t(k)] : kOther[k]);
+            w.insert(w.end(), kCodeword, kCodeword + 8);
+            w.push_back(20);
+            data_len = static_cast<uint16_t>(w.size());
+            for (size_t k = 0; k < w.size(); ++k)
+                load_buf[k] = 16 * w[k];
+            sample_len = 100;
+            store_scan_to_image();
+        }
+        scan_count = kLines;
+        MultiScanImage *image = the_image;
+        for (int line = 0; line < kLines; ++line) {
+            const bool trusted = line != 2 && line != 3 && line != 4;
+            image->left_status[line] = trusted ? 1 : -1;
+            image->left_mark[line] = line == 1 ? 7 : line == 5 ? 9 : line == 3 ? -1 : 8;
+            image->centre_mark[line] = 8;
+            image->right_mark[line] = 8;
+            image->left_rap_pos[line] = 16 * 20;
+            image->line_reversed[line] = 0;
+        }
+    }
+    static constexpr int kLines = 7;
+    Settings settings_;
+    Settings *savedSettings_ = nullptr;
+    SymbolVersion *savedVersion_ = nullptr;
+    int savedCount_ = 0;
+    std::vector<std::vector<unsigned char>> rows_;
+};
+
+TEST_F(FillIn, AcceptsTheRapBetweenItsNeighboursOnly)
+{
+    store({3, 1, 3, 1, 1, 1});  // e = 4 4 4 2 2: RAP 8
+    cca_fill_in();
+    EXPECT_EQ(the_image->left_mark[3], 8);
+    EXPECT_EQ(the_image->left_rap_index[3], 1);
+    EXPECT_EQ(the_image->left_rap_pos[3], 16 * 20);
+    EXPECT_EQ(the_image->line_reversed[3], 0);
+
+    store({4, 1, 2, 1, 1, 1});  // e = 5 3 3 2 2: RAP 10, beyond 9
+    cca_fill_in();
+    EXPECT_EQ(the_image->left_mark[3], -1);
 }
 
 }  // namespace
