@@ -263,6 +263,43 @@ void overwritePdf417Codeword(Symbol &sym, int row, int column, int source)
     redraw(sym);
 }
 
+void overwriteMicroPdf417Codeword(Symbol &sym, int row, int column, int source)
+{
+    Piece &p = sym.pieces.at(0);
+    // Row layouts by width: left RAP (10 modules), the columns with the
+    // centre RAP (10) between the second and third of three or four, the
+    // right RAP and its closing bar (11).
+    struct Layout {
+        int width;
+        int first[4];
+    };
+    static const Layout kLayouts[] = {{38, {10}}, {55, {10, 27}}, {82, {10, 37, 54}}, {99, {10, 27, 54, 71}}};
+    const Layout *layout = nullptr;
+    int columns = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (kLayouts[k].width == p.cols) {
+            layout = &kLayouts[k];
+            columns = k + 1;
+        }
+    }
+    if (layout == nullptr || row < 0 || row >= p.rows || column < 0 || column >= columns || source >= columns)
+        throw std::invalid_argument("no such MicroPDF417 data codeword");
+    bool dark[kPdf417Modules];
+    if (source >= 0) {
+        for (int m = 0; m < kPdf417Modules; ++m)
+            dark[m] = p.at(row, layout->first[source] + m).dark;
+    } else {
+        static const int kWidths[8] = {3, 2, 2, 2, 2, 2, 2, 2};
+        int m = 0;
+        for (int e = 0; e < 8; ++e)
+            for (int k = 0; k < kWidths[e]; ++k)
+                dark[m++] = e % 2 == 0;
+    }
+    for (int m = 0; m < kPdf417Modules; ++m)
+        setDark(sym, row, layout->first[column] + m, dark[m]);
+    redraw(sym);
+}
+
 std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed)
 {
     std::mt19937 gen(seed);

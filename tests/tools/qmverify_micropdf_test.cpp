@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RenderCodewords.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -114,6 +115,49 @@ TEST(QmverifyMicroPdf417, TiltedSymbolIsReadAlongItsRows)
         const Line l = qmtest::verify_frame(Render(micro("MICROPDF SWEEP", columns), 4, 5), "--set UpdfEnter=1", dir);
         EXPECT_EQ(l.code, kMicroPdf) << columns << " columns";
         EXPECT_EQ(l.data, "MICROPDF\\x20SWEEP") << columns << " columns";
+    }
+}
+
+// A four-column MicroPDF417 of 20 rows has 26 check codewords, 24 of them
+// for correction: erasures + 2 x errors = k leave ((24 - k) x 100 + 12) / 24
+// percent unused, 83, 58, 42, 29 and 17 for k = 4, 10, 14, 17, 20: grades A,
+// B, C, D and F (cut-offs 62, 50, 37, 25). At k = 26 nothing is decoded.
+TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
+{
+    qmtest::TempDir dir;
+    std::string data;
+    for (int i = 0; i < 90; ++i)
+        data.push_back(static_cast<char>('A' + i % 26));
+    struct Case {
+        int erasures;
+        int errors;
+        char grade;  // 0: no decode
+    } cases[] = {{2, 1, 'A'}, {4, 3, 'B'}, {6, 4, 'C'}, {7, 5, 'D'}, {8, 6, 'F'}, {10, 8, 0}};
+    for (const Case &c : cases) {
+        qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
+        ASSERT_EQ(symbol.pieces.at(0).rows, 20);
+        // One damaged codeword per row, in the columns beside the centre RAP:
+        // errors first, in the rows of text (the row's codeword of the column
+        // beyond, which differs), then erasures, down into the padding.
+        int row = 0;
+        for (int e = 0; e < c.errors; ++e, ++row)
+            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, row % 2 == 0 ? 0 : 3);
+        for (int e = 0; e < c.erasures; ++e, ++row)
+            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, -1);
+        qmtest::FrameSpec frame;
+        frame.pixelsPerModule = 4;
+        frame.dark = 20;
+        frame.light = 220;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, frame), "--set UpdfEnter=1", dir);
+        const int k = c.erasures + 2 * c.errors;
+        if (c.grade == 0) {
+            EXPECT_EQ(l.decoded, 0) << "k = " << k;
+            EXPECT_EQ(l.data, "") << "k = " << k;
+        } else {
+            EXPECT_EQ(l.code, kMicroPdf) << "k = " << k;
+            EXPECT_EQ(l.data, data) << "k = " << k;
+            EXPECT_EQ(l.grade, c.grade) << "k = " << k;
+        }
     }
 }
 
