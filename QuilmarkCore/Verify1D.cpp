@@ -50,6 +50,7 @@
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -697,6 +698,25 @@ void verify_component_and_linear_part(Quilmark *q)
 
 namespace {
 
+// The lines stored again along the tilt of the MicroPDF417 or component
+// whose version the lines read; false when no tilt was measured.
+bool restore_along_updf_tilt()
+{
+    if (!image_updf_tilt_calculation())
+        return false;
+    new_image();
+    new_symbol();
+    store_tilted_scans(4);
+    return true;
+}
+
+// A decoded component of a composite (CC-A, its own versions; CC-B, a
+// MicroPDF417 version whose first codeword is 920) or a MicroPDF417.
+int32_t component_symbology()
+{
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET || ccb_found() ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+}
+
 // Grades a detected PDF417 in the current accumulator; one without rows is
 // no detection.
 void grade_pdf417(Quilmark *q)
@@ -826,31 +846,45 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         }
     }
     if (do_cca || s.UpdfEnter() != 0) {
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
         if (image_cca_dec(0)) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            // pending: in camera mode without a DataBar decode and with
-            // stand_alone_composite, the MicroPDF417 tilt measure, the lines
-            // re-stored along it and a second search, with the MicroPDF417
-            // row finder.
+            if (camera_mode() && !rss_decoded && stand_alone_composite && restore_along_updf_tilt())
+                image_cca_dec(0);
             if (image_cca_dec(1)) {
-                q->current_accum->symbology =
-                    ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+                q->current_accum->symbology = component_symbology();
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {
                     verify_component_and_linear_part(q);
                 } else {
                     c_detected = 1;
                 }
+                // The linear part's search graded its own lines into the
+                // accumulator: the component's module, which sets the
+                // aperture, is measured on its lines again.
                 if (!rss_decoded && !linear_decoded && automatic) {
-                    image_cca_dec(1);
-                    SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
+                    if (image_cca_dec(1))
+                        image_cca_verify(0, 1, 0);
+                    SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
-                if (!image_cca_dec(1) && linear_decoded)
+                // The aperture's new symbol starts without the code; a
+                // last decode that fails leaves no component to report.
+                if (image_cca_dec(1)) {
+                    q->current_accum->symbology = component_symbology();
+                    image_cca_verify(0, 4, 1);
+                } else if (linear_decoded) {
                     c_detected = 0;
-                image_cca_verify(0, 4, 1);
-            } else if (!rss_decoded && !linear_decoded) {
-                stand_alone_composite = 0;
+                } else {
+                    cca_updf_decoded = 0;
+                }
+            } else {
+                // A component found by the search but not read whole is no
+                // decode: the stand-alone search below may still read it.
+                cca_updf_decoded = 0;
+                if (!rss_decoded && !linear_decoded)
+                    stand_alone_composite = 0;
             }
         }
         q->current_accum = q->primary_accum;
@@ -876,22 +910,30 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         make_current(q->current_accum);
         new_symbol();
         stand_alone_composite = 1;
-        // pending: in camera mode, a symbol found by image_cca_dec(1) has its
-        // tilt measured and the lines re-stored along it (digitiser mode 4),
-        // with the MicroPDF417 row finder.
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
+        // A tilted symbol's lines cross its rows: they read its version and
+        // its RAPs, which give the tilt, but too few codewords to decode.
+        if (camera_mode() && (image_cca_dec(1) || phase1Flag == 0))
+            restore_along_updf_tilt();
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
-            q->current_accum->symbology = ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+            q->current_accum->symbology = component_symbology();
             trim_composite_region(8);
             image_cca_verify(0, 4, 1);
             cca_verified = 1;
             if (automatic) {
                 SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
                 new_symbol();
-                if (image_cca_dec(1))
+                // The new symbol starts without its symbology: the second
+                // decode decides it again.
+                cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
+                if (cca_updf_decoded) {
+                    q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
+                }
             }
-            if (!c_detected)
+            if (!c_detected && cca_updf_decoded)
                 u_decoded = 1;
         }
     }

@@ -16,6 +16,7 @@
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "QuilmarkCore/Verify1D.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
@@ -259,6 +260,51 @@ void BM_VerifyPdf417TenColumns(benchmark::State &state)
 }
 void BM_VerifyNoSymbolPdf417On(benchmark::State &state) { verify_pdf417(state, empty_frame(), false); }
 
+// MicroPDF417 and composite search switched on (and off again for the
+// benchmarks after it): a MicroPDF417 of four columns and an EAN-13 with a
+// CC-A component, both at 4 pixels per module.
+void verify_micro_pdf417(benchmark::State &state, const qmtest::SymbolSpec &spec)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextUpdfEnter(1);
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.noiseSigma = 2;
+    const std::vector<unsigned char> pixels = qmtest::renderFrame(qmtest::encodeSymbol(spec), frame).pixels;
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (cca_updf_decoded == 0)
+        state.SkipWithError("the frame did not decode");
+    for (auto *context : {core.settingsHolder->contextSettings1, core.settingsHolder->contextSettings2})
+        context->SetContextUpdfEnter(0);
+}
+
+void BM_VerifyMicroPdf417FourColumns(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.option2 = 4;
+    spec.data = "QUILMARK MICROPDF417 BENCH: four columns";
+    spec.quietZones = true;
+    verify_micro_pdf417(state, spec);
+}
+
+void BM_VerifyEan13CcA(benchmark::State &state)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_EANX_CC;
+    spec.primary = "9501101530003";
+    spec.data = "[10]ABC123";
+    spec.option1 = 1;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    verify_micro_pdf417(state, spec);
+}
+
 }  // namespace
 
 BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -280,5 +326,7 @@ BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 BENCHMARK(BM_VerifyPdf417TenColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolPdf417On)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyMicroPdf417FourColumns)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyEan13CcA)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -39,6 +39,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
+#include "QuilmarkCore/Verify1D.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/device/EngineFiles.h"
@@ -56,6 +57,7 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -463,6 +465,24 @@ Result decoded_result(const char *kind, int code, const char *text, size_t lengt
     return r;
 }
 
+// The grade the printed report gives the symbol of accumulator a, by the
+// same rules: a required add-on that is missing or a failing magnification
+// make it F; a stacked code takes its error correction into account.
+void grade_as_reported(ANSI_Accum *a, Result &r)
+{
+    ANSI_Accum *const reported = qm.current_accum;
+    qm.current_accum = a;
+    const std::string grade = print_text_ansi_grade(&qm);
+    qm.current_accum = reported;
+    char letter = 'F';
+    int whole = 0;
+    int tenth = 0;
+    if (std::sscanf(grade.c_str(), "%c(%d.%d)", &letter, &whole, &tenth) != 3)
+        throw Failure{"the engine's grade text \"" + grade + "\" has no grade"};
+    r.letter = letter;
+    r.tenths = 10 * whole + tenth;
+}
+
 Result linear_result()
 {
     const ANSI_Accum *a = qm.primary_accum;
@@ -476,19 +496,102 @@ Result linear_result()
                                     static_cast<size_t>(GetPDFDataBufferLength()))
                    : decoded_result("linear", a->symbology, average.decoded_data,
                                     strnlen(average.decoded_data, sizeof average.decoded_data));
-    // The grade the printed report gives the symbol, by the same rule: a
-    // required add-on that is missing or a failing magnification make it F.
-    ANSI_Accum *const reported = qm.current_accum;
-    qm.current_accum = qm.primary_accum;
-    const std::string grade = print_text_ansi_grade(&qm);
-    qm.current_accum = reported;
-    char letter = 'F';
-    int whole = 0;
-    int tenth = 0;
-    if (std::sscanf(grade.c_str(), "%c(%d.%d)", &letter, &whole, &tenth) != 3)
-        throw Failure{"the engine's grade text \"" + grade + "\" has no grade"};
-    r.letter = letter;
-    r.tenths = 10 * whole + tenth;
+    grade_as_reported(qm.primary_accum, r);
+    return r;
+}
+
+bool is_component_code(int code)
+{
+    return code == SYMBOLOGY_UPDF || code == SYMBOLOGY_CCA;
+}
+
+bool holds_data(const ANSI_Accum *a)
+{
+    return a != nullptr && a->symbology != 0 && a->average_profile.decoded_data[0] != '\0';
+}
+
+std::string accum_data(const ANSI_Accum *a)
+{
+    const ANSI_Profile &average = a->average_profile;
+    return std::string(average.decoded_data, strnlen(average.decoded_data, sizeof average.decoded_data));
+}
+
+// A MicroPDF417, or a composite as one symbol: the linear part's code, the
+// lower of the two parts' grades, and the linear part's data followed by the
+// component's, whichever accumulator holds which part. A component without
+// its linear part keeps its own code and data, with grade F.
+Result composite_result()
+{
+    ANSI_Accum *component = nullptr;
+    ANSI_Accum *linear = nullptr;
+    for (ANSI_Accum *a : {qm.primary_accum, qm.component_accum}) {
+        if (!holds_data(a))
+            continue;
+        ANSI_Accum *&part = is_component_code(a->symbology) ? component : linear;
+        if (part == nullptr)
+            part = a;
+    }
+    if (component == nullptr)
+        return linear_result();
+    if (linear == nullptr || !c_detected) {
+        const std::string data = accum_data(component);
+        Result r = decoded_result("MicroPDF417 or composite", component->symbology, data.data(), data.size());
+        if (component->symbology == SYMBOLOGY_UPDF) {
+            grade_as_reported(component, r);
+        } else {
+            r.letter = 'F';
+            r.tenths = 0;
+        }
+        return r;
+    }
+    const std::string data = accum_data(linear) + accum_data(component);
+    Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
+    Result part;
+    grade_as_reported(linear, r);
+    grade_as_reported(component, part);
+    if (part.tenths < r.tenths) {
+        r.letter = part.letter;
+        r.tenths = part.tenths;
+    }
+    return r;
+}
+
+// A CC-C composite, read on the PDF417 road: its data codewords are the
+// composite's compressed bit field. The linear part's code, the lower grade,
+// the linear data followed by the component's; a CC-C whose bit field does
+// not decode is no component, and one without its linear part keeps the
+// component's code and data with grade F.
+Result ccc_result()
+{
+    char text[ANSI_DATA_LEN] = {};
+    const int decoded = dcdCCBytes(GetPDFDataBuffer(), GetPDFDataBufferLength(), text);
+    const std::string component(text, decoded ? strnlen(text, sizeof text) : 0);
+    ANSI_Accum *linear = nullptr;
+    for (ANSI_Accum *a : {qm.component_accum, qm.primary_accum})
+        if (linear == nullptr && holds_data(a) && a->symbology != SYMBOLOGY_PDF417 && !is_component_code(a->symbology))
+            linear = a;
+    if (linear == nullptr || !c_detected) {
+        if (component.empty())
+            return Result{};
+        Result r = decoded_result("CC-C", SYMBOLOGY_CCA, component.data(), component.size());
+        r.letter = 'F';
+        r.tenths = 0;
+        return r;
+    }
+    const std::string data = accum_data(linear) + component;
+    Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
+    grade_as_reported(linear, r);
+    if (component.empty()) {
+        r.letter = 'F';
+        r.tenths = 0;
+        return r;
+    }
+    Result part;
+    grade_as_reported(qm.primary_accum, part);
+    if (part.tenths < r.tenths) {
+        r.letter = part.letter;
+        r.tenths = part.tenths;
+    }
     return r;
 }
 
@@ -597,10 +700,11 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
         throw Failure{"the engine refused the verification"};
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
-    // A PDF417 detected but not decoded is reported, with no data. So is a
-    // composite's CC-C component: its data codewords are the composite's
-    // compressed bit field, not text.
-    // pending: the CC-C data (MicroPDF417 and composite symbols read and graded).
+    // A PDF417 detected but not decoded is reported, with no data.
+    if (cca_updf_decoded != 0)
+        return composite_result();
+    if (p_decoded && GetIsCCC())
+        return ccc_result();
     if (core->Decoded1D() != 0 && !(p_detected && (!p_decoded || GetIsCCC())))
         return linear_result();
     if (core->Decoded2D() != 0)

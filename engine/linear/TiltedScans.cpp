@@ -15,6 +15,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/StackedPasses.h"
 
 namespace {
 
@@ -92,12 +93,13 @@ void SetUpScanLine(TempEdgeInfo *line)
 
 // Fits the measurement's points, lays the scan line across the fit and ends
 // the measurement; 1 when there were points.
-int finish_tilt_measurement(TempEdgeInfo *line)
+int finish_tilt_measurement(TempEdgeInfo *line, bool checkPoints = true)
 {
     int points = 0;
     if (line != nullptr) {
         line->lineType = vertical_lines() ? XFROMY : YFROMX;
-        tdm->CheckPoints(line);
+        if (checkPoints)
+            tdm->CheckPoints(line);
         points = line->numpoints;
         if (points > 0)
             DoLinear(line);
@@ -122,8 +124,14 @@ int image_rss_tilt_calculation()
     return finish_tilt_measurement(tilt_line);
 }
 
-// pending: add_updf_point_to_line (the composite verifier's points), with the
-// composite decoder that calls it.
+void add_updf_point_to_line(int a, int b)
+{
+    if (tilt_line == nullptr || tilt_line->points == nullptr || pindex >= EDGE_MAX_POINTS)
+        return;
+    tilt_line->points[pindex].x = static_cast<float>(a);
+    tilt_line->points[pindex].y = static_cast<float>(b - 32);
+    ++pindex;
+}
 
 void image_pdf_prepare_tilt_calculation()
 {
@@ -139,10 +147,17 @@ void image_pdf_prepare_tilt_calculation()
     edgeinfo2 = second;
 }
 
-// pending: the row points of the component grading; until then no tilt.
+// The component's RAP column gives the points: its trusted lines are
+// already read straight, so the points need no check.
 int image_updf_tilt_calculation()
 {
-    return 0;
+    if (!prepare_tilt_measurement()) {
+        compute_process = 0;
+        return 0;
+    }
+    image_cca_verify(0, 1, 0);
+    tilt_line->numpoints = pindex;
+    return finish_tilt_measurement(tilt_line, false);
 }
 
 int image_pdf_tilt_calculation()

@@ -9,6 +9,9 @@
 // points were found, 0 when none (the scan line is then level).
 int image_rss_tilt_calculation();
 int image_updf_tilt_calculation();
+// Adds the point (a, b - 32) to tilt list 0 whatever its reading direction,
+// the threshold untouched: the composite verifier's RAP positions.
+void add_updf_point_to_line(int a, int b);
 // The PDF417 measurement in two halves around the PDF417 decode that
 // collects its points: start patterns in list 0, stop patterns in list 1;
 // the list with more points is fitted.

@@ -1,40 +1,223 @@
 #include "engine/stacked/CompositeDecode.h"
 
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/Keypad.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/CharacterFramework.h"
 #include "engine/linear/Code128.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/DataBar.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/MicroPdfCorrection.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/ReedSolomon929.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/stacked/StackedScanGrading.h"
+#include "engine/stacked/SymbolVersions.h"
 
 unsigned char composite_on_top = 255;
 int camera_pix_per_module = -1;
+int uPDFareaTop = -1;
+int uPDFareaBottom = -1;
 
-// Per verification: a Code 128 link announced by an earlier symbol does not
-// carry over to this one.
+namespace {
+
+constexpr int kCcFlag = 920;
+
+// Erased positions (1-based in the correction's list) followed by the
+// corrected ones, 0-based.
+int errpos[SYM_LEN + ERASURE_LEN];
+
+bool stop_requested()
+{
+    return currentSystemSetup->OnLine() == 0 && keypressed() != 0;
+}
+
+void decode_line(int line, char *text)
+{
+    curscan = line;
+    setup_scan_from_stored(line);
+    verify_switch = 1;
+    linStart = -1;
+    linEnd = -1;
+    dcdU2D(run_count, data_len, text);
+}
+
+}  // namespace
+
+void composite_line_range(int *firstLine, int *lastLine)
+{
+    *firstLine = 0;
+    *lastLine = scan_count - 1;
+    if (stand_alone_composite)
+        return;
+    if (composite_region_start != 0) {
+        *firstLine = composite_region_start;
+        *lastLine = composite_region_end;
+    } else if (composite_region_end != 0) {
+        *lastLine = composite_region_end;
+    }
+}
+
+int unused_error_correction(int ecc, int erasures, int errors)
+{
+    const int level = ecc - 2;
+    if (ecc == 0)
+        return 100;
+    if (level < erasures + 2 * errors)
+        return 0;
+    return ((level - erasures - 2 * errors) * 100 + level / 2) / level;
+}
+
+bool image_cca_dec(int)
+{
+    num_erasures = 0;
+    num_errors = 0;
+    int firstLine = 0;
+    int lastLine = 0;
+    composite_line_range(&firstLine, &lastLine);
+    char *text = this_accum->average_profile.decoded_data;
+    const bool camera = currentSystemSetup->Camera() != 0;
+    // A symbol whose version is known (before the walk, or once the walk
+    // found it) is read again from the first line with empty votes.
+    const auto restart = [&]() {
+        initVoteData();
+        if (camera && uPDFareaTop != -1 && uPDFareaBottom != -1) {
+            firstLine = uPDFareaTop;
+            lastLine = uPDFareaBottom;
+        }
+    };
+    if (phase1Flag == 0)
+        restart();
+    for (int line = firstLine; line <= lastLine && line < scan_count;) {
+        if (stop_requested())
+            break;
+        const int searching = phase1Flag;
+        decode_line(line, text);
+        if (searching != 0 && phase1Flag == 0) {
+            restart();
+            line = firstLine;
+            continue;
+        }
+        ++line;
+    }
+    int erasures = 0;
+    int errata = 0;
+    if (!DoECC(text, &erasures, &errata))
+        return false;
+    const int errors = errata - erasures;
+    num_erasures = erasures;
+    num_errors = errors < 0 ? 0 : errors;
+    const SymbolVersion &v = *ccaVersion;
+    numrows = v.rows;
+    numcols = v.columns;
+    total_cws = v.rows * v.columns;
+    total_ecc = v.ecc;
+    seclevel = v.ecc - 2;
+    uec_percent = unused_error_correction(v.ecc, num_erasures, num_errors);
+    int k = 0;
+    for (int i = 0; i < erasures && i < ERASURE_LEN; ++i)
+        errpos[k++] = erasure[i] - 1;
+    for (int i = 0; i < num_errors && k < SYM_LEN + ERASURE_LEN; ++i)
+        errpos[k++] = errloc[i] - 1;
+    errindexes = errpos;
+    get_cca_cws(cwbuff);
+    codewords = cwbuff;
+    num_codewords = numrows * numcols;
+    return true;
+}
+
+void updf_cw_verify()
+{
+    if (first < 0 || last < 0)
+        return;
+    const int step = last < first ? -1 : 1;
+    for (int line = first;; line += step) {
+        if (line >= 0 && line < scan_count)
+            decode_line(line, reinterpret_cast<char *>(decode_data));
+        if (line == last)
+            break;
+    }
+}
+
+void trim_composite_region(int rows)
+{
+    if (currentSystemSetup->Camera() == 0 || composite_on_top == 255 || camera_pix_per_module == -1)
+        return;
+    if (rows == 0 && ccaVersion != nullptr)
+        rows = ccaVersion->rows;
+    const int h = (camera_pix_per_module / 16 + 1) * 3 * rows;
+    if (composite_on_top == 1) {
+        if (composite_region_end - h > composite_region_start)
+            composite_region_start = composite_region_end - h;
+    } else if (composite_region_start + h < composite_region_end) {
+        composite_region_end = composite_region_start + h;
+    }
+}
+
+// Per verification: the codewords of the last decode and a Code 128 link
+// announced by an earlier symbol do not carry over to this one.
 void InitCWbuffs()
 {
-    // pending: the composite decoder's codeword buffers, zeroed here too.
+    for (int i = 0; codewords != nullptr && codewords != cwbuff && i < num_codewords && codewords[i] != 0; ++i)
+        codewords[i] = 0;
+    for (int i = 0; i < SYM_LEN && cwbuff[i] != 0; ++i)
+        cwbuff[i] = 0;
     c128_link = 0;
 }
 
-// pending: the composite component's hooks (framework decodability, stacked
-// bar width gain and quiet zone, two-dimensional quiet-zone size).
+int cca_bwg(int flag)
+{
+    return show_updf_bwg(flag);
+}
+
+int cca_qz_size(int)
+{
+    return qz2d_size();
+}
+
+// The grader keeps grades as numbers: F 0, A 4.
+int cca_qz(int)
+{
+    return qz2d_size() > 0 ? 4 : 0;
+}
+
+namespace {
+
+int install_component(SymbologyCode code)
+{
+    return install_symbology(code, nullptr, simple_decodability, simple_decodability_char, cca_bwg, cca_qz,
+                             cca_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
 int cca_install()
 {
-    return install_empty_slot(SYMBOLOGY_CCA);
+    return install_component(SYMBOLOGY_CCA);
 }
 
-// pending: the MicroPDF417 hooks, as cca_install.
 int updf_install()
 {
-    return install_empty_slot(SYMBOLOGY_UPDF);
+    return install_component(SYMBOLOGY_UPDF);
 }
 
-// pending: the codewords of the PDF417/MicroPDF417 decode.
 int ccb_found()
 {
-    return 0;
+    return cwbuff[0] == kCcFlag ? 1 : 0;
 }
 
-// pending: as ccb_found.
+int ccc_check()
+{
+    return cwbuff[1] == kCcFlag ? 1 : 0;
+}
+
 int ccc_found()
 {
-    return 0;
+    return ccb_found() || ccc_check() ? 1 : 0;
 }

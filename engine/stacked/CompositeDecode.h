@@ -8,6 +8,18 @@ extern unsigned char composite_on_top;
 // Module size in camera pixels x 16, -1 when not measured.
 extern int camera_pix_per_module;
 
+// Line range of the last component pass (-1 none): a decode after it reads
+// only these lines in camera mode.
+extern int uPDFareaTop;
+extern int uPDFareaBottom;
+
+// The stored lines the component may lie on: all for a stand-alone
+// component, else the composite region.
+void composite_line_range(int *firstLine, int *lastLine);
+// Unused error correction in percent, rounded, of a symbol with ecc check
+// codewords (two of them kept for detection).
+int unused_error_correction(int ecc, int erasures, int errors);
+
 // Clears the codeword buffers of the composite decoder and the Code 128 link
 // flag before a verification.
 void InitCWbuffs();
@@ -15,7 +27,14 @@ void InitCWbuffs();
 // Install slots 17 (composite component) and 16 (MicroPDF417) of the
 // symbology table.
 int cca_install();
+// The component's symbology hooks: RAP bar-width gain, quiet-zone grade and
+// size.
+int cca_bwg(int flag);
+int cca_qz(int type);
+int cca_qz_size(int type);
 int updf_install();
 // The last PDF417/MicroPDF417 decode began with a CC-B or a CC-C indicator.
 int ccb_found();
 int ccc_found();
+// The second codeword is the CC-C indicator.
+int ccc_check();

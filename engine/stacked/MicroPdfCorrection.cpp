@@ -141,14 +141,21 @@ int DoECC(char *text, int *erasureCountOut, int *errataOut)
     cwbuff[0] = symNdx;
     const int length = PerformPDFHighLevelDecode(cwbuff, n, text);
     cwbuff[0] = kCcbFlag;
-    unsigned char bytes[2 * kBitWords] = {};
-    const int used = length < static_cast<int>(sizeof bytes) ? length : static_cast<int>(sizeof bytes);
-    std::memcpy(bytes, text, static_cast<size_t>(used));
-    reverse(bytes, (used + 1) & ~1);
-    uint16_t words[kBitWords];
-    std::memcpy(words, bytes, sizeof words);
-    if (dcdCCBits(words, used * 8, text))
+    if (dcdCCBytes(reinterpret_cast<const unsigned char *>(text), length, text))
         return 1;
     newData = 0;
     return 0;
+}
+
+int dcdCCBytes(const unsigned char *data, int length, char *text)
+{
+    unsigned char bytes[2 * kBitWords] = {};
+    int used = length < static_cast<int>(sizeof bytes) ? length : static_cast<int>(sizeof bytes);
+    if (used < 0)
+        used = 0;
+    std::memcpy(bytes, data, static_cast<size_t>(used));
+    reverse(bytes, (used + 1) & ~1);
+    uint16_t words[kBitWords];
+    std::memcpy(words, bytes, sizeof words);
+    return dcdCCBits(words, used * 8, text);
 }

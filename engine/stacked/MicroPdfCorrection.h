@@ -21,5 +21,9 @@ int dcdCW(char *text);
 // Groups of seven base-928 codewords as 69 bits each (a last group of k as
 // 10k - 1 bits) into bits; returns the bits written.
 int decode928(uint16_t *bits, const int32_t *codewords, int count);
+// The bytes of a CC-B or CC-C component (its byte-compacted codewords after
+// the 920) decoded as the composite bit field into text; 0 when it does not
+// decode. data and text may be the same buffer.
+int dcdCCBytes(const unsigned char *data, int length, char *text);
 // Swaps the two bytes of every 16-bit pair of length bytes.
 void reverse(unsigned char *bytes, int length);

@@ -25,19 +25,6 @@
 #include "engine/stacked/StackedScanGrading.h"
 #include "engine/stacked/SymbolVersions.h"
 
-// pending: the composite and MicroPDF417 decoder; until then nothing is found.
-bool image_cca_dec(int)
-{
-    return false;
-}
-
-// pending: the component grading.
-void image_cca_verify(int, int, int) {}
-
-// pending: the component region.
-void trim_composite_region(int) {}
-
-// pending: filled by the composite layout fit.
 int linear_start = -1;
 int linear_end = -1;
 int first = -1;
@@ -416,7 +403,4 @@ void copy_pdf417_results()
 
 // pending: the codeword verification of MicroPDF417 and components.
 void InitVerifyCws(int *, int, int) {}
-
-// pending: as InitVerifyCws.
-void updf_cw_verify() {}
 

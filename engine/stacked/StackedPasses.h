@@ -5,10 +5,19 @@
 // DataBarFlows): composite components and MicroPDF417, PDF417, with their
 // grading.
 
-// Composite component or MicroPDF417: mode 0 search, 1 full decode.
+// Composite component or MicroPDF417 read from the stored lines (of the
+// composite region unless stand-alone) and corrected; true when its data
+// decoded. The drivers' 0 and 1 run the same pass.
 bool image_cca_dec(int mode);
-void image_cca_verify(int a, int b, int c);
-void trim_composite_region(int margin);
+// The component's layout over the stored lines: areaOnly 1 reports its lines
+// (uPDFareaTop, uPDFareaBottom) for the next decode; 0 places the linear
+// part and grades evenly spread lines. The lines are read as stored: the
+// digitiser mode they were stored with and the last-verification flag
+// change nothing.
+void image_cca_verify(int areaOnly, int digitiserMode, int lastVerification);
+// Narrows the composite region next to the linear component to `rows` rows
+// of the component (0: the version's rows) in camera mode.
+void trim_composite_region(int rows);
 // Starts a new MicroPDF417 or composite symbol over the same stored lines:
 // the version search and votes restart, and every line's findings are
 // cleared.

@@ -10,8 +10,6 @@ char p_detected = 0;
 char c_detected = 0;
 char stand_alone_composite = 0;
 
-// pending: the MicroPDF417 and composite decoders fill these for their
-// symbols as well.
 int *codewords = nullptr;
 int *errindexes = nullptr;
 int num_erasures = 0;
@@ -19,6 +17,7 @@ int num_errors = 0;
 int numrows = 0;
 int numcols = 0;
 int num_codewords = 0;
+int total_cws = 0;
 int seclevel = 0;
 int p_chars = 0;
 int macroPDFControlBlock = 0;
@@ -75,10 +74,4 @@ char pdf_uec_letter()
     if (uec_percent >= uec_cuttoffs[3])
         return 'D';
     return 'F';
-}
-
-// pending: the bar width gain average of the stacked scan grading.
-int show_updf_bwg(int)
-{
-    return 0;
 }

@@ -22,6 +22,8 @@ extern int num_errors;
 extern int numrows;
 extern int numcols;
 extern int num_codewords;
+// Codewords of the MicroPDF417 or composite component (rows x columns).
+extern int total_cws;
 // The PDF417's error-correction level, data length, Macro PDF417 control
 // block flag, segment index and file ID text.
 extern int seclevel;

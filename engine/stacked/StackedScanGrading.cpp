@@ -7,6 +7,7 @@
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/StackedReportServices.h"
 
 void new_ansi_scan()
@@ -248,4 +249,168 @@ int qz2d_size()
 void init_2dscan_qz()
 {
     scan_qz_min = kWideQuietZone;
+}
+
+namespace {
+
+// Nominal bar modules of each RAP, left/right and centre.
+const signed char lrap_bar_info[RAP_TABLE_LEN] = {4, 5, 6, 5, 6, 7, 6, 7, 6, 7, 6, 5, 4, 5, 4, 5, 6, 7,
+                                                  6, 5, 6, 5, 6, 7, 6, 5, 4, 5, 6, 5, 6, 7, 6, 5, 4, 5,
+                                                  6, 5, 6, 7, 6, 5, 4, 5, 6, 7, 6, 5, 4, 5, 4, 5};
+// Centre RAP 32 (2 2 1 2 1 2 wide) has 3 bar modules.
+const signed char crap_bar_info[RAP_TABLE_LEN] = {6, 5, 6, 5, 4, 5, 4, 3, 4, 5, 4, 3, 4, 5, 6, 7, 6, 7,
+                                                  6, 5, 4, 5, 4, 3, 4, 5, 6, 5, 6, 5, 4, 3, 4, 5, 4, 5,
+                                                  4, 5, 4, 5, 4, 5, 4, 5, 4, 3, 4, 3, 4, 5, 6, 7};
+// The element whose edge-to-similar-edge sums a RAP's decodability leaves
+// out.
+const signed char LRAP_X[RAP_TABLE_LEN] = {0, 2, 0, 1, 2, 1, 0, 1, 0, 1, 0, 0, 1, 2, 0, 0, 3, 4,
+                                           0, 1, 2, 4, 3, 4, 4, 0, 4, 4, 3, 2, 0, 1, 0, 4, 1, 1,
+                                           2, 4, 3, 4, 4, 2, 3, 4, 4, 3, 4, 3, 4, 3, 2, 1};
+const signed char CRAP_X[RAP_TABLE_LEN] = {1, 2, 1, 3, 2, 1, 3, 2, 1, 2, 2, 1, 2, 2, 1, 2, 3, 1,
+                                           4, 2, 4, 2, 3, 1, 2, 3, 4, 3, 1, 1, 1, 4, 1, 2, 4, 3,
+                                           4, 2, 3, 4, 3, 4, 3, 4, 3, 2, 1, 4, 4, 1, 4, 3};
+
+constexpr int kMissingRap = 997;
+constexpr int kRefusedRap = 998;
+// A RAP refused by its decodability. Margins are in the widths' units, a
+// tenth of a module times the pattern's width, so any fixed ceiling such as
+// 255 would also be a real margin of a wide pattern.
+constexpr int kNoMargin = -1;
+
+int updf_bwg_total = 0;
+int updf_bwg_count = 0;
+
+int six_widths(const uint32_t *pattern)
+{
+    return static_cast<int>(pattern[0] + pattern[1] + pattern[2] + pattern[3] + pattern[4] + pattern[5]);
+}
+
+}  // namespace
+
+void record_rap_range(int e, int kind)
+{
+    if (curscan < 0 || curscan >= MAX_STORED_LINES)
+        return;
+    const int start = (e & 1) != 0 ? e + 1 : e;
+    const int end = start + (kind == 1 ? 4 : 6);
+    if (data_start_pdf[curscan] == -1 || start < data_start_pdf[curscan])
+        data_start_pdf[curscan] = start;
+    if (end > data_end[curscan])
+        data_end[curscan] = end;
+}
+
+void adjust_rmaxrmin()
+{
+    if (curscan < 0 || curscan >= MAX_STORED_LINES)
+        return;
+    analog_part1(data_start_pdf[curscan], data_end[curscan]);
+    scan_max_voltage = Rmax_voltage;
+    scan_min_voltage = Rmin_voltage;
+}
+
+int rap_xt(int number0, int kind, int shift)
+{
+    const int n = (number0 + shift) % RAP_TABLE_LEN;
+    return kind == 2 ? CRAP_X[n] : LRAP_X[n];
+}
+
+int RAP_decodability(const uint32_t *pattern, int number0, int kind, int shift)
+{
+    if (qmglobal_right == nullptr || qmglobal_right - pattern + 1 < 7) {
+        sim_char_decodability = 0;
+        return kNoMargin;
+    }
+    const int s = six_widths(pattern);
+    if (s == 0)
+        return kNoMargin;
+    const int first = direct == 1 ? 1 : 0;
+    const int bars = static_cast<int>(pattern[first] + pattern[first + 2] + pattern[first + 4]);
+    const int nominal = kind == 2 ? crap_bar_info[number0] : lrap_bar_info[number0];
+    pdf_bwg = lint_div(static_cast<int>(((10.0 * bars / s - nominal) / 3.0) * 1000.0), 1000);
+    add_trad_nominal((10 * s + 5) / 10);
+    set_trad_valid(1);
+
+    const int x = rap_xt(number0, kind, shift);
+    int smallest = 10 * s;
+    for (int j = 1; j <= 5; ++j) {
+        const int k = direct == 1 ? 5 - j : j - 1;
+        const int p = 10 * static_cast<int>(pattern[k] + pattern[k + 1]);
+        const int e = (p + s / 2) / s;
+        if (e < 2 || e > 8)
+            return kNoMargin;
+        if (x == j || x == j - 2 || (j == 1 && x == -1))
+            continue;
+        const int above = (3 * s + 1) / 2 + (e - 1) * s;
+        const int below = (3 * s + 1) / 2 + (e - 2) * s;
+        const int margin = above - p < p - below ? above - p : p - below;
+        if (margin < smallest)
+            smallest = margin;
+    }
+    sim_char_decodability = static_cast<uint16_t>((200 * smallest + s / 2) / s);
+    return smallest;
+}
+
+int rap_qz(const uint32_t *pattern, int kind, int reversed)
+{
+    const int s = six_widths(pattern);
+    const int element = static_cast<int>(pattern - load_buf);
+    int l;
+    if (kind == 0)
+        l = reversed ? element + 6 : element - 1;
+    else if (kind == 1)
+        l = reversed ? element - 2 : element + 7;
+    else
+        return kWideQuietZone;
+    // A line that ends before the quiet zone does leaves it unmeasured.
+    if (s == 0 || l < 0 || l >= data_len)
+        return kWideQuietZone;
+    const int zone = static_cast<int>(load_buf[l]);
+    const int q = 31 * s < 20 * zone ? kWideQuietZone : (s / 2 + 10 * zone) / s;
+    if (q < scan_qz_min)
+        scan_qz_min = q;
+    return q;
+}
+
+void rap_ansi(const uint32_t *pattern, int number0, int kind, int reversed)
+{
+    direct = reversed;
+    if (number0 == kMissingRap || number0 == kRefusedRap || pattern == nullptr) {
+        sim_scan_decodability = 0;
+        return;
+    }
+    const int element = static_cast<int>(pattern - load_buf);
+    record_rap_range(element, 1);
+    const int d1 = RAP_decodability(pattern, number0, kind, RAP_TABLE_LEN - 1);
+    const int c1 = sim_char_decodability;
+    const int d2 = RAP_decodability(pattern, number0, kind, 0);
+    if (d1 == kNoMargin && d2 == kNoMargin)
+        sim_char_decodability = 0;
+    else if (d1 == d2)
+        add_updf_bwg(pdf_bwg);
+    else if (d1 > d2)
+        sim_char_decodability = static_cast<uint16_t>(c1);
+    if (sim_char_decodability < sim_scan_decodability)
+        sim_scan_decodability = sim_char_decodability;
+    analog2d(reversed ? element + 1 : element, 6);
+    rap_qz(pattern, kind, reversed);
+}
+
+void init_updf_totals()
+{
+    updf_bwg_total = 0;
+    updf_bwg_count = 0;
+}
+
+void add_updf_bwg(int bwg)
+{
+    updf_bwg_total += bwg;
+    ++updf_bwg_count;
+}
+
+int show_updf_bwg(int flag)
+{
+    if (flag != 0 || updf_bwg_count == 0)
+        return 0;
+    const int half = updf_bwg_count / 2;
+    return (updf_bwg_total + (updf_bwg_total < 0 ? -half : half)) / updf_bwg_count;
 }

@@ -48,3 +48,25 @@ void pdf_mark_decodability(int line, int element, const uint32_t *widths, int ki
 int mark_qz(int element, const uint32_t *widths, int kind, int reversed);
 int qz2d_size();
 void init_2dscan_qz();
+
+// Row address patterns (RAPs) of MicroPDF417 and composite components: 52
+// per family, numbered 1 .. 52 (number0 = number - 1).
+constexpr int RAP_TABLE_LEN = 52;
+// Widens the current line's data extent at the element index of a pattern
+// (kind 1: a right RAP, whose data lies before it).
+void record_rap_range(int element, int kind);
+// Extremes over the current line's data extent into the scan's.
+void adjust_rmaxrmin();
+// Grades one RAP of the current line, kind 0 left, 1 right, 2 centre;
+// number0 997 or 998 stands for a RAP the line lacks.
+void rap_ansi(const uint32_t *pattern, int number0, int kind, int reversed);
+// Decodability and bar-width gain of the RAP at pattern with the left-out
+// pair of RAP (number0 + shift) mod 52; the smallest margin, or -1 when
+// the pattern is refused.
+int RAP_decodability(const uint32_t *pattern, int number0, int kind, int shift);
+// Quiet zone next to a left or right RAP, in modules (16 for a centre RAP).
+int rap_qz(const uint32_t *pattern, int kind, int reversed);
+int rap_xt(int number0, int kind, int shift);
+// The symbol's average RAP bar-width gain.
+void init_updf_totals();
+void add_updf_bwg(int bwg);

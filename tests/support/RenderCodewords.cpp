@@ -237,6 +237,32 @@ Symbol qrOfCodewords(bool micro, int version, int level, int mask, const std::ve
     return sym;
 }
 
+namespace {
+
+// The 17 modules of a row from module `at` redrawn as the row's modules from
+// `from`, or, with from -1, as bars 3, 2, 2, 2 and spaces 2, 2, 2, 2:
+// (3 - 2 + 2 - 2 + 9) mod 9 = 1 is none of the clusters 0, 3 and 6.
+void overwriteCodewordModules(Symbol &sym, int row, int at, int from)
+{
+    const Piece &p = sym.pieces.at(0);
+    bool dark[kPdf417Modules];
+    if (from >= 0) {
+        for (int m = 0; m < kPdf417Modules; ++m)
+            dark[m] = p.at(row, from + m).dark;
+    } else {
+        static const int kWidths[8] = {3, 2, 2, 2, 2, 2, 2, 2};
+        int m = 0;
+        for (int e = 0; e < 8; ++e)
+            for (int k = 0; k < kWidths[e]; ++k)
+                dark[m++] = e % 2 == 0;
+    }
+    for (int m = 0; m < kPdf417Modules; ++m)
+        setDark(sym, row, at + m, dark[m]);
+    redraw(sym);
+}
+
+}  // namespace
+
 void overwritePdf417Codeword(Symbol &sym, int row, int column, int source)
 {
     Piece &p = sym.pieces.at(0);
@@ -245,22 +271,31 @@ void overwritePdf417Codeword(Symbol &sym, int row, int column, int source)
     const int dataColumns = (p.cols - 1) / kPdf417Modules - 4;
     if (row < 0 || row >= p.rows || column < 0 || column >= dataColumns || source >= dataColumns)
         throw std::invalid_argument("no such PDF417 data codeword");
-    bool dark[kPdf417Modules];
-    if (source >= 0) {
-        for (int m = 0; m < kPdf417Modules; ++m)
-            dark[m] = p.at(row, first(source) + m).dark;
-    } else {
-        // Bars 3, 2, 2, 2 and spaces 2, 2, 2, 2: (3 - 2 + 2 - 2 + 9) mod 9 =
-        // 1 is none of the clusters 0, 3 and 6.
-        static const int kWidths[8] = {3, 2, 2, 2, 2, 2, 2, 2};
-        int m = 0;
-        for (int e = 0; e < 8; ++e)
-            for (int k = 0; k < kWidths[e]; ++k)
-                dark[m++] = e % 2 == 0;
+    overwriteCodewordModules(sym, row, first(column), source >= 0 ? first(source) : -1);
+}
+
+void overwriteMicroPdf417Codeword(Symbol &sym, int row, int column, int source)
+{
+    Piece &p = sym.pieces.at(0);
+    // Row layouts by width: left RAP (10 modules), the columns with the
+    // centre RAP (10) between the second and third of three or four, the
+    // right RAP and its closing bar (11).
+    struct Layout {
+        int width;
+        int first[4];
+    };
+    static const Layout kLayouts[] = {{38, {10}}, {55, {10, 27}}, {82, {10, 37, 54}}, {99, {10, 27, 54, 71}}};
+    const Layout *layout = nullptr;
+    int columns = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (kLayouts[k].width == p.cols) {
+            layout = &kLayouts[k];
+            columns = k + 1;
+        }
     }
-    for (int m = 0; m < kPdf417Modules; ++m)
-        setDark(sym, row, first(column) + m, dark[m]);
-    redraw(sym);
+    if (layout == nullptr || row < 0 || row >= p.rows || column < 0 || column >= columns || source >= columns)
+        throw std::invalid_argument("no such MicroPDF417 data codeword");
+    overwriteCodewordModules(sym, row, layout->first[column], source >= 0 ? layout->first[source] : -1);
 }
 
 std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed)

@@ -38,6 +38,11 @@ Symbol qrOfCodewords(bool micro, int version, int level, int mask, const std::ve
 // their edges. Throws std::invalid_argument outside the data region.
 void overwritePdf417Codeword(Symbol &sym, int row, int column, int source);
 
+// MicroPDF417 (zint's -b 84): the codeword of data column `column` in row
+// `row` redrawn as overwritePdf417Codeword does: with data column `source`
+// of the row (an error) or, with -1, a pattern of no cluster (an erasure).
+void overwriteMicroPdf417Codeword(Symbol &sym, int row, int column, int source);
+
 // count bytes from std::mt19937(seed).
 std::vector<std::uint8_t> randomCodewords(int count, std::uint32_t seed);
 

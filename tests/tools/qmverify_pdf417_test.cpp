@@ -284,7 +284,8 @@ TEST(QmverifyPdf417, OtherSymbolsBlankFramesAndTornSymbolsGiveNoPdf417Data)
         EXPECT_NE(l.code, 15) << o.symbology;
     }
     // A composite's CC-C component is a PDF417 whose data codewords are the
-    // composite's compressed bit field, not text: they are no PDF417 data.
+    // composite's compressed bit field, not text: they are no PDF417 data,
+    // but the component's data after the linear part's.
     {
         qmtest::SymbolSpec spec;
         spec.symbology = BARCODE_GS1_128_CC;
@@ -294,8 +295,8 @@ TEST(QmverifyPdf417, OtherSymbolsBlankFramesAndTornSymbolsGiveNoPdf417Data)
         spec.inputMode = GS1_MODE;
         spec.quietZones = true;
         const Line l = qmtest::verify_frame(Render(qmtest::encodeSymbol(spec), View{4, 0, false}), kOptions, dir);
-        EXPECT_NE(l.code, 15) << l.data;
-        EXPECT_TRUE(l.decoded == 0 || l.data == "\\x810109501101530003") << l.data;
+        EXPECT_EQ(l.code, 6) << l.data;
+        EXPECT_EQ(l.data, "\\x81010950110153000310ABC123");
     }
     const auto blank = [](int, int) { return 200; };
     const auto noise = [](int row, int col) { return int((unsigned(row) * 2654435761u ^ unsigned(col) * 40503u) >> 24); };

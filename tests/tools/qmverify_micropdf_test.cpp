@@ -1,0 +1,244 @@
+// qmverify on camera frames of MicroPDF417 symbols and GS1 composites: the
+// data of each column count at several versions, module sizes and angles;
+// a composite printed as one symbol (the linear part's code, its data
+// followed by the component's); and frames without a MicroPDF417 or
+// without a component, which give no MicroPDF417 or component data.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/RenderCodewords.h"
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+constexpr int kMicroPdf = 16;
+constexpr int kComponent = 17;
+
+qmtest::Frame Render(const qmtest::SymbolSpec &spec, double pixelsPerModule, double angle)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = pixelsPerModule;
+    frame.angleDeg = angle;
+    frame.dark = 20;
+    frame.light = 220;
+    frame.blurSigma = 0.3 * pixelsPerModule;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
+}
+
+qmtest::SymbolSpec micro(const std::string &data, int columns)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.data = data;
+    spec.option2 = columns;
+    spec.quietZones = true;
+    return spec;
+}
+
+qmtest::SymbolSpec composite(int symbology, const std::string &primary, const std::string &component, int kind)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.primary = primary;
+    spec.data = component;
+    spec.option1 = kind;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    return spec;
+}
+
+// The data as qmverify prints it: bytes outside 0x21-0x7E as \xHH.
+std::string printed(const std::string &s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c > 0x20 && c < 0x7F && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+struct MicroCase {
+    int columns;
+    std::string data;
+};
+
+// Two versions of each column count: a short text and one long enough for
+// a larger version of the same columns.
+const MicroCase kMicroCases[] = {
+    {1, "MICROPDF SWEEP"},
+    {1, "MICROPDF417 ONE COLUMN TALL"},
+    {2, "MICROPDF SWEEP"},
+    {2, "0123456789012345678901234567890123456789ABCDEFGHIJ"},
+    {3, "MICROPDF SWEEP"},
+    {3, "0123456789012345678901234567890123456789ABCDEFGHIJ"},
+    {4, "MICROPDF SWEEP"},
+    {4, "Four columns: 0123456789 abcdefghij ABCDEFGHIJ"},
+};
+
+TEST(QmverifyMicroPdf417, EachColumnCountReadsZintsDataAtBothOrientations)
+{
+    qmtest::TempDir dir;
+    for (const MicroCase &c : kMicroCases) {
+        for (double ppm : {2.5, 4.0}) {
+            for (double angle : {0.0, 180.0}) {
+                const Line l = qmtest::verify_frame(Render(micro(c.data, c.columns), ppm, angle), "--set UpdfEnter=1", dir);
+                EXPECT_EQ(l.decoded, 1) << c.columns << " columns at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.code, kMicroPdf) << c.columns << " columns at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.data, printed(c.data)) << c.columns << " columns at " << ppm << " px, " << angle;
+            }
+        }
+    }
+}
+
+// Lines laid level across a tilted symbol cross its rows: the straight
+// lines give the version and the RAPs, the lines stored along the measured
+// tilt the codewords.
+TEST(QmverifyMicroPdf417, TiltedSymbolIsReadAlongItsRows)
+{
+    qmtest::TempDir dir;
+    for (int columns : {1, 2}) {
+        const Line l = qmtest::verify_frame(Render(micro("MICROPDF SWEEP", columns), 4, 5), "--set UpdfEnter=1", dir);
+        EXPECT_EQ(l.code, kMicroPdf) << columns << " columns";
+        EXPECT_EQ(l.data, "MICROPDF\\x20SWEEP") << columns << " columns";
+    }
+}
+
+// A four-column MicroPDF417 of 20 rows has 26 check codewords, 24 of them
+// for correction: erasures + 2 x errors = k leave ((24 - k) x 100 + 12) / 24
+// percent unused, 83, 58, 42, 29 and 17 for k = 4, 10, 14, 17, 20: grades A,
+// B, C, D and F (cut-offs 62, 50, 37, 25). At k = 26 nothing is decoded.
+TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
+{
+    qmtest::TempDir dir;
+    std::string data;
+    for (int i = 0; i < 90; ++i)
+        data.push_back(static_cast<char>('A' + i % 26));
+    struct Case {
+        int erasures;
+        int errors;
+        char grade;  // 0: no decode
+    } cases[] = {{2, 1, 'A'}, {4, 3, 'B'}, {6, 4, 'C'}, {7, 5, 'D'}, {8, 6, 'F'}, {10, 8, 0}};
+    for (const Case &c : cases) {
+        qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
+        ASSERT_EQ(symbol.pieces.at(0).rows, 20);
+        // One damaged codeword per row, in the columns beside the centre RAP:
+        // errors first, in the rows of text (the row's codeword of the column
+        // beyond, which differs), then erasures, down into the padding.
+        int row = 0;
+        for (int e = 0; e < c.errors; ++e, ++row)
+            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, row % 2 == 0 ? 0 : 3);
+        for (int e = 0; e < c.erasures; ++e, ++row)
+            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, -1);
+        qmtest::FrameSpec frame;
+        frame.pixelsPerModule = 4;
+        frame.dark = 20;
+        frame.light = 220;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(symbol, frame), "--set UpdfEnter=1", dir);
+        const int k = c.erasures + 2 * c.errors;
+        if (c.grade == 0) {
+            EXPECT_EQ(l.decoded, 0) << "k = " << k;
+            EXPECT_EQ(l.data, "") << "k = " << k;
+        } else {
+            EXPECT_EQ(l.code, kMicroPdf) << "k = " << k;
+            EXPECT_EQ(l.data, data) << "k = " << k;
+            EXPECT_EQ(l.grade, c.grade) << "k = " << k;
+        }
+    }
+}
+
+TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
+{
+    qmtest::TempDir dir;
+    const std::string gs1128 = "[01]09501101530003";
+    const std::string lotSerial = "[10]ABC123[21]XYZ";
+    const std::string gs1128Data = "\\x81010950110153000310ABC123\\x8121XYZ";
+    struct Case {
+        const char *name;
+        qmtest::SymbolSpec spec;
+        const char *options;
+        int code;
+        std::string data;
+    } cases[] = {
+        {"EAN-13 with CC-A", composite(BARCODE_EANX_CC, "9501101530003", "[10]ABC123", 1), "--set UpdfEnter=1", 4,
+         "950110153000310ABC123"},
+        {"GS1-128 with CC-A", composite(BARCODE_GS1_128_CC, gs1128, lotSerial, 1), "--set UpdfEnter=1", 6, gs1128Data},
+        {"GS1-128 with CC-B", composite(BARCODE_GS1_128_CC, gs1128, lotSerial, 2), "--set UpdfEnter=1", 6, gs1128Data},
+        {"GS1-128 with CC-C", composite(BARCODE_GS1_128_CC, gs1128, lotSerial, 3), "--set PdfEnter=1", 6, gs1128Data},
+        {"DataBar with CC-A", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1),
+         "--set RssEnabled=2", 12, "010950110153000310ABC123"},
+    };
+    for (const Case &c : cases) {
+        const Line l = qmtest::verify_frame(Render(c.spec, 4, 0), c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.name;
+        EXPECT_EQ(l.code, c.code) << c.name;
+        EXPECT_EQ(l.data, c.data) << c.name;
+    }
+}
+
+// With the MicroPDF417 and composite searches on, symbols without a
+// component give only their own data, and frames without a MicroPDF417 no
+// MicroPDF417 or component.
+TEST(QmverifyComposite, NoComponentDataWhereThereIsNone)
+{
+    qmtest::TempDir dir;
+    struct Plain {
+        int symbology;
+        const char *data;
+        int inputMode;
+        const char *options;
+        int code;
+        const char *expected;
+    } plain[] = {
+        {BARCODE_EANX, "950110153000", DATA_MODE, "--set UpdfEnter=1", 4, "9501101530003"},
+        {BARCODE_GS1_128, "[01]09501101530003", GS1_MODE, "--set UpdfEnter=1", 6, "\\x810109501101530003"},
+        {BARCODE_DBAR_OMN, "0950110153000", DATA_MODE, "--set UpdfEnter=1 --set RssEnabled=2", 12,
+         "0109501101530003"},
+    };
+    for (const Plain &p : plain) {
+        qmtest::SymbolSpec spec;
+        spec.symbology = p.symbology;
+        spec.data = p.data;
+        spec.inputMode = p.inputMode;
+        spec.quietZones = true;
+        const Line l = qmtest::verify_frame(Render(spec, 4, 0), p.options, dir);
+        EXPECT_EQ(l.code, p.code) << p.data;
+        EXPECT_EQ(l.data, p.expected) << p.data;
+    }
+    struct Other {
+        int symbology;
+        const char *data;
+    };
+    for (const Other &o : {Other{BARCODE_PDF417, "PDF417 SYMBOL"}, Other{BARCODE_QRCODE, "QR Code"},
+                           Other{BARCODE_DATAMATRIX, "Data Matrix"}}) {
+        qmtest::SymbolSpec spec;
+        spec.symbology = o.symbology;
+        spec.data = o.data;
+        spec.quietZones = true;
+        const Line l = qmtest::verify_frame(Render(spec, 4, 0), "--set UpdfEnter=1", dir);
+        EXPECT_NE(l.code, kMicroPdf) << o.data;
+        EXPECT_NE(l.code, kComponent) << o.data;
+    }
+    const auto blank = [](int, int) { return 200; };
+    const auto noise = [](int row, int col) { return int((unsigned(row) * 2654435761u ^ unsigned(col) * 40503u) >> 24); };
+    for (const qmtest::Frame &f : {qmtest::frame_of(blank), qmtest::frame_of(noise)}) {
+        const Line l = qmtest::verify_frame(f, "--set UpdfEnter=1", dir);
+        EXPECT_EQ(l.decoded, 0);
+    }
+}
+
+}  // namespace
