@@ -5,6 +5,8 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
+#include "engine/appstd/EncodationAnalysis.h"
+#include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -128,4 +130,30 @@ char *GS1Results(const char *, const char *, int)
 BWXmlReport::ElementParameterTable *CouponXmlReport()
 {
     return nullptr;
+}
+
+void EncodationAnalysisTable(BWXmlReport::ElementSymbolData *entry)
+{
+    using namespace BWXmlReport;
+    if (encodationAnalysis == nullptr || !encodationAnalysis->HasCodewords())
+        return;
+    auto *section = new ElementReportSection("Encodation Analysis", report_section_type(SECTION_ENCODATION_ANALYSIS),
+                                             report_section_id(SECTION_ENCODATION_ANALYSIS));
+    entry->AddChildElement(section);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    static const char *const kColumns[] = {"Codeword", "Mode", "Result"};
+    table->AddChildElement(new ElementColumnHeaders(3, kColumns));
+    for (int n = 0;; ++n) {
+        encodationAnalysis->GetCodeword(&n, display_string, DISPLAY_STRING_SIZE);
+        if (n == -1)
+            break;
+        auto *row = new ElementParameter;
+        row->SetName(display_string);
+        encodationAnalysis->GetMode(&n, display_string, DISPLAY_STRING_SIZE);
+        row->SetValue(display_string);
+        encodationAnalysis->GetResult(&n, display_string, DISPLAY_STRING_SIZE);
+        row->SetData(display_string);
+        table->AddChildElement(row);
+    }
 }

@@ -552,8 +552,7 @@ ElementSymbolData *CreateDmxSymbolData()
     entry->AddChildElement(as9132_section());
     entry->AddChildElement(ascii_section());
     entry->AddChildElement(dmx_codeword_section());
-    // pending: the encodation analysis table (EncodationAnalysisTable) of the
-    // application standards.
+    EncodationAnalysisTable(entry);
     entry->AddChildElement(modulation_section());
     if (s.PrintAiqg() != 0)
         entry->AddChildElement(clock_track_section());

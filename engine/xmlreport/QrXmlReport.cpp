@@ -155,8 +155,7 @@ ElementSymbolData *CreateQrSymbolData()
     entry->AddChildElement(quality_section());
     entry->AddChildElement(ascii_section());
     entry->AddChildElement(qr_codeword_section());
-    // pending: the encodation analysis table (EncodationAnalysisTable) of the
-    // application standards.
+    EncodationAnalysisTable(entry);
     entry->AddChildElement(modulation_section());
     return entry;
 }
