@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/report/CouponValues.h"
 #include "engine/report/OutputSink.h"
 #include "engine/report/ReportText.h"
 
@@ -97,6 +101,100 @@ void CreateApplicationStandardReport()
 // lines); until then nothing is printed.
 void print_application_specification_report() {}
 
-// pending: the coupon report text ("coupons.dat" value codes); until then no
-// symbol is reported as a coupon.
-void print_coupon_report(Quilmark *) {}
+namespace {
+
+// The digits of a coupon's table: the last eleven of the main data.
+constexpr size_t COUPON_DIGITS = 11;
+
+// The decoded symbol's main data: the text before an add-on's '+'.
+std::string coupon_main_data()
+{
+    if (this_accum == nullptr)
+        return std::string();
+    const char *data = this_accum->average_profile.decoded_data;
+    const std::string text(data, strnlen(data, sizeof this_accum->average_profile.decoded_data));
+    return text.substr(0, text.find('+'));
+}
+
+}  // namespace
+
+bool decoded_symbol_is_coupon()
+{
+    const std::string data = coupon_main_data();
+    if (data.size() < COUPON_DIGITS)
+        return false;
+    return (symbology_decoded == SYMBOLOGY_UPCA && data.compare(0, 1, "5") == 0) ||
+           (symbology_decoded == SYMBOLOGY_EAN13 && data.compare(0, 2, "99") == 0);
+}
+
+const char *upca_ean13_coupon_lines(int index)
+{
+    const std::string data = coupon_main_data();
+    if (data.size() < COUPON_DIGITS || index < 0 || index > 5)
+        return nullptr;
+    const size_t n = data.size();
+    const char *format = "%-8s%-s";
+    switch (index) {
+    case 0:
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, format, "Digits", "Meaning of these Digits");
+        break;
+    case 1:
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, format,
+                      symbology_decoded == SYMBOLOGY_EAN13 ? "99" : "5", "This is a Coupon");
+        break;
+    case 2:
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, format, data.substr(n - 11, 5).c_str(),
+                      "Digits 2-6 of Mfg UCC Prefix");
+        break;
+    case 3:
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, format, data.substr(n - 6, 3).c_str(),
+                      "Family code of discounted items");
+        break;
+    case 4: {
+        const std::string code = data.substr(n - 3, 2);
+        std::string value;
+        find_value_code(code.c_str(), value);
+        if (value.empty())
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, format, code.c_str(), "Value Code");
+        else
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, "%-8sValue = %s", code.c_str(), value.c_str());
+        break;
+    }
+    default:
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, format, data.substr(n - 1, 1).c_str(), "Check Digit");
+        break;
+    }
+    return display_string;
+}
+
+const char *ean128_coupon_lines()
+{
+    return nullptr;
+}
+
+void print_coupon_report(Quilmark *)
+{
+    if (laser_display_flag != 0 || !decoded_symbol_is_coupon())
+        return;
+    printer_emphasized_type(1);
+    printer_double_height(1);
+    print_buffer("Coupon Code Detected");
+    printer_emphasized_type(0);
+    printer_double_height(0);
+    printer_pitch(12);
+    print_buffer(" ");
+    for (int i = 0; upca_ean13_coupon_lines(i) != nullptr; ++i) {
+        const bool bold = i == 0 || i == 4;
+        if (bold)
+            printer_emphasized_type(1);
+        if (i == 4)
+            printer_double_height(1);
+        print_buffer(display_string);
+        if (i == 4)
+            printer_double_height(0);
+        if (bold)
+            printer_emphasized_type(0);
+    }
+    print_buffer(" ");
+    printer_pitch(16);
+}

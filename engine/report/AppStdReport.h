@@ -12,3 +12,14 @@ void CreateApplicationStandardReport();
 void print_application_specification_report();
 // Prints the coupon explanation when the decoded symbol is a coupon.
 void print_coupon_report(Quilmark *record);
+// True when the decoded symbol is a coupon: a UPC-A whose data begins with
+// "5" or an EAN-13 whose data begins with "99", with eleven digits or more
+// of main data.
+bool decoded_symbol_is_coupon();
+// Line index (0-5) of the coupon table of the decoded UPC-A or EAN-13 data
+// into display_string, from the last eleven digits of its main data (an
+// add-on's '+' and what follows left out); null after the last line and for
+// main data shorter than eleven digits.
+const char *upca_ean13_coupon_lines(int index);
+// GS1-128 symbols have no coupon lines: always null.
+const char *ean128_coupon_lines();

@@ -1,11 +1,18 @@
 #include "engine/xmlreport/AppStdXmlReport.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/appstd/EncodationAnalysis.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/report/AppStdReport.h"
 #include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
@@ -15,6 +22,11 @@
 namespace {
 
 constexpr int PHRASE_DATA_FORMAT_CHECK = 269;
+constexpr int PHRASE_GS1_ACCEPTANCE_CRITERIA = 20;
+constexpr int PHRASE_ACCEPTANCE_CRITERIA = 111;
+constexpr int PHRASE_DATA_FORMAT = 138;
+// Function character 1 as it stands in the decoded data.
+constexpr unsigned char FNC1_CODE = 0x81;
 // A field's printable data can be five times as long as the data.
 constexpr size_t TEXT_SIZE = 3000;
 
@@ -118,18 +130,66 @@ void CreateApplicationStandardReport(BWXmlReport::ElementSymbolData *entry)
     entry->AddChildElement(section);
 }
 
-// pending: the GS1 acceptance result of the application-standard XML
-// section; until then no GS1 acceptance applies.
-char *GS1Results(const char *, const char *, int)
+char *GS1Results(const char *data, const char *, int symbology)
 {
-    return nullptr;
+    const ANSI_Accum *accum = qm.current_accum;
+    const int s = accum != nullptr ? accum->symbology : 0;
+    const int m = currentSystemSetup->CheckUCC();
+    if (s == 6) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data != nullptr ? data : "");
+        gs1FuncFlag = bytes[0] == FNC1_CODE ? 1 : (bytes[0] != 0 && bytes[1] == FNC1_CODE ? 2 : 0);
+    }
+    const bool fnc1First = (gs1FuncFlag & 1) != 0;
+    const bool nativeGs1 = (s >= 1 && s <= 4) || (s >= 12 && s <= 14);
+    bool applies;
+    bool gs1Data = fnc1First;
+    if (nativeGs1) {
+        applies = m == 2 || m == 3 || m == 4;
+        gs1Data = true;
+    } else if (s == 7) {
+        const bool itf14 = accum != nullptr && strnlen(accum->average_profile.decoded_data, ANSI_DATA_LEN) == 14;
+        applies = m == 2 || m == 4 || (m == 3 && (itf14 || fnc1First));
+        gs1Data = gs1Data || m == 2 || m == 4 || itf14;
+    } else {
+        applies = m == 2 || m == 4 || (m == 3 && fnc1First);
+    }
+    if (!applies)
+        return nullptr;
+    gs1Data = gs1Data || symbology == 15 || symbology == 17 || symbology == 18 || symbology == 19;
+    const bool passes = applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 &&
+                        applicationStdMain->AppStdFailed() == 0 && gs1Data;
+
+    const char *acceptance = report_phrase(PHRASE_ACCEPTANCE_CRITERIA);
+    const char *gs1 = report_phrase(PHRASE_GS1_ACCEPTANCE_CRITERIA);
+    const char *format = report_phrase(PHRASE_DATA_FORMAT);
+    const size_t size = std::max(std::strlen(acceptance) + 7, std::strlen(gs1) + std::strlen(format) + 10);
+    char *text = new char[size];
+    if (m == 4)
+        std::snprintf(text, size, passes ? "%s: PASS" : "%s: FAIL", acceptance);
+    else if (passes)
+        std::snprintf(text, size, "%s: PASS", gs1);
+    else
+        std::snprintf(text, size, "%s: FAIL (%s)", gs1, format);
+    return text;
 }
 
-// pending: the coupon XML table ("coupons.dat" value codes); until then no
-// symbol is a coupon.
 BWXmlReport::ElementParameterTable *CouponXmlReport()
 {
-    return nullptr;
+    using namespace BWXmlReport;
+    if (!decoded_symbol_is_coupon())
+        return nullptr;
+    auto *table = new ElementParameterTable(0);
+    table->AddChildElement(new ElementGradeInfo("Coupon Data", "true"));
+    // A line is its code in eight columns, blanks included, then its text.
+    constexpr size_t CODE_COLUMNS = 8;
+    for (int i = 0; const char *line = upca_ean13_coupon_lines(i); ++i) {
+        const std::string text(line);
+        auto *row = new ElementParameter;
+        row->SetName(text.size() > CODE_COLUMNS ? text.substr(CODE_COLUMNS).c_str() : "");
+        row->SetData(text.substr(0, CODE_COLUMNS).c_str());
+        table->AddChildElement(row);
+    }
+    return table;
 }
 
 void EncodationAnalysisTable(BWXmlReport::ElementSymbolData *entry)

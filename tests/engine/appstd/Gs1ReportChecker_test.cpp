@@ -1,0 +1,232 @@
+// The GS1 element-string report checker: its lines, step by step, in both
+// layouts, over the shipped "aitable.dat".
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/appstd/Gs1ReportChecker.h"
+#include "engine/appstd/IsoParser.h"
+#include "engine/report/ReportText.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class Gs1ReportCheckerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings = BuiltInSettings();
+        settings.SetUpcSupp(0);
+        currentSystemSetup = &settings;
+        gs1FuncFlag = 0;
+        batchNumber[0] = '\0';
+        qmtest::writeFile("aitable.dat",
+                          qmtest::readFile(std::string(std::getenv("QM_SOURCE_DIR")) + "/resources/aitable.dat"));
+    }
+    void TearDown() override { currentSystemSetup = nullptr; }
+
+    // Every line of a check of text.
+    std::vector<std::string> lines(std::string text, int code, int layout = GS1_TEXT_LAYOUT)
+    {
+        std::vector<std::string> out;
+        init_parser(&text[0], code, layout);
+        while (const char *line = verify_data())
+            out.emplace_back(line);
+        cleanup_parser(&text[0], code);
+        return out;
+    }
+
+    qmtest::TempDir dir;
+    Settings settings;
+};
+
+// Data in 16 columns, name in 18, then the status.
+std::string row(const std::string &data, const std::string &name, const std::string &status)
+{
+    return data + std::string(data.size() < 16 ? 16 - data.size() : 0, ' ') + name +
+           std::string(name.size() < 18 ? 18 - name.size() : 0, ' ') + status;
+}
+
+std::string xml(const std::string &data, const std::string &name, const std::string &status)
+{
+    return data + "\xFF\xFF" + name + "\xFF\xFF" + status;
+}
+
+const char *const kMessage = "01095011015300031725022810ABC123";
+
+TEST_F(Gs1ReportCheckerTest, GtinExpiryAndBatchInBothLayouts)
+{
+    const std::vector<std::vector<std::string>> expected = {
+        {"01", "AI:GTIN", "PASS"},      {"0950110153000", "GTIN", "PASS"}, {"3", "Chk Digit", "PASS"},
+        {"17", "AI:Expiry", "PASS"},    {"25", "YY", "PASS"},              {"02", "MM", "PASS"},
+        {"28", "DD", "PASS"},           {"10", "AI:BatchLot", "PASS"},     {"ABC123", "BatchLot", "PASS"},
+    };
+    std::vector<std::string> text, inXml;
+    for (const auto &e : expected) {
+        text.push_back(row(e[0], e[1], e[2]));
+        inXml.push_back(xml(e[0], e[1], e[2]));
+    }
+    EXPECT_EQ(text[0], "01              AI:GTIN           PASS");
+    // Code 128 with FNC1 in first position: the lead is skipped.
+    gs1FuncFlag = 1;
+    EXPECT_EQ(lines(std::string("\x81") + kMessage, 6), text);
+    EXPECT_EQ(show_parse_status(), 0);
+    EXPECT_STREQ(batchNumber, "ABC123");
+    EXPECT_EQ(lines(std::string("\x81") + kMessage, 6, GS1_XML_LAYOUT), inXml);
+    gs1FuncFlag = 0;
+    EXPECT_EQ(lines(kMessage, 12), text);
+}
+
+struct EdgeCase {
+    const char *name;
+    const char *text;
+    int code;
+    // The last line and the status afterwards.
+    std::string lastLine;
+    int status;
+    const char *error;
+};
+
+TEST_F(Gs1ReportCheckerTest, EdgeCases)
+{
+    const EdgeCase cases[] = {
+        {"WrongCheckDigit", "0109501101530004", 12, row("4", "Chk Digit", "FAIL"), 0x8000,
+         "Check Digit value should be 3"},
+        {"MissingCheckDigit", "010950110153000", 12, row("Missing", "Chk Digit", "FAIL"), 0x8000, ""},
+        {"FieldCutShort", "0109501101", 12, row("09501101", "GTIN", "FAIL"), 0x8000, ""},
+        {"LetterInAi", "1A23", 12, row("1A", "INVAL. AI", "FAIL"), 0x8000, ""},
+        {"UnknownAi", "0699", 12, row("0699", "INVAL. AI", "FAIL"), 0x8000, ""},
+        {"NumericTooLong", "30123456789", 12, row("12345678", "VAR. COUNT", "FAIL"), 0x8000,
+         "Field exceeded maximum length"},
+        {"NumericWithLetter", "3012A4", 12, row("12A4", "VAR. COUNT", "FAIL"), 0x8000, ""},
+        {"FebruaryThirtieth", "11240230", 12, row("30", "DD", "FAIL"), 0x8000, ""},
+        {"DayZero", "11240200", 12, row("00", "DD", "PASS"), 0, ""},
+        {"AprilThirtyFirst", "11240431", 12, row("31", "DD", "FAIL"), 0x8000, ""},
+        {"MonthThirteen", "11241301", 12, row("13", "MM", "FAIL"), 0x8000, ""},
+        {"IllegalCharacter", "10AB#C", 12, row("AB#C", "BatchLot", "FAIL"), 0x8000, "Illegal character in field"},
+        {"AlphanumericTooLong", "10ABCDEFGHIJKLMNOPQRSTU", 12, row("ABCDEFGHIJKLMNOPQRST", "BatchLot", "FAIL"), 0x8000,
+         "Field exceeded maximum length"},
+        // Read beyond the first 140 lines of the file: date with time.
+        {"ExpiryTime", "70032502281030", 12, row("30", "MM", "PASS"), 0, ""},
+        {"ExpiryTimeHour24", "70032502282430", 12, row("24", "HH", "FAIL"), 0x8000, ""},
+        // Whole-message presets: no AI line.
+        {"Ean13", "9501101530003", 4, row("3", "Chk Digit", "PASS"), 0, ""},
+        {"UpcA", "012345678905", 1, row("5", "Chk Digit", "PASS"), 0, ""},
+        {"UpcE", "01234565", 2, row("01234565", "ZERO SUPPR UPC", "PASS"), 0, ""},
+        {"Itf14", "19501101530000", 7, row("0", "Chk Digit", "PASS"), 0, ""},
+        {"Itf14WrongCheck", "19501101530001", 7, row("1", "Chk Digit", "FAIL"), 0x8000,
+         "Check Digit value should be 0"},
+    };
+    for (const EdgeCase &c : cases) {
+        const std::vector<std::string> l = lines(c.text, c.code);
+        ASSERT_FALSE(l.empty()) << c.name;
+        EXPECT_EQ(l.back(), c.lastLine) << c.name;
+        EXPECT_EQ(show_parse_status(), c.status) << c.name;
+        print_error_msg();
+        EXPECT_STREQ(display_string, c.error) << c.name;
+    }
+}
+
+TEST_F(Gs1ReportCheckerTest, SeparatorsAndTheirWarnings)
+{
+    gs1FuncFlag = 1;
+    // An FNC1 after the variable batch field, then one after the fixed GTIN.
+    const std::string text = std::string("\x81") + "10ABC" + "\x81" + "0109501101530003" + "\x81" + "21X9";
+    const std::vector<std::string> l = lines(text, 6);
+    ASSERT_EQ(l.size(), 9u);
+    EXPECT_EQ(l[2], row("<GS>", "Sep Char", "PASS"));
+    EXPECT_EQ(l[6], row("<GS>", "Sep Char", "PASS"));
+    EXPECT_EQ(l[8], row("X9", "Serial", "PASS"));
+    EXPECT_EQ(check_warning(), GS1_WARNING_FNC1_AFTER_FIXED);
+    print_warning_msg();
+    EXPECT_STREQ(display_string, "Warning: F1 detected at the end of a fixed lenght field");
+
+    // The markers come back after the check.
+    std::string kept = text;
+    parse_fields(&kept[0], 6);
+    EXPECT_EQ(kept, text);
+
+    // A GS that is data, not an FNC1, is warned about.
+    const std::string gs = std::string("\x81") + "10ABC\x1D" + "21X9";
+    std::string copy = gs;
+    EXPECT_EQ(parse_fields(&copy[0], 6), 5);
+    EXPECT_EQ(check_warning() & GS1_WARNING_GS_FOR_FNC1, GS1_WARNING_GS_FOR_FNC1);
+    print_warning_msg();
+    EXPECT_STREQ(display_string, "Warning: <GS> encoded instead of <F1>");
+    EXPECT_EQ(show_parse_status(), 0);
+}
+
+TEST_F(Gs1ReportCheckerTest, DataBarExpandedMayNotStartWithFnc1)
+{
+    gs1FuncFlag = 0;
+    const std::vector<std::string> l = lines("\x81" "0109501101530003", 14);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0], row("<F1>", "Sep Char", "FAIL"));
+    print_error_msg();
+    EXPECT_STREQ(display_string, "<F1> Not allowed at beginning of RSSE");
+}
+
+TEST_F(Gs1ReportCheckerTest, AddOnLine)
+{
+    settings.SetUpcSupp(1);
+    const std::vector<std::string> l = lines("9501101530003+12345", 4);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0], row("950110153000", "GTIN", "PASS"));
+    EXPECT_EQ(l[2], row("12345", "5 Dgt Add-on", "PASS"));
+    EXPECT_EQ(lines("9501101530003+12", 4).back(), row("12", "2 Dgt Add-on", "PASS"));
+    // Without add-ons the '+' is no digit.
+    settings.SetUpcSupp(0);
+    EXPECT_EQ(show_parse_status(), 0);
+    EXPECT_EQ(lines("9501101530003+12", 4).back(), row("+1", "INVAL. AI", "FAIL"));
+}
+
+TEST_F(Gs1ReportCheckerTest, XmlLayoutNamesControlBytesAndKeepsSeparators)
+{
+    const std::vector<std::string> l = lines("90AB\x01\xE9" "C", 12, GS1_XML_LAYOUT);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], xml("90", "AI:INTERNAL", "PASS"));
+    EXPECT_EQ(l[1], xml("AB<SH><xE9>C", "INTERNAL", "FAIL"));
+    // A byte just before a separator passes unchanged.
+    EXPECT_EQ(lines("90C\xE9", 12, GS1_XML_LAYOUT).back(), xml("C\xE9", "INTERNAL", "FAIL"));
+}
+
+TEST_F(Gs1ReportCheckerTest, TableProblems)
+{
+    // No table: every AI is invalid.
+    std::remove("aitable.dat");
+    EXPECT_EQ(lines("0109501101530003", 12), (std::vector<std::string>{row("0109", "INVAL. AI", "FAIL")}));
+    EXPECT_TRUE(ai_table().empty());
+    // A table without entry 1: a whole-message preset has nothing to check
+    // against.
+    qmtest::writeFile("aitable.dat", "00:SSCC:18:0:1:1\n10:BatchLot:20:2:0:1\n");
+    EXPECT_EQ(lines("9501101530003", 4), (std::vector<std::string>{row("01", "INVAL. AI", "FAIL")}));
+    EXPECT_EQ(show_parse_status(), 0x8000);
+}
+
+TEST_F(Gs1ReportCheckerTest, ShippedTableIsReadWhole)
+{
+    load_table();
+    EXPECT_EQ(ai_table().size(), 261u);
+    EXPECT_EQ(ai_table().front().ai, 0);
+    EXPECT_EQ(ai_table().front().title, "SSCC");
+    EXPECT_EQ(ai_table().front().length, 18);
+    EXPECT_EQ(ai_table().front().fixedLength, 1);
+    EXPECT_EQ(ai_table()[224].ai, 5);
+    EXPECT_EQ(ai_table()[224].title, "COUPON");
+}
+
+TEST_F(Gs1ReportCheckerTest, EveryCheckClearsTheMilFlag)
+{
+    init_iso_parse(nullptr);
+    EXPECT_EQ(doMILparsing, 1);
+    lines(kMessage, 12);
+    EXPECT_EQ(doMILparsing, 0);
+    init_iso_parse(nullptr);
+}
+
+}  // namespace
