@@ -10,6 +10,14 @@ struct Quilmark;
 void CreateApplicationStandardReport();
 // Prints the result lines of the application checks of the symbol's data.
 void print_application_specification_report();
+// Index 0 runs the application checks of the current symbol's data
+// (non-zero); index n > 0 puts result line n - 1 into display_string and is
+// 0 when there is none.
+int application_report_lines(int index);
+// The GS1 data format section of data (and of a composite's secondary data)
+// for symbology code, printed, or sent as serial rows while a serial record
+// is built; 1 when the data parsed without error.
+int print_gs1_report(char *data, char *secondaryData, int code);
 // Prints the coupon explanation when the decoded symbol is a coupon.
 void print_coupon_report(Quilmark *record);
 // True when the decoded symbol is a coupon: a UPC-A whose data begins with

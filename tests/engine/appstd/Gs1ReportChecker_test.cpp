@@ -137,19 +137,19 @@ TEST_F(Gs1ReportCheckerTest, SeparatorsAndTheirWarnings)
     gs1FuncFlag = 1;
     // An FNC1 after the variable batch field, then one after the fixed GTIN.
     const std::string text = std::string("\x81") + "10ABC" + "\x81" + "0109501101530003" + "\x81" + "21X9";
+    // The whole check first, as the reports run it; the markers come back
+    // after it.
+    std::string kept = text;
+    EXPECT_EQ(parse_fields(&kept[0], 6), 9);
+    EXPECT_EQ(kept, text);
+    EXPECT_EQ(check_warning(), GS1_WARNING_FNC1_AFTER_FIXED);
+    print_warning_msg();
+    EXPECT_STREQ(display_string, "Warning: F1 detected at the end of a fixed lenght field");
     const std::vector<std::string> l = lines(text, 6);
     ASSERT_EQ(l.size(), 9u);
     EXPECT_EQ(l[2], row("<GS>", "Sep Char", "PASS"));
     EXPECT_EQ(l[6], row("<GS>", "Sep Char", "PASS"));
     EXPECT_EQ(l[8], row("X9", "Serial", "PASS"));
-    EXPECT_EQ(check_warning(), GS1_WARNING_FNC1_AFTER_FIXED);
-    print_warning_msg();
-    EXPECT_STREQ(display_string, "Warning: F1 detected at the end of a fixed lenght field");
-
-    // The markers come back after the check.
-    std::string kept = text;
-    parse_fields(&kept[0], 6);
-    EXPECT_EQ(kept, text);
 
     // A GS that is data, not an FNC1, is warned about.
     const std::string gs = std::string("\x81") + "10ABC\x1D" + "21X9";
