@@ -60,6 +60,11 @@ bool suppPresent = false;
 char suppString[SUPP_SIZE] = {};
 char tmpSuppStr[SUPP_SIZE] = {};
 int numFieldsProcessed = 0;
+int numIterations = 0;
+int gdtiState = 0;
+int gcnState = 0;
+// -1 while the decimal-point digit of a measure is next.
+int deciPoint = -1;
 int month = 0;
 // The preset entry of a UPC/EAN/ITF message was not in the table.
 bool presetMissing = false;
@@ -159,7 +164,9 @@ int calc_check(const std::string &digits)
     return (10 - sum % 10) % 10;
 }
 
-void verify_fixed_num_with_check(int length, bool skipFirst)
+// The digits of a fixed field and then, as a step of its own, its check
+// digit; stayInField keeps a multi-part field going after the check digit.
+void verify_fixed_num_with_check(int length, bool skipFirst, const std::string &name, bool stayInField)
 {
     if ((flag & FLAG_CHECK_DIGIT) == 0) {
         std::string digits;
@@ -178,7 +185,7 @@ void verify_fixed_num_with_check(int length, bool skipFirst)
         }
         consume(static_cast<int>(digits.size()));
         print_field = digits;
-        set_line(skipFirst && !digits.empty() ? digits.substr(1) : digits, curr_ai.title, ok ? PASS : FAIL);
+        set_line(skipFirst && !digits.empty() ? digits.substr(1) : digits, name, ok ? PASS : FAIL);
         if (!ok) {
             fail();
             errorFlag |= ERROR_FIXED_NUMERIC;
@@ -198,27 +205,49 @@ void verify_fixed_num_with_check(int length, bool skipFirst)
         errorFlag |= GS1_ERROR_CHECK_DIGIT;
     }
     flag &= ~FLAG_CHECK_DIGIT;
-    if (length != 0)
+    if (!stayInField)
         expect_new_ai();
 }
 
-// Two digits in [low, high].
-bool verify_fixed_numeric(const std::string &part, int low, int high)
+// Exactly digits digits (two by default) whose value lies in [low, high].
+bool verify_fixed_numeric(const std::string &part, int low, int high, size_t digits = 2)
 {
-    if (part.size() != 2 || !is_digit(part[0]) || !is_digit(part[1]))
+    if (part.size() != digits)
         return false;
-    const int value = (part[0] - '0') * 10 + (part[1] - '0');
+    for (char c : part)
+        if (!is_digit(c))
+            return false;
+    const int value = std::atoi(part.c_str());
     return value >= low && value <= high;
+}
+
+// Up to n characters of the field, never past the end of the data.
+std::string take(size_t n)
+{
+    std::string part;
+    for (size_t i = 0; i < n && strToDecode[i] != '\0'; ++i)
+        part += strToDecode[i];
+    consume(static_cast<int>(part.size()));
+    return part;
+}
+
+// One part of a multi-part field: n digits in [low, high] under name.
+bool fixed_part(size_t n, int low, int high, const std::string &name)
+{
+    const std::string part = take(n);
+    const bool ok = verify_fixed_numeric(part, low, high, n);
+    print_field = part;
+    set_line(part, name, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+    return ok;
 }
 
 void verify_date(bool withTime)
 {
     static const char *const kNames[] = {"YY", "MM", "DD", "HH", "MM"};
     const int step = numFieldsProcessed;
-    std::string part;
-    for (int i = 0; i < 2 && strToDecode[i] != '\0'; ++i)
-        part += strToDecode[i];
-    consume(static_cast<int>(part.size()));
+    const std::string part = take(2);
     int high = 99, low = 0;
     switch (step) {
     case 1: low = 1; high = 12; break;
@@ -239,7 +268,7 @@ void verify_date(bool withTime)
         expect_new_ai();
 }
 
-void verify_numeric(bool fixedLength, int length)
+void verify_numeric(bool fixedLength, int length, const std::string &name)
 {
     std::string shown;
     bool ok = true;
@@ -258,7 +287,7 @@ void verify_numeric(bool fixedLength, int length)
     }
     consume(i);
     print_field = shown;
-    set_line(shown, curr_ai.title, ok ? PASS : FAIL);
+    set_line(shown, name, ok ? PASS : FAIL);
     if (!ok)
         fail();
     expect_new_ai();
@@ -271,7 +300,7 @@ bool IsValidChar(char c)
     return c != '\0' && std::strchr("!\"%&'()*+,-./:;<=>?_", c) != nullptr;
 }
 
-void verify_alphanumeric(bool fixedLength, int length)
+void verify_alphanumeric(bool fixedLength, int length, const std::string &name)
 {
     std::string data;
     bool ok = true;
@@ -296,15 +325,15 @@ void verify_alphanumeric(bool fixedLength, int length)
     print_field = data;
     if (curr_ai.ai == 10)
         std::snprintf(batchNumber, BATCH_NUMBER_SIZE, "%s", data.c_str());
-    set_line(data, curr_ai.title, ok ? PASS : FAIL);
+    set_line(data, name, ok ? PASS : FAIL);
     if (!ok)
         fail();
     expect_new_ai();
 }
 
-// pending: the field checks of the coupon AIs (5, 22, 8100 to 8102, 8110)
-// and of the special AIs (253, 255, the measure and ISO-code AIs, 8003,
-// 8008, 8010, 8011, 8017, 8018, 8200); until then their field fails.
+// pending: the field checks of the coupon AIs (5, 22, 8100 to 8102 and
+// 8110) with the coupon state and interpretation; until then their field
+// fails.
 void verify_field_not_built()
 {
     std::string data;
@@ -318,31 +347,237 @@ void verify_field_not_built()
     expect_new_ai();
 }
 
-bool special_field(int ai)
+bool coupon_field(int ai)
 {
-    return ai == 5 || ai == 22 || ai == 253 || ai == 255 || (ai >= 390 && ai <= 393) || ai == 421 || ai == 423 ||
-           ai == 703 || ai == 8003 || ai == 8008 || ai == 8010 || ai == 8011 || ai == 8017 || ai == 8018 ||
-           (ai >= 8100 && ai <= 8102) || ai == 8110 || ai == 8200 || (ai >= 310 && ai <= 369);
+    return ai == 5 || ai == 22 || (ai >= 8100 && ai <= 8102) || ai == 8110;
+}
+
+void verify_measurement()
+{
+    if (deciPoint < 0) {
+        if (fixed_part(1, 0, 6, "DEC. PT."))
+            deciPoint = print_field[0] - '0';
+        return;
+    }
+    deciPoint = -1;
+    if (fixed_part(6, 0, 999999, curr_ai.title))
+        expect_new_ai();
+}
+
+void verify_ai_with_iso()
+{
+    const int ai = curr_ai.ai;
+    if (numIterations == 0 && (ai == 421 || ai == 423))
+        numIterations = 1;
+    if (numIterations == 1 && (ai == 390 || ai == 392))
+        numIterations = 2;
+    if (numIterations == 0) {
+        fixed_part(1, 0, 15, ai == 703 ? "Processing Loc." : "Decimal Point");
+        numIterations = 1;
+    } else if (numIterations == 1) {
+        fixed_part(3, 0, 999, ai == 391 || ai == 393 ? "ISO Currency Code" : "ISO Country Code");
+        numIterations = 2;
+    } else {
+        numIterations = 0;
+        if (curr_ai.type == 2)
+            verify_alphanumeric(curr_ai.fixedLength != 0, curr_ai.length, curr_ai.title);
+        else
+            verify_numeric(curr_ai.fixedLength != 0, curr_ai.length, curr_ai.title);
+    }
+}
+
+void separator_step();
+
+// Digits with a check digit, then a serial when data other than a GS
+// follows. A GS there closes the field with its separator line.
+void verify_digits_check_serial(int *state, int digits, const std::string &name, bool alphanumericSerial,
+                                int serialLength)
+{
+    if (*state < 2) {
+        verify_fixed_num_with_check(digits, false, name, true);
+        ++*state;
+        return;
+    }
+    *state = 0;
+    if (*strToDecode == GS) {
+        expect_new_ai();
+        separator_step();
+        return;
+    }
+    if (alphanumericSerial)
+        verify_alphanumeric(false, serialLength, "Serial");
+    else
+        verify_numeric(false, serialLength, "Serial");
+}
+
+void verify_ai_8008(int length)
+{
+    std::string shown;
+    bool ok = true;
+    int i = 0;
+    for (; strToDecode[i] != '\0' && strToDecode[i] != GS; ++i) {
+        if (!is_digit(strToDecode[i]))
+            ok = false;
+        if (i >= length) {
+            ok = false;
+            errorFlag |= GS1_ERROR_TOO_LONG;
+            continue;
+        }
+        shown += strToDecode[i];
+    }
+    consume(i);
+    const int count = i;
+    // YY, MM, DD, HH, minutes, seconds as their pairs complete.
+    bool monthOk = false;
+    int mm = 0;
+    for (int pair = 0; ok && 2 * pair + 1 < static_cast<int>(shown.size()) && pair < 6; ++pair) {
+        const std::string two = shown.substr(static_cast<size_t>(2 * pair), 2);
+        switch (pair) {
+        case 0: ok = verify_fixed_numeric(two, 0, 99); break;
+        case 1:
+            monthOk = verify_fixed_numeric(two, 1, 12);
+            ok = monthOk;
+            mm = std::atoi(two.c_str());
+            break;
+        case 2:
+            if (monthOk)
+                ok = verify_fixed_numeric(two, 1, mm == 2 ? 29 : (mm == 4 || mm == 6 || mm == 9 || mm == 11) ? 30 : 31);
+            break;
+        case 3: ok = verify_fixed_numeric(two, 0, 23); break;
+        default: ok = verify_fixed_numeric(two, 0, 59); break;
+        }
+    }
+    if (count % 2 != 0 || count < 8)
+        ok = false;
+    print_field = shown;
+    set_line(shown, curr_ai.title, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+    expect_new_ai();
+}
+
+bool part_id_char(char c)
+{
+    return (c >= 'A' && c <= 'Z') || is_digit(c) || c == '#' || c == '-' || c == '/';
+}
+
+void verify_ai_8010()
+{
+    std::string data;
+    bool ok = true;
+    std::string name = curr_ai.title;
+    for (int i = 0; strToDecode[i] != '\0' && strToDecode[i] != GS && strToDecode[i] != RS; ++i) {
+        const char c = strToDecode[i];
+        if (i > curr_ai.length) {
+            ok = false;
+            errorFlag |= GS1_ERROR_TOO_LONG;
+            break;
+        }
+        data += c;
+        if (i < 4 && !is_digit(c)) {
+            ok = false;
+            name = "Comp. Prefix";
+            break;
+        }
+        if (!part_id_char(c)) {
+            ok = false;
+            break;
+        }
+    }
+    consume(static_cast<int>(data.size()));
+    print_field = data;
+    set_line(data, name, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+    expect_new_ai();
+}
+
+void verify_ai_8011()
+{
+    std::string data;
+    bool ok = true;
+    for (int i = 0; strToDecode[i] != '\0' && strToDecode[i] != GS && strToDecode[i] != RS; ++i) {
+        if (i > curr_ai.length) {
+            ok = false;
+            errorFlag |= GS1_ERROR_TOO_LONG;
+            break;
+        }
+        data += strToDecode[i];
+        if (!is_digit(strToDecode[i])) {
+            ok = false;
+            break;
+        }
+    }
+    consume(static_cast<int>(data.size()));
+    if (ok && data.size() >= 2 && data[0] == '0') {
+        ok = false;
+        errorFlag |= GS1_ERROR_LEADING_ZERO;
+    }
+    print_field = data;
+    set_line(data, curr_ai.title, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+    expect_new_ai();
+}
+
+void verify_ai_8200(int length)
+{
+    std::string data;
+    bool ok = true;
+    for (int i = 0; strToDecode[i] != '\0' && strToDecode[i] != GS; ++i) {
+        if (!IsValidChar(strToDecode[i]) || i >= length) {
+            ok = false;
+            break;
+        }
+        data += strToDecode[i];
+    }
+    consume(static_cast<int>(data.size()));
+    print_field = data;
+    set_line(data, curr_ai.title, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+    expect_new_ai();
 }
 
 void field_step()
 {
     const int ai = curr_ai.ai;
     const bool fixed = curr_ai.fixedLength != 0;
+    const std::string &title = curr_ai.title;
     if (ai == 0 || ai == 1 || ai == 402 || (ai >= 410 && ai <= 415))
-        verify_fixed_num_with_check(curr_ai.length, false);
+        verify_fixed_num_with_check(curr_ai.length, false, title, false);
     else if (ai >= 2 && ai <= 4)
-        verify_fixed_num_with_check(curr_ai.length, true);
+        verify_fixed_num_with_check(curr_ai.length, true, title, false);
     else if (ai == 11 || ai == 12 || ai == 13 || ai == 15 || ai == 17 || ai == 7003)
         verify_date(curr_ai.type == 4);
-    else if (special_field(ai))
+    else if (ai == 253)
+        verify_digits_check_serial(&gdtiState, 13, "Doc. Type", false, 17);
+    else if (ai == 255)
+        verify_digits_check_serial(&gcnState, 13, "Coupon Ref.", false, 12);
+    else if ((ai >= 390 && ai <= 393) || ai == 421 || ai == 423 || ai == 703)
+        verify_ai_with_iso();
+    else if (ai == 8003)
+        verify_digits_check_serial(&numIterations, 14, title, true, 16);
+    else if (ai == 8008)
+        verify_ai_8008(curr_ai.length);
+    else if (ai == 8010)
+        verify_ai_8010();
+    else if (ai == 8011)
+        verify_ai_8011();
+    else if (ai == 8017 || ai == 8018)
+        verify_fixed_num_with_check(curr_ai.length, false, title, false);
+    else if (ai == 8200)
+        verify_ai_8200(curr_ai.length);
+    else if (coupon_field(ai))
         verify_field_not_built();
+    else if (ai >= 310 && ai <= 369)
+        verify_measurement();
     else if (ai >= 90 && ai <= 99)
-        verify_alphanumeric(fixed, curr_ai.length);
+        verify_alphanumeric(fixed, curr_ai.length, title);
     else if (curr_ai.type == 2)
-        verify_alphanumeric(fixed, curr_ai.length);
+        verify_alphanumeric(fixed, curr_ai.length, title);
     else if (curr_ai.type == 0)
-        verify_numeric(fixed, curr_ai.length);
+        verify_numeric(fixed, curr_ai.length, title);
     else
         verify_field_not_built();
 }
@@ -386,6 +621,8 @@ void read_ai()
     curr_ai = *entry;
     print_field = digits;
     numFieldsProcessed = 0;
+    numIterations = gdtiState = gcnState = 0;
+    deciPoint = -1;
     set_line(digits, "AI:" + curr_ai.title, PASS);
     flag &= ~FLAG_NEW_AI;
 }
@@ -459,6 +696,8 @@ void init_parse(char *text)
         }
     }
     numFieldsProcessed = 0;
+    numIterations = gdtiState = gcnState = 0;
+    deciPoint = -1;
     month = 0;
     checkDigit = 0;
     print_field.clear();
@@ -502,7 +741,10 @@ void load_table()
         for (size_t colon; (colon = line.find(':', start)) != std::string::npos; start = colon + 1)
             fields.push_back(line.substr(start, colon - start));
         fields.push_back(line.substr(start));
-        if (fields.size() < 5)
+        // The file also holds data and text element identifiers ("25P",
+        // "17V"); read as numbers they would hide AIs such as 253.
+        if (fields.size() < 5 || fields[0].empty() ||
+            fields[0].find_first_not_of("0123456789") != std::string::npos)
             continue;
         AiTableEntry e;
         e.ai = std::atoi(fields[0].c_str());

@@ -35,8 +35,8 @@ struct AiTableEntry {
     int fixedLength = 0;
 };
 
-// Reads "aitable.dat" from the working folder when no check has it loaded;
-// every line of the file is kept. A missing file leaves the table empty.
+// Reads "aitable.dat" from the working folder: every line of the file whose
+// code is all digits (a GS1 AI). A missing file leaves the table empty.
 void load_table();
 // The table as the last load left it.
 const std::vector<AiTableEntry> &ai_table();

@@ -195,6 +195,98 @@ TEST_F(Gs1ReportCheckerTest, XmlLayoutNamesControlBytesAndKeepsSeparators)
     EXPECT_EQ(lines("90C\xE9", 12, GS1_XML_LAYOUT).back(), xml("C\xE9", "INTERNAL", "FAIL"));
 }
 
+struct SpecialCase {
+    const char *name;
+    std::string text;
+    std::vector<std::vector<std::string>> rows;
+    int status;
+    const char *error;
+};
+
+TEST_F(Gs1ReportCheckerTest, SpecialAis)
+{
+    const std::string gs = "\x1D";
+    const SpecialCase cases[] = {
+        {"Measure", "3103000123",
+         {{"310", "AI:NET WEIGHT (kg)", "PASS"}, {"3", "DEC. PT.", "PASS"}, {"000123", "NET WEIGHT (kg)", "PASS"}},
+         0, ""},
+        {"MeasureDecimalSeven", "3107000123", {{"310", "AI:NET WEIGHT (kg)", "PASS"}, {"7", "DEC. PT.", "FAIL"}},
+         0x8000, ""},
+        {"ShipToPost", "42184012345",
+         {{"421", "AI:SHIP TO POST", "PASS"}, {"840", "ISO Country Code", "PASS"}, {"12345", "SHIP TO POST", "PASS"}},
+         0, ""},
+        {"Processor", "7030840ABC",
+         {{"703", "AI:PROCESSOR # s", "PASS"},
+          {"0", "Processing Loc.", "PASS"},
+          {"840", "ISO Country Code", "PASS"},
+          {"ABC", "PROCESSOR # s", "PASS"}},
+         0, ""},
+        {"GdtiWithSerial", "253950110153000312345",
+         {{"253", "AI:GDTI", "PASS"},
+          {"950110153000", "Doc. Type", "PASS"},
+          {"3", "Chk Digit", "PASS"},
+          {"12345", "Serial", "PASS"}},
+         0, ""},
+        {"GdtiWithoutSerial", "2539501101530003",
+         {{"253", "AI:GDTI", "PASS"}, {"950110153000", "Doc. Type", "PASS"}, {"3", "Chk Digit", "PASS"}}, 0, ""},
+        {"GdtiClosedBySeparator", "2539501101530003" + gs + "10AB",
+         {{"253", "AI:GDTI", "PASS"},
+          {"950110153000", "Doc. Type", "PASS"},
+          {"3", "Chk Digit", "PASS"},
+          {"<GS>", "Sep Char", "PASS"},
+          {"10", "AI:BatchLot", "PASS"},
+          {"AB", "BatchLot", "PASS"}},
+         0, ""},
+        {"CouponReference", "25595011015300031234567890123",
+         {{"255", "AI:GCN", "PASS"},
+          {"950110153000", "Coupon Ref.", "PASS"},
+          {"3", "Chk Digit", "PASS"},
+          {"123456789012", "Serial", "FAIL"}},
+         0x8000, "Field exceeded maximum length"},
+        {"GraiThenAmount", "800309501101530003SER1" + gs + "39118401000",
+         {{"8003", "AI:GRAI", "PASS"},
+          {"0950110153000", "GRAI", "PASS"},
+          {"3", "Chk Digit", "PASS"},
+          {"SER1", "Serial", "PASS"},
+          {"<GS>", "Sep Char", "PASS"},
+          {"391", "AI:AMOUNT", "PASS"},
+          {"1", "Decimal Point", "PASS"},
+          {"840", "ISO Currency Code", "PASS"},
+          {"1000", "AMOUNT", "PASS"}},
+         0, ""},
+        {"ProductionTime", "8008240229103015", {{"8008", "AI:PROD TIME", "PASS"}, {"240229103015", "PROD TIME", "PASS"}},
+         0, ""},
+        {"ProductionTimeOdd", "8008240229103", {{"8008", "AI:PROD TIME", "PASS"}, {"240229103", "PROD TIME", "FAIL"}},
+         0x8000, ""},
+        {"ProductionTimeFebruary30", "800824023010", {{"8008", "AI:PROD TIME", "PASS"}, {"24023010", "PROD TIME", "FAIL"}},
+         0x8000, ""},
+        {"PartIdLetterInPrefix", "801012A4XY", {{"8010", "AI:CPID", "PASS"}, {"12A", "Comp. Prefix", "FAIL"}}, 0x8000,
+         ""},
+        {"PartId", "80101234AB-7/#", {{"8010", "AI:CPID", "PASS"}, {"1234AB-7/#", "CPID", "PASS"}}, 0, ""},
+        {"PartSerialLeadingZero", "801101", {{"8011", "AI:CPID SERIAL", "PASS"}, {"01", "CPID SERIAL", "FAIL"}},
+         0x8000, "Field cannot start with digit 0"},
+        {"PartSerialZero", "80110", {{"8011", "AI:CPID SERIAL", "PASS"}, {"0", "CPID SERIAL", "PASS"}}, 0, ""},
+        {"ServiceRelation", "8018095011015300000003",
+         {{"8018", "AI:GSRN RECIPIENT", "PASS"},
+          {"09501101530000000", "GSRN RECIPIENT", "PASS"},
+          {"3", "Chk Digit", "PASS"}},
+         0, ""},
+        {"ProductUrl", "8200http://x.example/a",
+         {{"8200", "AI:PRODUCT URL", "PASS"}, {"http://x.example/a", "PRODUCT URL", "PASS"}}, 0, ""},
+        {"ProductUrlWithBlank", "8200a b", {{"8200", "AI:PRODUCT URL", "PASS"}, {"a", "PRODUCT URL", "FAIL"}}, 0x8000,
+         ""},
+    };
+    for (const SpecialCase &c : cases) {
+        std::vector<std::string> expected;
+        for (const auto &r : c.rows)
+            expected.push_back(row(r[0], r[1], r[2]));
+        EXPECT_EQ(lines(c.text, 12), expected) << c.name;
+        EXPECT_EQ(show_parse_status(), c.status) << c.name;
+        print_error_msg();
+        EXPECT_STREQ(display_string, c.error) << c.name;
+    }
+}
+
 TEST_F(Gs1ReportCheckerTest, TableProblems)
 {
     // No table: every AI is invalid.
@@ -211,7 +303,8 @@ TEST_F(Gs1ReportCheckerTest, TableProblems)
 TEST_F(Gs1ReportCheckerTest, ShippedTableIsReadWhole)
 {
     load_table();
-    EXPECT_EQ(ai_table().size(), 261u);
+    // Every AI line of the 261; the data identifier lines ("25P") are no AIs.
+    EXPECT_EQ(ai_table().size(), 225u);
     EXPECT_EQ(ai_table().front().ai, 0);
     EXPECT_EQ(ai_table().front().title, "SSCC");
     EXPECT_EQ(ai_table().front().length, 18);
