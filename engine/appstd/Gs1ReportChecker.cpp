@@ -7,6 +7,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationFormats.h"
 #include "engine/appstd/IsoParser.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -68,6 +69,13 @@ int deciPoint = -1;
 int month = 0;
 // The preset entry of a UPC/EAN/ITF message was not in the table.
 bool presetMissing = false;
+// AI 22: the parts still to read, in order, and the next one.
+enum Ai22Part { QQ2, QQ5, MONTH, DAY, YEAR, JULIAN, HOUR, LOT, LINK, LAYOUT };
+std::vector<Ai22Part> ai22Parts;
+size_t ai22Next = 0;
+// UPC coupon (AI 5): the next step, 1, 2, 4, 8, then 0; where its field began.
+int fieldFlagAI5 = 0;
+const char *couponStart = nullptr;
 // The FNC1 marks of a linear text by position in the whole text.
 std::vector<unsigned char> linearFlags;
 
@@ -331,9 +339,8 @@ void verify_alphanumeric(bool fixedLength, int length, const std::string &name)
     expect_new_ai();
 }
 
-// pending: the field checks of the coupon AIs (5, 22, 8100 to 8102 and
-// 8110) with the coupon state and interpretation; until then their field
-// fails.
+// pending: the AI 8110 coupon code with its offer state and the offer's
+// plain-language text; until then its field fails.
 void verify_field_not_built()
 {
     std::string data;
@@ -347,9 +354,208 @@ void verify_field_not_built()
     expect_new_ai();
 }
 
-bool coupon_field(int ai)
+void verify_coupon_ai5()
 {
-    return ai == 5 || ai == 22 || (ai >= 8100 && ai <= 8102) || ai == 8110;
+    if (fieldFlagAI5 == 0) {
+        fieldFlagAI5 = 1;
+        couponStart = strToDecode;
+        consume(1);
+    }
+    switch (fieldFlagAI5) {
+    case 1:
+        if (fixed_part(5, 0, 99999, "UCC PREFIX"))
+            fieldFlagAI5 = 2;
+        break;
+    case 2:
+        if (fixed_part(3, 0, 999, "FAMILY CODE"))
+            fieldFlagAI5 = 4;
+        break;
+    case 4: {
+        const std::string code = take(2);
+        std::string value;
+        if (code.size() == 2)
+            find_value_code(code.c_str(), value);
+        print_field = code;
+        const bool ok = code.size() == 2;
+        set_line(code, value.empty() ? std::string("VALUE CODE") : "VALUE = " + value, ok ? PASS : FAIL);
+        if (!ok)
+            fail();
+        fieldFlagAI5 = 8;
+        break;
+    }
+    default: {
+        // The check digit over every digit of the field before it.
+        const size_t rest = std::strlen(strToDecode);
+        const std::string digits = std::string(couponStart, static_cast<size_t>(strToDecode - couponStart)) +
+                                   std::string(strToDecode, rest > 0 ? rest - 1 : 0);
+        consume(rest > 0 ? static_cast<int>(rest) - 1 : 0);
+        fieldFlagAI5 = 0;
+        bool allDigits = !digits.empty();
+        for (char c : digits)
+            allDigits = allDigits && is_digit(c);
+        if (!allDigits || *strToDecode == '\0') {
+            set_line(std::string(strToDecode), "Chk Digit", FAIL);
+            fail();
+            break;
+        }
+        checkDigit = calc_check(digits);
+        flag |= FLAG_CHECK_DIGIT;
+        verify_fixed_num_with_check(0, false, curr_ai.title, false);
+        break;
+    }
+    }
+}
+
+// Sub-steps of AIs 8100 to 8102 in the low bits of the status word.
+constexpr int COUPON_OFFER_CODE = 1;
+constexpr int COUPON_OFFER_EXPIRY = 2;
+constexpr int COUPON_FILLER = 4;
+constexpr int COUPON_UCC_PREFIX = 8;
+
+void coupon_done()
+{
+    flag &= ~FLAG_COUPON_STEP;
+    expect_new_ai();
+}
+
+void verify_coupon()
+{
+    const int ai = curr_ai.ai;
+    if ((flag & FLAG_COUPON_STEP) == 0)
+        flag |= ai == 8102 ? COUPON_FILLER : COUPON_UCC_PREFIX;
+    const int step = flag & FLAG_COUPON_STEP;
+    flag &= ~FLAG_COUPON_STEP;
+    bool ok;
+    int next = 0;
+    switch (step) {
+    case COUPON_FILLER:
+        ok = fixed_part(1, 0, 0, "FILLER DIGIT");
+        next = COUPON_UCC_PREFIX;
+        break;
+    case COUPON_UCC_PREFIX:
+        ok = fixed_part(1, 0, 9, "UCC PREFIX");
+        next = ai == 8102 ? 0 : COUPON_OFFER_CODE;
+        break;
+    case COUPON_OFFER_CODE:
+        ok = fixed_part(5, 0, 99999, "OFFER CODE");
+        next = ai == 8101 ? COUPON_OFFER_EXPIRY : 0;
+        break;
+    default:
+        ok = fixed_part(4, 0, 9999, "OFFER EXP.");
+        break;
+    }
+    if (!ok)
+        return;
+    if (next == 0)
+        coupon_done();
+    else
+        flag |= next;
+}
+
+// The layout character of AI 22 secondary data chooses the parts that
+// follow; "0" and "1" are the first digit of the month. True when the step
+// wrote its line.
+bool ai22_layout()
+{
+    const char c = *strToDecode;
+    static const struct {
+        char c;
+        const char *name;
+        std::vector<Ai22Part> parts;
+    } kLayouts[] = {
+        {'2', "EXP=MMDDYY", {MONTH, DAY, YEAR, LOT}},     {'3', "EXP=YYMMDD", {YEAR, MONTH, DAY, LOT}},
+        {'4', "EXPYYMMDDHH", {YEAR, MONTH, DAY, HOUR, LOT}}, {'5', "EXP=YYJJJ", {YEAR, JULIAN, LOT}},
+        {'6', "EXP=YYJJJHH", {YEAR, JULIAN, HOUR, LOT}},  {'8', "QTY. FLAG", {QQ2, LAYOUT}},
+        {'9', "QTY. FLAG", {QQ5, LAYOUT}},
+    };
+    ai22Parts.clear();
+    ai22Next = 0;
+    if (c == '0' || c == '1') {
+        ai22Parts = {MONTH, YEAR, LOT};
+        return false;
+    }
+    if (c == '7') {
+        consume(1);
+        ai22Parts = {LOT};
+        return false;
+    }
+    for (const auto &layout : kLayouts) {
+        if (layout.c == c) {
+            consume(1);
+            print_field.assign(1, c);
+            set_line(print_field, layout.name, PASS);
+            ai22Parts = layout.parts;
+            return true;
+        }
+    }
+    consume(1);
+    set_line(std::string(1, c), curr_ai.title, FAIL);
+    fail();
+    return true;
+}
+
+void ai22_lot()
+{
+    size_t length = 0;
+    while (strToDecode[length] != '\0' && strToDecode[length] != GS)
+        ++length;
+    constexpr size_t LOT_AND_LINK = 13;
+    if (length == 0 || length > LOT_AND_LINK) {
+        const std::string shown(strToDecode, length < LOT_AND_LINK ? length : LOT_AND_LINK);
+        consume(static_cast<int>(shown.size()));
+        set_line(shown, "LOT NUMBER", FAIL);
+        fail();
+        return;
+    }
+    const std::string lot(strToDecode, length - 1);
+    consume(static_cast<int>(lot.size()));
+    print_field = lot;
+    set_line(lot, "LOT NUMBER", PASS);
+}
+
+void verify_ai_22()
+{
+    if ((ai22Next >= ai22Parts.size() || ai22Parts[ai22Next] == LAYOUT) && ai22_layout())
+        return;
+    const Ai22Part part = ai22Parts[ai22Next++];
+    switch (part) {
+    case QQ2: fixed_part(2, 0, 99, "QQ"); break;
+    case QQ5: fixed_part(5, 0, 99999, "QQQQQ"); break;
+    case MONTH:
+        if (fixed_part(2, 1, 12, "MM"))
+            month = std::atoi(print_field.c_str());
+        break;
+    case DAY: {
+        std::string day = take(2);
+        const int high = month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
+        const bool ok = verify_fixed_numeric(day, 0, high);
+        day.append(2 - day.size(), '-');
+        print_field = day;
+        set_line(day, "DD", ok ? PASS : FAIL);
+        if (!ok)
+            fail();
+        break;
+    }
+    case YEAR: fixed_part(2, 0, 99, "YY"); break;
+    case JULIAN: fixed_part(3, 1, 365, "JJJ"); break;
+    case HOUR: fixed_part(2, 0, 23, "HH"); break;
+    case LOT:
+        ai22_lot();
+        ai22Parts.push_back(LINK);
+        break;
+    default: {
+        const std::string link = take(1);
+        const bool ok = link.size() == 1 && hibc_value(link[0]) >= 0;
+        print_field = link;
+        set_line(link, "LINK DIGIT", ok ? PASS : FAIL);
+        if (!ok)
+            fail();
+        ai22Parts.clear();
+        ai22Next = 0;
+        expect_new_ai();
+        break;
+    }
+    }
 }
 
 void verify_measurement()
@@ -568,7 +774,13 @@ void field_step()
         verify_fixed_num_with_check(curr_ai.length, false, title, false);
     else if (ai == 8200)
         verify_ai_8200(curr_ai.length);
-    else if (coupon_field(ai))
+    else if (ai == 5)
+        verify_coupon_ai5();
+    else if (ai == 22)
+        verify_ai_22();
+    else if (ai >= 8100 && ai <= 8102)
+        verify_coupon();
+    else if (ai == 8110)
         verify_field_not_built();
     else if (ai >= 310 && ai <= 369)
         verify_measurement();
@@ -623,6 +835,9 @@ void read_ai()
     numFieldsProcessed = 0;
     numIterations = gdtiState = gcnState = 0;
     deciPoint = -1;
+    fieldFlagAI5 = 0;
+    ai22Parts.clear();
+    ai22Next = 0;
     set_line(digits, "AI:" + curr_ai.title, PASS);
     flag &= ~FLAG_NEW_AI;
 }
@@ -698,6 +913,10 @@ void init_parse(char *text)
     numFieldsProcessed = 0;
     numIterations = gdtiState = gcnState = 0;
     deciPoint = -1;
+    fieldFlagAI5 = 0;
+    couponStart = nullptr;
+    ai22Parts.clear();
+    ai22Next = 0;
     month = 0;
     checkDigit = 0;
     print_field.clear();

@@ -287,6 +287,88 @@ TEST_F(Gs1ReportCheckerTest, SpecialAis)
     }
 }
 
+TEST_F(Gs1ReportCheckerTest, CouponAndSecondaryDataAis)
+{
+    struct CouponCase {
+        const char *name;
+        const char *text;
+        int code;
+        std::vector<std::vector<std::string>> rows;
+        int status;
+    };
+    const CouponCase cases[] = {
+        {"UpcCoupon", "512345001234", 1,
+         {{"5", "AI:COUPON", "PASS"},
+          {"12345", "UCC PREFIX", "PASS"},
+          {"001", "FAMILY CODE", "PASS"},
+          {"23", "VALUE CODE", "PASS"},
+          {"4", "Chk Digit", "PASS"}},
+         0},
+        {"UpcCouponWrongCheck", "512345001235", 1,
+         {{"5", "AI:COUPON", "PASS"},
+          {"12345", "UCC PREFIX", "PASS"},
+          {"001", "FAMILY CODE", "PASS"},
+          {"23", "VALUE CODE", "PASS"},
+          {"5", "Chk Digit", "FAIL"}},
+         0x8000},
+        {"SecondaryMmddyy", "2220615" "26LOT7X", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"2", "EXP=MMDDYY", "PASS"},
+          {"06", "MM", "PASS"},
+          {"15", "DD", "PASS"},
+          {"26", "YY", "PASS"},
+          {"LOT7", "LOT NUMBER", "PASS"},
+          {"X", "LINK DIGIT", "PASS"}},
+         0},
+        {"SecondaryFebruary30", "2232602" "30L1", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"3", "EXP=YYMMDD", "PASS"},
+          {"26", "YY", "PASS"},
+          {"02", "MM", "PASS"},
+          {"30", "DD", "FAIL"}},
+         0x8000},
+        {"SecondaryDayCutShort", "22206" "1", 12,
+         {{"22", "AI:CPV", "PASS"}, {"2", "EXP=MMDDYY", "PASS"}, {"06", "MM", "PASS"}, {"1-", "DD", "FAIL"}},
+         0x8000},
+        {"SecondaryQuantityThenMonth", "22812" "0626ABC", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"8", "QTY. FLAG", "PASS"},
+          {"12", "QQ", "PASS"},
+          {"06", "MM", "PASS"},
+          {"26", "YY", "PASS"},
+          {"AB", "LOT NUMBER", "PASS"},
+          {"C", "LINK DIGIT", "PASS"}},
+         0},
+        {"SecondaryJulian", "22526100LZ", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"5", "EXP=YYJJJ", "PASS"},
+          {"26", "YY", "PASS"},
+          {"100", "JJJ", "PASS"},
+          {"L", "LOT NUMBER", "PASS"},
+          {"Z", "LINK DIGIT", "PASS"}},
+         0},
+        {"SecondaryLotTooLong", "227ABCDEFGHIJKLMN", 12,
+         {{"22", "AI:CPV", "PASS"}, {"ABCDEFGHIJKLM", "LOT NUMBER", "FAIL"}}, 0x8000},
+        {"ExtendedFillerOne", "810215", 12, {{"8102", "AI:COUPON", "PASS"}, {"1", "FILLER DIGIT", "FAIL"}}, 0x8000},
+        {"ExtendedWithExpiry", "81010123451226", 12,
+         {{"8101", "AI:COUPON", "PASS"},
+          {"0", "UCC PREFIX", "PASS"},
+          {"12345", "OFFER CODE", "PASS"},
+          {"1226", "OFFER EXP.", "PASS"}},
+         0},
+    };
+    for (const CouponCase &c : cases) {
+        std::vector<std::string> expected;
+        for (const auto &r : c.rows)
+            expected.push_back(row(r[0], r[1], r[2]));
+        EXPECT_EQ(lines(c.text, c.code), expected) << c.name;
+        EXPECT_EQ(show_parse_status(), c.status) << c.name;
+    }
+    // The value code's text from "coupons.dat".
+    qmtest::writeFile("coupons.dat", "23 $0.23\n");
+    EXPECT_EQ(lines("512345001234", 1)[3], row("23", "VALUE = $0.23", "PASS"));
+}
+
 TEST_F(Gs1ReportCheckerTest, TableProblems)
 {
     // No table: every AI is invalid.
