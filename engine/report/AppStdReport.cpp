@@ -117,15 +117,6 @@ constexpr int SYMBOLOGY_COMPOSITE = 17;
 // Where the check column of a GS1 row begins.
 constexpr size_t GS1_CHECK_COLUMN = 34;
 
-// Bit 0: FNC1 first, bit 1: FNC1 second.
-unsigned char fnc1_position(const char *data)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    if (bytes[0] == FNC1_MARKER)
-        return 1;
-    return bytes[0] != 0 && bytes[1] == FNC1_MARKER ? 2 : 0;
-}
-
 bool code_is_gs1_data(int code)
 {
     return code == 15 || code == 17 || code == 18 || code == 19;
@@ -182,6 +173,20 @@ void with_component(Steps steps)
 
 }  // namespace
 
+unsigned char fnc1_position(const char *data)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    if (bytes[0] == FNC1_MARKER)
+        return 1;
+    return bytes[0] != 0 && bytes[1] == FNC1_MARKER ? 2 : 0;
+}
+
+bool gs1_by_nature(int symbology, int mode, size_t dataLength)
+{
+    return (symbology >= 1 && symbology <= 4) || (symbology >= 12 && symbology <= 14) ||
+           (symbology == 7 && (mode == 2 || mode == 4 || (mode == 3 && dataLength == 14)));
+}
+
 int print_gs1_report(char *data, char *secondaryData, int code)
 {
     const Settings &s = *currentSystemSetup;
@@ -191,8 +196,7 @@ int print_gs1_report(char *data, char *secondaryData, int code)
     if (symbology == SYMBOLOGY_CODE128)
         gs1FuncFlag = fnc1_position(data);
     const bool fnc1First = (gs1FuncFlag & 1) != 0;
-    const bool native = (symbology >= 1 && symbology <= 4) || (symbology >= 12 && symbology <= 14) ||
-                        (symbology == 7 && (mode == 2 || mode == 4 || (mode == 3 && std::strlen(data) == 14)));
+    const bool native = gs1_by_nature(symbology, mode, std::strlen(data));
     if (mode == 3) {
         if (!fnc1First && !native) {
             if (!serial)

@@ -3,6 +3,8 @@
 // Application-standard, application-check and coupon sections of the
 // printed report.
 
+#include <cstddef>
+
 struct Quilmark;
 
 // Prints the application-standard section from the standards checker's
@@ -29,5 +31,10 @@ bool decoded_symbol_is_coupon();
 // add-on's '+' and what follows left out); null after the last line and for
 // main data shorter than eleven digits.
 const char *upca_ean13_coupon_lines(int index);
+// Where decoded data holds the FNC1 marker 0x81: 1 first, 2 second, else 0.
+unsigned char fnc1_position(const char *data);
+// UPC/EAN and DataBar data is GS1 data by nature; Interleaved 2 of 5 under
+// GS1 check modes 2 and 4, and under mode 3 with 14 digits (ITF-14).
+bool gs1_by_nature(int symbology, int mode, size_t dataLength);
 // GS1-128 symbols have no coupon lines: always null.
 const char *ean128_coupon_lines();

@@ -25,8 +25,7 @@ constexpr int PHRASE_DATA_FORMAT_CHECK = 269;
 constexpr int PHRASE_GS1_ACCEPTANCE_CRITERIA = 20;
 constexpr int PHRASE_ACCEPTANCE_CRITERIA = 111;
 constexpr int PHRASE_DATA_FORMAT = 138;
-// Function character 1 as it stands in the decoded data.
-constexpr unsigned char FNC1_CODE = 0x81;
+
 // A field's printable data can be five times as long as the data.
 constexpr size_t TEXT_SIZE = 3000;
 
@@ -135,27 +134,16 @@ char *GS1Results(const char *data, const char *, int symbology)
     const ANSI_Accum *accum = qm.current_accum;
     const int s = accum != nullptr ? accum->symbology : 0;
     const int m = currentSystemSetup->CheckUCC();
-    if (s == 6) {
-        const auto *bytes = reinterpret_cast<const unsigned char *>(data != nullptr ? data : "");
-        gs1FuncFlag = bytes[0] == FNC1_CODE ? 1 : (bytes[0] != 0 && bytes[1] == FNC1_CODE ? 2 : 0);
-    }
+    if (s == 6)
+        gs1FuncFlag = fnc1_position(data != nullptr ? data : "");
     const bool fnc1First = (gs1FuncFlag & 1) != 0;
-    const bool nativeGs1 = (s >= 1 && s <= 4) || (s >= 12 && s <= 14);
-    bool applies;
-    bool gs1Data = fnc1First;
-    if (nativeGs1) {
-        applies = m == 2 || m == 3 || m == 4;
-        gs1Data = true;
-    } else if (s == 7) {
-        const bool itf14 = accum != nullptr && strnlen(accum->average_profile.decoded_data, ANSI_DATA_LEN) == 14;
-        applies = m == 2 || m == 4 || (m == 3 && (itf14 || fnc1First));
-        gs1Data = gs1Data || m == 2 || m == 4 || itf14;
-    } else {
-        applies = m == 2 || m == 4 || (m == 3 && fnc1First);
-    }
-    if (!applies)
+    const size_t length = accum != nullptr ? strnlen(accum->average_profile.decoded_data, ANSI_DATA_LEN) : 0;
+    const bool native = gs1_by_nature(s, m, length);
+    // Mode 3 checks data marked as GS1 or GS1 by nature; modes 2 and 4 all.
+    if (!(m == 2 || m == 4 || (m == 3 && (native || fnc1First))))
         return nullptr;
-    gs1Data = gs1Data || symbology == 15 || symbology == 17 || symbology == 18 || symbology == 19;
+    const bool gs1Data =
+        fnc1First || native || symbology == 15 || symbology == 17 || symbology == 18 || symbology == 19;
     const bool passes = applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 &&
                         applicationStdMain->AppStdFailed() == 0 && gs1Data;
 

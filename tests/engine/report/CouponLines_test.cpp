@@ -70,8 +70,9 @@ TEST_F(CouponLinesTest, WhichSymbolsAreCoupons)
     for (const Case &c : cases) {
         LinearAccumulator a(c.symbology, c.data, {});
         EXPECT_EQ(decoded_symbol_is_coupon(), c.coupon) << c.data;
-        if (std::string(c.data).find('+') != std::string::npos || std::string(c.data).size() < 11)
+        if (std::string(c.data).find('+') != std::string::npos || std::string(c.data).size() < 11) {
             EXPECT_EQ(upca_ean13_coupon_lines(0), nullptr) << c.data;
+        }
     }
 }
 
