@@ -1,6 +1,7 @@
 #include "engine/appstd/Gs1ReportChecker.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,28 @@ size_t ai22Next = 0;
 // UPC coupon (AI 5): the next step, 1, 2, 4, 8, then 0; where its field began.
 int fieldFlagAI5 = 0;
 const char *couponStart = nullptr;
+// AI 8110 coupon code: the step, the VLI just read and the offer kept for
+// its plain-language text.
+enum Coupon8110Step {
+    C_VLI_PREFIX, C_COMPANY_PREFIX, C_OFFER_CODE, C_VLI_SAVE, C_SAVE_VALUE, C_VLI_REQ, C_PURCHASE_REQ, C_REQ_CODE,
+    C_FAMILY, C_INDICATOR,
+    C_DATE_YY, C_DATE_MM, C_DATE_DD,
+    C_VLI_SERIAL, C_SERIAL, C_VLI_RETAIL, C_RETAIL,
+    C_MISC_SAVE_CODE, C_MISC_APPLY, C_MISC_STORE, C_MISC_MULTIPLY,
+    C_RULES, C_VLI_REQ2, C_REQ2, C_CODE2, C_FAMILY2, C_VLI_PREFIX2, C_PREFIX2,
+    C_VLI_REQ3, C_REQ3, C_CODE3, C_FAMILY3, C_VLI_PREFIX3, C_PREFIX3,
+};
+int fieldFlag8110 = C_VLI_PREFIX;
+int vli = 0;
+uint32_t couponFlags = 0;
+long saveValue = 0;
+long primaryPurchaseReq = -1, secondPurchaseReq = -1, thirdPurchaseReq = -1;
+int primaryFamCode = 0xFFFF, secondFamCode = 0xFFFF, thirdFamCode = 0xFFFF;
+std::string startDate, expiryDate;
+// The date being read and whether it is the start date.
+std::string dateYY, dateMM;
+bool readingStartDate = false;
+int is8110 = 0;
 // The FNC1 marks of a linear text by position in the whole text.
 std::vector<unsigned char> linearFlags;
 
@@ -339,8 +362,7 @@ void verify_alphanumeric(bool fixedLength, int length, const std::string &name)
     expect_new_ai();
 }
 
-// pending: the AI 8110 coupon code with its offer state and the offer's
-// plain-language text; until then its field fails.
+// A field of a type without a check of its own fails.
 void verify_field_not_built()
 {
     std::string data;
@@ -403,6 +425,171 @@ void verify_coupon_ai5()
         verify_fixed_num_with_check(0, false, curr_ai.title, false);
         break;
     }
+    }
+}
+
+// VLI + 6 characters, all present, under name.
+void vli_characters(const std::string &name)
+{
+    const size_t n = static_cast<size_t>(vli) + 6;
+    const std::string part = take(n);
+    print_field = part;
+    const bool ok = part.size() == n;
+    set_line(part, name, ok ? PASS : FAIL);
+    if (!ok)
+        fail();
+}
+
+// A one-digit VLI in [low, high].
+void read_vli(int low, int high)
+{
+    if (fixed_part(1, low, high, "VLI (LENGTH)"))
+        vli = print_field[0] - '0';
+}
+
+// A one-digit code in [low, high] into the bits of couponFlags at shift.
+void coupon_code(int high, int shift, const std::string &name)
+{
+    if (fixed_part(1, 0, high, name))
+        couponFlags = (couponFlags & ~(0xFu << shift)) | (static_cast<uint32_t>(print_field[0] - '0') << shift);
+}
+
+// VLI digits in [low, high]; the value, or -1 when the part failed.
+long vli_value(long high, const std::string &name)
+{
+    return fixed_part(static_cast<size_t>(vli), 0, static_cast<int>(high), name) ? std::atol(print_field.c_str()) : -1;
+}
+
+void data_field_indicator()
+{
+    const std::string digit = take(1);
+    static const struct {
+        char c;
+        const char *name;
+        int next;
+    } kIndicators[] = {
+        {'1', "DF:2ND PURCHASE", C_RULES},          {'2', "DF:3RD PURCHASE", C_VLI_REQ3},
+        {'3', "DF:EXPIRY DATE", C_DATE_YY},         {'4', "DF:START DATE", C_DATE_YY},
+        {'5', "DF:SERIAL NUMBER", C_VLI_SERIAL},    {'6', "DF:RETAIL PREFIX", C_VLI_RETAIL},
+        {'9', "DF:MISC. ELEMENTS", C_MISC_SAVE_CODE},
+    };
+    print_field = digit;
+    for (const auto &indicator : kIndicators) {
+        if (digit.size() == 1 && digit[0] == indicator.c) {
+            set_line(digit, indicator.name, PASS);
+            fieldFlag8110 = indicator.next;
+            readingStartDate = indicator.c == '4';
+            return;
+        }
+    }
+    set_line(digit, "", FAIL);
+    fail();
+}
+
+void verify_ai_8110()
+{
+    const int step = fieldFlag8110;
+    switch (step) {
+    case C_VLI_PREFIX: read_vli(0, 6); fieldFlag8110 = C_COMPANY_PREFIX; break;
+    case C_COMPANY_PREFIX: vli_characters("COMPANY PREFIX"); fieldFlag8110 = C_OFFER_CODE; break;
+    case C_OFFER_CODE: fixed_part(6, 0, 999999, "OFFER CODE"); fieldFlag8110 = C_VLI_SAVE; break;
+    case C_VLI_SAVE: read_vli(0, 5); fieldFlag8110 = C_SAVE_VALUE; break;
+    case C_SAVE_VALUE: {
+        const std::string part = take(static_cast<size_t>(vli));
+        print_field = part;
+        const bool ok = part.size() == static_cast<size_t>(vli);
+        set_line(part, "SAVE VALUE", ok ? PASS : FAIL);
+        if (ok)
+            saveValue = std::atol(part.c_str());
+        else
+            fail();
+        fieldFlag8110 = C_VLI_REQ;
+        break;
+    }
+    case C_VLI_REQ: read_vli(0, 5); fieldFlag8110 = C_PURCHASE_REQ; break;
+    case C_PURCHASE_REQ: {
+        const std::string part = take(static_cast<size_t>(vli));
+        print_field = part;
+        const bool ok = part.size() == static_cast<size_t>(vli);
+        set_line(part, "PURCHASE REQ.", ok ? PASS : FAIL);
+        if (ok)
+            primaryPurchaseReq = std::atol(part.c_str());
+        else
+            fail();
+        fieldFlag8110 = C_REQ_CODE;
+        break;
+    }
+    case C_REQ_CODE: coupon_code(9, 0, "PURCH REQ CODE"); fieldFlag8110 = C_FAMILY; break;
+    case C_FAMILY:
+        if (fixed_part(3, 0, 999, "PUR FAMILY CODE")) {
+            primaryFamCode = std::atoi(print_field.c_str());
+            is8110 = 1;
+        }
+        fieldFlag8110 = C_INDICATOR;
+        break;
+    case C_INDICATOR: data_field_indicator(); break;
+    case C_DATE_YY:
+        if (fixed_part(2, 0, 99, "YY"))
+            dateYY = print_field;
+        fieldFlag8110 = C_DATE_MM;
+        break;
+    case C_DATE_MM:
+        if (fixed_part(2, 1, 12, "MM")) {
+            dateMM = print_field;
+            month = std::atoi(print_field.c_str());
+        }
+        fieldFlag8110 = C_DATE_DD;
+        break;
+    case C_DATE_DD: {
+        const int high = month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
+        if (fixed_part(2, 0, high, "DD"))
+            (readingStartDate ? startDate : expiryDate) = dateMM + "/" + print_field + "/" + dateYY;
+        fieldFlag8110 = C_INDICATOR;
+        break;
+    }
+    case C_VLI_SERIAL: read_vli(0, 9); fieldFlag8110 = C_SERIAL; break;
+    case C_SERIAL: vli_characters("SERIAL NUMBER"); fieldFlag8110 = C_INDICATOR; break;
+    case C_VLI_RETAIL: read_vli(0, 9); fieldFlag8110 = C_RETAIL; break;
+    case C_RETAIL: vli_characters("RETAIL PREFIX"); fieldFlag8110 = C_INDICATOR; break;
+    case C_MISC_SAVE_CODE:
+        if (std::strlen(strToDecode) < 4) {
+            set_line("", "MISSING DATA", FAIL);
+            fail();
+            break;
+        }
+        coupon_code(6, 16, "SAVE VALUE CODE");
+        fieldFlag8110 = C_MISC_APPLY;
+        break;
+    case C_MISC_APPLY: coupon_code(2, 20, "SAVE VALUE APPLY"); fieldFlag8110 = C_MISC_STORE; break;
+    case C_MISC_STORE: coupon_code(9, 24, "STORE COUPON"); fieldFlag8110 = C_MISC_MULTIPLY; break;
+    case C_MISC_MULTIPLY: coupon_code(1, 28, "DON'T MULTIPLY"); fieldFlag8110 = C_INDICATOR; break;
+    case C_RULES: coupon_code(3, 4, "ADD. PURCH. RULES"); fieldFlag8110 = C_VLI_REQ2; break;
+    case C_VLI_REQ2: read_vli(1, 5); fieldFlag8110 = C_REQ2; break;
+    case C_REQ2: secondPurchaseReq = vli_value(99999, "2ND PUR. REQ."); fieldFlag8110 = C_CODE2; break;
+    case C_CODE2: coupon_code(9, 8, "PUR. REQ. CODE"); fieldFlag8110 = C_FAMILY2; break;
+    case C_FAMILY2:
+        if (fixed_part(3, 0, 999, "PUR. FAMILY CODE"))
+            secondFamCode = std::atoi(print_field.c_str());
+        fieldFlag8110 = C_VLI_PREFIX2;
+        break;
+    case C_VLI_PREFIX2: read_vli(0, 9); fieldFlag8110 = C_PREFIX2; break;
+    case C_VLI_REQ3: read_vli(1, 5); fieldFlag8110 = C_REQ3; break;
+    case C_REQ3: thirdPurchaseReq = vli_value(99999, "3RD PUR. REQ."); fieldFlag8110 = C_CODE3; break;
+    case C_CODE3: coupon_code(9, 12, "PUR. REQ. CODE"); fieldFlag8110 = C_FAMILY3; break;
+    case C_FAMILY3:
+        if (fixed_part(3, 0, 999, "PUR. FAMILY CODE"))
+            thirdFamCode = std::atoi(print_field.c_str());
+        fieldFlag8110 = C_VLI_PREFIX3;
+        break;
+    case C_VLI_PREFIX3: read_vli(0, 9); fieldFlag8110 = C_PREFIX3; break;
+    default:
+        // The company prefix of a second or third purchase; VLI 9 says none.
+        if (vli == 9)
+            set_line("N/A", "COMPANY PREFIX", PASS);
+        else
+            vli_characters("COMPANY PREFIX");
+        fieldFlag8110 = C_INDICATOR;
+        break;
     }
 }
 
@@ -781,7 +968,7 @@ void field_step()
     else if (ai >= 8100 && ai <= 8102)
         verify_coupon();
     else if (ai == 8110)
-        verify_field_not_built();
+        verify_ai_8110();
     else if (ai >= 310 && ai <= 369)
         verify_measurement();
     else if (ai >= 90 && ai <= 99)
@@ -836,6 +1023,7 @@ void read_ai()
     numIterations = gdtiState = gcnState = 0;
     deciPoint = -1;
     fieldFlagAI5 = 0;
+    fieldFlag8110 = C_VLI_PREFIX;
     ai22Parts.clear();
     ai22Next = 0;
     set_line(digits, "AI:" + curr_ai.title, PASS);
@@ -915,6 +1103,18 @@ void init_parse(char *text)
     deciPoint = -1;
     fieldFlagAI5 = 0;
     couponStart = nullptr;
+    fieldFlag8110 = C_VLI_PREFIX;
+    vli = 0;
+    couponFlags = 0;
+    saveValue = 0;
+    primaryPurchaseReq = secondPurchaseReq = thirdPurchaseReq = -1;
+    primaryFamCode = secondFamCode = thirdFamCode = 0xFFFF;
+    startDate.clear();
+    expiryDate.clear();
+    dateYY.clear();
+    dateMM.clear();
+    readingStartDate = false;
+    is8110 = 0;
     ai22Parts.clear();
     ai22Next = 0;
     month = 0;
@@ -1101,10 +1301,9 @@ int check_warning()
     return warningFlag;
 }
 
-// pending: the AI 8110 coupon checks; until then no data holds an offer.
 int check_coupon_8110()
 {
-    return 0;
+    return is8110;
 }
 
 void print_error_msg()
@@ -1133,8 +1332,75 @@ void print_warning_msg()
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "  ");
 }
 
-// pending: the AI 8110 coupon's plain-language text; until then it is empty.
-void print_coupon_interpretation()
+std::string create_item_string(bool freeItem, int which, int code, long amount)
 {
-    display_string[0] = '\0';
+    if (freeItem && which == 1)
+        return std::string();
+    const char *leadIn = which == 1 || (which == 2 && freeItem) ? " with the purchase of" : "";
+    const int family = which == 1 ? primaryFamCode : (which == 2 ? secondFamCode : thirdFamCode);
+    char item[32];
+    std::snprintf(item, sizeof item, "of family code %.3d", family);
+    char out[160];
+    switch (code) {
+    case 0: std::snprintf(out, sizeof out, "%s %ld item(s) %s", leadIn, amount, item); break;
+    case 1: std::snprintf(out, sizeof out, "%s %.2f in qualifying items", leadIn, amount / 100.0); break;
+    case 2: std::snprintf(out, sizeof out, " with a total purchase of %.2f", amount / 100.0); break;
+    case 3: std::snprintf(out, sizeof out, "%s %ld lbs of the item %s", leadIn, amount, item); break;
+    case 4: std::snprintf(out, sizeof out, "%s %ld kgs of the item %s", leadIn, amount, item); break;
+    case 9: std::snprintf(out, sizeof out, " (cashier intervention for item %s)", item); break;
+    default: out[0] = '\0'; break;
+    }
+    return out;
+}
+
+char *print_coupon_interpretation()
+{
+    const int saveCode = static_cast<int>((couponFlags >> 16) & 0xF);
+    const int rules = static_cast<int>((couponFlags >> 4) & 0xF);
+    bool freeItem = false;
+    char part[160];
+    switch (saveCode) {
+    case 0: std::snprintf(part, sizeof part, "Save %.2f", saveValue / 100.0); break;
+    case 1:
+        freeItem = true;
+        if (saveValue != 0)
+            std::snprintf(part, sizeof part, "One item free of family code %.3d (up to $%.2f)", primaryFamCode,
+                          saveValue / 100.0);
+        else
+            std::snprintf(part, sizeof part, "One item free of family code %.3d", primaryFamCode);
+        break;
+    case 2: std::snprintf(part, sizeof part, "Up to %ld items of family code %.3d free", saveValue, primaryFamCode); break;
+    case 5: std::snprintf(part, sizeof part, "%ld%% off qualifying item purchase", saveValue); break;
+    case 6: std::snprintf(part, sizeof part, "%.2f off final transaction amount", saveValue / 100.0); break;
+    default: part[0] = '\0'; break;
+    }
+    std::string text = part;
+    text += create_item_string(freeItem, 1, static_cast<int>(couponFlags & 0xF), primaryPurchaseReq);
+    if (secondPurchaseReq != -1) {
+        if (!freeItem)
+            text += rules == 0 ? " or" : rules == 1 ? " and" : rules == 2 ? " and either" : "";
+        if (rules == 3) {
+            std::snprintf(part, sizeof part, " or %.3d", secondFamCode);
+            text += part;
+        } else {
+            text += create_item_string(freeItem, 2, static_cast<int>((couponFlags >> 8) & 0xF), secondPurchaseReq);
+        }
+        if (thirdPurchaseReq != -1) {
+            text += rules == 0 || rules == 2 ? " or" : rules == 1 ? " and" : "";
+            if (rules == 3) {
+                std::snprintf(part, sizeof part, " or %.3d (any combination)", thirdFamCode);
+                text += part;
+            } else {
+                text += create_item_string(freeItem, 3, static_cast<int>((couponFlags >> 12) & 0xF),
+                                           thirdPurchaseReq);
+            }
+        }
+    }
+    if (startDate.size() == 8)
+        text += ". This offer has a start date of " + startDate;
+    if (expiryDate.size() == 8)
+        text += ". This offer has an expiration date of " + expiryDate;
+    text += ".";
+    std::snprintf(display_string, DISPLAY_STRING_SIZE, "%s", text.c_str());
+    return display_string;
 }

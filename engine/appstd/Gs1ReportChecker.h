@@ -62,5 +62,5 @@ int check_coupon_8110();
 void print_error_msg();
 // The warning text, or two blanks, in display_string.
 void print_warning_msg();
-// The plain-language text of an AI 8110 coupon in display_string.
-void print_coupon_interpretation();
+// The plain-language text of an AI 8110 coupon, in display_string.
+char *print_coupon_interpretation();

@@ -369,6 +369,74 @@ TEST_F(Gs1ReportCheckerTest, CouponAndSecondaryDataAis)
     EXPECT_EQ(lines("512345001234", 1)[3], row("23", "VALUE = $0.23", "PASS"));
 }
 
+// An AI 8110 offer: VLI 0 and company prefix, offer code, save value,
+// primary requirement, its code and family code.
+const std::string kOffer = "8110" "0123456" "123456" "3150" "12" "0" "001";
+
+TEST_F(Gs1ReportCheckerTest, CouponCodeAndItsInterpretation)
+{
+    std::vector<std::string> expected;
+    for (const auto &r : std::vector<std::vector<std::string>>{{"8110", "AI:COUPON", "PASS"},
+                                                                {"0", "VLI (LENGTH)", "PASS"},
+                                                                {"123456", "COMPANY PREFIX", "PASS"},
+                                                                {"123456", "OFFER CODE", "PASS"},
+                                                                {"3", "VLI (LENGTH)", "PASS"},
+                                                                {"150", "SAVE VALUE", "PASS"},
+                                                                {"1", "VLI (LENGTH)", "PASS"},
+                                                                {"2", "PURCHASE REQ.", "PASS"},
+                                                                {"0", "PURCH REQ CODE", "PASS"},
+                                                                {"001", "PUR FAMILY CODE", "PASS"},
+                                                                {"3", "DF:EXPIRY DATE", "PASS"},
+                                                                {"26", "YY", "PASS"},
+                                                                {"12", "MM", "PASS"},
+                                                                {"31", "DD", "PASS"}})
+        expected.push_back(row(r[0], r[1], r[2]));
+    EXPECT_EQ(lines(kOffer + "3261231", 12), expected);
+    EXPECT_EQ(show_parse_status(), 0);
+    EXPECT_NE(check_coupon_8110(), 0);
+    EXPECT_STREQ(print_coupon_interpretation(),
+                 "Save 1.50 with the purchase of 2 item(s) of family code 001. This offer has an expiration date of "
+                 "12/31/26.");
+}
+
+TEST_F(Gs1ReportCheckerTest, CouponCodeSecondPurchaseAndFreeItem)
+{
+    // Save value of no digits, a second purchase whose company prefix has
+    // VLI 9, and the miscellaneous elements with save value code 1.
+    const std::string text = "8110" "0123456" "123456" "0" "12" "0" "001" "1" "0" "1" "1" "0" "002" "9" "9" "1000";
+    const std::vector<std::string> l = lines(text, 12);
+    ASSERT_EQ(l.size(), 23u);
+    EXPECT_EQ(l[5], row("", "SAVE VALUE", "PASS"));
+    EXPECT_EQ(l[10], row("1", "DF:2ND PURCHASE", "PASS"));
+    EXPECT_EQ(l[11], row("0", "ADD. PURCH. RULES", "PASS"));
+    EXPECT_EQ(l[13], row("1", "2ND PUR. REQ.", "PASS"));
+    EXPECT_EQ(l[15], row("002", "PUR. FAMILY CODE", "PASS"));
+    EXPECT_EQ(l[17], row("N/A", "COMPANY PREFIX", "PASS"));
+    EXPECT_EQ(l[18], row("9", "DF:MISC. ELEMENTS", "PASS"));
+    EXPECT_EQ(l[19], row("1", "SAVE VALUE CODE", "PASS"));
+    EXPECT_EQ(l[22], row("0", "DON'T MULTIPLY", "PASS"));
+    EXPECT_EQ(show_parse_status(), 0);
+    // One item free: no primary phrase; the second one leads in.
+    EXPECT_STREQ(print_coupon_interpretation(),
+                 "One item free of family code 001 with the purchase of 1 item(s) of family code 002.");
+}
+
+TEST_F(Gs1ReportCheckerTest, CouponCodeFailures)
+{
+    // Save value code 3 has no offer text; the requirement still follows.
+    lines(kOffer + "93000", 12);
+    EXPECT_EQ(show_parse_status(), 0);
+    EXPECT_STREQ(print_coupon_interpretation(), " with the purchase of 2 item(s) of family code 001.");
+
+    EXPECT_EQ(lines(kOffer + "9300", 12).back(), row("", "MISSING DATA", "FAIL"));
+    EXPECT_EQ(lines(kOffer + "7", 12).back(), row("7", "", "FAIL"));
+    EXPECT_EQ(lines("81107", 12).back(), row("7", "VLI (LENGTH)", "FAIL"));
+    EXPECT_EQ(show_parse_status(), 0x8000);
+    // An offer cut before its family code is no offer.
+    lines("8110" "0123456" "123456" "3150" "12" "0", 12);
+    EXPECT_EQ(check_coupon_8110(), 0);
+}
+
 TEST_F(Gs1ReportCheckerTest, TableProblems)
 {
     // No table: every AI is invalid.

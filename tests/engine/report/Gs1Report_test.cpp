@@ -102,6 +102,16 @@ TEST_F(Gs1ReportTest, NativeSymbolHasNoHeaderRow)
     EXPECT_NE(text.find("950110153000    GTIN              PASS"), std::string::npos) << text;
 }
 
+TEST_F(Gs1ReportTest, CouponOfferIsInterpreted)
+{
+    int result = -1;
+    const std::string text = printed(6, "\x81" "8110" "0123456" "123456" "3150" "12" "0" "001", 2, &result);
+    EXPECT_EQ(result, 1);
+    const size_t heading = text.find("Coupon Interpretation:");
+    ASSERT_NE(heading, std::string::npos) << text;
+    EXPECT_NE(text.find("Save 1.50", heading), std::string::npos) << text;
+}
+
 TEST_F(Gs1ReportTest, SerialRows)
 {
     op_settings1.SetAutoSend(1);
