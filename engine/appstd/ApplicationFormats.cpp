@@ -204,7 +204,9 @@ void extra_chars_line(const std::string &text, size_t offset)
     std::snprintf(display_string, DISPLAY_STRING_SIZE, "%-15s EXTRACHARS      FAIL", text.substr(offset).c_str());
 }
 
-int domain_of_symbology_check(const ApplicationFormat &format, int symbologyCode)
+// -1 when the format does not take the symbology; else marks its domain as
+// one that took it.
+int admit_symbology(const ApplicationFormat &format, int symbologyCode)
 {
     if (!accepts(format, symbologyCode))
         return -1;
@@ -296,7 +298,7 @@ int test_itf14_check(const char *text)
 
 int CheckFields(const ApplicationFormat &format, const char *text, int symbologyCode)
 {
-    if (domain_of_symbology_check(format, symbologyCode) < 0)
+    if (admit_symbology(format, symbologyCode) < 0)
         return -1;
     const std::string t(text);
     if (one_line) {

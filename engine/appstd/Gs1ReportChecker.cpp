@@ -363,7 +363,7 @@ void verify_alphanumeric(bool fixedLength, int length, const std::string &name)
 }
 
 // A field of a type without a check of its own fails.
-void verify_field_not_built()
+void verify_unchecked_type()
 {
     std::string data;
     int i = 0;
@@ -978,7 +978,7 @@ void field_step()
     else if (curr_ai.type == 0)
         verify_numeric(fixed, curr_ai.length, title);
     else
-        verify_field_not_built();
+        verify_unchecked_type();
 }
 
 void read_ai()

@@ -64,3 +64,6 @@ void print_error_msg();
 void print_warning_msg();
 // The plain-language text of an AI 8110 coupon, in display_string.
 char *print_coupon_interpretation();
+// One purchase-requirement phrase of the offer: requirement which (1 to 3)
+// with its code and amount; freeItem when the offer is a free item.
+std::string create_item_string(bool freeItem, int which, int code, long amount);
