@@ -316,14 +316,11 @@ int application_report_lines(int index)
 void print_application_specification_report()
 {
     const int mode = currentSystemSetup->CheckUCC();
-    if (mode >= 2 && mode <= 4) {
-        application_report_lines(0);
-        return;
-    }
     application_report_lines(0);
-    // With no application domain enabled nothing is checked and the report
-    // keeps its layout.
-    if (display_string[0] == '\0')
+    // Under the GS1 modes the checks printed their own section; with no
+    // application domain enabled nothing was checked and the report keeps
+    // its layout.
+    if ((mode >= 2 && mode <= 4) || display_string[0] == '\0')
         return;
     printer_emphasized_type(1);
     printer_double_height(1);
