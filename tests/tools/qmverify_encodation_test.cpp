@@ -66,27 +66,27 @@ TEST(QmverifyEncodationTest, DataMatrixDigitPairs)
     EXPECT_EQ(rows[3].result, "");
 }
 
-TEST(QmverifyEncodationTest, QrCodeNumericGroups)
+TEST(QmverifyEncodationTest, NumericRowsSpellTheDigits)
 {
-    const DataCheckRun r = verify(BARCODE_QRCODE, "01234567", DATA_MODE, 8, "--set QrEnabled=1");
-    ASSERT_EQ(r.line.decoded, 1);
-    EXPECT_EQ(r.xmllint, 0);
-    const std::vector<EncodationRow> rows = encodation_rows(r.xml);
-    ASSERT_FALSE(rows.empty());
-    // Groups of three digits in ten bits: 012 is 00C, 345 is 159, 67 is 43.
-    EXPECT_EQ(spelled(rows, "NUMERIC"), "01234567");
-    EXPECT_EQ(rows.back().mode, "ECC");
-}
-
-TEST(QmverifyEncodationTest, Pdf417NumericCompaction)
-{
-    const DataCheckRun r = verify(BARCODE_PDF417, "123456", DATA_MODE, 4, "--set PdfEnter=1");
-    ASSERT_EQ(r.line.decoded, 1);
-    EXPECT_EQ(r.xmllint, 0);
-    const std::vector<EncodationRow> rows = encodation_rows(r.xml);
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(spelled(rows, "NUMERIC"), "123456");
-    EXPECT_EQ(rows.back().mode, "ECC");
+    // QR Code: groups of three digits in ten bits (012 is 00C, 345 is 159,
+    // 67 is 43); PDF417: numeric compaction of the six digits.
+    struct Case {
+        int symbology;
+        const char *data;
+        double pixels;
+        const char *options;
+    };
+    const Case cases[] = {{BARCODE_QRCODE, "01234567", 8, "--set QrEnabled=1"},
+                          {BARCODE_PDF417, "123456", 4, "--set PdfEnter=1"}};
+    for (const Case &c : cases) {
+        const DataCheckRun r = verify(c.symbology, c.data, DATA_MODE, c.pixels, c.options);
+        ASSERT_EQ(r.line.decoded, 1) << c.data;
+        EXPECT_EQ(r.xmllint, 0);
+        const std::vector<EncodationRow> rows = encodation_rows(r.xml);
+        ASSERT_FALSE(rows.empty()) << c.data;
+        EXPECT_EQ(spelled(rows, "NUMERIC"), c.data);
+        EXPECT_EQ(rows.back().mode, "ECC");
+    }
 }
 
 TEST(QmverifyEncodationTest, LinearSymbolHasNoTable)
