@@ -1,10 +1,19 @@
 #include "engine/xmlreport/AppStdXmlReport.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
+#include "engine/appstd/EncodationAnalysis.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/report/AppStdReport.h"
+#include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -13,6 +22,10 @@
 namespace {
 
 constexpr int PHRASE_DATA_FORMAT_CHECK = 269;
+constexpr int PHRASE_GS1_ACCEPTANCE_CRITERIA = 20;
+constexpr int PHRASE_ACCEPTANCE_CRITERIA = 111;
+constexpr int PHRASE_DATA_FORMAT = 138;
+
 // A field's printable data can be five times as long as the data.
 constexpr size_t TEXT_SIZE = 3000;
 
@@ -116,16 +129,79 @@ void CreateApplicationStandardReport(BWXmlReport::ElementSymbolData *entry)
     entry->AddChildElement(section);
 }
 
-// pending: the GS1 acceptance result of the application-standard XML
-// section; until then no GS1 acceptance applies.
-char *GS1Results(const char *, const char *, int)
+char *GS1Results(const char *data, const char *, int symbology)
 {
-    return nullptr;
+    const ANSI_Accum *accum = qm.current_accum;
+    const int s = accum != nullptr ? accum->symbology : 0;
+    const int m = currentSystemSetup->CheckUCC();
+    if (s == 6)
+        gs1FuncFlag = fnc1_position(data != nullptr ? data : "");
+    const bool fnc1First = (gs1FuncFlag & 1) != 0;
+    const size_t length = accum != nullptr ? strnlen(accum->average_profile.decoded_data, ANSI_DATA_LEN) : 0;
+    const bool native = gs1_by_nature(s, m, length);
+    // Mode 3 checks data marked as GS1 or GS1 by nature; modes 2 and 4 all.
+    if (!(m == 2 || m == 4 || (m == 3 && (native || fnc1First))))
+        return nullptr;
+    const bool gs1Data =
+        fnc1First || native || symbology == 15 || symbology == 17 || symbology == 18 || symbology == 19;
+    const bool passes = applicationStdMain != nullptr && applicationStdMain->IsAppStdNotChecked() == 0 &&
+                        applicationStdMain->AppStdFailed() == 0 && gs1Data;
+
+    const char *acceptance = report_phrase(PHRASE_ACCEPTANCE_CRITERIA);
+    const char *gs1 = report_phrase(PHRASE_GS1_ACCEPTANCE_CRITERIA);
+    const char *format = report_phrase(PHRASE_DATA_FORMAT);
+    const size_t size = std::max(std::strlen(acceptance) + 7, std::strlen(gs1) + std::strlen(format) + 10);
+    char *text = new char[size];
+    if (m == 4)
+        std::snprintf(text, size, passes ? "%s: PASS" : "%s: FAIL", acceptance);
+    else if (passes)
+        std::snprintf(text, size, "%s: PASS", gs1);
+    else
+        std::snprintf(text, size, "%s: FAIL (%s)", gs1, format);
+    return text;
 }
 
-// pending: the coupon XML table ("coupons.dat" value codes); until then no
-// symbol is a coupon.
 BWXmlReport::ElementParameterTable *CouponXmlReport()
 {
-    return nullptr;
+    using namespace BWXmlReport;
+    if (!decoded_symbol_is_coupon())
+        return nullptr;
+    auto *table = new ElementParameterTable(0);
+    table->AddChildElement(new ElementGradeInfo("Coupon Data", "true"));
+    // A line is its code in eight columns, blanks included, then its text.
+    constexpr size_t CODE_COLUMNS = 8;
+    for (int i = 0; const char *line = upca_ean13_coupon_lines(i); ++i) {
+        const std::string text(line);
+        auto *row = new ElementParameter;
+        row->SetName(text.size() > CODE_COLUMNS ? text.substr(CODE_COLUMNS).c_str() : "");
+        row->SetData(text.substr(0, CODE_COLUMNS).c_str());
+        table->AddChildElement(row);
+    }
+    return table;
+}
+
+void EncodationAnalysisTable(BWXmlReport::ElementSymbolData *entry)
+{
+    using namespace BWXmlReport;
+    if (encodationAnalysis == nullptr || !encodationAnalysis->HasCodewords())
+        return;
+    auto *section = new ElementReportSection("Encodation Analysis", report_section_type(SECTION_ENCODATION_ANALYSIS),
+                                             report_section_id(SECTION_ENCODATION_ANALYSIS));
+    entry->AddChildElement(section);
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    static const char *const kColumns[] = {"Codeword", "Mode", "Result"};
+    table->AddChildElement(new ElementColumnHeaders(3, kColumns));
+    for (int n = 0;; ++n) {
+        encodationAnalysis->GetCodeword(&n, display_string, DISPLAY_STRING_SIZE);
+        if (n == -1)
+            break;
+        auto *row = new ElementParameter;
+        row->SetName(display_string);
+        encodationAnalysis->GetMode(&n, display_string, DISPLAY_STRING_SIZE);
+        row->SetValue(display_string);
+        encodationAnalysis->GetResult(&n, display_string, DISPLAY_STRING_SIZE);
+        row->SetData(display_string);
+        table->AddChildElement(row);
+    }
 }

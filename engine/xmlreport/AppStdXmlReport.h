@@ -15,3 +15,6 @@ void CreateApplicationStandardReport(BWXmlReport::ElementSymbolData *entry);
 char *GS1Results(const char *data, const char *secondData, int symbology);
 // The coupon table, or null when the symbol is not a coupon.
 BWXmlReport::ElementParameterTable *CouponXmlReport();
+// Appends the "Encodation Analysis" section to the entry when the decoder
+// recorded its codewords.
+void EncodationAnalysisTable(BWXmlReport::ElementSymbolData *entry);

@@ -9,6 +9,7 @@
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -301,7 +302,7 @@ ElementGradeInfo *acceptance_block(const Grading &g)
         record_acceptance(report_phrase(111), check);
         return info;
     }
-    case Acceptance::Iso15434: return iso15434_acceptance(q);
+    case Acceptance::Iso15434: return iso15434_acceptance(q, true);
     case Acceptance::Gs1: return gs1_acceptance(reinterpret_cast<const char *>(dm_out()), 20, g.t);
     case Acceptance::Hibc: return hibc_acceptance(q, g.xfail);
     case Acceptance::Iso: {
@@ -350,9 +351,9 @@ ElementReportSection *grading_section(const char *suffix)
         g.kind = Acceptance::Gs1;
     else if (mil130_grading())
         g.kind = Acceptance::Mil;
-    // pending: ISO/IEC 15434 acceptance (EnableISO15434 with the format
-    // check's IsFormatCheckAutoValid of the application standards); until
-    // then it never applies.
+    else if (s.EnableISO15434() != 0 && applicationStdMain != nullptr &&
+             applicationStdMain->IsFormatCheckAutoValid() != 0)
+        g.kind = Acceptance::Iso15434;
     else if (s.CheckHIBC() != 0)
         g.kind = Acceptance::Hibc;
 
@@ -552,8 +553,7 @@ ElementSymbolData *CreateDmxSymbolData()
     entry->AddChildElement(as9132_section());
     entry->AddChildElement(ascii_section());
     entry->AddChildElement(dmx_codeword_section());
-    // pending: the encodation analysis table (EncodationAnalysisTable) of the
-    // application standards.
+    EncodationAnalysisTable(entry);
     entry->AddChildElement(modulation_section());
     if (s.PrintAiqg() != 0)
         entry->AddChildElement(clock_track_section());

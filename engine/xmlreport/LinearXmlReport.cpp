@@ -23,6 +23,7 @@
 #include "engine/xmlreport/AppStdXmlReport.h"
 #include "engine/xmlreport/ElementWidthXml.h"
 #include "engine/xmlreport/LinearSectionsXml.h"
+#include "engine/xmlreport/Report2DXml.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -167,8 +168,7 @@ void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag
                       static_cast<double>(s.NumericPassGrade()), letter);
     block->SetCheck(check);
     section->AddChildElement(block);
-    // pending: the acceptance text (standard, ':', check) handed to the
-    // application-standard checker (SetAcceptanceCriteriaStr).
+    record_acceptance(report_phrase(111), check);
 }
 
 // HIBC acceptance: the data format result and the quality against C.
@@ -181,9 +181,11 @@ void append_hibc_block(ElementReportSection *section, int code, float v)
     else
         std::snprintf(check, sizeof check, "%s", quality ? "PASS" : "FAIL (Quality)");
     const bool gs1 = code == 6 && c128_f1_ean128_format() != 0;
-    auto *block = new ElementGradeInfo(report_phrase(gs1 ? 20 : 163), "true");
+    const char *standard = report_phrase(gs1 ? 20 : 163);
+    auto *block = new ElementGradeInfo(standard, "true");
     block->SetCheck(check);
     section->AddChildElement(block);
+    record_acceptance(standard, check);
 }
 
 // GS1 acceptance from the GS1 result text "<standard>: <check>"; a PASS is
@@ -209,6 +211,7 @@ void append_gs1_block(ElementReportSection *section, const char *result, char gr
     auto *block = new ElementGradeInfo(standard.c_str(), "true");
     block->SetCheck(check.c_str());
     section->AddChildElement(block);
+    record_acceptance(report_phrase(20), check.c_str());
 }
 
 void add_acceptance(ElementSymbolData *entry, ElementReportSection *section, const ANSI_Accum &a, float v,

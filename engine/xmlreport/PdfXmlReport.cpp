@@ -369,7 +369,6 @@ ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
     if (ElementReportSection *lines = AnsiGridXmlReport(accum))
         entry->AddChildElement(lines);
     entry->AddChildElement(codeword_section());
-    // pending: the encodation analysis table of the application standards
-    // (EncodationAnalysisTable), absent until they build it.
+    EncodationAnalysisTable(entry);
     return entry;
 }

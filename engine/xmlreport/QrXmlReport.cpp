@@ -6,6 +6,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/QrReportServices.h"
@@ -60,10 +61,10 @@ ElementGradeInfo *acceptance(int g, bool xfail)
     const char letter = qr_iso_overall_letter();
     if (ElementGradeInfo *gs1 = gs1_acceptance(GetQRMessage(), kQrSymbology, g))
         return gs1;
-    // pending: ISO/IEC 15434 acceptance (EnableISO15434 with the format
-    // check's IsFormatCheckAutoValid of the application standards); until
-    // then it never applies.
     const bool quality = CheckOverallQualityLetterGrade(static_cast<char>(g)) != 0;
+    if (setup().EnableISO15434() != 0 && applicationStdMain != nullptr &&
+        applicationStdMain->IsFormatCheckAutoValid() != 0)
+        return iso15434_acceptance(quality, false);
     if (HIBC_active != 0)
         return hibc_acceptance(quality, xfail);
     const int pass = qr_pass_value();
@@ -134,8 +135,7 @@ ElementSymbolData *CreateQrSymbolData()
     entry->AddChildElement(quality_section());
     entry->AddChildElement(ascii_section());
     entry->AddChildElement(qr_codeword_section());
-    // pending: the encodation analysis table (EncodationAnalysisTable) of the
-    // application standards.
+    EncodationAnalysisTable(entry);
     entry->AddChildElement(modulation_section());
     return entry;
 }

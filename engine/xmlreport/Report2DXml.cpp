@@ -260,10 +260,16 @@ bool add_hibc_x_note(ElementGradeInfo *info, int x)
     return true;
 }
 
-void record_acceptance(const char *, const char *)
+void record_acceptance(const char *standard, const char *check)
 {
-    // pending: the acceptance text (standard, ':', check) handed to the
-    // application-standard checker (SetAcceptanceCriteriaStr).
+    if (applicationStdMain == nullptr)
+        return;
+    char text[300];
+    if (check[0] == '\0')
+        std::snprintf(text, sizeof text, "%s", standard);
+    else
+        std::snprintf(text, sizeof text, "%s:%s", standard, check);
+    applicationStdMain->SetAcceptanceCriteriaStr(reinterpret_cast<const unsigned char *>(text));
 }
 
 ElementGradeInfo *overall_grade_info(char letter, int value)
@@ -301,11 +307,12 @@ ElementGradeInfo *gs1_acceptance(const char *data, int symbology, int grade)
         std::snprintf(check, sizeof check, "%s", verdict.c_str());
     auto *info = new ElementGradeInfo(standard.c_str(), "true");
     info->SetCheck(check);
-    record_acceptance(standard.c_str(), check);
+    // QR Code hands the acceptance on under the GS1 name whatever the mode.
+    record_acceptance(symbology == 22 ? report_phrase(20) : standard.c_str(), check);
     return info;
 }
 
-ElementGradeInfo *iso15434_acceptance(bool quality)
+ElementGradeInfo *iso15434_acceptance(bool quality, bool withCheck)
 {
     const bool failed = app_std_failed();
     ISO15434_passes = failed ? 0 : 1;
@@ -318,7 +325,8 @@ ElementGradeInfo *iso15434_acceptance(bool quality)
         std::snprintf(check, sizeof check, "FAIL (QUALITY)");
     auto *info = new ElementGradeInfo("ISO15434 Format", "true");
     info->SetGrade(check);
-    info->SetCheck(check);
+    if (withCheck)
+        info->SetCheck(check);
     record_acceptance("ISO15434 Acceptance Criteria", check);
     return info;
 }

@@ -45,16 +45,18 @@ void set_iso_grade_texts(BWXmlReport::ElementGradeInfo *info, char letter);
 // The note that the HIBC minimum X dimension (x in tenths of a mil) is not
 // reached, when the application standard was checked; true when added.
 bool add_hibc_x_note(BWXmlReport::ElementGradeInfo *info, int x);
-// The acceptance standard and its check handed to the application standard.
+// The acceptance text "standard:check" (the standard alone when check is
+// empty) handed to the application standard.
 void record_acceptance(const char *standard, const char *check);
 // Acceptance blocks: the "Overall Grade" of a letter and its value; the GS1
 // result of the data (null when no GS1 acceptance applies), failed when
 // grade is below the grade GS1 requires; the ISO/IEC 15434 format verdict
-// (also setting ISO15434_passes) and the HIBC verdict, by whether the grade
+// (also setting ISO15434_passes; the verdict as Grade, and as Check when
+// withCheck) and the HIBC verdict, by whether the grade
 // reaches the pass grade and, for HIBC, the X dimension failure.
 BWXmlReport::ElementGradeInfo *overall_grade_info(char letter, int value);
 BWXmlReport::ElementGradeInfo *gs1_acceptance(const char *data, int symbology, int grade);
-BWXmlReport::ElementGradeInfo *iso15434_acceptance(bool quality);
+BWXmlReport::ElementGradeInfo *iso15434_acceptance(bool quality, bool withCheck);
 BWXmlReport::ElementGradeInfo *hibc_acceptance(bool quality, bool xfail);
 // The quality parameters (ISO/IEC 29158 under NewGrade): a parameter per
 // line(i) until null, the reflectances after line 1 under reflectanceHead,

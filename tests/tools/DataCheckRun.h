@@ -19,6 +19,7 @@ struct DataCheckRun {
     qmtest::Line line;
     std::string print;
     std::string xml;
+    std::string serial;
     int xmllint = -1;
 };
 
@@ -37,6 +38,7 @@ inline DataCheckRun verify(int symbology, const std::string &data, int inputMode
     r.line = qmtest::verify_frame(frame, options, dir);
     r.print = qmtest::readFile(dir.file("work/print.txt"));
     r.xml = qmtest::readFile(dir.file("work/report.xml"));
+    r.serial = qmtest::readFile(dir.file("work/serial.txt"));
     r.xmllint = std::system(("xmllint --noout " + dir.file("work/report.xml") + " 2>/dev/null").c_str());
     return r;
 }
