@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/Gs1CheckerState.h"
 #include "engine/appstd/IsoParser.h"
+#include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/device/EngineFiles.h"
@@ -483,9 +484,10 @@ void init_parse(char *text)
     parse_mem = true;
     strToDecode = text;
     strDecLen = 0;
-    // pending: the Aztec message length, with Aztec read from camera frames.
     if (symbologyDec == 20)
         strToDecodeLen = dm_len() - 1;
+    else if (symbologyDec == 21)
+        strToDecodeLen = AztecMsgLen() - 1;
     else if (symbologyDec == 22)
         strToDecodeLen = GetQRMessageLength() - 1;
     else

@@ -7,6 +7,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/aztec/AztecSymbol.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -56,15 +57,15 @@ ElementGradeInfo *iso_grade(bool *xfail)
     return info;
 }
 
-// The acceptance verdict, the first that applies: GS1, HIBC, the pass
-// grade, else the overall grade.
+// The acceptance verdict, the first that applies: GS1, ISO/IEC 15434, HIBC,
+// the pass grade, else the overall grade.
 ElementGradeInfo *acceptance(char letter, int g, bool xfail)
 {
     if (ElementGradeInfo *gs1 = gs1_acceptance(AztecMsg(), kAztecSymbology, g)) return gs1;
-    // pending: ISO/IEC 15434 acceptance (EnableISO15434 with the format
-    // check's IsFormatCheckAutoValid of the application standards); until
-    // then it never applies.
     const bool quality = CheckOverallQualityLetterGrade(static_cast<char>(g)) != 0;
+    if (setup().EnableISO15434() != 0 && applicationStdMain != nullptr &&
+        applicationStdMain->IsFormatCheckAutoValid() != 0)
+        return iso15434_acceptance(quality, false);
     if (HIBC_active != 0) return hibc_acceptance(quality, xfail);
     const int pass = setup().PassGrade() >= 1 && setup().PassGrade() <= 4 ? setup().PassGrade() : 0;
     if (pass != 0) return pass_grade_acceptance(g, pass);

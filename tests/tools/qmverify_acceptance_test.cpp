@@ -124,6 +124,23 @@ TEST(QmverifyAcceptanceTest, QrCodeIso15434VerdictIsAGradeOnly)
     EXPECT_EQ(v.check, "");
 }
 
+// Aztec Code takes the QR Code form: the envelope's verdict as a grade only.
+TEST(QmverifyAcceptanceTest, AztecIso15434VerdictIsAGradeOnly)
+{
+    const char *const options = "--set AztecEnabled=1 --set EnableISO15434=1";
+    for (const auto &[data, verdict] : {std::pair<const char *, const char *>{kUii, "PASS"},
+                                        std::pair<const char *, const char *>{kUiiNoTrailer, "FAIL (Data Format)"}}) {
+        SCOPED_TRACE(data);
+        const DataCheckRun r = verify(BARCODE_AZTEC, data, ESCAPE_MODE, 6, options);
+        ASSERT_EQ(r.line.decoded, 1);
+        EXPECT_EQ(r.xmllint, 0);
+        const Verdict v = acceptance_of(r.xml);
+        EXPECT_EQ(v.standard, "ISO15434 Format");
+        EXPECT_EQ(v.grade, verdict);
+        EXPECT_EQ(v.check, "");
+    }
+}
+
 TEST(QmverifyAcceptanceTest, MilStandardAcceptanceReachesTheSerialRecord)
 {
     const DataCheckRun r = verify(BARCODE_DATAMATRIX, kUii, ESCAPE_MODE, 6,
