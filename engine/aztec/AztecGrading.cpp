@@ -9,10 +9,12 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecCodewordGrades.h"
 #include "engine/aztec/AztecFixedPattern.h"
+#include "engine/aztec/AztecModuleCentre.h"
 #include "engine/aztec/AztecModuleWalks.h"
 #include "engine/aztec/AztecPrintGrowth.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 #include "engine/datamatrix/EdgeLines.h"
+#include "engine/datamatrix/EdgeTracing.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/ApertureBlur.h"
 #include "engine/linear/Reflectance.h"
@@ -177,10 +179,81 @@ int AztecModeUEC(AZTEC_SYMBOL *s)
 
 int AztecUEC(AZTEC_SYMBOL *s) { return std::min(AztecDataUEC(s), AztecModeUEC(s)); }
 
+namespace {
+
+// Least-squares line t = a + b k through the module centres measured so far.
+struct PitchFit {
+    double n = 0, k = 0, t = 0, kk = 0, kt = 0;
+    float a = 0, b = 0;
+
+    void add(int index, float at)
+    {
+        n += 1;
+        k += index;
+        t += at;
+        kk += double(index) * index;
+        kt += double(index) * at;
+        const double spread = n * kk - k * k;
+        if (spread <= 0) return;
+        b = static_cast<float>((n * kt - k * t) / spread);
+        a = static_cast<float>((t - b * k) / n);
+    }
+};
+
+// Signed distance of p from c along the line: positive towards the larger
+// stepping coordinate.
+float along(const Aline &line, MyFloatPoint c, MyFloatPoint p)
+{
+    const float d = std::hypot(p.x - c.x, p.y - c.y);
+    return (line.type == YFROMX ? p.x - c.x : p.y - c.y) < 0 ? -d : d;
+}
+
+// Module pitch along one axis through the symbol's centre, fitted to the
+// modules of the axis whose both edges the frame shows within a module of
+// the predicted centre (the bull's-eye rings, the reference grid, isolated
+// data modules); each prediction comes from the fit so far, so the walk
+// follows the printed pitch rather than the mean module size. 0 when the
+// axis gives too few modules on either side of the centre.
+float axis_pitch(const AZTEC_SYMBOL *s, Aline axis)
+{
+    const int h = s->size / 2;
+    FindInterceptFromPointSlope(&axis, s->center);
+    PitchFit fit;
+    fit.b = s->moduleSize;
+    int sides[2] = {0, 0};
+    for (const int dir : {1, -1})
+        for (int i = dir > 0 ? 0 : 1; i <= h; ++i) {
+            const int k = dir * i;
+            const float pitch = std::fabs(fit.b);
+            const float t = fit.a + fit.b * static_cast<float>(k);
+            const MyFloatPoint q = MovePixOnLine(s->center, axis.slope, std::fabs(t), axis.type, t < 0 ? -1 : 1);
+            const MyFloatPoint e1 = FindColorTransition(q, pitch, axis, 1);
+            const MyFloatPoint e2 = FindColorTransition(q, pitch, axis, -1);
+            if (e1.x == -1.0f || e2.x == -1.0f) continue;
+            const float width = std::hypot(e1.x - e2.x, e1.y - e2.y);
+            const MyFloatPoint mid{(e1.x + e2.x) / 2.0f, (e1.y + e2.y) / 2.0f};
+            if (width < 0.6f * pitch || width > 1.4f * pitch) continue;
+            if (std::hypot(mid.x - q.x, mid.y - q.y) > 0.35f * pitch) continue;
+            fit.add(k, along(axis, s->center, mid));
+            if (k != 0) ++sides[dir > 0 ? 0 : 1];
+        }
+    return sides[0] >= 2 && sides[1] >= 2 ? std::fabs(fit.b) : 0.0f;
+}
+
+}  // namespace
+
 void SymbolANU(AZTEC_SYMBOL *s)
 {
+    // The reader's centres follow the mean module size (each refinement moves
+    // a small step), so the axes are measured again from the module edges;
+    // the reader's centres stand when the frame shows too few edges.
+    const float p1 = bmp != nullptr && s->size > 1 ? axis_pitch(s, s->vLine) : 0.0f;
+    const float p2 = p1 > 0.0f ? axis_pitch(s, s->hLine) : 0.0f;
     float d1, d2;
-    if (s->compact) {
+    if (p2 > 0.0f) {
+        d1 = p1 * static_cast<float>(s->size - 1);
+        d2 = p2 * static_cast<float>(s->size - 1);
+    } else if (s->compact) {
         d1 = SquareRoute(MgeEuclidean(s->anuCorners[0], s->anuCorners[2]));
         d2 = SquareRoute(MgeEuclidean(s->anuCorners[1], s->anuCorners[3]));
     } else {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -276,7 +277,40 @@ TEST_F(AztecGrading, GridNonUniformityOfAnUndistortedSymbolIsSmall)
             f.angleDeg = angle;
             ASSERT_EQ(Verify(shape, f), 1) << shape.name << " " << angle;
             EXPECT_LT(dvi->gridNonuniformity, 8.0f) << shape.name << " " << angle;
+            EXPECT_LE(dmx_anu(), 10) << shape.name << " " << angle;
         }
+}
+
+// Axial non-uniformity of a symbol drawn with its columns stretched by s
+// (6 (1 + s) pixels per module across, 6 down), upright and turned 30
+// degrees: the row axis spans L, the column axis L (1 + s), so
+// |D1 - D2| / mean = s / (1 + s / 2): 3 % gives 0.0296 (A, at most 0.06),
+// 7 % 0.0676 (B, at most 0.08), 9 % 0.0861 (C, at most 0.10), 11 % 0.1043
+// (D, at most 0.12); ISO/IEC 15415, aperture from ImageAperture 2108.
+TEST_F(AztecGrading, AxialNonUniformityFollowsTheStretch)
+{
+    struct Case {
+        double stretch;
+        int thousandths;
+        char letter;
+    };
+    const Case cases[] = {{0.03, 30, 'A'}, {0.07, 68, 'B'}, {0.09, 86, 'C'}, {0.11, 104, 'D'}};
+    for (const Shape &shape : kShapes)
+        for (const double angle : {0.0, 30.0})
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(shape.name) + " " + std::to_string(angle) + " " + std::to_string(c.stretch));
+                const qmtest::Symbol symbol = Encode(*shape.data, shape.option2);
+                const double t = angle * 3.14159265358979 / 180.0;
+                const double across = 6.0 * (1.0 + c.stretch), down = 6.0;
+                const double a = std::cos(t) * across, b = -std::sin(t) * down;
+                const double d = std::sin(t) * across, e = std::cos(t) * down;
+                const double w = symbol.width / 2, h = symbol.height / 2;
+                qmtest::FrameSpec f;
+                f.homography = std::array<double, 9>{a, b, 320.0 - a * w - b * h, d, e, 240.0 - d * w - e * h, 0, 0, 1};
+                ASSERT_EQ(Verify(shape, f), 1);
+                EXPECT_NEAR(dmx_anu(), c.thousandths, 4);
+                EXPECT_EQ(dmx_letter_grade(DMX_PARAM_AN, dmx_anu()), c.letter);
+            }
 }
 
 // A mirrored symbol is read mirrored: the module listed for a damaged data

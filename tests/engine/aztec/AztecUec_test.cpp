@@ -50,7 +50,8 @@ namespace {
 
 // Axial non-uniformity = |D1 - D2| / mean(D1, D2): full-range from the ends
 // of the central grid column (D1) and row (D2), compact from the middle
-// modules of opposite sides of the outermost layer.
+// modules of opposite sides of the outermost layer. The image is 0 x 0 here,
+// so no edge is measured again and the reader's centres stand.
 TEST_F(AztecTest, AxialNonUniformityComparesTheTwoAxes)
 {
     DmxVerifyInfo info;
