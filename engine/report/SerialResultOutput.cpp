@@ -655,7 +655,7 @@ void send_aztec_results()
     send_acceptance_field();
     send_date_time(kSeparator);
     send_references();
-    send_firmware();
+    send_firmware(40);
     if ((s.AutoSend() & kScansAndPictureBit) != 0)
         send_picture();
 }
