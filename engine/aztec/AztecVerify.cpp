@@ -72,15 +72,50 @@ void DrawAztecGrid(AZTEC_SYMBOL *s)
     setCodeArea(static_cast<int>(p0.y), static_cast<int>(p0.x), static_cast<int>(width), static_cast<int>(height), 1);
 }
 
-// Every module row and column of the regular grid, edge to edge.
+namespace {
+
+// One piece of the theoretical lattice: module row k from column `from` to
+// column `to`, or module column k from row `from` to row `to`.
+void drawLatticePiece(AZTEC_SYMBOL *s, bool row, int k, int from, int to)
+{
+    const MyFloatPoint a = row ? GetTheoreticalAztecAddress(s, k, from) : GetTheoreticalAztecAddress(s, from, k);
+    const MyFloatPoint b = row ? GetTheoreticalAztecAddress(s, k, to) : GetTheoreticalAztecAddress(s, to, k);
+    drawSegmentLine(COLOR_RED, a.x, a.y, b.x, b.y, 1);
+}
+
+}  // namespace
+
+// A symbol with reference-grid lines is drawn in bands of 16 modules between
+// them, so that each piece runs between points of the lattice and bends with
+// it; the pieces beyond the outermost grid lines close it at the edges.
 void DrawTheoreticalAztecGrid(AZTEC_SYMBOL *s)
 {
     const int h = s->size / 2;
+    const int m = 2 * ((s->size - 1) / 32);
+    if (m == 0) {
+        for (int k = -h; k <= h; ++k) {
+            drawLatticePiece(s, true, k, -h, h);
+            drawLatticePiece(s, false, k, -h, h);
+        }
+        refresh_screen_image();
+        return;
+    }
+    const int first = -kGridSpacing * ((m + 1) / 2);
+    const int last = first + kGridSpacing * m;
+    for (int band = 0; band < m; ++band) {
+        const int from = first + kGridSpacing * band;
+        for (int k = -h; k <= h; ++k) drawLatticePiece(s, false, k, from, from + kGridSpacing);
+        for (int k = -h; k <= h; ++k) drawLatticePiece(s, true, k, from, from + kGridSpacing);
+    }
     for (int k = -h; k <= h; ++k) {
-        const MyFloatPoint a = GetTheoreticalAztecAddress(s, k, -h), b = GetTheoreticalAztecAddress(s, k, h);
-        drawSegmentLine(COLOR_RED, a.x, a.y, b.x, b.y, 1);
-        const MyFloatPoint c = GetTheoreticalAztecAddress(s, -h, k), d = GetTheoreticalAztecAddress(s, h, k);
-        drawSegmentLine(COLOR_RED, c.x, c.y, d.x, d.y, 1);
+        if (first > -h) {
+            drawLatticePiece(s, true, k, -h, first);
+            drawLatticePiece(s, false, k, -h, first);
+        }
+        if (last < h) {
+            drawLatticePiece(s, true, k, last, h);
+            drawLatticePiece(s, false, k, last, h);
+        }
     }
     refresh_screen_image();
 }

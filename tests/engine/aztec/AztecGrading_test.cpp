@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -18,6 +21,7 @@
 #include "engine/datamatrix/DmxResults.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "tests/engine/aztec/AztecRunFixture.h"
+#include "tests/engine/postal/DrawHooks.h"
 
 namespace {
 
@@ -408,6 +412,62 @@ TEST_F(AztecGrading, EveryModuleGetsACircle)
         circles = 0;
         DrawAztecModCircles();
         EXPECT_EQ(circles, c.expected) << c.shape.name;
+    }
+}
+
+// The theoretical lattice of a symbol with reference-grid lines is drawn in
+// pieces that break where they cross those lines, every 16 modules from the
+// centre, and at the symbol's edges: a 67 x 67 symbol (h = 33, m = 4 bands
+// from -32 to 32) breaks every module row and column at -33, -32, -16, 0, 16,
+// 32 and 33, 6 pieces each, 2 x 67 x 6 = 804 pieces. A 27 x 27 symbol has no
+// such lines: each of its 2 x 27 rows and columns is one piece from edge to
+// edge. A compact symbol draws nothing.
+TEST_F(AztecGrading, TheoreticalGridBreaksAtTheReferenceGridLines)
+{
+    const std::string large = "LATTICE IN BANDS OF SIXTEEN";
+    struct Restore {
+        DrawSegmentLineFn saved = drawSegmentLine;
+        ~Restore()
+        {
+            drawSegmentLine = saved;
+            postaltest::drawnLines.clear();
+        }
+    } restore;
+    using Piece = std::tuple<float, float, float, float>;
+    struct Case {
+        Shape shape;
+        std::vector<int> breaks;
+        size_t pieces;
+    };
+    const Case cases[] = {
+        {{"67x67", 16, &large}, {-33, -32, -16, 0, 16, 32, 33}, 804},
+        {{"27x27", 7, &kFullData}, {-13, 13}, 54},
+        {kShapes[0], {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape.name);
+        ASSERT_EQ(Verify(c.shape, {}), 1);
+        std::vector<Piece> expected;
+        for (size_t b = 0; b + 1 < c.breaks.size(); ++b)
+            for (int k = c.breaks.front(); k <= c.breaks.back(); ++k) {
+                const MyFloatPoint r0 = GetIdealAztecPoint(k, c.breaks[b]), r1 = GetIdealAztecPoint(k, c.breaks[b + 1]);
+                const MyFloatPoint c0 = GetIdealAztecPoint(c.breaks[b], k), c1 = GetIdealAztecPoint(c.breaks[b + 1], k);
+                expected.emplace_back(r0.x, r0.y, r1.x, r1.y);
+                expected.emplace_back(c0.x, c0.y, c1.x, c1.y);
+            }
+        postaltest::drawnLines.clear();
+        drawSegmentLine = postaltest::recordLine;
+        DrawTheoreticalAzGrid();
+        drawSegmentLine = restore.saved;
+        std::vector<Piece> drawn;
+        for (const postaltest::DrawnLine &l : postaltest::drawnLines) {
+            EXPECT_EQ(l.colour, COLOR_RED);
+            drawn.emplace_back(l.row1, l.column1, l.row2, l.column2);
+        }
+        EXPECT_EQ(drawn.size(), c.pieces);
+        std::sort(expected.begin(), expected.end());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, expected);
     }
 }
 
