@@ -42,6 +42,9 @@ std::vector<Call> calls;
 std::vector<int> script;
 float measuredModule = 8.0f;
 int cancelAfter = -1;
+// The fixed-pattern damage grade each decoding attempt measures (missing
+// entries: 4); every other grade of a decode is A.
+std::vector<int> fpdScript;
 
 }  // namespace
 
@@ -60,6 +63,14 @@ extern "C" int __wrap__Z11AztecDecodeiiii(int, int, int, int)
         AztecSymbol.msgLen = 8;
         AztecSymbol.appendPosition = 'B';
         AztecSymbol.appendTotal = 'D';
+        AztecSymbol.fpdGrade = k < fpdScript.size() ? fpdScript[k] : 4;
+        dvi->lightMean = 200;
+        dvi->darkMean = 20;
+        dvi->rmax = 200;
+        dvi->rmin = 20;
+        dvi->modGrade = 4;
+        dvi->axialNonuniformity = 0.0f;
+        dvi->gridNonuniformity = 0.0f;
     }
     if (static_cast<int>(k) == cancelAfter) abort_verification = 1;
     return decoded;
@@ -79,6 +90,7 @@ protected:
         script.clear();
         measuredModule = 8.0f;
         cancelAfter = -1;
+        fpdScript.clear();
         Settings &s = op_settings1;
         s.SetPixelMil(1);
         s.SetMilFactor(570);
@@ -203,6 +215,44 @@ TEST_F(AztecLadders, FailedDirectPartMarkAttemptsLeaveTheFoundDecodeWhole)
     EXPECT_EQ(AztecSymbol.appendPosition, 'B');
     EXPECT_EQ(AztecSymbol.appendTotal, 'D');
     EXPECT_EQ(DPM_Decode(), 0);
+}
+
+// With the AIM DPM grading the run keeps the 80 % decode unless the 50 %
+// one grades better by the partial overall grade; the two differ here only
+// in their fixed-pattern damage. Found at 0.8 x 62 = 49, then 50 % and 80 %
+// of X = 88: 44 and 70; a better 50 % decode is read again at 44.
+TEST_F(AztecLadders, DirectPartMarkApertureFollowsTheFixedPatternDamage)
+{
+    struct Case {
+        int fpd50, fpd80;
+        std::vector<int> apertures;
+        int reported, fpd;
+    };
+    const Case cases[] = {
+        {3, 1, {49, 44, 70, 44}, 44, 3},
+        {1, 3, {49, 44, 70}, 70, 3},
+        {2, 2, {49, 44, 70}, 70, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fpd50 << " at 50 %, " << c.fpd80 << " at 80 %");
+        calls.clear();
+        op_settings1.SetImageAperture(50);
+        op_settings1.SetAztecAperture(-1);
+        op_settings1.SetNewGrade(1);
+        op_settings1.SetStickMin(62);
+        op_settings1.SetStickMax(62);
+        op_settings1.SetV0(0);
+        op_settings1.SetV1(250);
+        script = {1, 1, 1, 1};
+        fpdScript = {4, c.fpd50, c.fpd80, c.fpd50};
+        ASSERT_EQ(Run(), 1);
+        EXPECT_EQ(apertures(), c.apertures);
+        EXPECT_EQ(dvi->aperture, c.reported);
+        EXPECT_EQ(AztecSymbol.fpdGrade, c.fpd);
+        EXPECT_EQ(az_decoded_fifty_grade, c.fpd50);
+        EXPECT_EQ(az_decoded_eighty_grade, c.fpd80);
+        EXPECT_EQ(PartialDPM_OverallGrade(), c.fpd);
+    }
 }
 
 struct Cancel {
