@@ -14,6 +14,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/aztec/AztecGrading.h"
 #include "engine/aztec/AztecModuleValues.h"
+#include "engine/aztec/AztecModuleWalks.h"
 #include "engine/aztec/AztecVerify.h"
 #include "engine/aztec/AztecReferenceGrid.h"
 #include "engine/aztec/AztecReportServices.h"
@@ -247,6 +248,45 @@ TEST_F(AztecGrading, DamagedDataCodewordsUseTheDataCorrection)
             EXPECT_EQ(AztecSymbol.errorLocs[k].x, modules[c.damaged - 1 - k].first);
             EXPECT_EQ(AztecSymbol.errorLocs[k].y, modules[c.damaged - 1 - k].second);
         }
+    }
+}
+
+// Data codewords of a 1-layer compact symbol: "AZTECCODE" takes 9 upper-case
+// letters of 5 bits, 45 bits in 8 codewords of 6 bits (none stuffed), so 9
+// of its 17 codewords are checks, 2 of them reserved: e damaged
+// leave 100 x (1 - 2e / 7): 71 % (A) for 1, 42 % (C, mid-band) for 2. Bit 0
+// of the last codewords lies on walk modules 0 and 6: (-6, -5) and (-6, -2).
+TEST_F(AztecGrading, DamagedCompactDataCodewordsUseTheDataCorrection)
+{
+    const std::string data = "AZTECCODE";
+    const Shape shape{"compact", 1, &data};
+    const std::pair<int, int> modules[] = {{-6, -5}, {-6, -2}};
+    struct Case {
+        int damaged, uec;
+        char letter;
+    };
+    for (const Case c : {Case{1, 71, 'A'}, Case{2, 42, 'C'}}) {
+        SCOPED_TRACE(c.damaged);
+        qmtest::FrameSpec f;
+        for (int k = 0; k < c.damaged; ++k) Flip(shape, &f, modules[k].first, modules[k].second);
+        ASSERT_EQ(Verify(shape, f), 1);
+        ASSERT_EQ(AztecSymbol.aztecDataCwds, 8);
+        ASSERT_EQ(AztecSymbol.aztecEccCwds, 9);
+        EXPECT_EQ(AztecSymbol.errorsCorrected + static_cast<int>(AztecSymbol.erasuresCorrected), c.damaged);
+        EXPECT_EQ(AztecSymbol.modeErrorsCorrected, 0);
+        EXPECT_EQ(AztecDataUEC(&AztecSymbol), c.uec);
+        EXPECT_EQ(AztecUEC(&AztecSymbol), c.uec);
+        EXPECT_EQ(aztec_iso_overall_letter(), c.letter);
+        // Each damaged module is listed by its compact module number.
+        ASSERT_EQ(AztecSymbol.errorLocCount, static_cast<uint32_t>(c.damaged));
+        std::vector<int> listed, flipped;
+        for (int k = 0; k < c.damaged; ++k) {
+            listed.push_back(AztecSymbol.errorLocs[k].x);
+            flipped.push_back(AztecCompactNumber(modules[k].first, modules[k].second));
+        }
+        std::sort(listed.begin(), listed.end());
+        std::sort(flipped.begin(), flipped.end());
+        EXPECT_EQ(listed, flipped);
     }
 }
 
