@@ -10,8 +10,6 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/aztec/AztecSymbol.h"
-#include "engine/device/DeviceStubs.h"
-#include "engine/device/SerialOutput.h"
 #include "tests/engine/aztec/AztecRunFixture.h"
 
 namespace {
