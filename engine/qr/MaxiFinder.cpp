@@ -192,7 +192,8 @@ int MaxiDecoder::FindCenter()
             finderDiameter = edgeFraction(*this, y, end0) + (end9 - end0) + edgeFraction(*this, y, end9);
             // Measured the same way down the column: a symbol stretched
             // along one axis has an elliptical bull's eye, and its lattice
-            // the same stretch; the column's outer ring can touch the image's edge.
+            // the same stretch. The column's outer ring can touch the
+            // image's edge.
             const double height = top1 >= 1 && bottom9 < imageHeight
                                       ? columnEdgeFraction(*this, xc, top1) + (bottom9 - top1) +
                                             columnEdgeFraction(*this, xc, bottom9)
@@ -601,9 +602,9 @@ void MaxiDecoder::reverse()
     // Where the bull's eye is round the lattice is regular: there step k
     // is peak k's frequency turned a quarter (fx, fy already are) and
     // scaled to 2 / sqrt(3) x 256 / r, the nearest-neighbour step of module
-    // rows 256 / r apart. A bull's eye of aspect q shrinks the grid's rows
-    // by q: fx, along the rows' b, is q fx there, and the step's y shrinks
-    // back by q.
+    // rows 256 / r apart. A bull's eye of aspect q shrinks the grid along b
+    // by q: fx, the frequency along b, is q fx where the bull's eye is round,
+    // and the step found there shrinks back by q along b (its y).
     const double q = finderAspect;
     for (int k = 0; k < 6; ++k) {
         const double r = std::hypot(q * p[k].fx, p[k].fy);
