@@ -133,6 +133,8 @@ public:
     uint8_t moduleDark[MAXI_COLUMNS][MAXI_ROWS];
     int finderSpan;
     double finderDiameter;
+    // The bull's eye's height over its width: 1 for a round one.
+    double finderAspect = 1;
     double moduleX[MAXI_COLUMNS][MAXI_ROWS], moduleY[MAXI_COLUMNS][MAXI_ROWS];
     double idealX[MAXI_COLUMNS][MAXI_ROWS], idealY[MAXI_COLUMNS][MAXI_ROWS];
     uint8_t moduleGrey[MAXI_COLUMNS][MAXI_ROWS];

@@ -93,13 +93,28 @@ bool finderDark(const MaxiDecoder &d, int y, int x)
     return d.greyRows[y][x] <= d.threshold;
 }
 
-// Where the grey profile between pixels p - 1 and p of a row crosses the
+// Where the grey profile from a to b, one pixel apart, crosses the
 // threshold, as a fraction of the pixel step.
-double edgeFraction(const MaxiDecoder &d, int y, int p)
+double crossing(const MaxiDecoder &d, double a, double b)
 {
-    const double a = d.greyRows[y][p - 1], b = d.greyRows[y][p];
     return a == b ? 0.5 : (d.threshold - a) / (b - a);
 }
+
+// The same between pixels p - 1 and p of a row.
+double edgeFraction(const MaxiDecoder &d, int y, int p)
+{
+    return crossing(d, d.greyRows[y][p - 1], d.greyRows[y][p]);
+}
+
+// The same between rows p - 1 and p of a column.
+double columnEdgeFraction(const MaxiDecoder &d, int x, int p)
+{
+    return crossing(d, d.greyRows[p - 1][x], d.greyRows[p][x]);
+}
+
+// Within this the bull's eye is taken for round: the diameter across a
+// small symbol's rings is measured to about a pixel.
+constexpr double kRoundWithin = 0.04;
 
 bool pairsInBand(const int *r, double lo, double hi)
 {
@@ -149,13 +164,15 @@ int MaxiDecoder::FindCenter()
             if (xc >= imageWidth)
                 continue;
             int v[11] = {};
-            int down = y;
+            int down = y, bottom9 = 0, top1 = 0;
             for (int i = 5; i <= 10; ++i) {
                 const bool dark = (i & 1) == 0;
                 while (down < imageHeight && finderDark(*this, down, xc) == dark) {
                     ++v[i];
                     ++down;
                 }
+                if (i == 9)
+                    bottom9 = down;
             }
             int up = y - 1;
             for (int i = 5; i >= 0; --i) {
@@ -164,6 +181,8 @@ int MaxiDecoder::FindCenter()
                     ++v[i];
                     --up;
                 }
+                if (i == 1)
+                    top1 = up + 1;
             }
             if (!pairsInBand(v, lo, hi))
                 continue;
@@ -171,6 +190,17 @@ int MaxiDecoder::FindCenter()
             const int end0 = x + r[0];
             const int end9 = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] + r[6] + r[7] + r[8] + r[9];
             finderDiameter = edgeFraction(*this, y, end0) + (end9 - end0) + edgeFraction(*this, y, end9);
+            // Measured the same way down the column: a symbol stretched
+            // along one axis has an elliptical bull's eye, and its lattice
+            // the same stretch. The column's outer ring can touch the
+            // image's edge.
+            const double height = top1 >= 1 && bottom9 < imageHeight
+                                      ? columnEdgeFraction(*this, xc, top1) + (bottom9 - top1) +
+                                            columnEdgeFraction(*this, xc, bottom9)
+                                      : 0;
+            finderAspect = height > 0 && finderDiameter > 0 ? height / finderDiameter : 1;
+            if (std::fabs(finderAspect - 1) < kRoundWithin)
+                finderAspect = 1;
             finderSpan = L;
             centerX = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2 - 1;
             centerY = y - 1;
@@ -365,8 +395,11 @@ constexpr double kLatticeLow = 0.94 * kLatticeRadius, kLatticeHigh = 1.06 * kLat
 // turned in half-degree steps and sized within the band, gives the lattice
 // at its nearest bins. The peaks are not moved to the strongest bin nearby:
 // at this level of noise that is as often a noise bin as the peak's own.
+// A bull's eye of aspect q (height over width) shrinks the grid's rows by q
+// and stretches the lattice's frequencies along b by 1 / q: the hexagon is
+// regular at (a, b q).
 template <typename Magnitude>
-void fitHexagon(Magnitude magnitude, MaxiPeak *peaks)
+void fitHexagon(Magnitude magnitude, double aspect, MaxiPeak *peaks)
 {
     auto between = [&magnitude](double a, double b) {
         const int a0 = int(std::floor(a)), b0 = int(std::floor(b));
@@ -380,7 +413,7 @@ void fitHexagon(Magnitude magnitude, MaxiPeak *peaks)
             double sum = 0;
             for (int k = 0; k < 3; ++k) {
                 const double t = (degrees + 60 * k) * kPi / 180;
-                sum += between(r * std::sin(t), r * std::cos(t));
+                sum += between(r * std::sin(t), r * std::cos(t) / aspect);
             }
             if (sum > bestSum) {
                 bestSum = sum;
@@ -390,7 +423,8 @@ void fitHexagon(Magnitude magnitude, MaxiPeak *peaks)
         }
     for (int k = 0; k < 3; ++k) {
         const double t = (bestAngle + 60 * k) * kPi / 180;
-        const int a = int(std::lround(bestRadius * std::sin(t))), b = int(std::lround(bestRadius * std::cos(t)));
+        const int a = int(std::lround(bestRadius * std::sin(t)));
+        const int b = int(std::lround(bestRadius * std::cos(t) / aspect));
         const double m = magnitude(a, b);
         peaks[2 * k] = MaxiPeak{m, b, a};
         peaks[2 * k + 1] = MaxiPeak{m, -b, -a};
@@ -428,9 +462,11 @@ int MaxiDecoder::findtopn()
             }
             peaks[at] = MaxiPeak{m, b, a};
         }
-    // Keep the hexagonal set around the strongest peak.
-    const double r0 = std::hypot(peaks[0].a, peaks[0].b);
-    auto angle = [](const MaxiPeak &p) { return std::atan(double(p.a) / double(p.b)) * 180.0 / 3.14159; };
+    // Keep the hexagonal set around the strongest peak, judged where the
+    // bull's eye is round.
+    const double q = finderAspect;
+    const double r0 = std::hypot(peaks[0].a, q * peaks[0].b);
+    auto angle = [q](const MaxiPeak &p) { return std::atan(double(p.a) / (q * p.b)) * 180.0 / 3.14159; };
     const double theta0 = angle(peaks[0]);
     int kept = 1;
     for (int i = 1; i < peakCapacity; ++i) {
@@ -441,7 +477,7 @@ int MaxiDecoder::findtopn()
             d -= 60;
         while (d < -30)
             d += 60;
-        if (d < -5 || d > 5 || std::fabs(std::hypot(peaks[i].a, peaks[i].b) - r0) > 5)
+        if (d < -5 || d > 5 || std::fabs(std::hypot(peaks[i].a, q * peaks[i].b) - r0) > 5)
             continue;
         peaks[kept++] = peaks[i];
     }
@@ -450,7 +486,7 @@ int MaxiDecoder::findtopn()
     if (peaks[0].magnitude <= 0)
         return 0;
     if (kept < 6 || r0 < kLatticeLow || r0 > kLatticeHigh)
-        fitHexagon(magnitude, peaks);
+        fitHexagon(magnitude, q, peaks);
     for (int i = 0; i < 6; ++i)
         if (!(peaks[i].magnitude > 0))
             return 0;
@@ -482,10 +518,13 @@ const uint8_t *MaxiDecoder::ask(double &x, double &y, int direction)
     samples[0] = sample(x, y);
     move(x, y, direction, 1);
     samples[1] = sample(x, y);
-    const double length = std::hypot(latticeX[direction], latticeY[direction]);
-    const double turned = std::atan2(latticeY[direction], latticeX[direction]) + 2.0943951023931953;
+    // A third of a turn where the bull's eye is round (y grows by 1 / q).
+    const double q = finderAspect;
+    const double sx = latticeX[direction], sy = latticeY[direction] / q;
+    const double length = std::hypot(sx, sy);
+    const double turned = std::atan2(sy, sx) + 2.0943951023931953;
     x += length * std::cos(turned);
-    y += length * std::sin(turned);
+    y += length * std::sin(turned) * q;
     samples[2] = sample(x, y);
     return samples;
 }
@@ -560,10 +599,18 @@ void MaxiDecoder::reverse()
             q.angle = 2 * kPi - q.angle;
     }
     std::stable_sort(p, p + 6, [](const Peak &l, const Peak &r) { return l.angle > r.angle; });
+    // Where the bull's eye is round the lattice is regular: there step k
+    // is peak k's frequency turned a quarter (fx, fy already are) and
+    // scaled to 2 / sqrt(3) x 256 / r, the nearest-neighbour step of module
+    // rows 256 / r apart. A bull's eye of aspect q shrinks the grid along b
+    // by q: fx, the frequency along b, is q fx where the bull's eye is round,
+    // and the step found there shrinks back by q along b (its y).
+    const double q = finderAspect;
     for (int k = 0; k < 6; ++k) {
-        const double scale = 256 * 1.1547005383792517 / (p[k].r * p[k].r);
-        latticeX[k] = scale * p[k].fx;
-        latticeY[k] = scale * p[k].fy;
+        const double r = std::hypot(q * p[k].fx, p[k].fy);
+        const double scale = 256 * 1.1547005383792517 / (r * r);
+        latticeX[k] = scale * q * p[k].fx;
+        latticeY[k] = scale * q * p[k].fy;
     }
     static const uint8_t expected[6][3] = {{0, 1, 0}, {1, 1, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
     uint8_t observed[6][3];

@@ -419,31 +419,46 @@ TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
 // A symbol stretched along its rows by s (16 pixels per module across, 16
 // down): the finder unit, measured along a row, stretches with it, so the
 // row axis keeps its 0.8613 finder units (6.4 / 7.4309) and the two slanted
-// axes measure sqrt(s^2 / 4 + 3 / 4) / (1.1611 s): at s = 1.087, 0.8103,
-// D = 0.88 - 0.8103 = 0.070, axial non-uniformity B (0.06 to 0.08) on the
-// printed report's ANU line, in the serial record and in report.xml alike.
-// pending: the stretches that give C and D (s 1.126, D 0.09; s 1.169, D
-// 0.11) wait for the reading of strongly stretched symbols (MaxiCode read
-// from camera frames): the finder does not take them yet.
+// axes measure sqrt(s^2 / 4 + 3 / 4) / (1.1611 s), D = 0.88 minus that:
+// s = 1.087 gives 0.8101, D = 0.070, B (0.06 to 0.08); s = 1.126 gives
+// 0.7901, D = 0.090, C (0.08 to 0.10); s = 1.169 gives 0.7698, D = 0.110,
+// D (0.10 to 0.12). The bull's eye's width is measured to about a pixel of
+// its 130 (0.6 %), which moves D by 0.005: the percentage may lie one off
+// the figure worked out, the letter may not. The printed report's ANU line,
+// the serial record and report.xml show the same letter and percentage.
 TEST(MaxiReports, StretchAlongTheRowsGradesAxialNonUniformityAlike)
 {
-    const double s = 1.087;
-    Case k;
-    k.pixels = 16;
-    qmtest::FrameSpec f = qmtest::camera_look(k);
-    f.homography = std::array<double, 9>{16 * s, 0, 640 - 16 * s * 15, 0, 16, 480 - 16 * 15, 0, 0, 1};
-    qmtest::TempDir dir;
-    const Line l = qmtest::verify_frame(qmtest::renderFrame(encode(k), f),
-                                        std::string(kEnable) + " --set MilFactor=1126 " + kReportOptions, dir);
-    ASSERT_EQ(l.decoded, 1);
-    const Reports r = reports(dir);
-    const std::vector<std::string> printed = printedParameter(r.print, "4.ANU:");
-    ASSERT_EQ(printed.size(), 3u) << r.print;
-    EXPECT_EQ(printed[1], "B") << r.print;
-    EXPECT_NE(r.serial.find("4.ANU:      7% B,"), std::string::npos) << r.serial;
-    const std::string quality = qmtest::section(r.xml, 2);
-    EXPECT_EQ(parameterTexts(quality, "Grade").at(4), "B");
-    EXPECT_EQ(parameterTexts(quality, "Value").at(4), "7%");
+    const struct {
+        double s;
+        const char *letter;
+        int percent;
+    } stretches[] = {{1.087, "B", 7}, {1.126, "C", 9}, {1.169, "D", 11}};
+    for (const auto &st : stretches) {
+        SCOPED_TRACE(st.s);
+        const double s = st.s;
+        Case k;
+        k.pixels = 16;
+        qmtest::FrameSpec f = qmtest::camera_look(k);
+        f.homography = std::array<double, 9>{16 * s, 0, 640 - 16 * s * 15, 0, 16, 480 - 16 * 15, 0, 0, 1};
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(qmtest::renderFrame(encode(k), f),
+                                            std::string(kEnable) + " --set MilFactor=1126 " + kReportOptions, dir);
+        ASSERT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.data, qmtest::printed(k.data));
+        const Reports r = reports(dir);
+        const std::string quality = qmtest::section(r.xml, 2);
+        EXPECT_EQ(parameterTexts(quality, "Grade").at(4), st.letter);
+        const std::string value = parameterTexts(quality, "Value").at(4);
+        const int percent = std::atoi(value.c_str());
+        EXPECT_EQ(value, std::to_string(percent) + "%");
+        EXPECT_LE(std::abs(percent - st.percent), 1) << value;
+        const std::vector<std::string> printed = printedParameter(r.print, "4.ANU:");
+        ASSERT_EQ(printed.size(), 3u) << r.print;
+        EXPECT_EQ(printed[1], st.letter) << r.print;
+        char serial[32];
+        std::snprintf(serial, sizeof serial, "4.ANU:    %3i%% %s,", percent, st.letter);
+        EXPECT_NE(r.serial.find(serial), std::string::npos) << serial << "\n" << r.serial;
+    }
 }
 
 // Pitches 5 to 16 pixels at every turn asked for, blurred to 0.3 of the

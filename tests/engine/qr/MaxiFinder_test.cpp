@@ -104,45 +104,124 @@ TEST(MaxiLattice, AHexagonTheBullseyeRulesOutGivesNoLattice)
     EXPECT_EQ(s.d->findtopn(), 0);
 }
 
-// A bull's eye of unit u = 8 pixels centred on pixel (100, 100): a light
-// centre of radius 0.51 u, then dark and light rings 0.67 u wide out to the
-// outer ring's edge at 3.86 u; its inner edges lie 6.4 u apart. A dark block
-// touches the outer ring on the left over every row the run tests pass, as
-// data modules do in a full symbol.
+// A spectrum stretched along b by 8 / 7, as a symbol stretched along its
+// rows by 8 / 7 gives when the grid is sized by the bull's eye's width: the
+// hexagon (0, 42), (36, 21), (36, -21) becomes (0, 48), (36, 24), (36, -24),
+// 48 bins out, beyond the size band (39 to 44) and 5.1 bins further out than
+// its neighbours, which pruning around a round bull's eye drops.
+const int kStretched[3][2] = {{0, 48}, {36, 24}, {36, -24}};
+
+Spectrum stretchedSpectrum(double aspect)
+{
+    Spectrum s;
+    s.d->finderAspect = aspect;
+    for (const auto &p : kStretched)
+        s.plant(p[0], p[1], 100);
+    return s;
+}
+
+TEST(MaxiLattice, AStretchedHexagonSurvivesWhereTheBullseyeSaysSo)
+{
+    Bins stretched;
+    for (const auto &p : kStretched) {
+        stretched.insert({p[0], p[1]});
+        stretched.insert({-p[0], -p[1]});
+    }
+    Spectrum s = stretchedSpectrum(7.0 / 8);
+    ASSERT_EQ(s.d->findtopn(), 1);
+    EXPECT_EQ(s.survivors(), stretched);
+}
+
+// Each lattice step lies along a module row: across its own peak's rows (a
+// product of 0 with that peak's frequency) and one row of each other
+// family's (a product of 256, the grid's width in bins, either sign).
+TEST(MaxiLattice, StepsOfAStretchedLatticeCrossOneRowOfEachOtherFamily)
+{
+    Spectrum s = stretchedSpectrum(7.0 / 8);
+    ASSERT_EQ(s.d->findtopn(), 1);
+    s.d->reverse();
+    for (int k = 0; k < 6; ++k) {
+        int across = 0;
+        for (const auto &p : kStretched) {
+            // Step x runs along a, y along b.
+            const double product = s.d->latticeX[k] * p[0] + s.d->latticeY[k] * p[1];
+            if (std::fabs(product) < 0.02 * 256)
+                ++across;
+            else
+                EXPECT_NEAR(std::fabs(product), 256, 0.02 * 256) << k;
+        }
+        EXPECT_EQ(across, 1) << k;
+    }
+}
+
+// A bull's eye of unit u = 8 pixels centred on pixel (100, 100), stretched
+// along its rows by s: a light centre of radius 0.51 u, then dark and light
+// rings 0.67 u wide out to the outer ring's edge at 3.86 u; its inner edges
+// lie 6.4 u apart. A dark block touches the outer ring on the left over
+// every row the run tests pass, as data modules do in a full symbol.
+struct Bullseye {
+    static constexpr int kSize = 200, kCentre = 100;
+    std::vector<uint8_t> grey = std::vector<uint8_t>(kSize * kSize), bw = std::vector<uint8_t>(kSize * kSize);
+    std::vector<unsigned char *> greyRows = std::vector<unsigned char *>(kSize),
+                                 bwRows = std::vector<unsigned char *>(kSize);
+    std::unique_ptr<MaxiDecoder> d{new MaxiDecoder()};
+    explicit Bullseye(double s)
+    {
+        static const double edges[6] = {4.08, 9.44, 14.8, 20.16, 25.52, 30.88};  // 8 u x radii
+        for (int y = 0; y < kSize; ++y) {
+            greyRows[static_cast<size_t>(y)] = &grey[static_cast<size_t>(y * kSize)];
+            bwRows[static_cast<size_t>(y)] = &bw[static_cast<size_t>(y * kSize)];
+            for (int x = 0; x < kSize; ++x) {
+                const double r = std::hypot((x - kCentre) / s, y - kCentre);
+                int ring = 0;
+                while (ring < 6 && r >= edges[ring])
+                    ++ring;
+                bool dark = ring % 2 == 1;
+                if (x >= kCentre - 42 * s && x < kCentre - 29 * s && y >= kCentre - 12 && y <= kCentre + 12)
+                    dark = true;
+                grey[static_cast<size_t>(y * kSize + x)] = dark ? 30 : 220;
+                bw[static_cast<size_t>(y * kSize + x)] = dark ? 0 : 255;
+            }
+        }
+        d->greyRows = greyRows.data();
+        d->bwRows = bwRows.data();
+        d->imageWidth = d->imageHeight = kSize;
+        d->searchTop = d->searchLeft = 0;
+        d->searchBottom = d->searchRight = d->searchWidth = d->searchHeight = kSize;
+        d->threshold = 125;
+        d->finderSpan = 0;
+    }
+};
+
 TEST(MaxiBullseye, FoundWithADataModuleTouchingItsOuterRing)
 {
-    constexpr int kSize = 200, kCentre = 100;
-    static const double edges[6] = {4.08, 9.44, 14.8, 20.16, 25.52, 30.88};  // 8 u x radii
-    std::vector<uint8_t> grey(kSize * kSize), bw(kSize * kSize);
-    std::vector<unsigned char *> greyRows(kSize), bwRows(kSize);
-    for (int y = 0; y < kSize; ++y) {
-        greyRows[static_cast<size_t>(y)] = &grey[static_cast<size_t>(y * kSize)];
-        bwRows[static_cast<size_t>(y)] = &bw[static_cast<size_t>(y * kSize)];
-        for (int x = 0; x < kSize; ++x) {
-            const double r = std::hypot(x - kCentre, y - kCentre);
-            int ring = 0;
-            while (ring < 6 && r >= edges[ring])
-                ++ring;
-            bool dark = ring % 2 == 1;
-            if (x >= kCentre - 42 && x < kCentre - 29 && y >= kCentre - 12 && y <= kCentre + 12)
-                dark = true;
-            grey[static_cast<size_t>(y * kSize + x)] = dark ? 30 : 220;
-            bw[static_cast<size_t>(y * kSize + x)] = dark ? 0 : 255;
-        }
-    }
-    std::unique_ptr<MaxiDecoder> d(new MaxiDecoder());
-    d->greyRows = greyRows.data();
-    d->bwRows = bwRows.data();
-    d->imageWidth = d->imageHeight = kSize;
-    d->searchTop = d->searchLeft = 0;
-    d->searchBottom = d->searchRight = d->searchWidth = d->searchHeight = kSize;
-    d->threshold = 125;
-    d->finderSpan = 0;
+    Bullseye b(1);
+    const auto &d = b.d;
     ASSERT_EQ(d->FindCenter(), 1);
-    EXPECT_NEAR(d->centerX, kCentre, 1);
-    EXPECT_NEAR(d->centerY, kCentre, 1);
+    EXPECT_NEAR(d->centerX, Bullseye::kCentre, 1);
+    EXPECT_NEAR(d->centerY, Bullseye::kCentre, 1);
     // Runs 1 to 9 measured between the outer ring's inner edges.
     EXPECT_NEAR(d->finderDiameter, 2 * 25.52, 1.5);
+    EXPECT_EQ(d->finderAspect, 1);
+}
+
+// Stretched along its rows by s, the bull's eye is s times wider than high;
+// its width is measured to about a pixel of 51 to 60, its aspect to 0.03.
+// A stretch of 3 % is taken for round.
+TEST(MaxiBullseye, StretchedAlongItsRowsItsAspectIsMeasured)
+{
+    const struct {
+        double s, aspect;
+    } cases[] = {{1.03, 1}, {1.1, 1 / 1.1}, {1.17, 1 / 1.17}};
+    for (const auto &c : cases) {
+        Bullseye b(c.s);
+        const auto &d = b.d;
+        ASSERT_EQ(d->FindCenter(), 1) << c.s;
+        EXPECT_NEAR(d->centerX, Bullseye::kCentre, 1) << c.s;
+        EXPECT_NEAR(d->centerY, Bullseye::kCentre, 1) << c.s;
+        EXPECT_NEAR(d->finderDiameter, 2 * 25.52 * c.s, 1.5) << c.s;
+        EXPECT_NEAR(d->finderAspect, c.aspect, 0.03) << c.s;
+    }
 }
 
 }  // namespace
