@@ -41,6 +41,8 @@ protected:
         set_full_range(0, 1000);
         gtmax = 823;
         gtmin = 95;
+        // The data fields mark a leading FNC1 by this flag.
+        gs1FuncFlag = 0;
     }
 
     void TearDown() override
