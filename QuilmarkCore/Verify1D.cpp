@@ -832,17 +832,25 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                 new_image();
                 new_symbol();
                 store_tilted_scans(0);
-                if (image_rss_decode()) {
+                if (image_rss_decode())
                     image_rss_verify(4);
-                    q->current_accum = q->component_accum;
-                    make_current(q->current_accum);
-                }
+            } else if (do_cca || s.UpdfEnter() != 0) {
+                // No tilt measured (the DataBar read only right to left):
+                // the first store kept no reflectance peaks, which the
+                // component's grading measures, so its lines are stored
+                // again level.
+                new_image();
+                store_tilted_scans(0);
             }
             // A decoded DataBar is the linear part of any component found
             // next, also when no tilt could be measured to re-store its lines
             // along: left set, the flag would report the DataBar as a failed
-            // stand-alone composite with neither its data nor its grades.
+            // stand-alone composite with neither its data nor its grades. The
+            // component goes to its own accumulator: read into the DataBar's,
+            // it would be overwritten by the DataBar's average.
             stand_alone_composite = 0;
+            q->current_accum = q->component_accum;
+            make_current(q->current_accum);
         }
     }
     if (do_cca || s.UpdfEnter() != 0) {

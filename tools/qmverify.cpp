@@ -46,6 +46,8 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
+#include "engine/linear/DataBar.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/postal/PostalVerify.h"
@@ -483,6 +485,15 @@ void grade_as_reported(ANSI_Accum *a, Result &r)
     r.tenths = 10 * whole + tenth;
 }
 
+// A DataBar whose linkage flag, or a Code 128 whose link character, says a
+// component belongs to it: read without one, it is a failed composite.
+bool announces_component(int symbology)
+{
+    const bool dataBar =
+        symbology == SYMBOLOGY_RSS14 || symbology == SYMBOLOGY_RSSL || symbology == SYMBOLOGY_RSSE;
+    return (dataBar && supplementFlag != 0) || (symbology == SYMBOLOGY_C128 && c128_link != 0);
+}
+
 Result linear_result()
 {
     const ANSI_Accum *a = qm.primary_accum;
@@ -497,6 +508,10 @@ Result linear_result()
                    : decoded_result("linear", a->symbology, average.decoded_data,
                                     strnlen(average.decoded_data, sizeof average.decoded_data));
     grade_as_reported(qm.primary_accum, r);
+    if (announces_component(a->symbology)) {
+        r.letter = 'F';
+        r.tenths = 0;
+    }
     return r;
 }
 

@@ -717,6 +717,11 @@ void image_cca_verify(int areaOnly, int, int)
     if (lastLine >= scan_count)
         lastLine = scan_count - 1;
     int line = firstLine < 0 ? 0 : firstLine;
+    // Lines outside the component's region hold no row of it: left as they
+    // were, a region below the linear part would reach up over the linear
+    // part's lines in the area search.
+    for (int i = 0; i < line && i < MAX_STORED_LINES; ++i)
+        clear_line(store, i);
     for (; line <= lastLine && line < MAX_STORED_LINES; ++line) {
         if (currentSystemSetup->OnLine() == 0 && keypressed() != 0)
             break;

@@ -190,6 +190,87 @@ TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
     }
 }
 
+// Light paint over zint's rows from..to (inclusive) of a composite, across
+// the symbol's whole width, quiet zones included.
+qmtest::Symbol paintedOut(qmtest::Symbol symbol, int from, int to)
+{
+    const qmtest::Piece &piece = symbol.pieces.at(0);
+    const qmtest::Shape &top = piece.at(from, 0).cell;
+    const qmtest::Shape &bottom = piece.at(to, 0).cell;
+    qmtest::Shape paint;
+    paint.x = 0;
+    paint.y = top.y;
+    paint.width = symbol.width;
+    paint.height = bottom.y + bottom.height - top.y;
+    paint.light = true;
+    symbol.shapes.push_back(paint);
+    return symbol;
+}
+
+qmtest::Frame renderSymbol(const qmtest::Symbol &symbol)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.dark = 20;
+    frame.light = 220;
+    frame.blurSigma = 1.2;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(symbol, frame);
+}
+
+// zint draws a DataBar or GS1-128 composite as the component's rows, one
+// separator row, then the linear part's single row. A DataBar whose linkage
+// flag (or a GS1-128 whose link character) announces a component that is
+// not there is a failed composite: its own data, no component data, grade F. A component whose linear part is
+// gone is a failed composite too: the component's own code (17) and data
+// ("10ABC123", as the component's part of the whole string), grade F.
+TEST(QmverifyComposite, FailedCompositesAreGradedF)
+{
+    qmtest::TempDir dir;
+    struct Case {
+        const char *name;
+        qmtest::SymbolSpec spec;
+        bool paintComponent;  // else the linear part and its separator
+        const char *options;
+        int code;
+        const char *data;
+    } cases[] = {
+        {"DataBar without its component", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1), true,
+         "--set RssEnabled=2", 12, "0109501101530003"},
+        {"DataBar's component alone", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1), false,
+         "--set RssEnabled=2", kComponent, "10ABC123"},
+        {"GS1-128 without its component", composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123", 1),
+         true, "--set UpdfEnter=1", 6, "\\x810109501101530003"},
+        {"GS1-128's CC-A alone", composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123", 1), false,
+         "--set UpdfEnter=1", kComponent, "10ABC123"},
+    };
+    for (const Case &c : cases) {
+        const qmtest::Symbol whole = qmtest::encodeSymbol(c.spec);
+        const int rows = whole.pieces.at(0).rows;
+        ASSERT_GE(rows, 3) << c.name;
+        const qmtest::Symbol painted =
+            c.paintComponent ? paintedOut(whole, 0, rows - 3) : paintedOut(whole, rows - 2, rows - 1);
+        const Line l = qmtest::verify_frame(renderSymbol(painted), c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.name;
+        EXPECT_EQ(l.code, c.code) << c.name;
+        EXPECT_EQ(l.data, c.data) << c.name;
+        EXPECT_EQ(l.grade, 'F') << c.name;
+    }
+}
+
+// Upside down, the DataBar reads right to left only, which measures no tilt:
+// the component below it is still read and graded from lines of its own.
+TEST(QmverifyComposite, DataBarCompositeReadsUpsideDown)
+{
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1), 4, 180),
+                                        "--set RssEnabled=2", dir);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 12);
+    EXPECT_EQ(l.data, "010950110153000310ABC123");
+    EXPECT_NE(l.grade, 'F');
+}
+
 // With the MicroPDF417 and composite searches on, symbols without a
 // component give only their own data, and frames without a MicroPDF417 no
 // MicroPDF417 or component.
