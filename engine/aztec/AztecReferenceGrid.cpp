@@ -67,10 +67,34 @@ int GetSymbolCapacities(AZTEC_SYMBOL *s)
     return 1;
 }
 
+MyFloatPoint AztecLineUnit(const Aline &line)
+{
+    const MyFloatPoint d = line.type == YFROMX ? MyFloatPoint{1.0f, line.slope} : MyFloatPoint{line.slope, 1.0f};
+    const float n = std::hypot(d.x, d.y);
+    return MyFloatPoint{d.x / n, d.y / n};
+}
+
+namespace {
+
+// moduleSize on the axis nearest `along`: the mean pitch scaled by that
+// axis's own; the mean where the axis pitches are unknown.
+float pitchAlong(const Aline &along, float moduleSize)
+{
+    const AZTEC_SYMBOL &s = AztecSymbol;
+    const float mean = (s.moduleWidth + s.moduleHeight) / 2.0f;
+    if (s.moduleWidth <= 0.0f || s.moduleHeight <= 0.0f || (s.heightAxis.x == 0.0f && s.heightAxis.y == 0.0f))
+        return moduleSize;
+    const MyFloatPoint d = AztecLineUnit(along);
+    const float onHeight = std::fabs(d.x * s.heightAxis.x + d.y * s.heightAxis.y);
+    return moduleSize * (onHeight >= 0.70710678f ? s.moduleHeight : s.moduleWidth) / mean;
+}
+
+}  // namespace
+
 MyFloatPoint AztecStepModule(MyFloatPoint p, const Aline &along, int sign, const Aline &a, const Aline &b,
                              float moduleSize, float *shift)
 {
-    const MyFloatPoint predicted = move(p, along, moduleSize, sign);
+    const MyFloatPoint predicted = move(p, along, pitchAlong(along, moduleSize), sign);
     Aline throughA = a;
     Aline throughB = b;
     FindInterceptFromPointSlope(&throughA, predicted);
@@ -146,8 +170,16 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
     const int d = a <= 15 ? a : 16;
     if (d > 0) {
         float sum = 0;
-        for (const MyFloatPoint *line : {vCentre, hCentre})
+        for (const MyFloatPoint *line : {vCentre, hCentre}) {
             for (int k : {a - d, a + d}) sum += std::hypot(line[k].x - line[a].x, line[k].y - line[a].y);
+            // The centre line's span gives its axis's pitch over 2d modules.
+            const MyFloatPoint span{line[a + d].x - line[a - d].x, line[a + d].y - line[a - d].y};
+            const float length = std::hypot(span.x, span.y);
+            const float onHeight = std::fabs(span.x * s->heightAxis.x + span.y * s->heightAxis.y);
+            if (s->moduleWidth > 0.0f && s->moduleHeight > 0.0f && length > 0.0f)
+                (onHeight >= 0.70710678f * length ? s->moduleHeight : s->moduleWidth) =
+                    length / static_cast<float>(2 * d);
+        }
         s->moduleSize = sum / static_cast<float>(4 * d);
     }
 
