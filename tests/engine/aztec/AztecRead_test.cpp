@@ -35,6 +35,9 @@ struct FrameCase {
 void plain(qmtest::FrameSpec &) {}
 void inverted(qmtest::FrameSpec &f) { f.lightOnDark = true; }
 void tilted(qmtest::FrameSpec &f) { f.tiltXDeg = 15; f.tiltYDeg = -10; }
+// Tilted further, the two axes' pitches part by some 10 %: each walk keeps
+// to its own axis's pitch.
+void tiltedFurther(qmtest::FrameSpec &f) { f.tiltXDeg = 20; f.tiltYDeg = -15; }
 void blurred(qmtest::FrameSpec &f) { f.blurSigma = 1.5; }
 void noisy(qmtest::FrameSpec &f) { f.noiseSigma = 12; }
 void grown(qmtest::FrameSpec &f) { f.printGrowth = 0.2; }
@@ -73,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Looks, AztecFrames,
     ::testing::Values(FrameCase{"inverted", 2, 6, 210, 640, 480, inverted},
                       FrameCase{"tilted", 9, 6, 240, 640, 480, tilted},
+                      FrameCase{"tiltedFurtherCompact", 4, 6, 60, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurther", 9, 6, 240, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherTenLayers", 14, 6, 135, 640, 480, tiltedFurther},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
