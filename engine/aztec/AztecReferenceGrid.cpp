@@ -76,17 +76,25 @@ MyFloatPoint AztecLineUnit(const Aline &line)
 
 namespace {
 
+bool axisPitchesKnown(const AZTEC_SYMBOL &s)
+{
+    return s.moduleWidth > 0.0f && s.moduleHeight > 0.0f && (s.heightAxis.x != 0.0f || s.heightAxis.y != 0.0f);
+}
+
+// The pitch of the symbol axis nearer the direction d (of length `length`).
+float &axisPitch(AZTEC_SYMBOL &s, MyFloatPoint d, float length)
+{
+    const float onHeight = std::fabs(d.x * s.heightAxis.x + d.y * s.heightAxis.y);
+    return onHeight >= 0.70710678f * length ? s.moduleHeight : s.moduleWidth;
+}
+
 // moduleSize on the axis nearest `along`: the mean pitch scaled by that
 // axis's own; the mean where the axis pitches are unknown.
 float pitchAlong(const Aline &along, float moduleSize)
 {
-    const AZTEC_SYMBOL &s = AztecSymbol;
-    const float mean = (s.moduleWidth + s.moduleHeight) / 2.0f;
-    if (s.moduleWidth <= 0.0f || s.moduleHeight <= 0.0f || (s.heightAxis.x == 0.0f && s.heightAxis.y == 0.0f))
-        return moduleSize;
-    const MyFloatPoint d = AztecLineUnit(along);
-    const float onHeight = std::fabs(d.x * s.heightAxis.x + d.y * s.heightAxis.y);
-    return moduleSize * (onHeight >= 0.70710678f ? s.moduleHeight : s.moduleWidth) / mean;
+    AZTEC_SYMBOL &s = AztecSymbol;
+    if (!axisPitchesKnown(s)) return moduleSize;
+    return moduleSize * axisPitch(s, AztecLineUnit(along), 1.0f) / ((s.moduleWidth + s.moduleHeight) / 2.0f);
 }
 
 }  // namespace
@@ -175,10 +183,7 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
             // The centre line's span gives its axis's pitch over 2d modules.
             const MyFloatPoint span{line[a + d].x - line[a - d].x, line[a + d].y - line[a - d].y};
             const float length = std::hypot(span.x, span.y);
-            const float onHeight = std::fabs(span.x * s->heightAxis.x + span.y * s->heightAxis.y);
-            if (s->moduleWidth > 0.0f && s->moduleHeight > 0.0f && length > 0.0f)
-                (onHeight >= 0.70710678f * length ? s->moduleHeight : s->moduleWidth) =
-                    length / static_cast<float>(2 * d);
+            if (axisPitchesKnown(*s) && length > 0.0f) axisPitch(*s, span, length) = length / static_cast<float>(2 * d);
         }
         s->moduleSize = sum / static_cast<float>(4 * d);
     }
