@@ -88,13 +88,18 @@ float &axisPitch(AZTEC_SYMBOL &s, MyFloatPoint d, float length)
     return onHeight >= 0.70710678f * length ? s.moduleHeight : s.moduleWidth;
 }
 
+// Axis pitches closer than this share the mean: the rings measure each to
+// a few hundredths of a module, about what the mean is off by.
+constexpr float kSquareWithin = 0.03f;
+
 // moduleSize on the axis nearest `along`: the mean pitch scaled by that
-// axis's own; the mean where the axis pitches are unknown.
+// axis's own; the mean where the axis pitches are unknown or about equal.
 float pitchAlong(const Aline &along, float moduleSize)
 {
     AZTEC_SYMBOL &s = AztecSymbol;
-    if (!axisPitchesKnown(s)) return moduleSize;
-    return moduleSize * axisPitch(s, AztecLineUnit(along), 1.0f) / ((s.moduleWidth + s.moduleHeight) / 2.0f);
+    const float mean = (s.moduleWidth + s.moduleHeight) / 2.0f;
+    if (!axisPitchesKnown(s) || std::fabs(s.moduleWidth - s.moduleHeight) < kSquareWithin * mean) return moduleSize;
+    return moduleSize * axisPitch(s, AztecLineUnit(along), 1.0f) / mean;
 }
 
 }  // namespace

@@ -262,12 +262,12 @@ TEST_F(AztecRun, SymbolsStretchedAlongOneAxisRead)
     };
     const Shape shapes[] = {{"compact 2", 2}, {"compact 4", 4}, {"full 1", 5}, {"full 5", 9}, {"full 10", 14}};
     const Pose poses[] = {{true, 30.0}, {false, 105.0}};
+    StartImage(640, 480);
     for (const Shape &shape : shapes)
         for (const double stretch : {0.09, 0.15})
             for (const Pose &pose : poses) {
                 SCOPED_TRACE(std::string(shape.name) + " stretch " + std::to_string(stretch) +
                              (pose.columns ? " columns " : " rows ") + std::to_string(pose.angle));
-                StartImage(640, 480);
                 const qmtest::Symbol symbol = Encode(kData, shape.option2);
                 const double t = pose.angle * 3.14159265358979 / 180.0;
                 const double across = 6.0 * (pose.columns ? 1.0 + stretch : 1.0);
