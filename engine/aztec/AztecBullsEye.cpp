@@ -7,6 +7,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/aztec/AztecReferenceGrid.h"
 #include "engine/datamatrix/EdgeTracing.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/ScanMemory.h"
@@ -139,6 +140,7 @@ void clearPattern(AZTEC_SYMBOL *s, int rings)
     for (int k = 0; k < rings; ++k) s->ringCenters[k] = MyFloatPoint{0.0f, 0.0f};
     s->hLine.slope = s->vLine.slope = 0.0f;
     s->moduleSize = s->moduleWidth = s->moduleHeight = 0.0f;
+    s->heightAxis = MyFloatPoint{0.0f, 0.0f};
 }
 
 bool usableCentre(MyFloatPoint p) { return p.x != 0.0f && p.y != 0.0f && CheckPoints(p) != 0; }
@@ -189,6 +191,7 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
                 const float leftLen = distance(lu, ld), rightLen = distance(ru, rd);
                 s->moduleWidth += (upper + lower) / (2.0f * w);
                 s->moduleHeight += (leftLen + rightLen) / (2.0f * w);
+                s->heightAxis = AztecLineUnit(l.line);
                 s->moduleSize += (upper + lower + leftLen + rightLen) / (4.0f * w);
             }
         }

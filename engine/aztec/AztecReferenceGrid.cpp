@@ -67,10 +67,47 @@ int GetSymbolCapacities(AZTEC_SYMBOL *s)
     return 1;
 }
 
+MyFloatPoint AztecLineUnit(const Aline &line)
+{
+    const MyFloatPoint d = line.type == YFROMX ? MyFloatPoint{1.0f, line.slope} : MyFloatPoint{line.slope, 1.0f};
+    const float n = std::hypot(d.x, d.y);
+    return MyFloatPoint{d.x / n, d.y / n};
+}
+
+namespace {
+
+bool axisPitchesKnown(const AZTEC_SYMBOL &s)
+{
+    return s.moduleWidth > 0.0f && s.moduleHeight > 0.0f && (s.heightAxis.x != 0.0f || s.heightAxis.y != 0.0f);
+}
+
+// The pitch of the symbol axis nearer the direction d (of length `length`).
+float &axisPitch(AZTEC_SYMBOL &s, MyFloatPoint d, float length)
+{
+    const float onHeight = std::fabs(d.x * s.heightAxis.x + d.y * s.heightAxis.y);
+    return onHeight >= 0.70710678f * length ? s.moduleHeight : s.moduleWidth;
+}
+
+// Axis pitches closer than this share the mean: the rings measure each to
+// a few hundredths of a module, about what the mean is off by.
+constexpr float kSquareWithin = 0.03f;
+
+// moduleSize on the axis nearest `along`: the mean pitch scaled by that
+// axis's own; the mean where the axis pitches are unknown or about equal.
+float pitchAlong(const Aline &along, float moduleSize)
+{
+    AZTEC_SYMBOL &s = AztecSymbol;
+    const float mean = (s.moduleWidth + s.moduleHeight) / 2.0f;
+    if (!axisPitchesKnown(s) || std::fabs(s.moduleWidth - s.moduleHeight) < kSquareWithin * mean) return moduleSize;
+    return moduleSize * axisPitch(s, AztecLineUnit(along), 1.0f) / mean;
+}
+
+}  // namespace
+
 MyFloatPoint AztecStepModule(MyFloatPoint p, const Aline &along, int sign, const Aline &a, const Aline &b,
                              float moduleSize, float *shift)
 {
-    const MyFloatPoint predicted = move(p, along, moduleSize, sign);
+    const MyFloatPoint predicted = move(p, along, pitchAlong(along, moduleSize), sign);
     Aline throughA = a;
     Aline throughB = b;
     FindInterceptFromPointSlope(&throughA, predicted);
@@ -146,8 +183,13 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
     const int d = a <= 15 ? a : 16;
     if (d > 0) {
         float sum = 0;
-        for (const MyFloatPoint *line : {vCentre, hCentre})
+        for (const MyFloatPoint *line : {vCentre, hCentre}) {
             for (int k : {a - d, a + d}) sum += std::hypot(line[k].x - line[a].x, line[k].y - line[a].y);
+            // The centre line's span gives its axis's pitch over 2d modules.
+            const MyFloatPoint span{line[a + d].x - line[a - d].x, line[a + d].y - line[a - d].y};
+            const float length = std::hypot(span.x, span.y);
+            if (axisPitchesKnown(*s) && length > 0.0f) axisPitch(*s, span, length) = length / static_cast<float>(2 * d);
+        }
         s->moduleSize = sum / static_cast<float>(4 * d);
     }
 

@@ -23,11 +23,16 @@ MyFloatPoint GetAztecAddress(AZTEC_SYMBOL *symbol, int x, int y);
 MyFloatPoint GetTheoreticalAztecAddress(AZTEC_SYMBOL *symbol, int x, int y);
 
 // One module from p along `along` (sign +1 or -1 on its stepping
-// coordinate), refined by the module source between the axis lines a and b
+// coordinate; a module is moduleSize scaled by the pitch AztecSymbol
+// measured along the symbol axis nearest `along` over the mean of its two
+// axis pitches), refined by the module source between the axis lines a and b
 // moved through the new point. *shift, when given, keeps the largest
 // distance between a predicted and a refined centre.
 MyFloatPoint AztecStepModule(MyFloatPoint p, const Aline &along, int sign, const Aline &a, const Aline &b,
                              float moduleSize, float *shift = nullptr);
+// The unit (row, column) direction of the line, towards its larger
+// stepping coordinate.
+MyFloatPoint AztecLineUnit(const Aline &line);
 // +1 when `to` lies at the larger stepping coordinate of the line than
 // `from`, else -1.
 int AztecLineDirection(const Aline &line, MyFloatPoint from, MyFloatPoint to);

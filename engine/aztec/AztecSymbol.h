@@ -29,8 +29,13 @@ struct AZTEC_SYMBOL {
     Aline vLine;
     int16_t candidate;
     float moduleSize;
+    // Module pitches measured along the symbol's two axes: moduleHeight
+    // along heightAxis (a unit (row, column) direction), moduleWidth across
+    // it. A symbol printed or seen stretched along one axis keeps a pitch of
+    // its own on each.
     float moduleWidth;
     float moduleHeight;
+    MyFloatPoint heightAxis;
     uint16_t inverted;
     uint16_t compact;
     MyFloatPoint ringCenters[6];

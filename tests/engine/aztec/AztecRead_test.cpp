@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <algorithm>
@@ -33,6 +35,9 @@ struct FrameCase {
 void plain(qmtest::FrameSpec &) {}
 void inverted(qmtest::FrameSpec &f) { f.lightOnDark = true; }
 void tilted(qmtest::FrameSpec &f) { f.tiltXDeg = 15; f.tiltYDeg = -10; }
+// Tilted further, the two axes' pitches part by some 10 %: each walk keeps
+// to its own axis's pitch.
+void tiltedFurther(qmtest::FrameSpec &f) { f.tiltXDeg = 20; f.tiltYDeg = -15; }
 void blurred(qmtest::FrameSpec &f) { f.blurSigma = 1.5; }
 void noisy(qmtest::FrameSpec &f) { f.noiseSigma = 12; }
 void grown(qmtest::FrameSpec &f) { f.printGrowth = 0.2; }
@@ -71,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
     Looks, AztecFrames,
     ::testing::Values(FrameCase{"inverted", 2, 6, 210, 640, 480, inverted},
                       FrameCase{"tilted", 9, 6, 240, 640, 480, tilted},
+                      FrameCase{"tiltedFurtherCompact", 4, 6, 60, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurther", 9, 6, 240, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherTenLayers", 14, 6, 135, 640, 480, tiltedFurther},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
@@ -229,6 +237,54 @@ TEST_F(AztecRun, CancelBeforeTheRunReturnsNothingWithMirrorModeRestored)
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(az_decoded, nullptr);
     EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+}  // namespace
+}  // namespace aztest
+
+namespace aztest {
+namespace {
+
+// Symbols whose modules are 6 pixels along one of their axes and 6 (1 + s)
+// along the other, turned: each axis keeps its own pitch, so the module
+// centres must be predicted with it, or walks of 15 modules and more drift
+// by a module's width (one mean pitch read none of these at 15 %, and not
+// all at 9 %).
+TEST_F(AztecRun, SymbolsStretchedAlongOneAxisRead)
+{
+    struct Shape {
+        const char *name;
+        int option2;
+    };
+    struct Pose {
+        bool columns;  // the symbol's columns stretched, else its rows
+        double angle;
+    };
+    const Shape shapes[] = {{"compact 2", 2}, {"compact 4", 4}, {"full 1", 5}, {"full 5", 9}, {"full 10", 14}};
+    const Pose poses[] = {{true, 30.0}, {false, 105.0}};
+    StartImage(640, 480);
+    for (const Shape &shape : shapes)
+        for (const double stretch : {0.09, 0.15})
+            for (const Pose &pose : poses) {
+                SCOPED_TRACE(std::string(shape.name) + " stretch " + std::to_string(stretch) +
+                             (pose.columns ? " columns " : " rows ") + std::to_string(pose.angle));
+                const qmtest::Symbol symbol = Encode(kData, shape.option2);
+                const double t = pose.angle * 3.14159265358979 / 180.0;
+                const double across = 6.0 * (pose.columns ? 1.0 + stretch : 1.0);
+                const double down = 6.0 * (pose.columns ? 1.0 : 1.0 + stretch);
+                const double a = std::cos(t) * across, b = -std::sin(t) * down;
+                const double d = std::sin(t) * across, e = std::cos(t) * down;
+                const double w = symbol.width / 2.0, h = symbol.height / 2.0;
+                qmtest::FrameSpec f;
+                f.homography = std::array<double, 9>{a, b, 320.0 - a * w - b * h, d, e, 240.0 - d * w - e * h, 0, 0, 1};
+                Paint(symbol, f);
+                if (Run() != 1) {
+                    ADD_FAILURE() << "no decode";
+                    continue;
+                }
+                EXPECT_EQ(Message(), kData);
+                EXPECT_EQ(IsCompactAztec(), shape.option2 <= 4 ? 1 : 0);
+            }
 }
 
 }  // namespace
