@@ -330,7 +330,8 @@ TEST_F(AztecGrading, GridNonUniformityOfAnUndistortedSymbolIsSmall)
 // degrees: the row axis spans L, the column axis L (1 + s), so
 // |D1 - D2| / mean = s / (1 + s / 2): 3 % gives 0.0296 (A, at most 0.06),
 // 7 % 0.0676 (B, at most 0.08), 9 % 0.0861 (C, at most 0.10), 11 % 0.1043
-// (D, at most 0.12); ISO/IEC 15415, aperture from ImageAperture 2108.
+// (D, at most 0.12), 15 % 0.1395 (F); ISO/IEC 15415, aperture from
+// ImageAperture 2108.
 TEST_F(AztecGrading, AxialNonUniformityFollowsTheStretch)
 {
     struct Case {
@@ -338,7 +339,7 @@ TEST_F(AztecGrading, AxialNonUniformityFollowsTheStretch)
         int thousandths;
         char letter;
     };
-    const Case cases[] = {{0.03, 30, 'A'}, {0.07, 68, 'B'}, {0.09, 86, 'C'}, {0.11, 104, 'D'}};
+    const Case cases[] = {{0.03, 30, 'A'}, {0.07, 68, 'B'}, {0.09, 86, 'C'}, {0.11, 104, 'D'}, {0.15, 140, 'F'}};
     for (const Shape &shape : kShapes)
         for (const double angle : {0.0, 30.0})
             for (const Case &c : cases) {
