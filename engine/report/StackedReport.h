@@ -10,6 +10,12 @@ void print_pdf_report(Quilmark *record);
 void print_composite_report(Quilmark *record);
 // Lines of a composite symbol whose component was announced but not found.
 void print_failed_composite();
+// Legacy display lines of a composite result: type 0 the overall grade (and
+// the result lamps), type n >= 1 the n-th 20-character slice of the joined
+// primary and component data (at most 200 characters); null past the data.
+char *cresults_text_lines(int type);
+// Legacy display screen of a composite result; 0.
+int cresults(Quilmark *record, int scroll);
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
 

@@ -1,0 +1,107 @@
+// The printed reports and serial records of a GS1 composite and a
+// MicroPDF417 verified from camera frames by qmverify: the composite's joined
+// data, its overall grade (the one qmverify prints) and the two component
+// reports; the MicroPDF417's data, matrix, pattern and codeword lines.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+const char kReportOptions[] = "--set UpdfEnter=1 --set PrintAve=1 --set AutoSend=1";
+
+qmtest::Frame Render(const qmtest::SymbolSpec &spec)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.dark = 20;
+    frame.light = 220;
+    frame.blurSigma = 1.2;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
+}
+
+// The grade text of a report, "%c(%d.%d)", from qmverify's grade= and value=.
+std::string grade_text(const Line &l)
+{
+    char text[16];
+    const int tenths = static_cast<int>(l.value * 10 + 0.5);
+    std::snprintf(text, sizeof text, "%c(%d.%d)", l.grade, tenths / 10, tenths % 10);
+    return text;
+}
+
+// EAN-13 9501101530003 with a CC-A holding AI 10 "ABC123": the data lines
+// print the primary's 13 digits and then the component's AI and value (no
+// parentheses: the report's printable form); the linear report comes under
+// "Primary Component:", the CC-A's under "Secondary Component:", and the
+// serial file has one record per part.
+TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_EANX_CC;
+    spec.primary = "9501101530003";
+    spec.data = "[10]ABC123";
+    spec.option1 = 1;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(Render(spec), kReportOptions, dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.data, "950110153000310ABC123");
+
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find("\r\nUCC Composite Data:\r\n9501101530003\r\n10ABC123\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nOverall Symbol Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
+    const size_t primary = print.find("\r\nPrimary Component:\r\nSymbology: EAN13\r\nDecoded Data:\r\n9501101530003\r\n");
+    const size_t secondary = print.find("\r\nSecondary Component:\r\n");
+    ASSERT_NE(primary, std::string::npos) << print;
+    ASSERT_NE(secondary, std::string::npos) << print;
+    EXPECT_LT(primary, secondary);
+    EXPECT_NE(print.find("Symbology:CCA\r\nDecoded Composite Data:\r\n10ABC123\r\n", secondary), std::string::npos)
+        << print;
+    EXPECT_NE(print.find("\r\nSecondary Comp Grade: ", secondary), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nANSI/ISO SRPParameter Avg Values:\r\n1.UEC: ", secondary), std::string::npos) << print;
+
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    const size_t second = serial.find("\r\nSymbology:CCA,Data:10ABC123, SYMBOL ANSI GRADE:");
+    EXPECT_EQ(serial.rfind("Symbology:EAN13,Data:9501101530003, SYMBOL ANSI GRADE:", 0), 0u) << serial;
+    EXPECT_NE(second, std::string::npos) << serial;
+}
+
+// A MicroPDF417 of 2 columns: "Data:" (no "Decoded ... Data:"), the grade
+// qmverify prints, the "u" matrix and codeword names and the RAP grade line.
+TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.data = "MICROPDF REPORT";
+    spec.option2 = 2;
+    spec.quietZones = true;
+    qmtest::TempDir dir;
+    const Line l =
+        qmtest::verify_frame(Render(spec), std::string(kReportOptions) + " --set PrintCodewords=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    ASSERT_EQ(l.code, 16);
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find("\r\nSymbology:uPDF\r\nData:\r\nMICROPDF REPORT\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nOverall ISO/ANSI Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
+    EXPECT_EQ(print.find("Decoded PDF Data:"), std::string::npos) << print;
+    EXPECT_EQ(print.find("Decoded uPDF Data:"), std::string::npos) << print;
+    // 15 characters: the text latch and 8 pairs are 9 data codewords, more
+    // than the 8 of 2 x 8; 2 x 11 holds 13 data and 9 check codewords.
+    EXPECT_NE(print.find("\r\nuPDF Decode:  22 CWs\r\n11 Rows by 2 Cols\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << print;
+    EXPECT_EQ(print.find("Start/Stop"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nRaw uPDF Codewords:\r\n"), std::string::npos) << print;
+}
+
+}  // namespace
