@@ -62,11 +62,6 @@ bool row_scan_decoded()
     return cca_updf_decoded != 0;
 }
 
-bool something_decoded()
-{
-    return p_decoded != 0 || u_decoded != 0 || row_scan_decoded();
-}
-
 void make_current(Quilmark *record, ANSI_Accum *a)
 {
     record->current_accum = a;
@@ -103,6 +98,11 @@ const char *accum_text(const ANSI_Accum *a)
 
 }  // namespace
 
+bool stacked_symbol_decoded()
+{
+    return p_decoded != 0 || u_decoded != 0 || row_scan_decoded();
+}
+
 StackedData stacked_report_data(Quilmark *record)
 {
     StackedData out;
@@ -122,7 +122,7 @@ StackedData stacked_report_data(Quilmark *record)
         chars = p_chars;
         if (p_chars < text)
             p_chars = text;
-    } else if (component && something_decoded()) {
+    } else if (component && stacked_symbol_decoded()) {
         chars = u_chars != 0 ? u_chars : -1;
     } else {
         return out;
@@ -304,7 +304,7 @@ void print_pdf_report(Quilmark *record)
     print_line("%s ANSI/ISO Param Grade = %c",
                   microFound ? "RAP" : "Start/Stop", pdf_rap_letter());
 
-    const bool gradeMatrices = s.GradeInMatrix() != 0 && something_decoded();
+    const bool gradeMatrices = s.GradeInMatrix() != 0 && stacked_symbol_decoded();
     if (gradeMatrices)
         for (int n = 0; matrix_overall_text(n) != nullptr; ++n)
             print_buffer(display_string);

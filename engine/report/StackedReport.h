@@ -19,6 +19,9 @@ int cresults(Quilmark *record, int scroll);
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
 
+// A PDF417 or MicroPDF417 decoded, or a composite component or MicroPDF417
+// decoded from the row scans.
+bool stacked_symbol_decoded();
 // Decoded data of the reported stacked symbol for the text, serial and XML
 // reports: pbuf is pointed at it, p_chars set up (-1: none) and the length
 // is at least the text's; data is null when nothing was decoded.

@@ -1,13 +1,150 @@
 #include "engine/xmlreport/CompositeXmlReport.h"
 
-// pending: the composite XML entry.
-BWXmlReport::ElementSymbolData *CreateCompositeSymbolData(Quilmark *)
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/GradeLetters.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/PrintableData.h"
+#include "engine/report/ReportText.h"
+#include "engine/stacked/StackedReportServices.h"
+#include "engine/xmlreport/AppStdXmlReport.h"
+#include "engine/xmlreport/LinearXmlReport.h"
+#include "engine/xmlreport/PdfXmlReport.h"
+#include "engine/xmlreport/Report2DXml.h"
+#include "engine/xmlreport/ReportElements.h"
+#include "engine/xmlreport/ReportSectionKinds.h"
+#include "engine/xmlreport/ReportStrings.h"
+#include "engine/xmlreport/UndecodedAndPictureSections.h"
+#include "engine/xmlreport/XmlReportFrame.h"
+
+using namespace BWXmlReport;
+
+namespace {
+
+// Each part's data formatted for XML; the entry holds both.
+constexpr int kPartDataSize = 4096;
+
+void make_current(Quilmark *check, ANSI_Accum *a)
 {
-    return nullptr;
+    check->current_accum = a;
+    set_this_ANSI(a);
+    set_this_traditional(a);
+    select_trad_profile(a);
+}
+
+void format_part(const ANSI_Accum *a, char *out)
+{
+    const char *data = a->average_profile.decoded_data;
+    xmlFormatOutputData(data, static_cast<int>(strnlen(data, ANSI_DATA_LEN)), out, kPartDataSize);
+}
+
+// HIBC acceptance of the overall grade against the numeric pass grade.
+void append_hibc_acceptance(ElementReportSection *grading, bool pass)
+{
+    char check[192];
+    if (HIBC_passes == 0)
+        std::snprintf(check, sizeof check, "FAIL (%s)", report_phrase(pass ? 138 : 139));
+    else
+        std::snprintf(check, sizeof check, "%s", pass ? "PASS" : "FAIL (Quality)");
+    auto *block = new ElementGradeInfo(report_phrase(163), "true");
+    block->SetCheck(check);
+    grading->AddChildElement(block);
+    record_acceptance(report_phrase(163), check);
+}
+
+}  // namespace
+
+ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
+{
+    if (check == nullptr || check->primary_accum == nullptr || check->component_accum == nullptr)
+        return nullptr;
+    ANSI_Accum *const primary = check->primary_accum;
+    ANSI_Accum *const component = check->component_accum;
+    const Settings &s = *currentSystemSetup;
+
+    static char primaryText[kPartDataSize];
+    static char componentText[kPartDataSize];
+    make_current(check, component);
+    format_part(component, componentText);
+    make_current(check, primary);
+    format_part(primary, primaryText);
+    static char text[2 * kPartDataSize];
+    std::snprintf(text, sizeof text, "%s%s", primaryText, componentText);
+    char name[160];
+    std::snprintf(name, sizeof name, "%s (%s+%s)", report_phrase(266), show_symbology_name(primary->symbology, 0),
+                  show_symbology_name(component->symbology, 0));
+    const int length = static_cast<int>(std::strlen(text));
+    auto *entry = new ElementSymbolData(symbolID, name, reinterpret_cast<const unsigned char *>(text), length, text,
+                                        length);
+    auto *grading = new ElementReportSection(report_phrase(267), report_section_type(SECTION_OVERALL_SYMBOL_GRADE),
+                                             report_section_id(SECTION_OVERALL_SYMBOL_GRADE));
+    entry->AddChildElement(grading);
+
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(check, &whole, &tenth);
+    const int linear = s.UseContinuousGrading() != 0 ? primary->average_profile.scan_cgrade
+                                                     : primary->average_profile.scan_grade_tenths;
+    if (linear < 10 * whole + tenth) {
+        whole = linear / 10;
+        tenth = linear % 10;
+    }
+    const char letter = print_text_ansi_grade_from_num(whole, tenth)[0];
+    char grade[2] = {letter, '\0'};
+    char valueGrade[16];
+    std::snprintf(valueGrade, sizeof valueGrade, "%d.%d", static_cast<int>(whole), static_cast<int>(tenth));
+    const float value = static_cast<float>(whole) + static_cast<float>(tenth) / 10.0f;
+    auto *info = new ElementGradeInfo("ANSI/ISO", "false");
+    info->SetGrade(grade);
+    info->SetValueGrade(valueGrade);
+    const int spot = s.SpotSize() & 0x7F;
+    if (s.Wavelength() != 0 && (spot != 0 || check->aperture != 0)) {
+        const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
+        char field[96];
+        std::snprintf(field, sizeof field, "%02d", aperture);
+        info->SetAperture(field);
+        std::snprintf(field, sizeof field, "%d", s.Wavelength());
+        info->SetWavelength(field);
+        std::snprintf(field, sizeof field, "%s/%02d/%d", valueGrade, aperture, s.Wavelength());
+        info->SetFormalGrade(field);
+    }
+    add_laser_note(info, s.LaserSimulationMode());
+    if (s.MirrorMode() == 1)
+        info->AddNote(report_phrase(290));
+    if (focusOverrideUsed)
+        info->AddNote(report_phrase(304));
+    grading->AddChildElement(info);
+    CreateApplicationStandardReport(entry);
+
+    const float passGrade = s.NumericPassGrade();
+    const bool pass = passGrade <= value + 0.05f;
+    char *gs1 = GS1Results(primaryText, componentText, check->current_accum->symbology);
+    if (gs1 != nullptr) {
+        append_gs1_block(grading, gs1, letter, check->current_accum->symbology);
+        delete[] gs1;
+    } else if (HIBC_active != 0) {
+        append_hibc_acceptance(grading, pass);
+    } else if (s.PassGrade() != 0) {
+        append_pass_grade_block(grading, pass, false);
+    }
+
+    entry->AddChildElement(ScanReflectanceProfile());
+    entry->AddChildElement(Image());
+    make_current(check, primary);
+    entry->AddChildElement(CreateLinearReport(check, true));
+    make_current(check, component);
+    entry->AddChildElement(CreatePdfReport(check, true));
+    return entry;
 }
 
 // pending: the incomplete composite XML entry.
-BWXmlReport::ElementSymbolData *CreateFailedComposite(Quilmark *)
+ElementSymbolData *CreateFailedComposite(Quilmark *)
 {
     return nullptr;
 }

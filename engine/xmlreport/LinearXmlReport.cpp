@@ -154,6 +154,8 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
     }
 }
 
+}  // namespace
+
 void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag)
 {
     const Settings &s = *currentSystemSetup;
@@ -172,7 +174,7 @@ void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag
 }
 
 // HIBC acceptance: the data format result and the quality against C.
-void append_hibc_block(ElementReportSection *section, int code, float v)
+static void append_hibc_block(ElementReportSection *section, int code, float v)
 {
     char check[192];
     const bool quality = v >= 1.5f;
@@ -213,6 +215,8 @@ void append_gs1_block(ElementReportSection *section, const char *result, char gr
     section->AddChildElement(block);
     record_acceptance(report_phrase(20), check.c_str());
 }
+
+namespace {
 
 void add_acceptance(ElementSymbolData *entry, ElementReportSection *section, const ANSI_Accum &a, float v,
                     char gradeLetter, bool flag)

@@ -5,6 +5,7 @@
 struct Quilmark;
 namespace BWXmlReport {
 class ElementGradeInfo;
+class ElementReportSection;
 class ElementParameter;
 class ElementSymbolData;
 }
@@ -19,3 +20,9 @@ void add_laser_note(BWXmlReport::ElementGradeInfo *info, int mode);
 // One row of the average table from an average line of type type (its
 // percentage lines get their '%' at column 13).
 BWXmlReport::ElementParameter *average_row(char *line, int type);
+// The pass-grade acceptance block ("PASS" when pass); flag set: not the
+// overall one.
+void append_pass_grade_block(BWXmlReport::ElementReportSection *section, bool pass, bool flag);
+// The GS1 acceptance block of a GS1 result text "<standard>: <check>"; a
+// PASS fails when gradeLetter is below the lowest acceptable letter.
+void append_gs1_block(BWXmlReport::ElementReportSection *section, const char *result, char gradeLetter, int code);

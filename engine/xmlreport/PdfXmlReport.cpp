@@ -45,15 +45,6 @@ constexpr int kIndicatorTextSize = 12;
 constexpr int kGradeMatrices[] = {8, 5, 6, 3};
 const char *const kGradeNames[] = {"PDFDec", "PDFMod", "PDFDef", "PDFSC"};
 
-// pending: the composite and MicroPDF417 decode from the row scans (the
-// "Composite and MicroPDF417 reports" issue) sets this.
-constexpr bool kRowScanDecoded = false;
-
-bool something_decoded()
-{
-    return p_decoded != 0 || u_decoded != 0 || kRowScanDecoded;
-}
-
 ElementReportSection *new_section(const char *title, int id)
 {
     return new ElementReportSection(title, report_section_type(id), report_section_id(id));
@@ -285,7 +276,7 @@ ElementReportSection *codeword_section()
     auto *titles = new ElementDataTitles;
     data->AddChildElement(titles);
     titles->AddChildElement(new ElementParameterTitle("Value", title));
-    const bool decoded = something_decoded();
+    const bool decoded = stacked_symbol_decoded();
     std::vector<std::string> grades[4];
     if (decoded) {
         for (int g = 0; g < 4; ++g) {
@@ -364,7 +355,7 @@ ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
     entry->AddChildElement(average_section());
     entry->AddChildElement(GeneralInfo(accum, 0));
     entry->AddChildElement(matrix_section());
-    if (something_decoded())
+    if (stacked_symbol_decoded())
         add_overall_codeword_grades(entry);
     if (ElementReportSection *lines = AnsiGridXmlReport(accum))
         entry->AddChildElement(lines);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
+#include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 
@@ -37,6 +40,27 @@ std::string grade_text(const Line &l)
     const int tenths = static_cast<int>(l.value * 10 + 0.5);
     std::snprintf(text, sizeof text, "%c(%d.%d)", l.grade, tenths / 10, tenths % 10);
     return text;
+}
+
+// report.xml passes xmllint; its text.
+std::string linted_report(const qmtest::TempDir &dir)
+{
+    const std::string lint = "xmllint --noout " + dir.file("work/report.xml") + " 2>" + dir.file("lint.txt");
+    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+    return qmtest::readFile(dir.file("work/report.xml"));
+}
+
+// The Grade and ValueGrade of the section's first GradeInfo equal qmverify's.
+void expect_grade(const std::string &section, const Line &l)
+{
+    const std::vector<std::string> grades = qmtest::texts(section, "Grade");
+    const std::vector<std::string> values = qmtest::texts(section, "ValueGrade");
+    ASSERT_FALSE(grades.empty()) << section;
+    ASSERT_FALSE(values.empty()) << section;
+    EXPECT_EQ(grades[0], std::string(1, l.grade)) << section;
+    char value[16];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    EXPECT_EQ(values[0], value) << section;
 }
 
 // EAN-13 9501101530003 with a CC-A holding AI 10 "ABC123": the data lines
@@ -75,6 +99,23 @@ TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
     const size_t second = serial.find("\r\nSymbology:CCA,Data:10ABC123, SYMBOL ANSI GRADE:");
     EXPECT_EQ(serial.rfind("Symbology:EAN13,Data:9501101530003, SYMBOL ANSI GRADE:", 0), 0u) << serial;
     EXPECT_NE(second, std::string::npos) << serial;
+
+    // The composite's entry: its name, the overall grade in section 10, then
+    // the linear entry and the component's, each with its own grading.
+    const std::string xml = linted_report(dir);
+    const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+    ASSERT_EQ(names.size(), 3u) << xml;
+    EXPECT_EQ(names[0], "GS1 Composite (EAN13+CCA)");
+    EXPECT_EQ(names[1], "EAN13");
+    EXPECT_EQ(names[2], "CCA");
+    const std::string overall = qmtest::section(xml, 10);
+    EXPECT_NE(xml.find("sectionType=\"GradingInfo\" sectionTitle=\"Overall Symbol Grade\" sectionID=\"10\""),
+              std::string::npos)
+        << xml;
+    expect_grade(overall, l);
+    EXPECT_LT(xml.find("sectionID=\"10\""), xml.find("<SymbologyType>EAN13<"));
+    // "950110153000310ABC123" in base64.
+    EXPECT_NE(xml.find("OTUwMTEwMTUzMDAwMzEwQUJDMTIz"), std::string::npos) << xml;
 }
 
 // A MicroPDF417 of 2 columns: "Data:" (no "Decoded ... Data:"), the grade
@@ -102,6 +143,9 @@ TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
     EXPECT_NE(print.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << print;
     EXPECT_EQ(print.find("Start/Stop"), std::string::npos) << print;
     EXPECT_NE(print.find("\r\nRaw uPDF Codewords:\r\n"), std::string::npos) << print;
+
+    const std::string xml = linted_report(dir);
+    expect_grade(qmtest::section(xml, 1), l);
 }
 
 }  // namespace
