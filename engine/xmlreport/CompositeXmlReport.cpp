@@ -3,15 +3,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/GradeLetters.h"
+#include "QuilmarkCore/Verify1D.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
+#include "engine/linear/DataBar.h"
+#include "engine/linear/Gs1BitFields.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/AppStdXmlReport.h"
 #include "engine/xmlreport/LinearXmlReport.h"
@@ -29,6 +38,8 @@ namespace {
 
 // Each part's data formatted for XML; the entry holds both.
 constexpr int kPartDataSize = 4096;
+constexpr int kFailedDataSize = 8192;
+constexpr int kSymbologyMicroPdf = 16;
 
 void make_current(Quilmark *check, ANSI_Accum *a)
 {
@@ -58,6 +69,61 @@ void append_hibc_acceptance(ElementReportSection *grading, bool pass)
     record_acceptance(report_phrase(163), check);
 }
 
+ElementReportSection *new_grading_section()
+{
+    return new ElementReportSection(report_phrase(267), report_section_type(SECTION_OVERALL_SYMBOL_GRADE),
+                                    report_section_id(SECTION_OVERALL_SYMBOL_GRADE));
+}
+
+// Aperture, wavelength and formal grade of an incomplete composite's "0.0".
+void set_failed_aperture(ElementGradeInfo *info, const Quilmark *check)
+{
+    const Settings &s = *currentSystemSetup;
+    const int spot = s.SpotSize() & 0x7F;
+    if (spot == 0 && check->aperture == 0)
+        return;
+    const int wavelength = s.Wavelength();
+    char field[160];
+    if (s.Camera() != 0) {
+        const int aperture = check->aperture / 10;
+        std::snprintf(field, sizeof field, "%02d", aperture);
+        info->SetAperture(field);
+        if (wavelength != 0) {
+            std::snprintf(field, sizeof field, "%d", wavelength);
+            info->SetWavelength(field);
+            std::snprintf(field, sizeof field, "%s/%02d/%d", "0.0", aperture, wavelength);
+        } else {
+            std::snprintf(field, sizeof field, "W  %s", report_phrase(121));
+            info->SetWavelength(field);
+            std::snprintf(field, sizeof field, "%s/%02d/W  %s", "0.0", aperture, report_phrase(121));
+        }
+        info->SetFormalGrade(field);
+    } else if (wavelength != 0) {
+        std::snprintf(field, sizeof field, "%02d", spot);
+        info->SetAperture(field);
+        std::snprintf(field, sizeof field, "%d", wavelength);
+        info->SetWavelength(field);
+        std::snprintf(field, sizeof field, "%s/%02d/%d", "0.0", spot, wavelength);
+        info->SetFormalGrade(field);
+    }
+}
+
+// An incomplete composite can only fail its acceptance (an F is below every
+// acceptable letter); the verdict is not handed to the application standard.
+void append_failed_acceptance(ElementReportSection *grading, const Quilmark *check, int symbology)
+{
+    char *result = GS1Results(check->primary_accum != nullptr ? check->primary_accum->average_profile.decoded_data : "",
+                              check->component_accum != nullptr ? check->component_accum->average_profile.decoded_data
+                                                                : "",
+                              symbology);
+    if (result != nullptr) {
+        append_gs1_block(grading, result, 'F', symbology, false);
+        delete[] result;
+    } else if (currentSystemSetup->PassGrade() != 0) {
+        append_pass_grade_block(grading, false, false, false);
+    }
+}
+
 }  // namespace
 
 ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
@@ -82,8 +148,7 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     const int length = static_cast<int>(std::strlen(text));
     auto *entry = new ElementSymbolData(symbolID, name, reinterpret_cast<const unsigned char *>(text), length, text,
                                         length);
-    auto *grading = new ElementReportSection(report_phrase(267), report_section_type(SECTION_OVERALL_SYMBOL_GRADE),
-                                             report_section_id(SECTION_OVERALL_SYMBOL_GRADE));
+    auto *grading = new_grading_section();
     entry->AddChildElement(grading);
 
     int32_t whole = 0;
@@ -143,8 +208,65 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     return entry;
 }
 
-// pending: the incomplete composite XML entry.
-ElementSymbolData *CreateFailedComposite(Quilmark *)
+ElementSymbolData *CreateFailedComposite(Quilmark *check)
 {
-    return nullptr;
+    ANSI_Accum *const a = check != nullptr ? check->current_accum : nullptr;
+    if (a == nullptr)
+        return nullptr;
+    if (a->symbology == kSymbologyMicroPdf && ccb_found() == 0 && ccc_found() == 0)
+        return nullptr;
+    const Settings &s = *currentSystemSetup;
+    const bool standAlone = stand_alone_composite != 0;
+    if (!standAlone && (a->symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0 ||
+                        (supplementFlag == 0 && c128_link == 0)))
+        return nullptr;
+
+    static char text[kFailedDataSize];
+    if (standAlone) {
+        int count = u_chars != 0 ? u_chars : -1;
+        if (p_decoded != 0 && c_detected == 0 && u_decoded == 0 && cca_updf_decoded == 0) {
+            count = p_chars != -1 ? p_chars : num_chars;
+            if (count == 0)
+                count = -1;
+        }
+        make_current(check, a);
+        set_printer_special_chars();
+        if (c_detected != 0 || (cca_updf_decoded != 0 && p_decoded == 0))
+            pbuf = a->average_profile.decoded_data;
+        const char *source = pbuf != nullptr ? pbuf : "";
+        const int length = static_cast<int>(strnlen(source, ANSI_DATA_LEN - 1));
+        // Compared as unsigned: a count of -1 is never raised.
+        if (static_cast<unsigned>(count) < static_cast<unsigned>(length))
+            count = length;
+        if (count > ANSI_DATA_LEN - 1)
+            count = ANSI_DATA_LEN - 1;
+        xmlFormatOutputData(source, count < 0 ? length : count, text, sizeof text);
+    } else {
+        const char *data = a->average_profile.decoded_data;
+        xmlFormatOutputData(data, static_cast<int>(strnlen(data, ANSI_DATA_LEN)), text, sizeof text);
+    }
+    const int length = static_cast<int>(std::strlen(text));
+    auto *entry = new ElementSymbolData(symbolID, show_symbology_name(a->symbology, 0),
+                                        reinterpret_cast<const unsigned char *>(text), length, text, length);
+    auto *grading = new_grading_section();
+
+    auto *info = new ElementGradeInfo("ANSI/ISO", "false");
+    info->SetGrade("F");
+    info->SetValueGrade("0.0");
+    if (standAlone)
+        add_laser_note(info, s.LaserSimulationMode());
+    if (s.MirrorMode() == 1)
+        info->AddNote(report_phrase(290));
+    if (focusOverrideUsed)
+        info->AddNote(report_phrase(304));
+    set_failed_aperture(info, check);
+    info->AddNote(report_phrase(standAlone ? 195 : 170));
+    grading->AddChildElement(info);
+    append_failed_acceptance(grading, check, a->symbology);
+
+    entry->AddChildElement(grading);
+    entry->AddChildElement(ScanReflectanceProfile());
+    entry->AddChildElement(Image());
+    entry->AddChildElement(standAlone ? CreatePdfReport(check, true) : CreateLinearReport(check, true));
+    return entry;
 }

@@ -156,7 +156,7 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
 
 }  // namespace
 
-void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag)
+void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag, bool record)
 {
     const Settings &s = *currentSystemSetup;
     auto *block = new ElementGradeInfo(report_phrase(111), flag ? "false" : "true");
@@ -170,7 +170,8 @@ void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag
                       static_cast<double>(s.NumericPassGrade()), letter);
     block->SetCheck(check);
     section->AddChildElement(block);
-    record_acceptance(report_phrase(111), check);
+    if (record)
+        record_acceptance(report_phrase(111), check);
 }
 
 // HIBC acceptance: the data format result and the quality against C.
@@ -193,7 +194,7 @@ static void append_hibc_block(ElementReportSection *section, int code, float v)
 // GS1 acceptance from the GS1 result text "<standard>: <check>"; a PASS is
 // turned into a FAIL when the overall grade is below the lowest acceptable
 // letter.
-void append_gs1_block(ElementReportSection *section, const char *result, char gradeLetter, int code)
+void append_gs1_block(ElementReportSection *section, const char *result, char gradeLetter, int code, bool record)
 {
     const Settings &s = *currentSystemSetup;
     char lowest = code == 7 && s.I25Alg() == 1 ? 'D' : 'C';
@@ -213,7 +214,8 @@ void append_gs1_block(ElementReportSection *section, const char *result, char gr
     auto *block = new ElementGradeInfo(standard.c_str(), "true");
     block->SetCheck(check.c_str());
     section->AddChildElement(block);
-    record_acceptance(report_phrase(20), check.c_str());
+    if (record)
+        record_acceptance(report_phrase(20), check.c_str());
 }
 
 namespace {

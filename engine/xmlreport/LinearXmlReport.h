@@ -21,8 +21,9 @@ void add_laser_note(BWXmlReport::ElementGradeInfo *info, int mode);
 // percentage lines get their '%' at column 13).
 BWXmlReport::ElementParameter *average_row(char *line, int type);
 // The pass-grade acceptance block ("PASS" when pass); flag set: not the
-// overall one.
-void append_pass_grade_block(BWXmlReport::ElementReportSection *section, bool pass, bool flag);
+// overall one. record: the verdict is handed to the application standard.
+void append_pass_grade_block(BWXmlReport::ElementReportSection *section, bool pass, bool flag, bool record = true);
 // The GS1 acceptance block of a GS1 result text "<standard>: <check>"; a
 // PASS fails when gradeLetter is below the lowest acceptable letter.
-void append_gs1_block(BWXmlReport::ElementReportSection *section, const char *result, char gradeLetter, int code);
+void append_gs1_block(BWXmlReport::ElementReportSection *section, const char *result, char gradeLetter, int code,
+                      bool record = true);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -146,6 +147,103 @@ TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
 
     const std::string xml = linted_report(dir);
     expect_grade(qmtest::section(xml, 1), l);
+}
+
+// The rows of a composite frame: the component's first row, the first and
+// last rows of the separator between the parts (rows with clearly fewer dark
+// pixels than the parts') and the linear part's last row.
+struct CompositeRows {
+    int top = -1, separatorTop = -1, separatorBottom = -1, bottom = -1;
+};
+
+CompositeRows composite_rows(const qmtest::Frame &f)
+{
+    std::vector<int> dark(static_cast<size_t>(f.height), 0);
+    int most = 0;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x)
+            dark[static_cast<size_t>(y)] += f.at(x, y) < 120 ? 1 : 0;
+        most = std::max(most, dark[static_cast<size_t>(y)]);
+    }
+    CompositeRows r;
+    for (int y = 0; y < f.height; ++y) {
+        const int d = dark[static_cast<size_t>(y)];
+        if (d == 0)
+            continue;
+        if (r.top < 0)
+            r.top = y;
+        r.bottom = y;
+        // Past the component's first rows (whose start pattern may be short).
+        if (y > r.top + 8 && r.separatorBottom < 0 && 5 * d < 4 * most) {
+            if (r.separatorTop < 0)
+                r.separatorTop = y;
+        } else if (r.separatorTop >= 0 && r.separatorBottom < 0) {
+            r.separatorBottom = y - 1;
+        }
+    }
+    return r;
+}
+
+void paint_light(qmtest::Frame &f, int from, int to)
+{
+    for (int y = std::max(0, from); y <= std::min(f.height - 1, to); ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] = 220;
+}
+
+// A DataBar composite with one part painted out: the component (the
+// DataBar's link flag then announces a composite that is not there), or the
+// DataBar (the CC-A stands alone). Both grade F(0.0) in the report, each
+// with its line and, in report.xml, its phrase, the F grade of the overall
+// section and the found part's own entry nested.
+TEST(QmverifyCompositeReport, DataBarCompositeWithAPartPaintedOut)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DBAR_OMN_CC;
+    spec.primary = "0950110153000";
+    spec.data = "[10]ABC123";
+    spec.option1 = 1;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    const qmtest::Frame whole = Render(spec);
+    const CompositeRows rows = composite_rows(whole);
+    ASSERT_GT(rows.separatorTop, rows.top);
+    ASSERT_GT(rows.separatorBottom, rows.separatorTop);
+    ASSERT_GT(rows.bottom, rows.separatorBottom);
+    struct Case {
+        bool componentOut;
+        const char *lines, *note, *nestedName, *data;
+    };
+    const Case cases[] = {
+        {true, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n",
+         "Link flag SET but Composite Symbol not found", "GS1 DataBar", "0109501101530003"},
+        {false, " \r\nPrimary Component NOT FOUND\r\n \r\n", "Primary Component not found", "CCA", "10ABC123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nestedName);
+        qmtest::Frame f = whole;
+        if (c.componentOut)
+            paint_light(f, rows.top - 8, rows.separatorTop - 1);
+        else
+            paint_light(f, rows.separatorBottom + 1, rows.bottom + 8);
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(f, "--set RssEnabled=2 --set PrintAve=1 --set AutoSend=1", dir);
+        ASSERT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.data, c.data);
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos)
+            << print;
+        const std::string xml = linted_report(dir);
+        const std::string overall = qmtest::section(xml, 10);
+        ASSERT_FALSE(qmtest::texts(overall, "Grade").empty()) << xml;
+        EXPECT_EQ(qmtest::texts(overall, "Grade").at(0), "F");
+        EXPECT_EQ(qmtest::texts(overall, "ValueGrade").at(0), "0.0");
+        const std::vector<std::string> notes = qmtest::texts(overall, "Note");
+        EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << overall;
+        const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+        ASSERT_EQ(names.size(), 2u) << xml;
+        EXPECT_EQ(names[1], c.nestedName);
+    }
 }
 
 }  // namespace
