@@ -149,6 +149,54 @@ TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
     expect_grade(qmtest::section(xml, 1), l);
 }
 
+// The compaction mode of a CC-A from its first bits (ISO/IEC 24723, 5.3.3):
+// "0" general purpose; "10" data starting with AI 10 or with AI 11 or 17
+// (then the date, or "11" for none, and AI 10); "11" data starting with
+// AI 90. The mode is printed as the text line and as the XML parameter; a
+// PDF417 has none.
+TEST(QmverifyCompositeReport, CompactionModeOfTheComponent)
+{
+    struct Case {
+        const char *component, *mode;
+    };
+    const Case cases[] = {
+        {"[21]ABC123", "0 (General Purpose)"},
+        {"[10]ABC123", "2 (Lot/Exp)"},
+        {"[17]150101[10]ABC123", "2 (Lot/Exp)"},
+        {"[90]ABC123", "3 (AI90)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.component);
+        qmtest::SymbolSpec spec;
+        spec.symbology = BARCODE_EANX_CC;
+        spec.primary = "9501101530003";
+        spec.data = c.component;
+        spec.option1 = 1;
+        spec.inputMode = GS1_MODE;
+        spec.quietZones = true;
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(Render(spec), kReportOptions, dir);
+        ASSERT_EQ(l.decoded, 1);
+        ASSERT_EQ(l.code, 4);
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string("\r\nCompression Mode=") + c.mode + "\r\n"), std::string::npos) << print;
+        const std::string xml = linted_report(dir);
+        const std::vector<std::string> data = qmtest::between(xml, "<Name>Compression Mode</Name>", "</Data>");
+        ASSERT_EQ(data.size(), 1u) << xml;
+        EXPECT_NE(data[0].find(std::string("<Data>") + c.mode), std::string::npos) << data[0];
+    }
+
+    qmtest::SymbolSpec pdf;
+    pdf.symbology = BARCODE_PDF417;
+    pdf.data = "NO COMPONENT";
+    pdf.quietZones = true;
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(Render(pdf), "--set PdfEnter=1 --set PrintAve=1 --set AutoSend=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Compression Mode"), std::string::npos);
+    EXPECT_EQ(linted_report(dir).find("Compression Mode"), std::string::npos);
+}
+
 // The rows of a composite frame: the component's first row, the first and
 // last rows of the separator between the parts (rows with clearly fewer dark
 // pixels than the parts') and the linear part's last row.
