@@ -83,27 +83,17 @@ void set_failed_aperture(ElementGradeInfo *info, const Quilmark *check)
     if (spot == 0 && check->aperture == 0)
         return;
     const int wavelength = s.Wavelength();
-    char field[160];
-    if (s.Camera() != 0) {
+    if (wavelength != 0) {
+        set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, wavelength, "0.0");
+    } else if (s.Camera() != 0) {
+        // The camera's broadband white light has no wavelength.
         const int aperture = check->aperture / 10;
+        char field[160];
         std::snprintf(field, sizeof field, "%02d", aperture);
         info->SetAperture(field);
-        if (wavelength != 0) {
-            std::snprintf(field, sizeof field, "%d", wavelength);
-            info->SetWavelength(field);
-            std::snprintf(field, sizeof field, "%s/%02d/%d", "0.0", aperture, wavelength);
-        } else {
-            std::snprintf(field, sizeof field, "W  %s", report_phrase(121));
-            info->SetWavelength(field);
-            std::snprintf(field, sizeof field, "%s/%02d/W  %s", "0.0", aperture, report_phrase(121));
-        }
-        info->SetFormalGrade(field);
-    } else if (wavelength != 0) {
-        std::snprintf(field, sizeof field, "%02d", spot);
-        info->SetAperture(field);
-        std::snprintf(field, sizeof field, "%d", wavelength);
+        std::snprintf(field, sizeof field, "W  %s", report_phrase(121));
         info->SetWavelength(field);
-        std::snprintf(field, sizeof field, "%s/%02d/%d", "0.0", spot, wavelength);
+        std::snprintf(field, sizeof field, "0.0/%02d/W  %s", aperture, report_phrase(121));
         info->SetFormalGrade(field);
     }
 }
@@ -170,14 +160,7 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     info->SetValueGrade(valueGrade);
     const int spot = s.SpotSize() & 0x7F;
     if (s.Wavelength() != 0 && (spot != 0 || check->aperture != 0)) {
-        const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
-        char field[96];
-        std::snprintf(field, sizeof field, "%02d", aperture);
-        info->SetAperture(field);
-        std::snprintf(field, sizeof field, "%d", s.Wavelength());
-        info->SetWavelength(field);
-        std::snprintf(field, sizeof field, "%s/%02d/%d", valueGrade, aperture, s.Wavelength());
-        info->SetFormalGrade(field);
+        set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, s.Wavelength(), valueGrade);
     }
     add_laser_note(info, s.LaserSimulationMode());
     if (s.MirrorMode() == 1)

@@ -157,14 +157,7 @@ ElementReportSection *grading_section(ElementSymbolData *entry, Quilmark *check,
     info->SetValueGrade(valueGrade.c_str());
     const int spot = s.SpotSize() & 0x7F;
     if (s.Wavelength() != 0 && spot != 0) {
-        const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
-        char text[96];
-        std::snprintf(text, sizeof text, "%02d", aperture);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", s.Wavelength());
-        info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade.c_str(), aperture, s.Wavelength());
-        info->SetFormalGrade(text);
+        set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, s.Wavelength(), valueGrade.c_str());
     }
     add_laser_note(info, s.LaserSimulationMode());
     if (s.MirrorMode() == 1)
@@ -327,6 +320,17 @@ ElementReportSection *codeword_section()
 }
 
 }  // namespace
+
+void set_formal_grade(ElementGradeInfo *info, int aperture, int wavelength, const char *valueGrade)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%02d", aperture);
+    info->SetAperture(text);
+    std::snprintf(text, sizeof text, "%d", wavelength);
+    info->SetWavelength(text);
+    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+    info->SetFormalGrade(text);
+}
 
 ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
 {

@@ -34,6 +34,18 @@ qmtest::Frame Render(const qmtest::SymbolSpec &spec)
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
 }
 
+qmtest::SymbolSpec composite(int symbology, const std::string &primary, const std::string &component)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.primary = primary;
+    spec.data = component;
+    spec.option1 = 1;  // CC-A
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    return spec;
+}
+
 // The grade text of a report, "%c(%d.%d)", from qmverify's grade= and value=.
 std::string grade_text(const Line &l)
 {
@@ -71,15 +83,9 @@ void expect_grade(const std::string &section, const Line &l)
 // serial file has one record per part.
 TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
 {
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_EANX_CC;
-    spec.primary = "9501101530003";
-    spec.data = "[10]ABC123";
-    spec.option1 = 1;
-    spec.inputMode = GS1_MODE;
-    spec.quietZones = true;
     qmtest::TempDir dir;
-    const Line l = qmtest::verify_frame(Render(spec), kReportOptions, dir);
+    const Line l =
+        qmtest::verify_frame(Render(composite(BARCODE_EANX_CC, "9501101530003", "[10]ABC123")), kReportOptions, dir);
     ASSERT_EQ(l.decoded, 1);
     EXPECT_EQ(l.data, "950110153000310ABC123");
 
@@ -167,15 +173,9 @@ TEST(QmverifyCompositeReport, CompactionModeOfTheComponent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.component);
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_EANX_CC;
-        spec.primary = "9501101530003";
-        spec.data = c.component;
-        spec.option1 = 1;
-        spec.inputMode = GS1_MODE;
-        spec.quietZones = true;
         qmtest::TempDir dir;
-        const Line l = qmtest::verify_frame(Render(spec), kReportOptions, dir);
+        const Line l =
+            qmtest::verify_frame(Render(composite(BARCODE_EANX_CC, "9501101530003", c.component)), kReportOptions, dir);
         ASSERT_EQ(l.decoded, 1);
         ASSERT_EQ(l.code, 4);
         const std::string print = qmtest::readFile(dir.file("work/print.txt"));
@@ -246,14 +246,7 @@ void paint_light(qmtest::Frame &f, int from, int to)
 // section and the found part's own entry nested.
 TEST(QmverifyCompositeReport, DataBarCompositeWithAPartPaintedOut)
 {
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_DBAR_OMN_CC;
-    spec.primary = "0950110153000";
-    spec.data = "[10]ABC123";
-    spec.option1 = 1;
-    spec.inputMode = GS1_MODE;
-    spec.quietZones = true;
-    const qmtest::Frame whole = Render(spec);
+    const qmtest::Frame whole = Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123"));
     const CompositeRows rows = composite_rows(whole);
     ASSERT_GT(rows.separatorTop, rows.top);
     ASSERT_GT(rows.separatorBottom, rows.separatorTop);
