@@ -13,6 +13,7 @@
 #include "engine/report/GuiResults.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "tests/engine/report/CompositeFixture.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/report/ReportFixture.h"
 
@@ -212,25 +213,10 @@ TEST_F(StackedReportTest, MicroPdf417ReadFromTheRowScans)
 }
 
 // A composite: an EAN-13 primary and a CC-A component decoded from the row
-// scans, each with its own accumulator; the primary's symbol grade and the
-// component's scan grade in tenths, the unused error correction at 100%.
+// scans, the unused error correction at 100%.
 class CompositeReportTest : public StackedReportTest {
 protected:
-    void install(int linearTenths, int componentTenths)
-    {
-        primary.setAverages(80, 8, 72, 50, 80, 5, 70, 4, linearTenths / 10, linearTenths);
-        component.setAverages(80, 8, 72, 50, 80, 5, 70, 4, componentTenths / 10, componentTenths);
-        qm.primary_accum = primary.accum;
-        qm.component_accum = component.accum;
-        qm.current_accum = primary.accum;
-        // The accumulators' constructors clear the stacked flags.
-        p_detected = 0;
-        p_decoded = 0;
-        c_detected = 1;
-        cca_updf_decoded = 1;
-        u_chars = 8;
-        seclevel = 4;
-    }
+    void install(int linearTenths, int componentTenths) { parts.install(linearTenths, componentTenths); }
 
     std::string compositeReport()
     {
@@ -239,8 +225,9 @@ protected:
         return printTxt();
     }
 
-    LinearAccumulator primary{4, "9501101530003", {kCleanScan}};
-    LinearAccumulator component{17, "10ABC123", {kCleanScan}};
+    CompositeAccumulators parts{kCleanScan};
+    LinearAccumulator &primary = parts.primary;
+    LinearAccumulator &component = parts.component;
 };
 
 // The overall grade is the component's unless the primary's symbol grade is

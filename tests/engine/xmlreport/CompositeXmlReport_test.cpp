@@ -18,6 +18,7 @@
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
+#include "tests/engine/report/CompositeFixture.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
 #include "tests/engine/xmlreport/XmlText.h"
@@ -67,21 +68,7 @@ protected:
         uec_percent = 0;
     }
 
-    // An EAN-13 primary and a CC-A read from the row scans, with the
-    // primary's symbol grade and the component's scan grade in tenths.
-    void install(int linearTenths, int componentTenths)
-    {
-        primary.setAverages(80, 8, 72, 50, 80, 5, 70, 4, linearTenths / 10, linearTenths);
-        component.setAverages(80, 8, 72, 50, 80, 5, 70, 4, componentTenths / 10, componentTenths);
-        qm.primary_accum = primary.accum;
-        qm.component_accum = component.accum;
-        qm.current_accum = primary.accum;
-        p_detected = p_decoded = u_detected = u_decoded = 0;
-        stand_alone_composite = 0;
-        c_detected = 1;
-        cca_updf_decoded = 1;
-        u_chars = 8;
-    }
+    void install(int linearTenths, int componentTenths) { parts.install(linearTenths, componentTenths); }
 
     std::string write(ElementBase *element)
     {
@@ -95,8 +82,8 @@ protected:
 
     qmtest::TempDir dir;
     PhraseTable phrases;
-    LinearAccumulator primary{4, "9501101530003", {kScan}};
-    LinearAccumulator component{17, "10ABC123", {kScan}};
+    CompositeAccumulators parts{kScan};
+    LinearAccumulator &component = parts.component;
 };
 
 // The letter of a grade in tenths g is "FDCBAX-"[(g + 5) / 10]: 2.5 is a B.
