@@ -83,7 +83,8 @@ int composite_grade_tenths(Quilmark *record, bool continuous)
     int grade = 10 * whole + tenth;
     const ANSI_Accum *primary = record->primary_accum;
     if (primary != nullptr) {
-        const int linear = continuous ? primary->average_profile.scan_cgrade : primary->average_profile.scan_grade_tenths;
+        const int linear =
+            continuous ? primary->average_profile.scan_cgrade : primary->average_profile.scan_grade_tenths;
         if (linear < grade)
             grade = linear;
     }
@@ -94,6 +95,12 @@ int composite_grade_tenths(Quilmark *record, bool continuous)
 const char *accum_text(const ANSI_Accum *a)
 {
     return a != nullptr ? a->average_profile.decoded_data : "";
+}
+
+// The primary's data followed by the component's, cut to kJoinedDataMax.
+void join_data(const Quilmark *record, char (&out)[kJoinedDataMax + 1])
+{
+    std::snprintf(out, sizeof out, "%s%s", accum_text(record->primary_accum), accum_text(record->component_accum));
 }
 
 }  // namespace
@@ -432,7 +439,7 @@ char *cresults_text_lines(int type)
         return display_string;
     }
     char joined[kJoinedDataMax + 1];
-    std::snprintf(joined, sizeof joined, "%s%s", accum_text(record->primary_accum), accum_text(record->component_accum));
+    join_data(record, joined);
     const int length = static_cast<int>(std::strlen(joined));
     const int start = kDisplayWidth * (type - 1);
     if (type < 0 || length < start)
@@ -450,7 +457,7 @@ int cresults(Quilmark *record, int scroll)
     lcd_puts_at(display_string, 0, 0);
     lcd_puts_at(cresults_text_lines(0), 1, 0);
     char joined[kJoinedDataMax + 1];
-    std::snprintf(joined, sizeof joined, "%s%s", accum_text(record->primary_accum), accum_text(record->component_accum));
+    join_data(record, joined);
     char piece[kDisplayWidth + 1];
     std::snprintf(piece, sizeof piece, "%s", joined);
     lcd_puts_at(piece, 2, 0);

@@ -92,7 +92,8 @@ TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
     const std::string print = qmtest::readFile(dir.file("work/print.txt"));
     EXPECT_NE(print.find("\r\nUCC Composite Data:\r\n9501101530003\r\n10ABC123\r\n"), std::string::npos) << print;
     EXPECT_NE(print.find("\r\nOverall Symbol Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
-    const size_t primary = print.find("\r\nPrimary Component:\r\nSymbology: EAN13\r\nDecoded Data:\r\n9501101530003\r\n");
+    const size_t primary =
+        print.find("\r\nPrimary Component:\r\nSymbology: EAN13\r\nDecoded Data:\r\n9501101530003\r\n");
     const size_t secondary = print.find("\r\nSecondary Component:\r\n");
     ASSERT_NE(primary, std::string::npos) << print;
     ASSERT_NE(secondary, std::string::npos) << print;
