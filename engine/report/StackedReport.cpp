@@ -62,14 +62,6 @@ bool row_scan_decoded()
     return cca_updf_decoded != 0;
 }
 
-void make_current(Quilmark *record, ANSI_Accum *a)
-{
-    record->current_accum = a;
-    set_this_ANSI(a);
-    set_this_traditional(a);
-    select_trad_profile(a);
-}
-
 // Overall grade of a composite in tenths: the component's, or the primary's
 // symbol grade when that is lower. The current accumulator is left as found.
 int composite_grade_tenths(Quilmark *record, bool continuous)
@@ -104,6 +96,14 @@ void join_data(const Quilmark *record, char (&out)[kJoinedDataMax + 1])
 }
 
 }  // namespace
+
+void make_accumulator_current(Quilmark *record, ANSI_Accum *a)
+{
+    record->current_accum = a;
+    set_this_ANSI(a);
+    set_this_traditional(a);
+    select_trad_profile(a);
+}
 
 bool stacked_symbol_decoded()
 {
@@ -361,10 +361,10 @@ void print_composite_report(Quilmark *record)
     print_buffer("UCC Composite Data:");
     wrap_print(primary->average_profile.decoded_data, -1);
     print_nl();
-    make_current(record, component);
+    make_accumulator_current(record, component);
     wrap_print(component->average_profile.decoded_data, -1);
     print_nl();
-    make_current(record, primary);
+    make_accumulator_current(record, primary);
     CreateApplicationStandardReport();
     print_buffer(" ");
 
@@ -394,10 +394,10 @@ void print_composite_report(Quilmark *record)
     print_bold_tall(1);
     print_buffer("Primary Component:");
     print_bold_tall(0);
+    make_accumulator_current(record, primary);
     print_linear_report(record);
-    make_current(record, primary);
 
-    make_current(record, component);
+    make_accumulator_current(record, component);
     if (printer_type() == PRINTER_TYPE_PAGE && s.PrintReportGrid() == 0)
         set_page_column(1);
     print_bold_tall(1);

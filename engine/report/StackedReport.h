@@ -2,6 +2,7 @@
 
 // The printed reports of PDF417, MicroPDF417 and composite symbols.
 
+struct ANSI_Accum;
 struct Quilmark;
 
 // Report of the current accumulator's stacked symbol.
@@ -19,6 +20,9 @@ int cresults(Quilmark *record, int scroll);
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
 
+// Makes a the engine record's current accumulator, with its traditional
+// profile selected.
+void make_accumulator_current(Quilmark *record, ANSI_Accum *a);
 // A PDF417 or MicroPDF417 decoded, or a composite component or MicroPDF417
 // decoded from the row scans.
 bool stacked_symbol_decoded();

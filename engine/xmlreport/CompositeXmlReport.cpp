@@ -8,8 +8,8 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
-#include "engine/datamatrix/GradeLetters.h"
 #include "QuilmarkCore/Verify1D.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
@@ -18,6 +18,7 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
+#include "engine/report/StackedReport.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/Pdf417Decoder.h"
@@ -40,14 +41,6 @@ namespace {
 constexpr int kPartDataSize = 4096;
 constexpr int kFailedDataSize = 8192;
 constexpr int kSymbologyMicroPdf = 16;
-
-void make_current(Quilmark *check, ANSI_Accum *a)
-{
-    check->current_accum = a;
-    set_this_ANSI(a);
-    set_this_traditional(a);
-    select_trad_profile(a);
-}
 
 void format_part(const ANSI_Accum *a, char *out)
 {
@@ -126,9 +119,9 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
 
     static char primaryText[kPartDataSize];
     static char componentText[kPartDataSize];
-    make_current(check, component);
+    make_accumulator_current(check, component);
     format_part(component, componentText);
-    make_current(check, primary);
+    make_accumulator_current(check, primary);
     format_part(primary, primaryText);
     static char text[2 * kPartDataSize];
     std::snprintf(text, sizeof text, "%s%s", primaryText, componentText);
@@ -159,9 +152,8 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     info->SetGrade(grade);
     info->SetValueGrade(valueGrade);
     const int spot = s.SpotSize() & 0x7F;
-    if (s.Wavelength() != 0 && (spot != 0 || check->aperture != 0)) {
+    if (s.Wavelength() != 0 && (spot != 0 || check->aperture != 0))
         set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, s.Wavelength(), valueGrade);
-    }
     add_laser_note(info, s.LaserSimulationMode());
     if (s.MirrorMode() == 1)
         info->AddNote(report_phrase(290));
@@ -172,7 +164,8 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
 
     const float passGrade = s.NumericPassGrade();
     const bool pass = passGrade <= value + 0.05f;
-    char *gs1 = GS1Results(primaryText, componentText, check->current_accum->symbology);
+    char *gs1 = GS1Results(primary->average_profile.decoded_data, component->average_profile.decoded_data,
+                           check->current_accum->symbology);
     if (gs1 != nullptr) {
         append_gs1_block(grading, gs1, letter, check->current_accum->symbology);
         delete[] gs1;
@@ -184,9 +177,9 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
 
     entry->AddChildElement(ScanReflectanceProfile());
     entry->AddChildElement(Image());
-    make_current(check, primary);
+    make_accumulator_current(check, primary);
     entry->AddChildElement(CreateLinearReport(check, true));
-    make_current(check, component);
+    make_accumulator_current(check, component);
     entry->AddChildElement(CreatePdfReport(check, true));
     return entry;
 }
@@ -212,7 +205,7 @@ ElementSymbolData *CreateFailedComposite(Quilmark *check)
             if (count == 0)
                 count = -1;
         }
-        make_current(check, a);
+        make_accumulator_current(check, a);
         set_printer_special_chars();
         if (c_detected != 0 || (cca_updf_decoded != 0 && p_decoded == 0))
             pbuf = a->average_profile.decoded_data;
