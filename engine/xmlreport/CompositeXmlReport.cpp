@@ -68,29 +68,6 @@ ElementReportSection *new_grading_section()
                                     report_section_id(SECTION_OVERALL_SYMBOL_GRADE));
 }
 
-// Aperture, wavelength and formal grade of an incomplete composite's "0.0".
-void set_failed_aperture(ElementGradeInfo *info, const Quilmark *check)
-{
-    const Settings &s = *currentSystemSetup;
-    const int spot = s.SpotSize() & 0x7F;
-    if (spot == 0 && check->aperture == 0)
-        return;
-    const int wavelength = s.Wavelength();
-    if (wavelength != 0) {
-        set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, wavelength, "0.0");
-    } else if (s.Camera() != 0) {
-        // The camera's broadband white light has no wavelength.
-        const int aperture = check->aperture / 10;
-        char field[160];
-        std::snprintf(field, sizeof field, "%02d", aperture);
-        info->SetAperture(field);
-        std::snprintf(field, sizeof field, "W  %s", report_phrase(121));
-        info->SetWavelength(field);
-        std::snprintf(field, sizeof field, "0.0/%02d/W  %s", aperture, report_phrase(121));
-        info->SetFormalGrade(field);
-    }
-}
-
 // An incomplete composite can only fail its acceptance (an F is below every
 // acceptable letter); the verdict is not handed to the application standard.
 void append_failed_acceptance(ElementReportSection *grading, const Quilmark *check, int symbology)
@@ -235,7 +212,7 @@ ElementSymbolData *CreateFailedComposite(Quilmark *check)
         info->AddNote(report_phrase(290));
     if (focusOverrideUsed)
         info->AddNote(report_phrase(304));
-    set_failed_aperture(info, check);
+    add_aperture(info, check, "0.0");
     info->AddNote(report_phrase(standAlone ? 195 : 170));
     grading->AddChildElement(info);
     append_failed_acceptance(grading, check, a->symbology);

@@ -80,37 +80,6 @@ ElementReportSection *c128_encodation_section()
     return section;
 }
 
-void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
-{
-    const Settings &s = *currentSystemSetup;
-    const int spot = s.SpotSize() & 0x7F;
-    const int wavelength = s.Wavelength();
-    if (spot == 0 && check->aperture == 0)
-        return;
-    char text[192];
-    if (s.Camera() != 0) {
-        const int aperture = check->aperture / 10;
-        std::snprintf(text, sizeof text, "%02d", aperture);
-        info->SetAperture(text);
-        if (wavelength != 0) {
-            std::snprintf(text, sizeof text, "%d", wavelength);
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-        } else {
-            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
-        }
-        info->SetFormalGrade(text);
-    } else if (wavelength != 0) {
-        std::snprintf(text, sizeof text, "%02d", spot);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", wavelength);
-        info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
-        info->SetFormalGrade(text);
-    }
-}
 
 void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Accum &primary)
 {
@@ -155,6 +124,38 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
 }
 
 }  // namespace
+
+void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
+{
+    const Settings &s = *currentSystemSetup;
+    const int spot = s.SpotSize() & 0x7F;
+    const int wavelength = s.Wavelength();
+    if (spot == 0 && check->aperture == 0)
+        return;
+    char text[192];
+    if (s.Camera() != 0) {
+        const int aperture = check->aperture / 10;
+        std::snprintf(text, sizeof text, "%02d", aperture);
+        info->SetAperture(text);
+        if (wavelength != 0) {
+            std::snprintf(text, sizeof text, "%d", wavelength);
+            info->SetWavelength(text);
+            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+        } else {
+            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
+            info->SetWavelength(text);
+            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
+        }
+        info->SetFormalGrade(text);
+    } else if (wavelength != 0) {
+        std::snprintf(text, sizeof text, "%02d", spot);
+        info->SetAperture(text);
+        std::snprintf(text, sizeof text, "%d", wavelength);
+        info->SetWavelength(text);
+        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
+        info->SetFormalGrade(text);
+    }
+}
 
 void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag, bool record)
 {
