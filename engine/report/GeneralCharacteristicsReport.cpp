@@ -8,6 +8,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/NumericHelpers.h"
@@ -83,6 +84,8 @@ void srp_step(unsigned x, int from, int to, int pen)
     for (int y = middle; y <= high; ++y)
         image_bit(x + 1, static_cast<unsigned>(y), 1, pen, 0);
 }
+
+constexpr int kSymbologyComponent = 17;
 
 }  // namespace
 
@@ -298,8 +301,12 @@ void print_general_info_report(ANSI_Accum *accum, int magnificationArg)
                       flag);
         print_buffer(display_string);
     }
-    // pending: the composite compaction mode of the composite report
-    // services (code 17).
+    if (code == kSymbologyComponent) {
+        const int mode = u2d_compression_mode;
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Compression Mode=%d (%s)", mode,
+                      compression_mode_name(mode));
+        print_buffer(display_string);
+    }
     if (p_detected != 0 && truncated != 0) {
         print_buffer("PDF is Truncated.");
         print_buffer("(no Right Stop Character)");
@@ -495,4 +502,10 @@ void print_srp(const ANSI_Profile *profile)
     print_buffer("");
     frame_print();
     frame_free();
+}
+
+const char *compression_mode_name(int mode)
+{
+    static const char *const kNames[] = {"General Purpose", "", "Lot/Exp", "AI90"};
+    return mode >= 0 && mode < 4 ? kNames[mode] : "";
 }

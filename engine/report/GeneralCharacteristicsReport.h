@@ -59,3 +59,6 @@ bool traditional_verdict(const ANSI_Accum *accum, int symbology, TradVerdict *ve
 // Traditional tolerance of codes 5..9 in tenths of a mil (0 without a
 // profile).
 int trad_tolerance_mils();
+// Name of a composite component's compaction mode (0 general purpose, 2
+// lot/expiry, 3 AI 90; 1 has none).
+const char *compression_mode_name(int mode);

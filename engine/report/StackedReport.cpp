@@ -7,7 +7,12 @@
 
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify1D.h"
+#include "engine/device/Board.h"
+#include "engine/device/CharacterDisplay.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/Code128.h"
+#include "engine/linear/DataBar.h"
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/AppStdReport.h"
@@ -36,9 +41,10 @@ constexpr int kContinuousMarkColumn = 20;
 // modulation, defects, contrast.
 constexpr int kGradeMatrices[] = {8, 5, 6, 3};
 
-// pending: the composite and MicroPDF417 decode from the row scans (the
-// "Composite and MicroPDF417 reports" issue) sets this.
-constexpr bool kRowScanDecoded = false;
+// Longest joined primary and component text of the legacy display.
+constexpr int kJoinedDataMax = 200;
+constexpr int kDisplayWidth = 20;
+constexpr char kGradeLetters[] = "FDCBAX-";
 
 // One printed line from a format, built in display_string.
 __attribute__((format(printf, 1, 2))) void print_line(const char *format, ...)
@@ -50,12 +56,59 @@ __attribute__((format(printf, 1, 2))) void print_line(const char *format, ...)
     print_buffer(display_string);
 }
 
-bool something_decoded()
+// A composite component or a MicroPDF417 decoded from the row scans.
+bool row_scan_decoded()
 {
-    return p_decoded != 0 || u_decoded != 0 || kRowScanDecoded;
+    return cca_updf_decoded != 0;
+}
+
+// Overall grade of a composite in tenths: the component's, or the primary's
+// symbol grade when that is lower. The current accumulator is left as found.
+int composite_grade_tenths(Quilmark *record, bool continuous)
+{
+    ANSI_Accum *const reported = record->current_accum;
+    record->current_accum = record->component_accum;
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(record, &whole, &tenth);
+    record->current_accum = reported;
+    int grade = 10 * whole + tenth;
+    const ANSI_Accum *primary = record->primary_accum;
+    if (primary != nullptr) {
+        const int linear =
+            continuous ? primary->average_profile.scan_cgrade : primary->average_profile.scan_grade_tenths;
+        if (linear < grade)
+            grade = linear;
+    }
+    return grade;
+}
+
+// The decoded text of an accumulator, or an empty text without one.
+const char *accum_text(const ANSI_Accum *a)
+{
+    return a != nullptr ? a->average_profile.decoded_data : "";
+}
+
+// The primary's data followed by the component's, cut to kJoinedDataMax.
+void join_data(const Quilmark *record, char (&out)[kJoinedDataMax + 1])
+{
+    std::snprintf(out, sizeof out, "%s%s", accum_text(record->primary_accum), accum_text(record->component_accum));
 }
 
 }  // namespace
+
+void make_accumulator_current(Quilmark *record, ANSI_Accum *a)
+{
+    record->current_accum = a;
+    set_this_ANSI(a);
+    set_this_traditional(a);
+    select_trad_profile(a);
+}
+
+bool stacked_symbol_decoded()
+{
+    return p_decoded != 0 || u_decoded != 0 || row_scan_decoded();
+}
 
 StackedData stacked_report_data(Quilmark *record)
 {
@@ -69,14 +122,14 @@ StackedData stacked_report_data(Quilmark *record)
     if (p_chars == 0)
         p_chars = -1;
     const int text = static_cast<int>(strnlen(pbuf, ANSI_DATA_LEN - 1));
-    const bool pdfAlone = p_decoded != 0 && c_detected == 0 && u_detected == 0 && !kRowScanDecoded;
-    const bool component = c_detected != 0 || u_detected != 0 || kRowScanDecoded;
+    const bool pdfAlone = p_decoded != 0 && c_detected == 0 && u_detected == 0 && !row_scan_decoded();
+    const bool component = c_detected != 0 || u_detected != 0 || row_scan_decoded();
     int chars;
     if (pdfAlone) {
         chars = p_chars;
         if (p_chars < text)
             p_chars = text;
-    } else if (component && something_decoded()) {
+    } else if (component && stacked_symbol_decoded()) {
         chars = u_chars != 0 ? u_chars : -1;
     } else {
         return out;
@@ -225,7 +278,10 @@ void print_pdf_report(Quilmark *record)
     printer_emphasized_type(1);
     print_buffer("Symbol Matrix Info:");
     printer_emphasized_type(0);
-    const char *micro = u_detected != 0 ? "u" : "";
+    // A MicroPDF417 read from the row scans leaves u_detected clear: its
+    // code names it.
+    const bool microFound = u_detected != 0 || code == kSymbologyMicroPdf;
+    const char *micro = microFound ? "u" : "";
     print_line("%sPDF Decode: %3d CWs", micro, num_codewords);
     print_line("%d Rows by %d Cols", numrows, numcols);
 
@@ -253,9 +309,9 @@ void print_pdf_report(Quilmark *record)
     print_line("Unused Error Correction Grade = %c", pdf_uec_letter());
     seclevel = storedLevel;
     print_line("%s ANSI/ISO Param Grade = %c",
-                  u_detected != 0 ? "RAP" : "Start/Stop", pdf_rap_letter());
+                  microFound ? "RAP" : "Start/Stop", pdf_rap_letter());
 
-    const bool gradeMatrices = s.GradeInMatrix() != 0 && something_decoded();
+    const bool gradeMatrices = s.GradeInMatrix() != 0 && stacked_symbol_decoded();
     if (gradeMatrices)
         for (int n = 0; matrix_overall_text(n) != nullptr; ++n)
             print_buffer(display_string);
@@ -293,8 +349,124 @@ void print_pdf_report(Quilmark *record)
     print_flag = 0;
 }
 
-// pending: the composite report text.
-void print_composite_report(Quilmark *) {}
+void print_composite_report(Quilmark *record)
+{
+    if (record == nullptr || record->primary_accum == nullptr || record->component_accum == nullptr)
+        return;
+    ANSI_Accum *const primary = record->primary_accum;
+    ANSI_Accum *const component = record->component_accum;
+    const Settings &s = *currentSystemSetup;
 
-// pending: the failed-composite lines.
-void print_failed_composite() {}
+    printer_emphasized_type(1);
+    print_buffer("UCC Composite Data:");
+    wrap_print(primary->average_profile.decoded_data, -1);
+    print_nl();
+    make_accumulator_current(record, component);
+    wrap_print(component->average_profile.decoded_data, -1);
+    print_nl();
+    make_accumulator_current(record, primary);
+    CreateApplicationStandardReport();
+    print_buffer(" ");
+
+    guiResults.hasSecondary = 1;
+    put_text(guiResults.primary.data, sizeof guiResults.primary.data, primary->average_profile.decoded_data);
+    guiResults.primary.dataLen = static_cast<int32_t>(std::strlen(guiResults.primary.data));
+    put_text(guiResults.secondary.data, sizeof guiResults.secondary.data, component->average_profile.decoded_data);
+    guiResults.secondary.dataLen = static_cast<int32_t>(std::strlen(guiResults.secondary.data));
+    printer_emphasized_type(0);
+
+    const int grade = composite_grade_tenths(record, s.UseContinuousGrading() != 0);
+    const int whole = grade / 10;
+    const int tenth = grade % 10;
+    print_bold_tall(1);
+    print_buffer(" ");
+    print_mem("Overall Symbol Grade: ", 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s", print_text_ansi_grade_from_num(whole, tenth));
+    put_text(guiResults.iso15415Grade, sizeof guiResults.iso15415Grade, text);
+    std::snprintf(guiResults.overallNumericalGrade, sizeof guiResults.overallNumericalGrade, "%d.%d", whole, tenth);
+    printer_double_width(1);
+    print_buffer(text);
+    print_buffer(" ");
+    printer_double_height(0);
+    printer_double_width(0);
+
+    print_bold_tall(1);
+    print_buffer("Primary Component:");
+    print_bold_tall(0);
+    make_accumulator_current(record, primary);
+    print_linear_report(record);
+
+    make_accumulator_current(record, component);
+    if (printer_type() == PRINTER_TYPE_PAGE && s.PrintReportGrid() == 0)
+        set_page_column(1);
+    print_bold_tall(1);
+    print_buffer("Secondary Component:");
+    print_bold_tall(0);
+    gs1FuncFlag = 0;
+    print_pdf_report(record);
+}
+
+void print_failed_composite()
+{
+    printer_emphasized_type(1);
+    printer_double_height(1);
+    print_buffer(" ");
+    print_buffer("Overall Symbol Grade: F(0.0)");
+    put_text(guiResults.iso15415Grade, sizeof guiResults.iso15415Grade, "F(0.0)");
+    printer_double_height(0);
+    printer_double_width(0);
+    print_buffer(" ");
+    if (supplementFlag != 0 || c128_link != 0) {
+        print_buffer("Link flag SET but Composite");
+        print_buffer("Symbol NOT FOUND");
+    } else {
+        print_buffer("Primary Component NOT FOUND");
+    }
+    print_buffer(" ");
+}
+
+char *cresults_text_lines(int type)
+{
+    Quilmark *record = &qm;
+    if (type == 0) {
+        const int grade = record->component_accum != nullptr ? composite_grade_tenths(record, false) : 0;
+        const char letter = kGradeLetters[(grade + 5) / 10];
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, "Overall Grade:%c(%d.%d)", letter, grade / 10,
+                      grade % 10);
+        set_leds(7, 0);
+        set_led(letter == 'A' || letter == 'B' ? 2 : letter == 'C' ? 1 : 0, 1);
+        return display_string;
+    }
+    char joined[kJoinedDataMax + 1];
+    join_data(record, joined);
+    const int length = static_cast<int>(std::strlen(joined));
+    const int start = kDisplayWidth * (type - 1);
+    if (type < 0 || length < start)
+        return nullptr;
+    std::snprintf(display_string, DISPLAY_STRING_SIZE, "%.*s", kDisplayWidth, joined + start);
+    return display_string;
+}
+
+int cresults(Quilmark *record, int scroll)
+{
+    lcd_clear();
+    std::snprintf(display_string, DISPLAY_STRING_SIZE, "Composite:%s+%s",
+                  show_symbology_name(record->primary_accum != nullptr ? record->primary_accum->symbology : 0, 0),
+                  show_symbology_name(record->component_accum != nullptr ? record->component_accum->symbology : 0, 0));
+    lcd_puts_at(display_string, 0, 0);
+    lcd_puts_at(cresults_text_lines(0), 1, 0);
+    char joined[kJoinedDataMax + 1];
+    join_data(record, joined);
+    char piece[kDisplayWidth + 1];
+    std::snprintf(piece, sizeof piece, "%s", joined);
+    lcd_puts_at(piece, 2, 0);
+    if (std::strlen(joined) > static_cast<size_t>(kDisplayWidth)) {
+        std::snprintf(piece, sizeof piece, "%s", joined + kDisplayWidth);
+        lcd_puts_at(piece, 3, 0);
+    }
+    // pending: the character display's scrolling screen (the legacy result
+    // display) runs here with cresults_text_lines as its line source.
+    (void)scroll;
+    return 0;
+}

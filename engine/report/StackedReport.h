@@ -2,6 +2,7 @@
 
 // The printed reports of PDF417, MicroPDF417 and composite symbols.
 
+struct ANSI_Accum;
 struct Quilmark;
 
 // Report of the current accumulator's stacked symbol.
@@ -10,9 +11,21 @@ void print_pdf_report(Quilmark *record);
 void print_composite_report(Quilmark *record);
 // Lines of a composite symbol whose component was announced but not found.
 void print_failed_composite();
+// Legacy display lines of a composite result: type 0 the overall grade (and
+// the result lamps), type n >= 1 the n-th 20-character slice of the joined
+// primary and component data (at most 200 characters); null past the data.
+char *cresults_text_lines(int type);
+// Legacy display screen of a composite result; 0.
+int cresults(Quilmark *record, int scroll);
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
 
+// Makes a the engine record's current accumulator, with its traditional
+// profile selected.
+void make_accumulator_current(Quilmark *record, ANSI_Accum *a);
+// A PDF417 or MicroPDF417 decoded, or a composite component or MicroPDF417
+// decoded from the row scans.
+bool stacked_symbol_decoded();
 // Decoded data of the reported stacked symbol for the text, serial and XML
 // reports: pbuf is pointed at it, p_chars set up (-1: none) and the length
 // is at least the text's; data is null when nothing was decoded.

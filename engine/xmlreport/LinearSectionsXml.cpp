@@ -13,6 +13,7 @@
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
 #include "engine/linear/DataBarExpanded.h"
+#include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/LinearReportServices.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/GeneralCharacteristicsReport.h"
@@ -34,6 +35,7 @@ using namespace BWXmlReport;
 namespace {
 
 constexpr int kScanParams = 9;
+constexpr int kSymbologyComponent = 17;
 
 bool metric()
 {
@@ -298,8 +300,11 @@ ElementReportSection *GeneralInfo(ANSI_Accum *accum, int magnificationArg)
     }
     if (is_databar(code))
         table->AddChildElement(name_data_row(report_phrase(oldNames ? 205 : 56), supplementFlag != 0 ? "ON" : "OFF"));
-    // pending: the composite compaction mode of the composite report
-    // services (code 17).
+    if (code == kSymbologyComponent) {
+        const int mode = u2d_compression_mode;
+        std::snprintf(line, sizeof line, "%d (%s)", mode, mode == 0 ? report_phrase(160) : compression_mode_name(mode));
+        table->AddChildElement(name_data_row(report_phrase(37), line));
+    }
     if (p_detected != 0 && truncated != 0) {
         section->AddNote(report_phrase(193));
         section->AddNote(report_phrase(187));

@@ -80,37 +80,6 @@ ElementReportSection *c128_encodation_section()
     return section;
 }
 
-void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
-{
-    const Settings &s = *currentSystemSetup;
-    const int spot = s.SpotSize() & 0x7F;
-    const int wavelength = s.Wavelength();
-    if (spot == 0 && check->aperture == 0)
-        return;
-    char text[192];
-    if (s.Camera() != 0) {
-        const int aperture = check->aperture / 10;
-        std::snprintf(text, sizeof text, "%02d", aperture);
-        info->SetAperture(text);
-        if (wavelength != 0) {
-            std::snprintf(text, sizeof text, "%d", wavelength);
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-        } else {
-            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
-        }
-        info->SetFormalGrade(text);
-    } else if (wavelength != 0) {
-        std::snprintf(text, sizeof text, "%02d", spot);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", wavelength);
-        info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
-        info->SetFormalGrade(text);
-    }
-}
 
 void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Accum &primary)
 {
@@ -154,7 +123,41 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
     }
 }
 
-void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag)
+}  // namespace
+
+void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
+{
+    const Settings &s = *currentSystemSetup;
+    const int spot = s.SpotSize() & 0x7F;
+    const int wavelength = s.Wavelength();
+    if (spot == 0 && check->aperture == 0)
+        return;
+    char text[192];
+    if (s.Camera() != 0) {
+        const int aperture = check->aperture / 10;
+        std::snprintf(text, sizeof text, "%02d", aperture);
+        info->SetAperture(text);
+        if (wavelength != 0) {
+            std::snprintf(text, sizeof text, "%d", wavelength);
+            info->SetWavelength(text);
+            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+        } else {
+            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
+            info->SetWavelength(text);
+            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
+        }
+        info->SetFormalGrade(text);
+    } else if (wavelength != 0) {
+        std::snprintf(text, sizeof text, "%02d", spot);
+        info->SetAperture(text);
+        std::snprintf(text, sizeof text, "%d", wavelength);
+        info->SetWavelength(text);
+        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
+        info->SetFormalGrade(text);
+    }
+}
+
+void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag, bool record)
 {
     const Settings &s = *currentSystemSetup;
     auto *block = new ElementGradeInfo(report_phrase(111), flag ? "false" : "true");
@@ -168,11 +171,12 @@ void append_pass_grade_block(ElementReportSection *section, bool pass, bool flag
                       static_cast<double>(s.NumericPassGrade()), letter);
     block->SetCheck(check);
     section->AddChildElement(block);
-    record_acceptance(report_phrase(111), check);
+    if (record)
+        record_acceptance(report_phrase(111), check);
 }
 
 // HIBC acceptance: the data format result and the quality against C.
-void append_hibc_block(ElementReportSection *section, int code, float v)
+static void append_hibc_block(ElementReportSection *section, int code, float v)
 {
     char check[192];
     const bool quality = v >= 1.5f;
@@ -191,7 +195,7 @@ void append_hibc_block(ElementReportSection *section, int code, float v)
 // GS1 acceptance from the GS1 result text "<standard>: <check>"; a PASS is
 // turned into a FAIL when the overall grade is below the lowest acceptable
 // letter.
-void append_gs1_block(ElementReportSection *section, const char *result, char gradeLetter, int code)
+void append_gs1_block(ElementReportSection *section, const char *result, char gradeLetter, int code, bool record)
 {
     const Settings &s = *currentSystemSetup;
     char lowest = code == 7 && s.I25Alg() == 1 ? 'D' : 'C';
@@ -211,8 +215,11 @@ void append_gs1_block(ElementReportSection *section, const char *result, char gr
     auto *block = new ElementGradeInfo(standard.c_str(), "true");
     block->SetCheck(check.c_str());
     section->AddChildElement(block);
-    record_acceptance(report_phrase(20), check.c_str());
+    if (record)
+        record_acceptance(report_phrase(20), check.c_str());
 }
+
+namespace {
 
 void add_acceptance(ElementSymbolData *entry, ElementReportSection *section, const ANSI_Accum &a, float v,
                     char gradeLetter, bool flag)

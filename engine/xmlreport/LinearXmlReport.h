@@ -5,6 +5,7 @@
 struct Quilmark;
 namespace BWXmlReport {
 class ElementGradeInfo;
+class ElementReportSection;
 class ElementParameter;
 class ElementSymbolData;
 }
@@ -19,3 +20,14 @@ void add_laser_note(BWXmlReport::ElementGradeInfo *info, int mode);
 // One row of the average table from an average line of type type (its
 // percentage lines get their '%' at column 13).
 BWXmlReport::ElementParameter *average_row(char *line, int type);
+// The pass-grade acceptance block ("PASS" when pass); flag set: not the
+// overall one. record: the verdict is handed to the application standard.
+void append_pass_grade_block(BWXmlReport::ElementReportSection *section, bool pass, bool flag, bool record = true);
+// The GS1 acceptance block of a GS1 result text "<standard>: <check>"; a
+// PASS fails when gradeLetter is below the lowest acceptable letter.
+void append_gs1_block(BWXmlReport::ElementReportSection *section, const char *result, char gradeLetter, int code,
+                      bool record = true);
+// Aperture, wavelength and formal grade of a grade block with the value
+// grade valueGrade, when the settings or the engine record give an aperture;
+// the camera's broadband light is named when no wavelength is set.
+void add_aperture(BWXmlReport::ElementGradeInfo *info, const Quilmark *check, const char *valueGrade);

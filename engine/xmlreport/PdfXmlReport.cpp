@@ -45,15 +45,6 @@ constexpr int kIndicatorTextSize = 12;
 constexpr int kGradeMatrices[] = {8, 5, 6, 3};
 const char *const kGradeNames[] = {"PDFDec", "PDFMod", "PDFDef", "PDFSC"};
 
-// pending: the composite and MicroPDF417 decode from the row scans (the
-// "Composite and MicroPDF417 reports" issue) sets this.
-constexpr bool kRowScanDecoded = false;
-
-bool something_decoded()
-{
-    return p_decoded != 0 || u_decoded != 0 || kRowScanDecoded;
-}
-
 ElementReportSection *new_section(const char *title, int id)
 {
     return new ElementReportSection(title, report_section_type(id), report_section_id(id));
@@ -166,14 +157,7 @@ ElementReportSection *grading_section(ElementSymbolData *entry, Quilmark *check,
     info->SetValueGrade(valueGrade.c_str());
     const int spot = s.SpotSize() & 0x7F;
     if (s.Wavelength() != 0 && spot != 0) {
-        const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
-        char text[96];
-        std::snprintf(text, sizeof text, "%02d", aperture);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", s.Wavelength());
-        info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade.c_str(), aperture, s.Wavelength());
-        info->SetFormalGrade(text);
+        set_formal_grade(info, s.Camera() != 0 ? check->aperture / 10 : spot, s.Wavelength(), valueGrade.c_str());
     }
     add_laser_note(info, s.LaserSimulationMode());
     if (s.MirrorMode() == 1)
@@ -285,7 +269,7 @@ ElementReportSection *codeword_section()
     auto *titles = new ElementDataTitles;
     data->AddChildElement(titles);
     titles->AddChildElement(new ElementParameterTitle("Value", title));
-    const bool decoded = something_decoded();
+    const bool decoded = stacked_symbol_decoded();
     std::vector<std::string> grades[4];
     if (decoded) {
         for (int g = 0; g < 4; ++g) {
@@ -337,6 +321,17 @@ ElementReportSection *codeword_section()
 
 }  // namespace
 
+void set_formal_grade(ElementGradeInfo *info, int aperture, int wavelength, const char *valueGrade)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%02d", aperture);
+    info->SetAperture(text);
+    std::snprintf(text, sizeof text, "%d", wavelength);
+    info->SetWavelength(text);
+    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+    info->SetFormalGrade(text);
+}
+
 ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
 {
     ANSI_Accum *accum = check != nullptr ? check->current_accum : nullptr;
@@ -364,7 +359,7 @@ ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
     entry->AddChildElement(average_section());
     entry->AddChildElement(GeneralInfo(accum, 0));
     entry->AddChildElement(matrix_section());
-    if (something_decoded())
+    if (stacked_symbol_decoded())
         add_overall_codeword_grades(entry);
     if (ElementReportSection *lines = AnsiGridXmlReport(accum))
         entry->AddChildElement(lines);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/report/GuiResults.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "tests/engine/report/CompositeFixture.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/report/ReportFixture.h"
 
@@ -42,6 +44,7 @@ protected:
         u_decoded = 0;
         c_detected = 0;
         stand_alone_composite = 0;
+        cca_updf_decoded = 0;
         u_chars = 0;
         p_chars = 5;
         numrows = 4;
@@ -61,6 +64,10 @@ protected:
         p_decoded = 0;
         u_detected = 0;
         u_decoded = 0;
+        c_detected = 0;
+        cca_updf_decoded = 0;
+        supplementFlag = 0;
+        c128_link = 0;
         u_chars = 0;
         p_chars = 0;
         numrows = numcols = num_codewords = 0;
@@ -184,6 +191,149 @@ TEST_F(StackedReportTest, MicroPdf417Names)
     EXPECT_TRUE(has(text, "  *=Fixed by Error Correction")) << text;
     EXPECT_TRUE(has(text, "  #=(Not Decoded)")) << text;
     EXPECT_EQ(seclevel, 6);
+}
+
+// A MicroPDF417 read from the row scans: u_detected stays clear, the
+// symbology and the row-scan decode make it a decoded MicroPDF417.
+TEST_F(StackedReportTest, MicroPdf417ReadFromTheRowScans)
+{
+    LinearAccumulator symbol(16, "ROW SCANS", {kCleanScan});
+    p_detected = 0;
+    p_decoded = 0;
+    cca_updf_decoded = 1;
+    u_chars = 9;
+    seclevel = 7;
+    op_settings1.SetPrintCodewords(1);
+    const std::string text = report();
+    EXPECT_TRUE(has(text, "Symbology:uPDF\r\nData:\r\nROW SCANS")) << text;
+    EXPECT_TRUE(has(text, "uPDF Decode:  12 CWs")) << text;
+    EXPECT_NE(text.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << text;
+    EXPECT_TRUE(has(text, "Raw uPDF Codewords:")) << text;
+    EXPECT_STREQ(guiResults.primary.data, "ROW SCANS");
+}
+
+// A composite: an EAN-13 primary and a CC-A component decoded from the row
+// scans, the unused error correction at 100%.
+class CompositeReportTest : public StackedReportTest {
+protected:
+    void install(int linearTenths, int componentTenths) { parts.install(linearTenths, componentTenths); }
+
+    std::string compositeReport()
+    {
+        print_composite_report(&qm);
+        closeFiles();
+        return printTxt();
+    }
+
+    CompositeAccumulators parts{kCleanScan};
+    LinearAccumulator &primary = parts.primary;
+    LinearAccumulator &component = parts.component;
+};
+
+// The overall grade is the component's unless the primary's symbol grade is
+// lower; the joined data, then the two reports under their headings.
+TEST_F(CompositeReportTest, OverallGradeIsTheLowerPartAndBothReportsFollow)
+{
+    struct Case {
+        int linear, component;
+        const char *grade, *numeric;
+    };
+    const Case cases[] = {
+        {20, 30, "C(2.0)", "2.0"},
+        {35, 28, "B(2.8)", "2.8"},
+        {31, 31, "B(3.1)", "3.1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grade);
+        closeFiles();
+        openFiles();
+        install(c.linear, c.component);
+        const std::string text = compositeReport();
+        EXPECT_NE(text.find("UCC Composite Data:\r\n9501101530003\r\n10ABC123\r\n"), std::string::npos) << text;
+        EXPECT_TRUE(has(text, std::string("Overall Symbol Grade: ") + c.grade)) << text;
+        const size_t first = text.find("\r\nPrimary Component:\r\nSymbology: EAN13\r\n");
+        const size_t second = text.find("\r\nSecondary Component:\r\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_LT(first, second);
+        EXPECT_NE(text.find("Symbology:CCA\r\nDecoded Composite Data:\r\n10ABC123\r\n", second), std::string::npos)
+            << text;
+        EXPECT_STREQ(guiResults.iso15415Grade, c.grade);
+        EXPECT_STREQ(guiResults.overallNumericalGrade, c.numeric);
+        EXPECT_EQ(guiResults.hasSecondary, 1);
+        EXPECT_STREQ(guiResults.primary.data, "9501101530003");
+        EXPECT_STREQ(guiResults.secondary.data, "10ABC123");
+        EXPECT_EQ(guiResults.secondary.dataLen, 8);
+        // The component's report leaves it the current accumulator.
+        EXPECT_EQ(qm.current_accum, component.accum);
+    }
+}
+
+// The lines of a composite whose other part was not found: a link flag seen
+// (DataBar's or Code 128's) without a component, or a component alone.
+TEST_F(StackedReportTest, FailedCompositeLines)
+{
+    struct Case {
+        int supplement, link;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {1, 0, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n"},
+        {0, 1, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n"},
+        {0, 0, " \r\nPrimary Component NOT FOUND\r\n \r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        closeFiles();
+        openFiles();
+        supplementFlag = c.supplement;
+        c128_link = static_cast<uint8_t>(c.link);
+        guiResults.iso15415Grade[0] = '\0';
+        print_failed_composite();
+        closeFiles();
+        const std::string text = printTxt();
+        EXPECT_NE(text.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos)
+            << text;
+        EXPECT_STREQ(guiResults.iso15415Grade, "F(0.0)");
+    }
+}
+
+// The legacy display lines: the overall grade from the primary's letter
+// grading (its continuous grade set apart to show it is not read), and the
+// joined data (13 + 8 = 21 characters here) in 20-character slices.
+TEST_F(CompositeReportTest, LegacyDisplayLines)
+{
+    install(20, 30);
+    op_settings1.SetUseContinuousGrading(1);
+    primary.accum->average_profile.scan_cgrade = 36;
+    ASSERT_NE(cresults_text_lines(0), nullptr);
+    EXPECT_STREQ(cresults_text_lines(0), "Overall Grade:C(2.0)");
+    ASSERT_NE(cresults_text_lines(1), nullptr);
+    EXPECT_STREQ(cresults_text_lines(1), "950110153000310ABC12");
+    ASSERT_NE(cresults_text_lines(2), nullptr);
+    EXPECT_STREQ(cresults_text_lines(2), "3");
+    EXPECT_EQ(cresults_text_lines(3), nullptr);
+}
+
+// 45 joined characters: slice 3 is characters 40-44. Past 200 characters the
+// joined text is cut: slice 10 ends at character 199, and slice 12 is past
+// the data.
+TEST_F(CompositeReportTest, LegacyDisplaySlicesOfLongData)
+{
+    install(30, 30);
+    const std::string first(25, 'p');
+    const std::string second = std::string(15, 'c') + "01234";
+    std::strcpy(primary.accum->average_profile.decoded_data, first.c_str());
+    std::strcpy(component.accum->average_profile.decoded_data, second.c_str());
+    ASSERT_NE(cresults_text_lines(3), nullptr);
+    EXPECT_STREQ(cresults_text_lines(3), "01234");
+    EXPECT_EQ(cresults_text_lines(4), nullptr);
+
+    std::strcpy(primary.accum->average_profile.decoded_data, std::string(150, 'p').c_str());
+    std::strcpy(component.accum->average_profile.decoded_data, (std::string(30, 'c') + std::string(40, 'z')).c_str());
+    ASSERT_NE(cresults_text_lines(10), nullptr);
+    EXPECT_STREQ(cresults_text_lines(10), std::string(20, 'z').c_str());
+    EXPECT_EQ(cresults_text_lines(12), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+// The printed reports and serial records of a GS1 composite and a
+// MicroPDF417 verified from camera frames by qmverify: the composite's joined
+// data, its overall grade (the one qmverify prints) and the two component
+// reports; the MicroPDF417's data, matrix, pattern and codeword lines.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/RenderFrame.h"
+#include "tests/support/RenderSymbol.h"
+#include "tests/engine/xmlreport/XmlText.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+using qmtest::Line;
+
+const char kReportOptions[] = "--set UpdfEnter=1 --set PrintAve=1 --set AutoSend=1";
+
+qmtest::Frame Render(const qmtest::SymbolSpec &spec)
+{
+    qmtest::FrameSpec frame;
+    frame.pixelsPerModule = 4;
+    frame.dark = 20;
+    frame.light = 220;
+    frame.blurSigma = 1.2;
+    frame.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
+}
+
+qmtest::SymbolSpec composite(int symbology, const std::string &primary, const std::string &component)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.primary = primary;
+    spec.data = component;
+    spec.option1 = 1;  // CC-A
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    return spec;
+}
+
+// The grade text of a report, "%c(%d.%d)", from qmverify's grade= and value=.
+std::string grade_text(const Line &l)
+{
+    char text[16];
+    const int tenths = static_cast<int>(l.value * 10 + 0.5);
+    std::snprintf(text, sizeof text, "%c(%d.%d)", l.grade, tenths / 10, tenths % 10);
+    return text;
+}
+
+// report.xml passes xmllint; its text.
+std::string linted_report(const qmtest::TempDir &dir)
+{
+    const std::string lint = "xmllint --noout " + dir.file("work/report.xml") + " 2>" + dir.file("lint.txt");
+    EXPECT_EQ(std::system(lint.c_str()), 0) << qmtest::readFile(dir.file("lint.txt"));
+    return qmtest::readFile(dir.file("work/report.xml"));
+}
+
+// The Grade and ValueGrade of the section's first GradeInfo equal qmverify's.
+void expect_grade(const std::string &section, const Line &l)
+{
+    const std::vector<std::string> grades = qmtest::texts(section, "Grade");
+    const std::vector<std::string> values = qmtest::texts(section, "ValueGrade");
+    ASSERT_FALSE(grades.empty()) << section;
+    ASSERT_FALSE(values.empty()) << section;
+    EXPECT_EQ(grades[0], std::string(1, l.grade)) << section;
+    char value[16];
+    std::snprintf(value, sizeof value, "%.1f", l.value);
+    EXPECT_EQ(values[0], value) << section;
+}
+
+// EAN-13 9501101530003 with a CC-A holding AI 10 "ABC123": the data lines
+// print the primary's 13 digits and then the component's AI and value (no
+// parentheses: the report's printable form); the linear report comes under
+// "Primary Component:", the CC-A's under "Secondary Component:", and the
+// serial file has one record per part.
+TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
+{
+    qmtest::TempDir dir;
+    const Line l =
+        qmtest::verify_frame(Render(composite(BARCODE_EANX_CC, "9501101530003", "[10]ABC123")), kReportOptions, dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.data, "950110153000310ABC123");
+
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find("\r\nUCC Composite Data:\r\n9501101530003\r\n10ABC123\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nOverall Symbol Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
+    const size_t primary =
+        print.find("\r\nPrimary Component:\r\nSymbology: EAN13\r\nDecoded Data:\r\n9501101530003\r\n");
+    const size_t secondary = print.find("\r\nSecondary Component:\r\n");
+    ASSERT_NE(primary, std::string::npos) << print;
+    ASSERT_NE(secondary, std::string::npos) << print;
+    EXPECT_LT(primary, secondary);
+    EXPECT_NE(print.find("Symbology:CCA\r\nDecoded Composite Data:\r\n10ABC123\r\n", secondary), std::string::npos)
+        << print;
+    EXPECT_NE(print.find("\r\nSecondary Comp Grade: ", secondary), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nANSI/ISO SRPParameter Avg Values:\r\n1.UEC: ", secondary), std::string::npos) << print;
+
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    const size_t second = serial.find("\r\nSymbology:CCA,Data:10ABC123, SYMBOL ANSI GRADE:");
+    EXPECT_EQ(serial.rfind("Symbology:EAN13,Data:9501101530003, SYMBOL ANSI GRADE:", 0), 0u) << serial;
+    EXPECT_NE(second, std::string::npos) << serial;
+
+    // The composite's entry: its name, the overall grade in section 10, then
+    // the linear entry and the component's, each with its own grading.
+    const std::string xml = linted_report(dir);
+    const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+    ASSERT_EQ(names.size(), 3u) << xml;
+    EXPECT_EQ(names[0], "GS1 Composite (EAN13+CCA)");
+    EXPECT_EQ(names[1], "EAN13");
+    EXPECT_EQ(names[2], "CCA");
+    const std::string overall = qmtest::section(xml, 10);
+    EXPECT_NE(xml.find("sectionType=\"GradingInfo\" sectionTitle=\"Overall Symbol Grade\" sectionID=\"10\""),
+              std::string::npos)
+        << xml;
+    expect_grade(overall, l);
+    EXPECT_LT(xml.find("sectionID=\"10\""), xml.find("<SymbologyType>EAN13<"));
+    // "950110153000310ABC123" in base64.
+    EXPECT_NE(xml.find("OTUwMTEwMTUzMDAwMzEwQUJDMTIz"), std::string::npos) << xml;
+}
+
+// A MicroPDF417 of 2 columns: "Data:" (no "Decoded ... Data:"), the grade
+// qmverify prints, the "u" matrix and codeword names and the RAP grade line.
+TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.data = "MICROPDF REPORT";
+    spec.option2 = 2;
+    spec.quietZones = true;
+    qmtest::TempDir dir;
+    const Line l =
+        qmtest::verify_frame(Render(spec), std::string(kReportOptions) + " --set PrintCodewords=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    ASSERT_EQ(l.code, 16);
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find("\r\nSymbology:uPDF\r\nData:\r\nMICROPDF REPORT\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nOverall ISO/ANSI Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
+    EXPECT_EQ(print.find("Decoded PDF Data:"), std::string::npos) << print;
+    EXPECT_EQ(print.find("Decoded uPDF Data:"), std::string::npos) << print;
+    // 15 characters: the text latch and 8 pairs are 9 data codewords, more
+    // than the 8 of 2 x 8; 2 x 11 holds 13 data and 9 check codewords.
+    EXPECT_NE(print.find("\r\nuPDF Decode:  22 CWs\r\n11 Rows by 2 Cols\r\n"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << print;
+    EXPECT_EQ(print.find("Start/Stop"), std::string::npos) << print;
+    EXPECT_NE(print.find("\r\nRaw uPDF Codewords:\r\n"), std::string::npos) << print;
+
+    const std::string xml = linted_report(dir);
+    expect_grade(qmtest::section(xml, 1), l);
+}
+
+// The compaction mode of a CC-A from its first bits (ISO/IEC 24723, 5.3.3):
+// "0" general purpose; "10" data starting with AI 10 or with AI 11 or 17
+// (then the date, or "11" for none, and AI 10); "11" data starting with
+// AI 90. The mode is printed as the text line and as the XML parameter; a
+// PDF417 has none.
+TEST(QmverifyCompositeReport, CompactionModeOfTheComponent)
+{
+    struct Case {
+        const char *component, *mode;
+    };
+    const Case cases[] = {
+        {"[21]ABC123", "0 (General Purpose)"},
+        {"[10]ABC123", "2 (Lot/Exp)"},
+        {"[17]150101[10]ABC123", "2 (Lot/Exp)"},
+        {"[90]ABC123", "3 (AI90)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.component);
+        qmtest::TempDir dir;
+        const Line l =
+            qmtest::verify_frame(Render(composite(BARCODE_EANX_CC, "9501101530003", c.component)), kReportOptions, dir);
+        ASSERT_EQ(l.decoded, 1);
+        ASSERT_EQ(l.code, 4);
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string("\r\nCompression Mode=") + c.mode + "\r\n"), std::string::npos) << print;
+        const std::string xml = linted_report(dir);
+        const std::vector<std::string> data = qmtest::between(xml, "<Name>Compression Mode</Name>", "</Data>");
+        ASSERT_EQ(data.size(), 1u) << xml;
+        EXPECT_NE(data[0].find(std::string("<Data>") + c.mode), std::string::npos) << data[0];
+    }
+
+    qmtest::SymbolSpec pdf;
+    pdf.symbology = BARCODE_PDF417;
+    pdf.data = "NO COMPONENT";
+    pdf.quietZones = true;
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(Render(pdf), "--set PdfEnter=1 --set PrintAve=1 --set AutoSend=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Compression Mode"), std::string::npos);
+    EXPECT_EQ(linted_report(dir).find("Compression Mode"), std::string::npos);
+}
+
+// The rows of a composite frame: the component's first row, the first and
+// last rows of the separator between the parts (rows with clearly fewer dark
+// pixels than the parts') and the linear part's last row.
+struct CompositeRows {
+    int top = -1, separatorTop = -1, separatorBottom = -1, bottom = -1;
+};
+
+CompositeRows composite_rows(const qmtest::Frame &f)
+{
+    std::vector<int> dark(static_cast<size_t>(f.height), 0);
+    int most = 0;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x)
+            dark[static_cast<size_t>(y)] += f.at(x, y) < 120 ? 1 : 0;
+        most = std::max(most, dark[static_cast<size_t>(y)]);
+    }
+    CompositeRows r;
+    for (int y = 0; y < f.height; ++y) {
+        const int d = dark[static_cast<size_t>(y)];
+        if (d == 0)
+            continue;
+        if (r.top < 0)
+            r.top = y;
+        r.bottom = y;
+        // Past the component's first rows (whose start pattern may be short).
+        if (y > r.top + 8 && r.separatorBottom < 0 && 5 * d < 4 * most) {
+            if (r.separatorTop < 0)
+                r.separatorTop = y;
+        } else if (r.separatorTop >= 0 && r.separatorBottom < 0) {
+            r.separatorBottom = y - 1;
+        }
+    }
+    return r;
+}
+
+void paint_light(qmtest::Frame &f, int from, int to)
+{
+    for (int y = std::max(0, from); y <= std::min(f.height - 1, to); ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] = 220;
+}
+
+// A DataBar composite with one part painted out: the component (the
+// DataBar's link flag then announces a composite that is not there), or the
+// DataBar (the CC-A stands alone). Both grade F(0.0) in the report, each
+// with its line and, in report.xml, its phrase, the F grade of the overall
+// section and the found part's own entry nested.
+TEST(QmverifyCompositeReport, DataBarCompositeWithAPartPaintedOut)
+{
+    const qmtest::Frame whole = Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123"));
+    const CompositeRows rows = composite_rows(whole);
+    ASSERT_GT(rows.separatorTop, rows.top);
+    ASSERT_GT(rows.separatorBottom, rows.separatorTop);
+    ASSERT_GT(rows.bottom, rows.separatorBottom);
+    struct Case {
+        bool componentOut;
+        const char *lines, *note, *nestedName, *data;
+    };
+    const Case cases[] = {
+        {true, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n",
+         "Link flag SET but Composite Symbol not found", "GS1 DataBar", "0109501101530003"},
+        {false, " \r\nPrimary Component NOT FOUND\r\n \r\n", "Primary Component not found", "CCA", "10ABC123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nestedName);
+        qmtest::Frame f = whole;
+        if (c.componentOut)
+            paint_light(f, rows.top - 8, rows.separatorTop - 1);
+        else
+            paint_light(f, rows.separatorBottom + 1, rows.bottom + 8);
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(f, "--set RssEnabled=2 --set PrintAve=1 --set AutoSend=1", dir);
+        ASSERT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.data, c.data);
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos)
+            << print;
+        const std::string xml = linted_report(dir);
+        const std::string overall = qmtest::section(xml, 10);
+        ASSERT_FALSE(qmtest::texts(overall, "Grade").empty()) << xml;
+        EXPECT_EQ(qmtest::texts(overall, "Grade").at(0), "F");
+        EXPECT_EQ(qmtest::texts(overall, "ValueGrade").at(0), "0.0");
+        const std::vector<std::string> notes = qmtest::texts(overall, "Note");
+        EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << overall;
+        const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+        ASSERT_EQ(names.size(), 2u) << xml;
+        EXPECT_EQ(names[1], c.nestedName);
+    }
+}
+
+}  // namespace
