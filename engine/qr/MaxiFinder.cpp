@@ -112,8 +112,9 @@ double columnEdgeFraction(const MaxiDecoder &d, int x, int p)
     return crossing(d, d.greyRows[p - 1][x], d.greyRows[p][x]);
 }
 
-// Within this the bull's eye is taken for round: the diameter across a
-// small symbol's rings is measured to about a pixel.
+// Within this share, or within two pixels of its diameter, the bull's eye
+// is taken for round: each end of a diameter is measured to about a pixel,
+// which on a small symbol is more than this share.
 constexpr double kRoundWithin = 0.04;
 
 bool pairsInBand(const int *r, double lo, double hi)
@@ -199,7 +200,7 @@ int MaxiDecoder::FindCenter()
                                             columnEdgeFraction(*this, xc, bottom9)
                                       : 0;
             finderAspect = height > 0 && finderDiameter > 0 ? height / finderDiameter : 1;
-            if (std::fabs(finderAspect - 1) < kRoundWithin)
+            if (std::fabs(finderAspect - 1) < std::max(kRoundWithin, 2.0 / finderDiameter))
                 finderAspect = 1;
             finderSpan = L;
             centerX = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2 - 1;

@@ -17,6 +17,7 @@
 #include "engine/qr/MaxiDecoder.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/Pgm.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -518,6 +519,32 @@ std::vector<Case> smallAndDense()
 
 INSTANTIATE_TEST_SUITE_P(SmallAndDense, MaxiFrames, ::testing::ValuesIn(smallAndDense()),
                          [](const ::testing::TestParamInfo<Case> &i) { return i.param.name; });
+
+// Round symbols of 3.2 to 3.9 pixels a module, tiled or beside other
+// symbols: the bull's eye measured down its column differs from its width by
+// a pixel at each end, more than 4 % of a diameter of about 25 pixels, yet
+// the symbol is not stretched and reads with its lattice taken for regular.
+TEST(MaxiSmallFrames, SmallRoundSymbolsAreNotTakenForStretched)
+{
+    const std::pair<const char *, std::vector<std::string>> frames[] = {
+        {"897QT95UZGKR19KZKO1V",
+         {"-b", "57", "-d", "897QT95UZGKR19KZKO1V", "--tile", "2x2,3", "--ppm", "3.87", "--centre", "619.95,464.31",
+          "--angle", "51.6", "--dark", "31", "--light", "192", "--noise", "2.12", "--seed", "76780", "--blur",
+          "1.08"}},
+        {"1RIMGOCY4E7OKGS2NI92X",
+         {"-b", "57", "-d", "1RIMGOCY4E7OKGS2NI92X", "--tile", "2x2,2", "--ppm", "3.2", "--centre", "658.43,463.17",
+          "--angle", "339.09", "--dark", "10", "--light", "186", "--noise", "0.79", "--seed", "50335", "--blur",
+          "0.89"}},
+    };
+    for (const auto &[data, arguments] : frames) {
+        SCOPED_TRACE(data);
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(qmtest::renderCommand(qmtest::parseRenderCommand(arguments)),
+                                            std::string(kEnable) + " --set ImageAperture=2108", dir);
+        ASSERT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.data, qmtest::printed(data));
+    }
+}
 
 Case mode(const char *name, int m, const char *data, const char *primary, const char *expected)
 {
