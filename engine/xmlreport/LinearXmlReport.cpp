@@ -125,6 +125,17 @@ void add_grade_notes(ElementGradeInfo *info, const ANSI_Accum &a, const ANSI_Acc
 
 }  // namespace
 
+void set_formal_grade(ElementGradeInfo *info, int aperture, int wavelength, const char *valueGrade)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%02d", aperture);
+    info->SetAperture(text);
+    std::snprintf(text, sizeof text, "%d", wavelength);
+    info->SetWavelength(text);
+    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
+    info->SetFormalGrade(text);
+}
+
 void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *valueGrade)
 {
     const Settings &s = *currentSystemSetup;
@@ -132,27 +143,16 @@ void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *val
     const int wavelength = s.Wavelength();
     if (spot == 0 && check->aperture == 0)
         return;
-    char text[192];
-    if (s.Camera() != 0) {
-        const int aperture = check->aperture / 10;
+    const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
+    if (wavelength != 0) {
+        set_formal_grade(info, aperture, wavelength, valueGrade);
+    } else if (s.Camera() != 0) {
+        char text[192];
         std::snprintf(text, sizeof text, "%02d", aperture);
         info->SetAperture(text);
-        if (wavelength != 0) {
-            std::snprintf(text, sizeof text, "%d", wavelength);
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-        } else {
-            std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
-            info->SetWavelength(text);
-            std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
-        }
-        info->SetFormalGrade(text);
-    } else if (wavelength != 0) {
-        std::snprintf(text, sizeof text, "%02d", spot);
-        info->SetAperture(text);
-        std::snprintf(text, sizeof text, "%d", wavelength);
+        std::snprintf(text, sizeof text, "W  %s", report_phrase(121));
         info->SetWavelength(text);
-        std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, spot, wavelength);
+        std::snprintf(text, sizeof text, "%s/%02d/W  %s", valueGrade, aperture, report_phrase(121));
         info->SetFormalGrade(text);
     }
 }

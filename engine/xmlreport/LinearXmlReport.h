@@ -27,6 +27,9 @@ void append_pass_grade_block(BWXmlReport::ElementReportSection *section, bool pa
 // PASS fails when gradeLetter is below the lowest acceptable letter.
 void append_gs1_block(BWXmlReport::ElementReportSection *section, const char *result, char gradeLetter, int code,
                       bool record = true);
+// Aperture "%02d", wavelength "%d" and formal grade "<value>/<aperture>/
+// <wavelength>" of a grade block.
+void set_formal_grade(BWXmlReport::ElementGradeInfo *info, int aperture, int wavelength, const char *valueGrade);
 // Aperture, wavelength and formal grade of a grade block with the value
 // grade valueGrade, when the settings or the engine record give an aperture;
 // the camera's broadband light is named when no wavelength is set.

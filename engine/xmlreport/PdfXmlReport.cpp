@@ -321,16 +321,6 @@ ElementReportSection *codeword_section()
 
 }  // namespace
 
-void set_formal_grade(ElementGradeInfo *info, int aperture, int wavelength, const char *valueGrade)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "%02d", aperture);
-    info->SetAperture(text);
-    std::snprintf(text, sizeof text, "%d", wavelength);
-    info->SetWavelength(text);
-    std::snprintf(text, sizeof text, "%s/%02d/%d", valueGrade, aperture, wavelength);
-    info->SetFormalGrade(text);
-}
 
 ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
 {
