@@ -18,6 +18,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/VerificationEntry.h"
 #include "engine/aztec/AztecDriver.h"
+#include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
@@ -49,6 +50,8 @@ protected:
         tdm = nullptr;
         delete dvi;
         dvi = nullptr;
+        // The reports read the record a run reported: it went with dvi.
+        set_dmx_verinfo(nullptr);
         delete bmp;
         bmp = nullptr;
         CleanUpMemoryBank();

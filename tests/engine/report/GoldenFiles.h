@@ -44,6 +44,10 @@ inline Frame goldenFrame(SymbolSpec spec, double pixelsPerModule)
 template <class Print>
 std::string printedText(const TempDir &dir, const std::string &name, Print print)
 {
+    // A ready receipt printer: a stopping status or the legacy display's flag
+    // left by an earlier test would silence the report's lines.
+    error_status = 144;
+    laser_display_flag = 0;
     printerOutFile = std::fopen(dir.file(name).c_str(), "wb");
     if (printerOutFile == nullptr) {
         ADD_FAILURE() << "cannot write " << dir.file(name);

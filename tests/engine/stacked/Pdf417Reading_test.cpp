@@ -21,6 +21,7 @@
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/ReedSolomon929.h"
 #include "engine/stacked/StackedLayoutFit.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -39,6 +40,9 @@ protected:
         op_settings1.SetSpecialUecCuttoff(0);
         op_settings1.SetUseContinuousGrading(0);
         currentSystemSetup = &op_settings1;
+        // The correction's field tables, which the engine fills with its
+        // scan store.
+        InitLogTables();
         InitPDF();
         ASSERT_NE(pdfDecoder, nullptr);
         d = pdfDecoder;
