@@ -13,9 +13,11 @@
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedLayoutFit.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/stacked/StackedScanGrading.h"
 #include "engine/stacked/SymbolVersions.h"
@@ -40,6 +42,8 @@ int ref_cols = 0;
 int qualScans = 0;
 int validDecCws = 0;
 int rowCrossing = 0;
+int matchCodewords = 0;
+int reference_matrix[GRADE_MATRIX_CELLS];
 int rowDetection[GRADE_MATRIX_ROWS];
 signed char leftIndicator[GRADE_MATRIX_ROWS];
 signed char rightIndicator[GRADE_MATRIX_ROWS];
@@ -91,6 +95,58 @@ int min_int(int a, int b)
     return a < b ? a : b;
 }
 
+// The codeword just measured by its decodability (sim_char_decodability),
+// its first element at `element`, graded into the cell: each cell keeps the
+// best of its lines.
+void grade_cell(int cell, int element)
+{
+    ++matrix_hits[cell];
+    if (static_cast<int>(sim_char_decodability) > matrix_decodability[cell])
+        matrix_decodability[cell] = static_cast<signed char>(sim_char_decodability);
+
+    init_analog_parts();
+    analog_part1(element, element + 8);
+    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
+    new_ansi_scan();
+    analog_part2(element, element + 8);
+
+    const int range = full_white - full_black;
+    if (range > 0) {
+        const int sc = ((scan_max_voltage - scan_min_voltage) * 100 + range / 2) / range;
+        const int def = (scan_max_defect * 100 + range / 2) / range;
+        if (sc > matrix_contrast[cell])
+            matrix_contrast[cell] = static_cast<signed char>(sc > 127 ? 127 : sc);
+        if (def < matrix_defect[cell])
+            matrix_defect[cell] = static_cast<signed char>(def);
+    }
+    const int spread = Rmax_voltage - Rmin_voltage;
+    const int numerator = spread / 2 + scan_min_edge_contrast * 100;
+    const int mod = spread != 0 ? numerator / spread : numerator;
+    if (mod > matrix_modulation[cell])
+        matrix_modulation[cell] = static_cast<signed char>(mod > 127 ? 127 : mod);
+}
+
+// The codewords of a row record by data column, with their element indexes:
+// one column slot 1; two slots 1 and 4; three slots 2, 3, 4; four 1 .. 4.
+struct RowSlots {
+    int32_t value[4];
+    int32_t element[4];
+};
+
+RowSlots row_slots(const RowRecord &r, int columns)
+{
+    const int32_t values[4] = {r.slot1, r.slot2, r.slot3, r.slot4};
+    const int32_t elements[4] = {r.slot1Element, r.slot2Element, r.slot3Element, r.slot4Element};
+    static const int kSlots[4][4] = {{0, -1, -1, -1}, {0, 3, -1, -1}, {1, 2, 3, -1}, {0, 1, 2, 3}};
+    RowSlots s{{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    for (int c = 0; c < columns && c < 4; ++c) {
+        const int slot = kSlots[columns - 1][c];
+        s.value[c] = values[slot];
+        s.element[c] = elements[slot];
+    }
+    return s;
+}
+
 }  // namespace
 
 int letter_grade_to_number(char letter)
@@ -121,31 +177,111 @@ void PDF417Decoder::GradeCodeword(int row, int column, int element)
     const int cell = row * numCols + column;
     if (cell < 0 || cell >= GRADE_MATRIX_CELLS || element < 1 || element + 8 >= MAX_ELEMENTS)
         return;
-    ++matrix_hits[cell];
     pdf_mark_decodability(0, element, load_buf, 0, (element & 1) == 0);
-    if (static_cast<int>(sim_char_decodability) > matrix_decodability[cell])
-        matrix_decodability[cell] = static_cast<signed char>(sim_char_decodability);
+    grade_cell(cell, element);
+}
 
-    init_analog_parts();
-    analog_part1(element, element + 8);
-    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
-    new_ansi_scan();
-    analog_part2(element, element + 8);
-
-    const int range = full_white - full_black;
-    if (range > 0) {
-        const int sc = ((scan_max_voltage - scan_min_voltage) * 100 + range / 2) / range;
-        const int def = (scan_max_defect * 100 + range / 2) / range;
-        if (sc > matrix_contrast[cell])
-            matrix_contrast[cell] = static_cast<signed char>(sc > 127 ? 127 : sc);
-        if (def < matrix_defect[cell])
-            matrix_defect[cell] = static_cast<signed char>(def);
+void init_reference_matrix(const int *codewords, int rows, int columns)
+{
+    ref_rows = rows;
+    ref_cols = columns;
+    matchCodewords = 0;
+    validDecCws = 0;
+    qualScans = 0;
+    rowCrossing = 0;
+    for (int r = 0; r < rows && r < GRADE_MATRIX_ROWS; ++r)
+        rowDetection[r] = 0;
+    for (int *counts : {decodability_grade_counts, modulation_grade_counts, defect_grade_counts, contrast_grade_counts})
+        std::memset(counts, 0, 6 * sizeof *counts);
+    for (int cell = 0; cell < rows * columns && cell < GRADE_MATRIX_CELLS; ++cell) {
+        reference_matrix[cell] = codewords != nullptr ? codewords[cell] : -1;
+        // A cell no line graded is never taken for one that was.
+        matrix_hits[cell] = 0;
+        matrix_contrast[cell] = 0;
+        matrix_modulation[cell] = 0;
+        matrix_decodability[cell] = 0;
+        matrix_defect[cell] = 100;
     }
-    const int spread = Rmax_voltage - Rmin_voltage;
-    const int numerator = spread / 2 + scan_min_edge_contrast * 100;
-    const int mod = spread != 0 ? numerator / spread : numerator;
-    if (mod > matrix_modulation[cell])
-        matrix_modulation[cell] = static_cast<signed char>(mod > 127 ? 127 : mod);
+}
+
+void gradeParamsCws(const RowRecord &record, int row, int columns, int rows)
+{
+    if (row < 0 || row >= rows || columns < 1 || columns > 4 || (row + 1) * columns > GRADE_MATRIX_CELLS)
+        return;
+    const RowSlots slots = row_slots(record, columns);
+    for (int c = 0; c < columns; ++c) {
+        const int32_t value = slots.value[c];
+        const int cell = row * columns + c;
+        if (!valid_field(value) || value % 929 != reference_matrix[cell])
+            continue;
+        const int element = slots.element[c] + 1;
+        if (element < 1 || element + 8 >= MAX_ELEMENTS || element + 8 > data_len)
+            continue;
+        pdf_mark_decodability(0, element, load_buf, 0, 0);
+        const uint16_t decodability = sim_char_decodability;
+        grade_cell(cell, element);
+        // The reflectance pass starts a fresh scan measure: the codeword's
+        // decodability is the line's afterwards.
+        sim_scan_decodability = decodability;
+    }
+}
+
+void SetUpCwYieldParams(const RowRecord &record, int row, int columns)
+{
+    if (row < 0 || row >= ref_rows || columns < 1 || columns > 4 || (row + 1) * columns > GRADE_MATRIX_CELLS)
+        return;
+    const RowSlots slots = row_slots(record, columns);
+    for (int c = 0; c < columns; ++c) {
+        const int32_t value = slots.value[c];
+        if (!valid_field(value))
+            continue;
+        const int codeword = value % 929;
+        ++validDecCws;
+        if (codeword == reference_matrix[row * columns + c]) {
+            ++matchCodewords;
+            continue;
+        }
+        if (row > 0 && codeword == reference_matrix[(row - 1) * columns + c])
+            ++rowCrossing;
+        if (row + 1 < ref_rows && codeword == reference_matrix[(row + 1) * columns + c])
+            ++rowCrossing;
+    }
+}
+
+void verify_row_codewords(const RowRecord &record)
+{
+    if (doVerifyCws == 0 || ccaVersion == nullptr)
+        return;
+    const SymbolVersion &v = *ccaVersion;
+    // The RAP numbers name the row whichever way up the symbol lies; a
+    // 3-column CC-A has no left RAP column.
+    const bool leftColumn = !(v.rapOffset == CCA_RAP_OFFSET && v.columns == 3);
+    const bool hasLeft = leftColumn && valid_field(record.leftRap);
+    const bool hasRight = valid_field(record.rightRap);
+    int row;
+    if (hasLeft)
+        row = GetRowFromRap(record.leftRap, 0);
+    else if (hasRight)
+        row = GetRowFromRap(record.rightRap, v.columns >= 3 ? 2 : 1);
+    else
+        return;
+    // A misread RAP names a row outside the symbol: it grades and counts
+    // nothing.
+    if (row < 0 || row >= v.rows || row >= ref_rows)
+        return;
+    gradeParamsCws(record, row, v.columns, v.rows);
+    if (doCwYield == 0)
+        return;
+    const RowSlots slots = row_slots(record, v.columns);
+    bool anyCodeword = false;
+    for (int c = 0; c < v.columns; ++c)
+        anyCodeword = anyCodeword || valid_field(slots.value[c]);
+    const bool inner = row != 0 && row != v.rows - 1;
+    if ((inner && anyCodeword) || (hasLeft && hasRight)) {
+        ++rowDetection[row];
+        ++qualScans;
+        SetUpCwYieldParams(record, row, v.columns);
+    }
 }
 
 void set_special_uec_cuttoffs()

@@ -8,6 +8,7 @@
 // modified unused-error-correction method.
 
 struct Quilmark;
+struct RowRecord;
 
 // One cell per codeword, row-major with rows x columns of the symbol (a
 // PDF417 with both row-indicator columns: up to 90 x 32).
@@ -38,6 +39,11 @@ extern int ref_cols;
 extern int qualScans;
 extern int validDecCws;
 extern int rowCrossing;
+// MicroPDF417 and composite: codewords read equal to the decoded one.
+extern int matchCodewords;
+// MicroPDF417 and composite: the decoded codewords, rows x data columns,
+// that each codeword read is compared with.
+extern int reference_matrix[GRADE_MATRIX_CELLS];
 extern int rowDetection[GRADE_MATRIX_ROWS];
 extern signed char leftIndicator[GRADE_MATRIX_ROWS];
 extern signed char rightIndicator[GRADE_MATRIX_ROWS];
@@ -64,6 +70,20 @@ int letter_grade_to_number(char letter);
 // Per-line data extents of the codeword grading cleared.
 void init_grade_codeword();
 void InitRowIndicatorsGrade();
+// MicroPDF417 and composite: the decoded codewords (rows x columns) become
+// the reference of the cells, whose values, hits and counters start afresh.
+void init_reference_matrix(const int *codewords, int rows, int columns);
+// The codewords of a MicroPDF417 or composite row read on the current line
+// that equal the decoded ones of symbol row `row` are graded into its cells;
+// a row outside 0 .. rows - 1 grades nothing.
+void gradeParamsCws(const RowRecord &record, int row, int columns, int rows);
+// The row's codewords counted for the codeword yield against symbol row
+// `row` (inside the reference matrix).
+void SetUpCwYieldParams(const RowRecord &record, int row, int columns);
+// The codeword grading and yield of the line's row when codeword
+// verification is on: the symbol row from the row's left RAP, else its right
+// RAP; rows outside the symbol reach neither the cells nor the counters.
+void verify_row_codewords(const RowRecord &record);
 // Grade of the matrix cells of a parameter (8, 5, 6, 3); counts receives the
 // data codewords per level.
 char modified_uec(const signed char *cells, int param, int *counts);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/linear/DataBar.h"
+#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DecodeTables.h"
 
 char u_detected;
@@ -867,7 +868,6 @@ int dcdU2D(const uint32_t *x, int n, char *)
         voteData2(*rowInfo);
     else
         voteData34(*rowInfo);
-    // pending: the codeword grading of the line's row and its yield
-    // counters, with the MicroPDF417 codeword verification.
+    verify_row_codewords(*rowInfo);
     return 0;
 }

@@ -401,6 +401,12 @@ void copy_pdf417_results()
     }
 }
 
-// pending: the codeword verification of MicroPDF417 and components.
-void InitVerifyCws(int *, int, int) {}
+void InitVerifyCws(int *codewords, int rows, int columns)
+{
+    doVerifyCws = 1;
+    doCwYield = 1;
+    init_reference_matrix(codewords, rows, columns);
+    init_grade_codeword();
+    InitRowIndicatorsGrade();
+}
 
