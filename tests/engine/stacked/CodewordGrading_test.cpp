@@ -305,6 +305,33 @@ TEST_F(CodewordGradingTest, TheLinesRapsNameTheRowGradedAndCounted)
     }
 }
 
+// A 3-column CC-A has no left RAP column: a number read there names no row,
+// the right RAP does (start 10 + 2 x 32 - 52 = 22: right RAP 24 is row 2).
+TEST_F(CodewordGradingTest, AThreeColumnComponentTakesItsRowFromTheRightRap)
+{
+    version.startRap = 10;
+    version.rows = 4;
+    version.columns = 3;
+    version.rapOffset = CCA_RAP_OFFSET;
+    int reference[12];
+    for (int k = 0; k < 12; ++k)
+        reference[k] = 300 + k;
+    InitVerifyCws(reference, 4, 3);
+    RowRecord r{};
+    r.slot1 = -3;
+    r.slot2 = 306;
+    r.slot3 = 307;
+    r.slot4 = 308;
+    r.leftRap = 11;
+    r.centreRap = -1;
+    r.rightRap = 24;
+    verify_row_codewords(r);
+    EXPECT_EQ(matrix_hits[6] + matrix_hits[7] + matrix_hits[8], 3);
+    EXPECT_EQ(matrix_hits[3] + matrix_hits[4] + matrix_hits[5], 0);
+    EXPECT_EQ(rowDetection[2], 1);
+    EXPECT_EQ(matchCodewords, 3);
+}
+
 // An inner row with a RAP but no codeword read is not a counted line; with
 // yield counting off (or verification off) a row is graded (or not) but
 // never counted.
