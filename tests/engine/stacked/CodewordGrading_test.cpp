@@ -104,6 +104,20 @@ protected:
         return r;
     }
 
+    // The version record the line's RAPs are read against, its reference
+    // codewords first, first + 1, .. row by row, verification switched on.
+    void verifiedSymbol(int startRap, int rows, int columns, int rapOffset, int first)
+    {
+        version.startRap = startRap;
+        version.rows = rows;
+        version.columns = columns;
+        version.rapOffset = rapOffset;
+        for (int k = 0; k < rows * columns && k < 12; ++k)
+            reference[k] = first + k;
+        InitVerifyCws(reference, rows, columns);
+    }
+
+    int reference[12] = {};
     uint32_t widths[kElements] = {};
     unsigned char pos[kElements] = {};
     unsigned char neg[kElements] = {};
@@ -255,13 +269,6 @@ TEST_F(CodewordGradingTest, YieldGradeFromTheCounters)
 // 50, 51, 52, 1, 2, 3) with RAP offset 8: right RAPs 6, 7, .. 11.
 TEST_F(CodewordGradingTest, TheLinesRapsNameTheRowGradedAndCounted)
 {
-    version.startRap = 50;
-    version.rows = 6;
-    version.columns = 2;
-    version.rapOffset = 8;
-    int reference[12];
-    for (int k = 0; k < 12; ++k)
-        reference[k] = 100 + k;
     struct Case {
         const char *name;
         int left, right;
@@ -280,7 +287,7 @@ TEST_F(CodewordGradingTest, TheLinesRapsNameTheRowGradedAndCounted)
         {"no RAP", -1, -1, 106, -1, false},
     };
     for (const Case &c : cases) {
-        InitVerifyCws(reference, 6, 2);
+        verifiedSymbol(50, 6, 2, 8, 100);
         RowRecord r = twoColumnRow(c.column0, -1);
         r.leftRap = c.left;
         r.rightRap = c.right;
@@ -309,14 +316,7 @@ TEST_F(CodewordGradingTest, TheLinesRapsNameTheRowGradedAndCounted)
 // the right RAP does (start 10 + 2 x 32 - 52 = 22: right RAP 24 is row 2).
 TEST_F(CodewordGradingTest, AThreeColumnComponentTakesItsRowFromTheRightRap)
 {
-    version.startRap = 10;
-    version.rows = 4;
-    version.columns = 3;
-    version.rapOffset = CCA_RAP_OFFSET;
-    int reference[12];
-    for (int k = 0; k < 12; ++k)
-        reference[k] = 300 + k;
-    InitVerifyCws(reference, 4, 3);
+    verifiedSymbol(10, 4, 3, CCA_RAP_OFFSET, 300);
     RowRecord r{};
     r.slot1 = -3;
     r.slot2 = 306;
@@ -337,14 +337,7 @@ TEST_F(CodewordGradingTest, AThreeColumnComponentTakesItsRowFromTheRightRap)
 // never counted.
 TEST_F(CodewordGradingTest, SwitchesAndEmptyRows)
 {
-    version.startRap = 1;
-    version.rows = 6;
-    version.columns = 2;
-    version.rapOffset = 8;
-    int reference[12];
-    for (int k = 0; k < 12; ++k)
-        reference[k] = 200 + k;
-    InitVerifyCws(reference, 6, 2);
+    verifiedSymbol(1, 6, 2, 8, 200);
     RowRecord empty = twoColumnRow(-1, -2);
     empty.leftRap = 3;
     verify_row_codewords(empty);
