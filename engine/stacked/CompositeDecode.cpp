@@ -120,11 +120,15 @@ bool image_cca_dec(int)
     total_ecc = v.ecc;
     seclevel = v.ecc - 2;
     uec_percent = unused_error_correction(v.ecc, num_erasures, num_errors);
+    // The correction names a codeword by its power in the codeword
+    // polynomial, n for the first codeword and 1 for the last; the reports
+    // mark codewords counted from the first, 0-based.
+    const int n = v.rows * v.columns;
     int k = 0;
     for (int i = 0; i < erasures && i < ERASURE_LEN; ++i)
-        errpos[k++] = erasure[i] - 1;
+        errpos[k++] = n - erasure[i];
     for (int i = 0; i < num_errors && k < SYM_LEN + ERASURE_LEN; ++i)
-        errpos[k++] = errloc[i] - 1;
+        errpos[k++] = n - errloc[i];
     errindexes = errpos;
     get_cca_cws(cwbuff);
     codewords = cwbuff;

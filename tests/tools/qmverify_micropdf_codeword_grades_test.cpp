@@ -164,3 +164,50 @@ TEST(QmverifyCodewordGrades, DamagedCodewordsLowerTheCodewordGradesAndTheYield)
 }
 
 }  // namespace
+
+namespace {
+
+// The mark the printed codeword listing ("Raw uPDF Codewords:") sets before
+// each codeword of symbol row `row` (1-based on the page): '#' erased, '*'
+// corrected, ' ' read as it was.
+std::string listedMarks(const std::string &print, int row)
+{
+    const size_t listing = print.find("Raw uPDF Codewords:");
+    if (listing == std::string::npos)
+        return "?";
+    char head[8];
+    std::snprintf(head, sizeof head, "\n%2d.", row);
+    const size_t at = print.find(head, listing);
+    if (at == std::string::npos)
+        return "?";
+    const size_t end = print.find('\r', at + 1);
+    std::string marks;
+    // Each codeword is printed " %c%03d".
+    for (size_t p = at + 4; p + 4 <= end; p += 5)
+        marks.push_back(print[p + 1]);
+    return marks;
+}
+
+// Erasures and corrections are marked on the codewords where they were
+// drawn: an unreadable codeword in row 1, column 2 and a wrong one in row 3,
+// column 3 of a 4-column, 20-row symbol; the other rows carry no mark.
+TEST(QmverifyCodewordGrades, ErasedAndCorrectedCodewordsAreMarkedWhereDrawn)
+{
+    qmtest::TempDir dir;
+    std::string data;
+    for (int i = 0; i < 90; ++i)
+        data.push_back(static_cast<char>('A' + i % 26));
+    qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
+    ASSERT_EQ(symbol.pieces.at(0).rows, 20);
+    qmtest::overwriteMicroPdf417Codeword(symbol, 0, 2, -1);
+    qmtest::overwriteMicroPdf417Codeword(symbol, 2, 3, 0);
+    const Line line = qmtest::verify_frame(render(symbol), "--set UpdfEnter=1 --set PrintAve=1 --set PrintCodewords=1", dir);
+    ASSERT_EQ(line.data, data);
+    const std::string print = qmtest::readFile(dir.file("work") + "/print.txt");
+    EXPECT_EQ(listedMarks(print, 1), "  # ") << print;
+    EXPECT_EQ(listedMarks(print, 3), "   *");
+    for (int row : {2, 4, 18, 19, 20})
+        EXPECT_EQ(listedMarks(print, row), "    ") << "row " << row;
+}
+
+}  // namespace
