@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 
 MemoryManager *memManager = nullptr;
@@ -28,6 +29,32 @@ struct Region {
 
 Region regions[kMaxRegions];
 
+// A mapping on large-page boundaries, offered to the system for large pages:
+// the planes and scan lines a verification writes then arrive in a few faults
+// of 2 MiB instead of a fault per 4 kB page (those faults were about a third
+// of the time of a whole qmverify run on a blank frame). Where the system
+// keeps to small pages the advice changes nothing; the pages are zero-filled
+// either way.
+constexpr size_t kLargePage = size_t(2) << 20;
+
+unsigned char *map_large_pages(size_t bytes)
+{
+    void *mapped = mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const uintptr_t end = start + bytes + kLargePage;
+    if (end > aligned + bytes)
+        munmap(reinterpret_cast<void *>(aligned + bytes), end - (aligned + bytes));
+    unsigned char *base = reinterpret_cast<unsigned char *>(aligned);
+    madvise(base, bytes, MADV_HUGEPAGE);
+    return base;
+}
+
 size_t aligned_cut(size_t bytes)
 {
     return (bytes + kCutAlignment - 1) & ~(kCutAlignment - 1);
@@ -50,12 +77,12 @@ unsigned char *cut_block(size_t bytes)
     }
     if (empty == nullptr)
         return nullptr;
-    const size_t bytesOfRegion = need > kRegionBytes ? need : kRegionBytes;
-    void *base = mmap(nullptr, bytesOfRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                      -1, 0);
-    if (base == MAP_FAILED)
+    const size_t wanted = need > kRegionBytes ? need : kRegionBytes;
+    const size_t bytesOfRegion = (wanted + kLargePage - 1) & ~(kLargePage - 1);
+    unsigned char *base = map_large_pages(bytesOfRegion);
+    if (base == nullptr)
         return nullptr;
-    *empty = Region{static_cast<unsigned char *>(base), bytesOfRegion, need, 1};
+    *empty = Region{base, bytesOfRegion, need, 1};
     return empty->base;
 }
 

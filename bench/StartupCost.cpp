@@ -1,6 +1,6 @@
 // What a verification costs as a whole process, start-up included: the median
 // over 21 runs of the wall time, the user and system CPU time the kernel
-// accounts to the process and the largest resident size of
+// accounts to the process, its page faults and the largest resident size of
 //   - the engine's start-up and tear-down for a 1280 x 960 frame (a child of
 //     this program that builds the facade, starts the engine and destroys
 //     the facade),
@@ -42,6 +42,7 @@ struct Sample {
     double userMs = 0;
     double systemMs = 0;
     long maxResidentKb = 0;
+    long pageFaults = 0;
 };
 
 struct Case {
@@ -79,6 +80,7 @@ bool run_once(Case &c)
     s.userMs = milliseconds(usage.ru_utime);
     s.systemMs = milliseconds(usage.ru_stime);
     s.maxResidentKb = usage.ru_maxrss;
+    s.pageFaults = usage.ru_minflt + usage.ru_majflt;
     c.samples.push_back(s);
     return WIFEXITED(status) &&
            std::find(c.expected.begin(), c.expected.end(), WEXITSTATUS(status)) != c.expected.end();
@@ -198,12 +200,14 @@ int main(int argc, char **argv)
         }
     }
     std::printf("1280 x 960 frames, median of %d runs, runs of the cases alternated:\n", kRuns);
-    std::printf("%-44s %9s %9s %9s %11s\n", "", "wall ms", "user ms", "system ms", "resident kB");
+    std::printf("%-44s %9s %9s %9s %11s %11s\n", "", "wall ms", "user ms", "system ms", "page faults",
+                "resident kB");
     for (const Case &c : cases) {
-        std::printf("%-44s %9.1f %9.1f %9.1f %11.0f\n", c.name.c_str(),
+        std::printf("%-44s %9.1f %9.1f %9.1f %11.0f %11.0f\n", c.name.c_str(),
                     median_of(c.samples, [](const Sample &s) { return s.wallMs; }),
                     median_of(c.samples, [](const Sample &s) { return s.userMs; }),
                     median_of(c.samples, [](const Sample &s) { return s.systemMs; }),
+                    median_of(c.samples, [](const Sample &s) { return double(s.pageFaults); }),
                     median_of(c.samples, [](const Sample &s) { return double(s.maxResidentKb); }));
     }
     return 0;

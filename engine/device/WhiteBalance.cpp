@@ -1,6 +1,6 @@
 #include "engine/device/WhiteBalance.h"
 
-#include <opencv2/core.hpp>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "QuilmarkCore/FFT2d.h"
 #include "engine/device/EngineFiles.h"
+#include "engine/device/OpenCvDft.h"
 
 namespace FFTToolsCore {
 
@@ -44,27 +45,40 @@ float SpanWeight(int x, float s, float e)
     return w;
 }
 
+using DftRow = int (*)(int, int, float*, float*);
+
+// The transform module, loaded once at the first transform: by the path the
+// build made it at, else by its name from the system's library path.
+DftRow loaded_dft()
+{
+    static const DftRow dft = []() -> DftRow {
+        void* module = dlopen(QM_DFT_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr)
+            module = dlopen(QM_DFT_MODULE_NAME, RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            std::fprintf(stderr, "Fourier transform module not loaded: %s\n", dlerror());
+            return nullptr;
+        }
+        return reinterpret_cast<DftRow>(dlsym(module, QM_DFT_SYMBOL));
+    }();
+    return dft;
+}
+
 } // namespace
 
 int FastFourierTransform2D::FFT(int dir, int m, float* re, float* im)
 {
-    const int n = 1 << m;
-    cv::Mat real(1, n, CV_32F, re);
-    cv::Mat imag(1, n, CV_32F, im);
-    cv::Mat planes[] = {real, imag};
-    cv::Mat complex;
-    cv::merge(planes, 2, complex);
-    const int flags = dir == 1 ? (cv::DFT_COMPLEX_OUTPUT | cv::DFT_SCALE) : (cv::DFT_COMPLEX_OUTPUT | cv::DFT_INVERSE);
-    cv::dft(complex, complex, flags);
-    // Split back into the caller's arrays: the headers keep their data.
-    cv::split(complex, planes);
-    return 1;
+    const DftRow dft = loaded_dft();
+    if (dft == nullptr)
+        return 0;
+    return dft(dir, 1 << m, re, im);
 }
 
 int FastFourierTransform2D::FFT2D(ComplexManaged (*grid)[GRID_SIZE], int nx, int ny, int dir)
 {
     int mx = 0, my = 0, px = 0, py = 0;
-    if (!Powerof2(nx, mx, px) || !Powerof2(ny, my, py) || nx > GRID_SIZE || ny > GRID_SIZE)
+    if (!Powerof2(nx, mx, px) || !Powerof2(ny, my, py) || nx > GRID_SIZE || ny > GRID_SIZE ||
+        loaded_dft() == nullptr)
         return 0;
     std::vector<float> re, im;
     try {

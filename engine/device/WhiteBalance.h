@@ -26,10 +26,12 @@ extern ComplexManaged frequencyInformation[GRID_SIZE][GRID_SIZE];
 class FastFourierTransform2D {
 public:
     // One-dimensional transform of 2^m values in place; dir 1 forward scaled
-    // by 1/2^m, anything else the inverse unscaled. Returns 1.
+    // by 1/2^m, anything else the inverse unscaled. Returns 1, or 0 when the
+    // transform module cannot be loaded.
     static int FFT(int dir, int m, float* re, float* im);
     // Rows (nx values each) then columns (ny values each); 0, with the grid
-    // untouched, when a size is not a power of two or out of the grid.
+    // untouched, when a size is not a power of two or out of the grid, or
+    // when the transform module cannot be loaded.
     static int FFT2D(ComplexManaged (*grid)[GRID_SIZE], int nx, int ny, int dir);
     static bool Powerof2(int n, int& m, int& p);
     static double log2(double x);

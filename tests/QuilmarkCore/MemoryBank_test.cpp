@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class MemoryBankTest : public ::testing::Test {
@@ -123,6 +125,37 @@ TEST_F(MemoryBankTest, ProcessResetReusesBlocksAndLeavesGlobalPoolAlone)
     EXPECT_EQ(global(4), g + 16);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(g[i], i + 1);
+}
+
+// 900 whole blocks take more than one of the bank's system mappings (64 MiB):
+// every block must arrive zero-filled, be writable from its first byte to its
+// last, and keep what was written apart from its neighbours, also after the
+// bank has been torn down and made again.
+TEST_F(MemoryBankTest, WholeBlocksAcrossMappingsAreZeroFilledWritableAndApart)
+{
+    constexpr int kBlocks = 900;
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            CleanUpMemoryBank();
+            ASSERT_EQ(AllocMemoryBank(), 1);
+        }
+        std::vector<unsigned char *> blocks;
+        for (int i = 0; i < kBlocks; ++i) {
+            unsigned char *b = global(MEMORY_BLOCK_SIZE);
+            ASSERT_NE(b, nullptr) << "block " << i;
+            ASSERT_EQ(b[0], 0) << "block " << i;
+            ASSERT_EQ(b[MEMORY_BLOCK_SIZE / 2], 0) << "block " << i;
+            ASSERT_EQ(b[MEMORY_BLOCK_SIZE - 1], 0) << "block " << i;
+            b[0] = static_cast<unsigned char>(i);
+            b[MEMORY_BLOCK_SIZE - 1] = static_cast<unsigned char>(i + 1);
+            blocks.push_back(b);
+        }
+        for (int i = 0; i < kBlocks; ++i) {
+            EXPECT_EQ(blocks[i][0], static_cast<unsigned char>(i)) << "block " << i;
+            EXPECT_EQ(blocks[i][MEMORY_BLOCK_SIZE - 1], static_cast<unsigned char>(i + 1)) << "block " << i;
+        }
+        EXPECT_EQ(memManager->global_blocks.size(), size_t(kBlocks));
+    }
 }
 
 TEST(MemoryBankLifecycle, NoBankServesNothingAndCleanUpClearsTheManager)
