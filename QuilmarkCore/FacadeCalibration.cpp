@@ -138,8 +138,8 @@ int QuilmarkCore::CalibrateWhiteBalance(unsigned char* pixels, bool compute, cha
         return wbBlackLevel;
     }
     // A calibration is good only when both files hold the new gains.
-    FFTToolsCore::WBHelper::CalculateWBFactors(pixels, imageWidth, imageHeight, wbBlackLevel, false);
-    if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) ||
+    if (!FFTToolsCore::WBHelper::CalculateWBFactors(pixels, imageWidth, imageHeight, wbBlackLevel, false) ||
+        !FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) ||
         LoadShadeArrayFromFile(factorsFile, legacyFile) != 1 ||
         !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, wbGains))
         return -1;
@@ -172,8 +172,8 @@ int QuilmarkCore::LoadShadeArrayFromFile(const char* factorsFile, const char* le
     std::fclose(file);
     if (!whole)
         return 0;
-    FFTToolsCore::WBHelper::CalculateWBFactors(gains.data(), imageWidth, imageHeight, 0, true);
-    if (!FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) || LoadSpectrumFile(factorsFile, gains.data()) != 1 ||
+    if (!FFTToolsCore::WBHelper::CalculateWBFactors(gains.data(), imageWidth, imageHeight, 0, true) ||
+        !FFTToolsCore::WBHelper::SaveWBFactorsToFile(factorsFile) || LoadSpectrumFile(factorsFile, gains.data()) != 1 ||
         !FFTToolsCore::WBHelper::SaveLegacyWBFactorsToFile(legacyFile, imageWidth, imageHeight, gains.data()))
         return 0;
     std::copy(gains.begin(), gains.end(), wbGains.data());

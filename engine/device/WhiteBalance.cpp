@@ -134,7 +134,7 @@ int FastFourierTransform2D::GetRealInterpolatedPoint(ComplexManaged (*grid)[GRID
     return static_cast<int>(value + 0.5);
 }
 
-void WBHelper::CalculateWBFactors(const void* data, int width, int height, int black, bool fromGains)
+bool WBHelper::CalculateWBFactors(const void* data, int width, int height, int black, bool fromGains)
 {
     const unsigned char* frame = static_cast<const unsigned char*>(data);
     const uint16_t* gains = static_cast<const uint16_t*>(data);
@@ -169,7 +169,8 @@ void WBHelper::CalculateWBFactors(const void* data, int width, int height, int b
         }
     }
 
-    FastFourierTransform2D::FFT2D(frequencyInformation, GRID_SIZE, GRID_SIZE, 1);
+    if (!FastFourierTransform2D::FFT2D(frequencyInformation, GRID_SIZE, GRID_SIZE, 1))
+        return false;
 
     for (int r = 1; r < GRID_SIZE; ++r) {
         const int fr = SignedFrequency(r);
@@ -179,6 +180,7 @@ void WBHelper::CalculateWBFactors(const void* data, int width, int height, int b
                 frequencyInformation[r][c] = {0.0f, 0.0f};
         }
     }
+    return true;
 }
 
 int WBHelper::FindV0(const unsigned char* data, int width, int height)
@@ -272,7 +274,8 @@ int WBHelper::ReadWBFactorsFromFile(std::FILE* file, int width, int height, uint
         }
     }
 
-    FastFourierTransform2D::FFT2D(frequencyInformation, GRID_SIZE, GRID_SIZE, 0);
+    if (!FastFourierTransform2D::FFT2D(frequencyInformation, GRID_SIZE, GRID_SIZE, 0))
+        return 0;
 
     for (int j = 0; j < height; ++j) {
         for (int k = 0; k < width; ++k) {

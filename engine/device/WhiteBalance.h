@@ -45,8 +45,9 @@ class WBHelper {
 public:
     // Fills frequencyInformation with the low-passed spectrum of the gain map
     // of a white frame of bytes (fromGains false, black the black level) or
-    // of a gain array of 16-bit values (fromGains true).
-    static void CalculateWBFactors(const void* data, int width, int height, int black, bool fromGains);
+    // of a gain array of 16-bit values (fromGains true); false, with nothing
+    // to save, when the transform cannot run.
+    static bool CalculateWBFactors(const void* data, int width, int height, int black, bool fromGains);
     // The lowest grey value of the frame, 255 for no pixel.
     static int FindV0(const unsigned char* data, int width, int height);
     // Writes "advcal1.dat" from frequencyInformation; false when it could not

@@ -84,7 +84,7 @@ TEST(WhiteBalanceFFT, InterpolationMapsTheFrameCornersOntoTheGridCorners)
 // The value the spectrum's zero frequency takes: the mean gain of the grid.
 float MeanGainOf(const std::vector<unsigned char>& frame, int width, int height, int black)
 {
-    WBHelper::CalculateWBFactors(frame.data(), width, height, black, false);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(frame.data(), width, height, black, false));
     return frequencyInformation[0][0].real;
 }
 
@@ -122,14 +122,14 @@ TEST(WhiteBalanceFactors, LowPassClearsHighFrequenciesOutsideTheAxes)
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             gains[y * 512 + x] = ((x + y) & 1) ? 300 : 200;
-    WBHelper::CalculateWBFactors(gains.data(), 512, 512, 0, true);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(gains.data(), 512, 512, 0, true));
     EXPECT_NEAR(frequencyInformation[0][0].real, 250.0f, 1e-3f);
     EXPECT_NEAR(frequencyInformation[256][256].real, 0.0f, 1e-6f);
     // Stripes along one axis lie in row 0 of the spectrum and stay.
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             gains[y * 512 + x] = (x & 1) ? 300 : 200;
-    WBHelper::CalculateWBFactors(gains.data(), 512, 512, 0, true);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(gains.data(), 512, 512, 0, true));
     EXPECT_NEAR(frequencyInformation[0][256].real, -50.0f, 1e-3f);
 }
 
@@ -138,7 +138,7 @@ TEST(WhiteBalanceFile, ConstantGainRoundTripsThroughTheSpectrumFile)
     qmtest::TempDir dir;
     const int width = 640, height = 480;
     std::vector<uint16_t> in(width * height, 333);
-    WBHelper::CalculateWBFactors(in.data(), width, height, 0, true);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(in.data(), width, height, 0, true));
     ASSERT_TRUE(WBHelper::SaveWBFactorsToFile("advcal1.dat"));
     const std::string bytes = qmtest::readFile(dir.file("advcal1.dat"));
     ASSERT_EQ(bytes.size(), 1052676u);
@@ -162,7 +162,7 @@ TEST(WhiteBalanceFile, OtherVersionOrShortSpectrumLeavesTheGains)
 {
     qmtest::TempDir dir;
     std::vector<uint16_t> in(64 * 48, 300);
-    WBHelper::CalculateWBFactors(in.data(), 64, 48, 0, true);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(in.data(), 64, 48, 0, true));
     ASSERT_TRUE(WBHelper::SaveWBFactorsToFile("advcal1.dat"));
     std::string bytes = qmtest::readFile(dir.file("advcal1.dat"));
 
@@ -212,7 +212,7 @@ TEST(WhiteBalanceFile, SavesReplaceTheFileWholeOrKeepTheLastGoodOne)
     qmtest::writeFile(dir.file("advcal1.dat"), "last good");
     ASSERT_EQ(mkdir(dir.file("advcal1.dat.tmp").c_str(), 0700), 0);
     std::vector<uint16_t> in(64 * 48, 300);
-    WBHelper::CalculateWBFactors(in.data(), 64, 48, 0, true);
+    EXPECT_TRUE(WBHelper::CalculateWBFactors(in.data(), 64, 48, 0, true));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(WBHelper::SaveWBFactorsToFile("advcal1.dat"));
     testing::internal::GetCapturedStderr();
