@@ -218,6 +218,18 @@ TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
     EXPECT_EQ(print.find("Start/Stop"), std::string::npos) << print;
     EXPECT_NE(print.find("\r\nRaw uPDF Codewords:\r\n"), std::string::npos) << print;
 
+    // The serial record names the row address patterns too; a MicroPDF417
+    // has no security level: its 9 check codewords are a budget of 7, which
+    // is no PDF417 level's (2^(L+1) - 2), so the level reads 0.
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    EXPECT_EQ(serial.rfind("Symbology:MicroPDF417,Data:MICROPDF REPORT, SYMBOL ANSI GRADE: " + grade_text(l) + ",", 0),
+              0u)
+        << serial;
+    EXPECT_NE(serial.find(",RAP SRP Grade: "), std::string::npos) << serial;
+    EXPECT_EQ(serial.find("Start/Stop"), std::string::npos) << serial;
+    EXPECT_NE(serial.find(",Rows:11, Cols: 2,Sec Level: 0, Sec CWs: 9, Budget: 7, Err: 0, ND: 0,"), std::string::npos)
+        << serial;
+
     const std::string xml = linted_report(dir);
     expect_grade(qmtest::section(xml, 1), l);
 }
