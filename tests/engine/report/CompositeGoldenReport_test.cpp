@@ -37,30 +37,6 @@ std::string golden(const std::string &name)
     return qmtest::goldenFile("composite", name);
 }
 
-// The averages of one part, the same for both but the symbol grade: ten
-// scans, the last undecoded.
-void choose_averages(ANSI_Accum &a, int gradeTenths)
-{
-    ANSI_Profile &avg = a.average_profile;
-    avg.rmax_percent = 80;
-    avg.rmin_percent = 8;
-    avg.sc_percent = 600;
-    avg.ecmin_percent = 50;
-    avg.mod_value = 65;
-    avg.defects_value = 10;
-    avg.decodability_percent = 55;
-    avg.qz_grade = 4;
-    avg.scan_grade = gradeTenths / 10;
-    avg.scan_grade_tenths = gradeTenths;
-    avg.scan_cgrade = gradeTenths;
-    a.committed_scans = 10;
-    for (int s = 0; s < 10; ++s) {
-        a.profiles[s]->valid = 1;
-        a.profiles[s]->decode_grade = s < 9 ? 4 : 0;
-        a.profiles[s]->qz_size = 10;
-    }
-}
-
 // The component's figures: all its error correction unused, a bar width
 // gain of 25 % (four rows of 25), compaction mode 2.
 void choose_component_figures()
@@ -122,8 +98,8 @@ TEST(CompositeGoldenReport, Ean13WithCca)
         currentSystemSetup->SetPrintSecurity(0);
         currentSystemSetup->SetPrintCodewords(0);
         gs1FuncFlag = 0;
-        choose_averages(*qm.primary_accum, 24);
-        choose_averages(*qm.component_accum, 30);
+        qmtest::choose_stacked_averages(*qm.primary_accum, 24);
+        qmtest::choose_stacked_averages(*qm.component_accum, 30);
         choose_component_figures();
         make_accumulator_current(&qm, qm.primary_accum);
 

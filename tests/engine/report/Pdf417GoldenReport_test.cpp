@@ -44,26 +44,8 @@ std::string golden(const std::string &name)
 void choose_measures()
 {
     ANSI_Accum &a = *qm.current_accum;
-    ANSI_Profile &avg = a.average_profile;
-    avg.rmax_percent = 80;
-    avg.rmin_percent = 8;
-    avg.sc_percent = 600;
-    avg.ecmin_percent = 50;
-    avg.mod_value = 65;
-    avg.defects_value = 10;
-    avg.decodability_percent = 55;
-    avg.qz_grade = 4;
-    avg.scan_grade = 3;
-    avg.scan_grade_tenths = 30;
-    avg.scan_cgrade = 30;
+    qmtest::choose_stacked_averages(a, 30);
     a.bwg_sum = 25;
-    // Ten scans, the last of them undecoded.
-    a.committed_scans = 10;
-    for (int s = 0; s < 10; ++s) {
-        a.profiles[s]->valid = 1;
-        a.profiles[s]->decode_grade = s < 9 ? 4 : 0;
-        a.profiles[s]->qz_size = 10;
-    }
     uec_percent = 100;
     num_errors = 0;
     num_erasures = 0;

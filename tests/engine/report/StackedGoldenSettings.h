@@ -1,9 +1,11 @@
 #pragma once
 
-// The settings of the hand-written stacked and composite report files.
+// The settings and chosen averages of the hand-written stacked and
+// composite report files.
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
 #include "engine/report/OutputSink.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
@@ -51,6 +53,32 @@ inline void stacked_golden_settings(Settings &s)
     s.SetRevMilFactor(832);
     focusOverrideUsed = 0;
     HIBC_active = HIBC_passes = GS1_active = GS1_passes = 0;
+}
+
+// The averages the golden reports show, in place of the run's, with the
+// symbol grade in tenths: Rl/Rd 80 / 8, SC 60 %, MinEC 50 %, MOD 65, Def
+// 10 %, DEC 55 %, quiet zone grade A; ten scans of quiet zone 10, the last
+// of them undecoded.
+inline void choose_stacked_averages(ANSI_Accum &a, int gradeTenths)
+{
+    ANSI_Profile &avg = a.average_profile;
+    avg.rmax_percent = 80;
+    avg.rmin_percent = 8;
+    avg.sc_percent = 600;
+    avg.ecmin_percent = 50;
+    avg.mod_value = 65;
+    avg.defects_value = 10;
+    avg.decodability_percent = 55;
+    avg.qz_grade = 4;
+    avg.scan_grade = gradeTenths / 10;
+    avg.scan_grade_tenths = gradeTenths;
+    avg.scan_cgrade = gradeTenths;
+    a.committed_scans = 10;
+    for (int s = 0; s < 10; ++s) {
+        a.profiles[s]->valid = 1;
+        a.profiles[s]->decode_grade = s < 9 ? 4 : 0;
+        a.profiles[s]->qz_size = 10;
+    }
 }
 
 }  // namespace qmtest
