@@ -275,6 +275,9 @@ const char *show_symbology_name(int code, int longForm)
             return "CCC";
         break;
     case SYMBOLOGY_UPDF:
+    case SYMBOLOGY_CCA:
+        // A CC-B is read on the component road as code 17; only its first
+        // codeword tells it from a CC-A.
         if (ccb_found() != 0)
             return "CCB";
         break;

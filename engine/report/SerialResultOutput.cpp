@@ -547,7 +547,8 @@ void send_pdf_results(Quilmark *record, int flag)
         send_linear_line(line, type, 0);
     }
     char field[128];
-    std::snprintf(field, sizeof field, "%s SRP Grade: %c,", u_detected != 0 ? "RAP" : "Start/Stop", pdf_rap_letter());
+    std::snprintf(field, sizeof field, "%s SRP Grade: %c,", micropdf_found(record) ? "RAP" : "Start/Stop",
+                  pdf_rap_letter());
     send(field);
     std::snprintf(field, sizeof field, "UEC Grade: %c,", pdf_uec_letter());
     send(field);

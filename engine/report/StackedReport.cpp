@@ -110,6 +110,12 @@ bool stacked_symbol_decoded()
     return p_decoded != 0 || u_decoded != 0 || row_scan_decoded();
 }
 
+bool micropdf_found(const Quilmark *record)
+{
+    const ANSI_Accum *a = record != nullptr ? record->current_accum : nullptr;
+    return u_detected != 0 || (a != nullptr && a->symbology == kSymbologyMicroPdf);
+}
+
 StackedData stacked_report_data(Quilmark *record)
 {
     StackedData out;
@@ -278,9 +284,7 @@ void print_pdf_report(Quilmark *record)
     printer_emphasized_type(1);
     print_buffer("Symbol Matrix Info:");
     printer_emphasized_type(0);
-    // A MicroPDF417 read from the row scans leaves u_detected clear: its
-    // code names it.
-    const bool microFound = u_detected != 0 || code == kSymbologyMicroPdf;
+    const bool microFound = micropdf_found(record);
     const char *micro = microFound ? "u" : "";
     print_line("%sPDF Decode: %3d CWs", micro, num_codewords);
     print_line("%d Rows by %d Cols", numrows, numcols);

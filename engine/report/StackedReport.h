@@ -26,6 +26,10 @@ void make_accumulator_current(Quilmark *record, ANSI_Accum *a);
 // A PDF417 or MicroPDF417 decoded, or a composite component or MicroPDF417
 // decoded from the row scans.
 bool stacked_symbol_decoded();
+// The reported stacked symbol is a MicroPDF417: its patterns were seen, or it
+// was read from the row scans (which leaves u_detected clear) and its code
+// names it.
+bool micropdf_found(const Quilmark *record);
 // Decoded data of the reported stacked symbol for the text, serial and XML
 // reports: pbuf is pointed at it, p_chars set up (-1: none) and the length
 // is at least the text's; data is null when nothing was decoded.

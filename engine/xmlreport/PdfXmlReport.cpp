@@ -186,12 +186,12 @@ ElementReportSection *average_section()
     return section;
 }
 
-ElementReportSection *matrix_section()
+ElementReportSection *matrix_section(bool micro)
 {
     auto *section = new_section(report_phrase(87), SECTION_SYMBOL_MATRIX_INFO);
     auto *table = new ElementParameterTable(0);
     section->AddChildElement(table);
-    add_row(table, std::string(u_detected != 0 ? "u" : "") + report_phrase(75), std::to_string(num_codewords) + " CWs");
+    add_row(table, std::string(micro ? "u" : "") + report_phrase(75), std::to_string(num_codewords) + " CWs");
     char text[192];
     std::snprintf(text, sizeof text, "%s: %d by %d ", report_phrase(83), numrows, numcols);
     const std::string rowsByCols = text;
@@ -211,7 +211,7 @@ ElementReportSection *matrix_section()
     const int unused = budget - num_erasures - 2 * num_errors;
     add_count_row(table, 152, unused > 0 ? unused : 0);
     add_row(table, std::string(report_phrase(98)) + " ", std::string(1, pdf_uec_letter()));
-    add_row(table, std::string(u_detected != 0 ? "RAP" : report_phrase(212)) + " " + report_phrase(112) + " ",
+    add_row(table, std::string(micro ? "RAP" : report_phrase(212)) + " " + report_phrase(112) + " ",
             std::string(1, pdf_rap_letter()));
     return section;
 }
@@ -257,10 +257,10 @@ void add_grade_parameter(ElementBase *datum, const char *name, const std::string
     datum->AddChildElement(parameter);
 }
 
-ElementReportSection *codeword_section()
+ElementReportSection *codeword_section(bool micro)
 {
     char title[192];
-    std::snprintf(title, sizeof title, "%s %s%s", report_phrase(77), u_detected != 0 ? "u" : "", report_phrase(78));
+    std::snprintf(title, sizeof title, "%s %s%s", report_phrase(77), micro ? "u" : "", report_phrase(78));
     auto *section = new_section(title, SECTION_CODEWORDS);
     auto *dataSet = new ElementDataSet;
     section->AddChildElement(dataSet);
@@ -348,12 +348,12 @@ ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
     grading_section(entry, check, flag);
     entry->AddChildElement(average_section());
     entry->AddChildElement(GeneralInfo(accum, 0));
-    entry->AddChildElement(matrix_section());
+    entry->AddChildElement(matrix_section(micropdf_found(check)));
     if (stacked_symbol_decoded())
         add_overall_codeword_grades(entry);
     if (ElementReportSection *lines = AnsiGridXmlReport(accum))
         entry->AddChildElement(lines);
-    entry->AddChildElement(codeword_section());
+    entry->AddChildElement(codeword_section(micropdf_found(check)));
     EncodationAnalysisTable(entry);
     return entry;
 }

@@ -126,6 +126,72 @@ TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
     EXPECT_NE(xml.find("OTUwMTEwMTUzMDAwMzEwQUJDMTIz"), std::string::npos) << xml;
 }
 
+// GS1-128 and DataBar composites: the component named as drawn (a CC-B by
+// its first codeword 920, read on the component road like a CC-A), the two
+// parts' data in the report's printable form (a Code 128 FNC1, 0x81, as
+// "<F1>"), both reports in order and one serial record per part, each
+// starting with its symbology and data.
+TEST(QmverifyCompositeReport, Gs1128AndDataBarCompositesNameTheirComponent)
+{
+    qmtest::SymbolSpec ccb = composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123[21]XYZ");
+    ccb.option1 = 2;
+    struct Case {
+        const char *linear, *component;
+        qmtest::SymbolSpec spec;
+        const char *options, *primaryData, *componentData;
+    };
+    const Case cases[] = {
+        {"GS1-128", "CCA", composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123[21]XYZ"), "",
+         "<F1>0109501101530003", "10ABC123<F1>21XYZ"},
+        {"GS1-128", "CCB", ccb, "", "<F1>0109501101530003", "10ABC123<F1>21XYZ"},
+        {"GS1 DataBar", "CCA", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123"), " --set RssEnabled=2",
+         "0109501101530003", "10ABC123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.linear) + "+" + c.component);
+        qmtest::TempDir dir;
+        const Line l = qmtest::verify_frame(Render(c.spec), std::string(kReportOptions) + c.options, dir);
+        ASSERT_EQ(l.decoded, 1);
+
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string("\r\nUCC Composite Data:\r\n") + c.primaryData + "\r\n" + c.componentData +
+                             "\r\n"),
+                  std::string::npos)
+            << print;
+        EXPECT_NE(print.find("\r\nOverall Symbol Grade: " + grade_text(l) + "\r\n"), std::string::npos) << print;
+        const size_t primary = print.find(std::string("\r\nPrimary Component:\r\nSymbology: ") + c.linear +
+                                          "\r\nDecoded Data:\r\n" + c.primaryData + "\r\n");
+        const size_t secondary = print.find("\r\nSecondary Component:\r\n");
+        ASSERT_NE(primary, std::string::npos) << print;
+        ASSERT_NE(secondary, std::string::npos) << print;
+        EXPECT_LT(primary, secondary);
+        EXPECT_NE(print.find(std::string("Symbology:") + c.component + "\r\nDecoded Composite Data:\r\n" +
+                                 c.componentData + "\r\n",
+                             secondary),
+                  std::string::npos)
+            << print;
+
+        const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+        const std::string first = std::string("Symbology:") + c.linear + ",Data:" + c.primaryData + ", SYMBOL ANSI GRADE:";
+        const std::string second =
+            std::string("Symbology:") + c.component + ",Data:" + c.componentData + ", SYMBOL ANSI GRADE:";
+        EXPECT_EQ(serial.rfind(first, 0), 0u) << serial;
+        const size_t end = serial.find("\r\n");
+        ASSERT_NE(end, std::string::npos) << serial;
+        EXPECT_EQ(serial.find(second, end), end + 2) << serial;
+        EXPECT_EQ(serial.find("\r\n", end + 2), serial.size() - 2) << serial;
+
+        const std::string xml = linted_report(dir);
+        const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+        ASSERT_EQ(names.size(), 3u) << xml;
+        EXPECT_EQ(names[0], std::string("GS1 Composite (") + c.linear + "+" + c.component + ")");
+        EXPECT_EQ(names[1], c.linear);
+        EXPECT_EQ(names[2], c.component);
+        EXPECT_LT(xml.find("sectionID=\"10\""), xml.find(std::string("<SymbologyType>") + c.linear + "<"));
+        expect_grade(qmtest::section(xml, 10), l);
+    }
+}
+
 // A MicroPDF417 of 2 columns: "Data:" (no "Decoded ... Data:"), the grade
 // qmverify prints, the "u" matrix and codeword names and the RAP grade line.
 TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
@@ -151,6 +217,18 @@ TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
     EXPECT_NE(print.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << print;
     EXPECT_EQ(print.find("Start/Stop"), std::string::npos) << print;
     EXPECT_NE(print.find("\r\nRaw uPDF Codewords:\r\n"), std::string::npos) << print;
+
+    // The serial record names the row address patterns too; a MicroPDF417
+    // has no security level: its 9 check codewords are a budget of 7, which
+    // is no PDF417 level's (2^(L+1) - 2), so the level reads 0.
+    const std::string serial = qmtest::readFile(dir.file("work/serial.txt"));
+    EXPECT_EQ(serial.rfind("Symbology:MicroPDF417,Data:MICROPDF REPORT, SYMBOL ANSI GRADE: " + grade_text(l) + ",", 0),
+              0u)
+        << serial;
+    EXPECT_NE(serial.find(",RAP SRP Grade: "), std::string::npos) << serial;
+    EXPECT_EQ(serial.find("Start/Stop"), std::string::npos) << serial;
+    EXPECT_NE(serial.find(",Rows:11, Cols: 2,Sec Level: 0, Sec CWs: 9, Budget: 7, Err: 0, ND: 0,"), std::string::npos)
+        << serial;
 
     const std::string xml = linted_report(dir);
     expect_grade(qmtest::section(xml, 1), l);

@@ -23,6 +23,7 @@
 #include "engine/xmlreport/PdfXmlReport.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "tests/engine/report/GoldenFiles.h"
+#include "tests/engine/report/StackedGoldenSettings.h"
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/engine/xmlreport/XmlText.h"
@@ -38,75 +39,13 @@ std::string golden(const std::string &name)
     return qmtest::goldenFile("pdf417", name);
 }
 
-// The averages and the stacked-symbol figures, the error-correction lines and
-// the codeword dump printed; no scan grid, traditional parameters or
-// codeword grade matrices; no application-standard check and no pass grade;
-// red light of 660 nm and aperture 5. The module width sum holds ten times
-// each module's width in sixteenths of a sample, taken from scan lines of one
-// sample to the pixel: a module of 4 pixels adds 640, which both scan
-// directions convert to lint_div(640 x 52, 832 x 100) = 40 tenths, one mil
-// to the pixel.
-void pdf417_settings(Settings &s)
-{
-    s.SetPrintAve(1);
-    s.SetPrintSecurity(1);
-    s.SetPrintCodewords(1);
-    s.SetGradeInMatrix(0);
-    s.SetPrintReportGrid(0);
-    s.SetPrintTrad(0);
-    s.SetPrintElements(0);
-    s.SetPrintReportSrp(0);
-    s.SetQuiMaster(0);
-    s.SetNewGrade(0);
-    s.SetPassGrade(0);
-    s.SetNumericPassGrade(0.0f);
-    s.SetUseContinuousGrading(0);
-    s.SetLaserSimulationMode(0);
-    s.SetCheckHIBC(0);
-    s.SetCheckUCC(0);
-    s.SetPrintMil(0);
-    s.SetEnableISO15434(0);
-    s.SetCamera(0);
-    s.SetSpotSize(5);
-    s.SetWavelength(660);
-    s.SetNegativeMode(0);
-    s.SetInvertImage(0);
-    s.SetMetricSystem(0);
-    s.SetWrapLen(0);
-    s.SetPrinterType(static_cast<int8_t>(PRINTER_TYPE_TEXT));
-    s.SetV0(0);
-    s.SetV1(250);
-    s.SetMilFactor(832);
-    s.SetRevMilFactor(832);
-    focusOverrideUsed = 0;
-    HIBC_active = HIBC_passes = GS1_active = GS1_passes = 0;
-}
-
 // Every measured value the report reads, chosen in place of the run's; the
 // module width alone stays measured, 4.0 mil for the 4 px modules drawn.
 void choose_measures()
 {
     ANSI_Accum &a = *qm.current_accum;
-    ANSI_Profile &avg = a.average_profile;
-    avg.rmax_percent = 80;
-    avg.rmin_percent = 8;
-    avg.sc_percent = 600;
-    avg.ecmin_percent = 50;
-    avg.mod_value = 65;
-    avg.defects_value = 10;
-    avg.decodability_percent = 55;
-    avg.qz_grade = 4;
-    avg.scan_grade = 3;
-    avg.scan_grade_tenths = 30;
-    avg.scan_cgrade = 30;
+    qmtest::choose_stacked_averages(a, 30);
     a.bwg_sum = 25;
-    // Ten scans, the last of them undecoded.
-    a.committed_scans = 10;
-    for (int s = 0; s < 10; ++s) {
-        a.profiles[s]->valid = 1;
-        a.profiles[s]->decode_grade = s < 9 ? 4 : 0;
-        a.profiles[s]->qz_size = 10;
-    }
     uec_percent = 100;
     num_errors = 0;
     num_erasures = 0;
@@ -152,7 +91,7 @@ TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
         ASSERT_GE(qm.current_accum->committed_scans, 10);
         core->CloseReportFiles();
 
-        pdf417_settings(*currentSystemSetup);
+        qmtest::stacked_golden_settings(*currentSystemSetup);
         choose_measures();
 
         EXPECT_EQ(qmtest::printedText(dir, "print.txt", [] { print_pdf_report(&qm); }), golden("print.txt"));
