@@ -131,6 +131,60 @@ TEST_F(AztecRun, DamageBeyondTheCorrectionGivesNoDecode)
     EXPECT_EQ(op_settings1.MirrorMode(), 0);
 }
 
+// Damage beyond the correction on symbols of every size class, turned: the
+// core (bull's eye and mode message) is left whole so the symbol is found and
+// its layers read, and discs painted along the four sides of the data layers
+// (light voids or dark spots, each as wide as the band of data layers) turn
+// most of the data modules to one colour. Far more codewords are wrong than
+// half the check codewords can mend, so nothing may decode, and above all no
+// other data may come out.
+TEST_F(AztecRun, DamageBeyondTheCorrectionGivesNoDecodeOnEveryShape)
+{
+    struct Shape {
+        const char *name;
+        int option2;
+        double pixelsPerModule;
+    };
+    const Shape shapes[] = {{"compact 1", 1, 6}, {"compact 2", 2, 6}, {"compact 3", 3, 6}, {"compact 4", 4, 6},
+                            {"full 1", 5, 6},    {"full 5", 9, 6},    {"full 10", 14, 4}};
+    const double angles[] = {0, 30, 75, 120, 165, 210, 255, 300};
+    StartImage(640, 480);
+    int frame = 0;
+    for (const Shape &shape : shapes) {
+        const qmtest::Symbol symbol = Encode(kData, shape.option2);
+        const double size = symbol.width;                    // no quiet zone: the symbol's modules
+        const double core = shape.option2 <= 4 ? 11.0 : 15.0;  // bull's eye and mode-message ring
+        const double band = (size - core) / 2.0;
+        for (const bool dark : {false, true})
+            for (int turn = 0; turn < 2; ++turn, ++frame) {
+                const double angle = angles[frame % 8];
+                SCOPED_TRACE(std::string(shape.name) + (dark ? " spots " : " voids ") + std::to_string(angle));
+                qmtest::FrameSpec f;
+                f.pixelsPerModule = shape.pixelsPerModule;
+                f.angleDeg = angle;
+                // Whole, the same frame reads: the damage alone stops it.
+                Paint(symbol, f);
+                ASSERT_EQ(Run(), 1);
+                ASSERT_EQ(Message(), kData);
+                AztecSymbol = AZTEC_SYMBOL{};
+                az_decoded = nullptr;
+                az_decoded_fifty = az_decoded_eighty = 0;
+                std::vector<qmtest::Blot> &blots = dark ? f.damage.spots : f.damage.voids;
+                const double inner = band / 2.0, outer = size - band / 2.0;
+                for (double along = inner; along <= outer + 1e-9; along += band / 2.0) {
+                    blots.push_back({along, inner, band});
+                    blots.push_back({along, outer, band});
+                    blots.push_back({inner, along, band});
+                    blots.push_back({outer, along, band});
+                }
+                Paint(symbol, f);
+                EXPECT_EQ(Run(), 0) << "decoded " << Message();
+                EXPECT_EQ(az_decoded, nullptr);
+                EXPECT_EQ(op_settings1.MirrorMode(), 0);
+            }
+    }
+}
+
 TEST_F(AztecRun, StructuredAppendGivesTheMessageWithoutItsHeader)
 {
     StartImage(640, 480);
