@@ -30,6 +30,7 @@ struct FrameCase {
     int width, height;
     void (*look)(qmtest::FrameSpec &);
     int doBlur = 0;
+    int aztecAperture = -1;  // the built-in 0 runs the 50 and 120 ladder as qmverify does
 };
 
 void plain(qmtest::FrameSpec &) {}
@@ -42,6 +43,7 @@ void blurred(qmtest::FrameSpec &f) { f.blurSigma = 1.5; }
 void noisy(qmtest::FrameSpec &f) { f.noiseSigma = 12; }
 void grown(qmtest::FrameSpec &f) { f.printGrowth = 0.2; }
 void shrunk(qmtest::FrameSpec &f) { f.printGrowth = -0.2; }
+void mirrored(qmtest::FrameSpec &f) { f.mirror = true; }
 
 class AztecFrames : public AztecRun, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -54,6 +56,7 @@ TEST_P(AztecFrames, DecodeToZintsDataWithMirrorModeUnchanged)
     f.angleDeg = c.angle;
     c.look(f);
     op_settings1.SetDoBlur(static_cast<int8_t>(c.doBlur));
+    op_settings1.SetAztecAperture(c.aztecAperture);
     Paint(Encode(kData, c.option2), f);
     ASSERT_EQ(Run(), 1);
     EXPECT_NE(az_decoded, nullptr);
@@ -69,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"full1", 5, 5, 60, 640, 480, plain}, FrameCase{"full5", 9, 6, 75, 640, 480, plain},
                       FrameCase{"full10", 14, 4, 90, 640, 480, plain},
                       FrameCase{"full20", 24, 4, 135, 640, 480, plain},
-                      FrameCase{"full32", 36, 4, 180, 1280, 960, plain}),
+                      FrameCase{"full32", 36, 4, 180, 1280, 960, plain},
+                      // At 45 degrees the corner line and the bull's-eye axes
+                      // have slopes of about 1 either way: the grid lines are
+                      // walked by the corners, not by the lines' types.
+                      FrameCase{"full1At45", 5, 12, 45, 640, 480, plain, 0, 0},
+                      // and mirrored, its y axis still turned from x as read
+                      FrameCase{"mirroredFull1At45", 5, 12, 45, 640, 480, mirrored, 0, 0},
+                      // The bull's-eye candidate row crosses the first light
+                      // ring, not the centre module: the rings are probed
+                      // again from the centre they give.
+                      FrameCase{"full5At255", 9, 6, 255, 1280, 960, plain, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
