@@ -92,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"tiltedFurtherCompact", 4, 6, 60, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurther", 9, 6, 240, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurtherTenLayers", 14, 6, 135, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherFiveLayersAt0", 9, 6, 0, 640, 480, tiltedFurther},
+                      // Square to the rows, the perspective skews the compact
+                      // mode ring's corners by some 5 degrees: still a quarter
+                      // turn between neighbours, not a diagonal's eighth.
+                      FrameCase{"tiltedFurtherCompact2At0", 2, 6, 0, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherCompact4At0", 4, 6, 0, 640, 480, tiltedFurther},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
