@@ -710,6 +710,19 @@ bool restore_along_updf_tilt()
     return true;
 }
 
+// The lines stored again along the tilt of the symbol's side, traced by the
+// ends of the level lines the last decode pass read; false when no side was
+// found.
+bool restore_along_symbol_side()
+{
+    if (!image_updf_side_tilt_calculation())
+        return false;
+    new_image();
+    new_symbol();
+    store_tilted_scans(4);
+    return true;
+}
+
 // A decoded component of a composite (CC-A, its own versions; CC-B, a
 // MicroPDF417 version whose first codeword is 920) or a MicroPDF417.
 int32_t component_symbology()
@@ -922,8 +935,17 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         uPDFareaBottom = -1;
         // A tilted symbol's lines cross its rows: they read its version and
         // its RAPs, which give the tilt, but too few codewords to decode.
-        if (camera_mode() && (image_cca_dec(1) || phase1Flag == 0))
-            restore_along_updf_tilt();
+        // A symbol that no level line reads leans too far for them: they
+        // cross several of its rows between two RAPs, so even its version
+        // may not settle. The side of the symbol, traced by the lines' ends,
+        // gives its tilt without the version; the tilt of its RAP column,
+        // which needs the version, is the fallback.
+        if (camera_mode()) {
+            if (image_cca_dec(1))
+                restore_along_updf_tilt();
+            else if (!restore_along_symbol_side() && phase1Flag == 0)
+                restore_along_updf_tilt();
+        }
         if (image_cca_dec(1)) {
             cca_updf_decoded = 1;
             q->current_accum->symbology = component_symbology();
