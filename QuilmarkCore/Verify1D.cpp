@@ -869,10 +869,18 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (do_cca || s.UpdfEnter() != 0) {
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
-        if (image_cca_dec(0)) {
+        // A DataBar read only right to left measured no tilt: its
+        // component, which no level line reads, may lean too far for them
+        // (see the stand-alone search below). The composite's side gives the
+        // tilt to store the lines along.
+        bool found = image_cca_dec(0);
+        const bool alongSide = !found && camera_mode() && rss_decoded && scanSlope == 0.0 && restore_along_symbol_side();
+        if (alongSide)
+            found = image_cca_dec(0);
+        if (found) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            if (camera_mode() && !rss_decoded && stand_alone_composite && restore_along_updf_tilt())
+            if (camera_mode() && !rss_decoded && stand_alone_composite && !alongSide && restore_along_updf_tilt())
                 image_cca_dec(0);
             if (image_cca_dec(1)) {
                 q->current_accum->symbology = component_symbology();
@@ -940,13 +948,21 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // may not settle. The side of the symbol, traced by the lines' ends,
         // gives its tilt without the version; the tilt of its RAP column,
         // which needs the version, is the fallback.
+        bool alongSide = false;
         if (camera_mode()) {
-            if (image_cca_dec(1))
+            if (image_cca_dec(1)) {
                 restore_along_updf_tilt();
-            else if (!restore_along_symbol_side() && phase1Flag == 0)
-                restore_along_updf_tilt();
+            } else {
+                alongSide = restore_along_symbol_side();
+                if (!alongSide && phase1Flag == 0)
+                    restore_along_updf_tilt();
+            }
         }
-        if (image_cca_dec(1)) {
+        // pending: a composite component read only along its side's tilt,
+        // with its linear part verified along the same tilt. Taken here as
+        // a component on its own it would hide the linear part, which the
+        // linear road below still reads.
+        if (image_cca_dec(1) && !(alongSide && component_symbology() == SYMBOLOGY_CCA)) {
             cca_updf_decoded = 1;
             q->current_accum->symbology = component_symbology();
             trim_composite_region(8);

@@ -118,6 +118,29 @@ TEST(QmverifyMicroPdf417, TiltedSymbolIsReadAlongItsRows)
     }
 }
 
+// Turned 5 degrees, a level line crosses several of a symbol's 2-module rows
+// between its RAPs (a 4-column symbol leans 8 modules over its 99-module
+// width), so the lines may not even settle its version: the symbol's side,
+// traced by the level lines' ends, gives the tilt to read it along. Each
+// column count and version, at both module sizes, tilted either way and
+// upside down.
+TEST(QmverifyMicroPdf417, EachColumnCountReadsTurnedFiveDegrees)
+{
+    qmtest::TempDir dir;
+    const struct {
+        double ppm;
+        double angle;
+    } turns[] = {{2.5, 5}, {4, -5}, {4, 175}, {2.5, 185}};
+    for (const MicroCase &c : kMicroCases) {
+        for (const auto &t : turns) {
+            const Line l = qmtest::verify_frame(Render(micro(c.data, c.columns), t.ppm, t.angle), "--set UpdfEnter=1", dir);
+            EXPECT_EQ(l.decoded, 1) << c.columns << " columns at " << t.ppm << " px, " << t.angle << " degrees";
+            EXPECT_EQ(l.code, kMicroPdf) << c.columns << " columns at " << t.ppm << " px, " << t.angle << " degrees";
+            EXPECT_EQ(l.data, printed(c.data)) << c.columns << " columns at " << t.ppm << " px, " << t.angle;
+        }
+    }
+}
+
 // A four-column MicroPDF417 of 20 rows has 26 check codewords, 24 of them
 // for correction: erasures + 2 x errors = k leave ((24 - k) x 100 + 12) / 24
 // percent unused, 83, 58, 42, 29 and 17 for k = 4, 10, 14, 17, 20: grades A,
@@ -269,6 +292,22 @@ TEST(QmverifyComposite, DataBarCompositeReadsUpsideDown)
     EXPECT_EQ(l.code, 12);
     EXPECT_EQ(l.data, "010950110153000310ABC123");
     EXPECT_NE(l.grade, 'F');
+}
+
+// Turned 185 degrees the DataBar again reads only right to left and
+// measures no tilt; level lines cross the component's rows, and the
+// composite's side gives the tilt its lines are stored along.
+TEST(QmverifyComposite, DataBarCompositeReadsUpsideDownAndTurned)
+{
+    qmtest::TempDir dir;
+    for (double ppm : {2.5, 4.0}) {
+        const Line l = qmtest::verify_frame(
+            Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1), ppm, 185), "--set RssEnabled=2", dir);
+        EXPECT_EQ(l.decoded, 1) << ppm << " px";
+        EXPECT_EQ(l.code, 12) << ppm << " px";
+        EXPECT_EQ(l.data, "010950110153000310ABC123") << ppm << " px";
+        EXPECT_NE(l.grade, 'F') << ppm << " px";
+    }
 }
 
 // With the MicroPDF417 and composite searches on, symbols without a
