@@ -163,6 +163,11 @@ void restore_lines(int digitiserMode, int symbolBounds)
     new_image();
     scan_count = 0;
     if (scanSlope != 0.0) {
+        // Level sampling since the tilt was measured (the grading passes of
+        // a composite's linear part) left the scan line level: the lines
+        // are stored again along the tilt the store holds.
+        scanline.slope = static_cast<float>(scanSlope);
+        scanline.type = (currentSystemSetup->Camera() & 4) != 0 ? YFROMX : XFROMY;
         store_tilted_scans(digitiserMode);
         return;
     }
@@ -698,11 +703,11 @@ void verify_component_and_linear_part(Quilmark *q)
 
 namespace {
 
-// The lines stored again along the tilt of the MicroPDF417 or component
-// whose version the lines read; false when no tilt was measured.
-bool restore_along_updf_tilt()
+// The lines stored again along the tilt measure() found; false when it
+// found none.
+bool restore_along(int (*measure)())
 {
-    if (!image_updf_tilt_calculation())
+    if (!measure())
         return false;
     new_image();
     new_symbol();
@@ -710,17 +715,18 @@ bool restore_along_updf_tilt()
     return true;
 }
 
-// The lines stored again along the tilt of the symbol's side, traced by the
-// ends of the level lines the last decode pass read; false when no side was
-// found.
+// Along the tilt of the MicroPDF417 or component whose version the lines
+// read.
+bool restore_along_updf_tilt()
+{
+    return restore_along(image_updf_tilt_calculation);
+}
+
+// Along the tilt of the symbol's side, traced by the ends of the level lines
+// the last decode pass read.
 bool restore_along_symbol_side()
 {
-    if (!image_updf_side_tilt_calculation())
-        return false;
-    new_image();
-    new_symbol();
-    store_tilted_scans(4);
-    return true;
+    return restore_along(image_updf_side_tilt_calculation);
 }
 
 // A decoded component of a composite (CC-A, its own versions; CC-B, a
@@ -869,12 +875,12 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (do_cca || s.UpdfEnter() != 0) {
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
-        // A DataBar read only right to left measured no tilt: its
-        // component, which no level line reads, may lean too far for them
-        // (see the stand-alone search below). The composite's side gives the
-        // tilt to store the lines along.
+        // A component no level line reads may lean too far for them (see
+        // the stand-alone search below): on lines still level (no DataBar
+        // tilt measured) the composite's side gives the tilt to store them
+        // along.
         bool found = image_cca_dec(0);
-        const bool alongSide = !found && camera_mode() && rss_decoded && scanSlope == 0.0 && restore_along_symbol_side();
+        const bool alongSide = !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side();
         if (alongSide)
             found = image_cca_dec(0);
         if (found) {
@@ -890,17 +896,26 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                 } else {
                     c_detected = 1;
                 }
+                // pending: a composite's linear part read along its side's
+                // tilt when the lines along it miss the linear part's
+                // search (turned one way, EAN-13 and GS1-128 parts are not
+                // found). Without it the component is left unread here: the
+                // linear road still reads the linear part.
+                const bool linearMissed = alongSide && !rss_decoded && !linear_decoded;
                 // The linear part's search graded its own lines into the
                 // accumulator: the component's module, which sets the
                 // aperture, is measured on its lines again.
-                if (!rss_decoded && !linear_decoded && automatic) {
+                if (!rss_decoded && !linear_decoded && automatic && !linearMissed) {
                     if (image_cca_dec(1))
                         image_cca_verify(0, 1, 0);
                     SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
                 // The aperture's new symbol starts without the code; a
                 // last decode that fails leaves no component to report.
-                if (image_cca_dec(1)) {
+                if (linearMissed) {
+                    cca_updf_decoded = 0;
+                    stand_alone_composite = 0;
+                } else if (image_cca_dec(1)) {
                     q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
                 } else if (linear_decoded) {

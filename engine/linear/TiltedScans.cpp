@@ -1,8 +1,8 @@
 #include "engine/linear/TiltedScans.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "QuilmarkCore/Geometry.h"
 #include "QuilmarkCore/ScanGeometry.h"
@@ -195,7 +195,7 @@ int image_updf_side_tilt_calculation()
     }
     if (best == nullptr || bestLength < kMinSideLines)
         return 0;
-    // A side that stands square to the lines: they lay along the rows.
+    // A side square to the lines: they already run along the rows.
     const int32_t lean = best[bestFirst + bestLength - 1] - best[bestFirst];
     if (std::abs(lean) * kLevelLean < bestLength * 16)
         return 0;

@@ -184,19 +184,22 @@ TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
     }
 }
 
-TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
+struct CompositeCase {
+    const char *name;
+    qmtest::SymbolSpec spec;
+    const char *options;
+    int code;
+    std::string data;
+};
+
+// The composites as zint draws them and the whole data qmverify prints: the
+// linear part's code, its data followed by the component's.
+std::vector<CompositeCase> compositeCases()
 {
-    qmtest::TempDir dir;
     const std::string gs1128 = "[01]09501101530003";
     const std::string lotSerial = "[10]ABC123[21]XYZ";
     const std::string gs1128Data = "\\x81010950110153000310ABC123\\x8121XYZ";
-    struct Case {
-        const char *name;
-        qmtest::SymbolSpec spec;
-        const char *options;
-        int code;
-        std::string data;
-    } cases[] = {
+    return {
         {"EAN-13 with CC-A", composite(BARCODE_EANX_CC, "9501101530003", "[10]ABC123", 1), "--set UpdfEnter=1", 4,
          "950110153000310ABC123"},
         {"GS1-128 with CC-A", composite(BARCODE_GS1_128_CC, gs1128, lotSerial, 1), "--set UpdfEnter=1", 6, gs1128Data},
@@ -205,11 +208,36 @@ TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
         {"DataBar with CC-A", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1),
          "--set RssEnabled=2", 12, "010950110153000310ABC123"},
     };
-    for (const Case &c : cases) {
+}
+
+TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
+{
+    qmtest::TempDir dir;
+    for (const CompositeCase &c : compositeCases()) {
         const Line l = qmtest::verify_frame(Render(c.spec, 4, 0), c.options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.code, c.code) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
+    }
+}
+
+// Turned 5 degrees, the component's 2-module rows lean too far for level
+// lines to read them: the composite's side gives the tilt, and the
+// component and its linear part are read along it, their data joined as
+// when level. (A DataBar measures its own tilt; upside down it has its own
+// test below.)
+TEST(QmverifyComposite, TurnedCompositesPrintBothPartsData)
+{
+    qmtest::TempDir dir;
+    for (const CompositeCase &c : compositeCases()) {
+        if (c.code == 12)
+            continue;
+        for (double angle : {-5.0, 175.0}) {
+            const Line l = qmtest::verify_frame(Render(c.spec, 4, angle), c.options, dir);
+            EXPECT_EQ(l.decoded, 1) << c.name << " at " << angle << " degrees";
+            EXPECT_EQ(l.code, c.code) << c.name << " at " << angle << " degrees";
+            EXPECT_EQ(l.data, c.data) << c.name << " at " << angle << " degrees";
+        }
     }
 }
 
