@@ -119,10 +119,27 @@ void set_calibration_levels()
     set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
 }
 
-// Samples one line of the region and digitises it.
+// The scan line along the tilt the store holds (scanSlope): a level
+// sampling since the tilt was measured left the scan line level.
+void resume_stored_tilt()
+{
+    scanline.slope = static_cast<float>(scanSlope);
+    scanline.type = (currentSystemSetup->Camera() & 4) != 0 ? YFROMX : XFROMY;
+}
+
+// Samples one line of the region and digitises it: along the tilt when the
+// store holds its lines tilted, so that a line graded is the line stored
+// under its number (a composite's linear part verified along its tilt).
 void sample_line(int line, int digitiserMode, int samplesPerPixel, int symbolBounds)
 {
-    get_camera_samples(line, scanLeft, scanRight, samplesPerPixel == 1 ? 1 : 0, samplesPerPixel);
+    const uint8_t readThroughImage = samplesPerPixel == 1 ? 1 : 0;
+    if (scanSlope != 0.0) {
+        resume_stored_tilt();
+        get_cam_samples(line, scanStart, scanStop, scanLeft, scanLeftOrig, scanRight, readThroughImage,
+                        samplesPerPixel);
+    } else {
+        get_camera_samples(line, scanLeft, scanRight, readThroughImage, samplesPerPixel);
+    }
     data_len = static_cast<uint16_t>(prepare_camera_scan(digitiserMode, scanLeft, scanRight, symbolBounds));
 }
 
@@ -163,11 +180,7 @@ void restore_lines(int digitiserMode, int symbolBounds)
     new_image();
     scan_count = 0;
     if (scanSlope != 0.0) {
-        // Level sampling since the tilt was measured (the grading passes of
-        // a composite's linear part) left the scan line level: the lines
-        // are stored again along the tilt the store holds.
-        scanline.slope = static_cast<float>(scanSlope);
-        scanline.type = (currentSystemSetup->Camera() & 4) != 0 ? YFROMX : XFROMY;
+        resume_stored_tilt();
         store_tilted_scans(digitiserMode);
         return;
     }
@@ -896,11 +909,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                 } else {
                     c_detected = 1;
                 }
-                // pending: a composite's linear part read along its side's
-                // tilt when the lines along it miss the linear part's
-                // search (turned one way, EAN-13 and GS1-128 parts are not
-                // found). Without it the component is left unread here: the
-                // linear road still reads the linear part.
+                // A component read along its composite's side whose linear
+                // part the same lines missed is left unread: reported on its
+                // own it would hide the linear part, which the linear road
+                // below still reads on level lines.
                 const bool linearMissed = alongSide && !rss_decoded && !linear_decoded;
                 // The linear part's search graded its own lines into the
                 // accumulator: the component's module, which sets the
@@ -973,8 +985,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     restore_along_updf_tilt();
             }
         }
-        // pending: a composite component read only along its side's tilt,
-        // with its linear part verified along the same tilt. Taken here as
+        // A composite component that only its side's tilt reads was missed
+        // with its linear part by the composite search above: taken here as
         // a component on its own it would hide the linear part, which the
         // linear road below still reads.
         if (image_cca_dec(1) && !(alongSide && component_symbology() == SYMBOLOGY_CCA)) {

@@ -232,7 +232,7 @@ TEST(QmverifyComposite, TurnedCompositesPrintBothPartsData)
     for (const CompositeCase &c : compositeCases()) {
         if (c.code == 12)
             continue;
-        for (double angle : {-5.0, 175.0}) {
+        for (double angle : {5.0, -5.0, 175.0, 185.0}) {
             const Line l = qmtest::verify_frame(Render(c.spec, 4, angle), c.options, dir);
             EXPECT_EQ(l.decoded, 1) << c.name << " at " << angle << " degrees";
             EXPECT_EQ(l.code, c.code) << c.name << " at " << angle << " degrees";
