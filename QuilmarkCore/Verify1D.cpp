@@ -119,10 +119,27 @@ void set_calibration_levels()
     set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
 }
 
-// Samples one line of the region and digitises it.
+// The scan line along the tilt the store holds (scanSlope): a level
+// sampling since the tilt was measured left the scan line level.
+void resume_stored_tilt()
+{
+    scanline.slope = static_cast<float>(scanSlope);
+    scanline.type = (currentSystemSetup->Camera() & 4) != 0 ? YFROMX : XFROMY;
+}
+
+// Samples one line of the region and digitises it: along the tilt when the
+// store holds its lines tilted, so that a line graded is the line stored
+// under its number (a composite's linear part verified along its tilt).
 void sample_line(int line, int digitiserMode, int samplesPerPixel, int symbolBounds)
 {
-    get_camera_samples(line, scanLeft, scanRight, samplesPerPixel == 1 ? 1 : 0, samplesPerPixel);
+    const uint8_t readThroughImage = samplesPerPixel == 1 ? 1 : 0;
+    if (scanSlope != 0.0) {
+        resume_stored_tilt();
+        get_cam_samples(line, scanStart, scanStop, scanLeft, scanLeftOrig, scanRight, readThroughImage,
+                        samplesPerPixel);
+    } else {
+        get_camera_samples(line, scanLeft, scanRight, readThroughImage, samplesPerPixel);
+    }
     data_len = static_cast<uint16_t>(prepare_camera_scan(digitiserMode, scanLeft, scanRight, symbolBounds));
 }
 
@@ -163,6 +180,7 @@ void restore_lines(int digitiserMode, int symbolBounds)
     new_image();
     scan_count = 0;
     if (scanSlope != 0.0) {
+        resume_stored_tilt();
         store_tilted_scans(digitiserMode);
         return;
     }
@@ -698,16 +716,30 @@ void verify_component_and_linear_part(Quilmark *q)
 
 namespace {
 
-// The lines stored again along the tilt of the MicroPDF417 or component
-// whose version the lines read; false when no tilt was measured.
-bool restore_along_updf_tilt()
+// The lines stored again along the tilt measure() found; false when it
+// found none.
+bool restore_along(int (*measure)())
 {
-    if (!image_updf_tilt_calculation())
+    if (!measure())
         return false;
     new_image();
     new_symbol();
     store_tilted_scans(4);
     return true;
+}
+
+// Along the tilt of the MicroPDF417 or component whose version the lines
+// read.
+bool restore_along_updf_tilt()
+{
+    return restore_along(image_updf_tilt_calculation);
+}
+
+// Along the tilt of the symbol's side, traced by the ends of the level lines
+// the last decode pass read.
+bool restore_along_symbol_side()
+{
+    return restore_along(image_updf_side_tilt_calculation);
 }
 
 // A decoded component of a composite (CC-A, its own versions; CC-B, a
@@ -856,10 +888,18 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (do_cca || s.UpdfEnter() != 0) {
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
-        if (image_cca_dec(0)) {
+        // A component no level line reads may lean too far for them (see
+        // the stand-alone search below): on lines still level (no DataBar
+        // tilt measured) the composite's side gives the tilt to store them
+        // along.
+        bool found = image_cca_dec(0);
+        const bool alongSide = !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side();
+        if (alongSide)
+            found = image_cca_dec(0);
+        if (found) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            if (camera_mode() && !rss_decoded && stand_alone_composite && restore_along_updf_tilt())
+            if (camera_mode() && !rss_decoded && stand_alone_composite && !alongSide && restore_along_updf_tilt())
                 image_cca_dec(0);
             if (image_cca_dec(1)) {
                 q->current_accum->symbology = component_symbology();
@@ -869,17 +909,25 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                 } else {
                     c_detected = 1;
                 }
+                // A component read along its composite's side whose linear
+                // part the same lines missed is left unread: reported on its
+                // own it would hide the linear part, which the linear road
+                // below still reads on level lines.
+                const bool linearMissed = alongSide && !rss_decoded && !linear_decoded;
                 // The linear part's search graded its own lines into the
                 // accumulator: the component's module, which sets the
                 // aperture, is measured on its lines again.
-                if (!rss_decoded && !linear_decoded && automatic) {
+                if (!rss_decoded && !linear_decoded && automatic && !linearMissed) {
                     if (image_cca_dec(1))
                         image_cca_verify(0, 1, 0);
                     SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
                 // The aperture's new symbol starts without the code; a
                 // last decode that fails leaves no component to report.
-                if (image_cca_dec(1)) {
+                if (linearMissed) {
+                    cca_updf_decoded = 0;
+                    stand_alone_composite = 0;
+                } else if (image_cca_dec(1)) {
                     q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
                 } else if (linear_decoded) {
@@ -922,9 +970,26 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         uPDFareaBottom = -1;
         // A tilted symbol's lines cross its rows: they read its version and
         // its RAPs, which give the tilt, but too few codewords to decode.
-        if (camera_mode() && (image_cca_dec(1) || phase1Flag == 0))
-            restore_along_updf_tilt();
-        if (image_cca_dec(1)) {
+        // A symbol that no level line reads leans too far for them: they
+        // cross several of its rows between two RAPs, so even its version
+        // may not settle. The side of the symbol, traced by the lines' ends,
+        // gives its tilt without the version; the tilt of its RAP column,
+        // which needs the version, is the fallback.
+        bool alongSide = false;
+        if (camera_mode()) {
+            if (image_cca_dec(1)) {
+                restore_along_updf_tilt();
+            } else {
+                alongSide = restore_along_symbol_side();
+                if (!alongSide && phase1Flag == 0)
+                    restore_along_updf_tilt();
+            }
+        }
+        // A composite component that only its side's tilt reads was missed
+        // with its linear part by the composite search above: taken here as
+        // a component on its own it would hide the linear part, which the
+        // linear road below still reads.
+        if (image_cca_dec(1) && !(alongSide && component_symbology() == SYMBOLOGY_CCA)) {
             cca_updf_decoded = 1;
             q->current_accum->symbology = component_symbology();
             trim_composite_region(8);

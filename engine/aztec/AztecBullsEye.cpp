@@ -200,6 +200,40 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
     return found;
 }
 
+// Further from its candidate than this many modules, a bull's eye was
+// probed from outside its centre module (a point of that module lies within
+// 0.71 of a module of its centre).
+constexpr float kOffCentre = 0.75f;
+
+// The probe passes of a candidate: straight, then diagonal when the straight
+// one found no ring. -1 (with abort_flag set) when the edge records ran out.
+int probeRings(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings)
+{
+    clearPattern(s, rings);
+    int found = probePass(s, c, rings, 1);
+    if (found == 0) {
+        clearPattern(s, rings);
+        found = probePass(s, c, rings, 0);
+    }
+    if (found < 0) abort_flag = 1;
+    return found;
+}
+
+// The symbol centre as the mean of the ring centres found; their count.
+int ringsCentre(AZTEC_SYMBOL *s, int rings)
+{
+    MyFloatPoint sum{0.0f, 0.0f};
+    int m = 0;
+    for (int k = 0; k < rings; ++k)
+        if (usableCentre(s->ringCenters[k])) {
+            sum.x += s->ringCenters[k].x;
+            sum.y += s->ringCenters[k].y;
+            ++m;
+        }
+    if (m > 0) s->center = MyFloatPoint{sum.x / static_cast<float>(m), sum.y / static_cast<float>(m)};
+    return m;
+}
+
 }  // namespace
 
 void LocateBullsEye(int top, int bottom, int left, int right)
@@ -462,26 +496,24 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
     AZTEC_SYMBOL *s = &AztecSymbol;
     for (int index = s->candidate + 1; index < be_index; ++index) {
         const BE_CANDIDATE &c = bullseyes[index];
-        clearPattern(s, rings);
-        int found = probePass(s, c, rings, 1);
-        if (found == 0) {
-            clearPattern(s, rings);
-            found = probePass(s, c, rings, 0);
-        }
-        if (found < 0) {
-            abort_flag = 1;
-            return 0;
-        }
-        MyFloatPoint sum{0.0f, 0.0f};
-        int m = 0;
-        for (int k = 0; k < rings; ++k)
-            if (usableCentre(s->ringCenters[k])) {
-                sum.x += s->ringCenters[k].x;
-                sum.y += s->ringCenters[k].y;
-                ++m;
-            }
+        if (probeRings(s, c, rings) < 0) return 0;
+        int m = ringsCentre(s, rings);
         if (m == 0) continue;
-        s->center = MyFloatPoint{sum.x / static_cast<float>(m), sum.y / static_cast<float>(m)};
+        // A candidate outside the centre module counts its rings from the
+        // wrong one, and the module size comes out a third too large or
+        // more: the rings are probed again from the centre they give.
+        const MyFloatPoint from{static_cast<float>(c.row), static_cast<float>(c.col)};
+        if (distance(s->center, from) > kOffCentre * s->moduleSize / static_cast<float>(m)) {
+            BE_CANDIDATE centred = c;
+            centred.row = nearest(s->center.x);
+            centred.col = nearest(s->center.y);
+            if (probeRings(s, centred, rings) < 0) return 0;
+            m = ringsCentre(s, rings);
+            if (m == 0) {
+                if (probeRings(s, c, rings) < 0) return 0;
+                m = ringsCentre(s, rings);
+            }
+        }
         if (s->center.x < static_cast<float>(top) || s->center.x > static_cast<float>(bottom) ||
             s->center.y < static_cast<float>(left) || s->center.y > static_cast<float>(right))
             continue;

@@ -22,6 +22,8 @@ constexpr int kGrowthRing = 4;
 constexpr int kFullRangeDarkLimit = 3;
 constexpr int kMaxOrientErrors = 3;
 constexpr int kUnqualified = 10;
+// cos 70 degrees: sides within 20 degrees of perpendicular.
+constexpr float kQuarterTurnCos = 0.34202f;
 
 // Marks before, at and after a corner of the mode ring: three, two, one
 // and no dark marks.
@@ -42,6 +44,17 @@ void keepShift(float shift, bool first)
 {
     if (dvi == nullptr) return;
     if (first || shift > dvi->gridNonuniformity) dvi->gridNonuniformity = shift;
+}
+
+// From a to b to c the ring turns a quarter when c is b's other neighbour,
+// three eighths when c lies across from b. A symbol seen in perspective
+// skews its corners by more than the few degrees allowed two perpendicular
+// lines; 20 degrees still keep the two cases apart.
+bool turnsAQuarter(MyFloatPoint a, MyFloatPoint b, MyFloatPoint c)
+{
+    const float ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+    const float lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+    return lengths > 0.0f && std::fabs(ux * vx + uy * vy) < kQuarterTurnCos * lengths;
 }
 
 }  // namespace
@@ -121,13 +134,9 @@ int FindSymbolOrientation()
         for (int corner = 0; corner < 4 && best != 0; ++corner) {
             if (taken[corner]) continue;
             if (pattern >= 2) {
-                const MyFloatPoint &a = orient_pat[chosen[pattern - 2]].corner;
-                const MyFloatPoint &b = orient_pat[chosen[pattern - 1]].corner;
-                const MyFloatPoint &c = orient_pat[corner].corner;
-                Aline first, second;
-                FindLineFromTwoPoints(&first, &a, &b);
-                FindLineFromTwoPoints(&second, &b, &c);
-                if (CheckLinesPerp(&first, &second) == 0) continue;
+                if (!turnsAQuarter(orient_pat[chosen[pattern - 2]].corner, orient_pat[chosen[pattern - 1]].corner,
+                                   orient_pat[corner].corner))
+                    continue;
             }
             int mismatches = 0;
             for (int k = 0; k < 3; ++k)

@@ -149,20 +149,36 @@ MyFloatPoint FindCTCenters(MyFloatPoint start, MyFloatPoint *out, Aline lineA, A
     return out[size - 1];
 }
 
+namespace {
+
+// How FindCTCenters walks a centre grid line whose addresses grow from
+// `from` towards `to`: along the bull's-eye axis nearer
+// that direction (lineB for up and down, lineA for left and right), its
+// lower addresses towards `from`. Taken from the mode-message corners: near 45
+// degrees the types of the corner line and of the two axis lines may each
+// fall either way, and read from the types one axis came out reversed.
+DIRECTION gridWalk(const Aline &lineA, const Aline &lineB, MyFloatPoint from, MyFloatPoint to)
+{
+    const MyFloatPoint d{to.x - from.x, to.y - from.y};
+    const MyFloatPoint a = AztecLineUnit(lineA), b = AztecLineUnit(lineB);
+    const bool onB = std::fabs(d.x * b.x + d.y * b.y) >= std::fabs(d.x * a.x + d.y * a.y);
+    const int sign = AztecLineDirection(onB ? lineB : lineA, to, from);
+    if (onB) return sign > 0 ? DIR_DOWN : DIR_UP;
+    return sign > 0 ? DIR_RIGHT : DIR_LEFT;
+}
+
+}  // namespace
+
 void ConstructSymbolGrids(AZTEC_SYMBOL *s)
 {
     Aline t;
     FindLineFromTwoPoints(&t, &s->corners[0], &s->corners[2]);
-    DIRECTION vDir, hDir;
-    if (t.type == XFROMY) {
-        const bool down = s->corners[1].x <= s->corners[0].x;
-        vDir = down ? DIR_DOWN : DIR_UP;
-        hDir = down ? DIR_RIGHT : DIR_LEFT;
-    } else {
-        const bool left = s->corners[0].y < s->corners[1].y;
-        vDir = left ? DIR_LEFT : DIR_RIGHT;
-        hDir = left ? DIR_DOWN : DIR_UP;
-    }
+    // y is x turned a quarter, the way it turns in a symbol seen unmirrored
+    // (towards corner 2); the walks reverse y for a mirrored one.
+    const MyFloatPoint c0 = s->corners[0], c1 = s->corners[1];
+    const MyFloatPoint yEnd{c0.x - (c1.y - c0.y), c0.y + (c1.x - c0.x)};
+    const DIRECTION vDir = gridWalk(s->hLine, s->vLine, c0, c1);
+    const DIRECTION hDir = gridWalk(s->hLine, s->vLine, c0, yEnd);
 
     const int size = s->size;
     const int a = (size - 1) / 2;

@@ -1,6 +1,8 @@
 #include "engine/linear/TiltedScans.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "QuilmarkCore/Geometry.h"
 #include "QuilmarkCore/ScanGeometry.h"
@@ -14,6 +16,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/StackedPasses.h"
 
@@ -21,6 +24,12 @@ namespace {
 
 // Fewer points than this are all kept for the final fit.
 constexpr int kTrimFrom = 20;
+// A symbol's side: at least this many lines, whose end edges move by no
+// more than two samples (1/16 sample) from one line to the next.
+constexpr int kMinSideLines = 8;
+constexpr int32_t kSideStep = 2 * 16;
+// A side leaning less than a sample in this many lines is square to them.
+constexpr int kLevelLean = 100;
 
 bool vertical_lines()
 {
@@ -156,6 +165,51 @@ int image_updf_tilt_calculation()
         return 0;
     }
     image_cca_verify(0, 1, 0);
+    tilt_line->numpoints = pindex;
+    return finish_tilt_measurement(tilt_line, false);
+}
+
+int image_updf_side_tilt_calculation()
+{
+    // A side is the longest run of lines whose end edge moves by little
+    // from line to line; where the lines leave the side for the symbol's
+    // top or bottom, or for the quiet zone, the edge jumps.
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    const int32_t *best = nullptr;
+    int bestFirst = 0;
+    int bestLength = 0;
+    for (const int32_t *edge : {firstEdgeOnLine, lastEdgeOnLine}) {
+        int first = 0;
+        for (int k = 0; k <= lines; ++k) {
+            const bool joins = k < lines && k > first && edge[k] != 0 && edge[k - 1] != 0 &&
+                               std::abs(edge[k] - edge[k - 1]) <= kSideStep;
+            if (joins)
+                continue;
+            if (k - first > bestLength && edge[first] != 0) {
+                best = edge;
+                bestFirst = first;
+                bestLength = k - first;
+            }
+            first = k;
+        }
+    }
+    if (best == nullptr || bestLength < kMinSideLines)
+        return 0;
+    // A side square to the lines: they already run along the rows.
+    const int32_t lean = best[bestFirst + bestLength - 1] - best[bestFirst];
+    if (std::abs(lean) * kLevelLean < bestLength * 16)
+        return 0;
+    if (!prepare_tilt_measurement()) {
+        compute_process = 0;
+        return 0;
+    }
+    const bool vertical = vertical_lines();
+    for (int k = bestFirst; k < bestFirst + bestLength; ++k) {
+        if (vertical)
+            add_updf_point_to_line(best[k] / 16, k);
+        else
+            add_updf_point_to_line(k, scanLeft + best[k] / 16);
+    }
     tilt_line->numpoints = pindex;
     return finish_tilt_measurement(tilt_line, false);
 }

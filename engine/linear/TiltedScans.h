@@ -9,6 +9,11 @@
 // points were found, 0 when none (the scan line is then level).
 int image_rss_tilt_calculation();
 int image_updf_tilt_calculation();
+// The tilt of a MicroPDF417 or component the last decode pass did not read
+// on level lines, whether or not its version settled: the side of the
+// symbol traced by the lines' first or last edges is fitted. 1 when a
+// leaning side was found, 0 otherwise (the scan line is then untouched).
+int image_updf_side_tilt_calculation();
 // Adds the point (a, b - 32) to tilt list 0 whatever its reading direction,
 // the threshold untouched: the composite verifier's RAP positions.
 void add_updf_point_to_line(int a, int b);

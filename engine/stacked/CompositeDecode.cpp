@@ -1,5 +1,7 @@
 #include "engine/stacked/CompositeDecode.h"
 
+#include <cstring>
+
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Keypad.h"
 #include "engine/linear/Accumulator.h"
@@ -33,9 +35,32 @@ constexpr int kCcFlag = 920;
 // corrected ones, 0-based.
 int errpos[SYM_LEN + ERASURE_LEN];
 
+// Fewer edges than a RAP beside a codeword cannot be a symbol's row.
+constexpr int kEdgesOfAPair = 16;
+
 bool stop_requested()
 {
     return currentSystemSetup->OnLine() == 0 && keypressed() != 0;
+}
+
+// The symbol on a line lies between the widest elements of the line's two
+// halves, its quiet zones: the line's own first and last elements are the
+// digitiser's margins.
+void record_line_ends(int line, const uint32_t *edges, int n)
+{
+    const uint32_t middle = (edges[0] + edges[n - 1]) / 2;
+    uint32_t widestBefore = 0;
+    uint32_t widestAfter = 0;
+    for (int j = 1; j < n; ++j) {
+        const uint32_t width = edges[j] - edges[j - 1];
+        if (edges[j] <= middle && width > widestBefore) {
+            widestBefore = width;
+            firstEdgeOnLine[line] = static_cast<int32_t>(edges[j]);
+        } else if (edges[j - 1] >= middle && width > widestAfter) {
+            widestAfter = width;
+            lastEdgeOnLine[line] = static_cast<int32_t>(edges[j - 1]);
+        }
+    }
 }
 
 void decode_line(int line, char *text)
@@ -46,9 +71,14 @@ void decode_line(int line, char *text)
     linStart = -1;
     linEnd = -1;
     dcdU2D(run_count, data_len, text);
+    if (line < MAX_STORED_LINES && data_len >= kEdgesOfAPair)
+        record_line_ends(line, run_count, data_len);
 }
 
 }  // namespace
+
+int32_t firstEdgeOnLine[MAX_STORED_LINES];
+int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
 void composite_line_range(int *firstLine, int *lastLine)
 {
@@ -81,6 +111,11 @@ bool image_cca_dec(int)
     int firstLine = 0;
     int lastLine = 0;
     composite_line_range(&firstLine, &lastLine);
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    if (lines > 0) {
+        std::memset(firstEdgeOnLine, 0, sizeof firstEdgeOnLine[0] * static_cast<size_t>(lines));
+        std::memset(lastEdgeOnLine, 0, sizeof lastEdgeOnLine[0] * static_cast<size_t>(lines));
+    }
     char *text = this_accum->average_profile.decoded_data;
     const bool camera = currentSystemSetup->Camera() != 0;
     // A symbol whose version is known (before the walk, or once the walk

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/stacked/MultiScanStore.h"
+
 // Composite and MicroPDF417 decoding over the stored scan lines.
 
 // Side of the composite component: 1 above the linear component, 0 below,
@@ -12,6 +16,13 @@ extern int camera_pix_per_module;
 // only these lines in camera mode.
 extern int uPDFareaTop;
 extern int uPDFareaBottom;
+
+// The first and last edge (1/16 sample, as the line's edges) of each stored
+// line the last decode pass read, 0 where the line held too few elements
+// for a row. Over a tilted symbol they trace its sides: they give its tilt
+// when its version never settled on the level lines.
+extern int32_t firstEdgeOnLine[MAX_STORED_LINES];
+extern int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
 // The stored lines the component may lie on: all for a stand-alone
 // component, else the composite region.

@@ -118,6 +118,29 @@ TEST(QmverifyMicroPdf417, TiltedSymbolIsReadAlongItsRows)
     }
 }
 
+// Turned 5 degrees, a level line crosses several of a symbol's 2-module rows
+// between its RAPs (a 4-column symbol leans 8 modules over its 99-module
+// width), so the lines may not even settle its version: the symbol's side,
+// traced by the level lines' ends, gives the tilt to read it along. Each
+// column count and version, at both module sizes, tilted either way and
+// upside down.
+TEST(QmverifyMicroPdf417, EachColumnCountReadsTurnedFiveDegrees)
+{
+    qmtest::TempDir dir;
+    const struct {
+        double ppm;
+        double angle;
+    } turns[] = {{2.5, 5}, {4, -5}, {4, 175}, {2.5, 185}};
+    for (const MicroCase &c : kMicroCases) {
+        for (const auto &t : turns) {
+            const Line l = qmtest::verify_frame(Render(micro(c.data, c.columns), t.ppm, t.angle), "--set UpdfEnter=1", dir);
+            EXPECT_EQ(l.decoded, 1) << c.columns << " columns at " << t.ppm << " px, " << t.angle << " degrees";
+            EXPECT_EQ(l.code, kMicroPdf) << c.columns << " columns at " << t.ppm << " px, " << t.angle << " degrees";
+            EXPECT_EQ(l.data, printed(c.data)) << c.columns << " columns at " << t.ppm << " px, " << t.angle;
+        }
+    }
+}
+
 // A four-column MicroPDF417 of 20 rows has 26 check codewords, 24 of them
 // for correction: erasures + 2 x errors = k leave ((24 - k) x 100 + 12) / 24
 // percent unused, 83, 58, 42, 29 and 17 for k = 4, 10, 14, 17, 20: grades A,
@@ -161,19 +184,22 @@ TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
     }
 }
 
-TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
+struct CompositeCase {
+    const char *name;
+    qmtest::SymbolSpec spec;
+    const char *options;
+    int code;
+    std::string data;
+};
+
+// The composites as zint draws them and the whole data qmverify prints: the
+// linear part's code, its data followed by the component's.
+std::vector<CompositeCase> compositeCases()
 {
-    qmtest::TempDir dir;
     const std::string gs1128 = "[01]09501101530003";
     const std::string lotSerial = "[10]ABC123[21]XYZ";
     const std::string gs1128Data = "\\x81010950110153000310ABC123\\x8121XYZ";
-    struct Case {
-        const char *name;
-        qmtest::SymbolSpec spec;
-        const char *options;
-        int code;
-        std::string data;
-    } cases[] = {
+    return {
         {"EAN-13 with CC-A", composite(BARCODE_EANX_CC, "9501101530003", "[10]ABC123", 1), "--set UpdfEnter=1", 4,
          "950110153000310ABC123"},
         {"GS1-128 with CC-A", composite(BARCODE_GS1_128_CC, gs1128, lotSerial, 1), "--set UpdfEnter=1", 6, gs1128Data},
@@ -182,11 +208,36 @@ TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
         {"DataBar with CC-A", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1),
          "--set RssEnabled=2", 12, "010950110153000310ABC123"},
     };
-    for (const Case &c : cases) {
+}
+
+TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
+{
+    qmtest::TempDir dir;
+    for (const CompositeCase &c : compositeCases()) {
         const Line l = qmtest::verify_frame(Render(c.spec, 4, 0), c.options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.code, c.code) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
+    }
+}
+
+// Turned 5 degrees, the component's 2-module rows lean too far for level
+// lines to read them: the composite's side gives the tilt, and the
+// component and its linear part are read along it, their data joined as
+// when level. (A DataBar measures its own tilt; upside down it has its own
+// test below.)
+TEST(QmverifyComposite, TurnedCompositesPrintBothPartsData)
+{
+    qmtest::TempDir dir;
+    for (const CompositeCase &c : compositeCases()) {
+        if (c.code == 12)
+            continue;
+        for (double angle : {5.0, -5.0, 175.0, 185.0}) {
+            const Line l = qmtest::verify_frame(Render(c.spec, 4, angle), c.options, dir);
+            EXPECT_EQ(l.decoded, 1) << c.name << " at " << angle << " degrees";
+            EXPECT_EQ(l.code, c.code) << c.name << " at " << angle << " degrees";
+            EXPECT_EQ(l.data, c.data) << c.name << " at " << angle << " degrees";
+        }
     }
 }
 
@@ -269,6 +320,22 @@ TEST(QmverifyComposite, DataBarCompositeReadsUpsideDown)
     EXPECT_EQ(l.code, 12);
     EXPECT_EQ(l.data, "010950110153000310ABC123");
     EXPECT_NE(l.grade, 'F');
+}
+
+// Turned 185 degrees the DataBar again reads only right to left and
+// measures no tilt; level lines cross the component's rows, and the
+// composite's side gives the tilt its lines are stored along.
+TEST(QmverifyComposite, DataBarCompositeReadsUpsideDownAndTurned)
+{
+    qmtest::TempDir dir;
+    for (double ppm : {2.5, 4.0}) {
+        const Line l = qmtest::verify_frame(
+            Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123", 1), ppm, 185), "--set RssEnabled=2", dir);
+        EXPECT_EQ(l.decoded, 1) << ppm << " px";
+        EXPECT_EQ(l.code, 12) << ppm << " px";
+        EXPECT_EQ(l.data, "010950110153000310ABC123") << ppm << " px";
+        EXPECT_NE(l.grade, 'F') << ppm << " px";
+    }
 }
 
 // With the MicroPDF417 and composite searches on, symbols without a

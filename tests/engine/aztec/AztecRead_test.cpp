@@ -30,6 +30,7 @@ struct FrameCase {
     int width, height;
     void (*look)(qmtest::FrameSpec &);
     int doBlur = 0;
+    int aztecAperture = -1;  // the built-in 0 runs the 50 and 120 ladder as qmverify does
 };
 
 void plain(qmtest::FrameSpec &) {}
@@ -42,6 +43,7 @@ void blurred(qmtest::FrameSpec &f) { f.blurSigma = 1.5; }
 void noisy(qmtest::FrameSpec &f) { f.noiseSigma = 12; }
 void grown(qmtest::FrameSpec &f) { f.printGrowth = 0.2; }
 void shrunk(qmtest::FrameSpec &f) { f.printGrowth = -0.2; }
+void mirrored(qmtest::FrameSpec &f) { f.mirror = true; }
 
 class AztecFrames : public AztecRun, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -54,6 +56,7 @@ TEST_P(AztecFrames, DecodeToZintsDataWithMirrorModeUnchanged)
     f.angleDeg = c.angle;
     c.look(f);
     op_settings1.SetDoBlur(static_cast<int8_t>(c.doBlur));
+    op_settings1.SetAztecAperture(c.aztecAperture);
     Paint(Encode(kData, c.option2), f);
     ASSERT_EQ(Run(), 1);
     EXPECT_NE(az_decoded, nullptr);
@@ -69,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"full1", 5, 5, 60, 640, 480, plain}, FrameCase{"full5", 9, 6, 75, 640, 480, plain},
                       FrameCase{"full10", 14, 4, 90, 640, 480, plain},
                       FrameCase{"full20", 24, 4, 135, 640, 480, plain},
-                      FrameCase{"full32", 36, 4, 180, 1280, 960, plain}),
+                      FrameCase{"full32", 36, 4, 180, 1280, 960, plain},
+                      // At 45 degrees the corner line and the bull's-eye axes
+                      // have slopes of about 1 either way: the grid lines are
+                      // walked by the corners, not by the lines' types.
+                      FrameCase{"full1At45", 5, 12, 45, 640, 480, plain, 0, 0},
+                      // and mirrored, its y axis still turned from x as read
+                      FrameCase{"mirroredFull1At45", 5, 12, 45, 640, 480, mirrored, 0, 0},
+                      // The bull's-eye candidate row crosses the first light
+                      // ring, not the centre module: the rings are probed
+                      // again from the centre they give.
+                      FrameCase{"full5At255", 9, 6, 255, 1280, 960, plain, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"tiltedFurtherCompact", 4, 6, 60, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurther", 9, 6, 240, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurtherTenLayers", 14, 6, 135, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherFiveLayersAt0", 9, 6, 0, 640, 480, tiltedFurther},
+                      // Square to the rows, the perspective skews the compact
+                      // mode ring's corners by some 5 degrees: still a quarter
+                      // turn between neighbours, not a diagonal's eighth.
+                      FrameCase{"tiltedFurtherCompact2At0", 2, 6, 0, 640, 480, tiltedFurther},
+                      FrameCase{"tiltedFurtherCompact4At0", 4, 6, 0, 640, 480, tiltedFurther},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
@@ -129,6 +148,60 @@ TEST_F(AztecRun, DamageBeyondTheCorrectionGivesNoDecode)
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(az_decoded, nullptr);
     EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
+
+// Damage beyond the correction on symbols of every size class, turned: the
+// core (bull's eye and mode message) is left whole so the symbol is found and
+// its layers read, and discs painted along the four sides of the data layers
+// (light voids or dark spots, each as wide as the band of data layers) turn
+// most of the data modules to one colour. Far more codewords are wrong than
+// half the check codewords can mend, so nothing may decode, and above all no
+// other data may come out.
+TEST_F(AztecRun, DamageBeyondTheCorrectionGivesNoDecodeOnEveryShape)
+{
+    struct Shape {
+        const char *name;
+        int option2;
+        double pixelsPerModule;
+    };
+    const Shape shapes[] = {{"compact 1", 1, 6}, {"compact 2", 2, 6}, {"compact 3", 3, 6}, {"compact 4", 4, 6},
+                            {"full 1", 5, 6},    {"full 5", 9, 6},    {"full 10", 14, 4}};
+    const double angles[] = {0, 30, 75, 120, 165, 210, 255, 300};
+    StartImage(640, 480);
+    int frame = 0;
+    for (const Shape &shape : shapes) {
+        const qmtest::Symbol symbol = Encode(kData, shape.option2);
+        const double size = symbol.width;                    // no quiet zone: the symbol's modules
+        const double core = shape.option2 <= 4 ? 11.0 : 15.0;  // bull's eye and mode-message ring
+        const double band = (size - core) / 2.0;
+        for (const bool dark : {false, true})
+            for (int turn = 0; turn < 2; ++turn, ++frame) {
+                const double angle = angles[frame % 8];
+                SCOPED_TRACE(std::string(shape.name) + (dark ? " spots " : " voids ") + std::to_string(angle));
+                qmtest::FrameSpec f;
+                f.pixelsPerModule = shape.pixelsPerModule;
+                f.angleDeg = angle;
+                // Whole, the same frame reads: the damage alone stops it.
+                Paint(symbol, f);
+                ASSERT_EQ(Run(), 1);
+                ASSERT_EQ(Message(), kData);
+                AztecSymbol = AZTEC_SYMBOL{};
+                az_decoded = nullptr;
+                az_decoded_fifty = az_decoded_eighty = 0;
+                std::vector<qmtest::Blot> &blots = dark ? f.damage.spots : f.damage.voids;
+                const double inner = band / 2.0, outer = size - band / 2.0;
+                for (double along = inner; along <= outer + 1e-9; along += band / 2.0) {
+                    blots.push_back({along, inner, band});
+                    blots.push_back({along, outer, band});
+                    blots.push_back({inner, along, band});
+                    blots.push_back({outer, along, band});
+                }
+                Paint(symbol, f);
+                EXPECT_EQ(Run(), 0) << "decoded " << Message();
+                EXPECT_EQ(az_decoded, nullptr);
+                EXPECT_EQ(op_settings1.MirrorMode(), 0);
+            }
+    }
 }
 
 TEST_F(AztecRun, StructuredAppendGivesTheMessageWithoutItsHeader)
