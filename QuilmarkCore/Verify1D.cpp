@@ -1035,16 +1035,19 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         }
         grade_pdf417(q);
         if (p_detected && GetIsCCC()) {
-            // A CC-C component: its linear part lies below the PDF417.
-            q->current_accum = q->component_accum;
-            make_current(q->current_accum);
+            // A CC-C component: its linear part lies below the PDF417 and
+            // is the composite's primary symbol, the component going to the
+            // component's accumulator as a CC-A or CC-B does. Without its
+            // linear part the component stays a stand-alone composite in
+            // the primary accumulator.
             new_symbol();
             if (image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true)) {
                 c_detected = 1;
+                linear_decoded = 1;
                 stand_alone_composite = 0;
+                q->current_accum = q->component_accum;
+                make_current(q->current_accum);
             }
-            q->current_accum = q->primary_accum;
-            make_current(q->current_accum);
             new_symbol();
             image_pdf_decode();
             grade_pdf417(q);
@@ -1069,6 +1072,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             stand_alone_composite = 0;
         if (p_detected)
             copy_pdf417_results();
+        q->current_accum = q->primary_accum;
+        make_current(q->current_accum);
     }
 
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {

@@ -59,7 +59,6 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
-#include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -531,6 +530,22 @@ std::string accum_data(const ANSI_Accum *a)
     return std::string(average.decoded_data, strnlen(average.decoded_data, sizeof average.decoded_data));
 }
 
+// A composite as one symbol: the linear part's code, the linear data
+// followed by the component's, the lower of the two parts' grades.
+Result joined_result(ANSI_Accum *linear, ANSI_Accum *component)
+{
+    const std::string data = accum_data(linear) + accum_data(component);
+    Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
+    Result part;
+    grade_as_reported(linear, r);
+    grade_as_reported(component, part);
+    if (part.tenths < r.tenths) {
+        r.letter = part.letter;
+        r.tenths = part.tenths;
+    }
+    return r;
+}
+
 // A MicroPDF417, or a composite as one symbol: the linear part's code, the
 // lower of the two parts' grades, and the linear part's data followed by the
 // component's, whichever accumulator holds which part. A component without
@@ -559,54 +574,36 @@ Result composite_result()
         }
         return r;
     }
-    const std::string data = accum_data(linear) + accum_data(component);
-    Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
-    Result part;
-    grade_as_reported(linear, r);
-    grade_as_reported(component, part);
-    if (part.tenths < r.tenths) {
-        r.letter = part.letter;
-        r.tenths = part.tenths;
-    }
-    return r;
+    return joined_result(linear, component);
 }
 
-// A CC-C composite, read on the PDF417 road: its data codewords are the
-// composite's compressed bit field. The linear part's code, the lower grade,
-// the linear data followed by the component's; a CC-C whose bit field does
-// not decode is no component, and one without its linear part keeps the
-// component's code and data with grade F.
+// A CC-C composite, read on the PDF417 road: the engine keeps the linear
+// part in the primary accumulator and the component, its bit field decoded,
+// in the component's. The linear part's code, the lower grade, the linear
+// data followed by the component's; a CC-C whose bit field does not decode
+// is no component, and one without its linear part keeps the component's
+// data with grade F.
 Result ccc_result()
 {
-    char text[ANSI_DATA_LEN] = {};
-    const int decoded = dcdCCBytes(GetPDFDataBuffer(), GetPDFDataBufferLength(), text);
-    const std::string component(text, decoded ? strnlen(text, sizeof text) : 0);
-    ANSI_Accum *linear = nullptr;
-    for (ANSI_Accum *a : {qm.component_accum, qm.primary_accum})
-        if (linear == nullptr && holds_data(a) && a->symbology != SYMBOLOGY_PDF417 && !is_component_code(a->symbology))
-            linear = a;
-    if (linear == nullptr || !c_detected) {
-        if (component.empty())
+    ANSI_Accum *linear = qm.primary_accum;
+    if (!c_detected) {
+        ANSI_Accum *component = qm.primary_accum;
+        if (!p_decoded || !holds_data(component))
             return Result{};
-        Result r = decoded_result("CC-C", SYMBOLOGY_CCA, component.data(), component.size());
+        const std::string data = accum_data(component);
+        Result r = decoded_result("CC-C", SYMBOLOGY_CCA, data.data(), data.size());
         r.letter = 'F';
         r.tenths = 0;
         return r;
     }
-    const std::string data = accum_data(linear) + component;
+    if (!holds_data(linear))
+        throw Failure{"the engine reported a CC-C composite without its linear part's data"};
+    if (p_decoded)
+        return joined_result(linear, qm.component_accum);
+    const std::string data = accum_data(linear);
     Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
-    grade_as_reported(linear, r);
-    if (component.empty()) {
-        r.letter = 'F';
-        r.tenths = 0;
-        return r;
-    }
-    Result part;
-    grade_as_reported(qm.primary_accum, part);
-    if (part.tenths < r.tenths) {
-        r.letter = part.letter;
-        r.tenths = part.tenths;
-    }
+    r.letter = 'F';
+    r.tenths = 0;
     return r;
 }
 
@@ -718,7 +715,7 @@ Result verify(const Image &image, const std::vector<std::string> &sets, unsigned
     // A PDF417 detected but not decoded is reported, with no data.
     if (cca_updf_decoded != 0)
         return composite_result();
-    if (p_decoded && GetIsCCC())
+    if (p_detected && GetIsCCC())
         return ccc_result();
     if (core->Decoded1D() != 0 && !(p_detected && (!p_decoded || GetIsCCC())))
         return linear_result();

@@ -1,5 +1,6 @@
 #include "engine/stacked/StackedPasses.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedLayoutFit.h"
@@ -356,6 +358,21 @@ int *pdf417_report_error_list()
     return list;
 }
 
+// A CC-C component's bytes are the composite's compressed bit field, which
+// the accumulator keeps decoded as it keeps a CC-A's or CC-B's; its leading
+// codewords go into the component's codeword list, where the component tests
+// look for the 920 after the length descriptor. False when the field does
+// not decode: the bytes that carry it are no data of the composite.
+bool decode_ccc_field(char *text)
+{
+    if (!dcdCCBytes(GetPDFDataBuffer(), GetPDFDataBufferLength(), text))
+        return false;
+    std::fill(cwbuff, cwbuff + SYM_LEN, 0);
+    const int kept = std::min(static_cast<int>(pdfDecoder->streamLength), SYM_LEN);
+    std::copy(pdfDecoder->cwStream, pdfDecoder->cwStream + kept, cwbuff);
+    return true;
+}
+
 }  // namespace
 
 void copy_pdf417_results()
@@ -373,12 +390,17 @@ void copy_pdf417_results()
     macroPDFControlBlock = GetPDFHasControlBlock();
     segmentIndex = GetPDFSegmentIndex();
     fileID = GetPDFFileID();
+    char field[ANSI_DATA_LEN] = {};
+    if (p_decoded && GetIsCCC() && !decode_ccc_field(field))
+        p_decoded = 0;
     if (p_decoded) {
-        const int length = GetPDFDataBufferLength();
+        const bool ccc = GetIsCCC();
+        const void *data = ccc ? static_cast<const void *>(field) : GetPDFDataBuffer();
+        const int length = ccc ? static_cast<int>(strnlen(field, sizeof field - 1)) : GetPDFDataBufferLength();
         p_chars = length;
         if (a != nullptr) {
             const int kept = length < ANSI_DATA_LEN - 1 ? length : ANSI_DATA_LEN - 1;
-            std::memcpy(a->average_profile.decoded_data, GetPDFDataBuffer(), static_cast<size_t>(kept));
+            std::memcpy(a->average_profile.decoded_data, data, static_cast<size_t>(kept));
             a->average_profile.decoded_data[kept] = '\0';
             a->average_profile.char_count = length;
         }

@@ -23,9 +23,10 @@ using qmtest::Line;
 
 const char kReportOptions[] = "--set UpdfEnter=1 --set PrintAve=1 --set AutoSend=1";
 
-qmtest::Frame Render(const qmtest::SymbolSpec &spec)
+qmtest::Frame Render(const qmtest::SymbolSpec &spec, double angleDeg = 0)
 {
     qmtest::FrameSpec frame;
+    frame.angleDeg = angleDeg;
     frame.pixelsPerModule = 4;
     frame.dark = 20;
     frame.light = 220;
@@ -127,7 +128,9 @@ TEST(QmverifyCompositeReport, Ean13WithCcaPrintsBothPartsUnderTheOverallGrade)
 }
 
 // GS1-128 and DataBar composites: the component named as drawn (a CC-B by
-// its first codeword 920, read on the component road like a CC-A), the two
+// its first codeword 920, read on the component road like a CC-A; a CC-C by
+// its second, read on the PDF417 road, upright and turned half a turn, its
+// data the decoded bit field and not the bytes that carry it), the two
 // parts' data in the report's printable form (a Code 128 FNC1, 0x81, as
 // "<F1>"), both reports in order and one serial record per part, each
 // starting with its symbology and data.
@@ -135,10 +138,13 @@ TEST(QmverifyCompositeReport, Gs1128AndDataBarCompositesNameTheirComponent)
 {
     qmtest::SymbolSpec ccb = composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123[21]XYZ");
     ccb.option1 = 2;
+    qmtest::SymbolSpec ccc = ccb;
+    ccc.option1 = 3;
     struct Case {
         const char *linear, *component;
         qmtest::SymbolSpec spec;
         const char *options, *primaryData, *componentData;
+        double angleDeg = 0;
     };
     const Case cases[] = {
         {"GS1-128", "CCA", composite(BARCODE_GS1_128_CC, "[01]09501101530003", "[10]ABC123[21]XYZ"), "",
@@ -146,11 +152,14 @@ TEST(QmverifyCompositeReport, Gs1128AndDataBarCompositesNameTheirComponent)
         {"GS1-128", "CCB", ccb, "", "<F1>0109501101530003", "10ABC123<F1>21XYZ"},
         {"GS1 DataBar", "CCA", composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123"), " --set RssEnabled=2",
          "0109501101530003", "10ABC123"},
+        {"GS1-128", "CCC", ccc, " --set PdfEnter=1", "<F1>0109501101530003", "10ABC123<F1>21XYZ"},
+        {"GS1-128", "CCC", ccc, " --set PdfEnter=1", "<F1>0109501101530003", "10ABC123<F1>21XYZ", 180},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.linear) + "+" + c.component);
+        SCOPED_TRACE(std::string(c.linear) + "+" + c.component + " at " + std::to_string(int(c.angleDeg)));
         qmtest::TempDir dir;
-        const Line l = qmtest::verify_frame(Render(c.spec), std::string(kReportOptions) + c.options, dir);
+        const Line l =
+            qmtest::verify_frame(Render(c.spec, c.angleDeg), std::string(kReportOptions) + c.options, dir);
         ASSERT_EQ(l.decoded, 1);
 
         const std::string print = qmtest::readFile(dir.file("work/print.txt"));
