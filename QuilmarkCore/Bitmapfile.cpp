@@ -300,15 +300,13 @@ unsigned char **Bitmapfile::Image_Alloc(int n, int rowLength, int pool) {
         report_allocation_failure("Error allocating memory for bitmap\n", "Shading Memory!!!");
         return nullptr;
     }
-    for (int i = 0; i < n; ++i) {
-        rows[i] = static_cast<unsigned char *>(AllocFromMemoryBank(uint32_t(rowLength), pool));
-        if (rows[i] == nullptr) {
-            report_allocation_failure("memory allocation error!!\n", "Shading Memory!!!");
-            return nullptr;
-        }
-        // Global memory arrives zeroed; only reused process memory is not.
-        if (pool == PROCESS_MEMORY_POOL) std::memset(rows[i], 0, size_t(rowLength));
+    if (!AllocRowsFromMemoryBank(rows, n, uint32_t(rowLength), pool)) {
+        report_allocation_failure("memory allocation error!!\n", "Shading Memory!!!");
+        return nullptr;
     }
+    // Global memory arrives zeroed; only reused process memory is not.
+    if (pool == PROCESS_MEMORY_POOL)
+        for (int i = 0; i < n; ++i) std::memset(rows[i], 0, size_t(rowLength));
     return rows;
 }
 

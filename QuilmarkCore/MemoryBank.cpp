@@ -29,6 +29,11 @@ struct Region {
 
 Region regions[kMaxRegions];
 
+uint32_t rounded_to_four(uint32_t n)
+{
+    return (n + 3u) & ~3u;
+}
+
 // A mapping on large-page boundaries, offered to the system for large pages:
 // the planes and scan lines a verification writes then arrive in a few faults
 // of 2 MiB instead of a fault per 4 kB page (those faults were about a third
@@ -123,7 +128,7 @@ unsigned char *MemoryBlock::AllocateFromBlock(uint32_t n)
 {
     if (n > free_bytes)
         return nullptr;
-    const uint32_t rounded = (n + 3u) & ~3u;
+    const uint32_t rounded = rounded_to_four(n);
     if (rounded == 0 || rounded > free_bytes)
         return nullptr;
     unsigned char *result = next_free;
@@ -152,29 +157,25 @@ MemoryManager::~MemoryManager()
         delete block;
 }
 
-unsigned char *MemoryManager::AllocateMemory(int pool, uint32_t n)
+// First fit: the first block of the pool with room bytes free, else a new
+// block appended to the pool (one that got no region serves nothing).
+MemoryBlock *MemoryManager::BlockWithRoom(int pool, uint32_t room)
 {
-    // A request no block could ever serve must not add a block: the pool
-    // would grow by a useless block on every such call.
-    if (n == 0 || n > MEMORY_BLOCK_SIZE)
-        return nullptr;
-
     std::vector<MemoryBlock *> &blocks =
         pool == PROCESS_MEMORY_POOL ? process_blocks : global_blocks;
-
-    unsigned char *result = nullptr;
     for (MemoryBlock *block : blocks) {
-        result = block->AllocateFromBlock(n);
-        if (result != nullptr)
-            break;
+        if (block->free_bytes >= room)
+            return block;
     }
-    if (result == nullptr) {
-        MemoryBlock *block = new (std::nothrow) MemoryBlock(MEMORY_BLOCK_SIZE);
-        if (block == nullptr)
-            return nullptr;
+    MemoryBlock *block = new (std::nothrow) MemoryBlock(MEMORY_BLOCK_SIZE);
+    if (block != nullptr)
         blocks.push_back(block);
-        result = block->AllocateFromBlock(n);
-    }
+    return block;
+}
+
+unsigned char *MemoryManager::TakeFromBlock(MemoryBlock *block, uint32_t n)
+{
+    unsigned char *result = block != nullptr ? block->AllocateFromBlock(n) : nullptr;
     if (result != nullptr) {
         ++allocation_count;
         allocated_bytes += static_cast<int32_t>(n);
@@ -182,13 +183,47 @@ unsigned char *MemoryManager::AllocateMemory(int pool, uint32_t n)
     return result;
 }
 
+unsigned char *MemoryManager::AllocateMemory(int pool, uint32_t n)
+{
+    // A request no block could ever serve must not add a block: the pool
+    // would grow by a useless block on every such call.
+    if (n == 0 || n > MEMORY_BLOCK_SIZE)
+        return nullptr;
+    return TakeFromBlock(BlockWithRoom(pool, rounded_to_four(n)), n);
+}
+
+int MemoryManager::AllocateRows(int pool, unsigned char **rows, uint32_t count, uint32_t rowLength)
+{
+    if (rowLength == 0 || rowLength > MEMORY_BLOCK_SIZE)
+        return 0;
+    const uint32_t rowBytes = rounded_to_four(rowLength);
+    const uint32_t rowsPerBlock = MEMORY_BLOCK_SIZE / rowBytes;
+    uint32_t done = 0;
+    while (done < count) {
+        const uint32_t together = count - done < rowsPerBlock ? count - done : rowsPerBlock;
+        MemoryBlock *block = BlockWithRoom(pool, together * rowBytes);
+        for (uint32_t k = 0; k < together; ++k, ++done) {
+            rows[done] = TakeFromBlock(block, rowLength);
+            if (rows[done] == nullptr)
+                return 0;
+            if (pool == PROCESS_MEMORY_POOL)
+                CountProcessAllocation(rowLength);
+        }
+    }
+    return 1;
+}
+
+void MemoryManager::CountProcessAllocation(uint32_t n)
+{
+    ++process_allocation_count;
+    process_allocated_bytes += static_cast<int32_t>(n);
+}
+
 unsigned char *MemoryManager::AllocateProcessMemory(uint32_t n)
 {
     unsigned char *result = AllocateMemory(PROCESS_MEMORY_POOL, n);
-    if (result != nullptr) {
-        ++process_allocation_count;
-        process_allocated_bytes += static_cast<int32_t>(n);
-    }
+    if (result != nullptr)
+        CountProcessAllocation(n);
     return result;
 }
 
@@ -219,6 +254,14 @@ void *AllocFromMemoryBank(uint32_t size, int pool)
     if (pool == PROCESS_MEMORY_POOL)
         return memManager->AllocateProcessMemory(size);
     return memManager->AllocateGlobalMemory(size);
+}
+
+int AllocRowsFromMemoryBank(unsigned char **rows, int n, uint32_t rowLength, int pool)
+{
+    if (memManager == nullptr || n < 0)
+        return 0;
+    return memManager->AllocateRows(pool == PROCESS_MEMORY_POOL ? PROCESS_MEMORY_POOL : GLOBAL_MEMORY_POOL,
+                                    rows, static_cast<uint32_t>(n), rowLength);
 }
 
 void ResetProcessMemory()

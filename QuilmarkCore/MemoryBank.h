@@ -41,6 +41,9 @@ public:
     MemoryManager &operator=(const MemoryManager &) = delete;
 
     unsigned char *AllocateMemory(int pool, uint32_t n);
+    // count rows of rowLength bytes for one image plane, each an allocation
+    // of its own into rows[]; 1, or 0 when a row cannot be served.
+    int AllocateRows(int pool, unsigned char **rows, uint32_t count, uint32_t rowLength);
     unsigned char *AllocateProcessMemory(uint32_t n);
     unsigned char *AllocateGlobalMemory(uint32_t n);
     void ResetProcessMemory();
@@ -51,6 +54,11 @@ public:
     int32_t process_allocated_bytes;
     std::vector<MemoryBlock *> global_blocks;
     std::vector<MemoryBlock *> process_blocks;
+
+private:
+    MemoryBlock *BlockWithRoom(int pool, uint32_t room);
+    unsigned char *TakeFromBlock(MemoryBlock *block, uint32_t n);
+    void CountProcessAllocation(uint32_t n);
 };
 
 extern MemoryManager *memManager;
@@ -65,6 +73,15 @@ int AllocMemoryBank();
 // global pool never hands a byte out twice, so global memory starts zeroed;
 // process memory holds what the last verification left in it.
 void *AllocFromMemoryBank(uint32_t size, int pool);
+// The n rows of an image plane, rowLength bytes each (not cleared), into
+// rows[0..n-1]: each row is an allocation of its own, counted and rounded as
+// AllocFromMemoryBank's, but the rows are kept together. A block takes the
+// plane's next rows only when it can hold all the rows left or as many as an
+// empty block can, so a plane is never scattered over the small ends other
+// buffers leave in their blocks (a frame written row by row would touch every
+// page under them); those ends stay for smaller requests. Returns 1, or 0 when
+// a row cannot be served (that row is null, the rows after it are unset).
+int AllocRowsFromMemoryBank(unsigned char **rows, int n, uint32_t rowLength, int pool);
 void ResetProcessMemory();
 // Frees every block of both pools and clears memManager, so a late request
 // gets null instead of freed memory.

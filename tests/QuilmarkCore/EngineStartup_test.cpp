@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -49,6 +51,36 @@ std::string settings_file_bytes(const Settings &record)
     return std::string(reinterpret_cast<const char *>(record.bytes), SETTINGS_RECORD_SIZE);
 }
 
+// Index of the global-pool block holding p.
+size_t global_block_of(const unsigned char *p)
+{
+    const std::vector<MemoryBlock *> &blocks = memManager->global_blocks;
+    for (size_t b = 0; b < blocks.size(); ++b)
+        if (p >= blocks[b]->memory && p < blocks[b]->memory + blocks[b]->size)
+            return b;
+    return blocks.size();
+}
+
+// The display plane, the first plane made after the stored scan lines, keeps
+// its rows together: a block of 80,520 bytes holds floor(80,520 / columns) of
+// them, so the plane takes ceil(rows / that) blocks, none holding a scan line
+// (writing the display copy would touch every page under the scan lines).
+void expect_display_rows_kept_together(unsigned rows, unsigned columns)
+{
+    std::set<size_t> scanBlocks;
+    for (int i = 0; i < IMAGE_SCANS_LEN; ++i)
+        scanBlocks.insert(global_block_of(image_scans[i]));
+    std::set<size_t> displayBlocks;
+    for (unsigned r = 0; r < rows; ++r) {
+        const size_t b = global_block_of(display_image[r]);
+        ASSERT_LT(b, memManager->global_blocks.size()) << "row " << r;
+        EXPECT_EQ(scanBlocks.count(b), 0u) << "row " << r;
+        displayBlocks.insert(b);
+    }
+    const unsigned perBlock = MEMORY_BLOCK_SIZE / columns;
+    EXPECT_EQ(displayBlocks.size(), (rows + perBlock - 1) / perBlock);
+}
+
 // Starts the engine through the facade for one frame size and checks what the
 // start-up leaves behind whatever the later tables add; the facade's
 // destructor then releases everything (the sanitizers watch for leaks).
@@ -67,6 +99,7 @@ void start_and_tear_down(unsigned rows, unsigned columns)
         for (int i = 0; i < IMAGE_SCANS_LEN; ++i)
             ASSERT_NE(image_scans[i], nullptr) << i;
         image_scans[IMAGE_SCANS_LEN - 1][samplesPerScan - 1] = 1;  // whole rows
+        expect_display_rows_kept_together(rows, columns);
 
         EXPECT_EQ(currentSystemSetup, &op_settings1);
         EXPECT_EQ(op_settings1.RemoteId(), 0);

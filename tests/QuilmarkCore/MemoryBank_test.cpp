@@ -127,6 +127,88 @@ TEST_F(MemoryBankTest, ProcessResetReusesBlocksAndLeavesGlobalPoolAlone)
         EXPECT_EQ(g[i], i + 1);
 }
 
+// Three blocks as the stored scan lines leave them (7 lines of 11,000 bytes,
+// 3,520 bytes free at each end), then planes of 1,280-byte rows: a block holds
+// 62 such rows (79,360 bytes), so a plane's rows go 62 to a block into new
+// blocks and never two to a scan line's end; the ends still serve smaller
+// requests, and a plane small enough for an end goes there whole.
+TEST_F(MemoryBankTest, APlanesRowsStayTogetherAndSmallEndsServeSmallerRequests)
+{
+    for (int i = 0; i < 21; ++i)
+        ASSERT_NE(global(11000), nullptr);
+    ASSERT_EQ(memManager->global_blocks.size(), 3u);
+
+    unsigned char *plane[100] = {};
+    ASSERT_EQ(AllocRowsFromMemoryBank(plane, 100, 1280, GLOBAL_MEMORY_POOL), 1);
+    ASSERT_EQ(memManager->global_blocks.size(), 5u);
+    const std::vector<MemoryBlock *> &blocks = memManager->global_blocks;
+    for (int i = 0; i < 100; ++i) {
+        unsigned char *expected = i < 62 ? blocks[3]->memory + 1280 * i : blocks[4]->memory + 1280 * (i - 62);
+        EXPECT_EQ(plane[i], expected) << "row " << i;
+    }
+    EXPECT_EQ(blocks[3]->free_bytes, 1160u);            // 80,520 - 62 x 1,280
+    EXPECT_EQ(blocks[4]->free_bytes, 80520u - 38 * 1280);
+
+    unsigned char *small = global(3000);
+    EXPECT_EQ(small, blocks[0]->memory + 77000);     // first fit, as before
+
+    // Two rows (2,560 bytes) fit the second block's end, not the first's (520 left).
+    unsigned char *twoRows[2] = {};
+    ASSERT_EQ(AllocRowsFromMemoryBank(twoRows, 2, 1280, GLOBAL_MEMORY_POOL), 1);
+    EXPECT_EQ(twoRows[0], blocks[1]->memory + 77000);
+    EXPECT_EQ(twoRows[1], blocks[1]->memory + 78280);
+    EXPECT_EQ(memManager->global_blocks.size(), 5u);
+
+    // Every row counts as an allocation of its own, at its requested size.
+    EXPECT_EQ(memManager->allocation_count, 21 + 100 + 1 + 2);
+    EXPECT_EQ(memManager->allocated_bytes, 21 * 11000 + 100 * 1280 + 3000 + 2 * 1280);
+    EXPECT_EQ(memManager->process_allocation_count, 0);
+}
+
+// Rows of 1,001 bytes take 1,004 each, 80 to a block (80,320 bytes); process
+// rows are counted as process allocations and come back after a reset.
+TEST_F(MemoryBankTest, ProcessPlaneRowsAreRoundedCountedAndReused)
+{
+    unsigned char *first = process(80000);  // 520 bytes left
+    ASSERT_NE(first, nullptr);
+    unsigned char *rows[81] = {};
+    ASSERT_EQ(AllocRowsFromMemoryBank(rows, 81, 1001, PROCESS_MEMORY_POOL), 1);
+    ASSERT_EQ(memManager->process_blocks.size(), 3u);
+    const std::vector<MemoryBlock *> &blocks = memManager->process_blocks;
+    for (int i = 0; i < 80; ++i)
+        EXPECT_EQ(rows[i], blocks[1]->memory + 1004 * i) << "row " << i;
+    // The last row alone: 200 bytes are left in the second block, 520 in the first.
+    EXPECT_EQ(rows[80], blocks[2]->memory);
+    EXPECT_EQ(memManager->process_allocation_count, 82);
+    EXPECT_EQ(memManager->process_allocated_bytes, 80000 + 81 * 1001);
+    EXPECT_TRUE(memManager->global_blocks.empty());
+
+    ResetProcessMemory();
+    unsigned char *again[81] = {};
+    ASSERT_EQ(AllocRowsFromMemoryBank(again, 81, 1001, PROCESS_MEMORY_POOL), 1);
+    EXPECT_EQ(again[0], blocks[0]->memory);  // an emptied block holds 80 rows
+    EXPECT_EQ(again[79], blocks[0]->memory + 1004 * 79);
+    EXPECT_EQ(again[80], blocks[1]->memory);
+    EXPECT_EQ(memManager->process_blocks.size(), 3u);
+}
+
+TEST_F(MemoryBankTest, PlaneRowsNoBlockCanServeFailWithoutAddingABlock)
+{
+    unsigned char *rows[2] = {};
+    EXPECT_EQ(AllocRowsFromMemoryBank(rows, 2, 0, GLOBAL_MEMORY_POOL), 0);
+    EXPECT_EQ(AllocRowsFromMemoryBank(rows, 2, MEMORY_BLOCK_SIZE + 1, GLOBAL_MEMORY_POOL), 0);
+    EXPECT_EQ(AllocRowsFromMemoryBank(rows, -1, 16, GLOBAL_MEMORY_POOL), 0);
+    EXPECT_TRUE(memManager->global_blocks.empty());
+    EXPECT_EQ(memManager->allocation_count, 0);
+    // A row of a whole block fits a block only once.
+    ASSERT_EQ(AllocRowsFromMemoryBank(rows, 2, MEMORY_BLOCK_SIZE, GLOBAL_MEMORY_POOL), 1);
+    EXPECT_EQ(memManager->global_blocks.size(), 2u);
+    EXPECT_EQ(rows[1], memManager->global_blocks[1]->memory);
+    CleanUpMemoryBank();
+    EXPECT_EQ(AllocRowsFromMemoryBank(rows, 2, 16, GLOBAL_MEMORY_POOL), 0);
+    ASSERT_EQ(AllocMemoryBank(), 1);
+}
+
 // 900 whole blocks take more than one of the bank's system mappings (64 MiB):
 // every block must arrive zero-filled, be writable from its first byte to its
 // last, and keep what was written apart from its neighbours, also after the
