@@ -893,7 +893,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // tilt measured) the composite's side gives the tilt to store them
         // along.
         bool found = image_cca_dec(0);
-        const bool alongSide = !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side();
+        bool alongSide = !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side();
         if (alongSide)
             found = image_cca_dec(0);
         if (found) {
@@ -901,7 +901,22 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             image_cca_verify(1, 1, 0);
             if (camera_mode() && !rss_decoded && stand_alone_composite && !alongSide && restore_along_updf_tilt())
                 image_cca_dec(0);
-            if (image_cca_dec(1)) {
+            bool whole = image_cca_dec(1);
+            // Level lines that cross a leaning component's rows may read it
+            // whole over all of them, yet not inside the area its grading
+            // kept: the ends of all the level lines, recorded again, trace
+            // the composite's side, and the component is read along it.
+            if (!whole && !alongSide && camera_mode() && scanSlope == 0.0) {
+                uPDFareaTop = -1;
+                uPDFareaBottom = -1;
+                image_cca_dec(0);
+                alongSide = restore_along_symbol_side();
+                if (alongSide && image_cca_dec(0)) {
+                    image_cca_verify(1, 1, 0);
+                    whole = image_cca_dec(1);
+                }
+            }
+            if (whole) {
                 q->current_accum->symbology = component_symbology();
                 trim_composite_region(stand_alone_composite ? 8 : 0);
                 if (!rss_decoded) {

@@ -224,7 +224,9 @@ TEST(QmverifyComposite, PrintsTheLinearCodeAndBothPartsData)
 // Turned 5 degrees, the component's 2-module rows lean too far for level
 // lines to read them: the composite's side gives the tilt, and the
 // component and its linear part are read along it, their data joined as
-// when level. (A DataBar measures its own tilt; upside down it has its own
+// when level. At 5 px level lines may even read a component whole over all
+// of them yet not inside the area its grading keeps: it too is read along
+// the side. (A DataBar measures its own tilt; upside down it has its own
 // test below.)
 TEST(QmverifyComposite, TurnedCompositesPrintBothPartsData)
 {
@@ -232,11 +234,13 @@ TEST(QmverifyComposite, TurnedCompositesPrintBothPartsData)
     for (const CompositeCase &c : compositeCases()) {
         if (c.code == 12)
             continue;
-        for (double angle : {5.0, -5.0, 175.0, 185.0}) {
-            const Line l = qmtest::verify_frame(Render(c.spec, 4, angle), c.options, dir);
-            EXPECT_EQ(l.decoded, 1) << c.name << " at " << angle << " degrees";
-            EXPECT_EQ(l.code, c.code) << c.name << " at " << angle << " degrees";
-            EXPECT_EQ(l.data, c.data) << c.name << " at " << angle << " degrees";
+        for (double ppm : {4.0, 5.0}) {
+            for (double angle : {5.0, -5.0, 175.0, 185.0}) {
+                const Line l = qmtest::verify_frame(Render(c.spec, ppm, angle), c.options, dir);
+                EXPECT_EQ(l.decoded, 1) << c.name << " at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.code, c.code) << c.name << " at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.data, c.data) << c.name << " at " << ppm << " px, " << angle << " degrees";
+            }
         }
     }
 }
