@@ -149,10 +149,13 @@ int DoECC(char *text, int *erasureCountOut, int *errataOut)
 
 int dcdCCBytes(const unsigned char *data, int length, char *text)
 {
+    // A field longer than the bit buffer (a CC-C can carry several times
+    // more) would be decoded cut short, its last characters from the bits
+    // cut: it is not decoded.
+    if (length < 0 || length * 8 > GS1_BIT_LIMIT)
+        return 0;
     unsigned char bytes[2 * kBitWords] = {};
-    int used = length < static_cast<int>(sizeof bytes) ? length : static_cast<int>(sizeof bytes);
-    if (used < 0)
-        used = 0;
+    const int used = length;
     std::memcpy(bytes, data, static_cast<size_t>(used));
     reverse(bytes, (used + 1) & ~1);
     uint16_t words[kBitWords];
