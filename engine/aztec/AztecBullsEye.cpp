@@ -119,13 +119,38 @@ bool agree(float p, float q)
     return d < p / 3.0f && d < q / 3.0f;
 }
 
+// A line's direction in degrees from the column axis.
+float lineDegrees(const Aline &l)
+{
+    const float deg = std::atan(l.slope) * 180.0f / kPi;
+    return l.type == YFROMX ? 90.0f - deg : deg;
+}
+
+// How far two lines are from parallel, 0 to 90 degrees.
+float fromParallel(const Aline &a, const Aline &b)
+{
+    const float d = std::fmod(std::fabs(lineDegrees(a) - lineDegrees(b)), 180.0f);
+    return std::min(d, 180.0f - d);
+}
+
+// Seen in perspective (a symbol tilted 20 degrees one way and 15 the other,
+// square to the rows) a ring's corners part from a right angle by some 5.5
+// degrees while its opposite sides stay parallel within a degree.
+constexpr float kCornerSkew = 10.0f;
+constexpr float kSidesParallel = 3.0f;
+
+// Two sides meeting at a ring's corner, seen in such perspective.
+bool squareCorner(const Aline &a, const Aline &b) { return fromParallel(a, b) >= 90.0f - kCornerSkew; }
+
 // Probes that meet a ring at its corners (a symbol near 45 degrees to the
 // rows) trace one side twice or two parallel sides as neighbours: their
 // crossings make no square, and such a ring gives no centre.
 bool isSquare(const Aline &l, const Aline &r, const Aline &u, const Aline &d, MyFloatPoint lu, MyFloatPoint ru,
               MyFloatPoint ld, MyFloatPoint rd)
 {
-    if (CheckLinesPerp(&l, &u) == 0 || CheckLinesPerp(&r, &d) == 0) return false;
+    if (fromParallel(l, r) > kSidesParallel || fromParallel(u, d) > kSidesParallel || !squareCorner(l, u) ||
+        !squareCorner(r, d))
+        return false;
     const float sides[4] = {distance(lu, ru), distance(ld, rd), distance(lu, ld), distance(ru, rd)};
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
@@ -177,7 +202,7 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
                 *leftSlot = l.line;
                 const Side *perpendicular = nullptr;
                 for (const Side *o : {&u, &r, &d})
-                    if (perpendicular == nullptr && CheckLinesPerp(&l.line, &o->line) != 0) perpendicular = o;
+                    if (perpendicular == nullptr && squareCorner(l.line, o->line)) perpendicular = o;
                 // Near 45 degrees both sides may be of one type; the second
                 // axis still takes the other slot.
                 if (perpendicular != nullptr) {
@@ -204,6 +229,10 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
 // probed from outside its centre module (a point of that module lies within
 // 0.71 of a module of its centre).
 constexpr float kOffCentre = 0.75f;
+
+// The rings walked for the pitch when all of a full-range bull's eye's
+// give none.
+constexpr int kSpacingRings = 4;
 
 // The probe passes of a candidate: straight, then diagonal when the straight
 // one found no ring. -1 (with abort_flag set) when the edge records ran out.
@@ -448,11 +477,7 @@ int CheckPoints(MyFloatPoint p)
 
 int CheckLinesPerp(const Aline *a, const Aline *b)
 {
-    auto angle = [](const Aline *l) {
-        const float deg = std::atan(l->slope) * 180.0f / kPi;
-        return l->type == YFROMX ? 90.0f - deg : deg;
-    };
-    const float d = std::fabs(angle(a) - angle(b));
+    const float d = std::fabs(lineDegrees(*a) - lineDegrees(*b));
     return d >= 85.0f && d < 95.0f ? 1 : 0;
 }
 
@@ -526,7 +551,12 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
         s->moduleSize /= static_cast<float>(m);
         s->moduleWidth /= static_cast<float>(m);
         s->moduleHeight /= static_cast<float>(m);
-        const float spacing = VerifyModuleSpace(s, static_cast<float>(rings));
+        float spacing = VerifyModuleSpace(s, static_cast<float>(rings));
+        // The full-range bull's eye's outer ring borders the mode message:
+        // where the modules beside it are dark, a walk runs on past its
+        // edge. The inner rings still give the pitch that checks the rings'
+        // module and how far the centre may move.
+        if (spacing < 0.0f && rings > kSpacingRings) spacing = VerifyModuleSpace(s, static_cast<float>(kSpacingRings));
         float limit = s->moduleSize / 3.0f;
         if (spacing > 0.0f) {
             limit = spacing / 3.0f;

@@ -82,4 +82,48 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AztecReports,
                                            Case{"full_range", 5, "FULL 19X19", "Aztec Code", 21}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Turned and tilted camera frames through qmverify's own aperture ladder
+// (AztecAperture 0: 50, then 120): the data as zint encoded it, code 21.
+struct FrameCase {
+    const char *name;
+    int option2;  // zint: 5 + n - 1 full-range of n layers
+    double pixelsPerModule, angle, tiltX, tiltY;
+};
+
+class AztecCameraFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(AztecCameraFrames, ReadZintsData)
+{
+    const FrameCase &c = GetParam();
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_AZTEC;
+    spec.data = "AZTEC SWEEP";
+    spec.option2 = c.option2;
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = c.pixelsPerModule;
+    f.angleDeg = c.angle;
+    f.tiltXDeg = c.tiltX;
+    f.tiltYDeg = c.tiltY;
+    qmtest::TempDir dir;
+    const qmtest::Line l =
+        qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(spec), f), "--set AztecEnabled=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 21);
+    EXPECT_EQ(l.data, "AZTEC\\x20SWEEP");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, AztecCameraFrames,
+    ::testing::Values(
+        // Through aperture 50 the rings' traced sides come out a ring too
+        // large (9/7 of the true module), and the walks out to the sixth
+        // ring boundary run on into the mode message, so nothing checked
+        // that module: the symbol was taken for compact.
+        FrameCase{"full5At255", 9, 6, 255, 0, 0},
+        // Tilted 20 and -15 degrees square to the rows, the rings' corners
+        // part from a right angle by some 5.5 degrees.
+        FrameCase{"compact2Tilted", 2, 6, 0, 20, -15}, FrameCase{"compact4Tilted", 4, 6, 0, 20, -15},
+        FrameCase{"full5Tilted", 9, 6, 0, 20, -15}, FrameCase{"full10Tilted", 14, 6, 0, 20, -15}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // turn between neighbours, not a diagonal's eighth.
                       FrameCase{"tiltedFurtherCompact2At0", 2, 6, 0, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurtherCompact4At0", 4, 6, 0, 640, 480, tiltedFurther},
+                      // Turned off the rows as well, such perspective skews
+                      // the bull's eye's corners by some 5 degrees: opposite
+                      // sides parallel, the corners within 10 of square.
+                      FrameCase{"tiltedFurtherCompact1At75", 1, 8, 75, 1280, 960, tiltedFurther, 0, 0},
+                      FrameCase{"tiltedFurtherTwentyLayersAt0", 24, 4, 0, 1280, 960, tiltedFurther, 0, 0},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
