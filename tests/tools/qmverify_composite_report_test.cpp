@@ -15,6 +15,7 @@
 #include "tests/support/RenderSymbol.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/StackedSpecs.h"
 #include "tests/tools/ToolRun.h"
 
 namespace {
@@ -37,14 +38,7 @@ qmtest::Frame Render(const qmtest::SymbolSpec &spec, double angleDeg = 0)
 
 qmtest::SymbolSpec composite(int symbology, const std::string &primary, const std::string &component)
 {
-    qmtest::SymbolSpec spec;
-    spec.symbology = symbology;
-    spec.primary = primary;
-    spec.data = component;
-    spec.option1 = 1;  // CC-A
-    spec.inputMode = GS1_MODE;
-    spec.quietZones = true;
-    return spec;
+    return qmtest::compositeSpec(symbology, primary, component, 1);  // CC-A
 }
 
 // The grade text of a report, "%c(%d.%d)", from qmverify's grade= and value=.
@@ -205,11 +199,7 @@ TEST(QmverifyCompositeReport, Gs1128AndDataBarCompositesNameTheirComponent)
 // qmverify prints, the "u" matrix and codeword names and the RAP grade line.
 TEST(QmverifyCompositeReport, MicroPdf417NamesItsRowsAndRaps)
 {
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_MICROPDF417;
-    spec.data = "MICROPDF REPORT";
-    spec.option2 = 2;
-    spec.quietZones = true;
+    const qmtest::SymbolSpec spec = qmtest::microPdf417Spec("MICROPDF REPORT", 2);
     qmtest::TempDir dir;
     const Line l =
         qmtest::verify_frame(Render(spec), std::string(kReportOptions) + " --set PrintCodewords=1", dir);

@@ -14,23 +14,16 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/StackedSpecs.h"
 #include "tests/tools/ToolRun.h"
 
 namespace {
 
 using qmtest::Line;
 
-const char kOptions[] = "--set UpdfEnter=1 --set GradeInMatrix=1";
+const auto micro = qmtest::microPdf417Spec;
 
-qmtest::SymbolSpec micro(const std::string &data, int columns)
-{
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_MICROPDF417;
-    spec.data = data;
-    spec.option2 = columns;
-    spec.quietZones = true;
-    return spec;
-}
+const char kOptions[] = "--set UpdfEnter=1 --set GradeInMatrix=1";
 
 // Drawn without blur or noise: every edge lies on the module grid, so each
 // codeword read is graded decodability 100 and no defect on its best line.
@@ -125,9 +118,7 @@ TEST(QmverifyCodewordGrades, CleanSymbolsGradeAInEveryCodewordGradeAndTheirYield
 TEST(QmverifyCodewordGrades, DamagedCodewordsLowerTheCodewordGradesAndTheYield)
 {
     qmtest::TempDir dir;
-    std::string data;
-    for (int i = 0; i < 90; ++i)
-        data.push_back(static_cast<char>('A' + i % 26));
+    const std::string data = qmtest::ninetyLetters();
     struct Case {
         int erasures, errors;
         const char *codewordGrade;
@@ -194,9 +185,7 @@ std::string listedMarks(const std::string &print, int row)
 TEST(QmverifyCodewordGrades, ErasedAndCorrectedCodewordsAreMarkedWhereDrawn)
 {
     qmtest::TempDir dir;
-    std::string data;
-    for (int i = 0; i < 90; ++i)
-        data.push_back(static_cast<char>('A' + i % 26));
+    const std::string data = qmtest::ninetyLetters();
     qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
     ASSERT_EQ(symbol.pieces.at(0).rows, 20);
     qmtest::overwriteMicroPdf417Codeword(symbol, 0, 2, -1);

@@ -13,11 +13,15 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/StackedSpecs.h"
 #include "tests/tools/ToolRun.h"
 
 namespace {
 
 using qmtest::Line;
+
+const auto micro = qmtest::microPdf417Spec;
+const auto composite = qmtest::compositeSpec;
 
 constexpr int kMicroPdf = 16;
 constexpr int kComponent = 17;
@@ -32,28 +36,6 @@ qmtest::Frame Render(const qmtest::SymbolSpec &spec, double pixelsPerModule, dou
     frame.blurSigma = 0.3 * pixelsPerModule;
     frame.noiseSigma = 2;
     return qmtest::renderFrame(qmtest::encodeSymbol(spec), frame);
-}
-
-qmtest::SymbolSpec micro(const std::string &data, int columns)
-{
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_MICROPDF417;
-    spec.data = data;
-    spec.option2 = columns;
-    spec.quietZones = true;
-    return spec;
-}
-
-qmtest::SymbolSpec composite(int symbology, const std::string &primary, const std::string &component, int kind)
-{
-    qmtest::SymbolSpec spec;
-    spec.symbology = symbology;
-    spec.primary = primary;
-    spec.data = component;
-    spec.option1 = kind;
-    spec.inputMode = GS1_MODE;
-    spec.quietZones = true;
-    return spec;
 }
 
 // The data as qmverify prints it: bytes outside 0x21-0x7E as \xHH.
@@ -148,9 +130,7 @@ TEST(QmverifyMicroPdf417, EachColumnCountReadsTurnedFiveDegrees)
 TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
 {
     qmtest::TempDir dir;
-    std::string data;
-    for (int i = 0; i < 90; ++i)
-        data.push_back(static_cast<char>('A' + i % 26));
+    const std::string data = qmtest::ninetyLetters();
     struct Case {
         int erasures;
         int errors;

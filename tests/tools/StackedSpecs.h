@@ -1,0 +1,46 @@
+#pragma once
+
+// The zint symbols the MicroPDF417 and composite tool tests draw, with
+// their quiet zones.
+
+#include <string>
+
+#include "tests/support/RenderSymbol.h"
+
+namespace qmtest {
+
+// A MicroPDF417 (zint's -b 84) of `columns` data columns.
+inline SymbolSpec microPdf417Spec(const std::string &data, int columns)
+{
+    SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.data = data;
+    spec.option2 = columns;
+    spec.quietZones = true;
+    return spec;
+}
+
+// A GS1 composite: the linear part's data `primary`, the component's GS1
+// data, and its kind (1 CC-A, 2 CC-B, 3 CC-C).
+inline SymbolSpec compositeSpec(int symbology, const std::string &primary, const std::string &component, int kind)
+{
+    SymbolSpec spec;
+    spec.symbology = symbology;
+    spec.primary = primary;
+    spec.data = component;
+    spec.option1 = kind;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    return spec;
+}
+
+// 90 letters, A to Z over and over: a MicroPDF417 of 4 columns and 20 rows.
+inline std::string ninetyLetters()
+{
+    std::string data;
+    for (int i = 0; i < 90; ++i)
+        data.push_back(static_cast<char>('A' + i % 26));
+    return data;
+}
+
+}  // namespace qmtest
