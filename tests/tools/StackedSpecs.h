@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/RenderCodewords.h"
 #include "tests/support/RenderSymbol.h"
 
 namespace qmtest {
@@ -41,6 +42,21 @@ inline std::string ninetyLetters()
     for (int i = 0; i < 90; ++i)
         data.push_back(static_cast<char>('A' + i % 26));
     return data;
+}
+
+// The 4-column, 20-row MicroPDF417 of ninetyLetters() with one damaged
+// codeword per row, in the columns beside the centre RAP: `errors` first, in
+// the rows of text (the row's codeword of the column beyond, which differs),
+// then `erasures` (a pattern of no cluster), down into the padding.
+inline Symbol damagedMicroPdf417(int errors, int erasures)
+{
+    Symbol symbol = encodeSymbol(microPdf417Spec(ninetyLetters(), 4));
+    int row = 0;
+    for (int e = 0; e < errors; ++e, ++row)
+        overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, row % 2 == 0 ? 0 : 3);
+    for (int e = 0; e < erasures; ++e, ++row)
+        overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, -1);
+    return symbol;
 }
 
 }  // namespace qmtest

@@ -133,13 +133,8 @@ TEST(QmverifyCodewordGrades, DamagedCodewordsLowerTheCodewordGradesAndTheYield)
         {14, 0, "C", 'C'},  // bad 14; UEC 42 C
     };
     for (const Case &c : cases) {
-        qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
+        const qmtest::Symbol symbol = qmtest::damagedMicroPdf417(c.errors, c.erasures);
         ASSERT_EQ(symbol.pieces.at(0).rows, 20);
-        int row = 0;
-        for (int e = 0; e < c.errors; ++e, ++row)
-            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, row % 2 == 0 ? 0 : 3);
-        for (int e = 0; e < c.erasures; ++e, ++row)
-            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, -1);
         const Grades g = verify(render(symbol), dir);
         const std::string name = std::to_string(c.erasures) + " erasures, " + std::to_string(c.errors) + " errors";
         EXPECT_EQ(g.line.code, 16) << name;

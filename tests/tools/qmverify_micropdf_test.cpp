@@ -137,16 +137,8 @@ TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
         char grade;  // 0: no decode
     } cases[] = {{2, 1, 'A'}, {4, 3, 'B'}, {6, 4, 'C'}, {7, 5, 'D'}, {8, 6, 'F'}, {10, 8, 0}};
     for (const Case &c : cases) {
-        qmtest::Symbol symbol = qmtest::encodeSymbol(micro(data, 4));
+        const qmtest::Symbol symbol = qmtest::damagedMicroPdf417(c.errors, c.erasures);
         ASSERT_EQ(symbol.pieces.at(0).rows, 20);
-        // One damaged codeword per row, in the columns beside the centre RAP:
-        // errors first, in the rows of text (the row's codeword of the column
-        // beyond, which differs), then erasures, down into the padding.
-        int row = 0;
-        for (int e = 0; e < c.errors; ++e, ++row)
-            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, row % 2 == 0 ? 0 : 3);
-        for (int e = 0; e < c.erasures; ++e, ++row)
-            qmtest::overwriteMicroPdf417Codeword(symbol, row, 1 + row % 2, -1);
         qmtest::FrameSpec frame;
         frame.pixelsPerModule = 4;
         frame.dark = 20;
