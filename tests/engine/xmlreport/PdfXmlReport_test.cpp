@@ -20,6 +20,7 @@
 #include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
+#include "tests/engine/xmlreport/StackedXmlSetUp.h"
 #include "tests/engine/xmlreport/XmlText.h"
 #include "tests/support/TempDir.h"
 
@@ -33,19 +34,7 @@ class PdfXmlReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        op_settings1 = BuiltInSettings();
-        currentSystemSetup = &op_settings1;
-        plain_linear_report_settings(op_settings1);
-        op_settings1.SetCamera(0);
-        op_settings1.SetSpotSize(0);
-        op_settings1.SetGradeInMatrix(0);
-        op_settings1.SetSpecialUecCuttoff(0);
-        set_regular_uec_cuttoffs();
-        focusOverrideUsed = 0;
-        HIBC_active = HIBC_passes = GS1_active = GS1_passes = 0;
-        print_flag = display_flag = send_flag = xmlReport = 0;
-        symbolID[0] = '0';
-        symbolID[1] = '\0';
+        qmtest::plain_stacked_xml_settings();
         p_detected = 1;
         p_decoded = 1;
         u_detected = u_decoded = 0;
