@@ -12,11 +12,12 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanLineCreator.h"
+#include "tests/engine/report/GoldenFiles.h"
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
-#include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/StackedSpecs.h"
 
 namespace {
 
@@ -30,28 +31,6 @@ struct SpareCase {
     int elements;  // left RAP's first bar to the right RAP's first bar, both counted
     std::string data;
 };
-
-qmtest::SymbolSpec microPdf417(const std::string &data, int columns)
-{
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_MICROPDF417;
-    spec.data = data;
-    spec.option2 = columns;
-    spec.quietZones = true;
-    return spec;
-}
-
-qmtest::SymbolSpec ean13WithCca()
-{
-    qmtest::SymbolSpec spec;
-    spec.symbology = BARCODE_EANX_CC;
-    spec.primary = "9501101530003";
-    spec.data = "[10]ABC123";
-    spec.option1 = 1;
-    spec.inputMode = GS1_MODE;
-    spec.quietZones = true;
-    return spec;
-}
 
 // Image row of the symbol's topmost mark in a frame of kFrameHeight rows,
 // the symbol's extent centred on the frame.
@@ -73,23 +52,19 @@ TEST(CompositeSpareProfile, HoldsTheTopRowsRapToRapRangeAndItsTraditionalMeasure
 {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const SpareCase cases[] = {
-        {"MicroPDF417, 1 column", microPdf417("ABC123", 1), 16, 15, "ABC123"},
-        {"MicroPDF417, 2 columns", microPdf417(letters, 2), 16, 23, letters},
-        {"MicroPDF417, 4 columns", microPdf417(letters, 4), 16, 45, letters},
-        {"EAN-13 with a CC-A", ean13WithCca(), 17, 45, "10ABC123"},
+        {"MicroPDF417, 1 column", qmtest::microPdf417Spec("ABC123", 1), 16, 15, "ABC123"},
+        {"MicroPDF417, 2 columns", qmtest::microPdf417Spec(letters, 2), 16, 23, letters},
+        {"MicroPDF417, 4 columns", qmtest::microPdf417Spec(letters, 4), 16, 45, letters},
+        {"EAN-13 with a CC-A", qmtest::compositeSpec(BARCODE_EANX_CC, "9501101530003", "[10]ABC123", 1), 17, 45,
+         "10ABC123"},
     };
     for (const SpareCase &c : cases) {
         SCOPED_TRACE(c.name);
         qmtest::inOwnProcess([&c] {
             qmtest::TempDir dir;
             qmtest::installShippedTables(dir);
-            const qmtest::Symbol symbol = qmtest::encodeSymbol(c.spec);
-            qmtest::FrameSpec frameSpec;
-            frameSpec.height = kFrameHeight;
-            frameSpec.pixelsPerModule = kPixelsPerModule;
-            frameSpec.dark = 30;
-            frameSpec.light = 210;
-            const qmtest::Frame frame = qmtest::renderFrame(symbol, frameSpec);
+            const qmtest::Frame frame = qmtest::goldenFrame(c.spec, kPixelsPerModule);
+            ASSERT_EQ(frame.height, kFrameHeight);
 
             auto core = std::make_unique<QuilmarkCore>();
             core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
@@ -109,7 +84,7 @@ TEST(CompositeSpareProfile, HoldsTheTopRowsRapToRapRangeAndItsTraditionalMeasure
             EXPECT_EQ(spare.stacked_info[1], c.elements);
             // Its line crosses the top row, 2 modules high.
             const double row = scanStart + spare.scan_number;
-            const double top = top_mark_row(symbol);
+            const double top = top_mark_row(qmtest::encodeSymbol(c.spec));
             EXPECT_GE(row, top);
             EXPECT_LT(row, top + 2 * kPixelsPerModule);
             // Each RAP measured adds its width, 10 modules in sixteenths of a
