@@ -383,15 +383,40 @@ void set_element_range(ANSI_Profile *p, int line)
     p->stacked_info[1] = std::abs(r - l) + 1;
 }
 
+// The accumulator's spare profile stands in for the traditional measures
+// when none of the graded scans took any (each of their RAPs missing): it
+// is graded from the symbol's lines, the top one first, until one measures
+// a RAP. Its plot is not copied into the current slot: the first graded
+// line fills that slot's plot over again.
+void grade_spare_profile(ANSI_Accum *a, int from, int to)
+{
+    MultiScanImage *store = the_image;
+    ANSI_Profile *spare = &a->spare_profile;
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    for (int line = from < 0 ? 0 : from; spare->trad_valid == 0 && line <= to && line < lines; ++line) {
+        curscan = line;
+        setup_scan_from_stored(line);
+        set_this_ANSI_profile(a, spare);
+        a->samples_per_pixel = store->line_samples_per_pixel[line];
+        set_this_traditional(a);
+        init_2dscan_qz();
+        cca_ansi();
+        spare->scan_number = line;
+        set_element_range(spare, line);
+    }
+    set_this_ANSI(a);
+}
+
 void grade_lines(const int *list, int n)
 {
     ANSI_Accum *a = this_accum;
     MultiScanImage *store = the_image;
     if (a == nullptr)
         return;
+    grade_spare_profile(a, ::first < ::last ? ::first : ::last, ::first < ::last ? ::last : ::first);
+    // The bar-width gain is the average over the graded scans: the spare's
+    // line, graded on its own, is not one of them.
     init_updf_totals();
-    // pending: the accumulator's spare profile (its plot of the first graded
-    // lines), with the composite reports.
     a->first_line_1 = -1;
     a->last_line_1 = -1;
     const char *text = a->average_profile.decoded_data;
@@ -781,8 +806,9 @@ void image_cca_verify(int areaOnly, int, int)
         }
         return;
     }
-    // pending: the camera's inspection zone around the graded lines, with
-    // the composite reports.
+    // pending: the camera's inspection zone around the graded lines, waiting
+    // for a reader of the accumulator's symbol box (no report or overlay
+    // reads it).
     static int list[MAX_STORED_LINES];
     const int listed = line_list(first, last, height, counts, list);
     grade_lines(list, listed);
