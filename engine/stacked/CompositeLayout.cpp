@@ -407,6 +407,30 @@ void grade_spare_profile(ANSI_Accum *a, int from, int to)
     set_this_ANSI(a);
 }
 
+// Fraction of the graded lines' span added above and below them for the
+// camera's inspection zone.
+constexpr double kZoneRows = 0.2;
+
+// The image columns the line's symbol covers, from inside its outer RAPs,
+// taken into the running extent.
+void widen_columns(int line, int *leftColumn, int *rightColumn)
+{
+    const MultiScanImage *store = the_image;
+    const int l = store->left_rap_index[line];
+    const int r = store->right_rap_index[line];
+    const int lo = std::min(l, r) + 2;
+    const int hi = std::max(l, r) - 5;
+    if (std::min(l, r) < 0 || hi <= lo || hi >= data_len)
+        return;
+    const int mult = this_accum->samples_per_pixel;
+    const int lc = element_column(lo, mult);
+    const int rc = element_column(hi, mult);
+    if (*leftColumn == -1 || lc < *leftColumn)
+        *leftColumn = lc;
+    if (rc > *rightColumn)
+        *rightColumn = rc;
+}
+
 void grade_lines(const int *list, int n)
 {
     ANSI_Accum *a = this_accum;
@@ -419,6 +443,13 @@ void grade_lines(const int *list, int n)
     init_updf_totals();
     a->first_line_1 = -1;
     a->last_line_1 = -1;
+    a->symbol_top = -1;
+    a->symbol_bottom = -1;
+    a->symbol_left = -1;
+    a->symbol_right = -1;
+    const bool camera = currentSystemSetup->Camera() != 0;
+    int leftColumn = -1;
+    int rightColumn = -1;
     const char *text = a->average_profile.decoded_data;
     char kept[ANSI_DATA_LEN];
     std::memcpy(kept, text, sizeof kept);
@@ -440,10 +471,18 @@ void grade_lines(const int *list, int n)
         set_this_traditional(a);
         init_2dscan_qz();
         cca_ansi();
+        if (camera)
+            widen_columns(line, &leftColumn, &rightColumn);
         if (p != nullptr)
             set_element_range(p, line);
         add_ansi_results();
     }
+    if (a->first_line_1 == -1)
+        return;
+    a->symbol_top = std::min(a->first_line_1, a->last_line_1);
+    a->symbol_bottom = std::max(a->first_line_1, a->last_line_1);
+    if (camera && leftColumn != -1)
+        widen_symbol_box(a, leftColumn, rightColumn, kZoneRows);
 }
 
 }  // namespace
@@ -806,9 +845,6 @@ void image_cca_verify(int areaOnly, int, int)
         }
         return;
     }
-    // pending: the camera's inspection zone around the graded lines, waiting
-    // for a reader of the accumulator's symbol box (no report or overlay
-    // reads it).
     static int list[MAX_STORED_LINES];
     const int listed = line_list(first, last, height, counts, list);
     grade_lines(list, listed);

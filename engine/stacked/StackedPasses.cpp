@@ -284,9 +284,14 @@ int image_pdf_verify()
     if (!camera || leftColumn == -1)
         return 0;
 
+    return widen_symbol_box(a, leftColumn, rightColumn, kZoneRows) ? 0 : currentSystemSetup->Camera();
+}
+
+bool widen_symbol_box(ANSI_Accum *a, int leftColumn, int rightColumn, double rowShare)
+{
     const int aperture = static_cast<int>(CalcApertureDiam(static_cast<short>(qm.aperture)));
     bool clamped = false;
-    const int d = static_cast<int>((a->symbol_bottom - a->symbol_top) * kZoneRows);
+    const int d = static_cast<int>((a->symbol_bottom - a->symbol_top) * rowShare);
     a->symbol_top -= d;
     a->symbol_bottom += d;
     if (a->symbol_top < 0) {
@@ -308,7 +313,7 @@ int image_pdf_verify()
         a->symbol_right = imageWidth - aperture;
         clamped = true;
     }
-    return clamped ? 0 : currentSystemSetup->Camera();
+    return clamped;
 }
 
 bool GetIsCCC()

@@ -35,6 +35,12 @@ void image_pdf_decode();
 // the grading of evenly spaced lines; non-zero when the camera inspection
 // zone lies inside the image.
 int image_pdf_verify();
+// The camera's inspection zone in the accumulator's symbol box: its rows
+// (image rows) widened by rowShare of their span, the columns leftColumn to
+// rightColumn by a quarter of theirs; a side past the image edge is set the
+// aperture's diameter inside it. True when a side was so clamped.
+struct ANSI_Accum;
+bool widen_symbol_box(ANSI_Accum *a, int leftColumn, int rightColumn, double rowShare);
 // Grades stored line `line` as a PDF417 scan; 1 when it counts as decoded.
 int image_pdf_ansi(int line);
 bool GetIsCCC();
