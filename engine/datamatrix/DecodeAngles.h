@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/datamatrix/DmxRun.h"
-
 // The ISO/IEC 15415 grade of a symbol as the mean over captures of it turned
 // between triggers: one record per orientation in decodeAngles (DmxRun.h),
 // filled as the orientations are graded.
+
+#include "engine/datamatrix/DmxRun.h"
 
 // Keeps the grades of the decoded symbol for the current orientation
 // (scan_angle_number, 1 to the count of Settings byte 180; a new series
