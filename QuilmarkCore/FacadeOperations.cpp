@@ -11,6 +11,7 @@
 #include "QuilmarkCore/RemoteInfo.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/VerificationEntry.h"
+#include "engine/datamatrix/DecodeAngles.h"
 #include "engine/device/CameraType.h"
 #include "engine/device/EngineFiles.h"
 #include "engine/device/ScanArea.h"
@@ -110,11 +111,7 @@ unsigned char QuilmarkCore::GetIsMultiMode() { return static_cast<unsigned char>
 
 void QuilmarkCore::SetVerificationSymbolID(int id) { SetSymbolID(id); }
 
-void QuilmarkCore::InitAngles()
-{
-    // pending: InitDecodeAngles, the reset of the Data Matrix multi-angle
-    // search, which comes with that search.
-}
+void QuilmarkCore::InitAngles() { InitDecodeAngles(); }
 
 void QuilmarkCore::SetStartDecodeAngle(char n)
 {

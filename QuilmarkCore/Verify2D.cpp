@@ -10,6 +10,7 @@
 #include "engine/appstd/ApplicationStdRun.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecVerify.h"
+#include "engine/datamatrix/DecodeAngles.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/device/Clock.h"

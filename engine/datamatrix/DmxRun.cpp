@@ -40,6 +40,9 @@ MySignedPoint errbitlocations[DMX_MAX_ERROR_BITS];
 int bit_errors = 0;
 MySignedPoint findererrbitlocations[DMX_MAX_FINDER_ERRORS];
 int num_finder_errors = 0;
+DecodeAngleGrades decodeAngles[DECODE_ANGLE_COUNT + 1] = {DECODE_ANGLE_NOT_GRADED, DECODE_ANGLE_NOT_GRADED,
+                                                          DECODE_ANGLE_NOT_GRADED, DECODE_ANGLE_NOT_GRADED,
+                                                          DECODE_ANGLE_NOT_GRADED, DECODE_ANGLE_NOT_GRADED};
 
 // The calibration cards' texts; FNC1 as the decoder emits it.
 const char calMsg[] = "\xE8"

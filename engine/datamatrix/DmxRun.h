@@ -43,6 +43,20 @@ extern MySignedPoint errbitlocations[DMX_MAX_ERROR_BITS];
 extern int bit_errors;
 extern MySignedPoint findererrbitlocations[DMX_MAX_FINDER_ERRORS];
 extern int num_finder_errors;
+// The grades of the multi-angle average, one record per orientation of the
+// symbol (45 + 72 n degrees, n 0 to 4) and last their means over the
+// orientations graded; a grade of DECODE_ANGLE_UNSET marks a record not
+// graded.
+constexpr int DECODE_ANGLE_COUNT = 5;
+constexpr int DECODE_ANGLE_AVERAGE = DECODE_ANGLE_COUNT;
+constexpr float DECODE_ANGLE_UNSET = 6.0f;
+struct DecodeAngleGrades {
+    float best;  // the better of the ISO/IEC 15415 and the AIM grade
+    float iso;
+    float aim;
+};
+constexpr DecodeAngleGrades DECODE_ANGLE_NOT_GRADED = {DECODE_ANGLE_UNSET, DECODE_ANGLE_UNSET, DECODE_ANGLE_UNSET};
+extern DecodeAngleGrades decodeAngles[DECODE_ANGLE_COUNT + 1];
 // The calibration cards' texts.
 extern const char calMsg[];
 extern const char calMsg2[];

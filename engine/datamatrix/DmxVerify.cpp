@@ -11,9 +11,6 @@
 #include "engine/datamatrix/DotQuality.h"
 #include "engine/datamatrix/TdmFinder.h"
 
-// pending: the grades of the decode angles.
-void SaveDecodedInfo() {}
-
 int GetDMXRows(int a) { return dmx_total_symbol_rows(a); }
 
 int GetDMXCols(int a) { return dmx_total_symbol_cols(a); }

@@ -7,7 +7,6 @@
 class Bitmapfile;
 
 int dm_main(Bitmapfile *image, int top, int bottom, int left, int right);
-void SaveDecodedInfo();
 // Module rows and columns of the decoded symbol, finder border included; a
 // when nothing is decoded and no verification runs.
 int GetDMXRows(int a = 0);

@@ -11,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/datamatrix/ClockTrackFit.h"
+#include "engine/datamatrix/DecodeAngles.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -232,6 +233,32 @@ void mil130_acceptance()
         }
     }
     print_bold_tall(0);
+    print_buffer(" ");
+}
+
+// The grades of the symbol turned between captures and their mean; the
+// orientations not graded yet are left out.
+void print_average_results()
+{
+    printer_emphasized_type(1);
+    printer_double_height(1);
+    print_buffer("ISO15415 Average Results");
+    printer_double_height(0);
+    const char *const heading = "     Angle    Grade";
+    file_print_quality_line("ISO15415 Average Results", "\r\n");
+    file_print_quality_line(heading, "\r\n");
+    print_buffer(heading);
+    printer_emphasized_type(0);
+    for (int n = 0; n < DECODE_ANGLE_COUNT; ++n) {
+        if (decode_angle_grade(n) == DECODE_ANGLE_UNSET)
+            continue;
+        const char *line = AverageResults(n);
+        file_print_quality_line(line, "\r\n");
+        print_buffer(line);
+    }
+    const char *average = AverageResults(DECODE_ANGLE_AVERAGE);
+    file_print_quality_line(average, "\r\n\r\n");
+    print_buffer(average);
     print_buffer(" ");
 }
 
@@ -613,9 +640,8 @@ void print_dmx_report(Quilmark *)
     print_buffer(" ");
     print_buffer(" ");
 
-    // pending: the "ISO15415 Average Results" table of UseDecodeAngles
-    // (AverageResults, decodeAngles), which comes with the multi-angle Data
-    // Matrix search.
+    if (s.UseDecodeAngles() != 0)
+        print_average_results();
 
     const int best = GetBestSpec();
     bool isoPass = true;

@@ -10,6 +10,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/ApplicationStdMain.h"
+#include "engine/datamatrix/DecodeAngles.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxReportLines.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -444,6 +445,51 @@ ElementReportSection *general_section(const char *suffix)
     return section;
 }
 
+// A grade of the multi-angle table as its letter and its value.
+struct AngleGrade {
+    char letter[2];
+    char value[16];
+    explicit AngleGrade(float g)
+    {
+        std::snprintf(letter, sizeof letter, "%c", NumToLetter(g));
+        std::snprintf(value, sizeof value, "%.1f", static_cast<double>(g));
+    }
+};
+
+// The grades of the symbol turned between captures, the orientations graded
+// so far, and their mean (without grades while none is graded).
+ElementReportSection *average_results_section()
+{
+    auto *section = new ElementReportSection("ISO15415 Average Results",
+                                             report_section_type(SECTION_ISO15415_AVERAGE_RESULTS),
+                                             report_section_id(SECTION_ISO15415_AVERAGE_RESULTS));
+    auto *table = new ElementParameterTable(0);
+    section->AddChildElement(table);
+    auto *average = new ElementGradeInfo(report_phrase(116, "Average Angle"), "true");
+    const float mean = decode_angle_grade(DECODE_ANGLE_AVERAGE);
+    if (mean != DECODE_ANGLE_UNSET) {
+        const AngleGrade g(mean);
+        average->SetGrade(g.letter);
+        average->SetValueGrade(g.value);
+    }
+    table->AddChildElement(average);
+    static const char *const kColumns[] = {"Angle", "Letter Grade", "Grade"};
+    table->AddChildElement(new ElementColumnHeaders(3, kColumns));
+    for (int n = 0; n < DECODE_ANGLE_COUNT; ++n) {
+        if (decode_angle_grade(n) == DECODE_ANGLE_UNSET)
+            continue;
+        const AngleGrade g(decode_angle_grade(n));
+        char name[24];
+        std::snprintf(name, sizeof name, "%d degree", decode_angle_degrees(n));
+        auto *p = new ElementParameter;
+        p->SetName(name);
+        p->SetGrade(g.letter);
+        p->SetValueGrade(g.value);
+        table->AddChildElement(p);
+    }
+    return section;
+}
+
 ElementReportSection *aim_section()
 {
     auto *section = new ElementReportSection("AIM ISS Data Matrix (ISO/IEC 16022:2000) Quality Parameters",
@@ -539,8 +585,8 @@ ElementSymbolData *CreateDmxSymbolData()
     entry->AddChildElement(grading_section(suffix.c_str()));
     if (ElementReportSection *picture = Image())
         entry->AddChildElement(picture);
-    // pending: the "ISO15415 Average Results" section of UseDecodeAngles
-    // (decodeAngles), which comes with the multi-angle Data Matrix search.
+    if (s.UseDecodeAngles() != 0 && s.NewGrade() == 0)
+        entry->AddChildElement(average_results_section());
     CreateApplicationStandardReport(entry);
     int qualityLines = 0;
     ElementReportSection *quality = quality_section(&qualityLines);
