@@ -18,7 +18,7 @@ constexpr uint8_t kLight = 254;
 constexpr int kCompactModeRing = 5;
 constexpr int kFullModeRing = 7;
 constexpr int kGrowthRing = 4;
-// Dark modules of ring 5 above which the symbol is compact.
+// Symbol-dark modules of ring 5 above which the symbol is compact.
 constexpr int kFullRangeDarkLimit = 3;
 constexpr int kMaxOrientErrors = 3;
 constexpr int kUnqualified = 10;
@@ -103,7 +103,10 @@ MyFloatPoint SpiralFindCenters(MyFloatPoint start, float m, unsigned count, Alin
         AZTEC_SYMBOL &s = AztecSymbol;
         s.modeGaloisField = 16;
         s.modePrimePoly = 19;
-        s.compact = darkCount > kFullRangeDarkLimit ? 1 : 0;
+        // Ring 5 of a full-range bull's eye is a light ring of the symbol:
+        // printed light-on-dark it is all dark in the frame.
+        const int symbolDark = s.inverted ? static_cast<int>(count) - darkCount : darkCount;
+        s.compact = symbolDark > kFullRangeDarkLimit ? 1 : 0;
         s.modeDataCwds = s.compact ? 2 : 4;
         s.modeEccCwds = s.compact ? 5 : 6;
     }

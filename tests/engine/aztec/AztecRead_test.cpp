@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Looks, AztecFrames,
     ::testing::Values(FrameCase{"inverted", 2, 6, 210, 640, 480, inverted},
+                      // Light-on-dark, a full-range bull's eye's ring 5 is
+                      // dark in the frame and light in the symbol: it still
+                      // says full-range.
+                      FrameCase{"invertedFull1", 5, 8, 15, 640, 480, inverted},
+                      FrameCase{"invertedFull5", 9, 6, 120, 640, 480, inverted},
+                      FrameCase{"invertedFull10", 14, 4, 300, 640, 480, inverted},
                       FrameCase{"tilted", 9, 6, 240, 640, 480, tilted},
                       FrameCase{"tiltedFurtherCompact", 4, 6, 60, 640, 480, tiltedFurther},
                       FrameCase{"tiltedFurther", 9, 6, 240, 640, 480, tiltedFurther},
