@@ -91,7 +91,8 @@ float greyAt(MyFloatPoint p)
     auto g = [](int row, int col) {
         return static_cast<float>(bmp->Getpixel(static_cast<unsigned>(row), static_cast<unsigned>(col)));
     };
-    return (1.0f - fr) * ((1.0f - fc) * g(r, c) + fc * g(r, c + 1)) + fr * ((1.0f - fc) * g(r + 1, c) + fc * g(r + 1, c + 1));
+    return (1.0f - fr) * ((1.0f - fc) * g(r, c) + fc * g(r, c + 1)) +
+           fr * ((1.0f - fc) * g(r + 1, c) + fc * g(r + 1, c + 1));
 }
 
 // The distance from p along the unit direction u to where the grey values

@@ -38,7 +38,8 @@ private:
         const MyFloatPoint own = CentreBetweenEdges(p, u, pitch, dark);
         const MyFloatPoint before =
             CentreBetweenEdges(MyFloatPoint{p.x - pitch * u.x, p.y - pitch * u.y}, u, pitch, !dark);
-        const MyFloatPoint after = CentreBetweenEdges(MyFloatPoint{p.x + pitch * u.x, p.y + pitch * u.y}, u, pitch, !dark);
+        const MyFloatPoint after =
+            CentreBetweenEdges(MyFloatPoint{p.x + pitch * u.x, p.y + pitch * u.y}, u, pitch, !dark);
         return MyFloatPoint{(own.x + (before.x + after.x) / 2.0f) / 2.0f, (own.y + (before.y + after.y) / 2.0f) / 2.0f};
     }
 };

@@ -315,7 +315,8 @@ void followBothWays(MyFloatPoint *out, int h, MyFloatPoint dir, float pitch, MyF
     MyFloatPoint crossings{0.0f, 0.0f};
     followLine(out, h, -1, dir, pitch, across, &crossings);
     crossings = MyFloatPoint{-crossings.x, -crossings.y};
-    const MyFloatPoint back = crossings.x != 0.0f || crossings.y != 0.0f ? unit(crossings) : MyFloatPoint{-dir.x, -dir.y};
+    const bool crossed = crossings.x != 0.0f || crossings.y != 0.0f;
+    const MyFloatPoint back = crossed ? unit(crossings) : MyFloatPoint{-dir.x, -dir.y};
     followLine(out, h, 1, back, pitch, across, &crossings);
 }
 
