@@ -71,7 +71,17 @@ int read_candidate(int top, int bottom, int left, int right)
         GetAztecDataBits(&s);
     }
     AssembleCodeWords(&s);
-    if (DoDataECC(&s) == 0) return 0;
+    const uint32_t modeErrorLocs = s.errorLocCount;
+    if (DoDataECC(&s) == 0) {
+        // Seen in perspective the pitch changes across a large symbol and
+        // its grid lines converge: walks of one module size along the axes
+        // drift off the modules by its edge.
+        if (s.compact != 0 || !FollowSymbolGrids(&s)) return 0;
+        s.errorLocCount = modeErrorLocs;
+        GetAztecDataBits(&s);
+        AssembleCodeWords(&s);
+        if (DoDataECC(&s) == 0) return 0;
+    }
     // Success means data: a message that cannot be decoded is no decode.
     return AztecDataDecode(&s) != 0 && s.msgLen > 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/aztec/AztecModuleCentre.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -75,4 +76,62 @@ MyFloatPoint FindCenter(MyFloatPoint p, float moduleSize, Aline first, Aline sec
         }
     }
     return p;
+}
+
+namespace {
+
+// The grey value at p in the active plane, interpolated between the four
+// pixels around it (pixel centres at whole coordinates).
+float greyAt(MyFloatPoint p)
+{
+    const int r = std::min(std::max(static_cast<int>(std::floor(p.x)), 0), imageHeight - 2);
+    const int c = std::min(std::max(static_cast<int>(std::floor(p.y)), 0), imageWidth - 2);
+    const float fr = std::min(std::max(p.x - static_cast<float>(r), 0.0f), 1.0f);
+    const float fc = std::min(std::max(p.y - static_cast<float>(c), 0.0f), 1.0f);
+    auto g = [](int row, int col) {
+        return static_cast<float>(bmp->Getpixel(static_cast<unsigned>(row), static_cast<unsigned>(col)));
+    };
+    return (1.0f - fr) * ((1.0f - fc) * g(r, c) + fc * g(r, c + 1)) +
+           fr * ((1.0f - fc) * g(r + 1, c) + fc * g(r + 1, c + 1));
+}
+
+// The distance from p along the unit direction u to where the grey values
+// cross the threshold, interpolated between half-pixel samples; -1 when
+// they do not within maxDist.
+float edgeDistance(MyFloatPoint p, MyFloatPoint u, float maxDist, float threshold)
+{
+    constexpr float kSample = 0.5f;
+    float previous = greyAt(p);
+    const bool dark = previous < threshold;
+    for (float t = kSample; t <= maxDist; t += kSample) {
+        const MyFloatPoint q{p.x + t * u.x, p.y + t * u.y};
+        if (!inside(q)) return -1.0f;
+        const float g = greyAt(q);
+        if ((g < threshold) != dark) return t - kSample + (threshold - previous) / (g - previous) * kSample;
+        previous = g;
+    }
+    return -1.0f;
+}
+
+}  // namespace
+
+MyFloatPoint CentreBetweenEdges(MyFloatPoint p, MyFloatPoint u, float pitch, bool dark)
+{
+    if (bmp == nullptr || !inside(p) || imageWidth < 2 || imageHeight < 2) return p;
+    const float threshold = static_cast<float>(bmp->GetThresh());
+    const float ahead = edgeDistance(p, u, pitch, threshold);
+    const float behind = edgeDistance(p, MyFloatPoint{-u.x, -u.y}, pitch, threshold);
+    float t;
+    if (ahead >= 0.0f && behind >= 0.0f)
+        t = (ahead - behind) / 2.0f;
+    else if (ahead >= 0.0f)
+        t = ahead - pitch / 2.0f;
+    else if (behind >= 0.0f)
+        t = pitch / 2.0f - behind;
+    else
+        return p;
+    // p fell in a neighbour: the module lies a pitch from that one's middle
+    // on p's side.
+    if ((greyAt(p) < threshold) != dark) t += t > 0.0f ? -pitch : pitch;
+    return MyFloatPoint{p.x + t * u.x, p.y + t * u.y};
 }

@@ -16,6 +16,12 @@ public:
     virtual MyFloatPoint Centre(MyFloatPoint predicted, const Aline &a, const Aline &b) = 0;
     // 1 for a symbol-dark module at p, else 0.
     virtual int Dark(MyFloatPoint p) = 0;
+    // The centre of a reference-grid module of colour `dark` (1: symbol-dark)
+    // predicted less than half a module off, `pitch` the local module pitch:
+    // along the unit direction `along` its neighbours have the other colour,
+    // and so across (`across`) where two grid lines cross.
+    virtual MyFloatPoint GridCentre(MyFloatPoint predicted, MyFloatPoint along, MyFloatPoint across, float pitch,
+                                    int dark, bool crossing);
 };
 
 // The source the readers use: the camera frame unless a caller sets its own.

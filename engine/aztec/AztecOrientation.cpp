@@ -16,7 +16,7 @@ namespace {
 constexpr uint8_t kDark = 0;
 constexpr uint8_t kLight = 254;
 constexpr int kCompactModeRing = 5;
-constexpr int kFullModeRing = 7;
+constexpr int kFullModeRing = AZTEC_FULL_MODE_RING;
 constexpr int kGrowthRing = 4;
 // Symbol-dark modules of ring 5 above which the symbol is compact.
 constexpr int kFullRangeDarkLimit = 3;

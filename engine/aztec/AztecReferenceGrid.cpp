@@ -67,6 +67,13 @@ int GetSymbolCapacities(AZTEC_SYMBOL *s)
     return 1;
 }
 
+Aline AztecLineThrough(MyFloatPoint p, MyFloatPoint d)
+{
+    Aline line = std::fabs(d.x) >= std::fabs(d.y) ? Aline{0, d.y / d.x, YFROMX} : Aline{0, d.x / d.y, XFROMY};
+    FindInterceptFromPointSlope(&line, p);
+    return line;
+}
+
 MyFloatPoint AztecLineUnit(const Aline &line)
 {
     const MyFloatPoint d = line.type == YFROMX ? MyFloatPoint{1.0f, line.slope} : MyFloatPoint{line.slope, 1.0f};
@@ -179,6 +186,7 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
     const MyFloatPoint yEnd{c0.x - (c1.y - c0.y), c0.y + (c1.x - c0.x)};
     const DIRECTION vDir = gridWalk(s->hLine, s->vLine, c0, c1);
     const DIRECTION hDir = gridWalk(s->hLine, s->vLine, c0, yEnd);
+    s->gridFollowed = 0;
 
     const int size = s->size;
     const int a = (size - 1) / 2;
@@ -236,16 +244,168 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
     }
 }
 
+namespace {
+
+MyFloatPoint unit(MyFloatPoint d)
+{
+    const float n = std::hypot(d.x, d.y);
+    return n > 0.0f ? MyFloatPoint{d.x / n, d.y / n} : d;
+}
+
+// Modules over which a grid line's pitch is measured, and the share of the
+// pitch a module's centre may lie from its prediction along the line.
+constexpr int kPitchSpan = 8;
+constexpr float kMostMoved = 0.4f;
+
+// The modules of one grid line, out[h] given, out to its end in steps of
+// `step` (+1 or -1) entries: each predicted a pitch on from the one before
+// along `dir` and centred by the module source between its neighbours on the
+// line, and across too (`across`) where grid lines cross, 16 modules apart.
+// Seen in perspective the line's pitch changes along it: the step is the
+// pitch of the last kPitchSpan modules. The direction is taken again at every
+// crossing, fitted through out[h] and the crossings so far; *crossings
+// holds the sum of their offsets from out[h], each times its distance in
+// modules (given for the line's other half, turned).
+void followLine(MyFloatPoint *out, int h, int step, MyFloatPoint dir, float pitch, MyFloatPoint across,
+                MyFloatPoint *crossings)
+{
+    const MyFloatPoint origin = out[h];
+    for (int n = 1, j = h + step; n <= h; ++n, j += step) {
+        const MyFloatPoint &previous = out[j - step];
+        const MyFloatPoint predicted{previous.x + pitch * dir.x, previous.y + pitch * dir.y};
+        const bool crossing = n % 16 == 0;
+        out[j] = aztecModules->GridCentre(predicted, dir, across, pitch, n % 2 == 0 ? 1 : 0, crossing);
+        // A centre found further along than a neighbour's edge is that
+        // neighbour's or noise's: the prediction stands there.
+        const float moved = (out[j].x - predicted.x) * dir.x + (out[j].y - predicted.y) * dir.y;
+        if (std::fabs(moved) > kMostMoved * pitch) {
+            out[j].x -= moved * dir.x;
+            out[j].y -= moved * dir.y;
+        }
+        if (crossing) {
+            crossings->x += static_cast<float>(n) * (out[j].x - origin.x);
+            crossings->y += static_cast<float>(n) * (out[j].y - origin.y);
+            dir = unit(*crossings);
+        }
+        if (n >= kPitchSpan) {
+            const MyFloatPoint &back = out[j - kPitchSpan * step];
+            pitch = std::hypot(out[j].x - back.x, out[j].y - back.y) / static_cast<float>(kPitchSpan);
+        }
+    }
+}
+
+// The direction of a followed grid line towards entry 0, between its
+// farthest crossings either side of the middle.
+MyFloatPoint followedDirection(const MyFloatPoint *line, int h)
+{
+    const int m = h >= 16 ? 16 * (h / 16) : h;
+    return unit(MyFloatPoint{line[h - m].x - line[h + m].x, line[h - m].y - line[h + m].y});
+}
+
+// Its pitch over the four modules about the middle.
+float followedPitch(const MyFloatPoint *line, int h)
+{
+    return std::hypot(line[h + 2].x - line[h - 2].x, line[h + 2].y - line[h - 2].y) / 4.0f;
+}
+
+// Follows a grid line both ways from out[h], first along dir (towards
+// entry 0) at pitch.
+void followBothWays(MyFloatPoint *out, int h, MyFloatPoint dir, float pitch, MyFloatPoint across)
+{
+    MyFloatPoint crossings{0.0f, 0.0f};
+    followLine(out, h, -1, dir, pitch, across, &crossings);
+    crossings = MyFloatPoint{-crossings.x, -crossings.y};
+    const bool crossed = crossings.x != 0.0f || crossings.y != 0.0f;
+    const MyFloatPoint back = crossed ? unit(crossings) : MyFloatPoint{-dir.x, -dir.y};
+    followLine(out, h, 1, back, pitch, across, &crossings);
+}
+
+// The symbol's x and y axes at its centre, a pitch long, from the mode-ring
+// corners: each the mean of the ring's two sides along it. y is turned to
+// the side the grid's y addresses grow towards, x turned a quarter the way
+// it turns in a symbol seen unmirrored (as ConstructSymbolGrids walks).
+void ringAxes(const AZTEC_SYMBOL &s, MyFloatPoint *x, MyFloatPoint *y)
+{
+    const MyFloatPoint *c = s.corners;
+    const float span = 4.0f * static_cast<float>(AZTEC_FULL_MODE_RING);
+    *x = MyFloatPoint{(c[1].x - c[0].x + c[3].x - c[2].x) / span, (c[1].y - c[0].y + c[3].y - c[2].y) / span};
+    *y = MyFloatPoint{(c[2].x - c[0].x + c[3].x - c[1].x) / span, (c[2].y - c[0].y + c[3].y - c[1].y) / span};
+    const MyFloatPoint turned{-(c[1].y - c[0].y), c[1].x - c[0].x};
+    if (y->x * turned.x + y->y * turned.y < 0.0f) *y = MyFloatPoint{-y->x, -y->y};
+}
+
+// Grid line k of one family, the lines between it and the centre line
+// followed already: started where it crosses the other family's centre line
+// `crossed`, in the direction of the line next to it on the centre side moved
+// on by the turn from the line before that (in perspective the lines of a
+// family run towards one point).
+void followOuterLine(MyFloatPoint **grid, int k, int c, int h, const MyFloatPoint *crossed, MyFloatPoint across)
+{
+    const int toward = k < c ? 1 : -1;
+    const MyFloatPoint *inner = grid[k + toward];
+    MyFloatPoint dir = followedDirection(inner, h);
+    if (k + toward != c) {
+        const MyFloatPoint before = followedDirection(grid[k + 2 * toward], h);
+        dir = unit(MyFloatPoint{2.0f * dir.x - before.x, 2.0f * dir.y - before.y});
+    }
+    grid[k][h] = crossed[h + 16 * (k - c)];
+    followBothWays(grid[k], h, dir, followedPitch(inner, h), across);
+}
+
+// The other line of the family to address between: the next one out from
+// line k, or the next one in past the outermost.
+int pairedLine(int k, int offset, int lines)
+{
+    const int out = offset >= 0 ? k + 1 : k - 1;
+    return out >= 0 && out < lines ? out : 2 * k - out;
+}
+
+}  // namespace
+
+bool FollowSymbolGrids(AZTEC_SYMBOL *s)
+{
+    if (!s->hGrid || !s->vGrid || !aztecModules) return false;
+    const int h = (s->size - 1) / 2;
+    const int c = s->centerClkTrack;
+    // From the mode ring: the axes fitted to a grid walked off the modules
+    // lead the walks off again. Entry 0 lies towards -x and -y.
+    MyFloatPoint x, y;
+    ringAxes(*s, &x, &y);
+    const MyFloatPoint vUnit = unit(MyFloatPoint{-x.x, -x.y}), hUnit = unit(MyFloatPoint{-y.x, -y.y});
+    s->vGrid[c][h] = s->center;
+    s->hGrid[c][h] = s->center;
+    followBothWays(s->vGrid[c], h, vUnit, std::hypot(x.x, x.y), hUnit);
+    followBothWays(s->hGrid[c], h, hUnit, std::hypot(y.x, y.y), vUnit);
+    for (int d = 1; d <= c; ++d)
+        for (const int k : {c - d, c + d}) {
+            followOuterLine(s->hGrid, k, c, h, s->vGrid[c], vUnit);
+            followOuterLine(s->vGrid, k, c, h, s->hGrid[c], hUnit);
+        }
+    s->gridFollowed = 1;
+    return true;
+}
+
 MyFloatPoint GetAztecAddress(AZTEC_SYMBOL *s, int x, int y)
 {
     const int a = (s->size - 1) / 2;
     if (!s->hGrid || !s->vGrid || std::abs(x) > a || std::abs(y) > a) return AztecClampToImage(s->center);
-    const MyFloatPoint p1 = s->hGrid[s->centerClkTrack + x / 16][a + y];
-    const MyFloatPoint p2 = s->vGrid[s->centerClkTrack + y / 16][a + x];
-    Aline across = s->hLineType == 0 ? Aline{0, s->vLine.slope, YFROMX} : Aline{0, s->hLine.slope, XFROMY};
-    Aline along = s->vLineType != 0 ? Aline{0, s->hLine.slope, XFROMY} : Aline{0, s->vLine.slope, YFROMX};
-    FindInterceptFromPointSlope(&across, p1);
-    FindInterceptFromPointSlope(&along, p2);
+    const int kx = s->centerClkTrack + x / 16, ky = s->centerClkTrack + y / 16;
+    const MyFloatPoint p1 = s->hGrid[kx][a + y];
+    const MyFloatPoint p2 = s->vGrid[ky][a + x];
+    Aline across, along;
+    if (s->gridFollowed != 0 && s->numClkTracks > 1) {
+        // In perspective a family's lines are not parallel: the module's row
+        // and column run through their modules on two lines of the grid.
+        const MyFloatPoint q1 = s->hGrid[pairedLine(kx, x, s->numClkTracks)][a + y];
+        const MyFloatPoint q2 = s->vGrid[pairedLine(ky, y, s->numClkTracks)][a + x];
+        FindLineFromTwoPoints(&across, &p1, &q1);
+        FindLineFromTwoPoints(&along, &p2, &q2);
+    } else {
+        across = s->hLineType == 0 ? Aline{0, s->vLine.slope, YFROMX} : Aline{0, s->hLine.slope, XFROMY};
+        along = s->vLineType != 0 ? Aline{0, s->hLine.slope, XFROMY} : Aline{0, s->vLine.slope, YFROMX};
+        FindInterceptFromPointSlope(&across, p1);
+        FindInterceptFromPointSlope(&along, p2);
+    }
     return AztecClampToImage(Intersect(&across, &along));
 }
 

@@ -12,6 +12,10 @@
 int GetSymbolCapacities(AZTEC_SYMBOL *symbol);
 // Measures the module centres of every reference-grid line (full-range).
 void ConstructSymbolGrids(AZTEC_SYMBOL *symbol);
+// Measures the reference grid again module by module, each module centred
+// between its neighbours on the grid lines, for a symbol whose pitch changes
+// across it (seen in perspective); false without grids.
+bool FollowSymbolGrids(AZTEC_SYMBOL *symbol);
 // The size module centres of one grid line through start, entry 0 at its
 // end in direction dir; returns the last entry written.
 MyFloatPoint FindCTCenters(MyFloatPoint start, MyFloatPoint *out, Aline lineA, Aline lineB, float moduleSize,
@@ -30,6 +34,8 @@ MyFloatPoint GetTheoreticalAztecAddress(AZTEC_SYMBOL *symbol, int x, int y);
 // distance between a predicted and a refined centre.
 MyFloatPoint AztecStepModule(MyFloatPoint p, const Aline &along, int sign, const Aline &a, const Aline &b,
                              float moduleSize, float *shift = nullptr);
+// The line through p in the (row, column) direction d.
+Aline AztecLineThrough(MyFloatPoint p, MyFloatPoint d);
 // The unit (row, column) direction of the line, towards its larger
 // stepping coordinate.
 MyFloatPoint AztecLineUnit(const Aline &line);

@@ -50,6 +50,7 @@ void resetRecord(AZTEC_SYMBOL *s)
     s->compact = 0;
     s->inverted = 0;
     s->errorLocCount = 0;
+    s->gridFollowed = 0;
 }
 
 // The buffers every record has of its own.
@@ -156,6 +157,7 @@ void SaveAztecDecodedData(AZTEC_SYMBOL *from, AZTEC_SYMBOL *to)
     to->vLineType = from->vLineType;
     to->hLineType = from->hLineType;
     to->centerClkTrack = from->centerClkTrack;
+    to->gridFollowed = from->gridFollowed;
     if (from->bits && to->bits && from->bitCount <= static_cast<uint32_t>(AZTEC_MAX_BITS))
         std::memcpy(to->bits, from->bits, from->bitCount);
     const uint32_t words = AZTEC_MAX_CODEWORDS * sizeof(int32_t);

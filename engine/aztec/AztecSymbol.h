@@ -23,6 +23,8 @@ constexpr int AZTEC_MAX_GRID_LINES = 9;
 constexpr int AZTEC_FULL_RANGE_LAYERS = 32;
 constexpr int AZTEC_COMPACT_LAYERS = 4;
 constexpr int AZTEC_MAX_CANDIDATES = 500;
+// Rings from the centre module to the mode message of a full-range symbol.
+constexpr int AZTEC_FULL_MODE_RING = 7;
 
 struct AZTEC_SYMBOL {
     Aline hLine;
@@ -61,6 +63,9 @@ struct AZTEC_SYMBOL {
     int32_t hLineType;
     int32_t centerClkTrack;
     int32_t numClkTracks;
+    // The grid lines were followed module by module (FollowSymbolGrids):
+    // modules are addressed between two of them, not along the axes.
+    uint8_t gridFollowed;
     uint8_t *bits;
     int32_t *cwds;
     int32_t *readCwds;

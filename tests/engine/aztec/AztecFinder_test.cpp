@@ -194,5 +194,31 @@ TEST_F(AztecCentre, EstimateStepsFivePercentTowardsTheModuleMiddle)
     EXPECT_EQ(q.x, 16.0f);
 }
 
+// Columns of 6 px alternating dark and light, as along a reference-grid
+// line: dark from column 18 to 23 (edges half-way between pixels 17|18 and
+// 23|24, middle 23.5 - 3 = 20.5), light 24 to 29 (middle 26.5), and so on.
+TEST_F(AztecCentre, GridModuleCentresBetweenItsEdges)
+{
+    Paint([](int, int c) { return ((c - 18 + 60) / 6) % 2 == 0 ? 20 : 220; });
+    const MyFloatPoint along{0.0f, 1.0f};
+    struct Case {
+        float predicted;
+        bool dark;
+        float centre;
+    };
+    const Case cases[] = {
+        {19.0f, true, 20.5f},   // in the module, off its middle
+        {22.5f, true, 20.5f},   // near its far edge
+        {24.5f, true, 20.5f},   // in the light neighbour: the module on that side
+        {28.0f, false, 26.5f},  // a light module
+        {35.0f, false, 38.5f},  // in the dark neighbour of a light module
+    };
+    for (const Case &c : cases) {
+        const MyFloatPoint q = CentreBetweenEdges(MyFloatPoint{16.0f, c.predicted}, along, 6.0f, c.dark);
+        EXPECT_NEAR(q.y, c.centre, 0.05f) << c.predicted;
+        EXPECT_EQ(q.x, 16.0f) << c.predicted;
+    }
+}
+
 }  // namespace
 }  // namespace aztest

@@ -449,6 +449,85 @@ TEST_F(AztecLayout, MeasuredAndIdealPositionsOfARegularGrid)
 namespace aztest {
 namespace {
 
+// Followed module by module, the grid of a regular symbol, turned any way,
+// puts every module where it lies, addressed between two grid lines where
+// the symbol has more than one.
+TEST_F(AztecLayout, FollowedGridOfARegularSymbolGivesEveryModule)
+{
+    struct Case {
+        int layers, size;
+    };
+    for (const Case &c : {Case{4, 31}, Case{5, 37}, Case{32, 151}}) {
+        const AztecGrid grid{c.size, false, std::vector<uint8_t>(static_cast<size_t>(c.size * c.size), 0)};
+        for (int turns = 0; turns < 4; ++turns) {
+            SCOPED_TRACE(testing::Message() << c.size << " turned " << turns);
+            TearDown();
+            SetUp();
+            AztecGridModules modules(grid, 5, turns);
+            place(grid, modules, 5);
+            AztecSymbol.layers = static_cast<uint32_t>(c.layers);
+            AztecSymbol.aztecDataCwds = 1;
+            ASSERT_EQ(GetSymbolCapacities(&AztecSymbol), 1);
+            ConstructSymbolGrids(&AztecSymbol);
+            ASSERT_TRUE(FollowSymbolGrids(&AztecSymbol));
+            EXPECT_EQ(AztecSymbol.gridFollowed, 1);
+            const int a = (c.size - 1) / 2;
+            for (int x = -a; x <= a; ++x)
+                for (int y = -a; y <= a; ++y) {
+                    const MyFloatPoint e = modules.pixel(x, y);
+                    const MyFloatPoint m = AztecAddress(x, y);
+                    ASSERT_NEAR(m.x, e.x, 1e-2) << x << ", " << y;
+                    ASSERT_NEAR(m.y, e.y, 1e-2) << x << ", " << y;
+                }
+        }
+    }
+}
+
+// Seen in perspective, a family's grid lines run towards one point: a
+// module of a followed grid lies where its row and column, each through
+// its modules on two grid lines, cross, also past the outermost lines.
+TEST_F(AztecLayout, FollowedGridAddressesBetweenConvergingLines)
+{
+    AZTEC_SYMBOL &s = AztecSymbol;
+    s.compact = 0;
+    s.size = 67;
+    s.numClkTracks = 5;
+    s.centerClkTrack = 2;
+    s.hLineType = 0;
+    s.vLineType = 1;
+    s.hLine = Aline{500, 0, XFROMY};
+    s.vLine = Aline{500, 0, YFROMX};
+    s.center = MyFloatPoint{500, 500};
+    s.hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    s.vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    ASSERT_NE(s.hGrid, nullptr);
+    imageWidth = imageHeight = 1000;
+    // Module (x, y) at row 500 + 6x / w, column 500 + 6y / w, w = 1 +
+    // (x + y) / 200: the lines x = const meet at x + y = -200.
+    auto at = [](int x, int y) {
+        const float w = 1.0f + static_cast<float>(x + y) / 200.0f;
+        return MyFloatPoint{500.0f + 6.0f * static_cast<float>(x) / w, 500.0f + 6.0f * static_cast<float>(y) / w};
+    };
+    for (int k = 0; k < 5; ++k)
+        for (int j = 0; j < 67; ++j) {
+            s.hGrid[k][j] = at(16 * (k - 2), j - 33);
+            s.vGrid[k][j] = at(j - 33, 16 * (k - 2));
+        }
+    const std::pair<int, int> modules[] = {{0, 0}, {5, -9}, {-15, 15}, {17, 31}, {-33, -20}, {33, 33}, {-30, 33}};
+    for (const auto &[x, y] : modules) {
+        s.gridFollowed = 1;
+        const MyFloatPoint p = GetAztecAddress(&s, x, y);
+        const MyFloatPoint e = at(x, y);
+        EXPECT_NEAR(p.x, e.x, 0.01f) << x << ", " << y;
+        EXPECT_NEAR(p.y, e.y, 0.01f) << x << ", " << y;
+    }
+    // Taken along the axes from the line x = 16, (31, 31) lands more than a
+    // module (6 px) off.
+    s.gridFollowed = 0;
+    const MyFloatPoint p = GetAztecAddress(&s, 31, 31);
+    EXPECT_GT(std::hypot(p.x - at(31, 31).x, p.y - at(31, 31).y), 6.0f);
+}
+
 // A module is taken from the grid lines nearest to it on the centre's side:
 // x = -15 .. 15 from the centre line, 16 .. 31 from the next one out.
 TEST_F(AztecLayout, AddressesUseTheGridLineOnTheCentreSide)

@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // sides parallel, the corners within 10 of square.
                       FrameCase{"tiltedFurtherCompact1At75", 1, 8, 75, 1280, 960, tiltedFurther, 0, 0},
                       FrameCase{"tiltedFurtherTwentyLayersAt0", 24, 4, 0, 1280, 960, tiltedFurther, 0, 0},
+                      // Across a large symbol so seen the pitch changes by
+                      // some 10 % and the grid lines converge: walked with one
+                      // module size the grid ran off the modules by its edge.
+                      FrameCase{"tiltedThirtyTwoLayersAt45", 36, 4, 45, 1280, 960, tilted},
+                      FrameCase{"tiltedFurtherTwentyLayersAt8", 24, 8, 0, 1280, 960, tiltedFurther},
+                      FrameCase{"tiltedFurtherThirtyTwoLayers", 36, 4, 180, 1280, 960, tiltedFurther},
                       FrameCase{"blurred", 3, 6, 285, 640, 480, blurred},
                       FrameCase{"noisy", 9, 6, 300, 640, 480, noisy},
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
