@@ -396,6 +396,22 @@ TEST_F(AztecLayout, SavedResultsKeepEachRecordsBuffers)
     }
 }
 
+// A full-range symbol of 67 modules with its five grid lines per family
+// allocated, its axes level through `origin`.
+void fiveGridLines(AZTEC_SYMBOL &s, float origin)
+{
+    s.compact = 0;
+    s.size = 67;
+    s.numClkTracks = 5;
+    s.centerClkTrack = 2;
+    s.hLineType = 0;
+    s.vLineType = 1;
+    s.hLine = Aline{origin, 0, XFROMY};
+    s.vLine = Aline{origin, 0, YFROMX};
+    s.hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    s.vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+}
+
 }  // namespace
 }  // namespace aztest
 
@@ -489,17 +505,8 @@ TEST_F(AztecLayout, FollowedGridOfARegularSymbolGivesEveryModule)
 TEST_F(AztecLayout, FollowedGridAddressesBetweenConvergingLines)
 {
     AZTEC_SYMBOL &s = AztecSymbol;
-    s.compact = 0;
-    s.size = 67;
-    s.numClkTracks = 5;
-    s.centerClkTrack = 2;
-    s.hLineType = 0;
-    s.vLineType = 1;
-    s.hLine = Aline{500, 0, XFROMY};
-    s.vLine = Aline{500, 0, YFROMX};
+    fiveGridLines(s, 500.0f);
     s.center = MyFloatPoint{500, 500};
-    s.hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
-    s.vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
     ASSERT_NE(s.hGrid, nullptr);
     imageWidth = imageHeight = 1000;
     // Module (x, y) at row 500 + 6x / w, column 500 + 6y / w, w = 1 +
@@ -533,16 +540,7 @@ TEST_F(AztecLayout, FollowedGridAddressesBetweenConvergingLines)
 TEST_F(AztecLayout, AddressesUseTheGridLineOnTheCentreSide)
 {
     AZTEC_SYMBOL &s = AztecSymbol;
-    s.compact = 0;
-    s.size = 67;
-    s.numClkTracks = 5;
-    s.centerClkTrack = 2;
-    s.hLineType = 0;
-    s.vLineType = 1;
-    s.hLine = Aline{0, 0, XFROMY};
-    s.vLine = Aline{0, 0, YFROMX};
-    s.hGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
-    s.vGrid = AllocFloatPoints(AZTEC_MAX_GRID_LINES, 67);
+    fiveGridLines(s, 0.0f);
     ASSERT_NE(s.hGrid, nullptr);
     imageWidth = imageHeight = 2000;
     // Line k of each grid sits 100 k pixels further along, so the line used
