@@ -423,14 +423,26 @@ namespace {
 // Counts only travel down the map, so below a bull's-eye a ring's lower
 // side can take a smaller count from a dark region that joins the outer
 // ring beside it: there a drop of more than one ring still counts.
+// A ring's side that runs along a pixel row of the thresholded image keeps
+// its count for that row where a gap at the ring's corner leaves it without
+// a levelled neighbour (modules printed small): a count that one row alone
+// holds is passed over.
 bool ringsFall(int row, int column, int end, int step)
 {
     const int start = black_image_rows[row][column];
     int current = start, drops = 0;
+    auto falls = [&](int v) { return step < 0 ? v == current - 1 : v < current; };
     for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
         const int v = black_image_rows[r][column];
         if (v == current) continue;
-        if (step < 0 ? v != current - 1 : v >= current) return false;
+        if (!falls(v)) {
+            const int next = r + step;
+            if (next != end + step) {
+                const int w = black_image_rows[next][column];
+                if (w == current || falls(w)) continue;
+            }
+            return false;
+        }
         current = v;
         if (++drops == kMinRings) return true;
     }

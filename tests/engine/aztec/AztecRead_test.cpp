@@ -121,7 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"shrunkCompact2At4", 2, 4, 90, 640, 480, shrunk, 1},
                       FrameCase{"shrunkCompact1At6", 1, 6, 90, 640, 480, shrunk, 1},
                       FrameCase{"shrunkCompact3At8", 3, 8, 90, 640, 480, shrunk, 1},
-                      FrameCase{"shrunkCompact3At12", 3, 12, 90, 640, 480, shrunk, 1}),
+                      FrameCase{"shrunkCompact3At12", 3, 12, 90, 640, 480, shrunk, 1},
+                      // Turned a quarter, a ring's side runs along a pixel row
+                      // and the gap at its corner leaves that row's count
+                      // unlevelled: the bull's eye is still confirmed.
+                      FrameCase{"shrunkCompact1At12Turned", 1, 12, 90, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkCompact3At8Turned", 3, 8, 270, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkCompact4At12Turned", 4, 12, 90, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkFull1At12Turned", 5, 12, 270, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkFull5At12Turned", 9, 12, 90, 1280, 960, shrunk, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AztecRun, MirroredSymbolReadsThroughTheMirrorRetryAndModeIsRestored)
