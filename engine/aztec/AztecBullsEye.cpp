@@ -158,11 +158,18 @@ bool isSquare(const Aline &l, const Aline &r, const Aline &u, const Aline &d, My
     return true;
 }
 
+// The mean side of each ring's traced square, 0 where the ring gave none.
+constexpr int kRingSlots = sizeof AZTEC_SYMBOL::ringCenters / sizeof(MyFloatPoint);
+float ringSides[kRingSlots];
+
 void clearPattern(AZTEC_SYMBOL *s, int rings)
 {
     tdm->edgeMgr.ClearLines();
     record() = tdm->edgeMgr.GetNextEdge();
-    for (int k = 0; k < rings; ++k) s->ringCenters[k] = MyFloatPoint{0.0f, 0.0f};
+    for (int k = 0; k < rings; ++k) {
+        s->ringCenters[k] = MyFloatPoint{0.0f, 0.0f};
+        ringSides[k] = 0.0f;
+    }
     s->hLine.slope = s->vLine.slope = 0.0f;
     s->moduleSize = s->moduleWidth = s->moduleHeight = 0.0f;
     s->heightAxis = MyFloatPoint{0.0f, 0.0f};
@@ -217,7 +224,7 @@ int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straig
                 s->moduleWidth += (upper + lower) / (2.0f * w);
                 s->moduleHeight += (leftLen + rightLen) / (2.0f * w);
                 s->heightAxis = AztecLineUnit(l.line);
-                s->moduleSize += (upper + lower + leftLen + rightLen) / (4.0f * w);
+                ringSides[k] = (upper + lower + leftLen + rightLen) / 4.0f;
             }
         }
         if (CheckIntPoints(left) == 0 || CheckIntPoints(right) == 0 || CheckIntPoints(up) == 0 || CheckIntPoints(down) == 0) break;
@@ -246,6 +253,49 @@ int probeRings(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings)
     }
     if (found < 0) abort_flag = 1;
     return found;
+}
+
+// Two neighbouring rings gave squares.
+bool ringsPaired(int rings)
+{
+    for (int k = 1; k + 1 < rings; ++k)
+        if (ringSides[k] > 0.0f && ringSides[k + 1] > 0.0f) return true;
+    return false;
+}
+
+// The module size from the rings' squares. Ring k's edge lies k + 1/2
+// modules from the centre only as drawn: a print that grows or shrinks the
+// dark modules moves the inner edge of a dark ring one way and its outer
+// edge the other, by the same amount. Two neighbouring edges together
+// lie 2k + 2 modules out whatever the growth; without such a pair, each
+// ring's square gives the size as drawn.
+float ringPitch(int rings)
+{
+    float sum = 0.0f;
+    int n = 0;
+    for (int k = 1; k + 1 < rings; ++k)
+        if (ringSides[k] > 0.0f && ringSides[k + 1] > 0.0f) {
+            sum += (ringSides[k] + ringSides[k + 1]) / static_cast<float>(4 * k + 4);
+            ++n;
+        }
+    if (n > 0) return sum / static_cast<float>(n);
+    for (int k = 1; k < rings; ++k)
+        if (ringSides[k] > 0.0f) {
+            sum += ringSides[k] / static_cast<float>(2 * k + 1);
+            ++n;
+        }
+    return n > 0 ? sum / static_cast<float>(n) : 0.0f;
+}
+
+// Each ring's square is 2k + 1 modules of the pitch on a side, give or take
+// the growth of its two edges, less than half a module. A square off by more
+// was traced on the sides of two different rings.
+bool ringsFit(int rings, float pitch)
+{
+    for (int k = 1; k < rings; ++k)
+        if (ringSides[k] > 0.0f && std::fabs(ringSides[k] - static_cast<float>(2 * k + 1) * pitch) >= pitch / 2.0f)
+            return false;
+    return true;
 }
 
 // The symbol centre as the mean of the ring centres found; their count.
@@ -373,14 +423,26 @@ namespace {
 // Counts only travel down the map, so below a bull's-eye a ring's lower
 // side can take a smaller count from a dark region that joins the outer
 // ring beside it: there a drop of more than one ring still counts.
+// A ring's side that runs along a pixel row of the thresholded image keeps
+// its count for that row where a gap at the ring's corner leaves it without
+// a levelled neighbour (modules printed small): a count that one row alone
+// holds is passed over.
 bool ringsFall(int row, int column, int end, int step)
 {
     const int start = black_image_rows[row][column];
     int current = start, drops = 0;
+    auto falls = [&](int v) { return step < 0 ? v == current - 1 : v < current; };
     for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
         const int v = black_image_rows[r][column];
         if (v == current) continue;
-        if (step < 0 ? v != current - 1 : v >= current) return false;
+        if (!falls(v)) {
+            const int next = r + step;
+            if (next != end + step) {
+                const int w = black_image_rows[next][column];
+                if (w == current || falls(w)) continue;
+            }
+            return false;
+        }
         current = v;
         if (++drops == kMinRings) return true;
     }
@@ -494,9 +556,14 @@ MyFloatPoint VerifySymbolCenter(AZTEC_SYMBOL *s)
     return s->center;
 }
 
-float VerifyModuleSpace(AZTEC_SYMBOL *s, float rings)
+namespace {
+
+// The mean distance per edge from the first-th to the last-th colour change
+// out from the centre (0: the centre module's edge) along the four axis
+// directions; -1 when a walk leaves the window or two of them part by a
+// third.
+float edgeSpacing(AZTEC_SYMBOL *s, int first, int last)
 {
-    const int n = static_cast<int>(rings);
     float m[4];
     const struct {
         const Aline *line;
@@ -504,17 +571,30 @@ float VerifyModuleSpace(AZTEC_SYMBOL *s, float rings)
         int sign;
     } walks[4] = {{&s->hLine, true, 1}, {&s->hLine, true, -1}, {&s->vLine, false, 1}, {&s->vLine, false, -1}};
     for (int k = 0; k < 4; ++k) {
-        MyFloatPoint e0, en;
-        if (!edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, 0, &e0) ||
-            !edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, n, &en))
+        MyFloatPoint from, to;
+        if (!edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, first, &from) ||
+            !edgeAlong(*walks[k].line, s->center, walks[k].columns, walks[k].sign, last, &to))
             return -1.0f;
-        m[k] = distance(e0, en) / rings;
+        m[k] = distance(from, to) / static_cast<float>(last - first);
     }
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
             if (!agree(m[i], m[j])) return -1.0f;
     return (m[0] + m[1] + m[2] + m[3]) / 4.0f;
 }
+
+// From the inner edge of the first dark ring to that of the second: edges
+// of one kind, which a print's growth moves alike, and neither the centre
+// module's, which the aperture shrinks most when it is printed small, nor
+// those of the outer rings, which it closes up with the modules beyond.
+constexpr int kFirstInnerEdge = 1;
+constexpr int kSecondInnerEdge = 3;
+
+float likeEdgeSpacing(AZTEC_SYMBOL *s) { return edgeSpacing(s, kFirstInnerEdge, kSecondInnerEdge); }
+
+}  // namespace
+
+float VerifyModuleSpace(AZTEC_SYMBOL *s, float rings) { return edgeSpacing(s, 0, static_cast<int>(rings)); }
 
 int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
 {
@@ -528,7 +608,7 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
         // wrong one, and the module size comes out a third too large or
         // more: the rings are probed again from the centre they give.
         const MyFloatPoint from{static_cast<float>(c.row), static_cast<float>(c.col)};
-        if (distance(s->center, from) > kOffCentre * s->moduleSize / static_cast<float>(m)) {
+        if (distance(s->center, from) > kOffCentre * ringPitch(rings)) {
             BE_CANDIDATE centred = c;
             centred.row = nearest(s->center.x);
             centred.col = nearest(s->center.y);
@@ -548,19 +628,26 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
         const float d = distance(c2, s->center);
         s->inverted = darkAt(s->center) ? 0 : 1;
         if (dvi != nullptr) dvi->light_module_flag = static_cast<int8_t>(s->inverted);
-        s->moduleSize /= static_cast<float>(m);
+        s->moduleSize = ringPitch(rings);
         s->moduleWidth /= static_cast<float>(m);
         s->moduleHeight /= static_cast<float>(m);
-        float spacing = VerifyModuleSpace(s, static_cast<float>(rings));
+        // Where the walks between the rings' inner edges disagree (an
+        // aperture wider than the module may blur the centre module away),
+        // those from the centre module's edge out to the outer ring's.
+        float spacing = likeEdgeSpacing(s);
+        if (spacing < 0.0f) spacing = VerifyModuleSpace(s, static_cast<float>(rings));
         // The full-range bull's eye's outer ring borders the mode message:
         // where the modules beside it are dark, a walk runs on past its
         // edge. The inner rings still give the pitch that checks the rings'
         // module and how far the centre may move.
         if (spacing < 0.0f && rings > kSpacingRings) spacing = VerifyModuleSpace(s, static_cast<float>(kSpacingRings));
+        // A single ring's square carries the print's growth, the spacing of
+        // edges of one kind does not: it stands where the rings fit it.
         float limit = s->moduleSize / 3.0f;
         if (spacing > 0.0f) {
             limit = spacing / 3.0f;
-            if (std::fabs(s->moduleSize - spacing) > limit) s->moduleSize = spacing;
+            if ((!ringsPaired(rings) && ringsFit(rings, spacing)) || std::fabs(s->moduleSize - spacing) > limit)
+                s->moduleSize = spacing;
         }
         s->center = d < limit ? MyFloatPoint{(c2.x + s->center.x) / 2.0f, (c2.y + s->center.y) / 2.0f} : c2;
         s->candidate = static_cast<int16_t>(index);

@@ -120,7 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"grown", 4, 6, 330, 640, 480, grown},
                       // Shrunk modules leave light gaps between neighbours: read, as the
                       // verifier does, through the aperture-blurred plane.
-                      FrameCase{"shrunk", 3, 6, 345, 640, 480, shrunk, 1}),
+                      FrameCase{"shrunk", 3, 6, 345, 640, 480, shrunk, 1},
+                      // Shrunk, a dark ring's inner edge moves out and its
+                      // outer edge in: the module size comes from edges of
+                      // one kind, or from a ring's two edges together.
+                      FrameCase{"shrunkCompact2At4", 2, 4, 90, 640, 480, shrunk, 1},
+                      FrameCase{"shrunkCompact1At6", 1, 6, 90, 640, 480, shrunk, 1},
+                      FrameCase{"shrunkCompact3At8", 3, 8, 90, 640, 480, shrunk, 1},
+                      FrameCase{"shrunkCompact3At12", 3, 12, 90, 640, 480, shrunk, 1},
+                      // Turned a quarter, a ring's side runs along a pixel row
+                      // and the gap at its corner leaves that row's count
+                      // unlevelled: the bull's eye is still confirmed.
+                      FrameCase{"shrunkCompact1At12Turned", 1, 12, 90, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkCompact3At8Turned", 3, 8, 270, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkCompact4At12Turned", 4, 12, 90, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkFull1At12Turned", 5, 12, 270, 1280, 960, shrunk, 1},
+                      FrameCase{"shrunkFull5At12Turned", 9, 12, 90, 1280, 960, shrunk, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AztecRun, MirroredSymbolReadsThroughTheMirrorRetryAndModeIsRestored)
