@@ -50,7 +50,20 @@ TEST(AztecCapacities, TablesHoldTheStandardsRows)
     }
 }
 
-class AztecLayout : public AztecTest {};
+class AztecLayout : public AztecTest {
+protected:
+    // A fresh run with `modules`, a blank regular grid, placed for the
+    // readers and the capacities of its layers set; false when they fail.
+    bool placeRegular(const AztecGrid &grid, AztecGridModules &modules, int layers)
+    {
+        TearDown();
+        SetUp();
+        place(grid, modules, 5);
+        AztecSymbol.layers = static_cast<uint32_t>(layers);
+        AztecSymbol.aztecDataCwds = 1;
+        return GetSymbolCapacities(&AztecSymbol) == 1;
+    }
+};
 
 struct CapacityCase {
     const char *name;
@@ -431,13 +444,8 @@ TEST_F(AztecLayout, MeasuredAndIdealPositionsOfARegularGrid)
         const AztecGrid grid{c.size, c.compact, std::vector<uint8_t>(static_cast<size_t>(c.size * c.size), 0)};
         for (int turns = 0; turns < 4; ++turns) {
             SCOPED_TRACE(testing::Message() << c.size << " turned " << turns);
-            TearDown();
-            SetUp();
             AztecGridModules modules(grid, 5, turns);
-            place(grid, modules, 5);
-            AztecSymbol.layers = static_cast<uint32_t>(c.layers);
-            AztecSymbol.aztecDataCwds = 1;
-            ASSERT_EQ(GetSymbolCapacities(&AztecSymbol), 1);
+            ASSERT_TRUE(placeRegular(grid, modules, c.layers));
             if (!c.compact) {
                 ConstructSymbolGrids(&AztecSymbol);
                 EXPECT_FLOAT_EQ(AztecSymbol.moduleSize, 1.0f);
@@ -477,13 +485,8 @@ TEST_F(AztecLayout, FollowedGridOfARegularSymbolGivesEveryModule)
         const AztecGrid grid{c.size, false, std::vector<uint8_t>(static_cast<size_t>(c.size * c.size), 0)};
         for (int turns = 0; turns < 4; ++turns) {
             SCOPED_TRACE(testing::Message() << c.size << " turned " << turns);
-            TearDown();
-            SetUp();
             AztecGridModules modules(grid, 5, turns);
-            place(grid, modules, 5);
-            AztecSymbol.layers = static_cast<uint32_t>(c.layers);
-            AztecSymbol.aztecDataCwds = 1;
-            ASSERT_EQ(GetSymbolCapacities(&AztecSymbol), 1);
+            ASSERT_TRUE(placeRegular(grid, modules, c.layers));
             ConstructSymbolGrids(&AztecSymbol);
             ASSERT_TRUE(FollowSymbolGrids(&AztecSymbol));
             EXPECT_EQ(AztecSymbol.gridFollowed, 1);
