@@ -74,11 +74,19 @@ Aline AztecLineThrough(MyFloatPoint p, MyFloatPoint d)
     return line;
 }
 
+namespace {
+
+MyFloatPoint unit(MyFloatPoint d)
+{
+    const float n = std::hypot(d.x, d.y);
+    return n > 0.0f ? MyFloatPoint{d.x / n, d.y / n} : d;
+}
+
+}  // namespace
+
 MyFloatPoint AztecLineUnit(const Aline &line)
 {
-    const MyFloatPoint d = line.type == YFROMX ? MyFloatPoint{1.0f, line.slope} : MyFloatPoint{line.slope, 1.0f};
-    const float n = std::hypot(d.x, d.y);
-    return MyFloatPoint{d.x / n, d.y / n};
+    return unit(line.type == YFROMX ? MyFloatPoint{1.0f, line.slope} : MyFloatPoint{line.slope, 1.0f});
 }
 
 namespace {
@@ -245,12 +253,6 @@ void ConstructSymbolGrids(AZTEC_SYMBOL *s)
 }
 
 namespace {
-
-MyFloatPoint unit(MyFloatPoint d)
-{
-    const float n = std::hypot(d.x, d.y);
-    return n > 0.0f ? MyFloatPoint{d.x / n, d.y / n} : d;
-}
 
 // Modules over which a grid line's pitch is measured, and the share of the
 // pitch a module's centre may lie from its prediction along the line.
