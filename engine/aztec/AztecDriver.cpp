@@ -45,6 +45,14 @@ using aperture2d::kHalfX;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
 
+// The automatic image aperture, tenths of a mil: HIBC labels print larger
+// modules.
+constexpr int kAutomaticSmall = 20;
+constexpr int kAutomaticHibc = 60;
+// A bull's eye candidate crossing this many rings or more is no QR Code
+// finder pattern (those cross three).
+constexpr int kAztecRings = 4;
+
 char decodedMark = 1;
 
 int set_decoded(int decoded)
@@ -126,7 +134,7 @@ int with_mirror(const Run &run, int A)
 // set when a fixed aperture of 0 asks for the automatic mode.
 int run_aperture(const Settings *s, bool *zero)
 {
-    const int automatic = s->CheckHIBC() != 0 ? 60 : 20;
+    const int automatic = s->CheckHIBC() != 0 ? kAutomaticHibc : kAutomaticSmall;
     const int image = s->ImageAperture();
     int A = (image & kAutoApertureBit) != 0 ? automatic : image;
     const int aztec = s->AztecAperture();
@@ -167,17 +175,38 @@ void measure_black_level()
             black_level = std::min<int>(black_level, black_image_rows[r][c]);
 }
 
-// Zero-aperture automatic mode: 50, then 120; a decoded symbol is decoded
-// again at 0.8 X, else at 50, else at the aperture that found it.
+// Whether the last attempt's bull's-eye search saw the rings of an Aztec
+// symbol.
+bool rings_seen() { return be_index > 0 && bullseyes[0].count >= kAztecRings; }
+
+// The automatic rungs, 5 and 12 mil, are both wider than the smallest
+// modules read: a 4-pixel module printed small or large blurs into its
+// neighbours at 5 mil and no bull's eye is traced, though its rings show.
+// Where they did, the attempt runs again at the automatic image aperture,
+// unless the run started at it or below.
+int small_rung(const Run &run, bool rings, int first)
+{
+    if (!rings || first <= kAutomaticSmall || aborted()) return 0;
+    return with_mirror(run, kAutomaticSmall);
+}
+
+// Zero-aperture automatic mode: 50, then 120 (then the small rung); a
+// decoded symbol is decoded again at 0.8 X, else at 50, else at the aperture
+// that found it.
 int automatic_mode(const Run &run, int decoded, int found)
 {
     inAutoMode = 1;
     autoModeDecoded = 0;
     if (decoded == 0) {
+        const bool rings = rings_seen();
         decoded = rearmed(run, kAutomaticWide);
         if (decoded == 0) decoded = mirror_retry(run, true);
-        if (decoded == 0) return 0;
         found = kAutomaticWide;
+        if (decoded == 0) {
+            decoded = small_rung(run, rings, kAutomaticStart);
+            found = kAutomaticSmall;
+        }
+        if (decoded == 0) return 0;
     }
     if (aborted()) return decoded;
     const int X = (aztec_nominal_x() + 5) / 10;
@@ -191,13 +220,15 @@ int automatic_mode(const Run &run, int decoded, int found)
     return decoded;
 }
 
-// Automatic aperture: 50 and 120 with mirror retries until one decodes; a
-// decoded symbol is reported at the aperture its X calls for, or at the one
-// that found it when that attempt fails.
-int automatic_ladder(const Run &run, int decoded)
+// Automatic aperture: 50 and 120 (then the small rung) with mirror retries
+// until one decodes; a decoded symbol is reported at the aperture its X
+// calls for, or at the one that found it when that attempt fails.
+int automatic_ladder(const Run &run, int decoded, int first)
 {
     if (decoded == 0 && !aborted()) decoded = with_mirror(run, kAutomaticStart);
+    const bool rings = rings_seen();
     if (decoded == 0 && !aborted()) decoded = with_mirror(run, kAutomaticWide);
+    if (decoded == 0) decoded = small_rung(run, rings, first);
     if (decoded == 0 || aborted()) return decoded;
     const int found = dvi->aperture;
     dvi->DviInit();
@@ -368,7 +399,7 @@ int Decode_Aztec(Bitmapfile *image, int top, int bottom, int left, int right)
     if (zero && !aborted())
         decoded = automatic_mode(run, decoded, dvi->aperture);
     else if (!zero && automaticAperture)
-        decoded = automatic_ladder(run, decoded);
+        decoded = automatic_ladder(run, decoded, A);
 
     if (s->NewGrade() != 0 && decoded == 0 && abort_flag == 0 && s->StickMax() != s->StickMin() && !aborted())
         decoded = stick_ladder(run);

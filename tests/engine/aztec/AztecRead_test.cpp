@@ -138,6 +138,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"shrunkFull5At12Turned", 9, 12, 90, 1280, 960, shrunk, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Modules of 4 pixels (4.4 mil at 570) printed a fifth of a module small or
+// large and seen with a quarter module's blur merge with their neighbours at
+// 5 and 12 mil: both automatic roads, the application's zero aperture and
+// the fixed 5 mil under the automatic image aperture, read them at 2 mil.
+TEST_F(AztecRun, SmallModulesPrintedSmallOrLargeReadAtTheSmallRung)
+{
+    struct Case {
+        int option2;
+        double angle, growth;
+        int aztecAperture;
+    };
+    const Case cases[] = {{1, 0, -0.2, 50}, {14, 90, -0.2, 50}, {2, 90, 0.2, 50}, {3, 45, -0.2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "option2 " << c.option2 << " at " << c.angle << " growth " << c.growth
+                                          << " AztecAperture " << c.aztecAperture);
+        StartImage(1280, 960);
+        op_settings1.SetPixelMil(200);
+        op_settings1.SetMilFactor(570);
+        op_settings1.SetDoBlur(1);
+        op_settings1.SetAztecAperture(static_cast<int16_t>(c.aztecAperture));
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 4;
+        f.angleDeg = c.angle;
+        f.printGrowth = c.growth;
+        f.blurSigma = 1.0;
+        f.noiseSigma = 2;
+        Paint(Encode(kData, c.option2), f);
+        ASSERT_EQ(Run(), 1);
+        EXPECT_EQ(Message(), kData);
+        EXPECT_EQ(op_settings1.MirrorMode(), 0);
+    }
+}
+
 TEST_F(AztecRun, MirroredSymbolReadsThroughTheMirrorRetryAndModeIsRestored)
 {
     StartImage(640, 480);

@@ -45,6 +45,9 @@ int cancelAfter = -1;
 // The fixed-pattern damage grade each decoding attempt measures (missing
 // entries: 4); every other grade of a decode is A.
 std::vector<int> fpdScript;
+// The rings of the bull's eye an attempt's search crosses at 5 mil or less
+// (0: no candidate); a wider aperture blurs them away.
+int ringsSeen = 0;
 
 }  // namespace
 
@@ -56,6 +59,8 @@ extern "C" int __wrap__Z11AztecDecodeiiii(int, int, int, int)
     calls.push_back({dvi->aperture, currentSystemSetup->StickSize(), currentSystemSetup->MirrorMode()});
     if (abort_verification != 0) return 0;
     Init_Aztec_params();
+    be_index = dvi->aperture <= 50 && ringsSeen > 0 ? 1 : 0;
+    bullseyes[0].count = static_cast<int16_t>(ringsSeen);
     const int decoded = k < script.size() ? script[k] : 0;
     if (decoded != 0) {
         AztecSymbol.moduleSize = measuredModule;
@@ -91,6 +96,7 @@ protected:
         measuredModule = 8.0f;
         cancelAfter = -1;
         fpdScript.clear();
+        ringsSeen = 0;
         Settings &s = op_settings1;
         s.SetPixelMil(1);
         s.SetMilFactor(570);
@@ -145,6 +151,43 @@ TEST_F(AztecLadders, AutomaticImageApertureWithFixedAztecApertureStartsThereThen
     EXPECT_EQ(apertures(), (std::vector<int>{80, 80, 50, 50, 120, 50}));
     EXPECT_EQ(mirrors(), (std::vector<int>{0, 1, 0, 1, 0, 0}));
     EXPECT_EQ(dvi->aperture, 50);
+}
+
+// Where both automatic rungs fail but the search at 5 mil crossed the rings
+// of an Aztec bull's eye (four or more; a QR Code finder gives three), the
+// run tries 2 mil, unless it started there. 4 px give X = 44 (4 x 570 / 52 x
+// 10 = 438), 0.8 X = 35.
+TEST_F(AztecLadders, SmallModulesGetASmallApertureWhereTheRingsShowed)
+{
+    struct Case {
+        const char *name;
+        int image, aztec, rings;
+        std::vector<int> script, apertures, mirrors;
+        int decoded;
+    };
+    const Case cases[] = {
+        {"zero aperture", 50, 0, 4, {0, 0, 0, 0, 1, 1}, {50, 50, 120, 120, 20, 35}, {0, 1, 0, 1, 0, 0}, 1},
+        {"zero aperture, mirrored", 50, 0, 6, {0, 0, 0, 0, 0, 1, 1}, {50, 50, 120, 120, 20, 20, 35},
+         {0, 1, 0, 1, 0, 1, 1}, 1},
+        {"QR Code finder", 50, 0, 3, {}, {50, 50, 120, 120}, {0, 1, 0, 1}, 0},
+        {"no candidate", 50, 0, 0, {}, {50, 50, 120, 120}, {0, 1, 0, 1}, 0},
+        {"automatic image aperture", 2108, 50, 4, {}, {50, 50, 50, 50, 120, 120, 20, 20},
+         {0, 1, 0, 1, 0, 1, 0, 1}, 0},
+        {"started at 2 mil", 2108, -1, 4, {}, {20, 20, 50, 50, 120, 120}, {0, 1, 0, 1, 0, 1}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        op_settings1.SetImageAperture(static_cast<int16_t>(c.image));
+        op_settings1.SetAztecAperture(static_cast<int16_t>(c.aztec));
+        ringsSeen = c.rings;
+        measuredModule = 4.0f;
+        script = c.script;
+        EXPECT_EQ(Run(), c.decoded);
+        EXPECT_EQ(apertures(), c.apertures);
+        EXPECT_EQ(mirrors(), c.mirrors);
+        EXPECT_EQ(op_settings1.MirrorMode(), 0);
+    }
 }
 
 struct Reporting {
