@@ -222,10 +222,12 @@ int automatic_mode(const Run &run, int decoded, int found)
 
 // Automatic aperture: 50 and 120 (then the small rung) with mirror retries
 // until one decodes; a decoded symbol is reported at the aperture its X
-// calls for, or at the one that found it when that attempt fails.
+// calls for, or at the one that found it when that attempt fails. A run
+// that started at 50 has had that rung: the same attempt on the same frame
+// fails the same way.
 int automatic_ladder(const Run &run, int decoded, int first)
 {
-    if (decoded == 0 && !aborted()) decoded = with_mirror(run, kAutomaticStart);
+    if (decoded == 0 && first != kAutomaticStart && !aborted()) decoded = with_mirror(run, kAutomaticStart);
     const bool rings = rings_seen();
     if (decoded == 0 && !aborted()) decoded = with_mirror(run, kAutomaticWide);
     if (decoded == 0) decoded = small_rung(run, rings, first);

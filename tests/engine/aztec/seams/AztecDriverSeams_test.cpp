@@ -155,8 +155,8 @@ TEST_F(AztecLadders, AutomaticImageApertureWithFixedAztecApertureStartsThereThen
 
 // Where both automatic rungs fail but the search at 5 mil crossed the rings
 // of an Aztec bull's eye (four or more; a QR Code finder gives three), the
-// run tries 2 mil, unless it started there. 4 px give X = 44 (4 x 570 / 52 x
-// 10 = 438), 0.8 X = 35.
+// run tries 2 mil, unless it started there; a run started at 5 mil does not
+// try that rung twice. 4 px give X = 44 (4 x 570 / 52 x 10 = 438), 0.8 X = 35.
 TEST_F(AztecLadders, SmallModulesGetASmallApertureWhereTheRingsShowed)
 {
     struct Case {
@@ -171,7 +171,8 @@ TEST_F(AztecLadders, SmallModulesGetASmallApertureWhereTheRingsShowed)
          {0, 1, 0, 1, 0, 1, 1}, 1},
         {"QR Code finder", 50, 0, 3, {}, {50, 50, 120, 120}, {0, 1, 0, 1}, 0},
         {"no candidate", 50, 0, 0, {}, {50, 50, 120, 120}, {0, 1, 0, 1}, 0},
-        {"automatic image aperture", 2108, 50, 4, {}, {50, 50, 50, 50, 120, 120, 20, 20},
+        {"automatic image aperture", 2108, 50, 4, {}, {50, 50, 120, 120, 20, 20}, {0, 1, 0, 1, 0, 1}, 0},
+        {"automatic image aperture, from 8 mil", 2108, 80, 4, {}, {80, 80, 50, 50, 120, 120, 20, 20},
          {0, 1, 0, 1, 0, 1, 0, 1}, 0},
         {"started at 2 mil", 2108, -1, 4, {}, {20, 20, 50, 50, 120, 120}, {0, 1, 0, 1, 0, 1}, 0},
     };
