@@ -180,9 +180,10 @@ void measure_black_level()
 bool rings_seen() { return be_index > 0 && bullseyes[0].count >= kAztecRings; }
 
 // The automatic rungs, 5 and 12 mil, are both wider than the smallest
-// modules read: a 4-pixel module printed small or large blurs into its
-// neighbours at 5 mil and no bull's eye is traced, though its rings show.
-// Where they did, the attempt runs again at the automatic image aperture,
+// modules read: 4-pixel modules (4.4 mil) printed small or large and seen
+// blurred merge with their neighbours at 5 mil, where the bull's eye's rings
+// still show but its module size or the modules themselves are lost. Where
+// the rings showed, the attempt runs again at the automatic image aperture,
 // unless the run started at it or below.
 int small_rung(const Run &run, bool rings, int first)
 {
