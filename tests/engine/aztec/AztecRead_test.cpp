@@ -150,10 +150,10 @@ TEST_F(AztecRun, SmallModulesPrintedSmallOrLargeReadAtTheSmallRung)
         int aztecAperture;
     };
     const Case cases[] = {{1, 0, -0.2, 50}, {14, 90, -0.2, 50}, {2, 90, 0.2, 50}, {3, 45, -0.2, 0}};
+    StartImage(1280, 960);
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "option2 " << c.option2 << " at " << c.angle << " growth " << c.growth
                                           << " AztecAperture " << c.aztecAperture);
-        StartImage(1280, 960);
         op_settings1.SetPixelMil(200);
         op_settings1.SetMilFactor(570);
         op_settings1.SetDoBlur(1);
