@@ -297,6 +297,8 @@ TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
     const Reports r = reports(dir);
     expectGradeEverywhere(l, r);
     EXPECT_NE(r.xml.find("<SymbologyType>MaxiCode</SymbologyType>"), std::string::npos);
+    // "MAXICODE SWEEP", without the string's terminating zero byte.
+    EXPECT_NE(r.xml.find("<AsciiFrm>\n                TUFYSUNPREUgU1dFRVA=\n"), std::string::npos) << r.xml;
 
     const std::string quality = qmtest::section(r.xml, 2);
     const std::vector<std::string> numbers = parameterTexts(quality, "Number"),
