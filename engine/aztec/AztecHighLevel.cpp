@@ -133,14 +133,14 @@ private:
     }
 
     // Values 0, 1, 29 (M/L), 30 and 31 of Upper and Lower; false for the others.
-    bool common(unsigned v)
+    bool common(unsigned v, int table)
     {
         switch (v) {
         case 0: shiftTo(PUNCT); return true;
         case 1: space(); return true;
         case 29: setMode(MIXED); return true;
         case 30: setMode(DIGIT); return true;
-        case 31: binaryShift(); return true;
+        case 31: binaryShift(table); return true;
         default: return false;
         }
     }
@@ -148,14 +148,14 @@ private:
     void upper(unsigned v)
     {
         if (v == 29 && s_->msgLen == 0) s_->decodeState |= 1;
-        if (common(v)) return;
+        if (common(v, UPPER)) return;
         if (v == 28) return setMode(LOWER);
         letter(static_cast<char>(v + 63));
     }
 
     void lower(unsigned v)
     {
-        if (common(v)) return;
+        if (common(v, LOWER)) return;
         if (v == 28) return shiftTo(UPPER);
         letter(static_cast<char>(v + 95));
     }
@@ -174,7 +174,7 @@ private:
             return setMode(UPPER);
         }
         if (v == 30) return setMode(PUNCT);
-        binaryShift();
+        binaryShift(MIXED);
     }
 
     void punct(unsigned v)
@@ -205,10 +205,8 @@ private:
     void digit(unsigned v)
     {
         if (eciLeft_ > 0) {
-            // The designator digits are kept in the message as digits.
-            if (v == 1) space();
-            else if (v >= 2 && v <= 11) store(static_cast<char>(v + 46));
-            else if (v == 12 || v == 13) store(v == 12 ? ',' : '.');
+            // The ECI designator names the data's character set; it is no
+            // data itself.
             if (--eciLeft_ == 0) setMode(flgReturn_);
             return;
         }
@@ -220,9 +218,11 @@ private:
         shiftTo(UPPER);
     }
 
-    void binaryShift()
+    // The bytes end in the mode the Binary Shift was read in: after U/S B/S
+    // that is Upper, the shift being spent on the Binary Shift.
+    void binaryShift(int table)
     {
-        returnMode_ = mode_;
+        returnMode_ = table;
         mode_ = BINARY;
         width_ = 5;
     }

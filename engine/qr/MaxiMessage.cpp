@@ -163,6 +163,15 @@ int run(MaxiTextCursor &c, int set)
     return kDone;
 }
 
+// Mode 2 carries the postal code's length in the six bits after its number,
+// so a code of fewer than nine digits is as long as it was written, leading
+// zeros and all. A length no postal code has leaves the field's nine digits.
+int postalCodeDigits(const int *c)
+{
+    const int length = ((c[5] >> 4) & 3) + 4 * (c[6] & 15);
+    return length >= 1 && length <= 9 ? length : 9;
+}
+
 }  // namespace
 
 int dsetN(MaxiTextCursor &c)
@@ -283,8 +292,9 @@ int maxiBuildMessage(MaxiDecoder &d)
     d.messageLength = mcwta(m + start, length - start, d.messageText, MAXI_TEXT_SIZE);
     if (d.mode == 2 || d.mode == 3) {
         char carrier[40];
-        const int n = d.mode == 2 ? std::snprintf(carrier, sizeof carrier, "%09i%c%03i%c%03i%c", d.postalCodeNumber,
-                                                  29, d.countryCode, 29, d.serviceClass, 29)
+        const int n = d.mode == 2 ? std::snprintf(carrier, sizeof carrier, "%0*i%c%03i%c%03i%c",
+                                                  postalCodeDigits(d.primaryCodewords), d.postalCodeNumber, 29,
+                                                  d.countryCode, 29, d.serviceClass, 29)
                                   : std::snprintf(carrier, sizeof carrier, "%6s%c%03i%c%03i%c", d.postalCodeText, 29,
                                                   d.countryCode, 29, d.serviceClass, 29);
         static const char header[] = "[)>\x1e" "01\x1d";

@@ -247,7 +247,7 @@ ElementReportSection *modulationSection(const MaxiDecoder &d)
 ElementSymbolData *MaxiDecoder::XMLreport()
 {
     xmlFormatOutputData(messageText, std::max(0, messageLength), display_string, DISPLAY_STRING_SIZE);
-    auto *entry = new ElementSymbolData(symbolID, "MaxiCode", display_string, display_string);
+    auto *entry = ElementSymbolData::OfText(symbolID, "MaxiCode", display_string);
     entry->AddChildElement(gradingSection(*this));
     if (ElementReportSection *picture = Image())
         entry->AddChildElement(picture);

@@ -116,7 +116,7 @@ ElementSymbolData *CreateAztecSymbolData()
 {
     std::vector<char> data(kFormattedDataSize);
     xmlFormatOutputData(AztecMsg(), AztecMsgLen() > 0 ? AztecMsgLen() : 0, data.data(), kFormattedDataSize);
-    auto *entry = new ElementSymbolData(symbolID, entry_name().c_str(), data.data(), data.data());
+    auto *entry = ElementSymbolData::OfText(symbolID, entry_name().c_str(), data.data());
     entry->AddChildElement(grading_section());
     if (ElementReportSection *picture = Image()) entry->AddChildElement(picture);
     CreateApplicationStandardReport(entry);

@@ -105,9 +105,7 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     char name[160];
     std::snprintf(name, sizeof name, "%s (%s+%s)", report_phrase(266), show_symbology_name(primary->symbology, 0),
                   show_symbology_name(component->symbology, 0));
-    const int length = static_cast<int>(std::strlen(text));
-    auto *entry = new ElementSymbolData(symbolID, name, reinterpret_cast<const unsigned char *>(text), length, text,
-                                        length);
+    auto *entry = ElementSymbolData::OfText(symbolID, name, text);
     auto *grading = new_grading_section();
     entry->AddChildElement(grading);
 
@@ -198,9 +196,7 @@ ElementSymbolData *CreateFailedComposite(Quilmark *check)
         const char *data = a->average_profile.decoded_data;
         xmlFormatOutputData(data, static_cast<int>(strnlen(data, ANSI_DATA_LEN)), text, sizeof text);
     }
-    const int length = static_cast<int>(std::strlen(text));
-    auto *entry = new ElementSymbolData(symbolID, show_symbology_name(a->symbology, 0),
-                                        reinterpret_cast<const unsigned char *>(text), length, text, length);
+    auto *entry = ElementSymbolData::OfText(symbolID, show_symbology_name(a->symbology, 0), text);
     auto *grading = new_grading_section();
 
     auto *info = new ElementGradeInfo("ANSI/ISO", "false");

@@ -355,11 +355,7 @@ ElementSymbolData *AnsiXmlReport(Quilmark *check, bool flag)
     const Settings &s = *currentSystemSetup;
     static char data[kFormattedDataSize];
     xmlFormatOutputData(accum->average_profile.decoded_data, -1, data, kFormattedDataSize);
-    // The data by its length: the string's terminator is no byte of the
-    // symbol's data. An empty text keeps the terminator as its one byte.
-    const int length = static_cast<int>(std::strlen(data));
-    auto *entry = new ElementSymbolData(symbolID, show_symbology_name(accum->symbology, 0),
-                                        reinterpret_cast<const unsigned char *>(data), length, data, length);
+    auto *entry = ElementSymbolData::OfText(symbolID, show_symbology_name(accum->symbology, 0), data);
     if (supplementFlag == 0) {
         entry->AddChildElement(ScanReflectanceProfile());
         entry->AddChildElement(Image());

@@ -338,9 +338,7 @@ ElementSymbolData *CreatePdfReport(Quilmark *check, bool flag)
         xmlFormatOutputData(data.data, data.length, text, kFormattedDataSize);
     else
         std::snprintf(text, sizeof text, "%s", p_detected != 0 ? report_phrase(194) : "");
-    const int length = static_cast<int>(std::strlen(text));
-    auto *entry = new ElementSymbolData(symbolID, show_symbology_name(accum->symbology, 0),
-                                        reinterpret_cast<const unsigned char *>(text), length, text, length);
+    auto *entry = ElementSymbolData::OfText(symbolID, show_symbology_name(accum->symbology, 0), text);
     if (accum->symbology == kSymbologyMicroPdf || (stand_alone_composite == 0 && supplementFlag == 0)) {
         entry->AddChildElement(ScanReflectanceProfile());
         entry->AddChildElement(Image());

@@ -144,6 +144,13 @@ ElementSymbolData::ElementSymbolData(const char *symbologyType, const char *asci
 {
 }
 
+ElementSymbolData *ElementSymbolData::OfText(const char *symbolID, const char *symbologyType, const char *text)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    return new ElementSymbolData(symbolID, symbologyType, reinterpret_cast<const unsigned char *>(text), length, text,
+                                 length);
+}
+
 void ElementSymbolData::AddElementToReport(XmlWriter *writer)
 {
     writer->WriteStartElement("SymbolData");

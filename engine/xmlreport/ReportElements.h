@@ -82,6 +82,10 @@ public:
                       int unicodeLength);
     ElementSymbolData(const char *symbolID, const char *symbologyType, const char *ascii, const char *unicode);
     ElementSymbolData(const char *symbologyType, const char *ascii, const char *unicode);
+    // The entry of a decoded text, the same text in both forms, written by
+    // its length: the string's terminator is no byte of the symbol's data. An
+    // empty text keeps the terminator as its one byte.
+    static ElementSymbolData *OfText(const char *symbolID, const char *symbologyType, const char *text);
     void AddElementToReport(XmlWriter *writer) override;
 
 private:

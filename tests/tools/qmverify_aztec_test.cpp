@@ -23,6 +23,7 @@ struct Case {
     const char *data;
     const char *symbology;
     int codewords;  // 17 in a compact symbol of one layer, 21 in a full-range one
+    const char *base64;  // the data without the string's terminating zero byte
 };
 
 class AztecReports : public ::testing::TestWithParam<Case> {};
@@ -60,6 +61,7 @@ TEST_P(AztecReports, AgreeWithThePrintedGrade)
     EXPECT_EQ(std::system(("xmllint --noout " + xmlFile + " 2>/dev/null").c_str()), 0);
     const std::string xml = qmtest::readFile(xmlFile);
     EXPECT_NE(xml.find(std::string("<SymbologyType>") + c.symbology + "</SymbologyType>"), std::string::npos);
+    EXPECT_NE(xml.find(std::string("<AsciiFrm>\n                ") + c.base64 + "\n"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<Standard>ISO15415</Standard>\n                <Grade>A</Grade>\n"
                        "                <ValueGrade>4.0</ValueGrade>"),
               std::string::npos)
@@ -78,8 +80,9 @@ TEST_P(AztecReports, AgreeWithThePrintedGrade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AztecReports,
-                         ::testing::Values(Case{"compact", 1, "COMPACT 1", "Aztec Compact Code", 17},
-                                           Case{"full_range", 5, "FULL 19X19", "Aztec Code", 21}),
+                         ::testing::Values(Case{"compact", 1, "COMPACT 1", "Aztec Compact Code", 17, "Q09NUEFDVCAx"},
+                                           Case{"full_range", 5, "FULL 19X19", "Aztec Code", 21,
+                                                "RlVMTCAxOVgxOQ=="}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Turned and tilted camera frames through qmverify's own aperture ladder

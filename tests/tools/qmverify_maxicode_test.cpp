@@ -297,6 +297,8 @@ TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
     const Reports r = reports(dir);
     expectGradeEverywhere(l, r);
     EXPECT_NE(r.xml.find("<SymbologyType>MaxiCode</SymbologyType>"), std::string::npos);
+    // "MAXICODE SWEEP", without the string's terminating zero byte.
+    EXPECT_NE(r.xml.find("<AsciiFrm>\n                TUFYSUNPREUgU1dFRVA=\n"), std::string::npos) << r.xml;
 
     const std::string quality = qmtest::section(r.xml, 2);
     const std::vector<std::string> numbers = parameterTexts(quality, "Number"),
@@ -573,6 +575,8 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, MaxiFrames,
     ::testing::Values(
         mode("Mode2", 2, "Hello", "152382802840001", "152382802\x1D" "840\x1D" "001\x1DHello"),
+        mode("Mode2FiveDigits", 2, "Hello", "12345840001", "12345\x1D" "840\x1D" "001\x1DHello"),
+        mode("Mode2FiveDigitsLeadingZero", 2, "Hello", "02134840001", "02134\x1D" "840\x1D" "001\x1DHello"),
         mode("Mode3", 3, "Hello", "B1050056999", "B1050 \x1D" "056\x1D" "999\x1DHello"),
         mode("Mode5", 5, "Enhanced error correction", "", ""), mode("Mode6", 6, "READER PROGRAM", "", ""),
         with(kMode4, "StructuredAppendTwoOfThree",

@@ -1,9 +1,11 @@
 // The message of hand-built bit streams: every mode with its latches and
 // shifts, Binary Shift, FLG(n), the structured-append header, bit stuffing,
-// and the bounds of the message, the identifier and the FNC1 flags.
+// and the bounds of the message, the identifier and the FNC1 flags; and
+// every latch, shift and Binary Shift length against a reference encoder.
 
 #include "engine/aztec/AztecHighLevel.h"
 #include "tests/engine/aztec/AztecFixture.h"
+#include "tests/engine/aztec/AztecReferenceStream.h"
 
 namespace aztest {
 namespace {
@@ -108,14 +110,14 @@ std::vector<StreamCase> modeCases()
         BitWriter w;
         letters(w, "A").put(PS, 5).put(FLG, 5).put(2, 3).put(digit('2'), 4).put(digit('6'), 4);
         letters(w, "B");
-        cases.push_back({"ECI 26 keeps its digits", w, "A26B"});
+        cases.push_back({"ECI 26: the designator is no data", w, "AB"});
     }
     {
         BitWriter w;
         w.put(ML, 5).put(PL, 5).put(FLG, 5).put(6, 3);
         for (char c : std::string("000899")) w.put(digit(c), 4);
         w.put(6, 5);
-        cases.push_back({"ECI of six digits in latched punct", w, "000899!"});
+        cases.push_back({"ECI of six digits in latched punct", w, "!"});
     }
     return cases;
 }
@@ -325,6 +327,87 @@ TEST_F(AztecHighLevel, LongestMessageOfPairsDecodesWhole)
     EXPECT_GT(AztecSymbol.msgLen, 7800);
     EXPECT_LT(AztecSymbol.msgLen, OUT_MSG_BUF_SIZE);
     EXPECT_EQ(messageText().substr(0, 4), ", , ");
+}
+
+TEST_F(AztecHighLevel, EveryLatchAndShiftAsTheReferenceEncoderWritesThem)
+{
+    for (const ref::Code &c : ref::kCodes) {
+        SCOPED_TRACE(ref::describe(c));
+        ref::Stream s;
+        s.enter(c.from).text(ref::sample(c.from));
+        if (c.kind == ref::LATCH) {
+            s.latch(c.to).text(std::string(ref::sample(c.to)) + ref::sample(c.to));
+        } else {
+            // The shifted character, then the mode shifted out of again,
+            // and a second shift right after the first.
+            s.shift(c.to).text(ref::sample(c.to)).text(ref::sample(c.from));
+            s.shift(c.to).text(ref::sample(c.to)).shift(c.to).text(ref::sample(c.to)).text(ref::sample(c.from));
+        }
+        for (int b : {6, 12}) {
+            SCOPED_TRACE(b);
+            ASSERT_EQ(decode(s.bits, b), 1);
+            EXPECT_EQ(messageText(), s.expected);
+        }
+    }
+}
+
+// A shift into Punct spends itself on FLG(n) as on a character; a latched
+// Punct stays. The ECI digits are no data.
+TEST_F(AztecHighLevel, FlgOutOfEveryModeAsTheReferenceEncoderWritesIt)
+{
+    for (ref::Mode m : {ref::U, ref::L, ref::M, ref::D, ref::P}) {
+        for (const std::string eci : {"", "3", "26", "000899"}) {
+            SCOPED_TRACE(std::string(ref::kModeName[m]) + " ECI " + eci);
+            ref::Stream s;
+            s.enter(m).text(ref::sample(m));
+            if (m != ref::P) s.shift(ref::P);
+            s.flg(eci).text(ref::sample(m));
+            if (m != ref::P) s.shift(ref::P);
+            s.flg(eci).text(std::string(ref::sample(m)) + ref::sample(m));
+            ASSERT_EQ(decode(s.bits), 1);
+            EXPECT_EQ(messageText(), s.expected);
+        }
+    }
+}
+
+// Runs of the 5-bit length (1 to 31) and of the 11-bit one (32 to 2,078),
+// out of each mode that has Binary Shift and out of the Upper shift of
+// Lower and Digit: the text after the bytes is read in the mode the Binary
+// Shift was read in.
+TEST_F(AztecHighLevel, BinaryShiftRunsAsTheReferenceEncoderWritesThem)
+{
+    struct Way {
+        const char *name;
+        ref::Mode mode;
+        bool upperShift;
+    };
+    const Way ways[] = {{"Upper", ref::U, false}, {"Lower", ref::L, false}, {"Mixed", ref::M, false},
+                        {"Lower U/S", ref::L, true}, {"Digit U/S", ref::D, true}};
+    for (const Way &way : ways) {
+        for (size_t n : {1, 2, 31, 32, 62, 63, 2078}) {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(n));
+            std::string bytes;
+            for (size_t k = 0; k < n; ++k) bytes.push_back(static_cast<char>((k * 73 + 5) & 0xFF));
+            ref::Stream s;
+            s.enter(way.mode).text(ref::sample(way.mode));
+            if (way.upperShift) s.shift(ref::U);
+            s.binary(bytes);
+            s.text(std::string(ref::sample(s.mode)) + ref::sample(s.mode));
+            ASSERT_EQ(decode(s.bits, 12), 1);
+            EXPECT_EQ(messageText(), s.expected);
+        }
+    }
+}
+
+// The bytes of a symbol drawn from Digit mode: D/L, digits, U/S B/S, five
+// bytes, then Upper letters.
+TEST_F(AztecHighLevel, DigitsThenBytesThenUpperLetters)
+{
+    ref::Stream s;
+    s.latch(ref::D).text("3333").shift(ref::U).binary("h3i3j").text("ITIT");
+    EXPECT_EQ(s.expected, "3333h3i3jITIT");
+    ASSERT_EQ(decode(s.bits), 1);
+    EXPECT_EQ(messageText(), "3333h3i3jITIT");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/aztec/AztecBullsEye.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
+#include "tests/engine/aztec/AztecReferenceStream.h"
 #include "tests/engine/aztec/AztecRunFixture.h"
 
 namespace aztest {
@@ -308,6 +309,109 @@ TEST_F(AztecRun, MessageKeepsItsNulBytes)
     Paint(Encode(data), f);
     ASSERT_EQ(Run(), 1);
     EXPECT_EQ(Message(), data);
+}
+
+// Digits and bytes in turn, as zint writes them, and an ECI designator,
+// which is no data.
+TEST_F(AztecRun, DigitByteMixesAndEciReadAsTheirData)
+{
+    struct Case {
+        const char *data;
+        int eci;
+    };
+    const Case cases[] = {{"3333h3i3jITIT", 0}, {"1234x5678y9012zABCD", 0}, {"caf\xC3\xA9", 26}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data);
+        StartImage(640, 480);
+        qmtest::SymbolSpec s;
+        s.symbology = BARCODE_AZTEC;
+        s.data = c.data;
+        s.eci = c.eci;
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 6;
+        f.angleDeg = 10;
+        Paint(qmtest::encodeSymbol(s), f);
+        ASSERT_EQ(Run(), 1);
+        EXPECT_EQ(Message(), c.data);
+    }
+}
+
+// The data modules of a compact symbol in reading order, innermost layer
+// first, as (row, column) from the centre: each layer a band of two rings
+// read in pairs, inner module first, round the core clockwise from the
+// upper-left corner, each side reaching into the next one's corner.
+std::vector<std::pair<int, int>> compactDataModules(int layers)
+{
+    std::vector<std::pair<int, int>> m;
+    for (int layer = 1; layer <= layers; ++layer) {
+        const int r = 4 + 2 * layer;
+        for (int k = -r + 1; k <= r + 1; ++k) m.insert(m.end(), {{-r, k}, {-r - 1, k}});
+        for (int k = -r + 1; k <= r + 1; ++k) m.insert(m.end(), {{k, r}, {k, r + 1}});
+        for (int k = r - 1; k >= -r - 1; --k) m.insert(m.end(), {{r, k}, {r + 1, k}});
+        for (int k = r - 1; k >= -r - 1; --k) m.insert(m.end(), {{k, -r}, {k, -r - 1}});
+    }
+    return m;
+}
+
+// Codeword n - 1 - k / 6 holds reading-order bit k, least significant bit
+// first: the first codeword lies outermost.
+bool codewordBit(const std::vector<int> &codewords, size_t k)
+{
+    return ((codewords[codewords.size() - 1 - k / 6] >> (k % 6)) & 1) != 0;
+}
+
+// Bytes after U/S B/S out of Digit mode, then Upper letters, as a symbol
+// drawn from Digit mode holds them (zint itself latches to Upper first): a
+// compact symbol of two layers from zint, its data layers redrawn with
+// codewords of the reference encoder's stream under their own check
+// codewords.
+TEST_F(AztecRun, BytesAfterAnUpperShiftOutOfDigitsThenUpperLetters)
+{
+    const qmtest::AztecGrid zint = qmtest::aztecGridOf([] {
+        qmtest::SymbolSpec s;
+        s.data = "3333h3i3jITIT";
+        s.option2 = 2;
+        return s;
+    }());
+    ASSERT_TRUE(zint.compact);
+    ASSERT_EQ(zint.size, 19);
+    // The mode message's first eight bits: layers - 1, data codewords - 1.
+    const std::vector<uint8_t> mode = zint.modeBits();
+    int dataCount = 0;
+    for (int k = 2; k < 8; ++k) dataCount = dataCount << 1 | mode[static_cast<size_t>(k)];
+    ++dataCount;
+    const std::vector<std::pair<int, int>> modules = compactDataModules(2);
+    ASSERT_EQ(modules.size(), 240u);
+
+    // The walk reads zint's own symbol into codewords its check codewords
+    // hold.
+    std::vector<int> read(40, 0);
+    for (size_t k = 0; k < modules.size(); ++k)
+        read[read.size() - 1 - k / 6] |= (zint.at(modules[k].first, modules[k].second) ? 1 : 0) << (k % 6);
+    ASSERT_EQ(rsEncode(std::vector<int>(read.begin(), read.begin() + dataCount), 40 - dataCount, 64, 67), read);
+
+    ref::Stream stream;
+    stream.latch(ref::D).text("3333").shift(ref::U).binary("h3i3j").text("ITIT");
+    while (stuff(stream.bits.bits, 6).size() < static_cast<size_t>(dataCount)) stream.text("A");
+    const std::vector<int> data = stuff(stream.bits.bits, 6);
+    ASSERT_EQ(data.size(), static_cast<size_t>(dataCount));
+    const std::vector<int> codewords = rsEncode(data, 40 - dataCount, 64, 67);
+
+    qmtest::Symbol symbol = Encode("3333h3i3jITIT", 2);
+    const int a = (zint.size - 1) / 2;
+    for (size_t k = 0; k < modules.size(); ++k) {
+        qmtest::Shape cell = symbol.module(modules[k].first + a, modules[k].second + a).cell;
+        cell.light = !codewordBit(codewords, k);
+        symbol.shapes.push_back(cell);
+    }
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    f.angleDeg = -20;
+    Paint(symbol, f);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Message(), stream.expected);
+    EXPECT_EQ(Message().substr(0, 13), "3333h3i3jITIT");
 }
 
 struct Blank {

@@ -148,13 +148,20 @@ TEST_F(AztecGridRead, TextBytesNumbersAndGs1)
     }
 }
 
-TEST_F(AztecGridRead, EciKeepsItsDesignatorDigits)
+// The designator names the character set: a message of ECI 26 reads like one
+// without it, never like a message starting "26".
+TEST_F(AztecGridRead, EciDesignatorIsNoData)
 {
-    SymbolSpec s = spec("caf\xC3\xA9 \xE2\x82\xAC");
-    s.eci = 26;
-    const AztecGrid grid = qmtest::aztecGridOf(s);
-    ASSERT_EQ(read(grid), READ);
-    EXPECT_EQ(messageText(), "26caf\xC3\xA9 \xE2\x82\xAC");
+    for (int eci : {3, 26, 899}) {
+        SCOPED_TRACE(eci);
+        SymbolSpec s = spec("caf\xC3\xA9 \xE2\x82\xAC");
+        s.eci = eci;
+        const AztecGrid grid = qmtest::aztecGridOf(s);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(read(grid), READ);
+        EXPECT_EQ(messageText(), "caf\xC3\xA9 \xE2\x82\xAC");
+    }
 }
 
 TEST_F(AztecGridRead, StructuredAppendKeepsPositionTotalAndId)

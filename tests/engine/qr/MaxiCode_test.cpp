@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         same("EciUtf8", 4, "\xC3\x84pfel", 26), same("EciLatin1", 4, "Caf\xE9", 3),
         same("EciFourDigits", 4, "ECI 1234", 1234),
         MessageCase{"Mode2", 2, "Hello", "152382802840001", "152382802\x1D" "840\x1D" "001\x1DHello"},
+        MessageCase{"Mode2FiveDigits", 2, "Hello", "12345840001", "12345\x1D" "840\x1D" "001\x1DHello"},
+        MessageCase{"Mode2LeadingZero", 2, "Hello", "01234840001", "01234\x1D" "840\x1D" "001\x1DHello"},
         MessageCase{"Mode3", 3, "Hello", "B1050056999", "B1050 \x1D" "056\x1D" "999\x1DHello"},
         MessageCase{"Mode3SixCharacters", 3, "DATA", "A1B2C3826123", "A1B2C3\x1D" "826\x1D" "123\x1D" "DATA"},
         MessageCase{"Mode2Header", 2, "[)>\x1E" "01\x1D" "96ABC", "152382802840001",
@@ -237,15 +239,17 @@ TEST(MaxiGridMessage, StructuredAppendTakesPositionAndTotalOutOfTheText)
     }
 }
 
-// Primary codewords carrying mode, postal code (a number for mode 2, six set
-// A values for mode 3), country and service class.
-std::vector<int> carrierPrimary(int mode, int postal, const int *postalValues, int country, int service)
+// Primary codewords carrying mode, postal code (a number and its length in
+// six bits for mode 2, six set A values for mode 3), country and service
+// class.
+std::vector<int> carrierPrimary(int mode, int postal, const int *postalValues, int country, int service,
+                                int postalLength = 0)
 {
     std::vector<int> c(20, 0);
     c[0] = mode;
     if (mode == 2) {
-        for (int i = 0; i < 5; ++i) {
-            const int chunk = (postal >> (6 * i)) & 63;
+        for (int i = 0; i < 6; ++i) {
+            const int chunk = i < 5 ? (postal >> (6 * i)) & 63 : postalLength;
             c[static_cast<size_t>(i)] |= (chunk & 3) << 4;
             c[static_cast<size_t>(i) + 1] |= chunk >> 2;
         }
@@ -294,6 +298,34 @@ TEST(MaxiMessage, Mode2WithAFailedSecondaryHalfIsItsEighteenCarrierCharacters)
     EXPECT_EQ(build(d, primary, {8, 5, 12, 12, 15}, false), "152382802\x1D" "840\x1D" "001\x1D");
     EXPECT_EQ(d.d->messageLength, 18);
     EXPECT_EQ(build(d, primary, {8, 5, 12, 12, 15}, true), "152382802\x1D" "840\x1D" "001\x1DHELLO");
+}
+
+// The postal code is as long as the primary message says, leading zeros
+// included; a length no mode 2 postal code has (none, or more than nine
+// digits) leaves nine digits, and a number longer than its length keeps
+// all its digits.
+TEST(MaxiMessage, Mode2PostalCodeIsAsLongAsItsLength)
+{
+    struct Case {
+        int postal, length;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {12345, 5, "12345"},         {1234, 5, "01234"},      {152382802, 9, "152382802"}, {7, 1, "7"},
+        {0, 5, "00000"},             {12345, 0, "000012345"}, {12345, 10, "000012345"},    {12345, 63, "000012345"},
+        {12345, 3, "12345"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.postal) + " of " + std::to_string(c.length));
+        maxitest::Decoder d;
+        const std::vector<int> primary = carrierPrimary(2, c.postal, nullptr, 840, 1, c.length);
+        const std::string carrier = std::string(c.expected) + "\x1D" "840\x1D" "001\x1D";
+        EXPECT_EQ(build(d, primary, {8, 5, 12, 12, 15}), carrier + "HELLO");
+        EXPECT_EQ(d.d->messageLength, static_cast<int>(carrier.size()) + 5);
+        // [ ) > RS 0 1 GS 9 6 A
+        EXPECT_EQ(build(d, primary, {59, 42, 41, 59, 40, 30, 48, 49, 29, 57, 54, 1}),
+                  "[)>\x1E" "01\x1D" "96" + carrier + "A");
+    }
 }
 
 TEST(MaxiMessage, Mode3CarrierFollowsTheHeaderAndItsTwoCharacters)

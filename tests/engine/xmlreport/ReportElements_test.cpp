@@ -249,6 +249,35 @@ TEST_F(ReportElementsTest, SymbolDataEncodesTheTerminatingZeroByte)
               " </SymbolData>\n");
 }
 
+// A decoded text is written by its length: the string's terminating zero
+// is no byte of the symbol's data. An empty text keeps it as its one byte.
+TEST_F(ReportElementsTest, DecodedTextLeavesOutTheTerminatingZeroByte)
+{
+    op_settings1.SetUnicodeData(1);
+    EXPECT_EQ(write(ElementSymbolData::OfText("3", "Aztec Code", "AB")),
+              " <SymbolData symbolID=\"3\">\n"
+              "    <SymbologyType>Aztec Code</SymbologyType>\n"
+              "    <RawData>\n"
+              "        <AsciiFrm>\n"
+              "            QUI=\n"
+              "        </AsciiFrm>\n"
+              "        <UnicodeFrm>\n"
+              "            QUI=\n"
+              "        </UnicodeFrm>\n"
+              "    </RawData>\n"
+              " </SymbolData>\n");
+    op_settings1.SetUnicodeData(0);
+    EXPECT_EQ(write(ElementSymbolData::OfText("0", "MaxiCode", "")),
+              " <SymbolData symbolID=\"0\">\n"
+              "    <SymbologyType>MaxiCode</SymbologyType>\n"
+              "    <RawData>\n"
+              "        <AsciiFrm>\n"
+              "            AA==\n"
+              "        </AsciiFrm>\n"
+              "    </RawData>\n"
+              " </SymbolData>\n");
+}
+
 TEST_F(ReportElementsTest, BinaryDataAndSymbolArea)
 {
     EXPECT_EQ(write(new ElementBinaryData(new unsigned char[0], 0)), " <BinaryData>\n </BinaryData>\n");
