@@ -87,7 +87,9 @@ public:
     // Unit identity and debug configuration (UnitIdentity.cpp).
     bool setZeltoSerialNumber(const QString &serial);
     bool setZeltoAssemblyNumber(const QString &assembly);
-    bool writeSerialNumber();
+    // False, with the reason in why when given, when the EEPROM was not
+    // written.
+    bool writeSerialNumber(QString *why = nullptr);
     bool LoadDebugConfig();
 
     // Engine block and option keys back to their factory values; no Save.
