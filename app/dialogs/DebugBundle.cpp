@@ -124,6 +124,13 @@ bool unpack(const QString &archive, QString *error)
         if (file)
             taken << member.name;
     }
+    // The replay verifies the bundle's image: without it the device's debug
+    // folder would be emptied for nothing.
+    const QString image = debug + QStringLiteral("debug.pgm");
+    if (!taken.contains(image)) {
+        *error = QStringLiteral("The bundle holds no %1, the image a replay verifies.").arg(image);
+        return false;
+    }
 
     QTemporaryDir unpacked;
     if (!unpacked.isValid()
@@ -131,11 +138,18 @@ bool unpack(const QString &archive, QString *error)
                              QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
                             nullptr, error))
         return false;
+    // Every file is checked before the debug folder is emptied.
+    for (const QString &name : taken) {
+        const QFileInfo source(unpacked.path() + QLatin1Char('/') + name);
+        if (source.isSymLink() || !source.isFile()) {
+            *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
+            return false;
+        }
+    }
     if (!freshFolder(error))
         return false;
     for (const QString &name : taken) {
-        const QFileInfo source(unpacked.path() + QLatin1Char('/') + name);
-        if (source.isSymLink() || !source.isFile() || !QFile::copy(source.filePath(), name)) {
+        if (!QFile::copy(unpacked.path() + QLatin1Char('/') + name, name)) {
             *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
             return false;
         }

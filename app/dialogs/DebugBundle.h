@@ -31,8 +31,10 @@ bool pack(const QString &archive, QString *error);
 
 // Rebuilds the debug folder from the archive alone. The archive is listed
 // first and refused whole when a member is anything but a folder or regular
-// file of the bundle's own names under "./debug/"; it is unpacked in a
-// private folder and only those files are taken. False with the reason.
+// file of the bundle's own names under "./debug/", or when it holds no
+// "./debug/debug.pgm"; it is unpacked in a private folder and only those
+// files are taken. A refused archive leaves the debug folder as it was.
+// False with the reason.
 bool unpack(const QString &archive, QString *error);
 
 }  // namespace DebugBundle

@@ -33,9 +33,22 @@ void setVersionDialog::on_buttonBox_accepted()
         return;
     }
     Configuration &config = Configuration::getInstance();
+    const QString previousSerial = config.serialNumber;
+    const QString previousAssembly = config.assemblyNumber;
     config.setZeltoSerialNumber(serial);
     config.setZeltoAssemblyNumber(assembly);
-    config.writeSerialNumber();
+    QString why;
+    if (!config.writeSerialNumber(&why)) {
+        // The numbers in force stay those the EEPROM gives at the next start;
+        // the operator can try again or cancel.
+        config.serialNumber = previousSerial;
+        config.assemblyNumber = previousAssembly;
+        QMessageBox::warning(this, QStringLiteral("Unit Identity"),
+                             QStringLiteral("The numbers could not be written to the unit's EEPROM (%1). "
+                                            "They were not stored.")
+                                 .arg(why));
+        return;
+    }
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "app/records/VerificationResult.h"
 
 #include "app/records/Job.h"
+#include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/RawDataText.h"
 #include "app/records/RecordText.h"
@@ -111,6 +112,22 @@ VerificationResult *VerificationResult::LoadById(const QString &id)
     result->status = query->value(15).toInt();
     result->lastCalibrate = query->value(16).toString();
     return result;
+}
+
+void VerificationResult::addStatusFlags(const QString &id, int flags, const char *operation)
+{
+    // A result both printed and exported keeps both marks, whichever came
+    // first.
+    try {
+        std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(
+            QStringLiteral("update verification_results set status = (status | :flags) where verification_id = :id"));
+        if (!query)
+            return;
+        query->bindValue(QStringLiteral(":flags"), flags);
+        query->bindValue(QStringLiteral(":id"), id);
+        QuilmarkDatabase::execLogged(*query, operation);
+    } catch (const QueryFailedException &) {
+    }
 }
 
 bool VerificationResult::insertRow()

@@ -32,6 +32,10 @@ public:
     // The row of that id without data, job or symbols, or null; the caller
     // owns it.
     static VerificationResult *LoadById(const QString &id);
+    // Adds the status flags (1 printed, 2 exported) to the row of that id;
+    // the flags it holds stay. A failed update goes to the log under the
+    // operation's name.
+    static void addStatusFlags(const QString &id, int flags, const char *operation);
     // Writes the result row, its data row and one row per symbol in one
     // transaction: all of them or, on any failure, none. The verification
     // time written is the time of saving, the last calibration date the

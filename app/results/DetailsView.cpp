@@ -2,8 +2,6 @@
 
 #include "ui_DetailsView.h"
 
-#include "app/records/QueryFailedException.h"
-#include "app/records/QuilmarkDatabase.h"
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
@@ -200,17 +198,7 @@ void DetailsView::print()
 
 void DetailsView::setStatus(QString verificationId)
 {
-    // The printed flag joins what the row holds: an exported result becomes
-    // printed and exported.
-    try {
-        std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(
-            QStringLiteral("update verification_results set status = (status | 1) where verification_id = :id"));
-        if (!query)
-            return;
-        query->bindValue(QStringLiteral(":id"), verificationId);
-        QuilmarkDatabase::execLogged(*query, "DetailsView::setStatus");
-    } catch (const QueryFailedException &) {
-    }
+    VerificationResult::addStatusFlags(verificationId, 1, "DetailsView::setStatus");
 }
 
 void DetailsView::closeDialog()

@@ -60,8 +60,24 @@ int ExportDrive::removeEarlierReports()
     return removed;
 }
 
-bool ExportDrive::put(const QString &file, const QString &name)
+QString ExportDrive::freeName(const QString &name) const
 {
+    if (!written.contains(name))
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int number = 2;; ++number) {
+        const QString numbered = QStringLiteral("%1_%2%3").arg(stem).arg(number).arg(extension);
+        if (!written.contains(numbered) && !QFileInfo::exists(QDir(folder).filePath(numbered)))
+            return numbered;
+    }
+}
+
+bool ExportDrive::put(const QString &file, const QString &asked)
+{
+    // Two results of one symbol, data and second share a report name.
+    const QString name = freeName(asked);
     QFile source(file);
     QSaveFile target(QDir(folder).filePath(name));
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
@@ -83,8 +99,7 @@ bool ExportDrive::put(const QString &file, const QString &name)
         Utilities::Log(QStringLiteral("Report not put on the drive: %1: %2").arg(name, target.errorString()));
         return false;
     }
-    if (!written.contains(name))
-        written.append(name);
+    written.append(name);
     return true;
 }
 

@@ -24,7 +24,10 @@ public:
 
     // Copies the file onto the drive under the name, replacing a file of that
     // name whole: a write that fails leaves the old file, never half a new
-    // one. The name is remembered for the manifest.
+    // one. A name this export has written already is never replaced: the
+    // file then goes under the first name "<name>_2.pdf", "<name>_3.pdf", ...
+    // that is neither written by it nor on the drive. The name used is
+    // remembered for the manifest.
     bool put(const QString &file, const QString &name);
 
     // The manifest naming every file put on the drive by this export.
@@ -39,6 +42,10 @@ public:
     static bool merge(const QStringList &files, const QString &output);
 
 private:
+    // The name, or its first numbered form free on the drive and in this
+    // export (see put).
+    QString freeName(const QString &name) const;
+
     QString folder;
     QStringList written;
 };

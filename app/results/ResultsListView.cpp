@@ -416,8 +416,10 @@ void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed,
             ExportDrive drive(DeviceRoot::path(QStringLiteral("/root/mnt")));
             drive.removeEarlierReports();
             for (const Upload &upload : uploads) {
-                if (!drive.put(upload.file, QFileInfo(upload.file).fileName())) {
+                const QString name = QFileInfo(upload.file).fileName();
+                if (!drive.put(upload.file, name)) {
                     failed += int(upload.results.size());
+                    problems.append(tr("%1 could not be written to the USB drive.").arg(name));
                     continue;
                 }
                 for (const ResultsIterator &result : upload.results)

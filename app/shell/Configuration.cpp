@@ -50,6 +50,7 @@ void Configuration::reload()
 {
     setDefaults();
     unkeptRefusedFile.clear();
+    unreadElements = QDomDocument();
     if (!load())
         std::cerr << "Warning: unable to load configuration file!" << std::endl;
     if (advancedPassword.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,9 +37,11 @@ public:
     // ConfigDir, a symbolic link included unless it resolves to one, and a
     // file refused at load that could not yet be kept as its ".bad" copy.
     bool Save();
-    // Reads the file; keys the file lacks keep their current value, and
-    // ConfigDir and ConfigFile are never taken from it: the file is saved
-    // where it was read, whatever it names. A target that is not a regular
+    // Reads the file; keys the file lacks keep their current value (a whole
+    // section missing is logged), the device's elements that no setting reads
+    // are kept for the next Save, and ConfigDir and ConfigFile are never
+    // taken from it: the file is saved where it was read, whatever it names.
+    // Sections are found in any order. A target that is not a regular
     // file inside ConfigDir is never opened. A regular file over 1 MiB,
     // nested deeper than its layout allows or not well formed is refused
     // whole and kept as getConfigPath() + ".bad" (".2.bad", ... when that
@@ -47,8 +50,9 @@ public:
     // not taken.
     bool load();
 
-    // The configuration in force as Save writes it, passed through
-    // removeSecrets: the copy stored with a result.
+    // The configuration in force as Save writes it, without the elements it
+    // does not read, passed through removeSecrets: the copy stored with a
+    // result.
     QByteArray settingsCopyText() const;
     // A configuration file's text with every secret element (the Wi-Fi key,
     // the password) left empty; empty when the text is not a configuration
@@ -87,7 +91,9 @@ public:
     // Unit identity and debug configuration (UnitIdentity.cpp).
     bool setZeltoSerialNumber(const QString &serial);
     bool setZeltoAssemblyNumber(const QString &assembly);
-    bool writeSerialNumber();
+    // False, with the reason in why when given, when the EEPROM was not
+    // written.
+    bool writeSerialNumber(QString *why = nullptr);
     bool LoadDebugConfig();
 
     // Engine block and option keys back to their factory values; no Save.
@@ -245,9 +251,14 @@ private:
     // by hand and is hashed at once. False, keeping the current password,
     // for a damaged or weakened hash.
     bool setStoredAdvancedPassword(const QString &stored);
-    // The whole file, secrets included: for Save alone.
-    QByteArray toXml() const;
+    // The whole file, secrets included; with the elements of the file that
+    // this program does not read for Save, without them for a copy.
+    QByteArray toXml(bool withUnreadElements) const;
     bool readFile(FileOrigin origin);
+    // Keeps the elements of the device's file that no setting reads (another
+    // version's keys and sections), to be written back by Save where they
+    // stood: in their section, or after the sections.
+    void keepUnreadElements(const QDomElement &root);
     // Keeps a copy of the regular file at configPath under a name of its
     // own: configPath + ".bad", else ".2.bad", ".3.bad" and so on, or the
     // copy of the same content made before. True also when nothing is left
@@ -264,4 +275,7 @@ private:
     // A configuration file refused at load whose ".bad" copy could not be
     // written: Save must not replace it until the copy is made.
     QString unkeptRefusedFile;
+    // See keepUnreadElements: a root holding a copy of each section with
+    // only its unread keys, and the unread elements beside the sections.
+    QDomDocument unreadElements;
 };

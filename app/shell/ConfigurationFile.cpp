@@ -1,6 +1,7 @@
 // Reading and writing "qmzelto.conf": one XML document, root Configuration
-// with the software version, four sections in a fixed order, one element per
-// setting whose text is the value.
+// with the software version, four sections written in a fixed order and found
+// in any, one element per setting whose text is the value. Elements of the
+// device's file that no setting reads are written back as they were.
 
 #include "app/shell/Configuration.h"
 
@@ -276,6 +277,53 @@ bool isSecret(Rule rule)
     return rule == Rule::Password || rule == Rule::Secret;
 }
 
+// Where the elements the file holds beside its sections are kept: a name
+// no section has.
+const char kOtherElements[] = "Other";
+
+const Section *sectionNamed(const QString &name)
+{
+    for (const Section &section : sections())
+        if (name == QLatin1String(section.name))
+            return &section;
+    return nullptr;
+}
+
+bool hasKey(const Section &section, const QString &name)
+{
+    for (const Key &key : section.keys)
+        if (name == QLatin1String(key.name))
+            return true;
+    return false;
+}
+
+// An element kept from the file as it was read: its attributes, text and
+// elements. Blank text between elements is the file's layout, which the
+// writer makes anew.
+void writeKept(QXmlStreamWriter &writer, const QDomElement &element)
+{
+    writer.writeStartElement(element.tagName());
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        writer.writeAttribute(attribute.name(), attribute.value());
+    }
+    const bool holdsElements = !element.firstChildElement().isNull();
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            writeKept(writer, child.toElement());
+        else if (child.isText() && !(holdsElements && child.nodeValue().trimmed().isEmpty()))
+            writer.writeCharacters(child.nodeValue());
+    }
+    writer.writeEndElement();
+}
+
+void writeKeptChildren(QXmlStreamWriter &writer, const QDomElement &parent)
+{
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        writeKept(writer, child);
+}
+
 // The file as Save writes it is a few kilobytes: root, section and key
 // elements, three levels. A file beyond these bounds is not one of ours and
 // is refused before the DOM parser can spend minutes or all memory on it.
@@ -405,8 +453,9 @@ bool sameContent(const QString &a, const QString &b, bool *same, QString *why)
 
 }  // namespace
 
-QByteArray Configuration::toXml() const
+QByteArray Configuration::toXml(bool withUnreadElements) const
 {
+    const QDomElement unread = withUnreadElements ? unreadElements.documentElement() : QDomElement();
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
@@ -429,8 +478,10 @@ QByteArray Configuration::toXml() const
                 text = valueText(*this, key.member);
             writer.writeTextElement(QLatin1String(key.name), text);
         }
+        writeKeptChildren(writer, unread.firstChildElement(QLatin1String(section.name)));
         writer.writeEndElement();
     }
+    writeKeptChildren(writer, unread.firstChildElement(QLatin1String(kOtherElements)));
     writer.writeEndElement();
     writer.writeEndDocument();
     return bytes;
@@ -438,7 +489,8 @@ QByteArray Configuration::toXml() const
 
 QByteArray Configuration::settingsCopyText() const
 {
-    return removeSecrets(toXml());
+    // Elements this program does not read may be another version's secrets.
+    return removeSecrets(toXml(false));
 }
 
 QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
@@ -495,7 +547,7 @@ bool Configuration::Save()
     // The file holds the Wi-Fi key: readable by its owner only, from the
     // moment it exists under its final name.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = toXml();
+    const QByteArray bytes = toXml(true);
     // A short write (full disk, size limit) must not be committed: the old
     // file stays until a complete new one replaces it. The explicit flush
     // matters: commit() does not look at errors of the final buffered write.
@@ -591,17 +643,20 @@ bool Configuration::readFile(FileOrigin origin)
     if (unkeptRefusedFile == path)
         unkeptRefusedFile.clear();
 
-    // Each section is looked for after the one before it: a section out of
-    // order counts as missing, with every section after it.
     const QDomElement root =
         document.elementsByTagName(QStringLiteral("Configuration")).at(0).toElement();
-    QDomElement sectionElement;
+    // Each section is taken wherever it stands; one that is missing takes
+    // nothing from the file, the others are read all the same.
     for (const Section &section : sections()) {
         const QString name = QLatin1String(section.name);
-        sectionElement = (&section == &sections().front()) ? root.firstChildElement(name)
-                                                           : sectionElement.nextSiblingElement(name);
-        if (sectionElement.isNull())
-            break;
+        const QDomElement sectionElement = root.firstChildElement(name);
+        if (sectionElement.isNull()) {
+            report(QStringLiteral("Configuration::load: %1 has no %2 section; its settings keep %3.")
+                       .arg(path, name,
+                            origin == FileOrigin::Device ? QStringLiteral("their defaults")
+                                                         : QStringLiteral("this device's values")));
+            continue;
+        }
 
         for (const Key &key : section.keys) {
             const QDomElement element = sectionElement.firstChildElement(QLatin1String(key.name));
@@ -643,8 +698,39 @@ bool Configuration::readFile(FileOrigin origin)
         }
     }
 
+    // What another version of the program wrote here stays in the device's
+    // file through the next Save; a bundle's never reaches it.
+    if (origin == FileOrigin::Device)
+        keepUnreadElements(root);
+
     applyLinearModeTie();
     return true;
+}
+
+void Configuration::keepUnreadElements(const QDomElement &root)
+{
+    unreadElements = QDomDocument();
+    QDomElement kept = unreadElements.createElement(QStringLiteral("Configuration"));
+    unreadElements.appendChild(kept);
+    QDomElement others = unreadElements.createElement(QLatin1String(kOtherElements));
+    for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        const Section *section = sectionNamed(element.tagName());
+        if (!section) {
+            others.appendChild(unreadElements.importNode(element, true));
+            continue;
+        }
+        // A second section of a name is never read: the first one counts.
+        if (element != root.firstChildElement(element.tagName()))
+            continue;
+        QDomElement keptSection = unreadElements.createElement(element.tagName());
+        for (QDomElement key = element.firstChildElement(); !key.isNull(); key = key.nextSiblingElement())
+            if (!hasKey(*section, key.tagName()))
+                keptSection.appendChild(unreadElements.importNode(key, true));
+        if (keptSection.hasChildNodes())
+            kept.appendChild(keptSection);
+    }
+    if (others.hasChildNodes())
+        kept.appendChild(others);
 }
 
 void Configuration::report(const QString &message) const

@@ -36,7 +36,6 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTextDocument>
 #include <QThread>
 #include <QThreadPool>
@@ -633,13 +632,9 @@ void MainWindow::printArea()
 
 void MainWindow::setStatus(QString id, int newStatus)
 {
-    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(
-        QStringLiteral("update verification_results set status = ? where verification_id = ?;"));
-    if (!query)
-        return;
-    query->addBindValue(QString::number(newStatus));
-    query->addBindValue(id);
-    QuilmarkDatabase::execLogged(*query, "setStatus");
+    // The status is a set of flags: printing an exported result must not
+    // make "Select Not Exported" pick it again.
+    VerificationResult::addStatusFlags(id, newStatus, "setStatus");
 }
 
 void MainWindow::saveScreenshot()

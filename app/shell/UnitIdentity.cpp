@@ -93,13 +93,15 @@ bool Configuration::setZeltoAssemblyNumber(const QString &assembly)
     return true;
 }
 
-bool Configuration::writeSerialNumber()
+bool Configuration::writeSerialNumber(QString *why)
 {
     const auto eeprom = Eeprom::unitEeprom();
     if (UnitIdentity::write(*eeprom, serialNumber, assemblyNumber))
         return true;
     std::cerr << "Warning: cannot write the unit identity: "
               << eeprom->errorString().toLocal8Bit().constData() << std::endl;
+    if (why)
+        *why = eeprom->errorString();
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/stacked/DecodeTables.h"
 
+#include "engine/device/EngineFiles.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -68,7 +70,7 @@ bool key_digits_in_range(const Column &c, int32_t key)
 // are not read.
 bool load_column(const Column &c, int32_t *table)
 {
-    FILE *f = std::fopen(c.file, "r");
+    std::FILE *f = open_engine_file(c.file, "r");
     if (f == nullptr) {
         std::fprintf(stderr, "Cannot open input file: %s\n", c.file);
         return false;
@@ -117,7 +119,7 @@ bool load_column(const Column &c, int32_t *table)
             previousKey = key;
         }
     }
-    std::fclose(f);
+    close_engine_file(f, c.file);
     if (!ok)
         return false;
     table[c.valueBase] = -1;

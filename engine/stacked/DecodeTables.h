@@ -13,9 +13,10 @@ constexpr int DCD_TBL_LEN = 5790;
 extern int32_t *dcdTbl;
 
 // Loads both files into a new table that takes the place of any earlier one;
-// 1 on success. A missing, short or malformed file leaves no table (its
-// reason on standard error) and returns 0: composite and MicroPDF417
-// decoding then stay off and every lookup returns -1.
+// 1 on success. A missing, short or malformed file, or a name the engine's
+// file layer refuses (a FIFO, a device, a link out of the folder), leaves no
+// table (its reason on standard error) and returns 0 at once: composite and
+// MicroPDF417 decoding then stay off and every lookup returns -1.
 int initDcdTbls();
 void FreeDcdTbls();
 

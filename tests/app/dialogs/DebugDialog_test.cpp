@@ -170,6 +170,46 @@ TEST_F(DebugDialogTest, ABundleWithAForeignMemberIsRefusedWhole)
     }
 }
 
+// A bundle without the image a replay verifies (no member at all, only the
+// folders, or every file but the image) is refused before the debug folder
+// of an earlier load is touched.
+TEST_F(DebugDialogTest, ABundleWithoutItsImageIsRefusedAndTheDebugFolderKept)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"no member", [&] { packToDrive({QStringLiteral("-T"), QStringLiteral("/dev/null")}, {}); }},
+        {"only the folders",
+         [&] {
+             packToDrive({QStringLiteral("--no-recursion")}, {QStringLiteral("./debug"), QStringLiteral("./debug/info")});
+         }},
+        {"no image",
+         [&] {
+             writeGoodSource();
+             QFile::remove(source + QStringLiteral("/debug/debug.pgm"));
+             packToDrive();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(source).removeRecursively();
+        QDir().mkpath(source + QStringLiteral("/debug/info"));
+        QDir().mkpath(QStringLiteral("debug/info"));
+        writeWork("debug/debug.pgm", "an earlier frame");
+        writeWork("debug/info/qmzelto.conf", "an earlier configuration");
+        c.make();
+        EXPECT_EQ(load(), QStringList({kAsk, QStringLiteral("failure")}));
+        EXPECT_EQ(gDebugMode, 0);
+        EXPECT_EQ(read(QStringLiteral("debug/debug.pgm")), QByteArray("an earlier frame"));
+        EXPECT_EQ(read(QStringLiteral("debug/info/qmzelto.conf")), QByteArray("an earlier configuration"));
+        EXPECT_EQ(read(QStringLiteral("advcal.dat")), QByteArray("device shading"));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.keep")));
+        EXPECT_EQ(config().DmxEnabled, 0);
+    }
+}
+
 TEST_F(DebugDialogTest, WithoutABundleOnTheDriveNothingChanges)
 {
     EXPECT_EQ(load(), QStringList({kAsk, QStringLiteral("failure")}));

@@ -6,6 +6,8 @@
 #include "tests/support/WidgetLookup.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +15,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -128,6 +132,44 @@ TEST_F(VersionDialogsTest, ANumberTheEepromCannotHoldIsRefusedAndTheDialogStaysO
         EXPECT_EQ(config().serialNumber, QStringLiteral("OLD"));
         EXPECT_EQ(config().assemblyNumber, QStringLiteral("OLDER"));
     }
+}
+
+// An EEPROM that cannot be opened or that takes no bytes: the failure is
+// shown, the dialog stays open and the numbers in force stay the old ones.
+TEST_F(VersionDialogsTest, AFailedEepromWriteIsShownAndTheDialogStaysOpen)
+{
+    const QString eeprom = root + kEeprom;
+    const struct {
+        const char *what;
+        std::function<bool()> spoil;
+    } table[] = {
+        {"a folder in its place", [&] { return QFile::remove(eeprom) && QDir().mkpath(eeprom); }},
+        {"a full device", [&] { return QFile::remove(eeprom) && QFile::link(QStringLiteral("/dev/full"), eeprom); }},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(eeprom);
+        QDir(eeprom).removeRecursively();
+        startWith("OLD\nOLDER\n");
+        ASSERT_TRUE(row.spoil());
+        setVersionDialog dialog;
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        child<QLineEdit>(dialog, "versionEdit")->setText(QStringLiteral("NEW"));
+        child<QLineEdit>(dialog, "assemblyEdit")->setText(QStringLiteral("NEWER"));
+        const QString shown = press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Unit Identity: The numbers could not be written to the unit's "
+                                                    "EEPROM (")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("). They were not stored."))) << shown.toStdString();
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(config().serialNumber, QStringLiteral("OLD"));
+        EXPECT_EQ(config().assemblyNumber, QStringLiteral("OLDER"));
+        dialog.reject();
+    }
+    QFile::remove(eeprom);
+    QDir(eeprom).removeRecursively();
 }
 
 TEST_F(VersionDialogsTest, CancelChangesNothing)

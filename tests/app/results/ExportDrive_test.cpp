@@ -128,6 +128,26 @@ TEST_F(ExportDriveTest, PutAndManifest)
     EXPECT_EQ(driveFiles(), (QStringList{"c.pdf", "notes.txt", "old.pdf", "qmzelto_exports.txt", "qmzelto_update.dat"}));
 }
 
+// One name put twice in an export: the second file takes the first numbered
+// name free on the drive, the operator's file of the next one stays.
+TEST_F(ExportDriveTest, ANamePutAgainTakesTheNextFreeNumber)
+{
+    write(base + QStringLiteral("/one.pdf"), "report one");
+    write(base + QStringLiteral("/two.pdf"), "report two");
+    write(base + QStringLiteral("/three.pdf"), "report three");
+    put(QStringLiteral("a_2.pdf"), "the operator's a_2");
+    ExportDrive exportDrive(drive);
+    EXPECT_TRUE(exportDrive.put(base + QStringLiteral("/one.pdf"), QStringLiteral("a.pdf")));
+    EXPECT_TRUE(exportDrive.put(base + QStringLiteral("/two.pdf"), QStringLiteral("a.pdf")));
+    EXPECT_TRUE(exportDrive.put(base + QStringLiteral("/three.pdf"), QStringLiteral("a.pdf")));
+    EXPECT_TRUE(exportDrive.writeManifest());
+    EXPECT_EQ(onDrive(QStringLiteral("a.pdf")), QByteArray("report one"));
+    EXPECT_EQ(onDrive(QStringLiteral("a_2.pdf")), QByteArray("the operator's a_2"));
+    EXPECT_EQ(onDrive(QStringLiteral("a_3.pdf")), QByteArray("report two"));
+    EXPECT_EQ(onDrive(QStringLiteral("a_4.pdf")), QByteArray("report three"));
+    EXPECT_EQ(onDrive(QStringLiteral("qmzelto_exports.txt")), QByteArray("a.pdf\na_3.pdf\na_4.pdf\n"));
+}
+
 TEST_F(ExportDriveTest, MergedName)
 {
     EXPECT_EQ(ExportDrive::mergedName(QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7))),

@@ -251,6 +251,25 @@ TEST_F(ListExportTest, MultipleFilesThenAnotherExport)
     EXPECT_EQ(statuses(), (QStringList{"2", "2", "3", "2"}));
 }
 
+// Two results of one symbol, data and second share their report's name:
+// each reaches the drive in a file of its own, both listed and both marked.
+TEST_F(ListExportTest, ResultsOfOneReportNameGetAFileEach)
+{
+    seed(2);
+    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET verification_time = '2026-03-14 10:00:00'")),
+              QStringList());
+    const QString second = QStringLiteral("Code_39_CODE39_2026-03-14_10-00-00_2.pdf");
+    ResultsListView list;
+    list.getNumber(1);
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(driveFiles(),
+              (QStringList{reportOf(0), second, "notes.txt", "qmzelto_exports.txt", "qmzelto_update.dat"}));
+    EXPECT_TRUE(onDrive(reportOf(0)).startsWith("%PDF-"));
+    EXPECT_TRUE(onDrive(second).startsWith("%PDF-"));
+    EXPECT_EQ(onDrive(QStringLiteral("qmzelto_exports.txt")), (reportOf(0) + '\n' + second + '\n').toUtf8());
+    EXPECT_EQ(statuses(), (QStringList{"2", "2"}));
+}
+
 // A drive with earlier reports but no manifest, or a manifest that lists
 // other things than our own reports, keeps every file.
 TEST_F(ListExportTest, WhatNoManifestOfOursListsStays)

@@ -478,19 +478,90 @@ TEST_F(ConfigurationTest, MissingFileWarnsAndKeepsDefaults)
     EXPECT_EQ(c.BatteryLoopInt, 5000);
 }
 
-TEST_F(ConfigurationTest, SectionsAreFoundOnlyInTheirOrder)
+TEST_F(ConfigurationTest, SectionsAreFoundInAnyOrder)
 {
     writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General>\n"
                 "<Camera SectionID=\"3\"><ShutterSpeed>20</ShutterSpeed><FrameRate>33</FrameRate></Camera>\n"
-                "<Quilmark SectionID=\"2\"><V0>7</V0></Quilmark>\n"
-                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid></Wireless>\n");
+                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid></Wireless>\n"
+                "<Quilmark SectionID=\"2\"><V0>7</V0></Quilmark>\n");
     Configuration &c = config();
     EXPECT_EQ(c.BatteryLoopInt, 2000);
     EXPECT_EQ(c.V0, 7);
-    // Camera comes before Quilmark, so it and every later section count as missing.
+    EXPECT_EQ(c.ShutterSpeed, 20.0);
+    EXPECT_EQ(c.FrameRate, 33);
+    EXPECT_EQ(c.WifiEssid, "net");
+}
+
+// A file without its Camera section: the sections after it are read, the
+// Camera settings keep their defaults with a line in the log, and a save
+// keeps every other key of the file.
+TEST_F(ConfigurationTest, AMissingMiddleSectionLosesNoOtherKey)
+{
+    writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General>\n"
+                "<Quilmark SectionID=\"2\"><V0>7</V0></Quilmark>\n"
+                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid><WifiKey>k&amp;y</WifiKey>"
+                "<WifiEnabled>1</WifiEnabled></Wireless>\n");
+    ::testing::internal::CaptureStderr();
+    Configuration &c = config();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Warning: Configuration::load: .//qmzelto.conf has no Camera section; its settings keep their "
+                   "defaults.\n");
+    EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log")).find("Configuration::load: .//qmzelto.conf has no Camera "
+                                                              "section; its settings keep their defaults."),
+              std::string::npos);
     EXPECT_EQ(c.ShutterSpeed, 15.0);
     EXPECT_EQ(c.FrameRate, 34);
-    EXPECT_TRUE(c.WifiEssid.isEmpty());
+    ASSERT_TRUE(c.Save());
+    c.reload();
+    EXPECT_EQ(c.BatteryLoopInt, 2000);
+    EXPECT_EQ(c.V0, 7);
+    EXPECT_EQ(c.WifiEssid, "net");
+    EXPECT_EQ(c.WifiKey, "k&y");
+    EXPECT_TRUE(c.WifiEnabled);
+    EXPECT_EQ(savedValue("ShutterSpeed"), "15");
+}
+
+// Keys and sections written by another version of the program stay in the
+// file through every save, where they stood; copies that leave the device
+// carry none of them.
+TEST_F(ConfigurationTest, ElementsNoSettingReadsAreKeptOnSave)
+{
+    writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt>"
+                "<NightMode>1</NightMode><Profile name=\"a\"><Step>3</Step><Step/></Profile></General>\n"
+                "<Quilmark SectionID=\"2\"><V0>7</V0></Quilmark>\n"
+                "<Camera SectionID=\"3\"><Driver>other</Driver><Lens>f&lt;2</Lens></Camera>\n"
+                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid><WifiPin>1234</WifiPin></Wireless>\n"
+                "<Bluetooth SectionID=\"5\"><Paired>yes</Paired></Bluetooth>\n");
+    Configuration &c = config();
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        c.BatteryLoopInt = 2500 + save;
+        ASSERT_TRUE(c.Save());
+        c.reload();
+        EXPECT_EQ(c.BatteryLoopInt, 2500 + save);
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(QByteArray::fromStdString(fileText())));
+        const QDomElement root = doc.documentElement();
+        const QDomElement general = root.firstChildElement("General");
+        EXPECT_EQ(general.firstChildElement("NightMode").text(), "1");
+        const QDomElement profile = general.firstChildElement("Profile");
+        EXPECT_EQ(profile.attribute("name"), "a");
+        EXPECT_EQ(profile.elementsByTagName("Step").size(), 2);
+        EXPECT_EQ(profile.firstChildElement("Step").text(), "3");
+        const QDomElement camera = root.firstChildElement("Camera");
+        EXPECT_EQ(camera.firstChildElement("Lens").text(), "f<2");
+        // Written by this program, whatever the file said.
+        EXPECT_EQ(camera.firstChildElement("Driver").text(), "dc1394");
+        EXPECT_EQ(camera.elementsByTagName("Driver").size(), 1);
+        EXPECT_EQ(root.firstChildElement("Wireless").firstChildElement("WifiPin").text(), "1234");
+        const QDomElement bluetooth = root.lastChildElement();
+        EXPECT_EQ(bluetooth.tagName(), "Bluetooth");
+        EXPECT_EQ(bluetooth.attribute("SectionID"), "5");
+        EXPECT_EQ(bluetooth.firstChildElement("Paired").text(), "yes");
+    }
+    const QByteArray copy = c.settingsCopyText();
+    for (const char *unread : {"NightMode", "Profile", "Lens", "WifiPin", "Bluetooth"})
+        EXPECT_FALSE(copy.contains(unread)) << unread;
 }
 
 TEST_F(ConfigurationTest, ValuesAreConvertedByTheirKeysRules)

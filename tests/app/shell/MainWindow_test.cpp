@@ -417,6 +417,8 @@ TEST_F(MainWindowTest, WithoutPassOrFailTheLetterColoursTheSummary)
     EXPECT_EQ(window->currentResult(), nullptr);
 }
 
+// The printed flag joins the stored status: an exported result printed is
+// printed and exported, so "Select Not Exported" does not pick it again.
 TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrinted)
 {
     start();
@@ -427,14 +429,32 @@ TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrin
         ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
         receipt.write("CODE 39 GRADE B\n");
     }
-    setVerificationId(QStringLiteral("SIMGUID20260314T101502"));
-    window->handleVerificationDetails(reports::linear(), 1);
-    window->saveVerificationDetails();
-    // The "Report Printing Finished." message closes itself after 2 s.
-    form().pbPrintArea->setEnabled(true);
-    form().pbPrintArea->click();
-    EXPECT_EQ(get("/dev/usb/lp0"), "CODE 39 GRADE B\n");
-    EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results")), QStringList{QStringLiteral("1")});
+    const struct {
+        const char *id;
+        int before;
+        const char *after;
+    } table[] = {
+        {"SIMGUID20260314T101502", 0, "1"},
+        {"SIMGUID20260314T101503", 2, "3"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.before);
+        ASSERT_TRUE(QFile::resize(root + QStringLiteral("/dev/usb/lp0"), 0));
+        const QString id = QLatin1String(row.id);
+        setVerificationId(id);
+        window->handleVerificationDetails(reports::linear(), 1);
+        window->saveVerificationDetails();
+        EXPECT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = %1 WHERE verification_id = '%2'")
+                           .arg(row.before)
+                           .arg(id)),
+                  QStringList());
+        // The "Report Printing Finished." message closes itself after 2 s.
+        form().pbPrintArea->setEnabled(true);
+        form().pbPrintArea->click();
+        EXPECT_EQ(get("/dev/usb/lp0"), "CODE 39 GRADE B\n");
+        EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results WHERE verification_id = '%1'").arg(id)),
+                  QStringList{QLatin1String(row.after)});
+    }
 }
 
 TEST_F(MainWindowTest, TheTriggerThreadEndsWithTheWindow)

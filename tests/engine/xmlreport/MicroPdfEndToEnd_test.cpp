@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +37,36 @@ const int kDataCodewords[] = {900, 368, 77, 435, 95, 797, 135, 437, 599, 900, 90
 constexpr int kRows = 11;
 constexpr int kColumns = 2;
 
+qmtest::Frame reportFrame()
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_MICROPDF417;
+    spec.data = "MICROPDF REPORT";
+    spec.option2 = kColumns;
+    spec.quietZones = true;
+    qmtest::FrameSpec frameSpec;
+    frameSpec.pixelsPerModule = 4;
+    frameSpec.dark = 20;
+    frameSpec.light = 220;
+    frameSpec.blurSigma = 1.2;
+    frameSpec.noiseSigma = 2;
+    return qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
+}
+
+// Starts the engine for the frame in the working folder and verifies it.
+void verifyReportFrame(std::unique_ptr<QuilmarkCore> &core, const qmtest::Frame &frame)
+{
+    core = std::make_unique<QuilmarkCore>();
+    core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
+    ASSERT_TRUE(engine_is_started());
+    ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
+        c.SetContextUpdfEnter(1);
+        c.SetContextImageAperture(2108);
+        c.SetContextPrintAve(1);
+        c.SetContextPrintCodewords(1);
+    }));
+}
+
 TEST(MicroPdfEndToEnd, CodewordRowsAreTheDecodersMatrix)
 {
     qmtest::inOwnProcess([] {
@@ -39,28 +74,10 @@ TEST(MicroPdfEndToEnd, CodewordRowsAreTheDecodersMatrix)
         // The engine loads the codeword pattern tables from its working
         // folder at start.
         qmtest::installShippedTables(dir);
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_MICROPDF417;
-        spec.data = "MICROPDF REPORT";
-        spec.option2 = kColumns;
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = 4;
-        frameSpec.dark = 20;
-        frameSpec.light = 220;
-        frameSpec.blurSigma = 1.2;
-        frameSpec.noiseSigma = 2;
-        const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec);
-
-        auto core = std::make_unique<QuilmarkCore>();
-        core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
-        ASSERT_TRUE(engine_is_started());
-        ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [](QuilmarkContextSettings &c) {
-            c.SetContextUpdfEnter(1);
-            c.SetContextImageAperture(2108);
-            c.SetContextPrintAve(1);
-            c.SetContextPrintCodewords(1);
-        }));
+        const qmtest::Frame frame = reportFrame();
+        std::unique_ptr<QuilmarkCore> core;
+        verifyReportFrame(core, frame);
+        EXPECT_EQ(core->Decoded1D(), 1);
 
         // The decoder's matrix: the hand-worked data codewords, then the
         // check codewords.
@@ -100,6 +117,32 @@ TEST(MicroPdfEndToEnd, CodewordRowsAreTheDecodersMatrix)
         EXPECT_NE(print.find("\r\nuPDF Decode:  22 CWs\r\n11 Rows by 2 Cols\r\n"), std::string::npos) << print;
         EXPECT_NE(print.find("\r\nRAP ANSI/ISO Param Grade = "), std::string::npos) << print;
     });
+}
+
+// A FIFO under the codeword table's name is refused at once with a message
+// (the child's standard error, matched by the parent): the engine starts
+// without the tables and the same symbol is not decoded, but the
+// verification ends.
+TEST(MicroPdfEndToEnd, ACodewordTableThatIsAFifoFailsTheVerificationAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            // A wait on the FIFO ends the child here instead of stalling the run.
+            alarm(8);
+            qmtest::TempDir dir;
+            qmtest::installShippedTables(dir);
+            EXPECT_EQ(unlink(dir.file("DTDIST.DAT").c_str()), 0);
+            EXPECT_EQ(mkfifo(dir.file("DTDIST.DAT").c_str(), 0600), 0);
+            std::unique_ptr<QuilmarkCore> core;
+            verifyReportFrame(core, reportFrame());
+            EXPECT_EQ(do_cca, 0);
+            EXPECT_EQ(core->Decoded1D(), 0);
+            EXPECT_EQ(core->Decoded2D(), 0);
+            qmtest::reportChildFailures();
+            std::fflush(nullptr);
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "Engine file \"DTDIST.DAT\" refused: it is a FIFO");
 }
 
 }  // namespace
