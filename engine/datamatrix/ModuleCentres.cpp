@@ -201,6 +201,11 @@ int TdmFinder::GetCenters3(ClockTrack *t, ClockTrack *partner) {
                 }
             }
             MyFloatPoint next = N;
+            // Across modules whose edges cannot be measured the walk keeps to
+            // the track's median pitch: a pitch taken from the edges next to
+            // them is the likeliest to be off, and stepping on with it over
+            // several modules would leave the walk out of step.
+            if (winner < 0) t->pairPitch = medianPitch;
             if (winner >= 0) {
                 t->pairPitch = (pp + E) / 2.0f;
                 const int ia = pairs[winner][0], ib = pairs[winner][1];
