@@ -15,13 +15,16 @@
 // modules); index 0 and the index after the last module are quiet-zone
 // positions. The ideal grid and the module circles use the same indexing.
 constexpr int DVI_MEASURED_GRID = 185;
-constexpr int DVI_IDEAL_GRID = 54;
+// The ideal grid and the module circles hold the largest Data Matrix (144 x
+// 144) with its quiet-zone ring.
+constexpr int DVI_IDEAL_GRID = 146;
 // Solid fixed-pattern segments of the largest Data Matrix layout (four
 // regions: two halves of the top and of the right quiet zone, the left and
 // bottom quiet zones and their lower and left halves).
 constexpr int DVI_FINDER_SEGMENTS = 8;
 constexpr int DVI_TRANSITION_SLOTS = 10;
-constexpr int DVI_CLOCK_TRACKS = 8;
+// Two clock tracks for each data region of the largest Data Matrix.
+constexpr int DVI_CLOCK_TRACKS = 72;
 
 class DmxVerifyInfo {
 public:

@@ -175,6 +175,11 @@ void BM_VerifyDataMatrix22(benchmark::State &state)
 {
     verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 7, "QUILMARK BENCH 22"), true, DMX);
 }
+// 120 x 120: 36 data regions found one by one.
+void BM_VerifyDataMatrix120(benchmark::State &state)
+{
+    verify_2d(state, matrix_frame(BARCODE_DATAMATRIX, 22, "QUILMARK BENCH 120"), true, DMX);
+}
 void BM_VerifyNoSymbolDataMatrixOn(benchmark::State &state) { verify_2d(state, empty_frame(), false, DMX); }
 // A version 4 QR Code, alone and after the Aztec search.
 void BM_VerifyQrVersion4(benchmark::State &state)
@@ -310,6 +315,7 @@ void BM_VerifyEan13CcA(benchmark::State &state)
 BENCHMARK(BM_VerifyIntelligentMail)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolPostalOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyDataMatrix22)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyDataMatrix120)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4AztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -7,7 +7,21 @@
 #include "engine/datamatrix/TdmFinder.h"
 
 ClockTrack mem1, mem2, mem3, mem4, mem5, mem6, mem7, mem8;
-ClockTrack *const stat_ctrack_mem[CT_POOL_SIZE] = {&mem1, &mem2, &mem3, &mem4, &mem5, &mem6, &mem7, &mem8};
+
+namespace {
+
+// The records of the regions after the fourth.
+ClockTrack furtherRegions[CT_POOL_SIZE - 8];
+
+std::array<ClockTrack *, CT_POOL_SIZE> pool() {
+    std::array<ClockTrack *, CT_POOL_SIZE> p = {&mem1, &mem2, &mem3, &mem4, &mem5, &mem6, &mem7, &mem8};
+    for (int k = 8; k < CT_POOL_SIZE; ++k) p[size_t(k)] = &furtherRegions[k - 8];
+    return p;
+}
+
+}  // namespace
+
+const std::array<ClockTrack *, CT_POOL_SIZE> stat_ctrack_mem = pool();
 ClockTrack save_left_ct;
 ClockTrack save_right_ct;
 

@@ -7,6 +7,7 @@
 //
 // A line is (slope, intercept, LINETYPE) as for the edge lines.
 
+#include <array>
 #include <cstdint>
 
 #include "QuilmarkCore/Geometry.h"
@@ -19,7 +20,8 @@ constexpr int CT_MAX_LINES = 3181;
 constexpr int CT_MAX_ELEMENTS = 300;
 constexpr int CT_MAX_L_CENTRES = 64;
 constexpr int CT_MAX_CENTRES = 100;
-constexpr int CT_POOL_SIZE = 8;
+// Two tracks for each data region of the largest symbol (36 regions).
+constexpr int CT_POOL_SIZE = 72;
 // valleyValue of a freshly armed record.
 constexpr int CT_NO_VALLEY = 65535;
 
@@ -92,9 +94,9 @@ struct ClockTrack {
 };
 
 // The working records: mem1 and mem2 for the first data region, mem3 and mem4
-// for the second, and so on; stat_ctrack_mem lists them in that order.
+// for the second, and so on; stat_ctrack_mem lists them all in that order.
 extern ClockTrack mem1, mem2, mem3, mem4, mem5, mem6, mem7, mem8;
-extern ClockTrack *const stat_ctrack_mem[CT_POOL_SIZE];
+extern const std::array<ClockTrack *, CT_POOL_SIZE> stat_ctrack_mem;
 // Copies of the whole symbol's horizontal and vertical track.
 extern ClockTrack save_left_ct;
 extern ClockTrack save_right_ct;

@@ -12,6 +12,7 @@
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/EdgeTracing.h"
 #include "engine/datamatrix/LineWalk.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/DebugFile.h"
 #include "engine/linear/NumericHelpers.h"
@@ -260,13 +261,14 @@ void TdmFinder::FillLCenterArrays(char which) {
 }
 
 void TdmFinder::FindOuterSymbolPoints() {
-    if (multiDataRegions == 0 || (multiDataRegions == 2 && multiDataAlt == 0)) {
+    if (!SeveralRegions()) {
         for (int k = 0; k < 4; ++k) outerCorners[k] = horzTrack->symbolCorners[k];
         return;
     }
-    static const int square[4] = {2, 6, 0, 4};
-    static const int oblong[4] = {0, 2, 0, 2};
-    const int *from = multiDataRegions == 4 ? square : oblong;
+    // Each corner from the horizontal track of the region in that corner:
+    // top left, top right, bottom left, bottom right.
+    const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+    const int from[4] = {2 * (down - 1), 2 * (across * down - 1), 0, 2 * (across - 1) * down};
     for (int k = 0; k < 4; ++k) {
         const ClockTrack *t = clockTracks[from[k]];
         if (t != nullptr) outerCorners[k] = t->symbolCorners[k];

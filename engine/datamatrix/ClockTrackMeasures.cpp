@@ -10,6 +10,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/DmxResults.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/TdmFinder.h"
 
 namespace {
@@ -167,27 +168,48 @@ int TdmFinder::GetMedianBarSpace(ClockTrack *t) {
     return 1;
 }
 
-float TdmFinder::GetClockTrackInkSpread(ClockTrack *a, ClockTrack *b) {
-    double markedSum = 0.0, unmarkedSum = 0.0;
-    for (ClockTrack *t : {a, b}) {
-        if (t == nullptr) continue;
-        for (int k = 1; k < t->elementCount; ++k) (k % 2 == 1 ? markedSum : unmarkedSum) += t->elementWidths[k];
+namespace {
+
+// Widths of the marked and of the unmarked elements of a track, added up.
+void add_elements(const ClockTrack *t, double *marked, double *unmarked) {
+    if (t == nullptr) return;
+    for (int k = 1; k < t->elementCount; ++k) (k % 2 == 1 ? *marked : *unmarked) += t->elementWidths[k];
+}
+
+float marked_share(double marked, double unmarked) {
+    const double total = marked + unmarked;
+    return total > 0.0 ? float(marked / total) : 0.0f;
+}
+
+// Marked share of the outer tracks of one direction: the horizontal tracks
+// of the top row of regions, or the vertical tracks of the right column.
+float outer_ink_spread(const TdmFinder *f, bool horizontal) {
+    if (!f->SeveralRegions()) {
+        double marked = 0.0, unmarked = 0.0;
+        add_elements(horizontal ? f->horzTrack : f->vertTrack, &marked, &unmarked);
+        return marked_share(marked, unmarked);
     }
-    const double total = markedSum + unmarkedSum;
-    return total > 0.0 ? float(markedSum / total) : 0.0f;
+    const int down = regions_down(f->multiDataRegions), across = regions_across(f->multiDataRegions);
+    double marked = 0.0, unmarked = 0.0;
+    if (horizontal)
+        for (int cb = 0; cb < across; ++cb) add_elements(f->clockTracks[2 * (cb * down + down - 1)], &marked, &unmarked);
+    else
+        for (int k = 0; k < down; ++k) add_elements(f->clockTracks[2 * ((across - 1) * down + k) + 1], &marked, &unmarked);
+    return marked_share(marked, unmarked);
 }
 
-float TdmFinder::GetVerticalBWG() {
-    if (multiDataRegions == 4) return GetClockTrackInkSpread(clockTracks[5], clockTracks[7]);
-    if (multiDataRegions == 2) return GetClockTrackInkSpread(clockTracks[3], nullptr);
-    return GetClockTrackInkSpread(vertTrack, nullptr);
+}  // namespace
+
+float TdmFinder::GetClockTrackInkSpread(ClockTrack *a, ClockTrack *b) {
+    double marked = 0.0, unmarked = 0.0;
+    add_elements(a, &marked, &unmarked);
+    add_elements(b, &marked, &unmarked);
+    return marked_share(marked, unmarked);
 }
 
-float TdmFinder::GetHorizontalBWG() {
-    if (multiDataRegions == 4) return GetClockTrackInkSpread(clockTracks[2], clockTracks[6]);
-    if (multiDataRegions == 2) return GetClockTrackInkSpread(clockTracks[0], clockTracks[2]);
-    return GetClockTrackInkSpread(horzTrack, nullptr);
-}
+float TdmFinder::GetVerticalBWG() { return outer_ink_spread(this, false); }
+
+float TdmFinder::GetHorizontalBWG() { return outer_ink_spread(this, true); }
 
 float TdmFinder::CTTransitionRatioTest2(unsigned char type) {
     // Lines A (along the track) and B (beside it, outside) as grid indices:
@@ -197,10 +219,9 @@ float TdmFinder::CTTransitionRatioTest2(unsigned char type) {
         int a, b;     // the row (or column) of line A and of line B
         int from, to; // span of the other index
     };
-    const bool regions = multiDataRegions == 4 || (multiDataRegions == 2 && multiDataAlt == 1);
     Lines L{};
     ClockTrack *track;
-    if (!regions) {
+    if (!SeveralRegions()) {
         if (type == 0) {
             track = horzTrack;
             L = {true, 1, 0, 0, cols + 1};
@@ -209,31 +230,18 @@ float TdmFinder::CTTransitionRatioTest2(unsigned char type) {
             L = {false, cols + 2, cols + 3, rows + 2, 1};
         }
     } else {
-        if (type >= TDM_MAX_CLOCK_TRACKS) return 0.0f;
+        // Test 2r is the horizontal track of region r (top row of its block),
+        // 2r + 1 its vertical track (right column of its block).
+        const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+        if (type >= 2 * down * across) return 0.0f;
         track = clockTracks[type];
         const int R = dmx_total_symbol_rows(rows + 2), K = dmx_total_symbol_cols(cols + 2);
-        const int h = R / 2, w = K / 2;
-        if (multiDataRegions == 4) {
-            switch (type) {
-            case 0: L = {true, h + 1, h, 0, w - 1}; break;
-            case 1: L = {false, w, w + 1, h + 1, R}; break;
-            case 2: L = {true, 1, 0, 0, w - 1}; break;
-            case 3: L = {false, w, w + 1, 1, h - 1}; break;
-            case 4: L = {true, h + 1, h, w, K - 1}; break;
-            case 5: L = {false, K, K + 1, h + 1, R}; break;
-            case 6: L = {true, 1, 0, w, K - 1}; break;
-            case 7: L = {false, K, K + 1, 1, h}; break;
-            default: return 0.0f;
-            }
-        } else {
-            switch (type) {
-            case 0: L = {true, 1, 0, 0, w - 1}; break;
-            case 1: L = {false, w, w + 1, 1, R - 1}; break;
-            case 2: L = {true, 1, 0, w, K - 1}; break;
-            case 3: L = {false, K, K + 1, 1, R}; break;
-            default: return 0.0f;
-            }
-        }
+        const int h = R / down, w = K / across;
+        const int region = type / 2, cb = region / down, rb = down - 1 - region % down;
+        if (type % 2 == 0)
+            L = {true, rb * h + 1, rb * h, cb * w, (cb + 1) * w - 1};
+        else
+            L = {false, (cb + 1) * w, (cb + 1) * w + 1, rb * h + 1, (rb + 1) * h};
     }
     if (track == nullptr || track->parallelSide == nullptr || verifyInfo == nullptr) return 0.0f;
     const LINETYPE lt = track->parallelSide->lineType;

@@ -18,6 +18,7 @@
 #include "engine/datamatrix/LFinder.h"
 #include "engine/datamatrix/LineWalk.h"
 #include "engine/datamatrix/LSideHelpers.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/datamatrix/Threshold2D.h"
@@ -92,6 +93,21 @@ bool clip(float *x0, float *y0, float *x1, float *y1, float top, float bottom, f
     *x1 = sx + t1 * dx;
     *y1 = sy + t1 * dy;
     return true;
+}
+
+// At most this share of the modules just outside an L may read dark for
+// them to be a quiet zone.
+constexpr int kQuietDarkPercent = 25;
+
+// The row below the L's bottom side and the column left of its left side
+// read as a quiet zone: one of them with at most kQuietDarkPercent of its
+// modules dark.
+bool quiet_beside_l(TdmFinder *f) {
+    const int R = f->rows + 2, K = f->cols + 2;
+    int darkLeft = 0, darkBelow = 0;
+    for (int i = 0; i < R; ++i) darkLeft += ModuleBitAt(f->GetModuleCenter_SeaOfPoints(i, -1));
+    for (int j = 0; j < K; ++j) darkBelow += ModuleBitAt(f->GetModuleCenter_SeaOfPoints(R, j));
+    return darkLeft * 100 <= kQuietDarkPercent * R || darkBelow * 100 <= kQuietDarkPercent * K;
 }
 
 bool found_valley(const ClockTrack *t) {
@@ -341,8 +357,12 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
                 }
                 const float hv = float(H->valleyIndex), vv = float(V->valleyIndex);
                 const float hp = float(H->peakIndex), vp = float(V->peakIndex);
-                if (!(hv > vv - tV && hv < vv + tV && hp > vp - tP && hp < vp + tP)) continue;
-                if (hv > vv + sV || hv < vv - sV || hp > vp + sP || hp < vp - sP) continue;
+                // A further region's track pair must agree in its valleys;
+                // its peaks may lie on a busier data row before the track,
+                // the module counts, held to the first region's, decide.
+                const bool peaksCount = multiDataRegions == 0;
+                if (!(hv > vv - tV && hv < vv + tV) || (peaksCount && !(hp > vp - tP && hp < vp + tP))) continue;
+                if (hv > vv + sV || hv < vv - sV || (peaksCount && (hp > vp + sP || hp < vp - sP))) continue;
             }
             if (info != nullptr) info->lWidthCheck = 0;
             debugprintf("\n passed within 15%%");
@@ -401,7 +421,7 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
                         info->ctInfoSaved = 1;
                         info->savedInverted = info->light_module_flag;
                     }
-                    if (quietZone == 0 && FindMultiData(quick) == 0) continue;
+                    if (quietZone == 0 && (!quiet_beside_l(this) || FindMultiData(quick) == 0)) continue;
                 } else {
                     if (quietZone != 0) continue;
                     regionSearch = true;
@@ -411,30 +431,27 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             }
             if (regionSearch) {
                 if (!(!square || vertCount > kLargestSingleRegion || horzCount > kLargestSingleRegion)) continue;
+                // The first region of a symbol has the quiet zone beside its
+                // L; an alignment pattern inside a larger symbol has another
+                // region's clock track there.
+                if (!quiet_beside_l(this)) continue;
                 if (FindMultiData(quick) == 0) continue;
             }
 
             FindOuterSymbolPoints();
-            bool resized = false;
-            if (multiDataRegions == 4) {
-                rows += 2;
-                cols += 2;
-                if (square) rows *= 2;
-                cols *= 2;
-                resized = true;
-            } else if (multiDataRegions == 2 && !square) {
-                rows += 2;
-                cols = 2 * (cols + 2);
-                resized = true;
-            }
-            if (resized) {
+            // The whole symbol from its regions, each with its border rows
+            // and columns.
+            const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+            if (across > 1) {
+                rows = (rows + 2) * down;
+                cols = (cols + 2) * across;
                 if (CalcCWinfo() == 0) {
                     multiDataRegions = 0;
                     numRegions = 0;
                     continue;
                 }
-                rows -= square ? 4 : 2;
-                cols -= 4;
+                rows -= 2 * down;
+                cols -= 2 * across;
             }
 
             ecc200();

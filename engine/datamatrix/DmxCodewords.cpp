@@ -15,8 +15,14 @@ namespace {
 constexpr int kFieldSize = 256;
 
 // Symbol index of codeword k of block j: data codewords, then check codewords.
-int symbol_index(int j, int k, int blocks, int perBlockData, int dataCount) {
-    return k < perBlockData ? j + k * blocks : dataCount + j + (k - perBlockData) * blocks;
+// The codewords are dealt to the blocks in turn. Where the data does not
+// deal evenly (144 x 144: the first blocks take one codeword more) the check
+// codewords of the shorter blocks come first.
+int symbol_index(int j, int k, int blocks, int blockData, int dataCount) {
+    if (k < blockData) return j + k * blocks;
+    const int longer = dataCount % blocks;
+    const int shift = longer != 0 ? blocks - longer : 0;
+    return dataCount + (j + shift) % blocks + (k - blockData) * blocks;
 }
 
 // Corrected data all 0 or all 255 is a blank or solid area, not a symbol.
@@ -31,11 +37,10 @@ bool uniform_data(int dataCount) {
 int DoECC(int dataCount, int checkCount, int primePoly) {
     const int blocks = tdm != nullptr ? tdm->numBlocks : 0;
     if (blocks < 1 || dataCount < 1 || checkCount < 0 || dataCount + checkCount > DMX_MAX_CODEWORDS) return 0;
-    // Codewords left over by the deal would go unchecked.
-    if (dataCount % blocks != 0 || checkCount % blocks != 0) return 0;
-    const int n = dataCount / blocks;
+    // Check codewords left over by the deal would check nothing.
+    if (checkCount % blocks != 0) return 0;
     const int a = checkCount / blocks;
-    if (n + a > kFieldSize - 1) return 0;
+    if (dataCount / blocks + 1 + a > kFieldSize - 1) return 0;
 
     GaloisFieldTables field(kFieldSize, primePoly);
     if (!field.ok()) return 0;
@@ -43,6 +48,7 @@ int DoECC(int dataCount, int checkCount, int primePoly) {
     int erasures[kFieldSize];
     int result = 1;
     for (int j = 0; j < blocks; ++j) {
+        const int n = dataCount / blocks + (j < dataCount % blocks ? 1 : 0);
         for (int k = 0; k < n + a; ++k) {
             const int index = symbol_index(j, k, blocks, n, dataCount);
             cwdstr[k] = CDMCwd(finarray[index]);

@@ -20,6 +20,7 @@
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/DotPeenSearch.h"
 #include "engine/datamatrix/HighLevelDecode.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/datamatrix/Threshold2D.h"
@@ -341,7 +342,7 @@ DpmTrackSave dpm_ct_save[CT_POOL_SIZE];
 // The tracks the save holds, in its order; their number.
 int saved_tracks(ClockTrack **tracks) {
     const int n = dpm_tdm_save.multiDataRegions;
-    if (n != 2 && n != 4) {
+    if (regions_across(n) == 1) {
         tracks[0] = tdm->vertTrack;
         tracks[1] = tdm->horzTrack;
         return 2;

@@ -6,7 +6,7 @@
 // of codeword c (1 = the first), 1 for the fixed pattern of the lower-right
 // corner, 0 where nothing is placed.
 
-// Cells: a mapping matrix of up to 50 x 50 modules.
-constexpr int DMX_PLACEMENT_CELLS = 2500;
+// Cells: the mapping matrix of the largest symbol, 132 x 132 modules.
+constexpr int DMX_PLACEMENT_CELLS = 132 * 132;
 
 extern int arrayVals[DMX_PLACEMENT_CELLS];

@@ -52,8 +52,8 @@ bool reads_dark(const DmxVerifyInfo *info, uint8_t v) {
     return info->light_module_flag != 0 ? !below : below;
 }
 
-int total_rows(const TdmFinder *f) { return f->rows + (f->multiDataRegions == 4 ? 4 : 2); }
-int total_cols(const TdmFinder *f) { return f->cols + (f->multiDataRegions == 2 || f->multiDataRegions == 4 ? 4 : 2); }
+int total_rows(const TdmFinder *f) { return f->rows + 2 * regions_down(f->multiDataRegions); }
+int total_cols(const TdmFinder *f) { return f->cols + 2 * regions_across(f->multiDataRegions); }
 
 bool listed(const MySignedPoint *list, int count, int row, int col) {
     for (int k = 0; k < count; ++k)
@@ -105,7 +105,7 @@ int codeword_levels(TdmFinder *f, bool margin, const MySignedPoint *errors, int 
 // Track records of the fixed-pattern results: one region's tracks in the
 // places of the first region's pair.
 ClockTrack *result_track(TdmFinder *f, int k) {
-    if (f->multiDataRegions == 2 || f->multiDataRegions == 4) return k < CT_POOL_SIZE ? f->clockTracks[k] : nullptr;
+    if (f->SeveralRegions()) return k < CT_POOL_SIZE ? f->clockTracks[k] : nullptr;
     if (k == 0) return f->horzTrack;
     if (k == 1) return f->vertTrack;
     return nullptr;
@@ -213,12 +213,14 @@ void TdmFinder::GridNonUniformity() {
         return CTGridNonU(unsigned(rowBlock) * nr, unsigned(rowBlock + 1) * nr, unsigned(colBlock) * nc,
                           unsigned(colBlock + 1) * nc);
     };
-    float gn;
-    if (multiDataRegions == 4) {
-        gn = std::max({region(clockTracks[0], clockTracks[1], 1, 0), region(clockTracks[2], clockTracks[3], 0, 0),
-                       region(clockTracks[4], clockTracks[5], 1, 1), region(clockTracks[6], clockTracks[7], 0, 1)});
-    } else if (multiDataRegions == 2) {
-        gn = std::max(region(clockTracks[0], clockTracks[1], 0, 0), region(clockTracks[2], clockTracks[3], 0, 1));
+    float gn = 0.0f;
+    if (SeveralRegions()) {
+        const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+        for (int rb = 0; rb < down; ++rb)
+            for (int cb = 0; cb < across; ++cb) {
+                const int pair = region_pair(multiDataRegions, rb, cb);
+                gn = std::max(gn, region(clockTracks[pair], clockTracks[pair + 1], rb, cb));
+            }
     } else {
         gn = region(horzTrack, vertTrack, 0, 0);
     }
@@ -316,13 +318,16 @@ int TdmFinder::FindBadFinderModules(MySignedPoint *list, int *count) {
     solid_row(R - 1);
     clock_row(0, true);
     clock_column(K - 1, false);
-    if (multiDataRegions == 2 || multiDataRegions == 4) {
-        clock_column(regionCols + 1, false);
-        solid_column(regionCols + 2);
-    }
-    if (multiDataRegions == 4) {
-        solid_row(regionRows + 1);
-        clock_row(regionRows + 2, true);
+    // The alignment patterns between the blocks of regions.
+    if (SeveralRegions()) {
+        for (int cb = 1; cb < regions_across(multiDataRegions); ++cb) {
+            clock_column(cb * (regionCols + 2) - 1, false);
+            solid_column(cb * (regionCols + 2));
+        }
+        for (int rb = 1; rb < regions_down(multiDataRegions); ++rb) {
+            solid_row(rb * (regionRows + 2) - 1);
+            clock_row(rb * (regionRows + 2), true);
+        }
     }
     return *count;
 }
@@ -330,9 +335,12 @@ int TdmFinder::FindBadFinderModules(MySignedPoint *list, int *count) {
 int TdmFinder::FinderTest2(MySignedPoint *list, int *count) {
     DmxVerifyInfo *info = verifyInfo;
     const int R = total_rows(this), K = total_cols(this);
-    const int M = multiDataRegions;
+    const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+    // One region, two side by side, or a square of regions.
+    const int M = down > 1 ? 4 : across > 1 ? 2 : 0;
 
-    // The L sides; with four regions each side's inner part too, the worse kept.
+    // The L sides; with a square of regions each side's part beside the first
+    // region too, the worse kept.
     uint8_t side[2][5];
     for (int s = 0; s < 2; ++s) {
         FinderLGapTest(side[s], s);
@@ -381,32 +389,36 @@ int TdmFinder::FinderTest2(MySignedPoint *list, int *count) {
     info->qzLevel1[0] = std::min(info->segmentProfiles[4][1], info->segmentProfiles[5][1]);
     info->qzLevel1[1] = std::min(info->segmentProfiles[6][1], info->segmentProfiles[7][1]);
 
-    // Transition ratios by slot.
-    static const int kSlotsOne[] = {8, 9};
-    static const int kSlotsTwo[] = {4, 5, 6, 7};
-    static const int kSlotsFour[] = {4, 5, 0, 1, 6, 7, 2, 3};
-    const int *slots = M == 4 ? kSlotsFour : M == 2 ? kSlotsTwo : kSlotsOne;
-    const int tests = M == 4 ? 8 : M == 2 ? 4 : 2;
+    // Transition ratios by slot: one region 8 and 9, two regions 4 to 7;
+    // a square of regions keeps in 0 to 7 the worst of each quadrant, by
+    // pairs: top left, top right, bottom left, bottom right.
+    const int tests = M == 0 ? 2 : 2 * down * across;
+    auto slot_of = [&](int t) {
+        if (M == 0) return 8 + t;
+        if (M == 2) return 4 + t;
+        const int region = t / 2, cb = region / down, k = region % down;
+        const int quadrant = (2 * k >= down ? 0 : 2) + (2 * cb >= across ? 1 : 0);
+        return 2 * quadrant + t % 2;
+    };
+    for (int t = 0; t < tests; ++t) info->transitionRatios[slot_of(t)] = 0.0f;
     int worstTransition = 4;
     for (int t = 0; t < tests; ++t) {
-        const float ratio = CTTransitionRatioTest2(static_cast<unsigned char>(t));
-        info->transitionRatios[slots[t]] = ratio;
-        info->trGrades[slots[t]] = uint8_t(GetTRGrade(ratio));
-        worstTransition = std::min(worstTransition, int(info->trGrades[slots[t]]));
+        const int slot = slot_of(t);
+        const float ratio = std::max(info->transitionRatios[slot], CTTransitionRatioTest2(static_cast<unsigned char>(t)));
+        info->transitionRatios[slot] = ratio;
+        info->trGrades[slot] = uint8_t(GetTRGrade(ratio));
+        worstTransition = std::min(worstTransition, int(info->trGrades[slot]));
     }
 
     // Clock-track regularity over each region's top row and right column.
     for (auto &p : info->trackProfiles) std::memset(p, 4, 5);
-    const int pairs = M == 4 ? 4 : M == 2 ? 2 : 1;
-    const int regionHeight = M == 4 ? halfRows : R, regionWidth = M == 0 ? K : halfCols;
+    const int pairs = down * across;
+    const int regionHeight = R / down, regionWidth = K / across;
     int worstTrack = 4;
     for (int p = 0; p < pairs; ++p) {
-        int rowBlock = 0, colBlock = p;
-        if (M == 4) {
-            static const int kBlocks[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
-            rowBlock = kBlocks[p][0];
-            colBlock = kBlocks[p][1];
-        }
+        // Pair p is the region p / down columns from the left, p % down rows
+        // of regions from the bottom.
+        const int rowBlock = down - 1 - p % down, colBlock = p / down;
         const int r0 = rowBlock * regionHeight, c0 = colBlock * regionWidth;
         for (int k = 0; k < 2; ++k) {
             ClockTrack *t = result_track(this, 2 * p + k);
@@ -427,7 +439,7 @@ int TdmFinder::FinderTest2(MySignedPoint *list, int *count) {
     info->clockSideLevel1 = uint8_t(level1);
 
     for (int s = 0; s < DVI_FINDER_SEGMENTS; ++s) info->segmentGrades[s] = uint8_t(FinderGetGradeFromString(info->segmentProfiles[s]));
-    for (int t = 0; t < CT_POOL_SIZE; ++t) info->trackGrades[t] = uint8_t(FinderGetGradeFromString(info->trackProfiles[t]));
+    for (int t = 0; t < DVI_CLOCK_TRACKS; ++t) info->trackGrades[t] = uint8_t(FinderGetGradeFromString(info->trackProfiles[t]));
     return FindBadFinderModules(list, count);
 }
 

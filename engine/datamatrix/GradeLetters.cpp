@@ -54,7 +54,7 @@ struct Slots {
 };
 Slots transition_slots(bool second) {
     const int o = second ? 1 : 0;
-    if (regions() == 4) return Slots{4, {0 + o, 2 + o, 4 + o, 6 + o}};
+    if (regions() >= 4) return Slots{4, {0 + o, 2 + o, 4 + o, 6 + o}};
     if (regions() == 2) return Slots{2, {4 + o, 6 + o, 0, 0}};
     return Slots{1, {8 + o, 0, 0, 0}};
 }
@@ -68,9 +68,10 @@ int transition_grade(bool second) {
 
 int segment(int slot) { return record()->segmentGrades[slot]; }
 int track(int k) { return record()->trackGrades[k]; }
-int tracks(std::initializer_list<int> ks) {
+// The worst of every region's horizontal (first 0) or vertical (1) track.
+int every_track(int first) {
     int g = 4;
-    for (int k : ks) g = std::min(g, track(k));
+    for (int k = first; k < 2 * regions() && k < DVI_CLOCK_TRACKS; k += 2) g = std::min(g, track(k));
     return g;
 }
 
@@ -218,7 +219,8 @@ bool app_std_failed() {
 int dmx_finder_grade(unsigned define) {
     const DmxVerifyInfo *r = record();
     const int M = regions();
-    const bool one = M == 0, four = M == 4;
+    // four: a square of 4, 16 or 36 regions.
+    const bool one = M == 0, four = M >= 4;
     switch (define) {
     case 1: return r->lGapGrade[0];
     case 2: return r->lGapGrade[1];
@@ -226,8 +228,8 @@ int dmx_finder_grade(unsigned define) {
     case 4: return four ? std::min(segment(6), segment(7)) : segment(6);
     case 5: return one ? segment(0) : std::min(segment(0), segment(1));
     case 6: return one ? segment(2) : std::min(segment(2), segment(3));
-    case 7: return one ? track(0) : four ? tracks({0, 2, 4, 6}) : tracks({0, 2});
-    case 8: return one ? track(1) : four ? tracks({1, 3, 5, 7}) : tracks({1, 3});
+    case 7: return one ? track(0) : every_track(0);
+    case 8: return one ? track(1) : every_track(1);
     case 9: return value_of(dmx_letter_grade(DMX_PARAM_AVERAGE_PATTERN, dmx_ave_grade_calculator()));
     case 30: return transition_grade(false);
     case 31: return transition_grade(true);
@@ -253,6 +255,9 @@ int dmx_finder_grade(unsigned define) {
 int dmx_finder_does_grade_apply(unsigned define) {
     const int M = regions();
     if (M == 0) return define >= 1 && define < 10 ? 1 : 0;
+    // Beyond four regions the track defines 14 to 21 name only the first
+    // four regions' tracks: every region's tracks count through 7 and 8.
+    if (M > 4 && (define == 7 || define == 8)) return 1;
     if (define < 1 || define >= 32 || (define >= 5 && define <= 8)) return 0;
     if (M == 2 && ((define >= 14 && define <= 17) || (define >= 22 && define <= 25))) return 0;
     return 1;

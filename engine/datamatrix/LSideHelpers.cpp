@@ -5,6 +5,7 @@
 
 #include "QuilmarkCore/DmxVerifyInfo.h"
 #include "engine/datamatrix/ClockTrack.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/TdmFinder.h"
 
 namespace {
@@ -79,9 +80,11 @@ double FindBisectingLine(TempEdgeInfo *L1, TempEdgeInfo *L2, MyFloatPoint corner
 }
 
 void TdmFinder::FinderLGapTest(uint8_t *grades, int side) {
-    const int Nr = rows, Nc = cols, Rr = regionRows, Rc = regionCols, M = multiDataRegions;
-    const int wideEnd = (M == 2 || M == 4) ? Nc + 3 : Nc + 1;
-    const int lowRow = M == 4 ? Nr + 3 : Nr + 1;
+    const int Nr = rows, Nc = cols, Rr = regionRows, Rc = regionCols;
+    const int down = regions_down(multiDataRegions), across = regions_across(multiDataRegions);
+    const bool square = down > 1;
+    const int wideEnd = Nc + 2 * across - 1;
+    const int lowRow = Nr + 2 * down - 1;
     int startRow, startCol, endRow, endCol;
     bool columnWalk;
     switch (side) {
@@ -89,7 +92,7 @@ void TdmFinder::FinderLGapTest(uint8_t *grades, int side) {
         columnWalk = true;
         startRow = 0;
         startCol = 0;
-        endRow = M == 4 ? Nr + 4 : Nr + 2;
+        endRow = Nr + 2 * down;
         endCol = wideEnd;
         break;
     case 1:
@@ -101,17 +104,19 @@ void TdmFinder::FinderLGapTest(uint8_t *grades, int side) {
         break;
     case 2:
         columnWalk = true;
-        startRow = Rr + 2;
+        // The lowest row of regions.
+        startRow = (down - 1) * (Rr + 2);
         startCol = 0;
-        endRow = M == 4 ? Nr + 4 : Nr + 1;
+        endRow = square ? Nr + 2 * down : Nr + 1;
         endCol = wideEnd;
         break;
     default:
         columnWalk = false;
-        startRow = Nr + 3;
+        // The first column of regions.
+        startRow = lowRow;
         startCol = -1;
         endRow = lowRow;
-        endCol = M == 4 ? Rc + 1 : wideEnd;
+        endCol = square ? Rc + 1 : wideEnd;
         break;
     }
     const DmxVerifyInfo *info = verifyInfo;

@@ -79,12 +79,21 @@ bool horizontal_and_vertical(ClockTrack *a, ClockTrack *b, ClockTrack **H, Clock
 
 }  // namespace
 
-int region_pair(int multiDataRegions, int rowBlock, int colBlock) {
-    if (multiDataRegions == 4) {
-        if (rowBlock == 1) return colBlock == 0 ? 0 : 4;
-        return colBlock == 0 ? 2 : 6;
+int regions_across(int multiDataRegions) {
+    switch (multiDataRegions) {
+    case 2:
+    case 4: return 2;
+    case 16: return 4;
+    case 36: return 6;
+    default: return 1;
     }
-    return colBlock == 0 ? 0 : 2;
+}
+
+int regions_down(int multiDataRegions) { return multiDataRegions == 2 ? 1 : regions_across(multiDataRegions); }
+
+int region_pair(int multiDataRegions, int rowBlock, int colBlock) {
+    const int down = regions_down(multiDataRegions);
+    return 2 * (colBlock * down + down - 1 - rowBlock);
 }
 
 int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b) {
@@ -201,6 +210,11 @@ int TdmFinder::GetCenters3(ClockTrack *t, ClockTrack *partner) {
                 }
             }
             MyFloatPoint next = N;
+            // Across modules whose edges cannot be measured the walk keeps to
+            // the track's median pitch: a pitch taken from the edges next to
+            // them is the likeliest to be off, and stepping on with it over
+            // several modules would leave the walk out of step.
+            if (winner < 0) t->pairPitch = medianPitch;
             if (winner >= 0) {
                 t->pairPitch = (pp + E) / 2.0f;
                 const int ia = pairs[winner][0], ib = pairs[winner][1];
@@ -247,7 +261,7 @@ MyFloatPoint TdmFinder::GetQuadrantBitCenter2(int i, int j, ClockTrack *a, Clock
     if (multiDataRegions == 2 && multiDataAlt != 0) {
         nR = regionRows;
         nC = regionCols;
-    } else if (multiDataRegions == 4) {
+    } else if (regions_down(multiDataRegions) > 1) {
         nR = regionCols;
         nC = regionCols;
     }
@@ -268,21 +282,22 @@ MyFloatPoint TdmFinder::GetBitCenter(int i, int j) {
     const MyFloatPoint none{0.0f, 0.0f};
     ClockTrack *H = horzTrack, *V = vertTrack;
     int nR = rows, nC = cols;
-    if (multiDataRegions == 4) {
+    const int down = regions_down(multiDataRegions);
+    if (down > 1) {
         const int BR = regionRows + 2, BC = regionCols + 2;
         int rb = i / BR, cb = j / BC;
         i %= BR;
         j %= BC;
-        if (rb == 2 && i == 0) {
-            rb = 1;
+        if (rb == down && i == 0) {
+            rb = down - 1;
             i = regionRows + 4;
         }
-        if (cb == 2 && j == 0) {
-            cb = 1;
+        if (cb == down && j == 0) {
+            cb = down - 1;
             j = regionCols + 4;
         }
-        if (rb > 1 || cb > 1) return none;
-        const int pair = region_pair(4, rb, cb);
+        if (rb >= down || cb >= down) return none;
+        const int pair = region_pair(multiDataRegions, rb, cb);
         H = clockTracks[pair];
         V = clockTracks[pair + 1];
         nR = regionRows;
@@ -320,13 +335,19 @@ MyFloatPoint TdmFinder::GetQuadrantBitCenter(int i, int j, ClockTrack *a, ClockT
     return Intersect(&rowLine, &colLine);
 }
 
+bool TdmFinder::SeveralRegions() const {
+    return (multiDataRegions == 2 && multiDataAlt != 0) || regions_down(multiDataRegions) > 1;
+}
+
 MyFloatPoint TdmFinder::GetModuleCenter_DataOnly(int row, int col) {
     ClockTrack *a = horzTrack, *b = vertTrack;
     int r = row, c = col;
-    if ((multiDataRegions == 2 && multiDataAlt != 0) || multiDataRegions == 4) {
+    if (SeveralRegions()) {
         if (regionRows <= 0 || regionCols <= 0) return MyFloatPoint{0.0f, 0.0f};
-        const int rb = multiDataRegions == 4 ? (row - 1) / regionRows : 0;
+        const int rb = (row - 1) / regionRows;
         const int cb = (col - 1) / regionCols;
+        if (rb >= regions_down(multiDataRegions) || cb >= regions_across(multiDataRegions))
+            return MyFloatPoint{0.0f, 0.0f};
         r = (row - 1) % regionRows + 1;
         c = (col - 1) % regionCols + 1;
         const int pair = region_pair(multiDataRegions, rb, cb);
@@ -339,9 +360,9 @@ MyFloatPoint TdmFinder::GetModuleCenter_DataOnly(int row, int col) {
 MyFloatPoint TdmFinder::GetModuleCenter_SeaOfPoints(int i, int j) {
     ClockTrack *a = horzTrack, *b = vertTrack;
     int r = i, c = j;
-    if ((multiDataRegions == 2 && multiDataAlt != 0) || multiDataRegions == 4) {
+    if (SeveralRegions()) {
         const int BR = regionRows + 2, BC = regionCols + 2;
-        const int rowBlocks = multiDataRegions == 4 ? 2 : 1;
+        const int rowBlocks = regions_down(multiDataRegions), colBlocks = regions_across(multiDataRegions);
         int rb = i >= 0 ? i / BR : 0, cb = j >= 0 ? j / BC : 0;
         r = i >= 0 ? i % BR : i;
         c = j >= 0 ? j % BC : j;
@@ -349,11 +370,11 @@ MyFloatPoint TdmFinder::GetModuleCenter_SeaOfPoints(int i, int j) {
             rb = rowBlocks - 1;
             r = BR;
         }
-        if (cb == 2 && c == 0) {
-            cb = 1;
+        if (cb == colBlocks && c == 0) {
+            cb = colBlocks - 1;
             c = BC;
         }
-        if (rb >= rowBlocks || cb > 1) return MyFloatPoint{0.0f, 0.0f};
+        if (rb >= rowBlocks || cb >= colBlocks) return MyFloatPoint{0.0f, 0.0f};
         const int pair = region_pair(multiDataRegions, rb, cb);
         a = clockTracks[pair];
         b = clockTracks[pair + 1];
@@ -363,12 +384,13 @@ MyFloatPoint TdmFinder::GetModuleCenter_SeaOfPoints(int i, int j) {
 
 MySignedPoint TdmFinder::TranslateDataToSea(int row, int col) {
     MySignedPoint p{int16_t(row), int16_t(col)};
-    if (!((multiDataRegions == 2 && multiDataAlt != 0) || multiDataRegions == 4)) return p;
+    if (!SeveralRegions()) return p;
     if (regionRows <= 0 || regionCols <= 0) return p;
-    const int rb = multiDataRegions == 4 ? (row - 1) / regionRows : 0;
+    // Two border rows and columns (alignment pattern) before each block.
+    const int rb = (row - 1) / regionRows;
     const int cb = (col - 1) / regionCols;
-    if (cb >= 1) p.y = int16_t(col + 2);
-    if (rb >= 1) p.x = int16_t(row + 2);
+    p.x = int16_t(row + 2 * rb);
+    p.y = int16_t(col + 2 * cb);
     return p;
 }
 

@@ -10,6 +10,12 @@ int ComparePoints(MyFloatPoint p, MyFloatPoint a, MyFloatPoint b);
 // Bit of the module centred at p on the finder's (tdm) black/white plane: 1
 // for a dark pixel, 0 for a light one, exchanged in a negative image.
 int ModuleBitAt(MyFloatPoint p);
+// Data regions across and down a symbol of multiDataRegions regions (2 side
+// by side, or 4, 16 or 36 in a square); 1 and 1 for one region or a count
+// the finder holds only while its region search runs.
+int regions_across(int multiDataRegions);
+int regions_down(int multiDataRegions);
 // Entries of clockTracks of the region at block (rowBlock, colBlock) of a
-// two- or four-region symbol, the top row of blocks being 0.
+// symbol of several regions, the top row of blocks being 0: the regions are
+// kept column by column from the left, each column from the bottom up.
 int region_pair(int multiDataRegions, int rowBlock, int colBlock);

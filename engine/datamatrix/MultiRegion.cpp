@@ -1,7 +1,8 @@
-// Symbols of two or four data regions: each further region's L is the
-// alignment pattern beside the region found before, so it is searched like
-// the L of a small symbol from lines laid along the fitted edges found so far.
+// Symbols of several data regions: each further region's L is the alignment
+// pattern beside the regions found before it, so it is searched like the L
+// of a small symbol from lines laid along the fitted edges found so far.
 
+#include <algorithm>
 #include <cmath>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -20,9 +21,6 @@ int finding_multi_data = 0;
 
 namespace {
 
-// Lines a region search can take from the pool.
-constexpr int kRegionLines = 6;
-
 bool inside_image(const Bitmapfile *image, MyFloatPoint p) {
     return p.x >= 0.0f && p.y >= 0.0f && p.x <= float(image->getheight() - 1) && p.y <= float(image->getwidth() - 1);
 }
@@ -38,6 +36,39 @@ MyFloatPoint fit_meets_side(const ClockTrack *t, const TempEdgeInfo *side) {
                      side->lineType);
 }
 
+// The most data regions of a symbol, and the lines their search takes.
+constexpr int kMostAlong = 6;
+constexpr int kMostRegions = kMostAlong * kMostAlong;
+constexpr int kRegionLines = 2 * (kMostRegions - 1);
+
+// A line of the fitted geometry: an L side's least-squares line or a
+// track's fitted outer edge.
+struct FittedEdge {
+    LINETYPE type;
+    double slope, intercept;
+};
+
+FittedEdge side_edge(const TempEdgeInfo *side) { return FittedEdge{side->lineType, side->linSlope, side->linIntercept}; }
+FittedEdge fitted_edge(const ClockTrack *t) { return FittedEdge{t->lineType, t->fitSlope, t->fitIntercept}; }
+
+// The point as far past p as p lies past from.
+MyFloatPoint one_more(MyFloatPoint p, MyFloatPoint from) { return MyFloatPoint{2 * p.x - from.x, 2 * p.y - from.y}; }
+
+float length_of(MyFloatPoint a, MyFloatPoint b) { return std::sqrt(MgeEuclidean(a, b)); }
+
+// Regions along each side of a square symbol whose first region the finder
+// holds: as many as its L sides are that region's height and width long,
+// the nearest of 2, 4 and 6.
+int square_regions_along(const TdmFinder *f, const TempEdgeInfo *left, const TempEdgeInfo *bottom) {
+    const ClockTrack *h = f->horzTrack, *v = f->vertTrack;
+    const float height = length_of(f->lCorner, fit_meets_side(h, left));
+    const float width = length_of(f->lCorner, fit_meets_side(v, bottom));
+    if (height < 1.0f || width < 1.0f) return 2;
+    const float along = std::max(length_of(left->P1, left->P2) / height, length_of(bottom->P1, bottom->P2) / width);
+    if (along >= 5.0f) return 6;
+    return along >= 3.0f ? 4 : 2;
+}
+
 // The lines a region search took from the pool, given back on failure.
 struct TakenLines {
     TempEdgeInfo *lines[kRegionLines] = {};
@@ -46,8 +77,9 @@ struct TakenLines {
 
 // A free pool line from `from` to `to` on the line (type, slope, intercept),
 // in use; null when the pool is exhausted.
-TempEdgeInfo *take_line(TdmFinder *f, TakenLines *taken, LINETYPE type, double slope, double intercept,
-                        MyFloatPoint from, MyFloatPoint to, unsigned char colour) {
+TempEdgeInfo *take_line(TdmFinder *f, TakenLines *taken, const FittedEdge &edge, MyFloatPoint from, MyFloatPoint to,
+                        unsigned char colour) {
+    const LINETYPE type = edge.type;
     if (taken->count >= kRegionLines) return nullptr;
     TempEdgeInfo *line = f->edgeMgr.GetNextEdge();
     if (line == nullptr) return nullptr;
@@ -56,8 +88,8 @@ TempEdgeInfo *take_line(TdmFinder *f, TakenLines *taken, LINETYPE type, double s
     line->numpoints = 0;
     line->mergecount = 0;
     line->lineType = type;
-    line->linSlope = slope;
-    line->linIntercept = intercept;
+    line->linSlope = edge.slope;
+    line->linIntercept = edge.intercept;
     line->P1 = from;
     line->P2 = to;
     line->leftColor = colour;
@@ -115,88 +147,87 @@ int TdmFinder::FindMultiData(unsigned char quick) {
     clockTracks[numClockTracks++] = horzTrack;
     clockTracks[numClockTracks++] = vertTrack;
 
-    // The fourth region is counted only once found.
-    auto region = [&](TempEdgeInfo *a, TempEdgeInfo *b, MyFloatPoint corner, int pair) {
-        if (a == nullptr || b == nullptr) return false;
-        const int flags = LCheckEnds(a, b, lineEndTolerance);
-        if (pair < 6) ++multiDataRegions;
-        arm_pair(this, pair);
-        WhichPointAtIntersection(a, b, corner);
-        if (EdgeValid(a) == 0 || EdgeValid(b) == 0) return false;
-        return FindClockTrack(a, b, corner, static_cast<unsigned char>(flags), quick) == 1;
-    };
-    auto append_found = [&]() {
+    const TempEdgeInfo *left = firstV->parallelSide, *bottom = firstH->parallelSide;
+    // How many regions the L sides are long: where the lines laid along them
+    // end.
+    const int reach = square ? square_regions_along(this, left, bottom) : 1;
+    const bool inverted = verifyInfo != nullptr && verifyInfo->light_module_flag != 0;
+    int down = 1, across = square ? 1 : 2;
+    // The corner of each region's L, by region.
+    MyFloatPoint corners[kMostRegions] = {lCorner};
+    // While the regions are searched the finder is in the region reading;
+    // the layout is set once all were found.
+    multiDataRegions = 1;
+
+    // Region (cb, k): cb columns of regions from the left, k rows of regions
+    // from the bottom, kept at index cb x down + k; true when found.
+    auto find_region = [&](int cb, int k) {
+        const int index = cb * down + k;
+        // The region's left edge: the symbol's left side or the right edge
+        // of the region before it in its row; its bottom edge: the symbol's
+        // bottom side or the top edge of the region below.
+        const ClockTrack *beside = cb > 0 ? clockTracks[2 * (index - down) + 1] : nullptr;
+        const ClockTrack *below = k > 0 ? clockTracks[2 * (index - 1)] : nullptr;
+        const FittedEdge leftEdge = beside != nullptr ? fitted_edge(beside) : side_edge(left);
+        const FittedEdge bottomEdge = below != nullptr ? fitted_edge(below) : side_edge(bottom);
+        const MyFloatPoint P = Intersect(leftEdge.slope, leftEdge.intercept, leftEdge.type, bottomEdge.slope,
+                                         bottomEdge.intercept, bottomEdge.type);
+        if (!inside_image(image, P)) return false;
+        corners[index] = P;
+        // Each line ends one region on: at the far corner of the region it
+        // borders; along the symbol's sides at their far ends, or one
+        // region's length past the corner before the last region.
+        const MyFloatPoint up = beside != nullptr ? fitted_meet(clockTracks[2 * (index - down)], beside)
+                                : k >= reach - 1  ? far_end(left)
+                                                  : one_more(P, corners[index - 1]);
+        const MyFloatPoint right = below != nullptr   ? fitted_meet(below, clockTracks[2 * index - 1])
+                                   : cb == across - 1 ? far_end(bottom)
+                                                      : one_more(P, corners[index - down]);
+        const int before = taken.count;
+        TempEdgeInfo *b = take_line(this, &taken, leftEdge, P, up, PIXEL_WHITE);
+        TempEdgeInfo *a = take_line(this, &taken, bottomEdge, P, right, PIXEL_BLACK);
+        bool found = a != nullptr && b != nullptr;
+        if (found) {
+            const int flags = LCheckEnds(a, b, lineEndTolerance);
+            arm_pair(this, 2 * index);
+            WhichPointAtIntersection(a, b, P);
+            found = EdgeValid(a) != 0 && EdgeValid(b) != 0 &&
+                    FindClockTrack(a, b, P, static_cast<unsigned char>(flags), quick) == 1;
+        }
+        if (!found) {
+            debugprintf("\nfailed region %d", index);
+            while (taken.count > before) edgeMgr.DelAtAddress(taken.lines[--taken.count]);
+            return false;
+        }
         clockTracks[numClockTracks++] = horzTrack;
         clockTracks[numClockTracks++] = vertTrack;
+        return true;
     };
 
     bool ok = true;
-    const TempEdgeInfo *left = firstV->parallelSide;
-    const MyFloatPoint P1 = fit_meets_side(firstH, left);
-    if (!inside_image(image, P1)) ok = false;
-    if (ok && square) {
-        debugprintf("/n calling new with s1finder");
-        TempEdgeInfo *b2 =
-            take_line(this, &taken, left->lineType, left->linSlope, left->linIntercept, P1, far_end(left), PIXEL_WHITE);
-        TempEdgeInfo *a2 = take_line(this, &taken, firstH->lineType, firstH->fitSlope, firstH->fitIntercept, P1,
-                                     firstH->fitCorner, PIXEL_BLACK);
-        ok = region(a2, b2, P1, 2);
-        if (!ok) debugprintf("failed upper left clocktrack");
-    }
-    if (ok) {
-        debugprintf("\nfilling the class variables");
-        debugprintf("\nLooking for third intersection");
-        const ClockTrack *h0 = clockTracks[0], *v0 = clockTracks[1];
-        const TempEdgeInfo *bottom = h0->parallelSide;
-        const MyFloatPoint P2 = fit_meets_side(v0, bottom);
-        ok = inside_image(image, P2);
-        if (ok) {
-            TempEdgeInfo *b3 = take_line(this, &taken, v0->lineType, v0->fitSlope, v0->fitIntercept, P2,
-                                         fitted_meet(h0, v0), PIXEL_WHITE);
-            TempEdgeInfo *a3 = take_line(this, &taken, bottom->lineType, bottom->linSlope, bottom->linIntercept, P2,
-                                         far_end(bottom), PIXEL_BLACK);
-            if (square) append_found();
-            if (square) debugprintf("/n calling new with s1finder layer 2");
-            ok = region(a3, b3, P2, square ? 4 : 2);
+    if (square) {
+        // Up the first column until the quiet zone lies above the region
+        // found or no further region is found: 2, 4 or 6 rows of regions.
+        while (down < kMostAlong && find_region(0, down)) {
+            ++down;
+            if (CheckLeftQZColor() == (inverted ? 0 : 1)) break;
         }
-        if (!ok) debugprintf("\nfailed lower right clocktrack");
+        ok = down == 2 || down == 4 || down == 6;
+        across = down;
     }
-    if (ok) {
-        debugprintf("\ngoing for the fourth");
-        append_found();
-        ++multiDataRegions;
-        if (square) {
-            const ClockTrack *t3 = clockTracks[3], *t4 = clockTracks[4], *t5 = clockTracks[5];
-            const MyFloatPoint P3 = fitted_meet(t3, t4);
-            ok = inside_image(image, P3);
-            if (ok) {
-                debugprintf("\nLooking for fourth intersection");
-                TempEdgeInfo *b4 =
-                    take_line(this, &taken, t3->lineType, t3->fitSlope, t3->fitIntercept, P3, t3->fitCorner, PIXEL_WHITE);
-                TempEdgeInfo *a4 = take_line(this, &taken, t4->lineType, t4->fitSlope, t4->fitIntercept, P3,
-                                             fitted_meet(t4, t5), PIXEL_BLACK);
-                debugprintf("/n calling new with s1finder layer 3");
-                ok = region(a4, b4, P3, 6);
-            }
-            if (ok) {
-                append_found();
-                ++multiDataRegions;
-            } else {
-                debugprintf("\nfailed upper right clocktrack");
-            }
-        }
-    }
+    for (int cb = 1; ok && cb < across; ++cb)
+        for (int k = 0; ok && k < down; ++k) ok = find_region(cb, k);
 
     int result = 0;
     if (ok) {
-        // isOuter of the horizontal and vertical track of each region.
-        static const unsigned char squareOuter[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        static const unsigned char oblongOuter[2][2] = {{1, 0}, {1, 1}};
-        for (int r = 0; r < multiDataRegions && 2 * r + 1 < numClockTracks; ++r) {
-            const unsigned char *outer = square ? squareOuter[r] : oblongOuter[r];
-            clockTracks[2 * r]->isOuter = outer[0];
-            clockTracks[2 * r + 1]->isOuter = outer[1];
-        }
+        multiDataRegions = static_cast<unsigned char>(down * across);
+        // The tracks on the symbol's top row and right column are outer.
+        for (int cb = 0; cb < across; ++cb)
+            for (int k = 0; k < down; ++k) {
+                const int index = cb * down + k;
+                clockTracks[2 * index]->isOuter = k == down - 1 ? 1 : 0;
+                clockTracks[2 * index + 1]->isOuter = cb == across - 1 ? 1 : 0;
+            }
         result = CheckCTElementCounts();
     }
     if (result == 0) {
@@ -272,12 +303,15 @@ int TdmFinder::FakeFindMultiData() {
             }
             const TempEdgeInfo *p = from->parallelSide, *c = from->crossSide;
             if (p == nullptr || c == nullptr) return 0;
-            TempEdgeInfo *parallel = take_line(this, &taken, p->lineType, p->linSlope,
-                                               FindInterceptFromPointSlope(p->lineType, float(p->linSlope), t->lCentres[0]),
-                                               t->lCentres[0], t->lCentres[0], p->leftColor);
-            TempEdgeInfo *cross = take_line(this, &taken, c->lineType, c->linSlope,
-                                            FindInterceptFromPointSlope(c->lineType, float(c->linSlope), t->centres[0]),
-                                            t->centres[0], t->centres[0], c->leftColor);
+            // The side's slope through the region's first centre.
+            auto through_first = [](const TempEdgeInfo *side, MyFloatPoint first) {
+                return FittedEdge{side->lineType, side->linSlope,
+                                  FindInterceptFromPointSlope(side->lineType, float(side->linSlope), first)};
+            };
+            TempEdgeInfo *parallel =
+                take_line(this, &taken, through_first(p, t->lCentres[0]), t->lCentres[0], t->lCentres[0], p->leftColor);
+            TempEdgeInfo *cross =
+                take_line(this, &taken, through_first(c, t->centres[0]), t->centres[0], t->centres[0], c->leftColor);
             if (parallel == nullptr || cross == nullptr) return 0;
             taken.count = 0;  // the layout keeps its lines
             t->parallelSide = parallel;
@@ -347,15 +381,15 @@ MyFloatPoint TdmFinder::FindSymbolCenter(MyFloatPoint p1, MyFloatPoint p2, MyFlo
 }
 
 void TdmFinder::GetTheoreticalCTCenters() {
-    if (multiDataRegions != 2 && multiDataRegions != 4) {
+    if (regions_across(multiDataRegions) == 1) {
         if (horzTrack != nullptr && vertTrack != nullptr)
             FindTheoreticalClockTrackCenters(horzTrack, vertTrack, 0, unsigned(vertCount), 0, unsigned(horzCount));
         return;
     }
     const unsigned BR = unsigned(regionRows + 2), BC = unsigned(regionCols + 2);
-    const int rowBlocks = multiDataRegions == 4 ? 2 : 1;
+    const int rowBlocks = regions_down(multiDataRegions), colBlocks = regions_across(multiDataRegions);
     for (int rb = 0; rb < rowBlocks; ++rb)
-        for (int cb = 0; cb < 2; ++cb) {
+        for (int cb = 0; cb < colBlocks; ++cb) {
             const int pair = region_pair(multiDataRegions, rb, cb);
             ClockTrack *h = clockTracks[pair], *v = clockTracks[pair + 1];
             if (h == nullptr || v == nullptr) continue;

@@ -10,6 +10,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/ClockTrack.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/QuickDecodeInfo.h"
 #include "engine/datamatrix/SymbolArea.h"
 #include "engine/datamatrix/Threshold2D.h"
@@ -116,13 +117,7 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
 
 void TdmFinder::GetNewGlobalTresh() {
     if (image == nullptr || verifyInfo == nullptr) return;
-    int R = rows + 2, K = cols + 2;
-    if (multiDataRegions == 2) {
-        K = cols + 4;
-    } else if (multiDataRegions == 4) {
-        R = rows + 4;
-        K = cols + 4;
-    }
+    const int R = rows + 2 * regions_down(multiDataRegions), K = cols + 2 * regions_across(multiDataRegions);
     const MyFloatPoint p1 = MeasuredCentreAt(verifyInfo, 0, 0);
     const MyFloatPoint p2 = MeasuredCentreAt(verifyInfo, 0, K + 1);
     const MyFloatPoint p3 = MeasuredCentreAt(verifyInfo, R + 1, 0);
@@ -170,16 +165,8 @@ void BlurCenters(int firstRow, int lastRow, int firstColumn, int lastColumn) {
     const Settings *s = currentSystemSetup;
     const bool dataMatrix = d_decoded != nullptr;
     if (dataMatrix) {
-        if (f->multiDataRegions == 4) {
-            lastRow += 4;
-            lastColumn += 4;
-        } else if (f->multiDataRegions == 2) {
-            lastRow += 2;
-            lastColumn += 4;
-        } else {
-            lastRow += 2;
-            lastColumn += 2;
-        }
+        lastRow += 2 * regions_down(f->multiDataRegions);
+        lastColumn += 2 * regions_across(f->multiDataRegions);
     }
 
     // The module blur's parameters; the name blurParam is the record's type.

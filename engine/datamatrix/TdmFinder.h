@@ -47,8 +47,7 @@ public:
 
     // ECC 200 symbol attributes (SymbolAttributes.cpp): looks the whole
     // symbol's rows x cols up and sets the codeword counts, the data regions
-    // and the Reed-Solomon blocks; 1 for a known size of at most four data
-    // regions, else 0.
+    // and the Reed-Solomon blocks; 1 for a known size, else 0.
     int CalcCWinfo();
     int NumDataCW();
     int NumCorrCW();
@@ -200,6 +199,8 @@ public:
     MyFloatPoint GetBitCenter(int i, int j);
     // Data module (row, col), 1-based mapping-matrix coordinates.
     MyFloatPoint GetModuleCenter_DataOnly(int row, int col);
+    // The symbol found has several data regions (side by side, or square).
+    bool SeveralRegions() const;
     MySignedPoint TranslateDataToSea(int row, int col);
     // Bit of whole-symbol module (i, j): 1 for a marked module.
     int GetBitSea(int i, int j);
@@ -312,7 +313,7 @@ public:
     int stickCur = 0, stickUpper = 0, stickStep = 0;
     double bisectSlope = 0, bisectIntercept = 0;
     LINETYPE bisectType = XFROMY;
-    unsigned char multiDataRegions = 0;  // 0 one region, 2 side by side, 4 two by two
+    unsigned char multiDataRegions = 0;  // 0 one region, 2 side by side, 4, 16 or 36 in a square
     unsigned char multiDataAlt = 0;
     MyFloatPoint outerCorners[4] = {};
     DmxVerifyInfo *verifyInfo = nullptr;

@@ -9,6 +9,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxResults.h"
+#include "engine/datamatrix/ModuleCentres.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/device/CameraCalibration.h"
 #include "engine/device/DeviceStubs.h"
@@ -61,12 +62,12 @@ MyFloatPoint TdmFinder::GetTheoreticalModuleCenters(int i, int j) {
     // The region's own border: the first and last of its rows and columns,
     // in whole-symbol module indices.
     int top = 0, bottom = rows + 1, left = 0, right = cols + 1;
-    if ((multiDataRegions == 2 && multiDataAlt != 0) || multiDataRegions == 4) {
+    if (SeveralRegions()) {
         const int BR = regionRows + 2, BC = regionCols + 2;
-        const int rowBlocks = multiDataRegions == 4 ? 2 : 1;
+        const int rowBlocks = regions_down(multiDataRegions), colBlocks = regions_across(multiDataRegions);
         int rb = i >= 0 ? i / BR : 0, cb = j >= 0 ? j / BC : 0;
         if (rb >= rowBlocks) rb = rowBlocks - 1;
-        if (cb >= 2) cb = 1;
+        if (cb >= colBlocks) cb = colBlocks - 1;
         top = rb * BR;
         bottom = top + BR - 1;
         left = cb * BC;

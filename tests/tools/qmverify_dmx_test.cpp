@@ -1,8 +1,7 @@
 // Data Matrix through qmverify as a user runs it: zint symbols drawn as
-// camera frames decode to zint's data with code 20; symbols no reading of
-// this verifier covers, damage beyond the error correction and frames without
-// a Data Matrix give no Data Matrix decode; the printed grade follows the
-// defect drawn.
+// camera frames decode to zint's data with code 20; mirrored symbols, damage
+// beyond the error correction and frames without a Data Matrix give no Data
+// Matrix decode; the printed grade follows the defect drawn.
 
 #include <gtest/gtest.h>
 
@@ -128,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         square("Square22At20px", 7, "QUILMARK-22-SQUARE", 20),
         square("Square32FourRegions", 10, "QUILMARK-32-FOUR-REGIONS-0123456789", 8),
         square("Square52FourRegions", 15, "QUILMARK-52-FOUR-REGIONS-0123456789", 6),
+        square("Square64SixteenRegions", 17, "QUILMARK-64", 5),
+        // The automatic aperture for 3-pixel modules, as for the 22 x 22.
+        with(square("", 24, "Q144", 3), "Square144ThirtySixRegions", [](Case &c) { c.extra = kAutomatic; }),
         square("Rectangle8x18", 25, "AB12CD", 8), square("Rectangle12x36", 28, "RECT-12X36-TWO", 7),
         square("Rectangle16x48", 30, "RECT-16X48-ABCDEFG", 6),
         // The automatic aperture takes the measured X of a rectangle of two
@@ -168,9 +170,7 @@ TEST_P(NoDmxFrames, GiveNoDataMatrixDecode)
 
 INSTANTIATE_TEST_SUITE_P(
     Symbols, NoDmxFrames,
-    ::testing::Values(square("Square64SixteenRegions", 17, "QUILMARK-64", 5),
-                      square("Square144ThirtySixRegions", 24, "Q144", 3),
-                      with(k22, "Mirrored", [](Case &c) { c.mirrored = true; }),
+    ::testing::Values(with(k22, "Mirrored", [](Case &c) { c.mirrored = true; }),
                       with(k22, "DamageBeyondCorrection", [](Case &c) { c.erased = 0.3; })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 

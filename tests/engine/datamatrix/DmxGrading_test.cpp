@@ -371,45 +371,43 @@ TEST_F(GradingRun, ByteLinesOfGs1DataSkipTheLeadingFnc1) {
     EXPECT_STREQ(dm_ascii_text_lines(0), "048 049 048 057 053 048 049 049");
 }
 
-// Bowed columns: the interior columns of a 22 x 22 at 8 px moved sideways by
-// a x (1 - (2v / 22)^2) modules, with the application's pixel factor (570)
-// and 5-mil aperture. The measured grid comes from the clock tracks, which
-// the bow leaves straight, so the grade follows the modulation of the
-// moved modules, until the column before the right clock track, moved by
-// nearly half a module, covers the track's centre line on its middle rows
-// (from a = 0.47). The walk along that line measures its pitch from the
-// edges around each centre, keeping estimates within a quarter pitch: in
-// some frames it takes one from the covering column's edges, crosses the
-// rows whose own edges are hidden with that shorter pitch and ends half a
-// module out of step; in others it rejects them and keeps step. This pins
-// that limit of the walk: up to 0.46 the grid keeps step; at 0.47 and 0.48
-// it does not (GN near 48 %, the right clock track and UEC damaged, F); at
-// 0.49 it keeps step again and the symbol grades C on its modulation.
-TEST_F(GradingRun, BowedColumnsAndTheClockTrackWalk) {
+// One defect drawn ever larger on a 22 x 22 at 8 px, with the application's
+// pixel factor (570) and 5-mil aperture: the overall grade never gets better
+// as the defect grows, from A on the clean symbol to D or worse (a symbol not
+// read is F). Bow: the interior columns moved sideways by a x (1 - (2v /
+// 22)^2) modules, up to the half module at which the middle rows' modules
+// straddle two columns, and a little past it. Growth: dark modules grown or
+// shrunk by g modules. Blur: the lens blur's sigma in pixels.
+TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
     op_settings1.SetPixelMil(200);
     op_settings1.SetMilFactor(570);
     const qmtest::Symbol s = dmx(7, "AUDIT-DM 0123");
+    enum Defect { kBow, kGrowth, kBlur };
     const struct {
-        double bow;
-        bool inStep;
-        char letter;
-    } cases[] = {{0.0, true, 'A'}, {0.3, true, 'A'}, {0.44, true, 'A'}, {0.46, true, 'B'},
-                 {0.47, false, 'F'}, {0.48, false, 'F'}, {0.49, true, 'C'}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.bow);
-        qmtest::FrameSpec f = frame(8);
-        f.bow = c.bow;
-        ASSERT_NE(run(s, f), 0);
-        if (c.inStep) {
-            EXPECT_LE(dmx_gnu(), 18);
-            EXPECT_EQ(dmx_uec_value(), 100);
-            EXPECT_EQ(dmx_finder_grade(8), 4);
-        } else {
-            EXPECT_GE(dmx_gnu(), 40);
-            EXPECT_LT(dmx_uec_value(), 100);
-            EXPECT_LE(dmx_finder_grade(8), 1);
+        Defect defect;
+        const char *name;
+        std::vector<double> sizes;
+    } ladders[] = {
+        {kBow, "bow", {0.0, 0.3, 0.4, 0.44, 0.45, 0.46, 0.47, 0.48, 0.49, 0.5, 0.51, 0.52, 0.54, 0.56}},
+        {kGrowth, "growth", {0.0, 0.3, 0.5, 0.6, 0.65, 0.7, 0.8}},
+        {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.45}},
+        {kBlur, "blur", {0.0, 1.5, 2.2, 2.6, 2.8, 3.0, 3.4}},
+    };
+    for (const auto &ladder : ladders) {
+        int previous = 4;
+        for (const double size : ladder.sizes) {
+            SCOPED_TRACE(::testing::Message() << ladder.name << " " << size);
+            qmtest::FrameSpec f = frame(8);
+            if (ladder.defect == kBow) f.bow = size;
+            if (ladder.defect == kGrowth) f.printGrowth = size;
+            if (ladder.defect == kBlur) f.blurSigma = size;
+            // F, D, C, B, A as 0 .. 4.
+            const int value = run(s, f) != 0 ? int(std::string("FDCBA").find(dmx_iso_overall_letter())) : 0;
+            if (size == 0.0) EXPECT_EQ(value, 4);
+            EXPECT_LE(value, previous);
+            previous = value;
         }
-        EXPECT_EQ(dmx_iso_overall_letter(), c.letter);
+        EXPECT_LE(previous, 1) << ladder.name;
     }
 }
 

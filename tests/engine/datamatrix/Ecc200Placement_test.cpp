@@ -87,8 +87,8 @@ TEST_F(PlacementTest, EveryAcceptedSizeCoversItsMatrixWithEachBitOnce) {
 }
 
 TEST_F(PlacementTest, MatrixBeyondTheTableIsNotPlaced) {
-    tdm->rows = 60;
-    tdm->cols = 60;
+    tdm->rows = 140;
+    tdm->cols = 140;
     arrayVals[0] = 5;
     tdm->ecc200();
     for (int v : arrayVals) ASSERT_EQ(v, 0);
