@@ -225,7 +225,8 @@ TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
 // Clean symbols of 5 to 16 pixels a module, turned, blurred by a camera up
 // to 0.35 of the pitch. Blur moves the hexagons' ink but makes none, and the
 // rings are drawn through the bull's eye's own centre and diameter, so
-// print growth and ring continuity grade A. A print grown by 0.14 of a module
+// print growth and ring continuity grade A; up to 0.3 of the pitch the
+// symbol grades C or better overall. A print grown by 0.14 of a module
 // (hexagons 1.006 of the pitch wide, g 1.29 when sharp) grades worse in
 // print growth under the same blur.
 TEST_F(MaxiGrading, BlurredCleanSymbolsGradeAInPrintGrowthAndRingContinuity)
@@ -248,6 +249,9 @@ TEST_F(MaxiGrading, BlurredCleanSymbolsGradeAInPrintGrowthAndRingContinuity)
             continue;
         }
         EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], 4);
+        if (c.blur <= 0.3) {
+            EXPECT_GE(grades()[MAXI_OVERALL], 2);
+        }
     }
 }
 
