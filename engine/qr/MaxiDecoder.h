@@ -94,9 +94,6 @@ public:
     void gradecenter();
     void gradeLNbygrid();
     void calcprintgrowth();
-    // Counts the dark pixels 4-connected to (a, b) in growthImage, marking
-    // each; stops at 200.
-    void tick(int a, int b, int &count);
     void computegrades();
 
     // The MaxiCode symbol entry of the XML report, or null.
@@ -156,7 +153,6 @@ public:
     unsigned char **bwRows;
     uint8_t lowCrop[128][128];
     uint8_t highCrop[256][256];
-    uint8_t growthImage[512][512];
     uint8_t lowRes[192][192];
     uint8_t edgeImage[256][256];
     uint8_t highRes[384][384];
@@ -164,11 +160,15 @@ public:
     MaxiPeak *peaks;
     int peakCapacity;
 
-    // Not of the record: the image size, its unblurred plane, and whether
-    // the grid image is built (walks before it take plain lattice steps).
+    // Not of the record: the image size, its unblurred plane, whether the
+    // grid image is built (walks before it take plain lattice steps), and the
+    // bull's eye measured through its centre (the outer ring's inner
+    // diameter and the centre, in image pixels).
     int imageWidth, imageHeight;
     unsigned char **frameRows;
     bool gridReady;
+    double ringDiameter;
+    double ringCentreX, ringCentreY;
 };
 
 // The decoder of the process; null until the first MaxiCode run.

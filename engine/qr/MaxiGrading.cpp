@@ -13,13 +13,7 @@ namespace {
 
 // Nominal centre-to-centre module spacing in finder units.
 constexpr double kNominalSpacing = 0.88;
-// A hexagon's area over the square of its flat width.
-constexpr double kHexagonAreaFactor = 0.86602540378443865;
-constexpr int kGrowthFillLimit = 200;
-// Radius of the disc around an isolated module whose dark share is its
-// area, in nominal spacings: beyond its hexagon's corners (0.58), short of
-// the nearest dark module's (1.73 - 0.58).
-constexpr double kCoverageWindow = 0.75;
+constexpr double kPi = 3.14159265358979323846;
 
 bool existingPosition(int column, int row)
 {
@@ -83,23 +77,29 @@ int modulationGradeOf(const int (&modulation)[MAXI_CODEWORDS], int mode)
     return 0;
 }
 
-// The inner diameter of the outer ring in image pixels, to a fraction of a
-// pixel: on the row, the column and both diagonals through the centre, the
-// fifth threshold crossing on either side (out of the centre's light over
-// two dark rings into the third), interpolated between its two pixels. The
-// finder's own measure is taken on the first row that crosses the rings, a
-// chord that can miss the centre by pixels; a line more than 5 % from it
-// crosses a broken ring and is left out. The mean of the lines kept; 0 when
-// none is.
-double outerRingInnerDiameter(const MaxiDecoder &d)
+// The bull's eye through its centre: the inner diameter of the outer ring
+// in image pixels and its centre to a fraction of a pixel. On the row, the
+// column and both diagonals through the found centre, the fifth threshold
+// crossing on either side (out of the centre's light over two dark rings
+// into the third) is interpolated between its two pixels; the two ends give
+// the line's diameter and where along it the centre lies. The finder's own
+// measure is taken on the first row that passes its run tests, a chord that
+// can miss the centre by pixels and fall short by several per cent, and the
+// found centre is a whole pixel. A line more than 5 % from the others'
+// median crosses a broken ring and is left out. Without any line the
+// finder's measure and centre stand.
+void measureBullseye(MaxiDecoder &d)
 {
+    d.ringDiameter = d.finderDiameter;
+    d.ringCentreX = d.centerX;
+    d.ringCentreY = d.centerY;
     const int directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
     const int t = d.threshold;
     const int limit = int(d.finderDiameter);
     if (d.centerX < 0 || d.centerY < 0 || d.centerX >= d.imageWidth || d.centerY >= d.imageHeight)
-        return 0;
-    // Out of the centre along (dx, dy) to the fifth crossing; 0 when the
-    // line leaves the image or ends first.
+        return;
+    // Out of the centre along (dx, dy) to the fifth crossing, in pixels; 0
+    // when the line leaves the image or ends first.
     auto reach = [&](int dx, int dy) {
         int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
         for (int k = 1; k <= limit; ++k) {
@@ -113,48 +113,229 @@ double outerRingInnerDiameter(const MaxiDecoder &d)
         }
         return 0.0;
     };
-    double sum = 0;
+    double forward[4], backward[4], diameters[4];
     int lines = 0;
-    for (const auto &dir : directions) {
-        const double a = reach(dir[0], dir[1]), b = reach(-dir[0], -dir[1]);
-        if (a > 0 && b > 0 && std::abs(a + b - d.finderDiameter) < 0.05 * d.finderDiameter) {
-            sum += a + b;
-            ++lines;
-        }
+    for (int i = 0; i < 4; ++i) {
+        forward[i] = reach(directions[i][0], directions[i][1]);
+        backward[i] = reach(-directions[i][0], -directions[i][1]);
+        if (forward[i] > 0 && backward[i] > 0)
+            diameters[lines++] = forward[i] + backward[i];
     }
-    return lines > 0 ? sum / lines : 0.0;
+    if (lines == 0)
+        return;
+    // Sorted by insertion: four at most.
+    for (int i = 1; i < lines; ++i)
+        for (int j = i; j > 0 && diameters[j] < diameters[j - 1]; --j)
+            std::swap(diameters[j], diameters[j - 1]);
+    const double median = (diameters[(lines - 1) / 2] + diameters[lines / 2]) / 2;
+    // The centre's offset from the found one: along each kept line it lies
+    // half the difference of the line's two ends away, solved for both axes
+    // by least squares.
+    double sum = 0, xx = 0, xy = 0, yy = 0, bx = 0, by = 0;
+    int kept = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double diameter = forward[i] + backward[i];
+        if (forward[i] <= 0 || backward[i] <= 0 || std::abs(diameter - median) > 0.05 * median)
+            continue;
+        sum += diameter;
+        ++kept;
+        const double length = std::hypot(directions[i][0], directions[i][1]);
+        const double ux = directions[i][0] / length, uy = directions[i][1] / length;
+        const double shift = (forward[i] - backward[i]) / 2;
+        xx += ux * ux;
+        xy += ux * uy;
+        yy += uy * uy;
+        bx += ux * shift;
+        by += uy * shift;
+    }
+    d.ringDiameter = sum / kept;
+    const double det = xx * yy - xy * xy;
+    d.ringCentreX = d.centerX + (det > 1e-9 ? (yy * bx - xy * by) / det : 0.0);
+    d.ringCentreY = d.centerY + (det > 1e-9 ? (xx * by - xy * bx) / det : 0.0);
 }
 
-// The dark area in image pixels of the disc of the given radius around
-// (x, y) of the camera frame: each pixel's share of the way from the light
-// level, taken on the disc's rim, to the darkest module grey. 0 when the
-// disc leaves the image or has no contrast.
-double darkArea(const MaxiDecoder &d, double x, double y, double radius)
+// Steps to the six neighbours, opposite ones three apart, and to the six
+// modules sqrt(3) pitches away, in axial coordinates: the column along the
+// row, counted so that a step down and left keeps it (odd rows sit half a
+// module right of the even rows).
+const int kNear[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+const int kFar[6][2] = {{2, -1}, {1, -2}, {-1, -1}, {-2, 1}, {-1, 2}, {1, 1}};
+
+// The module position a step away, false when it carries no module.
+bool stepTo(int column, int row, const int (&step)[2], int &c, int &r)
 {
-    const int r = int(std::ceil(radius));
-    const int x0 = int(std::lround(x)), y0 = int(std::lround(y));
-    if (x0 - r < 0 || y0 - r < 0 || x0 + r >= d.imageWidth || y0 + r >= d.imageHeight)
-        return 0;
-    const double rim = std::max(1.5, 0.15 * radius);
-    long rimSum = 0;
-    int rimCount = 0;
-    for (int j = -r; j <= r; ++j)
-        for (int i = -r; i <= r; ++i) {
-            const double distance = std::hypot(x0 + i - x, y0 + j - y);
-            if (distance <= radius && distance > radius - rim) {
-                rimSum += d.frameRows[y0 + j][x0 + i];
-                ++rimCount;
-            }
+    r = row + step[1];
+    c = column - (row - (row & 1)) / 2 + step[0] + (r - (r & 1)) / 2;
+    return existingPosition(c, r) && !maxiInBullseye(r, c);
+}
+
+// Grey value of the frame between pixels.
+double frameSample(const MaxiDecoder &d, double x, double y)
+{
+    const int x0 = int(x), y0 = int(y);
+    const double fx = x - x0, fy = y - y0;
+    const unsigned char *a = d.frameRows[y0], *b = d.frameRows[y0 + 1];
+    return (1 - fy) * ((1 - fx) * a[x0] + fx * a[x0 + 1]) + fy * ((1 - fx) * b[x0] + fx * b[x0 + 1]);
+}
+
+// Hands the grey values of the given number of points, in equal steps
+// around the circle of the given radius about the bull's eye's centre, to
+// visit; returns how many points lay off the image and were left out.
+template <typename Visit>
+int aroundCircle(const MaxiDecoder &d, double radius, int samples, Visit visit)
+{
+    int off = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double t = 2 * kPi * i / samples;
+        const double x = d.ringCentreX + radius * std::cos(t), y = d.ringCentreY + radius * std::sin(t);
+        if (x >= 0 && y >= 0 && x < d.imageWidth - 1 && y < d.imageHeight - 1)
+            visit(frameSample(d, x, y));
+        else
+            ++off;
+    }
+    return off;
+}
+
+// The median grey on the circle of the given radius around the bull's
+// eye's centre; -1 when the circle leaves the image.
+double circleMedian(const MaxiDecoder &d, double radius)
+{
+    constexpr int kSamples = 180;
+    double grey[kSamples];
+    int n = 0;
+    if (aroundCircle(d, radius, kSamples, [&](double g) { grey[n++] = g; }) > 0)
+        return -1;
+    std::nth_element(grey, grey + kSamples / 2, grey + kSamples);
+    return grey[kSamples / 2];
+}
+
+// Solves the n x n system a x = b in place by elimination with partial
+// pivoting; false when it is singular.
+template <int N>
+bool solve(double (&a)[N][N], double (&b)[N])
+{
+    for (int k = 0; k < N; ++k) {
+        int pivot = k;
+        for (int i = k + 1; i < N; ++i)
+            if (std::abs(a[i][k]) > std::abs(a[pivot][k]))
+                pivot = i;
+        if (!(std::abs(a[pivot][k]) > 1e-9 * std::abs(a[0][0])))
+            return false;
+        std::swap(a[k], a[pivot]);
+        std::swap(b[k], b[pivot]);
+        for (int i = k + 1; i < N; ++i) {
+            const double f = a[i][k] / a[k][k];
+            for (int j = k; j < N; ++j)
+                a[i][j] -= f * a[k][j];
+            b[i] -= f * b[k];
         }
-    const double lightLevel = rimCount > 0 ? double(rimSum) / rimCount : 0.0;
-    if (lightLevel - d.rmin <= 0)
-        return 0;
-    double dark = 0;
-    for (int j = -r; j <= r; ++j)
-        for (int i = -r; i <= r; ++i)
-            if (std::hypot(x0 + i - x, y0 + j - y) <= radius - rim)
-                dark += lightLevel - d.frameRows[y0 + j][x0 + i];
-    return dark / (lightLevel - d.rmin);
+    }
+    for (int k = N - 1; k >= 0; --k) {
+        for (int j = k + 1; j < N; ++j)
+            b[k] -= a[k][j] * b[j];
+        b[k] /= a[k][k];
+    }
+    return true;
+}
+
+// The ink of an isolated dark module as a share of its cell, measured so
+// that blur does not change it. The pixels darker than the threshold shrink
+// as blur spreads an isolated module, and a clean symbol blurred to a fifth
+// of a module read as printed thin. Blur moves ink, it neither makes nor
+// takes any: the darkness summed over the cells that tile the symbol stays.
+// Each module's cell (the pixels nearer its centre than its neighbours')
+// holds its own ink, what blur or growth brings in from dark neighbours and
+// from dark modules sqrt(3) pitches away, and the light level over its
+// area; fitted over every cell whose neighbourhood is data, these give how
+// much ink one isolated dark module spreads over its own cell and the cells
+// around it. The ink's darkness comes from the rings: a light ring between
+// two dark ones and a dark ring between two light ones, all as wide, blur
+// to levels symmetric about the middle of light and ink, so twice the
+// light level's distance from their mean is the contrast of full ink (when
+// the rings grow with the print, heavy blur leans those levels with it, and
+// the measure shows part of the growth). An isolated module is still needed
+// for the measure to stand: false when the cells hold none, or the fit or
+// the contrast fails.
+bool isolatedInkShare(const MaxiDecoder &d, double &share)
+{
+    // Normal equations of the cell's summed darkness against its pixel count
+    // (the light level), its own colour, dark neighbours of a dark and of a
+    // light cell, and dark modules sqrt(3) away.
+    double a[5][5] = {}, b[5] = {};
+    double pixels = 0;
+    int cells = 0;
+    bool isolated = false;
+    // A neighbour further than this from the lattice's step was not reached
+    // by the walks, or not where the lattice has it.
+    const double pitch = std::hypot(d.latticeX[0], d.latticeY[0]) * d.finderDiameter / 6.4 / 8;
+    for (int row = 0; row < MAXI_ROWS; ++row)
+        for (int column = 0; column < MAXI_COLUMNS; ++column) {
+            if (!existingPosition(column, row) || maxiInBullseye(row, column))
+                continue;
+            const double x = d.moduleX[column][row], y = d.moduleY[column][row];
+            int near = 0, far = 0;
+            double ex[6], ey[6], half[6];
+            bool data = true;
+            for (int i = 0; i < 6 && data; ++i) {
+                int c, r, fc, fr;
+                data = stepTo(column, row, kNear[i], c, r) && stepTo(column, row, kFar[i], fc, fr);
+                if (!data)
+                    break;
+                near += d.moduleDark[c][r];
+                far += d.moduleDark[fc][fr];
+                ex[i] = d.moduleX[c][r] - x;
+                ey[i] = d.moduleY[c][r] - y;
+                half[i] = (ex[i] * ex[i] + ey[i] * ey[i]) / 2;
+                data = std::abs(std::sqrt(2 * half[i]) - pitch) < 0.3 * pitch;
+            }
+            if (!data)
+                continue;
+            // The cell's corners lie 1 / sqrt(3) of a pitch out.
+            const double radius = 0.65 * 1.3 * pitch;
+            const int left = int(std::floor(x - radius)), right = int(std::ceil(x + radius));
+            const int top = int(std::floor(y - radius)), bottom = int(std::ceil(y + radius));
+            if (left < 0 || top < 0 || right >= d.imageWidth || bottom >= d.imageHeight)
+                continue;
+            double count = 0, darkness = 0;
+            for (int py = top; py <= bottom; ++py)
+                for (int px = left; px <= right; ++px) {
+                    const double dx = px - x, dy = py - y;
+                    bool inside = true;
+                    // A pixel on the border between two cells goes to one.
+                    for (int i = 0; i < 6 && inside; ++i) {
+                        const double along = dx * ex[i] + dy * ey[i];
+                        inside = i < 3 ? along <= half[i] : along < half[i];
+                    }
+                    if (inside) {
+                        ++count;
+                        darkness += 255 - d.frameRows[py][px];
+                    }
+                }
+            const int dark = d.moduleDark[column][row];
+            isolated = isolated || (dark == 1 && near == 0);
+            const double terms[5] = {count, double(dark), double(dark * near), double((1 - dark) * near),
+                                     double(far)};
+            for (int i = 0; i < 5; ++i) {
+                for (int j = 0; j < 5; ++j)
+                    a[i][j] += terms[i] * terms[j];
+                b[i] += terms[i] * darkness;
+            }
+            pixels += count;
+            ++cells;
+        }
+    if (!isolated || !solve(a, b))
+        return false;
+    // b: light level's darkness per pixel, own ink in the cell, ink a dark
+    // neighbour brings into a dark and into a light cell, ink from sqrt(3).
+    const double light = 255 - b[0];
+    const double ink = b[1] + 6 * b[3] + 6 * b[4];
+    const double u = d.ringDiameter / 6.4;
+    const double lightRing = circleMedian(d, 1.52 * u), darkRing = circleMedian(d, 2.195 * u);
+    const double contrast = 2 * (light - (lightRing + darkRing) / 2);
+    if (lightRing < 0 || darkRing < 0 || !(contrast > 0) || !(ink > 0))
+        return false;
+    share = ink / contrast / (pixels / cells);
+    return true;
 }
 
 }  // namespace
@@ -175,30 +356,22 @@ double maxiAxialDeviation(const MaxiDecoder &d)
 
 void MaxiDecoder::gradecenter()
 {
-    const double u = finderDiameter / 6.4;
+    measureBullseye(*this);
+    const double u = ringDiameter / 6.4;
     static const double radii[6] = {0.17, 0.845, 1.52, 2.195, 2.865, 3.535};
-    const int left = std::max(0, centerX - 150), right = std::min(imageWidth, centerX + 150);
-    const int top = std::max(0, centerY - 150), bottom = std::min(imageHeight, centerY + 150);
-    auto inside = [this](int x, int y, double r2) {
-        const double dx = x - centerX, dy = y - centerY;
-        return dx * dx + dy * dy <= r2;
-    };
     ringError = 0;
     for (int k = 0; k < 6; ++k) {
-        const double r2 = (u * radii[k]) * (u * radii[k]);
+        const double radius = u * radii[k];
         const bool light = (k & 1) == 0;
+        // In equal steps of angle: a circle crosses fewer pixels for its
+        // length where it runs diagonally, where a gap would count short.
         int good = 0, bad = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                if (!inside(x, y, r2) || (inside(x + 1, y, r2) && inside(x - 1, y, r2) && inside(x, y + 1, r2) &&
-                                          inside(x, y - 1, r2)))
-                    continue;
-                const int g = frameRows[y][x];
-                if (light ? g > threshold : g < threshold)
-                    ++good;
-                else
-                    ++bad;
-            }
+        aroundCircle(*this, radius, std::max(16, int(std::ceil(2 * kPi * radius))), [&](double g) {
+            if (light ? g > threshold : g < threshold)
+                ++good;
+            else
+                ++bad;
+        });
         if (good + bad > 0)
             ringError = std::max(ringError, double(bad) / (good + bad));
     }
@@ -269,67 +442,9 @@ void MaxiDecoder::gradeLNbygrid()
     }
 }
 
-void MaxiDecoder::tick(int a, int b, int &count)
-{
-    if (count >= kGrowthFillLimit || a < 0 || b < 0 || a >= 512 || b >= 512 || growthImage[a][b] != 0)
-        return;
-    growthImage[a][b] = 128;
-    ++count;
-    tick(a + 1, b, count);
-    tick(a - 1, b, count);
-    tick(a, b + 1, count);
-    tick(a, b - 1, count);
-}
-
 void MaxiDecoder::calcprintgrowth()
 {
     const double u = finderDiameter / 6.4;
-    maxiResample(*this, u / 16, 512, &growthImage[0][0]);
-    for (auto &line : growthImage)
-        for (uint8_t &g : line)
-            g = g <= threshold ? 0 : 255;
-
-    // The disc around each isolated module, in image pixels.
-    const double window = kCoverageWindow * kNominalSpacing * u;
-    auto light = [this](int column, int row) { return !existingPosition(column, row) || moduleDark[column][row] == 0; };
-    double sum = 0;
-    int isolated = 0;
-    for (int row = 0; row < MAXI_ROWS; ++row)
-        for (int column = 0; column < MAXI_COLUMNS; ++column) {
-            if (!existingPosition(column, row) || maxiInBullseye(row, column) || moduleDark[column][row] == 0)
-                continue;
-            // Odd rows sit half a module right of the even rows.
-            const int other = (row & 1) != 0 ? column + 1 : column - 1;
-            if (!light(column - 1, row) || !light(column + 1, row) || !light(column, row - 1) ||
-                !light(other, row - 1) || !light(column, row + 1) || !light(other, row + 1))
-                continue;
-            const int a = int(2 * moduleX[column][row] + 0.5), b = int(2 * moduleY[column][row] + 0.5);
-            if (a < 0 || b < 0 || a >= 512 || b >= 512)
-                continue;
-            int count = 0;
-            tick(a, b, count);
-            if (count < 1 || count >= kGrowthFillLimit)
-                continue;
-            // The fill's pixel count moves by whole rows of the resampled
-            // image as an edge crosses them; the dark share of the pixels
-            // around the module follows its edges to a fraction of a pixel.
-            const double area = darkArea(*this, centerX + (moduleX[column][row] - 128) * u / 8,
-                                         centerY + (moduleY[column][row] - 128) * u / 8, window);
-            if (area > 0) {
-                sum += area;
-                ++isolated;
-            }
-        }
-    noIsolatedModules = isolated == 0;
-    if (!noIsolatedModules) {
-        // The flat width of the mean hexagon against the nominal spacing of
-        // the finder unit the rings give.
-        const double measured = outerRingInnerDiameter(*this);
-        const double unit = (measured > 0 ? measured : finderDiameter) / 6.4;
-        const double d = std::sqrt(sum / isolated / kHexagonAreaFactor) / (kNominalSpacing * unit);
-        printGrowth = d <= 0.866 ? (d - 0.866) / 0.1244 : (d - 0.866) / 0.1087;
-    }
-
     for (int column = 0; column < MAXI_COLUMNS; ++column)
         for (int row = 0; row < MAXI_ROWS; ++row) {
             moduleX[column][row] = centerX + (moduleX[column][row] - 128) * u / 8;
@@ -337,6 +452,16 @@ void MaxiDecoder::calcprintgrowth()
             idealX[column][row] = centerX + (idealX[column][row] - 128) * u / 8;
             idealY[column][row] = centerY + (idealY[column][row] - 128) * u / 8;
         }
+
+    double share = 0;
+    noIsolatedModules = !isolatedInkShare(*this, share);
+    if (!noIsolatedModules) {
+        // The hexagon's flat width over the module pitch: its area's share
+        // of the cell is the square of it.
+        const double d = std::sqrt(share);
+        printGrowth = d <= 0.866 ? (d - 0.866) / 0.1244 : (d - 0.866) / 0.1087;
+    }
+
     if (setCodeArea != nullptr) {
         const MyFloatPoint p0 = GetUpperLeftBoundingPoint(), p1 = GetLowerRightBoundingPoint();
         setCodeArea(int(p0.x), int(p0.y), int(p1.x - p0.x), int(p1.y - p0.y), 1);

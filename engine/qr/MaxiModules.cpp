@@ -304,13 +304,19 @@ void MaxiDecoder::makecharstreams()
                                                      : (k & 1) == 0 ? secondaryEven[(k - 20) / 2]
                                                                     : secondaryOdd[(k - 21) / 2]);
 
+    // Each module's distance from the symbol's own mid-level. The finder's
+    // threshold lies midway between ink and paper, but blur leaves the
+    // symbol's darkest modules lighter than ink (the light gaps between the
+    // hexagons mix in) and its modules spread about the middle of what they
+    // reach: against the finder's threshold a clean symbol blurred to a
+    // third of a module grades F.
     const int range = rmax - rmin;
+    const double middle = (rmax + rmin) / 2.0;
     for (int k = 0; k < MAXI_CODEWORDS; ++k) {
         int lowest = 4;
         for (int i = 1; i <= 6; ++i) {
             const int b = 6 * k + i;
-            const double m =
-                range > 0 ? 2.0 * std::abs(moduleGrey[bitColumn[b]][bitRow[b]] - threshold) / range : 0.0;
+            const double m = range > 0 ? 2.0 * std::abs(moduleGrey[bitColumn[b]][bitRow[b]] - middle) / range : 0.0;
             const int grade = m >= 0.5 ? 4 : m >= 0.4 ? 3 : m >= 0.3 ? 2 : m >= 0.2 ? 1 : 0;
             lowest = std::min(lowest, grade);
         }

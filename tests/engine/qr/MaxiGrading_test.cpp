@@ -202,26 +202,56 @@ TEST_F(MaxiGrading, HalfBeyondCorrectionIsNoDecodeAndGradesF)
 TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
 {
     // g worked from zint's drawing: hexagons one pitch from corner to corner
-    // (flat width sqrt(3)/2 = 0.8660), the outer ring 8.2155 pitches across
-    // its middle and 0.7845 wide (inner diameter 7.4309). Grown by e, a
-    // hexagon is 0.8660 + e wide and the finder unit (7.4309 - e) / 6.4;
-    // d = (0.8660 + e) / (0.88 unit), g = (d - 0.866) / 0.1087 above 0.866,
-    // (d - 0.866) / 0.1244 below:
-    //   e +0.07: d 0.9248, g 0.541 (B);  +0.09: 0.9471, 0.746 (C);
-    //   +0.105: 0.9640, 0.901 (D);  +0.14: 1.0035, 1.265 (F);
-    //   -0.06: 0.7825, -0.671 (B).
+    // (flat width sqrt(3)/2 = 0.8660 of the pitch). Grown by e, a hexagon is
+    // 0.8660 + e wide: d = 0.8660 + e, g = (d - 0.866) / 0.1087 above 0.866,
+    // (d - 0.866) / 0.1244 below, each in the middle of its band:
+    //   e +0.06: g 0.552 (B);  +0.08: 0.736 (C);  +0.095: 0.874 (D);
+    //   +0.14: 1.288 (F);  -0.075: -0.603 (B).
     const struct {
         double growth, g;
         int grade;
-    } cases[] = {{0.07, 0.541, 3}, {0.09, 0.746, 2}, {0.105, 0.901, 1}, {0.14, 1.265, 0}, {-0.06, -0.671, 3}};
+    } cases[] = {{0.06, 0.552, 3}, {0.08, 0.736, 2}, {0.095, 0.874, 1}, {0.14, 1.288, 0}, {-0.075, -0.603, 3}};
     for (const auto &c : cases) {
         frame.printGrowth = c.growth;
         ASSERT_EQ(Run(), 1) << c.growth;
         ASSERT_FALSE(maxiDecoder->noIsolatedModules);
-        // The finder unit from the rings' edges and the hexagons' dark area
-        // to a fraction of a pixel: g within 0.03.
-        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.03) << c.growth;
+        // The hexagons' ink to a fraction of a pixel: d within 0.8 % of
+        // the pitch.
+        EXPECT_NEAR(maxiDecoder->printGrowth, c.g, 0.07) << c.growth;
         EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], c.grade) << c.growth;
+    }
+}
+
+// Clean symbols of 5 to 16 pixels a module, turned, blurred by a camera up
+// to 0.35 of the pitch. Blur moves the hexagons' ink but makes none, and the
+// rings are drawn through the bull's eye's own centre and diameter, so
+// print growth and ring continuity grade A; up to 0.3 of the pitch the
+// symbol grades C or better overall. A print grown by 0.14 of a module
+// (hexagons 1.006 of the pitch wide, g 1.29 when sharp) grades worse in
+// print growth under the same blur.
+TEST_F(MaxiGrading, BlurredCleanSymbolsGradeAInPrintGrowthAndRingContinuity)
+{
+    const struct {
+        double pixels, degrees, blur, growth;
+    } cases[] = {{5, 0, 0.35, 0},  {5, 45, 0.2, 0},  {6, 80, 0.3, 0},   {8, 20, 0.3, 0},     {10, 20, 0.2, 0},
+                 {10, 60, 0.35, 0}, {12, 80, 0.1, 0}, {16, 35, 0.35, 0}, {10, 20, 0.2, 0.14}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixels << " px, " << c.degrees << " degrees, blur " << c.blur
+                                          << ", growth " << c.growth);
+        frame.pixelsPerModule = c.pixels;
+        frame.angleDeg = c.degrees;
+        frame.blurSigma = c.blur * c.pixels;
+        frame.printGrowth = c.growth;
+        ASSERT_EQ(Run(), 1);
+        EXPECT_EQ(grades()[MAXI_RING_CONTINUITY], 4);
+        if (c.growth > 0) {
+            EXPECT_LE(grades()[MAXI_PRINT_GROWTH], 2);
+            continue;
+        }
+        EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], 4);
+        if (c.blur <= 0.3) {
+            EXPECT_GE(grades()[MAXI_OVERALL], 2);
+        }
     }
 }
 
@@ -519,7 +549,7 @@ TEST_F(MaxiGradeRules, GridNonUniformityAgainstCentresSetByHand)
     EXPECT_EQ(d->grades[MAXI_GNU], 1);
 }
 
-TEST_F(MaxiGradeRules, RingWalksAndGrowthFillsStopAtTheImageEdges)
+TEST_F(MaxiGradeRules, RingWalksStopAtTheImageEdges)
 {
     // A plain light image with the centre two pixels from its corner: the
     // walks run off the image at once, and the circles lie mostly outside.
@@ -536,15 +566,6 @@ TEST_F(MaxiGradeRules, RingWalksAndGrowthFillsStopAtTheImageEdges)
     EXPECT_EQ(d->ringGrowth, 0.0);
     // Every sampled pixel of a circle expected dark is light.
     EXPECT_EQ(d->ringError, 1.0);
-
-    // A dark growth image: the fill from a corner stops at its count.
-    std::memset(d->growthImage, 0, sizeof d->growthImage);
-    int count = 0;
-    d->tick(0, 511, count);
-    EXPECT_EQ(count, 200);
-    count = 0;
-    d->tick(512, 0, count);
-    EXPECT_EQ(count, 0);
 }
 
 }  // namespace
