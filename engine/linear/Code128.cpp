@@ -497,10 +497,20 @@ int single_char_c128(uint32_t *p, int reverse, int record)
     const uint32_t b3 = e[0] + e[2] + e[4];
     const uint32_t m = uint32_t(lint_div(int(kModules * b3), int(s)));
     const uint32_t n = 100u * (c128_bar_info.v[value] & 15u);
-    const uint32_t dev = m < n ? n - (1100u * (b3 + 3) + s / 2) / s : (1100u * (b3 - 3) + s / 2) / s - n;
+    // Hundredths of a module the bars lie from the value's bar total beyond
+    // three width units of slack; negative inside the slack.
+    const int64_t dev = m < n ? int64_t(n) - (1100 * (int64_t(b3) + 3) + s / 2) / s
+                              : (1100 * (int64_t(b3) - 3) + s / 2) / s - int64_t(n);
     uint32_t d = edge;
-    if (currentSystemSetup->NegativeMode() == 0 && dev >= 7 && dev <= 175) {
-        const uint32_t bar = (175 - dev) * 100 / 175;
+    if (currentSystemSetup->NegativeMode() == 0 && dev >= 7) {
+        // The bars of every character total an even number of modules: bars
+        // 1.75 modules off the value's total belong to another character, one
+        // whose edge distances were misread. Two such misreads in a scan can
+        // meet the check character, as a '3' read as '7' beside a check
+        // character read as the one '7' asks.
+        if (dev > 175)
+            return kInvalid;
+        const uint32_t bar = uint32_t(175 - dev) * 100 / 175;
         if (bar < d)
             d = bar;
     }

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/DataBar.h"
 #include "engine/linear/Gs1BitFields.h"
+#include "engine/linear/Gs1ElementStrings.h"
 #include "engine/linear/RowTilt.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -300,16 +302,23 @@ int dcdSegments(char *out)
         putBits(bits, count, 12, static_cast<uint32_t>(votesE[type_in_row(row, a)].bestChr));
         count += 12;
     }
-    if (!dcdEBits(bits, count, method, out)) {
-        init14E();
-        return 0;
+    // The check covers the segments, not what they mean: bits read with a
+    // latch where their encoder put none decode into characters that are no
+    // element strings, and such a text is no decode. Some encoders take an
+    // FNC1 in alphanumeric or ISO/IEC 646 mode for no latch and write the
+    // numeric latch after it; their symbols read whole the second way.
+    for (bool fnc1Latches : {true, false}) {
+        if (dcdEBits(bits, count, method, out, fnc1Latches) &&
+            gs1_element_strings(reinterpret_cast<const unsigned char *>(out), static_cast<int>(std::strlen(out))))
+            return supplementFlag != 0 ? 2 : 1;
     }
-    return supplementFlag != 0 ? 2 : 1;
+    init14E();
+    return 0;
 }
 
 }  // namespace
 
-int dcdEBits(const uint16_t *bits, int count, int type, char *out)
+int dcdEBits(const uint16_t *bits, int count, int type, char *out, bool fnc1Latches)
 {
     // A GTIN's 10-bit groups each hold three digits.
     const int gtinAt = type == 1 ? 4 : 0;
@@ -369,7 +378,7 @@ int dcdEBits(const uint16_t *bits, int count, int type, char *out)
     }
     for (int k = 0; k < len; ++k)
         gs1_fnc1_marks[k] = 0;
-    return dcdBits(bits, from, count, text + len, 1, len);
+    return dcdBits(bits, from, count, text + len, 1, len, fnc1Latches);
 }
 
 int dcd14E(const uint32_t *positions, int count, char *out)

@@ -30,7 +30,8 @@ void save_good_rsse_decode();
 void clear_decoded_rsse();
 // The decoded text of the 12-bit segments of bits (count bits) for the
 // encodation method type; 1, or 0 when the bits hold no valid data.
-int dcdEBits(const uint16_t *bits, int count, int type, char *out);
+// fnc1Latches as for dcdBits.
+int dcdEBits(const uint16_t *bits, int count, int type, char *out, bool fnc1Latches = true);
 
 // Geometry of the last good decode.
 int NumESegments();

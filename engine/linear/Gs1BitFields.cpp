@@ -40,6 +40,8 @@ struct Reader {
     int len;
     int offset;
     bool overflow;
+    // An FNC1 read in alphanumeric or ISO/IEC 646 mode latches to numeric.
+    bool fnc1Latches;
 
     int left() const { return end - pos; }
     uint32_t peek(int n) const { return getBits(buffer, pos, n); }
@@ -121,7 +123,7 @@ int alphanumeric_step(Reader &r)
         const uint32_t v = r.take(5);
         if (v == 15) {
             r.put(kFnc1, true);
-            return kNumeric;
+            return r.fnc1Latches ? kNumeric : kAlphanumeric;
         }
         r.put(static_cast<unsigned char>(v + 43));
         return kAlphanumeric;
@@ -168,7 +170,7 @@ int iso646_step(Reader &r)
         const uint32_t v = r.take(5);
         if (v == 15) {
             r.put(kFnc1, true);
-            return kNumeric;
+            return r.fnc1Latches ? kNumeric : kIso646;
         }
         r.put(static_cast<unsigned char>(v + 43));
         return kIso646;
@@ -387,15 +389,15 @@ void putBits(uint16_t *buffer, int position, int n, uint32_t value)
     }
 }
 
-int dcdBits(const uint16_t *buffer, int start, int end, char *out, int mode, int offset)
+int dcdBits(const uint16_t *buffer, int start, int end, char *out, int mode, int offset, bool fnc1Latches)
 {
-    Reader r{buffer, start, end, out, 0, offset, false};
+    Reader r{buffer, start, end, out, 0, offset, false, fnc1Latches};
     return run_modes(r, mode);
 }
 
 int dcdCCBits(const uint16_t *buffer, int end, char *out)
 {
-    Reader r{buffer, 0, end, out, 0, 0, false};
+    Reader r{buffer, 0, end, out, 0, 0, false, true};
     const uint32_t method = r.peek(2);
     int mode;
     if (method < 2) {

@@ -35,8 +35,9 @@ void putBits(uint16_t *buffer, int position, int n, uint32_t value);
 // alphanumeric, 3 ISO/IEC 646) appended to out, which holds offset
 // characters already; returns 1, or 0 after an encodation error. out must
 // hold GS1_TEXT_LEN characters; the text is ended with a NUL and a trailing
-// FNC1 dropped.
-int dcdBits(const uint16_t *buffer, int start, int end, char *out, int mode, int offset);
+// FNC1 dropped. An FNC1 in alphanumeric or ISO/IEC 646 mode latches to
+// numeric; with fnc1Latches false the mode stays, as some encoders assume.
+int dcdBits(const uint16_t *buffer, int start, int end, char *out, int mode, int offset, bool fnc1Latches = true);
 // The data bits of a composite component (end bits) into out.
 int dcdCCBits(const uint16_t *buffer, int end, char *out);
 // Appends four 10-bit groups from position ("%03d" each) and the GS1 check

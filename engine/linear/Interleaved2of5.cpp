@@ -27,6 +27,8 @@ constexpr int kDigitElements = 5;
 constexpr int kStartElements = 4;
 constexpr int kStopElements = 3;
 constexpr int kMarginMultiple = 6;
+// Digits of the symbols that must stand clear of other marks.
+constexpr int kShortDigits = 4;
 constexpr uint8_t kNone = 255;
 
 // Digit by the 5-bit mask of its wide elements, bit i for element i + 1 in
@@ -250,6 +252,56 @@ void set_quiet_zone_units()
     right_narrow_unit6 = unit6;
 }
 
+// A zone passes when it is wider than 9.5 narrow modules.
+bool zone_holds(long margin, long unit6)
+{
+    return 12 * margin > 19 * unit6;
+}
+
+// The darkest and lightest samples from `from` to `to` (samples).
+void sample_range(long from, long to, int &darkest, int &lightest)
+{
+    darkest = 255;
+    lightest = 0;
+    for (long i = from; i < to && i < REAL_SAMPLES_LEN; ++i) {
+        darkest = std::min(darkest, int(real_samples[i]));
+        lightest = std::max(lightest, int(real_samples[i]));
+    }
+}
+
+// A symbol of one or two pairs is what a few bars of another symbol or of
+// print form most easily: it counts only with both quiet zones whole on the
+// line, 9.5 narrow modules from its first and its last bar, each one light
+// element with no sample in it as dark as halfway from the symbol's
+// spaces to its bars (a faint bar that the digitiser let pass). The module
+// next to each outer bar is left to its blurred edge.
+bool short_symbol_stands_clear()
+{
+    if (num_chars > kShortDigits)
+        return true;
+    const long unit6 = left_narrow_unit6;
+    if (qmglobal_left < load_buf || qmglobal_right >= load_buf + data_len)
+        return false;
+    if (!zone_holds(long(*qmglobal_left), unit6) || !zone_holds(long(*qmglobal_right), unit6))
+        return false;
+    const long zone = 19 * unit6 / 192;
+    const long module = unit6 / 96;
+    const long firstBar = symbol_first_bar_sample();
+    const long lastBar = symbol_last_bar_sample();
+    if (firstBar - zone < 0 || lastBar + zone > long(sample_len))
+        return false;
+    int dark = 0;
+    int light = 0;
+    sample_range(firstBar, lastBar, dark, light);
+    const int middle = (dark + light) / 2;
+    int before = 0;
+    int after = 0;
+    int unused = 0;
+    sample_range(firstBar - zone, firstBar - module, before, unused);
+    sample_range(lastBar + module, lastBar + zone, after, unused);
+    return before > middle && after > middle;
+}
+
 // The two calls of a pair: the first reads the elements from its first bar
 // and moves one element on, the second the others and moves to the next
 // pair. The pair's first element, or null when its ten elements do not end
@@ -433,6 +485,8 @@ int i25_stop(uint32_t *p, int)
     if (!end_pattern_fits(p) || end_after_last_pair(p) < 0)
         return 0;
     set_quiet_zone_units();
+    if (!short_symbol_stands_clear())
+        return 0;
     set_trad_valid(1);
     return 1;
 }
@@ -494,8 +548,12 @@ int i25_stop_oldansi(uint32_t *p, int)
         sim_char_decodability = 0;
         return 0;
     }
-    sim_char_decodability = static_cast<uint16_t>(result);
     set_quiet_zone_units();
+    if (!short_symbol_stands_clear()) {
+        sim_char_decodability = 0;
+        return 0;
+    }
+    sim_char_decodability = static_cast<uint16_t>(result);
     set_trad_valid(1);
     i25_trad_els();
     return 1;
@@ -519,8 +577,8 @@ int i25_qz(int side)
     const long r6 = right_narrow_unit6;
     const long leftMargin = qmglobal_left >= load_buf ? long(*qmglobal_left) : 0;
     const long rightMargin = qmglobal_right < load_buf + data_len ? long(*qmglobal_right) : 0;
-    bool leftPass = 12 * leftMargin > 19 * l6;
-    bool rightPass = 12 * rightMargin > 19 * r6;
+    bool leftPass = zone_holds(leftMargin, l6);
+    bool rightPass = zone_holds(rightMargin, r6);
 
     const int firstBar = symbol_first_bar_sample();
     const int lastBar = symbol_last_bar_sample();

@@ -180,6 +180,193 @@ TEST(QmverifyDataBar, SwitchedOffDataBarDecodesNothing)
     EXPECT_EQ(l.decoded, 0);
 }
 
+// DataBar Expanded symbols of chosen bits, as an encoder other than libzint
+// may write them (ISO/IEC 24724): the 12-bit values go into characters of
+// 17 modules, four odd and four even elements counted from the character's
+// outer end, and the check character takes 211 x (segments - 4) plus the
+// sum, modulo 211, of every data character's elements weighted by its place.
+namespace expanded {
+
+int Combins(int n, int r)
+{
+    if (r < 0 || r > n)
+        return 0;
+    long long c = 1;
+    for (int k = 1; k <= r; ++k)
+        c = c * (n - r + k) / k;
+    return int(c);
+}
+
+// The widths of `elements` elements over n modules, none wider than
+// maxWidth, with the value val among them (the standard's getRSSwidths).
+std::vector<int> RssWidths(int val, int n, int elements, int maxWidth, bool noNarrow)
+{
+    std::vector<int> widths(static_cast<size_t>(elements), 0);
+    int narrowMask = 0;
+    for (int bar = 0; bar < elements - 1; ++bar) {
+        int width = 1;
+        narrowMask |= 1 << bar;
+        int subVal = 0;
+        for (;;) {
+            subVal = Combins(n - width - 1, elements - bar - 2);
+            if (!noNarrow && narrowMask == 0 && n - width - (elements - bar - 1) >= elements - bar - 1)
+                subVal -= Combins(n - width - (elements - bar), elements - bar - 2);
+            if (elements - bar - 1 > 1) {
+                int lessVal = 0;
+                for (int widest = n - width - (elements - bar - 2); widest > maxWidth; --widest)
+                    lessVal += Combins(n - width - widest - 1, elements - bar - 3);
+                subVal -= lessVal * (elements - 1 - bar);
+            } else if (n - width > maxWidth) {
+                --subVal;
+            }
+            val -= subVal;
+            if (val < 0)
+                break;
+            ++width;
+            narrowMask &= ~(1 << bar);
+        }
+        val += subVal;
+        n -= width;
+        widths[size_t(bar)] = width;
+    }
+    widths[size_t(elements - 1)] = n;
+    return widths;
+}
+
+// Odd modules, widest odd, even modules, widest even, even combinations and
+// the first value of each group.
+constexpr int kGroups[5][6] = {
+    {12, 7, 5, 2, 4, 0}, {10, 5, 7, 4, 20, 348}, {8, 4, 9, 5, 52, 1388}, {6, 3, 11, 6, 104, 2948}, {4, 1, 13, 8, 204, 3988},
+};
+// Weight of each place's first element; element j weighs it x 3^j.
+constexpr int kWeights[24] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
+                              16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
+// The finder sequences by symbol size, 2 x finder + 1 for its second form.
+const std::vector<std::vector<int>> kSequences = {
+    {0, 1},          {0, 3, 2},          {0, 5, 2, 7},          {0, 9, 2, 7, 4},          {0, 9, 2, 7, 6, 11},
+    {0, 9, 2, 7, 8, 11, 10}, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 9, 8}, {0, 1, 2, 3, 4, 5, 6, 9, 10, 11},
+    {0, 1, 2, 3, 4, 7, 6, 9, 8, 11, 10},
+};
+
+std::vector<int> CharacterElements(int value)
+{
+    int g = 4;
+    while (value < kGroups[g][5])
+        --g;
+    const int *group = kGroups[g];
+    const int v = value - group[5];
+    const std::vector<int> odd = RssWidths(v / group[4], group[0], 4, group[1], false);
+    const std::vector<int> even = RssWidths(v % group[4], group[2], 4, group[3], true);
+    return {odd[0], even[0], odd[1], even[1], odd[2], even[2], odd[3], even[3]};
+}
+
+// The symbol libzint draws for layoutData, whose characters become those of
+// bits (12 bits a data character, as many as it has).
+qmtest::Symbol OfBits(const std::string &layoutData, const std::string &bits)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DBAR_EXP;
+    spec.data = layoutData;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    qmtest::Piece &piece = symbol.pieces.at(0);
+
+    std::vector<int> values;
+    for (size_t at = 0; at + 12 <= bits.size(); at += 12)
+        values.push_back(std::stoi(bits.substr(at, 12), nullptr, 2));
+    const int segments = int(values.size()) + 1;
+    const std::vector<int> &sequence = kSequences.at(size_t(segments - 3) / 2);
+    std::vector<std::vector<int>> characters = {{}};
+    int sum = 0;
+    for (int a = 1; a < segments; ++a) {
+        characters.push_back(CharacterElements(values[size_t(a - 1)]));
+        int weight = kWeights[a % 2 + 2 * sequence[size_t(a / 2)]];
+        for (int e : characters.back()) {
+            sum += e * weight;
+            weight = weight * 3 % 211;
+        }
+    }
+    characters[0] = CharacterElements(211 * (segments - 4) + sum % 211);
+
+    // The left guard is a light and a dark module; each pair of characters
+    // and its finder take 49 modules, the finder the 15 after the first.
+    int origin = 0;
+    while (!piece.at(0, origin).dark)
+        ++origin;
+    --origin;
+    for (int a = 0; a < segments; ++a) {
+        const bool first = a % 2 == 0;
+        std::vector<int> elements = characters[size_t(a)];
+        if (!first)
+            std::reverse(elements.begin(), elements.end());
+        int column = origin + 2 + 49 * (a / 2) + (first ? 0 : 32);
+        bool dark = piece.at(0, column).dark;
+        for (int e : elements) {
+            for (int k = 0; k < e; ++k)
+                piece.modules.at(size_t(column++)).dark = dark;
+            dark = !dark;
+        }
+    }
+    symbol.shapes.clear();
+    for (int c = 0; c < piece.cols; ++c) {
+        if (!piece.at(0, c).dark || (c > 0 && piece.at(0, c - 1).dark))
+            continue;
+        qmtest::Shape bar = piece.at(0, c).cell;
+        for (int d = c + 1; d < piece.cols && piece.at(0, d).dark; ++d)
+            bar.width += piece.at(0, d).cell.width;
+        symbol.shapes.push_back(bar);
+    }
+    return symbol;
+}
+
+bool SameModules(const qmtest::Symbol &a, const qmtest::Symbol &b)
+{
+    const qmtest::Piece &p = a.pieces.at(0);
+    const qmtest::Piece &q = b.pieces.at(0);
+    if (p.cols != q.cols)
+        return false;
+    for (int c = 0; c < p.cols; ++c)
+        if (p.at(0, c).dark != q.at(0, c).dark)
+            return false;
+    return true;
+}
+
+}  // namespace expanded
+
+// Method 1 (header 0, 1 and the variable-length field 10 of nine segments),
+// the GTIN 98898765432106 as 9 and 889 876 543 210, then general purpose:
+// "10" (0010011), the latch to alphanumeric (0000), "A", "B", FNC1 (01111)
+// and "21" (0011111), "12" (0010101). libzint writes no latch after the
+// FNC1, which latches to numeric; an encoder that takes the FNC1 for none
+// writes the numeric latch 000 there, and the three bits more fit the pad.
+// Read the standard way that symbol's tail is a second FNC1 and "607"
+// ("...10AB", FNC1, FNC1, "607"): no element strings. It reads whole, as
+// its encoder meant it, or not at all.
+TEST(QmverifyDataBar, ExpandedWhoseEncoderWroteANumericLatchAfterAnFnc1ReadsWhole)
+{
+    const std::string layout = "[01]98898765432106[10]AB[21]12";
+    const std::string head = "0110" "1001" "1101111001" "1101101100" "1000011111" "0011010010"
+                             "0010011" "0000" "100000" "100001" "01111";
+    const std::string tail = "0011111" "0010101";
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_DBAR_EXP;
+    spec.data = layout;
+    spec.inputMode = GS1_MODE;
+    spec.quietZones = true;
+    ASSERT_TRUE(expanded::SameModules(expanded::OfBits(layout, head + tail + "000000"), qmtest::encodeSymbol(spec)));
+
+    const qmtest::Symbol latched = expanded::OfBits(layout, head + "000" + tail + "000");
+    qmtest::TempDir dir;
+    for (const View &v : {View{3, 0}, View{3, 180}, View{5, 0}}) {
+        SCOPED_TRACE(std::to_string(int(v.pixelsPerModule)) + " px, " + std::to_string(int(v.angle)) + " deg");
+        const Line l = qmtest::verify_frame(Render(latched, v), kOptions, dir);
+        EXPECT_EQ(l.decoded, 1);
+        EXPECT_EQ(l.code, 14);
+        EXPECT_EQ(l.data, "019889876543210610AB\\x812112");
+    }
+}
+
 // The reports of a DataBar verification: print.txt and report.xml left in
 // the working folder by one qmverify run.
 struct Reports {

@@ -199,6 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"\\x810179238999148414172902133103150004"},
                  false},
+        // Two pixels a module, turned -7 degrees and blurred: on one line
+        // after another the last "3" reads as "7" and the check character 66
+        // as 31, the check that "7" asks, "...10ABC127"; the bars of both
+        // total what their own characters' do.
+        RuleCase{"Gs1128WhoseTwoMisreadCharactersMeetTheCheck",
+                 [] {
+                     return Drawn({"-b", "16", "-d", "[01]09501101530003[10]ABC123", "--quiet", "--ppm", "2",
+                                   "--centre", "574.17,386.54", "--angle", "-7", "--noise", "3", "--seed", "531",
+                                   "--blur", "0.7"});
+                 },
+                 {"\\x81010950110153000310ABC123"},
+                 false},
         // Blurred at a low wide-to-narrow ratio: a digit's narrow bars pass
         // for wide while its wide space stands as wide as they are, and 5
         // and 4 read as ":" and "+".

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -210,6 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
                               qmtest::renderFrame(encode(BARCODE_CODE128, "90049004"), look(2, 0, 1.5, 3)));
                       },
                       "--set I25Alg=1", 0, ""},
+        // A four-digit ITF "9004" at 3 pixels a module with the bars of a
+        // Code 128 too small to read 8 of its modules before it: "9004",
+        // its left quiet zone failing the grade.
+        WrongDataCase{"ItfWithACode128InItsQuietZone",
+                      [] {
+                          return qmtest::renderCommand(qmtest::parseRenderCommand(
+                              {"-b", "3", "-d", "9004", "--ppm", "3", "--centre", "640,480", "--add", "-b", "20", "-d",
+                               "FGGQ6D1", "--ppm", "1.3", "--height", "130", "--centre", "475.7,480", "--blur", "0.8"}));
+                      },
+                      "", 0, ""},
         // Pharmacode 131070 (sixteen wide bars) turned 140 degrees, 6 pixels a
         // module, on dark 15 and light 163: "F:8190 R:8190", the twelve bars
         // lines cut between its long sides. No line crosses it whole.

@@ -181,9 +181,9 @@ TEST_F(FrameworkTest, QuietZoneOfTenNarrowSpacesPassesAndOneSampleLessFails) {
 }
 
 TEST_F(FrameworkTest, QuietZoneMeasuresTheSymbolsExtremesAndWidensTheWindow) {
-    std::memset(real_samples, 100, sizeof real_samples);
     Scan(Toy(), 10 * kNarrow);
     ASSERT_EQ(simple_main(load_buf), 5);
+    std::memset(real_samples, 100, sizeof real_samples);
     const int firstBar = symbol_first_bar_sample();
     real_samples[firstBar + 3] = 30;
     real_samples[2] = 0;  // outside the window

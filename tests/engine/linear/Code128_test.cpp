@@ -272,6 +272,40 @@ TEST_F(Code128Test, PerturbedEdgesLowerTheDecodabilityThenBreakTheCharacter) {
     EXPECT_EQ(DecodeC128(), "");
 }
 
+// Start B, "1" (17), "2" (18), "7" (23: 3 1 2 1 3 1, bars 8 modules), check
+// (104 + 17 + 2 x 18 + 3 x 23) mod 103 = 20. Each bar of the "7" grows by w
+// units into the space after it, so that its edge distances stay 4 3 3 4
+// modules and its width 704 units. Its bars then total 512 + 3w units, which
+// the bar check takes in hundredths of a module, three units of slack
+// towards the nominal 800: at w = -32 (6.5 modules, as a "3" of 2 2 1 1 3 2
+// may measure where blur moved two of its edges) 800 - (1100 x 419 + 352) /
+// 704 = 145, which caps the character at (175 - 145) x 100 / 175 = 17; at
+// w = -40 800 - (1100 x 395 + 352) / 704 = 183 and at w = 40
+// (1100 x 629 + 352) / 704 - 800 = 183, past the 1.75 modules by which a
+// character's even bar total may be missed: those bars are another
+// character's, whose edges were misread, and the scan is no decode.
+TEST_F(Code128Test, BarsOffTheirValuesTotalByMoreThanOneAndThreeQuarterModulesAreNoCharacter) {
+    const struct {
+        int move;
+        const char *text;
+        int decodability;
+    } cases[] = {{0, "127", 100}, {-32, "127", 17}, {-40, "", 0}, {40, "", 0}};
+    for (const auto &c : cases) {
+        std::vector<uint32_t> w = SymbolOfValues(C128_START_B, {17, 18, 23});
+        ASSERT_EQ(SymbolOfValues(C128_START_B, {17, 18, 23}, 20), w);
+        // The "7" is the fourth character: elements 18 to 23.
+        for (int bar = 18; bar < 24; bar += 2) {
+            w[size_t(bar)] = uint32_t(int(w[size_t(bar)]) + c.move);
+            w[size_t(bar + 1)] = uint32_t(int(w[size_t(bar + 1)]) - c.move);
+        }
+        Scan(w, kQuiet);
+        EXPECT_EQ(DecodeC128(), c.text) << c.move;
+        if (c.text[0] != '\0') {
+            EXPECT_EQ(simple_decodability(), c.decodability) << c.move;
+        }
+    }
+}
+
 // GS1-128 "[10]ABC": Start B, FNC1, "1" (17), "0" (16), "A" (33), "B" (34),
 // "C" (35), check 79 ((104 + 102 + 2 x 17 + 3 x 16 + 4 x 33 + 5 x 34 + 6 x 35)
 // mod 103 = 800 mod 103) and the stop. ISO/IEC 15417's reference decode

@@ -29,11 +29,11 @@ Bits Make(const std::string &pattern)
     return b;
 }
 
-std::string Ebits(const std::string &pattern, int method)
+std::string Ebits(const std::string &pattern, int method, bool fnc1Latches = true)
 {
     const Bits b = Make(pattern);
     char out[GS1_TEXT_LEN] = {};
-    if (dcdEBits(b.words, b.count, method, out) == 0)
+    if (dcdEBits(b.words, b.count, method, out, fnc1Latches) == 0)
         return "refused";
     return out;
 }
@@ -135,6 +135,22 @@ TEST(Gs1BitFields, FiveBitsLeftInAlphanumericGiveOneCharacter)
     EXPECT_EQ(Ebits("0000 01111", 0), ":");
     // A value below 5 writes nothing.
     EXPECT_EQ(Ebits("0000 00100", 0), "");
+}
+
+// "10", alphanumeric "A", FNC1 and, as an encoder writes it that takes the
+// FNC1 for no latch, the latch to numeric (000) before "21" (8 + 11 x 2 + 1
+// = 31) and "12" (21). Read the standard way the FNC1 latched to numeric
+// already, and 0000 011 latches to alphanumeric, where 01111 is a second
+// FNC1 back to numeric and 1001010 (74) reads "60"; read with the mode
+// kept, the text the encoder meant. The same in ISO/IEC 646 mode (latched
+// from alphanumeric by 00100) after "a" (1011010: 90 + 7), where the FNC1
+// is 01111 too.
+TEST(Gs1BitFields, AnFnc1ThatKeepsItsModeIsReadOnlyWhenAsked)
+{
+    const std::string tail = " 01111 000 0011111 0010101";
+    EXPECT_EQ(Ebits("0010011 0000 100000" + tail, 0), "10A\x81\x81" "60");
+    EXPECT_EQ(Ebits("0010011 0000 100000" + tail, 0, false), "10A\x81" "2112");
+    EXPECT_EQ(Ebits("0010011 0000 00100 1011010" + tail, 0, false), "10a\x81" "2112");
 }
 
 TEST(Gs1BitFields, Iso646CarriesLowerCaseAndPunctuation)

@@ -193,6 +193,46 @@ TEST_F(ItfTest, QuietZoneOfNineAndAHalfNarrowModulesFails)
     EXPECT_EQ(i25_qz_size(0), 10);
 }
 
+// Two pairs or fewer read only between quiet zones of more than 9.5 narrow
+// modules (1216 units against the start pattern's 768 for six), each a light
+// element whose samples, 20 in the bars and 220 in the spaces, stay lighter
+// than halfway (120) from one module off the outer bar to 9.5 modules
+// (76 samples) out: a faint bar of 100 five modules before the first bar
+// is a mark in the zone, one of 140 is not. Three pairs read with the
+// zones the grade finds short.
+TEST_F(ItfTest, ShortSymbolsReadOnlyBetweenWholeLightQuietZones)
+{
+    const struct {
+        const char *digits;
+        uint32_t left;
+        uint32_t right;
+        int faintBar;
+        bool reads;
+    } cases[] = {
+        {"1234", 1217, 1217, 0, true},   {"1234", 1216, 1280, 0, false}, {"1234", 1280, 1216, 0, false},
+        {"47", 1216, 1216, 0, false},    {"47", 1280, 1280, 0, true},    {"1234", 1280, 1280, 100, false},
+        {"1234", 1280, 1280, 140, true}, {"123456", 1216, 1216, 0, true},
+    };
+    for (const auto &c : cases) {
+        for (bool fiveWidest : {false, true}) {
+            for (bool reversed : {false, true}) {
+                UseFiveWidest(fiveWidest);
+                const std::vector<uint32_t> w = PatternWidths(ItfPattern(c.digits));
+                Scan(reversed ? Reversed(w) : w, c.left, c.right);
+                if (c.faintBar != 0) {
+                    // The scan's lead and its bar are 3200 and 160 units.
+                    const uint32_t firstBar = (3200 + 160 + c.left) / 16;
+                    for (uint32_t s = firstBar - 42; s < firstBar - 38; ++s)
+                        real_samples[s] = static_cast<unsigned char>(c.faintBar);
+                }
+                EXPECT_EQ(Decode(), c.reads ? c.digits : "")
+                    << c.digits << " " << c.left << " " << c.right << " " << c.faintBar << " " << fiveWidest << " "
+                    << reversed;
+            }
+        }
+    }
+}
+
 // The unit of the quiet zones is measured on the start pattern: its second
 // and third elements, from the first bar's trailing edge to the second's,
 // are two narrow modules. Blur widens the narrow elements of the pairs

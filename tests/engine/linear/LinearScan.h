@@ -65,19 +65,29 @@ inline std::vector<uint32_t> Reversed(std::vector<uint32_t> w)
     return w;
 }
 
+// Light and dark sample levels of a loaded scan.
+constexpr unsigned char kLightSample = 220;
+constexpr unsigned char kDarkSample = 20;
+
 // Makes the widths the current scan's elements, with their edges and the
-// samples they span.
+// samples they span: the first element and every second after it light, the
+// others dark.
 inline void LoadScan(const std::vector<uint32_t> &w)
 {
     load_buf = deltarray + 1;
     uint32_t sum = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         load_buf[i] = w[i];
+        const uint32_t from = sum / 16;
         sum += w[i];
         run_count[i] = sum;
+        for (uint32_t s = from; s < sum / 16 && s < uint32_t(REAL_SAMPLES_LEN); ++s)
+            real_samples[s] = i % 2 == 0 ? kLightSample : kDarkSample;
     }
     data_len = static_cast<uint16_t>(w.size());
     sample_len = sum / 16 + 32;
+    for (uint32_t s = sum / 16; s < sample_len && s < uint32_t(REAL_SAMPLES_LEN); ++s)
+        real_samples[s] = kLightSample;
 }
 
 class LinearScanTest : public ::testing::Test {
