@@ -114,7 +114,16 @@ private:
         return QRectF(inViewport.translated(viewport)).toRect();
     }
 
-    static QRect screen() { return QRect(0, 0, kWidth, kHeight); }
+    // The part of the screen that shows the scene: all of it, unless the
+    // view draws a frame over its edges.
+    QRect screen() const
+    {
+        const QRect whole(0, 0, kWidth, kHeight);
+        if (!view)
+            return whole;
+        const QPoint viewport = view->viewport()->mapTo(view, QPoint(0, 0)) + view->geometry().topLeft();
+        return whole & QRect(viewport, view->viewport()->size());
+    }
 
     static QString text(const QRect &r)
     {

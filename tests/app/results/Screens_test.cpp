@@ -7,6 +7,7 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/zltKeyboard.h"
 
@@ -80,11 +81,16 @@ struct Step {
     std::function<bool(QWidget *)> when = {};
 };
 
-// The title a program's message box shows.
-QString titleOf(QWidget *message)
+// Whether the dialog is one of the program's message boxes showing that
+// title and its OK button.
+bool messageReads(QWidget *dialog, const QString &title)
 {
-    auto *title = message->findChild<QLabel *>(QStringLiteral("titleLabel"));
-    return title ? title->text() : QString();
+    auto *message = qobject_cast<MessageDialog *>(dialog);
+    if (!message)
+        return false;
+    auto *shownTitle = message->findChild<QLabel *>(QStringLiteral("titleLabel"), Qt::FindDirectChildrenOnly);
+    auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"), Qt::FindDirectChildrenOnly);
+    return shownTitle && ok && shownTitle->text() == title && ok->isVisible();
 }
 
 // The visible dialog that the condition holds for.
@@ -462,10 +468,8 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
               {{QStringLiteral("update"), [&](QWidget *dialog) {
                     visit([&] { press(dialog, "updateNowButton"); },
                           {{QStringLiteral("update-prompt"), [&](QWidget *prompt) { press(prompt, "okButton"); }},
-                           {QLatin1String(c.name), {}, false, [&](QWidget *shown) {
-                                return titleOf(shown) == title && shown->findChild<QPushButton *>(
-                                                                      QStringLiteral("okButton"))->isVisible();
-                            }}});
+                           {QLatin1String(c.name), {}, false,
+                            [&](QWidget *shown) { return messageReads(shown, title); }}});
                 }}});
     }
 }
