@@ -29,9 +29,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -143,10 +143,9 @@ void MainWindow::updateDetailsLabel()
     gradeTextLabel->setFont(font);
     gradeTextLabel->setAlignment(Qt::AlignCenter);
     dataTextView->setAlignment(Qt::AlignLeft);
-    const QString shownLetter = letter;
     const QSize letterRoom = gradeLetterLabel->contentsRect().size();
     gradeLetterLabel->setFont(largestFitting(gradeLetterLabel->font(), kLetterPoints, [&](const QFont &font) {
-        const QSize glyphs = QFontMetrics(font).tightBoundingRect(shownLetter).size();
+        const QSize glyphs = QFontMetrics(font).tightBoundingRect(letter).size();
         return glyphs.width() <= letterRoom.width() && glyphs.height() <= letterRoom.height();
     }));
     gradeLetterLabel->setAlignment(Qt::AlignCenter);
