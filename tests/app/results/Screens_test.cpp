@@ -11,9 +11,9 @@
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/zltKeyboard.h"
 
+#include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
-#include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 
@@ -102,25 +102,14 @@ QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
     return nullptr;
 }
 
-class ScreensTest : public SimulatedDeviceWindowTest
+class ScreensTest : public DialogWindowTest
 {
 protected:
     void SetUp() override
     {
-        SimulatedDeviceWindowTest::SetUp();
+        DialogWindowTest::SetUp();
         styleAsTheProgram();
         Configuration &config = Configuration::getInstance();
-        const QString working = QString::fromStdString(work.path());
-        set(config.WorkingDir, working);
-        set(config.ConfigDir, working);
-        set(config.CameraLoopInt, 60000);
-        set(config.CameraLoopTimeout, 600);
-        set(config.CameraTimeoutEnabled, false);
-        set(config.BatteryLoopInt, 5000);
-        set(config.LimitVerify, false);
-        set(config.AutoPrint, false);
-        set(config.DebugMode, false);
-        set(config.UseSelectedArea, false);
         set(config.CalibrationRemindMeDays, 0);
         set(config.ResultsListNumRows, 15);
         set(config.ResultsListColumnDisplayMask, 49);
@@ -129,30 +118,16 @@ protected:
         ASSERT_TRUE(job.save());
     }
 
-    void TearDown() override
+    // The main window started as main starts it, and the view that is the
+    // screen.
+    void startScreen()
     {
-        window.reset();
-        settings.restore();
-        SimulatedDeviceWindowTest::TearDown();
-    }
-
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        settings.set(field, value);
-    }
-
-    // The main window shown and started, as main starts it.
-    void startWindow()
-    {
-        window = std::make_unique<MainWindow>();
-        window->show();
+        startWindow();
         ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, 20000));
         QGraphicsProxyWidget *proxy = window->graphicsProxyWidget();
         ASSERT_NE(proxy, nullptr);
         ASSERT_FALSE(proxy->scene()->views().isEmpty());
         view = proxy->scene()->views().first();
-        QCoreApplication::processEvents();
     }
 
     // Checks the window on the screen and saves its screenshot; each page
@@ -239,19 +214,7 @@ protected:
 
     QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
 
-    void store(const QString &id, const QString &xml, int kind)
-    {
-        VerificationDetails made(id, &job, xml, kind);
-        ASSERT_NE(made.result, nullptr) << id.toStdString();
-        const QList<Symbol *> symbols = made.result->getSymbols();
-        for (int i = 0; i < symbols.size(); ++i)
-            symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
-        ASSERT_TRUE(made.Save());
-    }
-
-    qmtest::SettingsGuard settings;
     Job job;
-    std::unique_ptr<MainWindow> window;
     QGraphicsView *view = nullptr;
 };
 
@@ -313,7 +276,7 @@ const std::vector<Stored> &storedResults()
 
 TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
 {
-    startWindow();
+    startScreen();
     inspect(QStringLiteral("main-window"), window.get());
 
     const std::vector<Step> general = {
@@ -367,7 +330,7 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
     // The unit identity at its longest.
     set(Configuration::getInstance().serialNumber, QStringLiteral("SIM-000001-0123456789-ABCDEFGHIJ"));
     set(Configuration::getInstance().assemblyNumber, QStringLiteral("ASM-0001-01"));
-    startWindow();
+    startScreen();
     const auto serviceKey = [&](Qt::Key key) {
         return [this, key] { QTest::keyClick(window.get(), key, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); };
     };
@@ -382,8 +345,8 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
 TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
 {
     for (const Stored &stored : storedResults())
-        store(QString::fromLatin1(stored.id), stored.report().xml, stored.kind);
-    startWindow();
+        qmtest::storeResult(job, QString::fromLatin1(stored.id), stored.report().xml, stored.kind);
+    startScreen();
 
     // The main window with a result of two lines of data.
     const Stored &qr = storedResults()[3];
