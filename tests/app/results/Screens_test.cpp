@@ -142,8 +142,8 @@ protected:
             for (int tab = 0; tab < tabs->count(); ++tab)
                 if (tab != first) {
                     tabs->setCurrentIndex(tab);
-                    checkShown(name + QStringLiteral("-tab-") + tabs->tabText(tab).remove(QLatin1Char('&')).toLower(),
-                               shown);
+                    QString page = tabs->tabText(tab).remove(QLatin1Char('&')).simplified().toLower();
+                    checkShown(name + QStringLiteral("-tab-") + page.replace(QLatin1Char(' '), QLatin1Char('-')), shown);
                 }
             tabs->setCurrentIndex(first);
         }
