@@ -11,4 +11,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   libopencv-core-dev libopencv-imgproc-dev libdc1394-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libzint-dev zint \
   libssl-dev openssl wkhtmltopdf xvfb xauth ghostscript cups-client poppler-utils \
-  libxml2-utils
+  libxml2-utils xdotool

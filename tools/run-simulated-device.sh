@@ -6,10 +6,12 @@
 #   unless it exists, and starts the program on it, under Xvfb when there is
 #   no display.
 #
-#   run-simulated-device.sh [--screenshot FILE] [--no-install]
+#   run-simulated-device.sh [--screenshot FILE] [--no-install] [--device DIR]
 #
 # --screenshot FILE: the program saves its window to FILE after going live
 # and after each result.
+# --device DIR: the simulated device in DIR instead of build-sim/zelto-device
+# (made there unless it exists).
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +26,12 @@ while [ $# -gt 0 ]; do
             screenshot=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
             shift 2 ;;
         --no-install) install=no; shift ;;
-        *) echo "usage: $0 [--screenshot FILE] [--no-install]" >&2; exit 2 ;;
+        --device)
+            [ $# -ge 2 ] || { echo "$0: --device needs a folder" >&2; exit 2; }
+            mkdir -p "$2"
+            device=$(cd "$2" && pwd)
+            shift 2 ;;
+        *) echo "usage: $0 [--screenshot FILE] [--no-install] [--device DIR]" >&2; exit 2 ;;
     esac
 done
 

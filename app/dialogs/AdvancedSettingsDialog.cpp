@@ -4,6 +4,7 @@
 #include "app/shell/CameraImage.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressDialog.h"
 #include "app/shell/QuilmarkVerifier.h"
@@ -52,8 +53,7 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
         mainWindow->sleepModePause();
     setObjectName(QStringLiteral("AdvancedSettingsDialog"));
     setWindowTitle(tr("Form"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setFixedSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     pageTitleLabel = named(new QLabel(tr("Advanced Config"), this), "pageTitleLabel");
     pageTitleLabel->setAlignment(Qt::AlignCenter);

@@ -1,11 +1,14 @@
 #include "app/dialogs/ApertureSettings.h"
 
+#include "app/shell/FramelessDialog.h"
+
 #include "ui_ApertureSettings.h"
 
 ApertureSettings::ApertureSettings(QWidget *parent, bool reducedChoice)
     : QDialog(parent), reducedChoice(reducedChoice), ui(new Ui::ApertureSettings)
 {
     ui->setupUi(this);
+    Screen::coverScreen(this);
     connect(ui->auto80, &QPushButton::clicked, this, &ApertureSettings::btn1);
     connect(ui->autoApp, &QPushButton::clicked, this, &ApertureSettings::btn2);
     connect(ui->threeMil, &QPushButton::clicked, this, &ApertureSettings::btn3);

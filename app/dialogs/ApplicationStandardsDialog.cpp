@@ -2,6 +2,7 @@
 
 #include "app/dialogs/OptionIndex.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_ApplicationStandardsDialog.h"
 
@@ -18,7 +19,7 @@ const int kNoPassGrade = 4;
 ApplicationStandardsDialog::ApplicationStandardsDialog(QWidget *parent)
     : QDialog(parent), ui(new Ui::ApplicationStandardsDialog)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     ui->setupUi(this);
     ui->mil130ComboBox->addItems(
         {QStringLiteral("L"), QStringLiteral("L-ch-1"), QStringLiteral("M"), QStringLiteral("M-ch-1"), QStringLiteral("N")});

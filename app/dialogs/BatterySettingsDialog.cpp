@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCheckBox>
@@ -32,8 +33,7 @@ QPushButton *placedButton(QWidget *parent, const char *name, const QString &text
 BatterySettingsDialog::BatterySettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BatterySettingsDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setFixedSize(480, 640);
+    Screen::coverScreen(this);
 
     topLabel = DialogSupport::named(new QLabel(tr("Battery Settings"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));

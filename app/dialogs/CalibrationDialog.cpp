@@ -8,6 +8,7 @@
 #include "app/shell/Camera.h"
 #include "app/shell/CameraImage.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
@@ -57,7 +58,7 @@ CalibrationDialog::CalibrationDialog(QWidget *parent)
 {
     if (mainWindow)
         mainWindow->sleepModePause();
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     buildForm();
     rmaxSpinBox->setValue(config->WhiteRef);
     rminSpinBox->setValue(config->BlackRef);
@@ -80,7 +81,6 @@ void CalibrationDialog::buildForm()
 {
     setObjectName(QStringLiteral("CalibrationDialog"));
     setWindowTitle(tr("Dialog"));
-    setMaximumSize(469, 640);
     auto *column = new QVBoxLayout(this);
 
     topInstructionsLabel = namedLabel(
@@ -124,7 +124,8 @@ void CalibrationDialog::buildForm()
     values->addWidget(rmaxSpinBox, 1, 1);
     values->addWidget(label, 2, 0);
     values->addWidget(remindSpinBox, 2, 1);
-    values->addWidget(label_2, 2, 2);
+    label_2->setWordWrap(true);
+    values->addWidget(label_2, 3, 0, 1, 2);
     column->addLayout(values);
 
     remindLabel = namedLabel(this, "remindLabel", QString());

@@ -4,6 +4,7 @@
 #include "app/dialogs/EventPump.h"
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
@@ -33,8 +34,7 @@ void compactorClass::process()
 DatabaseDialog::DatabaseDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DatabaseDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     topLabel = DialogSupport::named(new QLabel(tr("Database Settings"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));

@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Utilities.h"
 
@@ -20,9 +21,9 @@ namespace {
 const char kBundleOnDrive[] = "/root/mnt/wdf.tar.gz";
 const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 
-void ask(const QString &text)
+void ask(QWidget *parent, const QString &text)
 {
-    QMessageBox box;
+    QMessageBox box(parent);
     box.setStyleSheet(QStringLiteral("QPushButton { height: 50px; width: 100px; font-size: 16pt;}"));
     box.setText(text);
     box.exec();
@@ -52,7 +53,7 @@ bool placeShadingFile(const QString &name)
 DebugDialog::DebugDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DebugDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     imageDisplayLabel = DialogSupport::named(new QLabel(tr("Image Unavailable"), this), "imageDisplayLabel");
     imageDisplayLabel->setAlignment(Qt::AlignCenter);
@@ -77,7 +78,7 @@ void DebugDialog::loadWid()
 {
     const QString title = tr("Load Debug Bundle");
     Utilities::ToggleMassStorage(true);
-    ask(QStringLiteral("Please put the wdf file in the usb mounted drive and make sure it is namedwdf.tar.gz."));
+    ask(this, QStringLiteral("Please put the wdf file in the usb mounted drive and make sure it is namedwdf.tar.gz."));
     Utilities::ToggleMassStorage(false);
     if (!Utilities::MountGadgetFs(true)) {
         DialogSupport::tell(this, title, tr("The USB drive could not be mounted."));
@@ -110,5 +111,5 @@ void DebugDialog::loadWid()
     }
     gDebugMode = 1;
     Configuration::getInstance().load();
-    ask(QStringLiteral("Ready to proceed"));
+    ask(this, QStringLiteral("Ready to proceed"));
 }

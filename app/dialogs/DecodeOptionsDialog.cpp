@@ -2,6 +2,7 @@
 
 #include "app/dialogs/OptionIndex.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_DecodeOptionsDialog.h"
 
@@ -18,7 +19,7 @@ const int kMsiTruncated = 4;
 
 DecodeOptionsDialog::DecodeOptionsDialog(QWidget *parent) : QDialog(parent), ui(new Ui::DecodeOptionsDialog)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     ui->setupUi(this);
     ui->tabWidget->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 50px; width: 150px; }"));
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);

@@ -11,6 +11,7 @@
 #include "app/dialogs/ViewLogDialog.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCheckBox>
@@ -29,8 +30,7 @@
 GeneralSettingsPanel::GeneralSettingsPanel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GeneralSettingsPanel"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     setFont(QFont(QStringLiteral("Sans"), 18));
 
     auto *column = new QVBoxLayout(this);
@@ -237,7 +237,7 @@ void GeneralSettingsPanel::exportDebugInfo()
         return;
     }
     advance(gathered + 4);
-    QMessageBox message;
+    QMessageBox message(this);
     message.setText(QStringLiteral(
         "Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
         "the file manager and the debugging files will appear.<br/><br/>After copying the debug file to your "
@@ -269,7 +269,7 @@ void GeneralSettingsPanel::on_versionPushButton_clicked()
         DialogSupport::tell(this, tr("View Version Log"), tr("The USB drive could not be offered to the PC."));
         return;
     }
-    QMessageBox message;
+    QMessageBox message(this);
     message.setText(
         QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
                        "device) open it in the file manager and version log will appear there.<br/><br/>"));

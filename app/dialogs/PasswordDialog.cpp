@@ -2,6 +2,7 @@
 
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/zltKeyboard.h"
 
 #include <QGridLayout>
@@ -31,7 +32,7 @@ PasswordDialog::PasswordDialog(QWidget *parent) : QDialog(parent)
     setupDialog();
     setModal(false);
     entry->setFocus();
-    setMinimumSize(480, 640);
+    Screen::coverScreen(this);
 }
 
 void PasswordDialog::setupDialog()
@@ -42,6 +43,7 @@ void PasswordDialog::setupDialog()
 
     heading = new QLabel(tr("Access to this option requires a password"), this);
     heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("font-size:18pt;font-weight:bold;border-width:0px;"));
     grid->addWidget(heading, 0, 0, 1, 4);
 
@@ -90,7 +92,7 @@ void PasswordDialog::checkPassword()
         done(1);
         return;
     }
-    QMessageBox error;
+    QMessageBox error(this);
     error.setWindowIcon(deviceIcon());
     error.setWindowTitle(QStringLiteral("Error"));
     error.setText(QStringLiteral("<font size = 8 color = black >Password is incorrect. Please try again.</font>"));

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -17,8 +18,7 @@ using DialogSupport::named;
 PrinterSetupDialog::PrinterSetupDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     topLabel = named(new QLabel(tr("Printer Settings"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));

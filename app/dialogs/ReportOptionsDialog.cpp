@@ -1,6 +1,7 @@
 #include "app/dialogs/ReportOptionsDialog.h"
 
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_ReportOptionsDialog.h"
 
@@ -36,7 +37,7 @@ bool has(qint32 mask, qint32 bit)
 
 ReportOptionsDialog::ReportOptionsDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ReportOptionsDialog)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::close);

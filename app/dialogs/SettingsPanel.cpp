@@ -8,6 +8,7 @@
 #include "app/dialogs/GeneralSettingsPanel.h"
 #include "app/dialogs/ReportOptionsDialog.h"
 #include "app/dialogs/SymbologySettingsDialog.h"
+#include "app/shell/FramelessDialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -25,9 +26,7 @@ SettingsPanel::SettingsPanel(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SettingsPanel"));
     setWindowTitle(tr("Form"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    resize(480, 640);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
 
     auto *column = new QVBoxLayout(this);
     auto heading = [this](const QString &text, const char *name) {

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ApertureSettings.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_SymbologySettingsDialog.h"
 
@@ -50,7 +51,7 @@ int SymbologySettingsDialog::ApertureInteger(const QString &text)
 SymbologySettingsDialog::SymbologySettingsDialog(QWidget *parent)
     : QDialog(parent), ui(new Ui::SymbologySettingsDialog)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     ui->setupUi(this);
     for (QPushButton *button : {ui->pbDMX, ui->pbQR, ui->pbAztec, ui->pbLinear})
         connect(button, &QPushButton::clicked, this, &SymbologySettingsDialog::OnMBClicked);

@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/ZeltoDateTime.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,8 +27,7 @@ QGroupBox *SystemSettingsDialog::group(const char *name, const QString &title)
 SystemSettingsDialog::SystemSettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SystemSettingsDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
 
     QGroupBox *timeBox = group("dateTimeGroupBox", tr("System Time"));

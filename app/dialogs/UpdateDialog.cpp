@@ -6,6 +6,7 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
@@ -54,8 +55,7 @@ QPushButton *bigButton(QWidget *parent, const QString &text, const char *name)
 UpdateDialog::UpdateDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UpdateDialog"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     pageTitleLabel = DialogSupport::named(new QLabel(tr("Software Update System"), this), "pageTitleLabel");
     pageTitleLabel->setFont(pointFont(pageTitleLabel, 22));
@@ -65,8 +65,11 @@ UpdateDialog::UpdateDialog(QWidget *parent) : QDialog(parent)
     installedVersionLabel->setStyleSheet(QStringLiteral("background:white; color:black"));
     updateNowButton = bigButton(this, tr("Update Now"), "updateNowButton");
     cancelButton = bigButton(this, tr("Cancel"), "cancelButton");
+    pageTitleLabel->setAlignment(Qt::AlignCenter);
+    installedVersionLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(pageTitleLabel);
     column->addWidget(installedVersionLabel);
+    column->addStretch();
     column->addWidget(updateNowButton);
     column->addWidget(cancelButton);
     QMetaObject::connectSlotsByName(this);
@@ -225,6 +228,7 @@ void UpdateDialog::on_updateNowButton_clicked()
     Utilities::MountGadgetFs(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    Utilities::Log("Update finished");
     message.showButtons();
     message.setRejectable(false);
     message.setTitle(QStringLiteral("Update Finished"));

@@ -1,12 +1,13 @@
 #include "app/dialogs/VersionInfoDialog.h"
 
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_VersionInfoDialog.h"
 
 VersionInfoDialog::VersionInfoDialog(QWidget *parent) : QDialog(parent), ui(new Ui::VersionInfoDialog)
 {
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     ui->setupUi(this);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     const Configuration &config = Configuration::getInstance();

@@ -2,6 +2,7 @@
 
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 
 #include "ui_ViewLogDialog.h"
 
@@ -10,7 +11,7 @@
 ViewLogDialog::ViewLogDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ViewLogDialog)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     setWindowState(windowState() | Qt::WindowFullScreen);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     // The file Utilities::Log appends to.

@@ -4,6 +4,7 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/fixedLengthSpinBox.h"
+#include "app/shell/FramelessDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -27,12 +28,13 @@ Box *rangedBox(QWidget *parent, const char *name, int low, int high)
 ZeltoDateTime::ZeltoDateTime(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ZeltoDateTime"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
     auto *column = new QVBoxLayout(this);
     topLabel = DialogSupport::named(new QLabel(tr("System Date Time"), this), "topLabel");
     topLabel->setStyleSheet(QStringLiteral("background:lightgray; color:black"));
+    topLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(topLabel);
+    column->addStretch();
 
     auto *grid = new QGridLayout();
     sbHour = rangedBox<fixedLengthSpinBox>(this, "sbHour", 0, 23);
@@ -48,6 +50,7 @@ ZeltoDateTime::ZeltoDateTime(QWidget *parent) : QDialog(parent)
         grid->addWidget(fields[i].second, i, 1);
     }
     column->addLayout(grid);
+    column->addStretch();
 
     savePB = DialogSupport::named(new QPushButton(tr("Save"), this), "savePB");
     cancelPB = DialogSupport::named(new QPushButton(tr("Cancel"), this), "cancelPB");

@@ -5,11 +5,15 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,19 +41,32 @@ const char kScreenStyle[] =
     "table.elements tr { page-break-inside: avoid; page-break-after: auto; border-width: 1px; border-style: solid }\n"
     "div.zeltoheader { border-width: 1; border-color: black; font-weight: bold }";
 
-// The pages are written for the printed report; the screen reads them a
-// size larger.
+// The size of the text that the pages do not size, on the screen.
+constexpr int kPagePixels = 16;
+
+// The pages are written for the printed report; on the screen no text is
+// smaller than the screen style's body text.
 QString onScreen(QString page)
 {
-    return page.replace(QLatin1String("10px"), QLatin1String("12px"));
+    constexpr int kSmallestPixels = 14;
+    static const QRegularExpression size(QStringLiteral("font-size: *(\\d+)px"));
+    QString shown;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch &match : size.globalMatch(page)) {
+        shown += page.mid(done, match.capturedStart() - done);
+        shown += QStringLiteral("font-size:%1px").arg(std::max(match.captured(1).toInt(), kSmallestPixels));
+        done = match.capturedEnd();
+    }
+    return shown + page.mid(done);
 }
 
 }  // namespace
 
 DetailsView::DetailsView(QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint), ui(new Ui_DetailsView), mainWindow(MainWindow::getInstance())
+    : QDialog(parent), ui(new Ui_DetailsView), mainWindow(MainWindow::getInstance())
 {
     ui->setupUi(this);
+    Screen::coverScreen(this);
     connect(ui->printButton, &QPushButton::clicked, this, &DetailsView::print);
     connect(ui->backButton, &QPushButton::clicked, this, &DetailsView::closeDialog);
     for (QRadioButton *button : {ui->origImgRadBtn, ui->blurImgRadBtn, ui->bwImgRadBtn})
@@ -58,6 +75,13 @@ DetailsView::DetailsView(QWidget *parent)
     connect(ui->idealGridChkBx, &QCheckBox::clicked, this, &DetailsView::idealGridChk);
     connect(ui->modCirclesChkBx, &QCheckBox::clicked, this, &DetailsView::modCirclesChk);
     ui->imgLabel->installEventFilter(this);
+    // Text the pages do not size is read at the size of the screen's pages.
+    for (QTextBrowser *page : {ui->summaryTextBrowser, ui->qualityTextBrowser, ui->generalTextBrowser,
+                               ui->dataTextBrowser}) {
+        QFont font = page->font();
+        font.setPixelSize(kPagePixels);
+        page->setFont(font);
+    }
 }
 
 DetailsView::~DetailsView()
@@ -69,14 +93,14 @@ void DetailsView::setVerificationDetails(VerificationDetails *shown, bool withIm
 {
     details = shown;
     ui->tabWidget->setCurrentIndex(0);
-    ui->summaryTextBrowser->setHtml(details->summaryPage);
+    ui->summaryTextBrowser->setHtml(onScreen(details->summaryPage));
     // A result without a picture shows none, never the one shown before.
     if (summaryImage.isNull())
         ui->barcodeImagelabel->clear();
     else
         ui->barcodeImagelabel->setPixmap(summaryImage);
     ui->qualityTextBrowser->setHtml(onScreen(details->qualityPage));
-    ui->generalTextBrowser->setHtml(details->generalPage);
+    ui->generalTextBrowser->setHtml(onScreen(details->generalPage));
     if (details->dataFormatCheckPage.isEmpty()) {
         ui->dataTextBrowser->setHtml(onScreen(details->dataDetailsPage));
     } else {

@@ -1,5 +1,7 @@
 #include "app/results/ExportPdfsDialog.h"
 
+#include "app/shell/FramelessDialog.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -29,13 +31,13 @@ QPushButton *rowButton(const QString &text, const char *name, QWidget *parent)
 
 }  // namespace
 
-ExportPdfsDialog::ExportPdfsDialog(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
+ExportPdfsDialog::ExportPdfsDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("Export PDF"));
     QPixmap blank(1, 1);
     blank.fill(Qt::transparent);
     setWindowIcon(QIcon(blank));
-    setMaximumSize(480, 640);
+    Screen::coverScreen(this);
 
     auto *layout = new QVBoxLayout(this);
     auto *question = new QLabel(tr("Please select whether to export multiple PDF files or to concatenate them into "

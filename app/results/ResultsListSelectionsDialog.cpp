@@ -2,10 +2,13 @@
 
 #include "ui_ResultsListSelectionsDialog.h"
 
+#include "app/shell/FramelessDialog.h"
+
 ResultsListSelectionsDialog::ResultsListSelectionsDialog(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), ui(new Ui_ResultsListSelectionsDialog)
 {
     ui->setupUi(this);
+    Screen::coverScreen(this);
     ui->rbDeselct->setChecked(true);
     connect(ui->okButton, &QPushButton::clicked, this, &ResultsListSelectionsDialog::CloseWindow);
     for (QRadioButton *button : {ui->rbSelectAll, ui->rbNoPrint, ui->rbNoExport, ui->rbDeselct})

@@ -3,6 +3,7 @@
 #include "ui_ResultsListSettingsDialog.h"
 
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 
 namespace {
 
@@ -11,9 +12,10 @@ constexpr int kAllColumns = 0x77;
 }  // namespace
 
 ResultsListSettingsDialog::ResultsListSettingsDialog(QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint), ui(new Ui_ResultsListSettingsDialog)
+    : QDialog(parent), ui(new Ui_ResultsListSettingsDialog)
 {
     ui->setupUi(this);
+    Screen::coverScreen(this);
     const Configuration &config = Configuration::getInstance();
     ui->rowLimitSpinBox->setValue(config.ResultsListNumRows);
     ui->hideExportedCheckBox->setChecked(config.ResultsListHideExported);

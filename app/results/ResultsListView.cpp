@@ -16,6 +16,7 @@
 #include "app/results/ZeltoDialog.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
@@ -24,6 +25,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPixmap>
@@ -35,18 +37,51 @@
 
 namespace {
 
+constexpr int kRowHeight = 65;
+
+// What a cell adds to its text's width: the delegate's margins and the grid.
+constexpr int kCellMargins = 12;
+
+// The column of the results' data.
+constexpr int kDataColumn = 1;
+
+// The results of the page. A word of the data longer than its column wraps
+// anywhere: the list wraps its cells only between words.
+class ResultsModel : public QSqlQueryModel
+{
+public:
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant value = QSqlQueryModel::data(index, role);
+        if (role != Qt::DisplayRole || index.column() != kDataColumn)
+            return value;
+        constexpr int kLongWord = 12;
+        const QString text = value.toString();
+        QString shown;
+        int run = 0;
+        for (const QChar c : text) {
+            if (run >= kLongWord && !c.isSpace())
+                shown += QChar(0x200B);
+            run = c.isSpace() ? 0 : run + 1;
+            shown += c;
+        }
+        return shown;
+    }
+};
+
 const char kColumns[] =
     "select grade, raw_data, symbology_type, verification_id, verification_time, status from verification_results";
 
 }  // namespace
 
 ResultsListView::ResultsListView(QWidget *parent)
-    : QDialog(parent, Qt::FramelessWindowHint),
+    : QDialog(parent),
       ui(new Ui_ResultsListView),
       pageQuery(QLatin1String(kColumns)
                 + QStringLiteral(" order by verification_time desc limit :limit offset :offset"))
 {
     ui->setupUi(this);
+    Screen::coverScreen(this);
     connect(ui->closeButton, &QPushButton::clicked, this, &ResultsListView::close);
     connect(ui->tableView, &QTableView::doubleClicked, this, qOverload<const QModelIndex &>(&ResultsListView::showDetails));
     connect(ui->exportButton, &QPushButton::clicked, this, &ResultsListView::exportPdfs);
@@ -77,20 +112,28 @@ void ResultsListView::initTableView()
 {
     rowLimit = Configuration::getInstance().ResultsListNumRows;
     if (!model)
-        model = new QSqlQueryModel;
+        model = new ResultsModel;
     loadPage();
     const char *headers[] = {"Grade", "Data", "Symbol", "Id", "Date"};
     for (int column = 0; column < 5; ++column)
         model->setHeaderData(column, Qt::Horizontal, tr(headers[column]));
-    ui->tableView->setStyleSheet(QStringLiteral("QTableView::item { height:65px; }"));
+    // Rows at least a finger high, higher where the data wraps.
+    ui->tableView->verticalHeader()->setMinimumSectionSize(kRowHeight);
     ui->tableView->setModel(model);
-    const int widths[] = {50, 220, 0, 0, 180};
-    for (int column = 0; column < 5; ++column)
-        ui->tableView->setColumnWidth(column, widths[column]);
     ui->tableView->setSelectionMode(QAbstractItemView::MultiSelection);
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (int column : {2, 3, 5})
         ui->tableView->hideColumn(column);
+    // The three columns share the screen's width: the grade and the date
+    // (wrapped between day and time) as wide as they need, the data the
+    // rest, wrapped where it is longer.
+    QHeaderView *header = ui->tableView->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kDataColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(4, QHeaderView::Fixed);
+    const QFontMetrics metrics(ui->tableView->font());
+    ui->tableView->setColumnWidth(4, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + kCellMargins);
     fitRows();
     ui->tableView->show();
 }
@@ -253,7 +296,7 @@ void ResultsListView::showDetails(const QModelIndex &index)
 void ResultsListView::showSelectionsDialog()
 {
     if (!selectionsDialog) {
-        selectionsDialog = new ResultsListSelectionsDialog(this, Qt::FramelessWindowHint);
+        selectionsDialog = new ResultsListSelectionsDialog(this);
         connect(selectionsDialog, &ResultsListSelectionsDialog::returnValueChanged, this, &ResultsListView::getNumber);
     }
     selectionsDialog->exec();

@@ -1,5 +1,7 @@
 #include "app/results/ZeltoDialog.h"
 
+#include "app/shell/FramelessDialog.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -27,26 +29,29 @@ ZeltoDialog::ZeltoDialog() : QDialog(nullptr)
     frame->setGeometry(3, 3, 316, 236);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Raised);
-    label = new QLabel(this);
+    // The frame holds the rest, at the positions the dialog gives them.
+    label = new QLabel(frame);
     label->setObjectName(QStringLiteral("lblZltLabel"));
-    label->setGeometry(20, 30, 271, 21);
+    label->setGeometry(17, 20, 271, 40);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(pointFont(18));
-    progress = new QProgressBar(this);
+    progress = new QProgressBar(frame);
     progress->setObjectName(QStringLiteral("pbZltProgress"));
-    progress->setGeometry(10, 90, 301, 61);
+    progress->setGeometry(7, 87, 301, 61);
     progress->setFont(pointFont(16));
     progress->setAlignment(Qt::AlignCenter);
-    auto *stop = new QPushButton(tr("Stop"), this);
+    auto *stop = new QPushButton(tr("Stop"), frame);
     stop->setObjectName(QStringLiteral("pvStopProgress"));
-    stop->setGeometry(90, 180, 121, 41);
+    stop->setGeometry(87, 177, 121, 41);
     stop->setFont(pointFont(18));
     connect(stop, &QPushButton::clicked, this, &ZeltoDialog::stopCounter);
 }
 
 void ZeltoDialog::setValues(const QString &text, int value, QWidget *parent)
 {
-    setParent(parent, Qt::Dialog | Qt::FramelessWindowHint);
+    setParent(parent);
+    Screen::makeFrameless(this);
+    move((Screen::kWidth - width()) / 2, (Screen::kHeight - height()) / 2);
     setWindowModality(Qt::NonModal);
     label->setStyleSheet(QStringLiteral("background:transparent;color:#000000;border-width:0px;"));
     progress->setStyleSheet(QStringLiteral("color:black;"));

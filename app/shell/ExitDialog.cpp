@@ -1,11 +1,13 @@
 #include "app/shell/ExitDialog.h"
 
+#include "app/shell/FramelessDialog.h"
+
 #include "ui_ExitDialog.h"
 
 ExitDialog::ExitDialog(QWidget *parent) : QDialog(parent), ui(new Ui::ExitDialog)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
     connect(ui->sleepButton, &QPushButton::clicked, this, &ExitDialog::onButtonClicked);
     connect(ui->powerOffButton, &QPushButton::clicked, this, &ExitDialog::onButtonClicked);
     connect(ui->cancelButton, &QPushButton::clicked, this, &ExitDialog::onButtonClicked);

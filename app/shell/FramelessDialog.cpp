@@ -1,7 +1,30 @@
 #include "app/shell/FramelessDialog.h"
 
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QPushButton>
+
+namespace Screen {
+
+void makeFrameless(QWidget *window)
+{
+    const Qt::WindowType type = window->windowType() == Qt::Widget ? Qt::Dialog : window->windowType();
+    window->setWindowFlags(type | Qt::FramelessWindowHint);
+    // A window made over the main window was put into its scene as soon as
+    // it had that parent, with the flags it had then: the scene would draw
+    // a title bar around it.
+    if (QGraphicsProxyWidget *proxy = window->graphicsProxyWidget())
+        proxy->setWindowFlags(window->windowFlags());
+}
+
+void coverScreen(QWidget *window)
+{
+    makeFrameless(window);
+    window->setFixedSize(kWidth, kHeight);
+    window->move(0, 0);
+}
+
+}  // namespace Screen
 
 FramelessDialog::FramelessDialog(QWidget *parent)
     : QDialog(parent)
@@ -14,7 +37,7 @@ void FramelessDialog::useForm(QLabel *title, QLabel *message, QPushButton *ok, Q
     messageLabel = message;
     okButton = ok;
     cancelButton = cancel;
-    setWindowFlags(Qt::FramelessWindowHint);
+    Screen::coverScreen(this);
 }
 
 void FramelessDialog::setTitle(const QString &title)
@@ -43,13 +66,4 @@ void FramelessDialog::showButtons()
 {
     okButton->show();
     cancelButton->show();
-}
-
-void FramelessDialog::setVisible(bool visible)
-{
-    // Over the main window, which lives in a graphics view, the dialog would
-    // otherwise be embedded at its smallest size, its message cut off.
-    if (visible)
-        setGeometry(QRect(QPoint(0, 0), maximumSize()));
-    QDialog::setVisible(visible);
 }

@@ -5,9 +5,26 @@
 class QLabel;
 class QPushButton;
 
+// The device's touch screen, which the main window's graphics view fills.
+namespace Screen {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+
+// Makes the widget a window of its own without a frame, as the device draws
+// every dialog. Over the main window such a window lives in the main
+// window's graphics scene and turns with it; with the frameless hint alone it
+// would be no window at all but a child widget, clipped to its parent.
+void makeFrameless(QWidget *window);
+
+// The same, covering the whole screen from its top-left corner.
+void coverScreen(QWidget *window);
+
+}  // namespace Screen
+
 // What the program's message box and progress box share: a dialog without a
-// window frame, laid out by its form with a title, a rich-text message and an
-// OK and a Cancel button.
+// window frame over the whole screen, laid out by its form with a title, a
+// rich-text message and an OK and a Cancel button.
 class FramelessDialog : public QDialog
 {
     Q_OBJECT
@@ -21,14 +38,9 @@ public:
     void hideButtons();
     void showButtons();
 
-    // Shown, the dialog covers the whole screen, its form's largest size
-    // from the top-left corner.
-    void setVisible(bool visible) override;
-
 protected:
     explicit FramelessDialog(QWidget *parent);
-    // Called once the form is set up, with the form's widgets. The flags
-    // become frameless alone: the dialog covers the whole 480 x 640 screen.
+    // Called once the form is set up, with the form's widgets.
     void useForm(QLabel *title, QLabel *message, QPushButton *ok, QPushButton *cancel);
 
     QLabel *titleLabel = nullptr;

@@ -12,6 +12,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/CustomRubberBand.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonBrowser.h"
@@ -168,11 +169,15 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The window lives in a graphics view so that the screen can be turned
     // upside down for left-handed use.
-    scene = new QGraphicsScene();
+    // The scene is the screen, whatever its windows ask, and the view draws
+    // no frame over the screen's edges.
+    scene = new QGraphicsScene(0, 0, Screen::kWidth, Screen::kHeight);
     scene->addWidget(this);
     view = new QGraphicsView(scene);
     view->setWindowFlags(Qt::FramelessWindowHint);
-    view->setGeometry(0, 0, 480, 640);
+    view->setStyleSheet(QStringLiteral("QGraphicsView { border: none; padding: 0px; }"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setGeometry(0, 0, Screen::kWidth, Screen::kHeight);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->show();

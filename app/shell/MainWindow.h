@@ -168,6 +168,9 @@ private:
     void showCameraError(const QString &message);
     void showMessage(const QString &title, const QString &message);
     void setSummary(const QString &text, bool enabled);
+    // The data text at the largest size, up to the summary's, that shows
+    // all of it in the data text view.
+    void fitDataText();
     // A live view or a running verification ends instead of opening the
     // details view; true when the view may open.
     bool leaveForDetails(bool stopReadyCamera);

@@ -31,13 +31,14 @@ void Ui_MainWindow::setupUi(QWidget *window)
     Q_INIT_RESOURCE(application);
 
     window->setObjectName(QStringLiteral("MainWindow"));
-    window->resize(480, 640);
+    // The window is the screen.
+    window->setFixedSize(480, 640);
     window->setWindowTitle(QStringLiteral("MainWindow"));
     window->setFocusPolicy(Qt::StrongFocus);
 
     verticalLayout_2 = new QVBoxLayout(window);
     verticalLayout_2->setSpacing(6);
-    verticalLayout_2->setContentsMargins(-1, 4, -1, 4);
+    verticalLayout_2->setContentsMargins(4, 4, 4, 4);
 
     topHorizontalLayout = new QHBoxLayout();
     topHorizontalLayout->setSpacing(6);

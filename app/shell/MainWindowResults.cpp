@@ -19,16 +19,19 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -47,6 +50,24 @@ GradeStyle letterStyle(const QString &letter)
     if (letter == QLatin1String("F") || letter.contains(QLatin1String("FAIL")))
         return StyleF;
     return NoStyle;
+}
+
+// The summary's sizes: its letter and its data are shown smaller only where
+// they would not fit, down to a size still read at arm's length.
+constexpr int kLetterPoints = 120;
+constexpr int kDataPoints = 18;
+constexpr int kSmallestPoints = 11;
+
+// The font at the largest point size, from largest down to the smallest
+// read, at which the text fits.
+QFont largestFitting(QFont font, int largest, const std::function<bool(const QFont &)> &fits)
+{
+    for (int points = largest; points >= kSmallestPoints; --points) {
+        font.setPointSize(points);
+        if (fits(font) || points == kSmallestPoints)
+            break;
+    }
+    return font;
 }
 
 // Every angle bracket escaped exactly once, whether it came raw or escaped.
@@ -121,13 +142,12 @@ void MainWindow::updateDetailsLabel()
     font.setPointSize(16);
     gradeTextLabel->setFont(font);
     gradeTextLabel->setAlignment(Qt::AlignCenter);
-    font = dataTextView->font();
-    font.setPointSize(18);
-    dataTextView->setFont(font);
     dataTextView->setAlignment(Qt::AlignLeft);
-    font = gradeLetterLabel->font();
-    font.setPointSize(120);
-    gradeLetterLabel->setFont(font);
+    const QSize letterRoom = gradeLetterLabel->contentsRect().size();
+    gradeLetterLabel->setFont(largestFitting(gradeLetterLabel->font(), kLetterPoints, [&](const QFont &font) {
+        const QSize glyphs = QFontMetrics(font).tightBoundingRect(letter).size();
+        return glyphs.width() <= letterRoom.width() && glyphs.height() <= letterRoom.height();
+    }));
     gradeLetterLabel->setAlignment(Qt::AlignCenter);
     gradeTextLabel->setAutoFillBackground(true);
     dataTextView->setAutoFillBackground(true);
@@ -148,10 +168,24 @@ void MainWindow::updateDetailsLabel()
         dataTextView->setFixedHeight(110);
         summaryGrid->addWidget(dataTextView, 0, 0, 2, 1);
     }
+    fitDataText();
     dataTextView->show();
     gradeLetterLabel->show();
     gridShown = true;
     ui->pbPrintArea->setEnabled(true);
+}
+
+void MainWindow::fitDataText()
+{
+    // The view cannot be scrolled: data of more lines than it holds at the
+    // summary's size is shown smaller.
+    QTextDocument *document = dataTextView->document();
+    const QSize room = dataTextView->contentsRect().size();
+    dataTextView->setFont(largestFitting(dataTextView->font(), kDataPoints, [&](const QFont &font) {
+        document->setDefaultFont(font);
+        document->setTextWidth(room.width());
+        return document->size().height() <= room.height();
+    }));
 }
 
 void MainWindow::removeSummaryGradeLabel()

@@ -47,9 +47,9 @@ bool isServiceKey(int key)
     }
 }
 
-void showGaugeStatus(const QString &title, bool success)
+void showGaugeStatus(QWidget *parent, const QString &title, bool success)
 {
-    QMessageBox::information(nullptr, title,
+    QMessageBox::information(parent, title,
                              success ? QStringLiteral("Success") : QStringLiteral("Failure"));
 }
 
@@ -128,7 +128,7 @@ void MainWindow::runServiceKey(int key)
 
 void MainWindow::programBatteryGauge()
 {
-    showGaugeStatus(QStringLiteral("Program DS2786 Status"),
+    showGaugeStatus(this, QStringLiteral("Program DS2786 Status"),
                     Utilities::RunCommand(QStringLiteral("/root/InitializeDS2786")));
 }
 
@@ -146,7 +146,7 @@ void MainWindow::verifyBatteryGauge()
         identified = id.size() == 1 && id.at(0) == kGaugeId;
     }
     std::fflush(stdout);
-    showGaugeStatus(QStringLiteral("Verify DS2786 Status"), identified);
+    showGaugeStatus(this, QStringLiteral("Verify DS2786 Status"), identified);
     // The battery driver comes back whatever the test found.
     Utilities::RunCommand(QStringLiteral("modprobe"), {QLatin1String(gaugeDriver)});
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -9,17 +10,24 @@
 
 namespace qmtest {
 
-// Saves what the widget shows as NAME.png in the folder QM_SCREENSHOT_DIR
-// names, so a reviewer can look at the screens a GUI test went through.
-// Without the variable nothing is written and the test does not depend on it.
-inline void saveScreenshot(QWidget *widget, const QString &name)
+// Saves the picture as NAME.png in the folder QM_SCREENSHOT_DIR names, so a
+// reviewer can look at the screens a GUI test went through. Without the
+// variable nothing is written and the test does not depend on it.
+inline void saveScreenshot(const QImage &picture, const QString &name)
 {
     const QString folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
-    if (folder.isEmpty() || widget == nullptr)
+    if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    EXPECT_TRUE(widget->grab().save(path, "PNG")) << path.toStdString();
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+}
+
+// What the widget shows.
+inline void saveScreenshot(QWidget *widget, const QString &name)
+{
+    if (widget != nullptr)
+        saveScreenshot(widget->grab().toImage(), name);
 }
 
 // Copies a document the test made (a PDF, say) into the same folder under

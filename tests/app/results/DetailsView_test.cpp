@@ -53,11 +53,13 @@ TEST_F(DetailsViewTest, TabsShowTheStoredPages)
     EXPECT_EQ(tabTitles(), (QStringList{"Summary", "Quality", "General", "Data"}));
     EXPECT_EQ(part<QTabWidget>("tabWidget")->currentIndex(), 0);
     EXPECT_TRUE(part<QTextBrowser>("summaryTextBrowser")->toPlainText().contains(QStringLiteral("DataMatrix")));
-    // The quality page is read a size larger on the screen.
+    // The quality page's small print is read at the body's size on the
+    // screen.
     ASSERT_TRUE(details->qualityPage.contains(QStringLiteral("font-size:10px")));
     const QString quality = part<QTextBrowser>("qualityTextBrowser")->toHtml();
-    EXPECT_TRUE(quality.contains(QStringLiteral("font-size:12px")));
+    EXPECT_TRUE(quality.contains(QStringLiteral("font-size:14px")));
     EXPECT_FALSE(quality.contains(QStringLiteral("font-size:10px")));
+    EXPECT_FALSE(quality.contains(QStringLiteral("font-size:12px")));
     EXPECT_TRUE(part<QTextBrowser>("qualityTextBrowser")->toPlainText().contains(QStringLiteral("Symbol Contrast (SC)")));
     EXPECT_TRUE(part<QTextBrowser>("generalTextBrowser")->toPlainText().contains(QStringLiteral("24x24 (Data: 22x22)")));
     EXPECT_TRUE(part<QTextBrowser>("dataTextBrowser")->toPlainText().contains(QStringLiteral("QUILMARK DM")));

@@ -26,8 +26,7 @@ public:
 
 private:
     // The visible dialog that holds no visible dialog of its own: the one
-    // whose modal run is the innermost. A frameless dialog with a parent is
-    // no window of its own, so the application's modal stack misses it.
+    // whose modal run is the innermost.
     static QWidget *innermost()
     {
         for (QWidget *widget : QApplication::allWidgets()) {

@@ -100,6 +100,22 @@ inline ToolReport blankReport()
     return toolReport({"200"}, {"--set", "ImageAperture=2108"});
 }
 
+// The report saved in the job as a fresh result of that id and decoded kind,
+// with the image bytes given.
+inline void storeResult(Job &job, const QString &id, const QString &xml, int kind,
+                        const QByteArray &image = QByteArray())
+{
+    VerificationDetails made(id, &job, xml, kind);
+    ASSERT_NE(made.result, nullptr) << id.toStdString();
+    // Symbols are named by the second they were made in, so results saved
+    // within one second would share their symbols' names.
+    const QList<Symbol *> symbols = made.result->getSymbols();
+    for (int i = 0; i < symbols.size(); ++i)
+        symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
+    made.result->getVerificationData()->image = image;
+    ASSERT_TRUE(made.Save());
+}
+
 // Settings a test changes, put back in reverse order when it ends.
 class SettingsGuard
 {
@@ -176,15 +192,7 @@ protected:
     // the image bytes given.
     void store(const QString &id, const QString &xml, int kind, const QByteArray &image = QByteArray())
     {
-        VerificationDetails made(id, &job, xml, kind);
-        ASSERT_NE(made.result, nullptr);
-        // Symbols are named by the second they were made in, so results
-        // saved within one second would share their symbols' names.
-        const QList<Symbol *> symbols = made.result->getSymbols();
-        for (int i = 0; i < symbols.size(); ++i)
-            symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
-        made.result->getVerificationData()->image = image;
-        ASSERT_TRUE(made.Save());
+        qmtest::storeResult(job, id, xml, kind, image);
     }
 
     // The stored result rebuilt from the database, as the list opens it.

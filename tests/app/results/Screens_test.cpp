@@ -1,0 +1,440 @@
+// Every view and dialog of the program as the device shows it: the program's
+// style sheet, the main window's rotated graphics scene on the 480 x 640
+// touch screen. Each one is opened the way the operator opens it, checked
+// with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR).
+
+#include "app/dialogs/UpdateDialog.h"
+#include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MessageDialog.h"
+#include "app/shell/PushButtonLabel.h"
+#include "app/shell/zltKeyboard.h"
+
+#include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/app/dialogs/UpdatePackages.h"
+#include "tests/app/results/ResultsFixture.h"
+#include "tests/support/ScreenFit.h"
+#include "tests/support/Screenshot.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The dialogs shown while it lives, in the order they came up.
+class ShowWatcher : public QObject
+{
+public:
+    ShowWatcher() { qApp->installEventFilter(this); }
+    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+
+    // The next dialog shown that is still on the screen.
+    QWidget *next()
+    {
+        while (!shown.isEmpty()) {
+            QPointer<QWidget> first = shown.takeFirst();
+            if (first && first->isVisible())
+                return first;
+        }
+        return nullptr;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched))
+            shown.append(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> shown;
+};
+
+// One dialog that comes up in turn: its screenshot's name, and what the
+// operator does in it (opens more from it, presses its buttons). A dialog
+// left open afterwards is closed.
+struct Step {
+    QString name;
+    std::function<void(QWidget *)> act;
+    // The dialog goes away by itself (a progress that the work ends).
+    bool leaveOpen = false;
+    // The step's dialog is the shown one that this holds for, not the next
+    // one shown: one whose text changes while it stays on the screen, or one
+    // that comes after a passing notice.
+    std::function<bool(QWidget *)> when = {};
+};
+
+// Whether the dialog is one of the program's message boxes showing that
+// title and its OK button.
+bool messageReads(QWidget *dialog, const QString &title)
+{
+    auto *message = qobject_cast<MessageDialog *>(dialog);
+    if (!message)
+        return false;
+    auto *shownTitle = message->findChild<QLabel *>(QStringLiteral("titleLabel"), Qt::FindDirectChildrenOnly);
+    auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"), Qt::FindDirectChildrenOnly);
+    return shownTitle && ok && shownTitle->text() == title && ok->isVisible();
+}
+
+// The visible dialog that the condition holds for.
+QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
+{
+    for (QWidget *widget : QApplication::allWidgets())
+        if (qobject_cast<QDialog *>(widget) && widget->isVisible() && condition(widget))
+            return widget;
+    return nullptr;
+}
+
+class ScreensTest : public DialogWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        styleAsTheProgram();
+        Configuration &config = Configuration::getInstance();
+        set(config.CalibrationRemindMeDays, 0);
+        set(config.ResultsListNumRows, 15);
+        set(config.ResultsListColumnDisplayMask, 49);
+        set(config.ResultsListHidePrinted, false);
+        set(config.ResultsListHideExported, false);
+        ASSERT_TRUE(job.save());
+    }
+
+    // The main window started as main starts it, and the view that is the
+    // screen.
+    void startScreen()
+    {
+        startWindow();
+        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, 20000));
+        QGraphicsProxyWidget *proxy = window->graphicsProxyWidget();
+        ASSERT_NE(proxy, nullptr);
+        ASSERT_FALSE(proxy->scene()->views().isEmpty());
+        view = proxy->scene()->views().first();
+    }
+
+    // Checks the window on the screen and saves its screenshot; each page
+    // of its tab widgets as well.
+    void inspect(const QString &name, QWidget *shown)
+    {
+        checkShown(name, shown);
+        for (QTabWidget *tabs : shown->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisible())
+                continue;
+            const int first = tabs->currentIndex();
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                if (tab != first) {
+                    tabs->setCurrentIndex(tab);
+                    QString page = tabs->tabText(tab).remove(QLatin1Char('&')).simplified().toLower();
+                    checkShown(name + QStringLiteral("-tab-") + page.replace(QLatin1Char(' '), QLatin1Char('-')), shown);
+                }
+            tabs->setCurrentIndex(first);
+        }
+    }
+
+    void checkShown(const QString &name, QWidget *shown)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        qmtest::ScreenFit fit(shown, view);
+        const QStringList faults = fit.faults();
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
+        qmtest::saveScreenshot(fit.picture(), name);
+    }
+
+    // Runs open, then handles the dialogs it brings up, one step each in
+    // turn; a dialog that is gone again before its turn is passed over.
+    void visit(const std::function<void()> &open, const std::vector<Step> &steps)
+    {
+        ShowWatcher shows;
+        size_t done = 0;
+        bool busy = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (busy || done >= steps.size())
+                return;
+            const Step &step = steps[done];
+            QPointer<QWidget> shown = step.when ? shownDialog(step.when) : shows.next();
+            if (!shown)
+                return;
+            busy = true;
+            inspect(step.name, shown);
+            if (step.act)
+                step.act(shown);
+            if (shown && shown->isVisible() && !step.leaveOpen)
+                shown->close();
+            ++done;
+            busy = false;
+        });
+        poll.start();
+        open();
+        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, 30000))
+            << "came up " << done << " of " << steps.size() << " dialogs, the next "
+            << (done < steps.size() ? steps[done].name.toStdString() : std::string());
+    }
+
+    // A step that presses the named button of the window.
+    static void press(QWidget *shown, const char *button)
+    {
+        auto *found = shown->findChild<QPushButton *>(QLatin1String(button));
+        ASSERT_NE(found, nullptr) << button;
+        found->click();
+    }
+
+    // A step that types the factory password and submits it.
+    static void enterPassword(QWidget *shown)
+    {
+        auto *keypad = shown->findChild<zltKeyboard *>();
+        ASSERT_NE(keypad, nullptr);
+        for (const char digit : {'3', '5', '2'})
+            emit keypad->returnValueChanged(QString(QLatin1Char(digit)));
+        for (QPushButton *button : shown->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Submit"))
+                button->click();
+    }
+
+    QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
+
+    Job job;
+    QGraphicsView *view = nullptr;
+};
+
+// The stored results of each kind the engine reads, with their decoded kind.
+struct Stored {
+    const char *id;
+    std::function<qmtest::ToolReport()> report;
+    int kind;
+};
+
+const std::vector<Stored> &storedResults()
+{
+    static const std::vector<Stored> results = {
+        {"1-CODE128", qmtest::code128Report, 1},
+        {"2-UPCA", qmtest::upcaReport, 1},
+        {"3-DATAMATRIX", qmtest::dataMatrixReport, 2},
+        {"4-QRCODE",
+         [] {
+             return qmtest::toolReport({"-b", "58", "-d", "FIRST LINE OF DATA\nSECOND LINE", "--quiet", "--ppm", "6"},
+                                       {"--set", "ImageAperture=2108", "--set", "QrEnabled=1"});
+         },
+         2},
+        {"5-AZTEC",
+         [] {
+             return qmtest::toolReport({"-b", "92", "-d", "AZTEC RESULT", "--quiet", "--ppm", "6"},
+                                       {"--set", "ImageAperture=2108", "--set", "AztecEnabled=1"});
+         },
+         2},
+        {"6-MAXICODE",
+         [] {
+             return qmtest::toolReport({"-b", "57", "-d", "MAXICODE RESULT", "--option1", "4", "--quiet", "--ppm", "16"},
+                                       {"--set", "ImageAperture=2108", "--set", "MaxiEnabled=1", "--set",
+                                        "MilFactor=1126", "--set", "MaxiAperture=50"});
+         },
+         1},
+        {"7-PDF417",
+         [] {
+             return qmtest::toolReport({"-b", "55", "-d", "PDF417 RESULT", "--quiet", "--ppm", "4"},
+                                       {"--set", "ImageAperture=2108", "--set", "PdfEnter=1"});
+         },
+         1},
+        {"8-COMPOSITE",
+         [] {
+             return qmtest::toolReport({"-b", "130", "--primary", "9501101530003", "-d", "[10]ABC123", "--option1",
+                                        "1", "--mode", "2", "--quiet", "--ppm", "4"},
+                                       {"--set", "ImageAperture=2108", "--set", "UpdfEnter=1"});
+         },
+         1},
+        {"9-POSTNET",
+         [] {
+             return qmtest::toolReport({"-b", "40", "-d", "12345678901", "--quiet", "--postal", "2"},
+                                       {"--set", "ImageAperture=2108", "--set", "PnEnabled=1", "--set",
+                                        "MilFactor=1000"});
+         },
+         1},
+    };
+    return results;
+}
+
+TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
+{
+    startScreen();
+    inspect(QStringLiteral("main-window"), window.get());
+
+    const std::vector<Step> general = {
+        {QStringLiteral("advanced-settings-panel"),
+         [&](QWidget *panel) {
+             visit([&] { press(panel, "systemButton"); },
+                   {{QStringLiteral("system-settings"), [&](QWidget *system) {
+                         visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
+                     }}});
+             visit([&] { press(panel, "advancedButton"); },
+                   {{QStringLiteral("password"), enterPassword}, {QStringLiteral("advanced-config"), {}}});
+             visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
+             visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
+             visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
+             visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
+             visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
+             visit([&] { press(panel, "exportButton"); }, {{QStringLiteral("export-debug-message"), {}}});
+         }},
+    };
+    visit([&] { windowButton("settingsButton")->click(); },
+          {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
+                visit([&] { press(panel, "symbologiesButton"); },
+                      {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
+                            visit([&] { press(symbologies, "pbDMX"); }, {{QStringLiteral("aperture-settings"), {}}});
+                        }}});
+                visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
+                visit([&] { press(panel, "applicationButton"); }, {{QStringLiteral("application-standards"), {}}});
+                visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
+                visit([&] { press(panel, "generalButton"); }, general);
+                visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
+                visit([&] { press(panel, "calibrateButton"); },
+                      {{QStringLiteral("calibration"), [&](QWidget *calibration) {
+                            visit([&] { press(calibration, "calibrateButton"); },
+                                  {{QStringLiteral("calibration-camera"),
+                                    [](QWidget *camera) { press(camera, "cancelButton"); }, true,
+                                    [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
+                        }}});
+            }}});
+    visit([&] { windowButton("shutdownButton")->click(); }, {{QStringLiteral("shut-down"), {}}});
+
+    // Turned upside down for the other hand, the window and its dialogs
+    // still fill the screen.
+    windowButton("rotateButton")->click();
+    inspect(QStringLiteral("main-window-rotated"), window.get());
+    visit([&] { windowButton("settingsButton")->click(); }, {{QStringLiteral("settings-panel-rotated"), {}}});
+    windowButton("rotateButton")->click();
+}
+
+TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
+{
+    // The unit identity at its longest.
+    set(Configuration::getInstance().serialNumber, QStringLiteral("SIM-000001-0123456789-ABCDEFGHIJ"));
+    set(Configuration::getInstance().assemblyNumber, QStringLiteral("ASM-0001-01"));
+    startScreen();
+    const auto serviceKey = [&](Qt::Key key) {
+        return [this, key] { QTest::keyClick(window.get(), key, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); };
+    };
+    visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), enterPassword},
+                                  {QStringLiteral("unit-identity"), {}}});
+    visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), enterPassword},
+                                  {QStringLiteral("debug-bundle"), {}}});
+    visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), enterPassword},
+                                  {QStringLiteral("battery-gauge-message"), {}}});
+}
+
+TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
+{
+    for (const Stored &stored : storedResults())
+        qmtest::storeResult(job, QString::fromLatin1(stored.id), stored.report().xml, stored.kind);
+    startScreen();
+
+    // The main window with a result of two lines of data.
+    const Stored &qr = storedResults()[3];
+    window->handleVerificationDetails(qr.report().xml, qr.kind);
+    window->updateDetailsLabel();
+    inspect(QStringLiteral("main-window-result"), window.get());
+    PushButtonLabel *letter = nullptr;
+    for (PushButtonLabel *label : window->findChildren<PushButtonLabel *>())
+        if (label->isVisible() && label->height() > 100)
+            letter = label;
+    ASSERT_NE(letter, nullptr);
+    visit(
+        [&] {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), letter->mapToGlobal(QPointF(5, 5)),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(letter, &release);
+        },
+        {{QStringLiteral("details-of-the-result"), {}}});
+
+    visit([&] { windowButton("fullListButton")->click(); },
+          {{QStringLiteral("results-list"), [&](QWidget *list) {
+                auto *table = list->findChild<QTableView *>();
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    const QString id = table->model()->index(row, 3).data().toString();
+                    visit(
+                        [&] {
+                            table->clearSelection();
+                            table->setCurrentIndex(table->model()->index(row, 0));
+                            press(list, "detailButton");
+                        },
+                        {{QStringLiteral("details-") + id, {}}});
+                }
+                visit(
+                    [&] {
+                        table->setCurrentIndex(QModelIndex());
+                        press(list, "detailButton");
+                    },
+                    {{QStringLiteral("select-a-record-message"), {}}});
+                visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
+                visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
+                table->selectRow(0);
+                visit([&] { press(list, "exportButton"); },
+                      {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
+                       {QStringLiteral("export-progress"), {}, true},
+                       {QStringLiteral("export-message"), {}}});
+            }}});
+}
+
+TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
+{
+    // Started from its update partition, as the program runs it before its
+    // main window: the dialog has the screen to itself.
+    static const char kUpdateLine[] = "console=ttyS2 root=/dev/mmcblk0p6 rw";
+    qmtest::writeBytes(root + QStringLiteral("/proc/cmdline"), kUpdateLine);
+    const QString drive = root + QStringLiteral("/root/mnt");
+    const QString keys = QString::fromStdString(work.path()) + QStringLiteral("/keys");
+    const qmtest::UpdateKey maker(keys, QStringLiteral("maker"));
+    const qmtest::UpdateKey stranger(keys, QStringLiteral("stranger"));
+    set(Configuration::getInstance().UpdatePublicKey, maker.devicePublicKey());
+    qmtest::writeBytes(keys + QStringLiteral("/package/update_script.sh"), "#!/bin/sh\n");
+    CommandRunner::setRecordedExitCode(QStringLiteral("update_script.sh"), 0);
+
+    // No package, one the device trusts, one signed by another key.
+    const struct {
+        const char *name;
+        const qmtest::UpdateKey *signer;
+        const char *title;
+    } cases[] = {{"update-not-found", nullptr, "Software Update"},
+                 {"update-finished", &maker, "Update Finished"},
+                 {"update-failed", &stranger, "Update Failed"}};
+    for (const auto &c : cases) {
+        QDir(drive).removeRecursively();
+        QDir().mkpath(drive);
+        if (c.signer) {
+            const QString package = drive + QStringLiteral("/qmzelto_update.dat");
+            qmtest::packFolder(keys + QStringLiteral("/package"), package, {QStringLiteral("./update_script.sh")});
+            c.signer->sign(package, package + QStringLiteral(".sig"));
+        }
+        const QString title = QLatin1String(c.title);
+        UpdateDialog update;
+        visit([&] { update.exec(); },
+              {{QStringLiteral("update"), [&](QWidget *dialog) {
+                    visit([&] { press(dialog, "updateNowButton"); },
+                          {{QStringLiteral("update-prompt"), [&](QWidget *prompt) { press(prompt, "okButton"); }},
+                           {QLatin1String(c.name), {}, false,
+                            [&](QWidget *shown) { return messageReads(shown, title); }}});
+                }}});
+    }
+}
+
+}  // namespace
