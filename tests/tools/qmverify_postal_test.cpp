@@ -166,6 +166,10 @@ TEST(QmverifyPostal, FramesWithoutAPostalSymbolGiveNoPostalDecode)
         {"QR Code", qmtest::symbol_frame(BARCODE_QRCODE, "POSTAL")},
         // 44 bars: no KIX length.
         {"KIX of 11", draw({"-b", "90", "-d", "2500GG30ABC", "--postal", "4"})},
+        // Three long bars in five: Planet digits, no PostNet ones; the
+        // 12-digit Planet has an 11-digit PostNet's 62 bars.
+        {"Planet 12", draw({"-b", "82", "-d", "12345678901", "--postal", "4"})},
+        {"Planet 14", draw({"-b", "82", "-d", "1234567890123", "--postal", "4", "--angle", "180"})},
     };
     for (const auto &[name, frame] : frames) {
         const Line line = verify(frame, 4, "--mask 2");

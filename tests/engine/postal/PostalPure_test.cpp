@@ -414,13 +414,15 @@ TEST(PostalAnalysis, ErrorChecksAndTheirMessages)
 TEST(PostalTwoState, DigitMapCases)
 {
     const TwoStateDigitMap map;
-    EXPECT_EQ(map.size(), 20u);
+    EXPECT_EQ(map.size(), 10u);
     struct Case {
         std::string group;
         int digit;  // -1 DigitLookUpException, -2 InvalidBarTypeException
     };
     const Case cases[] = {
-        {"SSSLL", 1}, {"LLLSS", 1}, {"LLSSS", 0}, {"SSLLL", 0}, {"LSLSS", 9},
+        {"SSSLL", 1}, {"LLSSS", 0}, {"LSLSS", 9}, {"SSLSL", 2},
+        // Three long bars in five are Planet's digits 1 and 0, no PostNet's.
+        {"LLLSS", -1}, {"SSLLL", -1},
         {"LLLLS", -1}, {"SSSSS", -1}, {"SSTLL", -2}, {"TLLSS", -2},
     };
     for (const Case &c : cases) {
