@@ -255,13 +255,12 @@ float calcDistInMils(const Point *a, const Point *b)
 
 float calcPointLineDistInMils(const Point *p, const Point *a, const Point *b)
 {
-    const long px = long(p->x), py = long(p->y), ax = long(a->x), ay = long(a->y), bx = long(b->x), by = long(b->y);
-    const long dx = bx - ax, dy = by - ay;
-    const double length = std::sqrt(double(dx * dx + dy * dy));
+    const double dx = double(b->x) - a->x, dy = double(b->y) - a->y;
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0)
         return 0;
-    const long cross = std::labs((ay - py) * dx - (ax - px) * dy);
-    return static_cast<float>(double(cross) / length * milsFactor());
+    const double cross = std::fabs((double(a->y) - p->y) * dx - (double(a->x) - p->x) * dy);
+    return static_cast<float>(cross / length * milsFactor());
 }
 
 float checkContinuity(const PostNetBar *bar, const Image &image)

@@ -61,7 +61,7 @@ PostNetAcceptanceValue CheckAcceptance(float v, float passLow, float passHigh, f
 PostNetAcceptanceValue CheckAcceptanceMin(float v, float pass, float good, float warn);
 PostNetAcceptanceValue CheckAcceptanceMax(float v, float pass, float good, float warn);
 float calcDistInMils(const Point *a, const Point *b);
-// Distance of p from the line through a and b, on whole pixels.
+// Distance of p from the line through a and b, at sub-pixel precision.
 float calcPointLineDistInMils(const Point *p, const Point *a, const Point *b);
 // The longest light run along the bar's centre line, mils.
 float checkContinuity(const PostNetBar *bar, const Image &image);
