@@ -92,10 +92,10 @@ Fit fit(const std::vector<double> &s, const std::vector<double> &o)
 }
 
 // Evenly spread places from `from` to `to`, about `spacing` apart, at least
-// `least` (two or more).
-std::vector<double> places(double from, double to, double spacing, int least)
+// `least` (two or more) and at most `most`.
+std::vector<double> places(double from, double to, double spacing, int least, int most)
 {
-    const int count = std::max(least, int((to - from) / spacing) + 1);
+    const int count = std::clamp(int((to - from) / spacing) + 1, least, most);
     std::vector<double> at;
     for (int k = 0; k < count; ++k)
         at.push_back(from + (to - from) * k / (count - 1));
@@ -134,11 +134,11 @@ struct Measured {
 };
 
 // Measures the bar from a guess of its middle, axis and length: across its
-// middle 70 %, every half pixel, a profile outward to the middle of the
-// spaces beside it gives its width (where the grey crosses the levels'
-// middle) and the centre of its darkness; the centres give its axis. Its
-// ends come from profiles along that axis over the middle half of its
-// width. False when too few edges were found.
+// middle 70 %, each profile outward to the middle of the spaces beside it
+// gives its width (where the grey crosses the levels' middle) and the
+// centre of its darkness; the centres give its axis. Its ends come from
+// profiles along that axis over the middle half of its width. False when
+// too few edges were found.
 bool measure(const Measured &guess, V towardNext, double reach, const BarLevels &levels, const Image &image,
              Measured &bar)
 {
@@ -146,7 +146,8 @@ bool measure(const Measured &guess, V towardNext, double reach, const BarLevels 
     const V u = guess.axis, c = guess.centre, v = across(u, towardNext);
     std::vector<double> along, centres;
     double width = 0;
-    for (double s : places(-0.35 * guess.length, 0.35 * guess.length, 0.5, 5)) {
+    // Every half pixel along a short bar; two dozen profiles fit a tall one's axis as well.
+    for (double s : places(-0.35 * guess.length, 0.35 * guess.length, 0.5, 5, 24)) {
         const V from = c + u * s;
         const double l = rise(image, from, v * -1.0, reach, level), r = rise(image, from, v, reach, level);
         if (l < 0 || r < 0)
@@ -163,7 +164,7 @@ bool measure(const Measured &guess, V towardNext, double reach, const BarLevels 
     double top = 0, bottom = 0;
     int ends = 0;
     const double endReach = guess.length / 2 + std::max(2.0, guess.length / 4);
-    for (double q : places(-width / 4, width / 4, 0.5, 3)) {
+    for (double q : places(-width / 4, width / 4, 0.5, 3, 8)) {
         const V from = middle + v * q;
         const double up = rise(image, from, axis, endReach, level);
         const double down = rise(image, from, axis * -1.0, endReach, level);
