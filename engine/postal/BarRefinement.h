@@ -1,18 +1,18 @@
 #pragma once
 
-// The refinement of a decoded candidate: each side of each bar measured
-// again on the grey image with sub-pixel edge positions, a line fitted to
-// each side, the corners moved to the lines' intersections.
+// The refinement of a decoded candidate: each bar measured again on the grey
+// image with sub-pixel edge positions, where the grey level crosses halfway
+// between the code's bars and spaces: its sides from profiles across it,
+// its ends from profiles along it, the corners where they meet.
 
 #include "engine/postal/PostalTypes.h"
 
 namespace postal {
 
+// Reads the camera plane of the view.
 void RefineBars(PostNetBarCode &code, const Image &image);
-// Where the grey level first falls below the threshold between start and
-// end; InvalidInterpolationException when the probe starts dark, finds no
-// transition or would read outside the image.
-Vector2 FindInterpolatedTransition(Vector2 start, Vector2 end, const Image &image);
+// Whether a bilinear read at the position stays inside the image.
+bool InsideImage(Vector2 position, const Image &image);
 // Bilinear grey level; positions are taken inside the image.
 float GetInterpolatedColor(Vector2 position, const Image &image);
 

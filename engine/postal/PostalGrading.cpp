@@ -196,10 +196,31 @@ void gradeReflectance(PostNetGrades &g, const Image &image, Bitmapfile *display)
         }
     }
 
+    // Every dark region of the clear zone is a defect, and its darkest pixel
+    // counts: a solid blot has no pixel darker than all its neighbours. A
+    // region without such a pixel that borders the symbol is the blur of
+    // the bars' own edges.
+    const auto bordersSymbol = [&](unsigned r, unsigned c) {
+        return isInside(int(r) - 1, int(c), symbol) || isInside(int(r) + 1, int(c), symbol) ||
+               isInside(int(r), int(c) - 1, symbol) || isInside(int(r), int(c) + 1, symbol);
+    };
     for (unsigned r = top; r < bottom; ++r)
-        for (unsigned c = left; c < right; ++c)
-            if (marks.at(r, c) == 2)
-                FloodFill(r, c, marks);
+        for (unsigned c = left; c < right; ++c) {
+            if (marks.at(r, c) != 1 && marks.at(r, c) != 2)
+                continue;
+            const FilledRegion region = FloodFill(r, c, marks);
+            bool edge = false;
+            int darkest = 255;
+            for (const auto &[pr, pc] : region.pixels) {
+                edge = edge || bordersSymbol(pr, pc);
+                darkest = std::min(darkest, int(image.grey[pr][pc]));
+            }
+            if (!edge)
+                m = std::min(m, darkest);
+            else if (!region.heldMinimum)
+                for (const auto &[pr, pc] : region.pixels)
+                    marks.at(pr, pc) = 0;
+        }
     if (display != nullptr)
         for (unsigned r = top; r < bottom; ++r)
             for (unsigned c = left; c < right; ++c)
@@ -255,13 +276,12 @@ float calcDistInMils(const Point *a, const Point *b)
 
 float calcPointLineDistInMils(const Point *p, const Point *a, const Point *b)
 {
-    const long px = long(p->x), py = long(p->y), ax = long(a->x), ay = long(a->y), bx = long(b->x), by = long(b->y);
-    const long dx = bx - ax, dy = by - ay;
-    const double length = std::sqrt(double(dx * dx + dy * dy));
+    const double dx = double(b->x) - a->x, dy = double(b->y) - a->y;
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0)
         return 0;
-    const long cross = std::labs((ay - py) * dx - (ax - px) * dy);
-    return static_cast<float>(double(cross) / length * milsFactor());
+    const double cross = std::fabs((double(a->y) - p->y) * dx - (double(a->x) - p->x) * dy);
+    return static_cast<float>(cross / length * milsFactor());
 }
 
 float checkContinuity(const PostNetBar *bar, const Image &image)
@@ -302,9 +322,10 @@ std::string ConvertAccpetanceToString(PostNetAcceptanceValue value)
     }
 }
 
-void FloodFill(unsigned row, unsigned column, ClearZoneMarks &marks)
+FilledRegion FloodFill(unsigned row, unsigned column, ClearZoneMarks &marks)
 {
     // An explicit stack: a large dark area must not exhaust the call stack.
+    FilledRegion region;
     std::vector<std::pair<unsigned, unsigned>> pending{{row, column}};
     while (!pending.empty()) {
         const auto [r, c] = pending.back();
@@ -312,12 +333,15 @@ void FloodFill(unsigned row, unsigned column, ClearZoneMarks &marks)
         uint8_t &mark = marks.at(r, c);
         if (mark != 1 && mark != 2)
             continue;
+        region.heldMinimum = region.heldMinimum || mark == 2;
         mark = 3;
+        region.pixels.push_back({r, c});
         pending.push_back({r - 1, c});
         pending.push_back({r + 1, c});
         pending.push_back({r, c - 1});
         pending.push_back({r, c + 1});
     }
+    return region;
 }
 
 void PostNetGrades::CalcSymbolBorder(PostNetBarCodeType type)

@@ -7,6 +7,8 @@
 #include "engine/postal/PostalTypes.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class Bitmapfile;
 
@@ -61,7 +63,7 @@ PostNetAcceptanceValue CheckAcceptance(float v, float passLow, float passHigh, f
 PostNetAcceptanceValue CheckAcceptanceMin(float v, float pass, float good, float warn);
 PostNetAcceptanceValue CheckAcceptanceMax(float v, float pass, float good, float warn);
 float calcDistInMils(const Point *a, const Point *b);
-// Distance of p from the line through a and b, on whole pixels.
+// Distance of p from the line through a and b, at sub-pixel precision.
 float calcPointLineDistInMils(const Point *p, const Point *a, const Point *b);
 // The longest light run along the bar's centre line, mils.
 float checkContinuity(const PostNetBar *bar, const Image &image);
@@ -74,7 +76,12 @@ struct ClearZoneMarks {
     std::vector<uint8_t> marks;
     uint8_t &at(unsigned row, unsigned column) { return marks[(row - top) * columns + (column - left)]; }
 };
+// The pixels a fill turned into 3, and whether one of them was marked 2.
+struct FilledRegion {
+    std::vector<std::pair<unsigned, unsigned>> pixels;
+    bool heldMinimum = false;
+};
 // Turns every pixel marked 1 or 2 connected to (row, column) into 3.
-void FloodFill(unsigned row, unsigned column, ClearZoneMarks &marks);
+FilledRegion FloodFill(unsigned row, unsigned column, ClearZoneMarks &marks);
 
 }  // namespace postal

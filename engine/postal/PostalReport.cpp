@@ -4,7 +4,9 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/postal/PostalVerify.h"
 #include "engine/report/GuiResults.h"
+#include "engine/report/OutputSink.h"
 #include "engine/report/PrintableData.h"
+#include "engine/report/ReportText.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportStrings.h"
 #include "engine/xmlreport/UndecodedAndPictureSections.h"
@@ -15,12 +17,6 @@
 #include <vector>
 
 using namespace BWXmlReport;
-
-// The postal body of the printed report: its symbology name.
-void print_pn_report()
-{
-    std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "%s", "Postnet");
-}
 
 namespace {
 
@@ -89,7 +85,82 @@ const char *directionName(int32_t direction)
     return direction == 2 ? "Mirrored" : direction == 1 ? "Upside Down" : "Normal";
 }
 
+const char *symbologyName(const postal::PostNetBarCode &code)
+{
+    return code.type == postal::TWO_STATE ? "PostNet" : code.subtype == 0 ? "Intelligent Mail Barcode" : "KIX-Code";
+}
+
+// One row of the USPS-B-3200 quality parameters: its number, name,
+// acceptance and value ("" for an upright decode).
+struct QualityRow {
+    const char *number, *name;
+    PostNetAcceptanceValue grade;
+    std::string value;
+};
+
+// The rows of the quality table; the two lengths only for Intelligent Mail.
+std::vector<QualityRow> qualityRows(const postal::PostNetBarCode &code, const postal::PostNetGrades &g)
+{
+    const std::string decoded = g.direction == 2 ? "Mirrored" : g.direction == 1 ? "Upside Down" : "";
+    std::vector<QualityRow> rows{
+        {"1", "Decode", g.decodeAcceptance, decoded},
+        {"2", "Pitch", g.pitchAcceptance, tableLength(g.pitch)},
+        {"3", "Space Size", g.spaceAcceptance, tableLength(g.space)},
+        {"4", "Bar Height", g.barHeightAcceptance, tableLength(g.barHeight)},
+        {"5", "Bar Width", g.barWidthAcceptance, tableLength(g.barWidth)},
+        {"6", "Skew", g.skewAcceptance, format("%.1f Degrees", g.skew)},
+        {"7", "Bar Rotation", g.barRotationAcceptance, format("%.1f Degrees", g.barRotation)},
+        {"8", "Total Tilt", g.totalTiltAcceptance, format("%.1f Degrees", g.totalTilt)},
+        {"9", "Clear Zone Reflectance", g.clearZoneAcceptance, format("%.0f%%", g.clearZoneReflectance * 100.0)},
+        {"10", "Print Reflectance Difference", g.printReflectanceDifferenceAcceptance,
+         format("%.0f%%", g.printReflectanceDifference * 100.0)},
+        {"11", "Bar Continuity", g.barContinuityAcceptance, tableLength(g.barContinuity)},
+    };
+    if (code.type == postal::FOUR_STATE && code.subtype == 0) {
+        const auto length = [](float mils) {
+            return metric() ? format("%.0f mm", mils * 0.0254) : format("%.1f Mils", mils);
+        };
+        rows.push_back({"12", "Inside Length", g.insideLengthAcceptance, length(g.insideLength)});
+        rows.push_back({"13", "Outside Length", g.outsideLengthAcceptance, length(g.outsideLength)});
+    }
+    return rows;
+}
+
 }  // namespace
+
+// The postal body of the printed report: the symbology, the data, the
+// USPS-B-3200 overall acceptance and the quality parameters, as the XML
+// entry gives them.
+void print_pn_report()
+{
+    std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "%s", "Postnet");
+    const postal::PostNetResults *results = postal::postNetResults.get();
+    if (results == nullptr || !results->barCode)
+        return;
+    const postal::PostNetBarCode &code = *results->barCode;
+    const postal::PostNetGrades &g = results->grades;
+    char line[160];
+    print_buffer(" ");
+    std::snprintf(line, sizeof line, "Symbology: %s", symbologyName(code));
+    print_buffer(line);
+    print_buffer(" ");
+    print_buffer("Data:");
+    wrap_print(results->decodedText.data(), static_cast<int>(results->decodedText.size()));
+    print_buffer(" ");
+    print_buffer(" ");
+    std::snprintf(line, sizeof line, "USPS-B-3200 Acceptance: %s",
+                  postal::ConvertAccpetanceToString(g.overallAcceptance).c_str());
+    print_buffer(line);
+    print_buffer(" ");
+    print_buffer("USPS-B-3200 Quality Parameters:");
+    for (const QualityRow &row : qualityRows(code, g)) {
+        const std::string label = std::string(row.number) + "." + row.name;
+        std::snprintf(line, sizeof line, "%-32s%-14s%s", label.c_str(), row.value.c_str(),
+                      postal::ConvertAccpetanceToString(row.grade).c_str());
+        print_buffer(line);
+    }
+    print_buffer(" ");
+}
 
 ElementSymbolData *PostNetXMLReport()
 {
@@ -101,7 +172,7 @@ ElementSymbolData *PostNetXMLReport()
     const bool twoState = code.type == postal::TWO_STATE;
     const bool mail = !twoState && code.subtype == 0;
 
-    const char *name = twoState ? "PostNet" : mail ? "Intelligent Mail Barcode" : "KIX-Code";
+    const char *name = symbologyName(code);
     std::vector<char> formatted(8192);
     xmlFormatOutputData(name, static_cast<int>(std::strlen(name)), formatted.data(), 8192);
     char symbolId[16];
@@ -126,27 +197,8 @@ ElementSymbolData *PostNetXMLReport()
 
     auto *quality = new ElementReportSection("USPS-B-3200 Quality Parameters", "Table", "2");
     auto *table = new ElementParameterTable(0);
-    const std::string decoded = g.direction == 2 ? "Mirrored" : g.direction == 1 ? "Upside Down" : "";
-    addRow(table, "1", "Decode", g.decodeAcceptance, decoded);
-    addRow(table, "2", "Pitch", g.pitchAcceptance, tableLength(g.pitch));
-    addRow(table, "3", "Space Size", g.spaceAcceptance, tableLength(g.space));
-    addRow(table, "4", "Bar Height", g.barHeightAcceptance, tableLength(g.barHeight));
-    addRow(table, "5", "Bar Width", g.barWidthAcceptance, tableLength(g.barWidth));
-    addRow(table, "6", "Skew", g.skewAcceptance, format("%.1f Degrees", g.skew));
-    addRow(table, "7", "Bar Rotation", g.barRotationAcceptance, format("%.1f Degrees", g.barRotation));
-    addRow(table, "8", "Total Tilt", g.totalTiltAcceptance, format("%.1f Degrees", g.totalTilt));
-    addRow(table, "9", "Clear Zone Reflectance", g.clearZoneAcceptance,
-           format("%.0f%%", g.clearZoneReflectance * 100.0));
-    addRow(table, "10", "Print Reflectance Difference", g.printReflectanceDifferenceAcceptance,
-           format("%.0f%%", g.printReflectanceDifference * 100.0));
-    addRow(table, "11", "Bar Continuity", g.barContinuityAcceptance, tableLength(g.barContinuity));
-    if (mail) {
-        const auto length = [](float mils) {
-            return metric() ? format("%.0f mm", mils * 0.0254) : format("%.1f Mils", mils);
-        };
-        addRow(table, "12", "Inside Length", g.insideLengthAcceptance, length(g.insideLength));
-        addRow(table, "13", "Outside Length", g.outsideLengthAcceptance, length(g.outsideLength));
-    }
+    for (const QualityRow &row : qualityRows(code, g))
+        addRow(table, row.number, row.name, row.grade, row.value);
     quality->AddChildElement(table);
     entry->AddChildElement(quality);
 

@@ -114,6 +114,9 @@ struct PostNetBarCode {
 struct Image {
     unsigned char **grey = nullptr;  // the active plane
     unsigned char **work = nullptr;  // the black/white plane: 0 dark, 255 light after thresholding
+    // The camera plane, before the aperture's blur: the bars' edges and ends
+    // are measured on it, where a narrow bar still reaches the ink's level.
+    unsigned char **camera = nullptr;
     unsigned top = 0, left = 0, bottom = 0, right = 0;
     uint8_t threshold = 0;
     // Rows of the engine image, for the filter window at its bottom edge.

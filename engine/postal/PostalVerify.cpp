@@ -115,6 +115,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     Image image;
     image.grey = engineImage->activeRows;
     image.work = engineImage->blackWhiteRows;
+    image.camera = engineImage->frameRows;
     image.imageHeight = unsigned(engineImage->getheight());
     image.imageWidth = unsigned(engineImage->getwidth());
     image.top = unsigned(std::max(0, top));
@@ -183,10 +184,12 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
 
         Timer::start("analyzeAndError");
         try {
+            dropStrays(*candidate);
             analyzeBarCode(*candidate);
             if (candidate->type == TWO_STATE)
                 orientTwoState(*candidate);
             checkForErrors(*candidate);
+            checkEnds(*candidate, image);
             Timer::end("analyzeAndError");
         } catch (ZuvOdezException &e) {
             Timer::end("analyzeAndError");

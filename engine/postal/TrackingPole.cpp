@@ -73,7 +73,9 @@ void TrackingPole::setOnBar()
         if (image_.work[p.y][p.x] <= image_.threshold)
             ++dark;
     }
-    onBar_ = double(dark) / double(pixels_.size()) > 0.25;
+    // A KIX tracker is as short as a sixth of its full bar: under a pole
+    // as long as a full bar it darkens no quarter of it.
+    onBar_ = double(dark) / double(pixels_.size()) > 0.1;
 }
 
 int TrackingPole::checkForChange()

@@ -65,14 +65,10 @@ TwoStateDigitMap::TwoStateDigitMap()
         {S, S, S, L, L}, {S, S, L, S, L}, {S, S, L, L, S}, {S, L, S, S, L}, {S, L, S, L, S},
         {S, L, L, S, S}, {L, S, S, S, L}, {L, S, S, L, S}, {L, S, L, S, S}, {L, L, S, S, S},
     }};
-    for (unsigned row = 0; row < patterns.size(); ++row) {
-        const unsigned digit = (row + 1) % 10;
-        std::array<int, 5> complement{};
-        for (int k = 0; k < 5; ++k)
-            complement[k] = patterns[row][k] == L ? S : L;
-        map_.emplace(patterns[row], digit);
-        map_.emplace(complement, digit);
-    }
+    // PostNet's digits alone, two long bars in five: the complements, three
+    // long bars in five, are Planet's digits, and a Planet code is no PostNet.
+    for (unsigned row = 0; row < patterns.size(); ++row)
+        map_.emplace(patterns[row], (row + 1) % 10);
 }
 
 unsigned TwoStateDigitMap::getDigit(const PostNetBarCode &code, unsigned startIndex) const

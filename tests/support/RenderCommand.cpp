@@ -20,7 +20,7 @@ const char *const kRenderUsage =
     "         --codewords N,N,...|random:SEED (-b 71 size --option2; -b 58, 97 level --option1,\n"
     "           version --option2, data mask --mask N): data codewords under valid check codewords\n"
     "         --tile ACROSSxDOWN[,GAP MODULES]\n"
-    "         --postal MILS (-b 40, 85, 90) at nominal postal sizes, MILS per pixel (instead of --ppm)\n"
+    "         --postal MILS (-b 40, 82, 85, 90) at nominal postal sizes, MILS per pixel (instead of --ppm)\n"
     "         --postal-bar WIDTH,PITCH --postal-heights LONG,SHORT (PostNet long and short bar;\n"
     "           four-state full bar and tracker) --postal-hole BAR,LENGTH (light, half a bar wide)\n"
     "           --postal-spot DIAMETER (dark disc in the left quiet zone), all in mils\n"

@@ -14,11 +14,11 @@ constexpr double kSideQuiet = 125, kEndQuiet = 28;
 
 bool fourState(int symbology)
 {
-    if (symbology == BARCODE_POSTNET)
+    if (symbology == BARCODE_POSTNET || symbology == BARCODE_PLANET)
         return false;
     if (symbology == BARCODE_USPS_IMAIL || symbology == BARCODE_KIX)
         return true;
-    throw std::invalid_argument("postal symbols are PostNet (40), Intelligent Mail (85) and KIX (90)");
+    throw std::invalid_argument("postal symbols are PostNet (40), Planet (82), Intelligent Mail (85) and KIX (90)");
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::vector<PostalBar> postalBars(int symbology, const std::string &data)
         bar.top = piece.at(0, col).dark;
         bar.bottom = piece.at(piece.rows - 1, col).dark;
         if (!four && !bar.bottom)
-            throw std::runtime_error("zint drew a PostNet bar without its base");
+            throw std::runtime_error("zint drew a two-state bar without its base");
         bars.push_back(bar);
     }
     return bars;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Postal symbols (PostNet, Intelligent Mail, KIX) as libzint encodes them,
-// bar by bar, and drawn again at the nominal sizes of postal print: bars 20
-// mils wide at a pitch of 45.8 mils; four-state bars 145 mils full, 96.5
-// ascender or descender, 48 tracker (KIX drawn the same); PostNet 125 long,
-// 50 short. Symbol space is then in mils.
+// Postal symbols (PostNet, Planet, Intelligent Mail, KIX) as libzint encodes
+// them, bar by bar, and drawn again at the nominal sizes of postal print: bars
+// 20 mils wide at a pitch of 45.8 mils; four-state bars 145 mils full, 96.5
+// ascender or descender, 48 tracker (KIX drawn the same unless its own sizes
+// are given); PostNet and Planet 125 long, 50 short. Symbol space is then in
+// mils.
 
 #include "tests/support/RenderSymbol.h"
 
@@ -22,8 +23,8 @@ struct PostalBar {
     bool bottom = false;
 };
 
-// zint's bar sequence of a PostNet (40), Intelligent Mail (85) or KIX (90)
-// symbol, left to right. Throws std::runtime_error when zint refuses it and
+// zint's bar sequence of a PostNet (40), Planet (82), Intelligent Mail (85)
+// or KIX (90) symbol, left to right. Throws std::runtime_error when zint refuses it and
 // std::invalid_argument for another symbology.
 std::vector<PostalBar> postalBars(int symbology, const std::string &data);
 

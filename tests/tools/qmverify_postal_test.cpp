@@ -166,6 +166,10 @@ TEST(QmverifyPostal, FramesWithoutAPostalSymbolGiveNoPostalDecode)
         {"QR Code", qmtest::symbol_frame(BARCODE_QRCODE, "POSTAL")},
         // 44 bars: no KIX length.
         {"KIX of 11", draw({"-b", "90", "-d", "2500GG30ABC", "--postal", "4"})},
+        // Three long bars in five: Planet digits, no PostNet ones; the
+        // 12-digit Planet has an 11-digit PostNet's 62 bars.
+        {"Planet 12", draw({"-b", "82", "-d", "12345678901", "--postal", "4"})},
+        {"Planet 14", draw({"-b", "82", "-d", "1234567890123", "--postal", "4", "--angle", "180"})},
     };
     for (const auto &[name, frame] : frames) {
         const Line line = verify(frame, 4, "--mask 2");
@@ -231,6 +235,11 @@ TEST(QmverifyPostal, ReportXmlCarriesTheGradeTheQualityRowsAndEveryBar)
         EXPECT_NE(xml.find("<Standard>USPS-B-3200</Standard>\n                <Grade>" + line.gradeWord + "</Grade>"),
                   std::string::npos)
             << what << xml;
+        // The printed report gives the same acceptance and quality rows.
+        const std::string print = qmtest::readFile(work + "/print.txt");
+        EXPECT_EQ(count(print, "USPS-B-3200 Acceptance: " + line.gradeWord + "\r\n"), 1) << what << print;
+        EXPECT_EQ(count(between(print, "USPS-B-3200 Quality Parameters:", "\r\n \r\n"), "\r\n"), c.rows)
+            << what << print;
         const std::string quality = between(xml, "USPS-B-3200 Quality Parameters", "</ReportSection>");
         EXPECT_EQ(count(quality, "<Number>"), c.rows) << what;
         EXPECT_EQ(count(xml, "<Group name=\"Bar "), c.bars) << what;
@@ -282,6 +291,68 @@ TEST(QmverifyPostal, OverallAcceptanceWordFollowsTheDrawnDefect)
                               "--set V0=220");
     EXPECT_EQ(level.decoded, 1);
     EXPECT_EQ(level.gradeWord, "FAIL");
+}
+
+TEST(QmverifyPostal, KixAtItsOwnHeightsReadsAndGradesItsHeights)
+{
+    // KIX full bars of 0.17, 0.2 and 0.25 inch over 40-, 40- and 60-mil
+    // trackers at a pitch of 1/22 inch: the heights lie in USPS-B-3200's
+    // good, warning and failing bands (full bar above 165, 185.6 and 206.3
+    // mils), every other parameter passes.
+    struct Case {
+        const char *heights, *mils, *word;
+    };
+    const Case cases[] = {{"170,40", "3", "GOOD"}, {"200,40", "4", "WARN"}, {"250,60", "6", "FAIL"}};
+    for (const Case &c : cases) {
+        const Line line = verify(draw({"-b", "90", "-d", "3500AB12", "--postal", c.mils, "--postal-bar",
+                                       "20,45.4545", "--postal-heights", c.heights}),
+                                 std::stod(c.mils));
+        EXPECT_EQ(line.code, kPostalCode) << c.heights;
+        EXPECT_EQ(line.data, "3500AB12") << c.heights;
+        EXPECT_EQ(line.gradeWord, c.word) << c.heights;
+    }
+}
+
+TEST(QmverifyPostal, ClearZoneSpotsAndADotBesideTheCodeAsTheGradingSeesThem)
+{
+    // As in the grading's own frames: a spot warns when seen through the
+    // 8-mil aperture it lies more than 15 % below the light level (a 2-mil
+    // spot does not, a 5-mil spot and a solid 20-mil one do); a disc of 45
+    // mils beside the code is read past and warns.
+    struct Case {
+        std::vector<std::string> command;
+        double mils;
+        const char *printed, *word;
+    };
+    const char *mail = "01234567094987654321-01234567891";
+    const char *mailPrinted = "01:234:567094:987654321:01234567891";
+    const Case cases[] = {
+        {{"-b", "40", "-d", "12345", "--postal", "2", "--postal-spot", "2"}, 2, "12345", "PASS"},
+        {{"-b", "40", "-d", "12345", "--postal", "2", "--postal-spot", "5"}, 2, "12345", "WARN"},
+        {{"-b", "85", "-d", mail, "--postal", "2", "--size", "2048x1536", "--postal-spot", "20"}, 2, mailPrinted,
+         "WARN"},
+        {{"-b", "85", "-d", mail, "--postal", "2", "--size", "2048x1536", "--postal-spot", "5", "--blur", "1"}, 2,
+         mailPrinted, "WARN"},
+        {{"-b", "85", "-d", mail, "--postal", "3", "--postal-spot", "45"}, 3, mailPrinted, "WARN"},
+        {{"-b", "40", "-d", "12345678901", "--postal", "4", "--postal-spot", "45"}, 4, "12345678901", "WARN"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = c.command[1] + " with a spot of " + c.command.back();
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw(c.command), dir.file("frame.pgm"));
+        const std::string work = dir.file("work");
+        const qmtest::ToolRun run = qmtest::run_tool("--set PnEnabled=1 --set MilFactor=" +
+                                                         std::to_string(int(520 * c.mils + 0.5)) + " " +
+                                                         dir.file("frame.pgm") + " " + work,
+                                                     dir);
+        const Line line = qmtest::parse(run.out);
+        EXPECT_EQ(line.data, c.printed) << what;
+        EXPECT_EQ(line.gradeWord, c.word) << what;
+        const std::string xml = qmtest::readFile(work + "/report.xml");
+        EXPECT_NE(xml.find(std::string("<Name>Clear Zone Reflectance</Name>\n                    <Grade>") + c.word),
+                  std::string::npos)
+            << what;
+    }
 }
 
 }  // namespace

@@ -123,12 +123,13 @@ TEST_F(PostalGeometry, ParallelSidesMeetHalfwayBetweenTheirNearestEnds)
     EXPECT_NEAR(between.end.y, 5, 1e-4);
 }
 
-TEST_F(PostalGeometry, PointLineDistanceOnWholePixels)
+TEST_F(PostalGeometry, PointLineDistanceAtSubPixelPrecision)
 {
     op_settings1.SetMilFactor(1040);
-    const Point a{10.9f, 0.7f}, b{10.2f, 40.9f}, p{30.99f, 5.5f};
-    // Truncated: a (10, 0), b (10, 40), p (30, 5): 20 pixels, 40 mils.
-    EXPECT_FLOAT_EQ(calcPointLineDistInMils(&p, &a, &b), 40.0f);
+    // The line x = 10.5 and a point at x = 30.75: 20.25 pixels, 40.5 mils;
+    // whole pixels would give 40.
+    const Point a{10.5f, 0.7f}, b{10.5f, 40.9f}, p{30.75f, 5.5f};
+    EXPECT_FLOAT_EQ(calcPointLineDistInMils(&p, &a, &b), 40.5f);
     const Point c{0, 0}, d{3, 4};
     EXPECT_FLOAT_EQ(calcDistInMils(&c, &d), 10.0f);
 }

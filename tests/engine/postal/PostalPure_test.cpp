@@ -265,18 +265,19 @@ TEST(PostalPole, PixelsRunFromTheTopIntersectionToTheBottomOne)
     }
 }
 
-TEST(PostalPole, OnBarTakesMoreThanAQuarterDarkAndFlatPolesAreRefused)
+TEST(PostalPole, OnBarTakesMoreThanATenthDarkAndFlatPolesAreRefused)
 {
     Planes p(40, 40, 255);
     Image view = p.view();
     view.threshold = 128;
-    // A vertical pole of 8 pixels, rows 10 to 17 of column 20.
+    // A vertical pole of 20 pixels, rows 10 to 29 of column 20: a KIX
+    // tracker under a pole as long as a full bar darkens a sixth of it.
     for (int y = 10; y < 12; ++y)
         p.work[size_t(y) * 40 + 20] = 0;
     const Line vertical{3000, -3000 * 20.0};
-    EXPECT_FALSE(TrackingPole(vertical, {0, 17}, {0, 10}, view).onBar());  // 2 of 8
+    EXPECT_FALSE(TrackingPole(vertical, {0, 29}, {0, 10}, view).onBar());  // 2 of 20
     p.work[12 * 40 + 20] = 0;
-    EXPECT_TRUE(TrackingPole(vertical, {0, 17}, {0, 10}, view).onBar());  // 3 of 8
+    EXPECT_TRUE(TrackingPole(vertical, {0, 29}, {0, 10}, view).onBar());  // 3 of 20
     EXPECT_THROW(TrackingPole({0, 5}, {0, 17}, {0, 10}, view), PoleLineSlopeZeroException);
     TrackingPole flat({0.5, 5}, {-2, 80}, {-2, 40}, view);
     EXPECT_THROW(flat.moveLeft(), InvalidSlopeException);
@@ -362,6 +363,75 @@ TEST(PostalAnalysis, FourStateBarsByHeightAndSide)
     }
 }
 
+TEST(PostalAnalysis, FourStateFromTheLevelsOfTheEndsWhateverTheHeights)
+{
+    // Bars at a pitch of 10 with their ends on the levels of a code's kinds:
+    // tops on row 70 (full, ascender) or row 70 + e (tracker, descender),
+    // bottoms on row 100 (full, descender) or 100 - e. A KIX of full bars and
+    // trackers alone, a tracker a sixth of its full bar, has no bar between
+    // the two heights, and KIX and Intelligent Mail proportions differ; the
+    // levels of the ends tell the kinds all the same.
+    struct Case {
+        std::string kinds;
+        float full, tracker;
+    };
+    const Case cases[] = {
+        {"TTFFTTFFTTFFTTFFTTFFTTFFTTFF", 60, 10},
+        {"FTADTFDATTFFADDA", 60, 10},
+        {"FTADTFDATTFFADDA", 30, 10},
+    };
+    for (const Case &c : cases) {
+        const float e = (c.full - c.tracker) / 2;
+        PostNetBarCode code;
+        float x = 10;
+        for (char k : c.kinds) {
+            const float top = k == 'F' || k == 'A' ? 70 : 70 + e;
+            const float bottom = k == 'F' || k == 'D' ? 70 + c.full : 70 + c.full - e;
+            auto bar = std::make_unique<PostNetBar>();
+            bar->height = bottom - top;
+            bar->topLeft = std::make_unique<Point>(Point{x, top});
+            bar->topRight = std::make_unique<Point>(Point{x + 4, top});
+            bar->bottomLeft = std::make_unique<Point>(Point{x, bottom});
+            bar->bottomRight = std::make_unique<Point>(Point{x + 4, bottom});
+            code.bars.push_back(std::move(bar));
+            x += 10;
+        }
+        analyzeBarCode(code);
+        ASSERT_EQ(code.type, FOUR_STATE) << c.kinds << " " << c.full;
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            const char k = c.kinds[i];
+            const PostNetBarType expected = k == 'F' ? FULL : k == 'T' ? TRACKER : k == 'A' ? ASCENDER : DESCENDER;
+            EXPECT_EQ(code.bars[i]->type, expected) << c.kinds << " " << c.full << ", bar " << i;
+        }
+    }
+}
+
+TEST(PostalAnalysis, BlotsOffThePitchBeyondTheEndsAreDropped)
+{
+    // Twelve bars at a pitch of 10 from column 10; a blot 16 columns before
+    // the first bar and one 25 after the last are no bars of the code, a bar
+    // one pitch after the last is.
+    const auto blot = [](float x) {
+        auto bar = std::make_unique<PostNetBar>();
+        bar->height = 12;
+        bar->topLeft = std::make_unique<Point>(Point{x, 85});
+        bar->topRight = std::make_unique<Point>(Point{x + 6, 85});
+        bar->bottomLeft = std::make_unique<Point>(Point{x, 97});
+        bar->bottomRight = std::make_unique<Point>(Point{x + 6, 97});
+        return bar;
+    };
+    PostNetBarCode code = codeOfHeights(std::vector<double>(12, 30));
+    code.bars.insert(code.bars.begin(), blot(-6));
+    code.bars.push_back(blot(135));
+    dropStrays(code);
+    ASSERT_EQ(code.bars.size(), 12u);
+    EXPECT_EQ(code.bars.front()->topLeft->x, 10);
+    EXPECT_EQ(code.bars.back()->topLeft->x, 120);
+    code.bars.push_back(blot(130));
+    dropStrays(code);
+    EXPECT_EQ(code.bars.size(), 13u);
+}
+
 TEST(PostalAnalysis, ErrorChecksAndTheirMessages)
 {
     struct Case {
@@ -414,13 +484,15 @@ TEST(PostalAnalysis, ErrorChecksAndTheirMessages)
 TEST(PostalTwoState, DigitMapCases)
 {
     const TwoStateDigitMap map;
-    EXPECT_EQ(map.size(), 20u);
+    EXPECT_EQ(map.size(), 10u);
     struct Case {
         std::string group;
         int digit;  // -1 DigitLookUpException, -2 InvalidBarTypeException
     };
     const Case cases[] = {
-        {"SSSLL", 1}, {"LLLSS", 1}, {"LLSSS", 0}, {"SSLLL", 0}, {"LSLSS", 9},
+        {"SSSLL", 1}, {"LLSSS", 0}, {"LSLSS", 9}, {"SSLSL", 2},
+        // Three long bars in five are Planet's digits 1 and 0, no PostNet's.
+        {"LLLSS", -1}, {"SSLLL", -1},
         {"LLLLS", -1}, {"SSSSS", -1}, {"SSTLL", -2}, {"TLLSS", -2},
     };
     for (const Case &c : cases) {
