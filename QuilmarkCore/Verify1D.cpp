@@ -278,10 +278,11 @@ SearchRead search_read(int line, int stored)
 }
 
 // The component the composite search read, placed by its layout, that the
-// linear part found beside it must join, while its linear part is searched
-// for (a CC-C's linear part is read below its PDF417 on the PDF417 road).
+// linear part found beside it must join.
 ComponentInFrame componentFound;
-bool pairingWithComponentFound = false;
+// While a composite's linear part is searched for, whether a symbol read
+// stands where it can be that composite's linear part.
+bool (*linearPartOfComposite)(const SearchCandidate &) = nullptr;
 
 // A linear symbol read in the search pass joins the component found when it
 // stands where the composite type puts its linear part, the way up the
@@ -289,10 +290,23 @@ bool pairingWithComponentFound = false;
 // they place nothing.
 bool joins_component_found(const SearchCandidate &c)
 {
-    if (!camera_mode())
-        return true;
     return c.reversed == componentFound.upsideDown &&
            component_joins(placement_against(componentFound, c.symbology, false, false, c.bars, SEARCH_STEP - 1));
+}
+
+// A CC-C's linear part stands within a few of the PDF417's rows below it
+// (above it upside down), under its columns.
+bool joins_ccc(const SearchCandidate &c)
+{
+    const double middle = scanLeft + 0.5 * (c.bars.first_line_first_bar + c.bars.first_line_last_bar);
+    if (pdf_left_column < 0 || middle < pdf_left_column || middle > pdf_right_column)
+        return false;
+    const int top = std::min(pdf_first_scan, pdf_last_scan);
+    const int bottom = std::max(pdf_first_scan, pdf_last_scan);
+    const int reach = 3 * std::abs(pdf_height) + 2 * SEARCH_STEP;
+    const bool below = c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
+    const bool above = c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
+    return below || above;
 }
 
 // The search pass: every fourth line, the candidate texts, and the grading
@@ -324,7 +338,7 @@ bool search_pass(int &first, int &last, bool compositeMode)
         if (do_scan())
             add_search_read(search_read(line, stored), camera_mode());
     }
-    const SearchCandidate *w = search_winner(camera_mode(), pairingWithComponentFound ? joins_component_found : nullptr);
+    const SearchCandidate *w = search_winner(camera_mode(), linearPartOfComposite);
     if (w == nullptr) {
         if (compositeMode) {
             first += scanStart;
@@ -667,10 +681,13 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
     // A camera frame's grading passes grade the symbol the search elected:
     // without one they decode nothing, so that a text the election refused
-    // does not come back through the scans laid over the whole area.
+    // does not come back through the scans laid over the whole area; nor
+    // do they decode a linear symbol beside a component that no symbol of
+    // the search joined.
     bool decoding = true;
     if (!skipSearch || composite_mode)
-        decoding = search_pass(first, last, composite_mode) || composite_mode || !camera_mode();
+        decoding = search_pass(first, last, composite_mode) || (composite_mode && linearPartOfComposite == nullptr) ||
+                   !camera_mode();
     if (calibrating) {
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
         aaInfo.active = 1;
@@ -756,9 +773,9 @@ void verify_component_and_linear_part(Quilmark *q)
     // part beside it.
     if (component_symbology() != SYMBOLOGY_CCA || (camera_mode() && !locate_component(&componentFound)))
         return;
-    pairingWithComponentFound = true;
+    linearPartOfComposite = camera_mode() ? joins_component_found : nullptr;
     const bool linearPart = image_linear_decode(linear_start, linear_end, 1, true);
-    pairingWithComponentFound = false;
+    linearPartOfComposite = nullptr;
     if (linearPart) {
         c_detected = 1;
         linear_decoded = 1;
@@ -1276,7 +1293,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // linear part the component stays a stand-alone composite in
             // the primary accumulator.
             new_symbol();
-            if (image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true)) {
+            linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
+            const bool linearPart = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+            linearPartOfComposite = nullptr;
+            if (linearPart) {
                 c_detected = 1;
                 linear_decoded = 1;
                 stand_alone_composite = 0;

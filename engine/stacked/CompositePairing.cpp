@@ -37,8 +37,11 @@ constexpr double kCode128Overhang = 13.0;
 
 struct Layout {
     int columns;
-    // Component's left edge less the linear symbol's first bar.
-    double leftOffset;
+    // The component's left edge less the linear symbol's first bar, or,
+    // over EAN/UPC (whose component of either kind ends a module past the
+    // right guard bar), its right edge less the last bar.
+    bool fromRight;
+    double offset;
     double separator;
     bool needsLink;
 };
@@ -49,25 +52,26 @@ bool layout_for(const CompositePlacement &p, Layout *l)
     switch (p.linear) {
     case SYMBOLOGY_UPCA:
     case SYMBOLOGY_EAN13:
-        *l = {4, -3.0, kEanUpcSeparator, false};
+        *l = {4, true, 1.0, kEanUpcSeparator, false};
         return true;
     case SYMBOLOGY_EAN8:
-        *l = {3, -4.0, kEanUpcSeparator, false};
+        *l = {3, true, 1.0, kEanUpcSeparator, false};
         return true;
     case SYMBOLOGY_UPCE:
-        *l = {2, -3.0, kEanUpcSeparator, false};
+        *l = {2, true, 1.0, kEanUpcSeparator, false};
         return true;
     case SYMBOLOGY_C128:
-        *l = {4, 0.0, kRowSeparator, false};
+        *l = {4, false, 0.0, kRowSeparator, false};
         return true;
     case SYMBOLOGY_RSS14:
-        *l = p.stackedDataBar ? Layout{2, 0.0, kRowSeparator, true} : Layout{4, -5.0, kRowSeparator, true};
+        *l = p.stackedDataBar ? Layout{2, false, 0.0, kRowSeparator, true}
+                              : Layout{4, false, -5.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSL:
-        *l = {3, 0.0, kRowSeparator, true};
+        *l = {3, false, 0.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSE:
-        *l = {4, 1.0, kRowSeparator, true};
+        *l = {4, false, 1.0, kRowSeparator, true};
         return true;
     default:
         return false;
@@ -126,7 +130,8 @@ bool component_joins(const CompositePlacement &p)
     if (p.linear == SYMBOLOGY_C128)
         return p.componentLeft >= p.linearLeft - kCode128Overhang - kAlignSlack &&
                p.componentRight <= p.linearRight + kCode128Overhang + kAlignSlack;
-    return std::fabs(p.componentLeft - p.linearLeft - l.leftOffset) <= kAlignSlack;
+    const double offset = l.fromRight ? p.componentRight - p.linearRight : p.componentLeft - p.linearLeft;
+    return std::fabs(offset - l.offset) <= kAlignSlack;
 }
 
 bool locate_component(ComponentInFrame *c)

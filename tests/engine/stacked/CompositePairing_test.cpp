@@ -1,10 +1,12 @@
 // Whether a component and a linear symbol form one composite: the standard's
 // layouts (an EAN-13's CC-A of 99 modules starts 3 modules left of its
-// left guard bar, six modules of guard bar separator below; a DataBar's
-// starts 5 modules left of its first bar, one separator row below), the
-// same shifted, too far away, without the DataBar's linkage flag, of the
-// wrong column count, and a MicroPDF417 where a component would stand. And
-// the side a symbol's bars trace over the lines that read them.
+// left guard bar and ends a module past its right one, six modules of guard
+// bar separator below; an EAN-8's CC-B of 82 modules ends a module past its
+// right guard bar too; a DataBar's CC-A starts 5 modules left of its first
+// bar, one separator row below), the same shifted, too far away, without
+// the DataBar's linkage flag, of the wrong column count, and a MicroPDF417
+// where a component would stand. And the side a symbol's bars trace over
+// the lines that read them.
 
 #include "engine/stacked/CompositePairing.h"
 
@@ -71,13 +73,19 @@ CompositePlacement with(CompositePlacement p, void (*change)(CompositePlacement 
     return p;
 }
 
+void shift(CompositePlacement &p, double modules)
+{
+    p.componentLeft += modules;
+    p.componentRight += modules;
+}
+
 TEST(CompositePairing, JoinsOnlyWhereTheCompositeTypePutsTheComponent)
 {
     const Case cases[] = {
         {"EAN-13 aligned", ean13(), true},
-        {"EAN-13 a module and a half off", with(ean13(), [](CompositePlacement &p) { p.componentLeft += 1.5; }), true},
-        {"EAN-13 shifted 5 modules", with(ean13(), [](CompositePlacement &p) { p.componentLeft += 5; }), false},
-        {"EAN-13 shifted a symbol's width", with(ean13(), [](CompositePlacement &p) { p.componentLeft += 110; }), false},
+        {"EAN-13 a module and a half off", with(ean13(), [](CompositePlacement &p) { shift(p, 1.5); }), true},
+        {"EAN-13 shifted 5 modules", with(ean13(), [](CompositePlacement &p) { shift(p, 5); }), false},
+        {"EAN-13 shifted a symbol's width", with(ean13(), [](CompositePlacement &p) { shift(p, 110); }), false},
         {"EAN-13 separator and 4 modules away", with(ean13(), [](CompositePlacement &p) { p.gap = 10; }), true},
         {"EAN-13 20 modules away", with(ean13(), [](CompositePlacement &p) { p.gap = 20; }), false},
         {"EAN-13 overlapping by 10 modules", with(ean13(), [](CompositePlacement &p) { p.gap = -10; }), false},
@@ -85,17 +93,20 @@ TEST(CompositePairing, JoinsOnlyWhereTheCompositeTypePutsTheComponent)
         {"EAN-13 CC-B", with(ean13(), [](CompositePlacement &p) { p.component = ComponentKind::CcB; }), true},
         {"MicroPDF417 over an EAN-13",
          with(ean13(), [](CompositePlacement &p) { p.component = ComponentKind::MicroPdf417; }), false},
-        {"EAN-8 with 3 columns 4 modules left",
+        {"EAN-8 with a CC-B of 3 columns",
          with(ean13(),
               [](CompositePlacement &p) {
                   p.linear = SYMBOLOGY_EAN8;
+                  p.component = ComponentKind::CcB;
                   p.columns = 3;
-                  p.componentLeft = -4;
+                  p.linearRight = 67;
+                  p.componentLeft = -14;
+                  p.componentRight = 68;
               }),
          true},
         {"DataBar aligned, linkage flag set", dataBar(), true},
         {"DataBar without linkage flag", with(dataBar(), [](CompositePlacement &p) { p.linked = false; }), false},
-        {"DataBar shifted 6 modules", with(dataBar(), [](CompositePlacement &p) { p.componentLeft -= 6; }), false},
+        {"DataBar shifted 6 modules", with(dataBar(), [](CompositePlacement &p) { shift(p, -6); }), false},
         {"DataBar 8 modules away", with(dataBar(), [](CompositePlacement &p) { p.gap = 8; }), false},
         {"DataBar Stacked's 2 columns over a DataBar",
          with(dataBar(), [](CompositePlacement &p) { p.columns = 2; }), false},
@@ -104,7 +115,7 @@ TEST(CompositePairing, JoinsOnlyWhereTheCompositeTypePutsTheComponent)
               [](CompositePlacement &p) {
                   p.stackedDataBar = true;
                   p.columns = 2;
-                  p.componentLeft = 1;
+                  shift(p, 5);
               }),
          true},
         {"GS1-128 over its third character", gs1128(), true},
