@@ -225,7 +225,16 @@ CompositePlacement placement_against(const ComponentInFrame &c, int linear, bool
     // the lines met its edge where they crossed it, the component's where
     // they read its right RAP.
     const double linearFirst = c.upsideDown ? e.last_line_first_bar : e.first_line_first_bar;
-    const double linearLast = c.upsideDown ? e.last_line_last_bar : e.first_line_last_bar;
+    double linearLast = c.upsideDown ? e.last_line_last_bar : e.first_line_last_bar;
+    // An EAN/UPC read ends where its add-on would begin, or past a digit
+    // printed beside its guard bars: its bars end its modules after the
+    // first (in the frame's order).
+    const double modules = linear == SYMBOLOGY_UPCA || linear == SYMBOLOGY_EAN13 ? 95.0
+                           : linear == SYMBOLOGY_EAN8                           ? 67.0
+                           : linear == SYMBOLOGY_UPCE                           ? 51.0
+                                                                                : 0.0;
+    if (modules > 0.0)
+        linearLast = linearFirst + modules * c.module;
     const double edge = edge_line(e, !c.upsideDown, row_slope(e), c.at);
     const double nearLine = c.upsideDown ? edge + lineSlack : edge - lineSlack;
     CompositePlacement p;
@@ -316,11 +325,12 @@ Spread group_spread(const SideFit &f)
 void next_side_group(SideFit *f)
 {
     const Spread g = group_spread(*f);
-    if (f->groupCount > 0)
-        ++f->groups;
-    f->spreadLine += g.line;
-    f->spreadLinePosition += g.linePosition;
-    f->spreadPosition += g.position;
+    if (f->groupCount > f->bestCount) {
+        f->bestCount = f->groupCount;
+        f->spreadLine = g.line;
+        f->spreadLinePosition = g.linePosition;
+        f->spreadPosition = g.position;
+    }
     f->groupCount = 0;
     f->sumLine = 0.0;
     f->sumPosition = 0.0;
@@ -336,15 +346,14 @@ bool side_lean(const SideFit &f, double *lean)
     // more than a pixel and a half.
     constexpr double kSteepest = 0.18;
     constexpr double kScatter = 1.5;
-    const Spread g = group_spread(f);
-    const int groups = f.groups + (f.groupCount > 0 ? 1 : 0);
-    const double line = f.spreadLine + g.line;
+    const bool current = f.groupCount > f.bestCount;
+    const Spread g = current ? group_spread(f) : Spread{f.spreadLine, f.spreadLinePosition, f.spreadPosition};
+    const int n = current ? f.groupCount : f.bestCount;
     // Lines a pixel apart: less spread than three of them is no side.
-    if (f.n - groups < 2 || line < 2.0)
+    if (n < 3 || g.line < 2.0)
         return false;
-    const double linePosition = f.spreadLinePosition + g.linePosition;
-    const double slope = linePosition / line;
-    const double residual = (f.spreadPosition + g.position - slope * linePosition) / (f.n - groups - 1 > 0 ? f.n - groups - 1 : 1);
+    const double slope = g.linePosition / g.line;
+    const double residual = (g.position - slope * g.linePosition) / (n - 2);
     if (std::fabs(slope) > kSteepest || residual > kScatter * kScatter)
         return false;
     *lean = slope;

@@ -57,7 +57,7 @@ bool locate_component(ComponentInFrame *c);
 // A least-squares line through the positions (along the line, pixels) at
 // which the bars of a symbol begin on successive lines: the symbol's side.
 // The rows of a stacked symbol begin where each begins: each row is a group
-// of its own, and the groups share the slope alone.
+// of its own, and the side is the one the row read on most lines traces.
 struct SideFit {
     int n;
     // The current group's sums.
@@ -67,8 +67,8 @@ struct SideFit {
     double sumLineLine;
     double sumLinePosition;
     double sumPositionPosition;
-    // The finished groups' sums about their own means.
-    int groups;
+    // The largest finished group: its count and sums about its own means.
+    int bestCount;
     double spreadLine;
     double spreadLinePosition;
     double spreadPosition;

@@ -135,7 +135,8 @@ TEST(CompositePairing, JoinsOnlyWhereTheCompositeTypePutsTheComponent)
 TEST(CompositePairing, SideOfBarsReadOnSuccessiveLines)
 {
     // Bars leaning a tenth of a pixel per line: the stacked symbol's second
-    // row begins 3 pixels further along, and shares the lean alone.
+    // row, read on more lines, begins 3 pixels further along and gives the
+    // side, whatever the first row's lines say.
     LinearExtent e;
     clear_extent(&e);
     for (int line = 100; line < 120; ++line)
@@ -144,13 +145,18 @@ TEST(CompositePairing, SideOfBarsReadOnSuccessiveLines)
     ASSERT_TRUE(side_lean(e.side, &lean));
     EXPECT_NEAR(lean, 0.1, 1e-9);
     next_side_group(&e.side);
-    for (int line = 130; line < 150; ++line)
+    for (int line = 130; line < 155; ++line)
         add_extent_read(&e, line, 53.0 + 0.1 * (line - 100), 250.0);
     ASSERT_TRUE(side_lean(e.side, &lean));
     EXPECT_NEAR(lean, 0.1, 1e-9);
+    next_side_group(&e.side);
+    for (int line = 160; line < 165; ++line)
+        add_extent_read(&e, line, 90.0 - 2.0 * (line - 160), 250.0);
+    ASSERT_TRUE(side_lean(e.side, &lean));
+    EXPECT_NEAR(lean, 0.1, 1e-9);
     EXPECT_EQ(e.first_line, 100);
-    EXPECT_EQ(e.last_line, 149);
-    EXPECT_DOUBLE_EQ(e.last_line_first_bar, 57.9);
+    EXPECT_EQ(e.last_line, 164);
+    EXPECT_DOUBLE_EQ(e.last_line_first_bar, 82.0);
 
     // Points scattered by 3 pixels about any line, and a side leaning
     // 45 degrees, are no side of bars the lines were laid across.
