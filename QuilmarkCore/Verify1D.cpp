@@ -963,8 +963,12 @@ void read_component_beside_linear_part(Quilmark *q)
     LinearExtent bars = w->bars;
     const SymbologyCode linear = w->symbology;
     const bool reversed = w->reversed;
-    // The linear part keeps its grades: the component goes to its own
-    // accumulator, which the lines stored again start empty.
+    // The linear part keeps its grades and what its decode found for the
+    // report (its add-on, its data's GS1 check), which a new symbol clears:
+    // the component goes to its own accumulator, which the lines stored
+    // again start empty.
+    const auto addOn = qm.addon_flag;
+    const auto gs1Check = qm.gs1_check_result;
     q->current_accum = q->component_accum;
     make_current(q->current_accum);
     // The search read the lines of the whole area; the grading passes kept
@@ -1029,6 +1033,8 @@ void read_component_beside_linear_part(Quilmark *q)
     }
     if (lost)
         linear_decoded = 0;
+    qm.addon_flag = addOn;
+    qm.gs1_check_result = gs1Check;
     scanStart = linearStart;
     q->current_accum = q->primary_accum;
     make_current(q->current_accum);

@@ -57,9 +57,9 @@ namespace {
 
 // Every decoder the engine builds, switched on; --set adds to them.
 std::vector<std::string> verifyOptions = {
-    "--set", "ImageAperture=2108", "--set", "RssEnabled=2",  "--set", "UpcSupp=1", "--set", "EnablePharma=1",
-    "--set", "MsiEnable=3",        "--set", "DmxEnabled=1", "--set", "QrEnabled=1",   "--set", "PdfEnter=1",
-    "--set", "MaxiEnabled=1",      "--set", "PnEnabled=1",  "--set", "AztecEnabled=1", "--set", "UpdfEnter=1"};
+    "--set", "ImageAperture=2108", "--set", "RssEnabled=2",   "--set", "UpcSupp=1",    "--set", "EnablePharma=1",
+    "--set", "MsiEnable=3",        "--set", "AztecEnabled=1", "--set", "UpdfEnter=1",  "--set", "DmxEnabled=1",
+    "--set", "QrEnabled=1",        "--set", "PdfEnter=1",     "--set", "MaxiEnabled=1", "--set", "PnEnabled=1"};
 
 constexpr int kFrameWidth = 1280, kFrameHeight = 960;
 
