@@ -707,16 +707,30 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
 constexpr int kPairs = -2;
 
 // A composite: its linear part (qmrender's --primary and the data the
-// verifier reports for it) and a component of AI 90.
-Printed compositeItem(Rng &rng, int symbology, int kind, const std::string &primary, const std::string &linear)
+// verifier may report for it: an EAN-13 of leading 0 is a UPC-A, the same
+// bars) and a component of AI 90.
+Printed compositeItem(Rng &rng, int symbology, int kind, const std::string &primary,
+                      const std::vector<std::string> &linear)
 {
     const std::string value = randomFrom(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(rng, 1, 20));
     Printed p;
     p.options = {"-b", std::to_string(symbology), "-d", "[90]" + value, "--primary", primary, "--option1",
                  std::to_string(kind)};
-    p.readings = {escaped(linear + "90" + value)};
-    p.failed = {escaped(linear), escaped("90" + value)};
+    for (const std::string &l : linear) {
+        p.readings.push_back(escaped(l + "90" + value));
+        p.failed.push_back(escaped(l));
+    }
+    p.failed.push_back(escaped("90" + value));
     return p;
+}
+
+// An EAN-13's data and, with a leading 0, its UPC-A form.
+std::vector<std::string> eanForms(const std::string &ean13)
+{
+    std::vector<std::string> forms = {ean13};
+    if (ean13[0] == '0')
+        forms.push_back(ean13.substr(1));
+    return forms;
 }
 
 struct PairMember {
@@ -751,27 +765,27 @@ std::vector<PairMember> pairMembers()
          }},
         {"ean13+cca", [](Rng &r) {
              const std::string d = digits(r, 12);
-             return compositeItem(r, 130, 1, d, d + gs1Check(d));
+             return compositeItem(r, 130, 1, d, eanForms(d + gs1Check(d)));
          }},
         {"upca+ccb", [](Rng &r) {
              const std::string d = digits(r, 11);
-             return compositeItem(r, 135, 2, d, d + gs1Check(d));
+             return compositeItem(r, 135, 2, d, eanForms("0" + d + gs1Check(d)));
          }},
         {"gs1-128+cca", [gtin](Rng &r) {
              const std::string g = gtin(r);
-             return compositeItem(r, 131, 1, "[01]" + g, "\x81" "01" + g);
+             return compositeItem(r, 131, 1, "[01]" + g, {"\x81" "01" + g});
          }},
         {"gs1-128+ccb", [gtin](Rng &r) {
              const std::string g = gtin(r);
-             return compositeItem(r, 131, 2, "[01]" + g, "\x81" "01" + g);
+             return compositeItem(r, 131, 2, "[01]" + g, {"\x81" "01" + g});
          }},
         {"gs1-128+ccc", [gtin](Rng &r) {
              const std::string g = gtin(r);
-             return compositeItem(r, 131, 3, "[01]" + g, "\x81" "01" + g);
+             return compositeItem(r, 131, 3, "[01]" + g, {"\x81" "01" + g});
          }},
         {"databar+cca", [](Rng &r) {
              const std::string d = digits(r, 13);
-             return compositeItem(r, 132, 1, d, "01" + d + gs1Check(d));
+             return compositeItem(r, 132, 1, d, {"01" + d + gs1Check(d)});
          }},
         {"pdf417", [](Rng &r) {
              const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", pick(r, 4, 40));
