@@ -52,6 +52,10 @@ void take_slot(SearchCandidate &c, const SearchRead &r)
     c.first_element = r.first_element < 2 ? 2 : r.first_element;
     c.last_element = r.last_element;
     c.upright = false;
+    c.symbology = r.symbology;
+    c.reversed = r.reversed;
+    clear_extent(&c.bars);
+    add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
     start_band(c, r);
 }
 
@@ -66,6 +70,7 @@ void count_read(SearchCandidate &c, const SearchRead &r)
         start_band(c, r);
     }
     check_upright(c);
+    add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
     if (r.line > c.last_line) {
         c.last_line = r.line;
         c.last_element = r.last_element;
@@ -89,6 +94,9 @@ void reset_search_candidates()
         c.band_last_start = 0;
         c.band_height = 0;
         c.upright = false;
+        c.symbology = 0;
+        c.reversed = false;
+        clear_extent(&c.bars);
     }
 }
 
@@ -116,12 +124,12 @@ void add_search_read(const SearchRead &read, bool camera)
     }
 }
 
-const SearchCandidate *search_winner(bool camera)
+const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCandidate &))
 {
     int winner = -1;
     for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
         const SearchCandidate &c = candidates[i];
-        if (c.decodes == 0 || (camera && !c.upright))
+        if (c.decodes == 0 || (camera && !c.upright) || (admits != nullptr && !admits(c)))
             continue;
         if (winner < 0 || c.decodes > candidates[winner].decodes)
             winner = i;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "engine/linear/SymbologyTable.h"
+#include "engine/stacked/CompositePairing.h"
 
 // Candidate texts the search pass keeps.
 constexpr int SEARCH_CANDIDATES = 10;
@@ -26,11 +27,20 @@ constexpr int SEARCH_STEP = 4;
 struct SearchRead {
     const char *text;
     int line;
+    // The stored line it was read on.
+    int stored_line;
     // Indices of the symbol's first and last element on the line.
     int first_element;
     int last_element;
     // Where the symbol's first bar starts on the line, whole pixels.
     int start_pixel;
+    // Where its first bar starts and its last bar ends, pixels along the
+    // line.
+    double first_bar;
+    double last_bar;
+    SymbologyCode symbology;
+    // Read from its end: the symbol stands upside down on the lines.
+    bool reversed;
     // Height the band of lines reading the symbol must reach, sixteenths of
     // a pixel.
     uint32_t band_height;
@@ -56,6 +66,10 @@ struct SearchCandidate {
     uint32_t band_height;
     // Some band of the text stood as a symbol's bars stand.
     bool upright;
+    SymbologyCode symbology;
+    bool reversed;
+    // Where the reads stood on the stored lines.
+    LinearExtent bars;
 };
 
 void reset_search_candidates();
@@ -64,6 +78,7 @@ void reset_search_candidates();
 // whose band ended without standing upright; otherwise the decode is lost.
 void add_search_read(const SearchRead &read, bool camera);
 // The elected candidate, or null: the highest count among the texts that
-// can be a symbol, the lowest slot on a tie, and read on more than one line.
-const SearchCandidate *search_winner(bool camera);
+// can be a symbol (and that `admits`, when given), the lowest slot on a tie,
+// and read on more than one line.
+const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCandidate &) = nullptr);
 const SearchCandidate &search_candidate(int slot);

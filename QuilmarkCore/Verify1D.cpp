@@ -1,6 +1,7 @@
 #include "QuilmarkCore/Verify1D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,7 @@
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/CompositePairing.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -247,18 +249,64 @@ uint32_t least_band_height()
     return symbology_decoded == SYMBOLOGY_PHARMA ? std::max(rows, pharma_least_bar_height()) : rows;
 }
 
+// Pixels along the current scan from the line's first sample to the
+// trailing edge of an element.
+double edge_position(int element)
+{
+    if (element < 0 || element >= data_len)
+        return 0.0;
+    return run_count[element] / 16.0 - SCAN_GUARD_SAMPLES;
+}
+
 // The decode of a search line for the candidate table.
-SearchRead search_read(int line)
+SearchRead search_read(int line, int stored)
 {
     SearchRead r;
     r.text = reinterpret_cast<const char *>(decode_data);
     r.line = line;
+    r.stored_line = stored;
     const bool margins = qmglobal_left != nullptr && qmglobal_right != nullptr;
     r.first_element = margins ? static_cast<int>(qmglobal_left - load_buf) + 1 : 2;
     r.last_element = margins ? static_cast<int>(qmglobal_right - load_buf) - 1 : 0;
     r.start_pixel = margins ? element_pixel(r.first_element - 1) : 0;
+    r.first_bar = margins ? edge_position(r.first_element - 1) : 0.0;
+    r.last_bar = margins ? edge_position(r.last_element) : 0.0;
     r.band_height = least_band_height();
+    r.symbology = symbology_decoded;
+    r.reversed = direct == 1;
     return r;
+}
+
+// The component the composite search read, placed by its layout, that the
+// linear part found beside it must join.
+ComponentInFrame componentFound;
+// While a composite's linear part is searched for, whether a symbol read
+// stands where it can be that composite's linear part.
+bool (*linearPartOfComposite)(const SearchCandidate &) = nullptr;
+
+// A linear symbol read in the search pass joins the component found when it
+// stands where the composite type puts its linear part, the way up the
+// component stands. The lines of a laser head are passes over one line:
+// they place nothing.
+bool joins_component_found(const SearchCandidate &c)
+{
+    return c.reversed == componentFound.upsideDown &&
+           component_joins(placement_against(componentFound, c.symbology, false, false, c.bars, SEARCH_STEP - 1));
+}
+
+// A CC-C's linear part stands within a few of the PDF417's rows below it
+// (above it upside down), under its columns.
+bool joins_ccc(const SearchCandidate &c)
+{
+    const double middle = scanLeft + 0.5 * (c.bars.first_line_first_bar + c.bars.first_line_last_bar);
+    if (pdf_left_column < 0 || middle < pdf_left_column || middle > pdf_right_column)
+        return false;
+    const int top = std::min(pdf_first_scan, pdf_last_scan);
+    const int bottom = std::max(pdf_first_scan, pdf_last_scan);
+    const int reach = 3 * std::abs(pdf_height) + 2 * SEARCH_STEP;
+    const bool below = c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
+    const bool above = c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
+    return below || above;
 }
 
 // The search pass: every fourth line, the candidate texts, and the grading
@@ -288,9 +336,9 @@ bool search_pass(int &first, int &last, bool compositeMode)
         setup_scan_from_stored(stored);
         make_current(a);
         if (do_scan())
-            add_search_read(search_read(line), camera_mode());
+            add_search_read(search_read(line, stored), camera_mode());
     }
-    const SearchCandidate *w = search_winner(camera_mode());
+    const SearchCandidate *w = search_winner(camera_mode(), linearPartOfComposite);
     if (w == nullptr) {
         if (compositeMode) {
             first += scanStart;
@@ -633,10 +681,13 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     const bool skipSearch = (cca_updf_decoded || p_detected || (currentSystemSetup->LinearAutoDetect() == 0 && areaIsSel));
     // A camera frame's grading passes grade the symbol the search elected:
     // without one they decode nothing, so that a text the election refused
-    // does not come back through the scans laid over the whole area.
+    // does not come back through the scans laid over the whole area; nor
+    // do they decode a linear symbol beside a component that no symbol of
+    // the search joined.
     bool decoding = true;
     if (!skipSearch || composite_mode)
-        decoding = search_pass(first, last, composite_mode) || composite_mode || !camera_mode();
+        decoding = search_pass(first, last, composite_mode) || (composite_mode && linearPartOfComposite == nullptr) ||
+                   !camera_mode();
     if (calibrating) {
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
         aaInfo.active = 1;
@@ -675,6 +726,7 @@ void reset_linear_verification(Quilmark *q)
     // inversion of the sampled lines.
     set_calibration_levels();
     new_image();
+    set_component_window(-1.0, -1.0);
     verify_time = rtc_time();
 
     ResetSymbologyDecodedVars();
@@ -701,11 +753,30 @@ void reset_linear_verification(Quilmark *q)
     }
 }
 
+namespace {
+
+// A decoded component of a composite (CC-A, its own versions; CC-B, a
+// MicroPDF417 version whose first codeword is 920) or a MicroPDF417.
+int32_t component_symbology()
+{
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET || ccb_found() ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+}
+
+}  // namespace
+
 void verify_component_and_linear_part(Quilmark *q)
 {
     image_cca_verify(0, 1, 0);
     cca_verified = 1;
-    if (image_linear_decode(linear_start, linear_end, 1, true)) {
+    // A MicroPDF417 is no component: a linear symbol beside it is a symbol
+    // of its own. A component the layout could not place has no linear
+    // part beside it.
+    if (component_symbology() != SYMBOLOGY_CCA || (camera_mode() && !locate_component(&componentFound)))
+        return;
+    linearPartOfComposite = camera_mode() ? joins_component_found : nullptr;
+    const bool linearPart = image_linear_decode(linear_start, linear_end, 1, true);
+    linearPartOfComposite = nullptr;
+    if (linearPart) {
         c_detected = 1;
         linear_decoded = 1;
         stand_alone_composite = 0;
@@ -742,13 +813,6 @@ bool restore_along_symbol_side()
     return restore_along(image_updf_side_tilt_calculation);
 }
 
-// A decoded component of a composite (CC-A, its own versions; CC-B, a
-// MicroPDF417 version whose first codeword is 920) or a MicroPDF417.
-int32_t component_symbology()
-{
-    return ccaVersion->rapOffset == CCA_RAP_OFFSET || ccb_found() ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
-}
-
 // Grades a detected PDF417 in the current accumulator; one without rows is
 // no detection.
 void grade_pdf417(Quilmark *q)
@@ -762,6 +826,218 @@ void grade_pdf417(Quilmark *q)
     calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
     if (GetPDFRowCount() == 0)
         p_detected = 0;
+}
+
+// The stretch of the lines a linear symbol's component may stand over: its
+// bars and, beside them, a sixth of its width (a component stands at most
+// a Code 128 character and its stop pattern beyond a short GS1-128).
+void window_beside(const LinearExtent &e)
+{
+    if (!camera_mode() || e.first_line < 0)
+        return;
+    const double lo = std::min(std::min(e.first_line_first_bar, e.first_line_last_bar),
+                               std::min(e.last_line_first_bar, e.last_line_last_bar));
+    const double hi = std::max(std::max(e.first_line_first_bar, e.first_line_last_bar),
+                               std::max(e.last_line_first_bar, e.last_line_last_bar));
+    const double margin = (hi - lo) / 6.0 + 4.0;
+    set_component_window(lo - margin, hi + margin);
+}
+
+// The DataBar's composite region, found on the lines its extent was read
+// on, moved onto the lines now stored: the lines on the side of its rows
+// the component stands on (all of them when that side is not known).
+void region_beside(const LinearExtent &read)
+{
+    if (composite_region_start == 0 && composite_region_end >= scan_count - 1)
+        return;
+    const bool below = composite_region_start > read.first_line;
+    LinearExtent e = read;
+    onto_stored_lines(&e);
+    composite_on_top = below ? 0 : 1;
+    composite_region_start = below ? e.last_line + 1 : 0;
+    composite_region_end = below ? scan_count - 1 : e.first_line - 1;
+}
+
+// The component just read stands where a DataBar's composite puts it,
+// beside the decoded DataBar whose linkage flag announces it. (The
+// DataBar's graded lines lie a tenth of a row inside its rows, a few
+// modules, which the placement allows for.)
+bool databar_joins_component(Quilmark *q)
+{
+    if (!camera_mode())
+        return true;
+    // The layout places the component; the area the decode passes read
+    // stays the one they found it in.
+    const int areaTop = uPDFareaTop;
+    const int areaBottom = uPDFareaBottom;
+    image_cca_verify(1, 1, 0);
+    uPDFareaTop = areaTop;
+    uPDFareaBottom = areaBottom;
+    ComponentInFrame c;
+    if (!locate_component(&c))
+        return false;
+    if (composite_on_top != 255 && c.upsideDown != (composite_on_top == 0))
+        return false;
+    return component_joins(placement_against(c, q->primary_accum->symbology, stacked != 0, supplementFlag != 0,
+                                             rssBars, 0));
+}
+
+// Codeword grading of a decoded MicroPDF417 or component.
+void grade_component_codewords()
+{
+    InitVerifyCws(codewords, numrows, numcols);
+    updf_cw_verify();
+    final_matrix_grades();
+}
+
+// A MicroPDF417 read on its own over all the lines; a composite's component
+// read so (CC-A or CC-B) is taken only when takeComponent is set, and true
+// is returned when one was left.
+bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
+{
+    restore_straight_lines_if_tilted();
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    stand_alone_composite = 1;
+    uPDFareaTop = -1;
+    uPDFareaBottom = -1;
+    // A tilted symbol's lines cross its rows: they read its version and
+    // its RAPs, which give the tilt, but too few codewords to decode.
+    // A symbol that no level line reads leans too far for them: they
+    // cross several of its rows between two RAPs, so even its version
+    // may not settle. The side of the symbol, traced by the lines' ends,
+    // gives its tilt without the version; the tilt of its RAP column,
+    // which needs the version, is the fallback.
+    if (camera_mode()) {
+        if (image_cca_dec(1)) {
+            restore_along_updf_tilt();
+        } else if (!restore_along_symbol_side() && phase1Flag == 0) {
+            restore_along_updf_tilt();
+        }
+    }
+    if (!image_cca_dec(1))
+        return false;
+    if (component_symbology() == SYMBOLOGY_CCA && !takeComponent) {
+        stand_alone_composite = 0;
+        return true;
+    }
+    cca_updf_decoded = 1;
+    q->current_accum->symbology = component_symbology();
+    trim_composite_region(8);
+    image_cca_verify(0, 4, 1);
+    cca_verified = 1;
+    if (automatic) {
+        SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
+        new_symbol();
+        // The new symbol starts without its symbology: the second
+        // decode decides it again.
+        cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
+        if (cca_updf_decoded) {
+            q->current_accum->symbology = component_symbology();
+            image_cca_verify(0, 4, 1);
+        }
+    }
+    if (!c_detected && cca_updf_decoded)
+        u_decoded = 1;
+    return false;
+}
+
+// A composite whose component the searches above did not join: the linear
+// road read a linear symbol that may be its linear part. Its component is
+// searched for beside it, the way up the symbol was read, on lines stored
+// along its bars' tilt and cut to its columns; the lines are walked from
+// the symbol's edge outward, so that the rows found are those next to it.
+// A component found there that stands where the composite type puts it
+// joins the symbol; an EAN/UPC symbol (which carries no flag announcing a
+// component) whose component's rows stand beside it but do not decode is no
+// decode: read as a plain symbol, its component would be lost.
+void read_component_beside_linear_part(Quilmark *q)
+{
+    const SearchCandidate *w = camera_mode() ? search_winner(true) : nullptr;
+    if (w == nullptr)
+        return;
+    const bool upcEan = w->symbology >= SYMBOLOGY_UPCA && w->symbology <= SYMBOLOGY_EAN13;
+    if (!upcEan && w->symbology != SYMBOLOGY_C128)
+        return;
+    LinearExtent bars = w->bars;
+    const SymbologyCode linear = w->symbology;
+    const bool reversed = w->reversed;
+    // The linear part keeps its grades and what its decode found for the
+    // report (its add-on, its data's GS1 check), which a new symbol clears:
+    // the component goes to its own accumulator, which the lines stored
+    // again start empty.
+    const auto addOn = qm.addon_flag;
+    const auto gs1Check = qm.gs1_check_result;
+    q->current_accum = q->component_accum;
+    make_current(q->current_accum);
+    // The search read the lines of the whole area; the grading passes kept
+    // those of the symbol.
+    const int linearStart = scanStart;
+    scanStart = codeTop;
+    if (!store_along_side(bars)) {
+        scanSlope = 0.0;
+        resume_stored_tilt();
+        new_image();
+        store_tilted_scans(4);
+    }
+    onto_stored_lines(&bars);
+    window_beside(bars);
+    // Pixels per module: of EAN/UPC from the symbol's modules, of GS1-128
+    // from the shortest one a component stands over. The component's rows
+    // begin within its separator and slack of the bars (which may begin a
+    // search step before the first line that read them), at least two
+    // modules high each, and run on unbroken for up to the tallest
+    // component's 44 rows of two modules; a line or two that cross the
+    // symbol's own bars where they happen to read as a row start none.
+    const int modules = linear == SYMBOLOGY_EAN8 ? 67 : linear == SYMBOLOGY_UPCE ? 51 : linear == SYMBOLOGY_C128 ? 79 : 95;
+    const double module = std::fabs(bars.first_line_last_bar - bars.first_line_first_bar) / modules;
+    const int reach = static_cast<int>(12 * module) + SEARCH_STEP;
+    const int gap = static_cast<int>(3 * module) + 1;
+    const int least = std::max(3, static_cast<int>(2 * module));
+    const int limit = static_cast<int>(100 * module);
+    const int edge = reversed ? bars.last_line + SEARCH_STEP : bars.first_line - SEARCH_STEP;
+    int end = -1;
+    new_symbol();
+    bool lost = false;
+    if (rows_beside(edge, reversed ? 1 : -1, reach, gap, least, limit, &end)) {
+        stand_alone_composite = 0;
+        composite_region_start = reversed ? edge : end;
+        composite_region_end = reversed ? end : edge;
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
+        bool whole = image_cca_dec(0);
+        if (whole) {
+            image_cca_verify(1, 1, 0);
+            whole = image_cca_dec(1);
+        }
+        lost = !whole && phase1Flag == 0 && upcEan;
+        ComponentInFrame c;
+        if (whole) {
+            image_cca_verify(1, 1, 0);
+            c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
+                         component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
+        }
+        if (c_detected) {
+            q->current_accum->symbology = component_symbology();
+            image_cca_verify(0, 4, 1);
+            cca_updf_decoded = 1;
+            cca_verified = 1;
+            grade_component_codewords();
+        }
+    }
+    set_component_window(-1.0, -1.0);
+    if (!c_detected) {
+        new_symbol();
+        q->current_accum->symbology = 0;
+    }
+    if (lost)
+        linear_decoded = 0;
+    qm.addon_flag = addOn;
+    qm.gs1_check_result = gs1Check;
+    scanStart = linearStart;
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
 }
 
 }  // namespace
@@ -885,15 +1161,28 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             make_current(q->current_accum);
         }
     }
+    // A component of a composite read without its linear part: the linear
+    // road may still read the composite whole, and only when nothing else
+    // is read is the component reported on its own.
+    bool componentAlone = false;
     if (do_cca || s.UpdfEnter() != 0) {
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
+        // A DataBar whose linkage flag is clear has no component; one that
+        // has is searched for over the DataBar's columns.
+        const bool seek = !rss_decoded || supplementFlag != 0;
+        if (rss_decoded)
+            window_beside(rssBars);
         // A component no level line reads may lean too far for them (see
         // the stand-alone search below): on lines still level (no DataBar
         // tilt measured) the composite's side gives the tilt to store them
-        // along.
-        bool found = image_cca_dec(0);
-        bool alongSide = !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side();
+        // along, a DataBar's side where the DataBar's bars begin.
+        bool found = seek && image_cca_dec(0);
+        const bool alongDataBar = seek && !found && camera_mode() && scanSlope == 0.0 && rss_decoded &&
+                                  store_along_side(rssBars);
+        if (alongDataBar)
+            region_beside(rssBars);
+        bool alongSide = alongDataBar || (seek && !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side());
         if (alongSide)
             found = image_cca_dec(0);
         if (found) {
@@ -919,27 +1208,31 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             if (whole) {
                 q->current_accum->symbology = component_symbology();
                 trim_composite_region(stand_alone_composite ? 8 : 0);
-                if (!rss_decoded) {
+                if (!rss_decoded)
                     verify_component_and_linear_part(q);
-                } else {
-                    c_detected = 1;
-                }
-                // A component read along its composite's side whose linear
-                // part the same lines missed is left unread: reported on its
-                // own it would hide the linear part, which the linear road
-                // below still reads on level lines.
-                const bool linearMissed = alongSide && !rss_decoded && !linear_decoded;
+                else
+                    c_detected = databar_joins_component(q) ? 1 : 0;
+                // A component without its linear part beside it is left
+                // unread: reported on its own it would hide a linear part
+                // that the linear road below still reads, with its
+                // component beside it. So is a symbol read along a
+                // composite's side whose linear part the same lines missed,
+                // and anything in a DataBar's composite region that is not
+                // its component.
+                const bool leftUnread =
+                    !c_detected && (rss_decoded || alongSide || component_symbology() == SYMBOLOGY_CCA);
+                componentAlone = !rss_decoded && !c_detected && component_symbology() == SYMBOLOGY_CCA;
                 // The linear part's search graded its own lines into the
                 // accumulator: the component's module, which sets the
                 // aperture, is measured on its lines again.
-                if (!rss_decoded && !linear_decoded && automatic && !linearMissed) {
+                if (!rss_decoded && !linear_decoded && automatic && !leftUnread) {
                     if (image_cca_dec(1))
                         image_cca_verify(0, 1, 0);
                     SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
                 // The aperture's new symbol starts without the code; a
                 // last decode that fails leaves no component to report.
-                if (linearMissed) {
+                if (leftUnread) {
                     cca_updf_decoded = 0;
                     stand_alone_composite = 0;
                 } else if (image_cca_dec(1)) {
@@ -958,6 +1251,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     stand_alone_composite = 0;
             }
         }
+        set_component_window(-1.0, -1.0);
         q->current_accum = q->primary_accum;
         make_current(q->current_accum);
         if (rss_decoded)
@@ -975,61 +1269,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     if (rss_decoded && !holds_decode(q->primary_accum))
         rss_decoded = 0;
 
-    if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
-        restore_straight_lines_if_tilted();
-        q->current_accum = q->primary_accum;
-        make_current(q->current_accum);
-        new_symbol();
-        stand_alone_composite = 1;
-        uPDFareaTop = -1;
-        uPDFareaBottom = -1;
-        // A tilted symbol's lines cross its rows: they read its version and
-        // its RAPs, which give the tilt, but too few codewords to decode.
-        // A symbol that no level line reads leans too far for them: they
-        // cross several of its rows between two RAPs, so even its version
-        // may not settle. The side of the symbol, traced by the lines' ends,
-        // gives its tilt without the version; the tilt of its RAP column,
-        // which needs the version, is the fallback.
-        bool alongSide = false;
-        if (camera_mode()) {
-            if (image_cca_dec(1)) {
-                restore_along_updf_tilt();
-            } else {
-                alongSide = restore_along_symbol_side();
-                if (!alongSide && phase1Flag == 0)
-                    restore_along_updf_tilt();
-            }
-        }
-        // A composite component that only its side's tilt reads was missed
-        // with its linear part by the composite search above: taken here as
-        // a component on its own it would hide the linear part, which the
-        // linear road below still reads.
-        if (image_cca_dec(1) && !(alongSide && component_symbology() == SYMBOLOGY_CCA)) {
-            cca_updf_decoded = 1;
-            q->current_accum->symbology = component_symbology();
-            trim_composite_region(8);
-            image_cca_verify(0, 4, 1);
-            cca_verified = 1;
-            if (automatic) {
-                SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
-                new_symbol();
-                // The new symbol starts without its symbology: the second
-                // decode decides it again.
-                cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
-                if (cca_updf_decoded) {
-                    q->current_accum->symbology = component_symbology();
-                    image_cca_verify(0, 4, 1);
-                }
-            }
-            if (!c_detected && cca_updf_decoded)
-                u_decoded = 1;
-        }
-    }
-    if (cca_updf_decoded) {
-        InitVerifyCws(codewords, numrows, numcols);
-        updf_cw_verify();
-        final_matrix_grades();
-    }
+    if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded)
+        componentAlone = read_stand_alone_component(q, automatic, false) || componentAlone;
+    if (cca_updf_decoded)
+        grade_component_codewords();
 
     if (s.PdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded) {
         restore_straight_lines_if_tilted();
@@ -1056,7 +1299,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // linear part the component stays a stand-alone composite in
             // the primary accumulator.
             new_symbol();
-            if (image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true)) {
+            linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
+            const bool linearPart = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+            linearPartOfComposite = nullptr;
+            if (linearPart) {
                 c_detected = 1;
                 linear_decoded = 1;
                 stand_alone_composite = 0;
@@ -1097,8 +1343,16 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // linear road left under it would be reported as a failed composite.
         stand_alone_composite = 0;
         restore_straight_lines_if_tilted();
-        if (image_linear_decode(0, scan_count, 0, false))
+        if (image_linear_decode(0, scan_count, 0, false)) {
             linear_decoded = 1;
+            if (do_cca || s.UpdfEnter() != 0)
+                read_component_beside_linear_part(q);
+        }
+    }
+    if (componentAlone && !rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
+        read_stand_alone_component(q, automatic, true);
+        if (cca_updf_decoded)
+            grade_component_codewords();
     }
 
     Make1DBlackWhiteImage(q->aperture);

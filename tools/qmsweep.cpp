@@ -3,17 +3,23 @@
 // and other symbols around the symbol, half a symbol at the frame's edge,
 // tiled symbols, matrix symbols of random codewords under valid check
 // codewords, perspective, uneven light, JPEG blocking, motion blur, small
-// modules) and frames of printed text alone, verifies each with qmverify with
-// every decoder switched on, and counts per symbology the frames, the reads
-// of the data drawn, the reads of another symbol drawn in the frame and the
-// reads of data not drawn at all; on frames without a symbol, every decode.
+// modules), frames of printed text alone, and frames of two symbols (row
+// "pairs": linear symbols, MicroPDF417, composites of each component type,
+// PDF417, the matrix and the postal codes, beside, above, below and
+// diagonal to one another, 2 to 40 modules apart), verifies each with
+// qmverify with every decoder switched on, and counts per symbology the
+// frames, the reads of the data drawn, the reads of another symbol drawn in
+// the frame (or of a part of a composite, graded F as a failed composite)
+// and the reads of data not drawn at all; on frames without a symbol,
+// every decode.
 // Each wrong read is listed with the qmrender and qmverify commands that
 // show it again.
 //
 //   qmsweep [--frames N] [--seed N] [--jobs N] [--only NAME,...] [--kinds KIND,...]
 //           [--qmverify PATH] [--keep DIR] [--set NAME=VALUE]... [--list] [--verbose]
 //
-// --frames: frames per symbology (default 130, over 3,000 in all); --jobs:
+// --frames: frames per symbology (default 130, over 3,000 in all; twice as
+// many pair frames); --jobs:
 // frames verified at once (default 4); --keep: the frames of wrong reads are
 // kept there; --set: qmverify's, after the decoders' (to look at one
 // decoder past the faults of another); --verbose: every frame is listed.
@@ -51,9 +57,9 @@ namespace {
 
 // Every decoder the engine builds, switched on; --set adds to them.
 std::vector<std::string> verifyOptions = {
-    "--set", "ImageAperture=2108", "--set", "RssEnabled=2",  "--set", "UpcSupp=1", "--set", "EnablePharma=1",
-    "--set", "MsiEnable=3",        "--set", "DmxEnabled=1", "--set", "QrEnabled=1",   "--set", "PdfEnter=1",
-    "--set", "MaxiEnabled=1",      "--set", "PnEnabled=1"};
+    "--set", "ImageAperture=2108", "--set", "RssEnabled=2",   "--set", "UpcSupp=1",    "--set", "EnablePharma=1",
+    "--set", "MsiEnable=3",        "--set", "AztecEnabled=1", "--set", "UpdfEnter=1",  "--set", "DmxEnabled=1",
+    "--set", "QrEnabled=1",        "--set", "PdfEnter=1",     "--set", "MaxiEnabled=1", "--set", "PnEnabled=1"};
 
 constexpr int kFrameWidth = 1280, kFrameHeight = 960;
 
@@ -241,6 +247,9 @@ struct Printed {
     // Part of the symbol read, which is no wrong data: the main symbol
     // without its add-on.
     std::vector<std::string> parts;
+    // Parts read only as a failed composite, grade F: a composite's linear
+    // part without its component, and its component alone.
+    std::vector<std::string> failed;
     bool codewords = false;
 };
 
@@ -488,6 +497,10 @@ struct Frame {
     std::vector<std::string> args;  // qmrender's, without -o
     std::vector<std::string> readings;  // of the symbol aimed at (Printed::readings)
     std::vector<std::string> others;    // of the other symbols drawn, and parts of the one aimed at
+    // Parts of a composite drawn (its linear part, its component), which
+    // are no wrong data when reported as the failed composite they are:
+    // with grade F.
+    std::vector<std::string> failed;
     bool codewords = false;
 };
 
@@ -685,6 +698,185 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
     return f;
 }
 
+// ---------------------------------------------------------------------------
+// Frames of two symbols: every pair of the symbols a composite may be read
+// with or taken for, side by side, one above the other and diagonal, a few
+// modules to forty modules apart, each counted against the first.
+
+// The row the pair frames are counted in.
+constexpr int kPairs = -2;
+
+// A composite: its linear part (qmrender's --primary and the data the
+// verifier may report for it: an EAN-13 of leading 0 is a UPC-A, the same
+// bars) and a component of AI 90.
+Printed compositeItem(Rng &rng, int symbology, int kind, const std::string &primary,
+                      const std::vector<std::string> &linear)
+{
+    const std::string value = randomFrom(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(rng, 1, 20));
+    Printed p;
+    p.options = {"-b", std::to_string(symbology), "-d", "[90]" + value, "--primary", primary, "--option1",
+                 std::to_string(kind)};
+    for (const std::string &l : linear) {
+        p.readings.push_back(escaped(l + "90" + value));
+        p.failed.push_back(escaped(l));
+    }
+    p.failed.push_back(escaped("90" + value));
+    return p;
+}
+
+// An EAN-13's data and, with a leading 0, its UPC-A form.
+std::vector<std::string> eanForms(const std::string &ean13)
+{
+    std::vector<std::string> forms = {ean13};
+    if (ean13[0] == '0')
+        forms.push_back(ean13.substr(1));
+    return forms;
+}
+
+struct PairMember {
+    const char *name;
+    std::function<Printed(Rng &)> make;
+};
+
+std::vector<PairMember> pairMembers()
+{
+    const auto gtin = [](Rng &r) {
+        const std::string d = digits(r, 13);
+        return d + gs1Check(d);
+    };
+    return {
+        {"ean13", [](Rng &r) { return eanItem(r, "ean13", false); }},
+        {"upca", [](Rng &r) { return eanItem(r, "upca", false); }},
+        {"code128", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-", pick(r, 3, 12));
+             return zintItem(20, d, d);
+         }},
+        {"gs1-128", [](Rng &r) {
+             const Gs1 g = randomGs1(r, 2);
+             return zintItem(16, g.zint(), g.data("\x81", true));
+         }},
+        {"databar", [](Rng &r) {
+             const std::string d = digits(r, 13);
+             return zintItem(29, d, "01" + d + gs1Check(d));
+         }},
+        {"micropdf417", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", pick(r, 4, 30));
+             return zintItem(84, d, d, {"--option2", std::to_string(pick(r, 1, 4))});
+         }},
+        {"ean13+cca", [](Rng &r) {
+             const std::string d = digits(r, 12);
+             return compositeItem(r, 130, 1, d, eanForms(d + gs1Check(d)));
+         }},
+        {"upca+ccb", [](Rng &r) {
+             const std::string d = digits(r, 11);
+             return compositeItem(r, 135, 2, d, eanForms("0" + d + gs1Check(d)));
+         }},
+        {"gs1-128+cca", [gtin](Rng &r) {
+             const std::string g = gtin(r);
+             return compositeItem(r, 131, 1, "[01]" + g, {"\x81" "01" + g});
+         }},
+        {"gs1-128+ccb", [gtin](Rng &r) {
+             const std::string g = gtin(r);
+             return compositeItem(r, 131, 2, "[01]" + g, {"\x81" "01" + g});
+         }},
+        {"gs1-128+ccc", [gtin](Rng &r) {
+             const std::string g = gtin(r);
+             return compositeItem(r, 131, 3, "[01]" + g, {"\x81" "01" + g});
+         }},
+        {"databar+cca", [](Rng &r) {
+             const std::string d = digits(r, 13);
+             return compositeItem(r, 132, 1, d, {"01" + d + gs1Check(d)});
+         }},
+        {"pdf417", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", pick(r, 4, 40));
+             return zintItem(55, d, d);
+         }},
+        {"datamatrix", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(r, 4, 30));
+             return zintItem(71, d, d);
+         }},
+        {"qr", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(r, 4, 30));
+             return zintItem(58, d, d);
+         }},
+        {"aztec", [](Rng &r) {
+             const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(r, 4, 30));
+             return zintItem(92, d, d);
+         }},
+        {"postnet", [](Rng &r) {
+             const std::string d = digits(r, chance(r, 0.5) ? 5 : 11);
+             return zintItem(40, d, d);
+         }},
+        {"imb", [](Rng &r) {
+             // Barcode identifier (second digit 0-4), service type, a
+             // six-digit mailer (not starting with 9) and its nine-digit
+             // serial, and an 11-digit routing code; printed as its fields.
+             const std::string id = digits(r, 1) + std::to_string(pick(r, 0, 4));
+             const std::string service = digits(r, 3);
+             const std::string mailer = std::to_string(pick(r, 0, 8)) + digits(r, 5);
+             const std::string serial = digits(r, 9);
+             const std::string routing = digits(r, 11);
+             return zintItem(85, id + service + mailer + serial + "-" + routing,
+                             id + ":" + service + ":" + mailer + ":" + serial + ":" + routing);
+         }},
+    };
+}
+
+// Two members drawn at one module size, the second beside, above, below
+// or diagonally off the first, gap modules apart; the pair turned a few
+// degrees about the frame's middle, upright or upside down.
+Frame makePairFrame(int index, std::uint32_t seed)
+{
+    Rng rng(seed);
+    Frame f;
+    f.symbology = kPairs;
+    f.index = index;
+    const std::vector<PairMember> members = pairMembers();
+    const PairMember &first = members[static_cast<std::size_t>(pick(rng, 0, int(members.size()) - 1))];
+    const PairMember &second = members[static_cast<std::size_t>(pick(rng, 0, int(members.size()) - 1))];
+    Printed a = first.make(rng);
+    Printed b = second.make(rng);
+    a.options.push_back("--quiet");
+    b.options.push_back("--quiet");
+    static const char *const kLayouts[] = {"beside", "above", "below", "diagonal"};
+    const std::string layout = kLayouts[pick(rng, 0, 3)];
+    f.kind = std::string("pair ") + first.name + " " + layout + " " + second.name;
+    double wa = 0, ha = 0, wb = 0, hb = 0;
+    extentOf(a.options, wa, ha);
+    extentOf(b.options, wb, hb);
+    const double gap = uniform(rng, 2, 40);
+    const double dx = layout == "above" || layout == "below" ? 0 : (wa + wb) / 2 + gap;
+    const double dy = layout == "beside" ? 0 : ((ha + hb) / 2 + gap) * (layout == "above" ? -1 : 1);
+    // The module size at which both fit the frame, turned.
+    const double spanX = std::fabs(dx) + (wa + wb) / 2, spanY = std::fabs(dy) + (ha + hb) / 2;
+    const double ppm = std::min(uniform(rng, 2.2, 4.5),
+                                0.9 * std::min(kFrameWidth / (spanX + 0.1 * spanY), kFrameHeight / (spanY + 0.1 * spanX)));
+    const double angle = 180 * pick(rng, 0, 1) + uniform(rng, -4, 4);
+    const double t = angle * std::acos(-1.0) / 180;
+    // The pair's middle at the frame's; each symbol's centre turned about it.
+    const double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
+    const auto place = [&](const Printed &p, double ox, double oy) {
+        const double x = cx + ppm * (ox * std::cos(t) - oy * std::sin(t));
+        const double y = cy + ppm * (ox * std::sin(t) + oy * std::cos(t));
+        if (!f.args.empty())
+            f.args.push_back("--add");
+        f.args.insert(f.args.end(), p.options.begin(), p.options.end());
+        for (const std::string &v : {std::string("--ppm"), format(ppm), std::string("--centre"),
+                                     format(x) + "," + format(y), std::string("--angle"), format(angle)})
+            f.args.push_back(v);
+    };
+    place(a, -dx / 2, -dy / 2);
+    place(b, dx / 2, dy / 2);
+    f.readings = a.readings;
+    f.others = b.readings;
+    f.others.insert(f.others.end(), a.parts.begin(), a.parts.end());
+    f.others.insert(f.others.end(), b.parts.begin(), b.parts.end());
+    f.failed = a.failed;
+    f.failed.insert(f.failed.end(), b.failed.begin(), b.failed.end());
+    frameLook(rng, f, "plain", false);
+    return f;
+}
+
 std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbology, std::uint32_t seed,
                              const std::vector<std::string> &only, const std::vector<std::string> &kinds)
 {
@@ -720,6 +912,11 @@ std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbolo
                 }
             }
         }
+    }
+    // Pair frames, twice as many as a symbology's.
+    if (wanted("pairs", only) && wanted("pairs", kinds)) {
+        for (int i = 0; i < 2 * perSymbology; ++i)
+            frames.push_back(makePairFrame(i, seed * 1000003u + 7u * 10007u + static_cast<std::uint32_t>(i)));
     }
     return frames;
 }
@@ -834,6 +1031,12 @@ std::string field(const std::string &line, const std::string &key)
     return key == "data" ? line.substr(start) : line.substr(start, line.find(' ', start) - start);
 }
 
+// The row of a frame's counts: its symbology, text, or the pairs.
+std::string rowName(const std::vector<Symbology> &table, int symbology)
+{
+    return symbology == -1 ? "text" : symbology == kPairs ? "pairs" : table[static_cast<std::size_t>(symbology)].name;
+}
+
 void usage()
 {
     std::fputs("usage: qmsweep [--frames N] [--seed N] [--jobs N] [--only NAME,...] [--kinds KIND,...]\n"
@@ -902,10 +1105,14 @@ int main(int argc, char **argv)
         std::printf("symbologies: text");
         for (const Symbology &s : table)
             std::printf(" %s", s.name);
+        std::printf(" pairs (of:");
+        for (const PairMember &m : pairMembers())
+            std::printf(" %s", m.name);
+        std::printf(")");
         std::printf("\nkinds:");
         for (const char *k : kKinds)
             std::printf(" %s", k);
-        std::printf("\n");
+        std::printf(" pairs\n");
         return 0;
     }
     if (access(qmverify.c_str(), X_OK) != 0) {
@@ -970,10 +1177,10 @@ int main(int argc, char **argv)
                 return std::find(v.begin(), v.end(), data) != v.end();
             };
             if (among(f.readings)) ++t.read;
-            else if (among(f.others)) ++t.other;
+            else if (among(f.others) || (among(f.failed) && field(result, "grade") == "F")) ++t.other;
             else {
                 ++t.wrong;
-                verdict = f.symbology < 0 ? "decode on a frame without a symbol" : "wrong data";
+                verdict = f.symbology == -1 ? "decode on a frame without a symbol" : "wrong data";
             }
         } else if (status == 2 && error.find("without") != std::string::npos) {
             ++t.nodata;
@@ -987,7 +1194,7 @@ int main(int argc, char **argv)
                 ++wrongByKind[f.kind];
             else
                 verdict = status == 0 ? "read" : "not read";
-            const std::string name = f.symbology < 0 ? "text" : table[static_cast<std::size_t>(f.symbology)].name;
+            const std::string name = rowName(table, f.symbology);
             std::string r = name + " #" + std::to_string(f.index) + " (" + f.kind + "): " + verdict + "\n  drawn:  ";
             for (std::size_t k = 0; k < f.readings.size(); ++k)
                 r += (k ? " = " : "") + f.readings[k];
@@ -995,6 +1202,8 @@ int main(int argc, char **argv)
                 r += f.codewords ? "(no data: codewords no encoder writes)" : "(no symbol)";
             for (const std::string &o : f.others)
                 r += " | " + o;
+            for (const std::string &o : f.failed)
+                r += " | (grade F) " + o;
             r += "\n  result: " + (result.empty() ? error : result) + "\n  qmrender";
             for (const std::string &a : f.args)
                 r += " " + quoted(a);
@@ -1028,7 +1237,7 @@ int main(int argc, char **argv)
     std::printf("%-13s %6s %6s %6s %6s %6s %6s\n", "symbology", "frames", "read", "other", "wrong", "nodata", "error");
     Tally total;
     for (const auto &[s, t] : tally) {
-        const std::string name = s < 0 ? "text (none)" : table[static_cast<std::size_t>(s)].name;
+        const std::string name = s == -1 ? "text (none)" : rowName(table, s);
         std::printf("%-13s %6d %6d %6d %6d %6d %6d\n", name.c_str(), t.frames, t.read, t.other, t.wrong, t.nodata,
                     t.errors);
         total.frames += t.frames;

@@ -530,11 +530,55 @@ std::string accum_data(const ANSI_Accum *a)
     return std::string(average.decoded_data, strnlen(average.decoded_data, sizeof average.decoded_data));
 }
 
+// The FNC1 the engine reports in GS1 element strings.
+constexpr char kFnc1 = '\x81';
+
+// Whether the last element string of a linear part's GS1 data runs to its
+// end with a length of its own: a GS1-128 or DataBar Expanded whose last
+// application identifier is not one of the predefined lengths (EAN/UPC
+// and the other DataBars hold a GTIN alone).
+bool ends_in_variable_field(int symbology, const std::string &data)
+{
+    if (symbology != SYMBOLOGY_C128 && symbology != SYMBOLOGY_RSSE)
+        return false;
+    // The element strings of predefined length by the first two digits of
+    // their AI, AI included.
+    static const struct {
+        const char *prefix;
+        size_t length;
+    } kPredefined[] = {{"00", 20}, {"01", 16}, {"02", 16}, {"03", 16}, {"04", 18}, {"11", 8},
+                       {"12", 8},  {"13", 8},  {"14", 8},  {"15", 8},  {"16", 8},  {"17", 8},
+                       {"18", 8},  {"19", 8},  {"20", 4},  {"31", 10}, {"32", 10}, {"33", 10},
+                       {"34", 10}, {"35", 10}, {"36", 10}, {"41", 16}};
+    size_t at = 0;
+    while (at < data.size() && data[at] == kFnc1)
+        ++at;
+    while (at < data.size()) {
+        size_t length = 0;
+        for (const auto &p : kPredefined)
+            if (data.compare(at, 2, p.prefix) == 0)
+                length = p.length;
+        if (length != 0) {
+            at += length;
+            continue;
+        }
+        const size_t separator = data.find(kFnc1, at);
+        if (separator == std::string::npos)
+            return true;
+        at = separator + 1;
+    }
+    return false;
+}
+
 // A composite as one symbol: the linear part's code, the linear data
-// followed by the component's, the lower of the two parts' grades.
+// followed by the component's, the lower of the two parts' grades. An FNC1
+// ends a last element string of the linear part that has no predefined
+// length, as it would end it before another in one symbol.
 Result joined_result(ANSI_Accum *linear, ANSI_Accum *component)
 {
-    const std::string data = accum_data(linear) + accum_data(component);
+    const std::string linearData = accum_data(linear);
+    const std::string separator = ends_in_variable_field(linear->symbology, linearData) ? std::string(1, kFnc1) : "";
+    const std::string data = linearData + separator + accum_data(component);
     Result r = decoded_result("composite", linear->symbology, data.data(), data.size());
     Result part;
     grade_as_reported(linear, r);

@@ -9,6 +9,7 @@
 #include "engine/linear/Code128.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -37,6 +38,9 @@ int errpos[SYM_LEN + ERASURE_LEN];
 
 // Fewer edges than a RAP beside a codeword cannot be a symbol's row.
 constexpr int kEdgesOfAPair = 16;
+
+double windowFirst = -1.0;
+double windowLast = -1.0;
 
 bool stop_requested()
 {
@@ -67,6 +71,7 @@ void decode_line(int line, char *text)
 {
     curscan = line;
     setup_scan_from_stored(line);
+    window_current_line(line);
     verify_switch = 1;
     linStart = -1;
     linEnd = -1;
@@ -79,6 +84,52 @@ void decode_line(int line, char *text)
 
 int32_t firstEdgeOnLine[MAX_STORED_LINES];
 int32_t lastEdgeOnLine[MAX_STORED_LINES];
+
+void set_component_window(double first, double last)
+{
+    windowFirst = first;
+    windowLast = last;
+}
+
+void window_current_line(int line)
+{
+    if (windowFirst < 0.0 || the_image == nullptr || line < 0 || line >= MAX_STORED_LINES)
+        return;
+    const int mult = the_image->line_samples_per_pixel[line] > 0 ? the_image->line_samples_per_pixel[line] : 1;
+    const auto sixteenths = [mult](double pixel) {
+        const double p = 16.0 * (pixel * mult + SCAN_GUARD_SAMPLES);
+        return p < 0.0 ? 0u : static_cast<uint32_t>(p);
+    };
+    const uint32_t lo = sixteenths(windowFirst);
+    const uint32_t hi = sixteenths(windowLast);
+    for (int k = 0; k < data_len; ++k)
+        run_count[k] = run_count[k] < lo ? lo : (run_count[k] > hi ? hi : run_count[k]);
+}
+
+bool rows_beside(int from, int step, int reach, int gap, int least, int limit, int *end)
+{
+    static char text[ANSI_DATA_LEN];
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    int lastRow = -1;
+    int rows = 0;
+    int missed = 0;
+    for (int k = 0; k <= limit; ++k) {
+        const int line = from + k * step;
+        if (line < 0 || line >= lines)
+            break;
+        decode_line(line, text);
+        if (rowInfo != nullptr) {
+            lastRow = line;
+            ++rows;
+            missed = 0;
+        } else if (rows < least ? k >= reach : ++missed > gap) {
+            break;
+        }
+    }
+    initSymTbls();
+    *end = lastRow;
+    return rows >= least;
+}
 
 void composite_line_range(int *firstLine, int *lastLine)
 {

@@ -24,6 +24,22 @@ extern int uPDFareaBottom;
 extern int32_t firstEdgeOnLine[MAX_STORED_LINES];
 extern int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
+// The stretch of every stored line (pixels along it) that the component's
+// passes read, so that a symbol beside the one searched for gives them
+// nothing; the whole line when first is negative.
+void set_component_window(double first, double last);
+// The current stored line cut to the window: its edges outside it are
+// moved onto it, leaving the elements outside without width.
+void window_current_line(int line);
+
+// Looks for a component's rows beside a linear symbol, walking the stored
+// lines (cut to the window) from `from` in steps of `step`: true when at
+// least `least` lines read a row, the first of them among the first `reach`
+// lines, and then *end is the last line before more than `gap` lines in a
+// row read none (at most `limit` lines from `from`). Leaves the version
+// search and the votes to be started afresh.
+bool rows_beside(int from, int step, int reach, int gap, int least, int limit, int *end);
+
 // The stored lines the component may lie on: all for a stand-alone
 // component, else the composite region.
 void composite_line_range(int *firstLine, int *lastLine);

@@ -791,6 +791,7 @@ void image_cca_verify(int areaOnly, int, int)
             break;
         curscan = line;
         setup_scan_from_stored(line);
+        window_current_line(line);
         verify_switch = 2;
         linStart = -1;
         linEnd = -1;

@@ -37,6 +37,7 @@ int rssFirstScan = -1;
 int rssLastScan = -1;
 int composite_region_start = 0;
 int composite_region_end = 0;
+LinearExtent rssBars;
 
 namespace {
 
@@ -141,6 +142,17 @@ void find_rows(SymbologyCode code, int &limitedFirst, int &limitedLast)
 
 }  // namespace
 
+namespace {
+
+// Pixels along the current line from its first sample to the trailing edge
+// of an element, sampled at mult samples per pixel.
+double element_position(int element, int mult)
+{
+    return (run_count[element] / 16.0 - SCAN_GUARD_SAMPLES) / (mult > 0 ? mult : 1);
+}
+
+}  // namespace
+
 int element_column(int element, int mult)
 {
     return scanLeft + (static_cast<int>(run_count[element] / 16) - SCAN_GUARD_SAMPLES) / (mult > 0 ? mult : 1);
@@ -235,6 +247,7 @@ void image_rss_verify(int mult)
     composite_region_start = 0;
     composite_region_end = scan_count - 1;
     stacked = 0;
+    clear_extent(&rssBars);
     const SymbologyCode code = decoded_variant();
     int limitedFirst = -1;
     int limitedLast = -1;
@@ -321,6 +334,7 @@ void image_rss_verify(int mult)
     const int requested = this_area != nullptr ? num_steps() : 1;
     for (int t = firstType; t <= lastType; ++t) {
         set_current_section(t - firstType);
+        next_side_group(&rssBars.side);
         setup_rss_row_contents(t);
         int ra;
         int rb;
@@ -414,6 +428,8 @@ void image_rss_verify(int mult)
                     p->stacked_info[0] = l;
                     p->stacked_info[1] = r - l + 1;
                 }
+                if (decoded)
+                    add_extent_read(&rssBars, s, element_position(l, mult), element_position(r - 1, mult));
                 overall_2d_scan_grade(decoded);
             }
             if (k == 0)
@@ -431,6 +447,12 @@ void image_rss_verify(int mult)
         }
     }
 
+    // The symbol's first and last rows begin and end where all their items
+    // were first and last read: the lines that met its edges.
+    if (rssBars.first_line >= 0) {
+        rssBars.first_line = rssFirstScan;
+        rssBars.last_line = rssLastScan;
+    }
     if (last_scan < first_scan)
         return;
     a->symbol_top = scanStart + first_scan;

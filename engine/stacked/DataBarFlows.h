@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/stacked/CompositePairing.h"
+
 // GS1 DataBar flows over the stored scan lines: every line decoded and the
 // symbology elected, then the rows of the symbol found among the lines and
 // evenly spaced lines of each row graded.
@@ -31,6 +33,9 @@ extern int rssFirstScan;
 extern int rssLastScan;
 extern int composite_region_start;
 extern int composite_region_end;
+// Where the symbol's bars stood on the lines its verification decoded,
+// between the lines where its rows begin and end.
+extern LinearExtent rssBars;
 
 // Decodes every stored line as DataBar, Limited and Expanded and elects the
 // symbology; 1 when any of the three decoded. During a tilt measurement the

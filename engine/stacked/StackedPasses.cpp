@@ -49,6 +49,8 @@ void inituPDF()
 int pdf_height = 0;
 int pdf_first_scan = 0;
 int pdf_last_scan = 0;
+int pdf_left_column = -1;
+int pdf_right_column = -1;
 int pdf_total_height = 0;
 int matrix_rows = 0;
 int matrix_cols = 0;
@@ -277,6 +279,8 @@ int image_pdf_verify()
     pdf_height = height;
     pdf_last_scan = lastLine;
     pdf_first_scan = firstLine;
+    pdf_left_column = leftColumn;
+    pdf_right_column = rightColumn;
     if (a->symbol_top == -1)
         return 0;
     a->symbol_top += scanStart;

@@ -52,6 +52,10 @@ int Get_PDF_Height();
 extern int pdf_height;
 extern int pdf_first_scan;
 extern int pdf_last_scan;
+// The image columns of the PDF417's row indicators on its graded lines,
+// -1 when not measured (camera mode only).
+extern int pdf_left_column;
+extern int pdf_right_column;
 extern int pdf_total_height;
 extern int matrix_rows;
 extern int matrix_cols;

@@ -28,4 +28,10 @@ RenderCommand parseRenderCommand(const std::vector<std::string> &args);
 // The frame the command describes.
 Frame renderCommand(const RenderCommand &command);
 
+// The frame qmrender's options (without the program name and -o) draw.
+inline Frame drawnFrame(const std::vector<std::string> &options)
+{
+    return renderCommand(parseRenderCommand(options));
+}
+
 }  // namespace qmtest

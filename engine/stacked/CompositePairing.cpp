@@ -1,0 +1,381 @@
+#include "engine/stacked/CompositePairing.h"
+
+#include <cmath>
+
+#include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/CurrentScan.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/linear/SymbologyTable.h"
+#include "engine/linear/TiltedScans.h"
+#include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/NewSymbolReset.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/SymbolVersions.h"
+
+namespace {
+
+// How far the parts may stand from where the composite type puts them, in
+// modules: the edges a camera frame gives, and the tilt the lines were
+// stored along, are measured to about a module; the reading nearest the
+// component comes from a line that crossed the linear symbol's whole row.
+constexpr double kAlignSlack = 3.0;
+constexpr double kGapSlack = 5.0;
+
+// The separator pattern between the parts: the guard bar pattern of six
+// modules of EAN/UPC, one row of modules over GS1-128 and DataBar.
+constexpr double kEanUpcSeparator = 6.0;
+constexpr double kRowSeparator = 1.0;
+
+// Over GS1-128 the component stands on a boundary of the linear symbol's
+// characters, within the symbol or, over a short one, at most one
+// character and its stop pattern's bar beyond it.
+constexpr double kCode128Overhang = 13.0;
+
+struct Layout {
+    int columns;
+    // The component's left edge less the linear symbol's first bar, or,
+    // over EAN/UPC (whose component of either kind ends a module past the
+    // right guard bar), its right edge less the last bar.
+    bool fromRight;
+    double offset;
+    double separator;
+    bool needsLink;
+};
+
+// The columns and alignment each composite type prescribes.
+bool layout_for(const CompositePlacement &p, Layout *l)
+{
+    switch (p.linear) {
+    case SYMBOLOGY_UPCA:
+    case SYMBOLOGY_EAN13:
+        *l = {4, true, 1.0, kEanUpcSeparator, false};
+        return true;
+    case SYMBOLOGY_EAN8:
+        *l = {3, true, 1.0, kEanUpcSeparator, false};
+        return true;
+    case SYMBOLOGY_UPCE:
+        *l = {2, true, 1.0, kEanUpcSeparator, false};
+        return true;
+    case SYMBOLOGY_C128:
+        *l = {4, false, 0.0, kRowSeparator, false};
+        return true;
+    case SYMBOLOGY_RSS14:
+        *l = p.stackedDataBar ? Layout{2, false, 0.0, kRowSeparator, true}
+                              : Layout{4, false, -5.0, kRowSeparator, true};
+        return true;
+    case SYMBOLOGY_RSSL:
+        *l = {3, false, 0.0, kRowSeparator, true};
+        return true;
+    case SYMBOLOGY_RSSE:
+        *l = {4, false, 1.0, kRowSeparator, true};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Modules from a RAP's leading edge to the next RAP's, and across the
+// component, by its data columns: the RAP of the left column (or, with
+// three and four columns, the centre) to the right RAP.
+double rap_distance(int columns)
+{
+    return columns == 1 ? 27.0 : 44.0;
+}
+
+double component_width(ComponentKind kind, int columns)
+{
+    switch (columns) {
+    case 1: return 38.0;
+    case 2: return 55.0;
+    case 3: return kind == ComponentKind::CcA ? 72.0 : 82.0;
+    default: return 99.0;
+    }
+}
+
+ComponentKind decoded_kind()
+{
+    if (ccaVersion->rapOffset == CCA_RAP_OFFSET)
+        return ComponentKind::CcA;
+    return ccb_found() ? ComponentKind::CcB : ComponentKind::MicroPdf417;
+}
+
+// Pixels along the current line from its first sample to edge k.
+double edge_pixel(int k, int samplesPerPixel)
+{
+    return (run_count[k] / 16.0 - SCAN_GUARD_SAMPLES) / (samplesPerPixel > 0 ? samplesPerPixel : 1);
+}
+
+// Leading edge, in the frame's order, of the RAP whose first element is
+// `index` on the current line.
+double rap_start(int index, int samplesPerPixel)
+{
+    return edge_pixel(index - 1, samplesPerPixel);
+}
+
+}  // namespace
+
+bool component_joins(const CompositePlacement &p)
+{
+    if (p.component == ComponentKind::MicroPdf417)
+        return false;
+    Layout l{};
+    if (!layout_for(p, &l) || p.columns != l.columns || (l.needsLink && !p.linked))
+        return false;
+    if (p.gap < -kGapSlack || p.gap > l.separator + kGapSlack)
+        return false;
+    if (p.linear == SYMBOLOGY_C128)
+        return p.componentLeft >= p.linearLeft - kCode128Overhang - kAlignSlack &&
+               p.componentRight <= p.linearRight + kCode128Overhang + kAlignSlack;
+    const double offset = l.fromRight ? p.componentRight - p.linearRight : p.componentLeft - p.linearLeft;
+    return std::fabs(offset - l.offset) <= kAlignSlack;
+}
+
+bool locate_component(ComponentInFrame *c)
+{
+    MultiScanImage *store = the_image;
+    if (store == nullptr || ccaVersion == nullptr || scan_count <= 0)
+        return false;
+    const SymbolVersion &v = *ccaVersion;
+    c->kind = decoded_kind();
+    c->columns = v.columns;
+    c->upsideDown = v.upsideDown != 0;
+    c->line = c->upsideDown ? linear_end : linear_start - 1;
+    const int32_t *otherIndex = v.columns >= 3 ? store->centre_rap_index : store->left_rap_index;
+    const int32_t *otherMark = v.columns >= 3 ? store->centre_mark : store->left_mark;
+    // The lines of the row nearest the linear part read the edge the linear
+    // part is placed against; the trusted lines nearest it are taken.
+    constexpr int kLines = 8;
+    const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
+    const int step = c->upsideDown ? 1 : -1;
+    double sumRight = 0.0;
+    double sumAt = 0.0;
+    double sumModule = 0.0;
+    int n = 0;
+    for (int line = c->line; line >= 0 && line < lines && n < kLines; line += step) {
+        if (store->left_status[line] != 1 || store->right_mark[line] < 1 || otherMark[line] < 1)
+            continue;
+        curscan = line;
+        setup_scan_from_stored(line);
+        const int mult = store->line_samples_per_pixel[line];
+        const int r = store->right_rap_index[line];
+        const int o = otherIndex[line];
+        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len)
+            continue;
+        const double right = rap_start(r, mult);
+        const double module = std::fabs(right - rap_start(o, mult)) / rap_distance(v.columns);
+        if (module <= 0.0)
+            continue;
+        // The stop bar of one module follows the right RAP of ten.
+        sumRight += c->upsideDown ? right - module : right + 11.0 * module;
+        sumAt += right;
+        sumModule += module;
+        ++n;
+    }
+    if (n == 0)
+        return false;
+    c->module = sumModule / n;
+    c->at = sumAt / n;
+    const double width = component_width(c->kind, c->columns) * c->module;
+    const double edge = sumRight / n;
+    c->left = c->upsideDown ? edge : edge - width;
+    c->right = c->upsideDown ? edge + width : edge;
+    return true;
+}
+
+namespace {
+
+// The line on which the symbol's top (or bottom) edge stands at x pixels
+// along the lines, its rows running `slope` lines per pixel along them: the
+// first (last) line that read it whole met that edge at the end where it
+// stands lowest (highest).
+double edge_line(const LinearExtent &e, bool top, double slope, double x)
+{
+    const double a = top ? e.first_line_first_bar : e.last_line_first_bar;
+    const double b = top ? e.first_line_last_bar : e.last_line_last_bar;
+    const double end = (slope > 0.0) == top ? std::fmax(a, b) : std::fmin(a, b);
+    return (top ? e.first_line : e.last_line) + slope * (x - end);
+}
+
+// Lines per pixel along the lines that read the symbol of its rows, which
+// run square to its bars: a stored line is the line above it moved down a
+// pixel, so its bars' side leans as far on lines stored along the rows as
+// on level ones, while the rows lean against the lines by the lines' own
+// slope less. Without a side the rows are taken to run along the lines now
+// stored.
+double row_slope(const LinearExtent &e)
+{
+    double lean = 0.0;
+    if (!side_lean(e.side, &lean))
+        return scanSlope - e.lines_slope;
+    return -lean - e.lines_slope;
+}
+
+}  // namespace
+
+CompositePlacement placement_against(const ComponentInFrame &c, int linear, bool stackedDataBar, bool linked,
+                                     const LinearExtent &read, int lineSlack)
+{
+    LinearExtent e = read;
+    onto_stored_lines(&e);
+    // Upright the linear symbol's first line lies nearest the component;
+    // the lines met its edge where they crossed it, the component's where
+    // they read its right RAP.
+    const double linearFirst = c.upsideDown ? e.last_line_first_bar : e.first_line_first_bar;
+    double linearLast = c.upsideDown ? e.last_line_last_bar : e.first_line_last_bar;
+    // An EAN/UPC read ends where its add-on would begin, or past a digit
+    // printed beside its guard bars: its bars end its modules after the
+    // first (in the frame's order).
+    const double modules = linear == SYMBOLOGY_UPCA || linear == SYMBOLOGY_EAN13 ? 95.0
+                           : linear == SYMBOLOGY_EAN8                           ? 67.0
+                           : linear == SYMBOLOGY_UPCE                           ? 51.0
+                                                                                : 0.0;
+    if (modules > 0.0)
+        linearLast = linearFirst + modules * c.module;
+    const double edge = edge_line(e, !c.upsideDown, row_slope(e), c.at);
+    const double nearLine = c.upsideDown ? edge + lineSlack : edge - lineSlack;
+    CompositePlacement p;
+    p.linear = linear;
+    p.stackedDataBar = stackedDataBar;
+    p.linked = linked;
+    p.component = c.kind;
+    p.columns = c.columns;
+    const double m = c.module;
+    // Upside down the symbol's left is the frame's right.
+    const double sense = c.upsideDown ? -1.0 : 1.0;
+    const double componentLeft = c.upsideDown ? c.right : c.left;
+    const double componentRight = c.upsideDown ? c.left : c.right;
+    const double linearLeft = c.upsideDown ? std::fmax(linearFirst, linearLast) : std::fmin(linearFirst, linearLast);
+    const double linearRight = c.upsideDown ? std::fmin(linearFirst, linearLast) : std::fmax(linearFirst, linearLast);
+    p.componentLeft = sense * componentLeft / m;
+    p.componentRight = sense * componentRight / m;
+    p.linearLeft = sense * linearLeft / m;
+    p.linearRight = sense * linearRight / m;
+    p.gap = (c.upsideDown ? c.line - nearLine : nearLine - c.line) / m;
+    return p;
+}
+
+void clear_extent(LinearExtent *e)
+{
+    *e = LinearExtent{-1, -1, 0.0, 0.0, 0.0, 0.0, SideFit{}, scanSlope};
+}
+
+void onto_stored_lines(LinearExtent *e)
+{
+    if (e->first_line < 0 || e->lines_slope == scanSlope)
+        return;
+    // A stored line passes its anchor's row at the anchor, whatever its
+    // tilt: the edges' lines are those through their rows at the anchor.
+    const double anchor = scanLeftOrig - scanLeft;
+    const double rows = row_slope(*e);
+    const double first = edge_line(*e, true, rows, anchor);
+    const double last = edge_line(*e, false, rows, anchor);
+    // The bars that stood on the edges' lines stand there still; the
+    // lines now follow the edges, and met them where the anchor stood.
+    e->first_line = static_cast<int>(std::lround(first));
+    e->last_line = static_cast<int>(std::lround(last));
+    e->lines_slope = scanSlope;
+}
+
+void add_extent_read(LinearExtent *e, int line, double firstBar, double lastBar)
+{
+    if (e->first_line < 0 || line < e->first_line) {
+        e->first_line = line;
+        e->first_line_first_bar = firstBar;
+        e->first_line_last_bar = lastBar;
+    }
+    if (line > e->last_line) {
+        e->last_line = line;
+        e->last_line_first_bar = firstBar;
+        e->last_line_last_bar = lastBar;
+    }
+    SideFit &f = e->side;
+    ++f.n;
+    ++f.groupCount;
+    f.sumLine += line;
+    f.sumPosition += firstBar;
+    f.sumLineLine += static_cast<double>(line) * line;
+    f.sumLinePosition += line * firstBar;
+    f.sumPositionPosition += firstBar * firstBar;
+}
+
+namespace {
+
+struct Spread {
+    double line;
+    double linePosition;
+    double position;
+};
+
+// The sums of the current group about its means.
+Spread group_spread(const SideFit &f)
+{
+    if (f.groupCount == 0)
+        return Spread{0.0, 0.0, 0.0};
+    const double n = f.groupCount;
+    return Spread{f.sumLineLine - f.sumLine * f.sumLine / n, f.sumLinePosition - f.sumLine * f.sumPosition / n,
+                  f.sumPositionPosition - f.sumPosition * f.sumPosition / n};
+}
+
+}  // namespace
+
+void next_side_group(SideFit *f)
+{
+    const Spread g = group_spread(*f);
+    if (f->groupCount > f->bestCount) {
+        f->bestCount = f->groupCount;
+        f->spreadLine = g.line;
+        f->spreadLinePosition = g.linePosition;
+        f->spreadPosition = g.position;
+    }
+    f->groupCount = 0;
+    f->sumLine = 0.0;
+    f->sumPosition = 0.0;
+    f->sumLineLine = 0.0;
+    f->sumLinePosition = 0.0;
+    f->sumPositionPosition = 0.0;
+}
+
+bool side_lean(const SideFit &f, double *lean)
+{
+    // A side leaning further than ten degrees is none of a symbol whose
+    // lines were laid across it; nor are points scattered about the fit by
+    // more than a pixel and a half.
+    constexpr double kSteepest = 0.18;
+    constexpr double kScatter = 1.5;
+    const bool current = f.groupCount > f.bestCount;
+    const Spread g = current ? group_spread(f) : Spread{f.spreadLine, f.spreadLinePosition, f.spreadPosition};
+    const int n = current ? f.groupCount : f.bestCount;
+    // Lines a pixel apart: less spread than three of them is no side.
+    if (n < 3 || g.line < 2.0)
+        return false;
+    const double slope = g.linePosition / g.line;
+    const double residual = (g.position - slope * g.linePosition) / (n - 2);
+    if (std::fabs(slope) > kSteepest || residual > kScatter * kScatter)
+        return false;
+    *lean = slope;
+    return true;
+}
+
+bool store_along_side(const LinearExtent &e)
+{
+    // A side leaning less than a pixel over the height of a tall component
+    // leaves the lines on its rows.
+    constexpr double kLevelLean = 1.0 / 100.0;
+    double lean = 0.0;
+    if (!side_lean(e.side, &lean) || std::fabs(lean) < kLevelLean)
+        return false;
+    // The rows run square to the bars: along a line the row moves back by
+    // the side's lean per pixel. Lines down the columns swap the two.
+    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+    scanline.type = vertical ? YFROMX : XFROMY;
+    scanline.slope = static_cast<float>(-lean);
+    scanSlope = scanline.slope;
+    new_image();
+    new_symbol();
+    store_tilted_scans(4);
+    return true;
+}

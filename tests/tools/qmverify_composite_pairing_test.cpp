@@ -1,0 +1,164 @@
+// qmverify with every decoder on, on frames holding a composite beside
+// other symbols: a component joins only the linear symbol it stands over
+// (a MicroPDF417 never does), each of two composites reads whole or not at
+// all, and composites turned about half round read whole; and a
+// composite's data as one string.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/RenderCommand.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+const char *const kEveryDecoder =
+    "--set RssEnabled=2 --set UpcSupp=1 --set EnablePharma=1 --set MsiEnable=3 --set DmxEnabled=1 "
+    "--set QrEnabled=1 --set AztecEnabled=1 --set MaxiEnabled=1 --set PdfEnter=1 --set UpdfEnter=1";
+
+std::vector<std::string> words(const std::string &s)
+{
+    std::vector<std::string> out;
+    std::string w;
+    for (const char c : s) {
+        if (c == ' ') {
+            if (!w.empty())
+                out.push_back(w);
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty())
+        out.push_back(w);
+    return out;
+}
+
+qmtest::Line verify(const std::string &options, const qmtest::TempDir &dir)
+{
+    return qmtest::verify_frame(qmtest::drawnFrame(words(options)), kEveryDecoder, dir);
+}
+
+// Two composites and their data as qmverify prints them: the linear part's
+// (EAN-13 with its check digit, GS1-128 with its leading FNC1) followed by
+// the component's.
+const std::string kEanA = "-b 130 -d [90]ABC --primary 331234567890 --quiet --ppm 4";
+const std::string kEanB = "-b 130 -d [90]XYZ123 --primary 401234567890 --quiet --ppm 4";
+const std::string kEanAData = "3312345678903" "90ABC";
+const std::string kEanBData = "4012345678901" "90XYZ123";
+const std::string kGs1A = "-b 131 -d [90]ABC --primary [01]03312345678903 --quiet --ppm 3";
+const std::string kGs1B = "-b 131 -d [90]XYZ123 --primary [01]04012345678901 --quiet --ppm 3";
+const std::string kGs1AData = "\\x81" "0103312345678903" "90ABC";
+const std::string kGs1BData = "\\x81" "0104012345678901" "90XYZ123";
+
+// A MicroPDF417 centred over a linear symbol is a symbol of its own: the
+// frame reads as the one or the other, never as their data joined.
+TEST(QmverifyCompositePairing, MicroPdf417OverALinearSymbolIsNoComponent)
+{
+    qmtest::TempDir dir;
+    const std::string micro = "-b 84 -d MICROPDF417 --option2 2 --quiet --ppm 4 --centre 640,300 --add ";
+    const struct {
+        const char *linear;
+        const char *data;
+    } cases[] = {
+        {"-b 13 -d 4006381333931", "4006381333931"},
+        {"-b 34 -d 03600029145", "036000291452"},
+        {"-b 20 -d ABC12345", "ABC12345"},
+        {"-b 16 -d [01]03312345678903[10]AB1", "\\x81010331234567890310AB1"},
+        {"-b 29 -d 0331234567890", "0103312345678903"},
+    };
+    for (const auto &c : cases) {
+        const qmtest::Line l = verify(micro + c.linear + " --quiet --ppm 4 --centre 640,650", dir);
+        EXPECT_EQ(l.decoded, 1) << c.linear;
+        EXPECT_EQ(l.data, l.code == 16 ? std::string("MICROPDF417") : std::string(c.data)) << c.linear;
+    }
+}
+
+// Two composites in one frame, side by side, diagonal and one above the
+// other, and a plain EAN-13 over a composite: the frame reads as one whole
+// composite (or, for the plain EAN-13, as that symbol).
+TEST(QmverifyCompositePairing, EachLinearPartTakesItsOwnComponent)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *name;
+        std::string options;
+        std::vector<std::string> readings;
+    } cases[] = {
+        {"EAN-13 composites side by side", kEanA + " --centre 330,480 --add " + kEanB + " --centre 950,480",
+         {kEanAData, kEanBData}},
+        {"EAN-13 composites diagonal", kEanA + " --centre 330,250 --add " + kEanB + " --centre 950,700",
+         {kEanAData, kEanBData}},
+        {"EAN-13 composites stacked", kEanA + " --centre 640,250 --add " + kEanB + " --centre 640,700",
+         {kEanAData, kEanBData}},
+        {"GS1-128 composites side by side", kGs1A + " --centre 330,480 --add " + kGs1B + " --centre 950,480",
+         {kGs1AData, kGs1BData}},
+        {"GS1-128 composites stacked", kGs1A + " --centre 640,250 --add " + kGs1B + " --centre 640,700",
+         {kGs1AData, kGs1BData}},
+        {"EAN-13 over an EAN-13 composite",
+         "-b 13 -d 4006381333931 --quiet --ppm 4 --centre 640,250 --add " + kEanA + " --centre 640,650",
+         {kEanAData, "4006381333931"}},
+    };
+    for (const auto &c : cases) {
+        const qmtest::Line l = verify(c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.name;
+        EXPECT_NE(std::find(c.readings.begin(), c.readings.end(), l.data), c.readings.end()) << c.name << ": " << l.data;
+        EXPECT_NE(l.grade, 'F') << c.name;
+    }
+}
+
+// A DataBar read only right to left measures no tilt of its own, and a
+// blurred GS1-128 composite turned 5 degrees was read along its
+// component's tilt without its linear part: both read whole, along the
+// linear part's side.
+TEST(QmverifyCompositePairing, CompositesTurnedNearlyHalfRoundReadWhole)
+{
+    qmtest::TempDir dir;
+    const struct {
+        std::string options;
+        int code;
+        std::string data;
+    } cases[] = {
+        {"-b 132 -d [90]ABC --primary 0331234567890 --quiet --ppm 4 --angle 175", 12, "010331234567890390ABC"},
+        {"-b 132 -d [90]ABC --primary 0331234567890 --quiet --ppm 3 --angle 176", 12, "010331234567890390ABC"},
+        {"-b 137 -d [90]ABC --primary 0331234567890 --quiet --ppm 5 --angle 175", 12, "010331234567890390ABC"},
+        {"-b 131 -d [10]ABC123[21]XYZ --primary [01]09501101530003 --option1 2 --quiet --ppm 5 --angle -5 "
+         "--blur 1.5 --noise 2",
+         6, "\\x81010950110153000310ABC123\\x8121XYZ"},
+    };
+    for (const auto &c : cases) {
+        const qmtest::Line l = verify(c.options, dir);
+        EXPECT_EQ(l.code, c.code) << c.options;
+        EXPECT_EQ(l.data, c.data) << c.options;
+        EXPECT_NE(l.grade, 'F') << c.options;
+    }
+}
+
+// The linear part's data followed by the component's reads as one GS1
+// string: where the linear part's last element string has no predefined
+// length (AI 10 here), an FNC1 ends it, as it would end it before another
+// element string in one symbol; after AI 01 none is needed.
+TEST(QmverifyCompositeData, AnFnc1EndsTheLinearPartsLastFieldOfNoPredefinedLength)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *options;
+        const char *data;
+    } cases[] = {
+        {"-b 134 -d [90]ABC --primary [01]03312345678903[10]X1 --quiet --ppm 4",
+         "01" "03312345678903" "10X1" "\\x81" "90ABC"},
+        {"-b 131 -d [90]ABC --primary [01]03312345678903[10]X1 --quiet --ppm 4",
+         "\\x81" "01" "03312345678903" "10X1" "\\x81" "90ABC"},
+        {"-b 131 -d [90]ABC --primary [10]X1[01]03312345678903 --quiet --ppm 4",
+         "\\x81" "10X1" "\\x81" "01" "03312345678903" "90ABC"},
+        {"-b 131 -d [90]ABC --primary [01]03312345678903 --quiet --ppm 4", "\\x81" "01" "03312345678903" "90ABC"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(verify(c.options, dir).data, c.data) << c.options;
+}
+
+}  // namespace
