@@ -18,7 +18,15 @@ protected:
     static void read(const std::string &text, int line, bool camera = true, int start = 100,
                      uint32_t height = kHeight3px, int first = 3, int last = 60)
     {
-        add_search_read(SearchRead{text.c_str(), line, first, last, start, height}, camera);
+        SearchRead r{};
+        r.text = text.c_str();
+        r.line = line;
+        r.stored_line = line;
+        r.first_element = first;
+        r.last_element = last;
+        r.start_pixel = start;
+        r.band_height = height;
+        add_search_read(r, camera);
     }
 
     // Reads text on every search line from `from` to `to`.
