@@ -75,19 +75,29 @@ struct HeightLimits {
     float passLow, passHigh, goodLow, goodHigh, warnLow, warnHigh, nominal;
 };
 
-const HeightLimits &heightLimits(PostNetBarType type)
+// A KIX is no USPS code and is graded in its own bands: full bar 0.166 to
+// 0.25 inch, tracker 0.04 to 0.06 inch, and an ascender or descender the
+// tracker and one extension, (full + tracker) / 2, as the Intelligent Mail
+// half bar's 82 to 111 is (125 + 39) / 2 to (165 + 57) / 2. Its good and
+// warning bands keep the Intelligent Mail full and half bars' proportions,
+// 0.9 and 1.125, 0.8 and 1.25 of the pass band's ends; the nominal is the
+// pass band's middle.
+const HeightLimits &heightLimits(PostNetBarType type, bool kix)
 {
     static const HeightLimits shortBar{40, 60, 39, 67.9f, 31.2f, 73.1f, 48};
     static const HeightLimits longBar{115, 135, 97.5f, 150, 90.7f, 179.4f, 125};
     static const HeightLimits tracker{39, 57, 38, 64.9f, 30.2f, 70.1f, 48};
     static const HeightLimits full{125, 165, 112.5f, 185.6f, 100, 206.3f, 145};
     static const HeightLimits half{82, 111, 73.8f, 124.9f, 65.6f, 138.8f, 96.5f};
+    static const HeightLimits kixTracker{40, 60, 36, 67.5f, 32, 75, 50};
+    static const HeightLimits kixFull{166, 250, 149.4f, 281.3f, 132.8f, 312.5f, 208};
+    static const HeightLimits kixHalf{103, 155, 92.7f, 174.4f, 82.4f, 193.8f, 129};
     switch (type) {
     case SHORTBAR: return shortBar;
     case LONGBAR: return longBar;
-    case TRACKER: return tracker;
-    case FULL: return full;
-    default: return half;
+    case TRACKER: return kix ? kixTracker : tracker;
+    case FULL: return kix ? kixFull : full;
+    default: return kix ? kixHalf : half;
     }
 }
 
@@ -383,7 +393,7 @@ PostNetGrades GradePostNetSymbol(const PostNetBarCode &code, const Image &image,
         b.widthAcceptance = CheckAcceptance(b.width, 15, 25, 8.7f, 33.3f, 5.8f, 37.9f);
         width.take(b.width, b.widthAcceptance);
 
-        const HeightLimits &h = heightLimits(bar.type);
+        const HeightLimits &h = heightLimits(bar.type, code.type == FOUR_STATE && code.subtype == 1);
         b.height = (calcDistInMils(bar.topLeft.get(), bar.bottomLeft.get()) +
                     calcDistInMils(bar.topRight.get(), bar.bottomRight.get())) /
                    2;

@@ -26,10 +26,10 @@ constexpr int kPostalCode = 24;
 
 // The one line of qmverify on the frame with postal reading on at S mils a
 // pixel (MilFactor 520 x S); 1280 x 960 frames go to the verification
-// server, larger ones to the program itself.
-Line verify(const qmtest::Frame &frame, double mils, const std::string &extra = "")
+// server, larger ones to the program itself. The reports land in the
+// folder's "work".
+Line verify(const qmtest::Frame &frame, double mils, const std::string &extra, const qmtest::TempDir &dir)
 {
-    qmtest::TempDir dir;
     qmtest::writePgm(frame, dir.file("frame.pgm"));
     const std::string arguments = "--set PnEnabled=1 --set MilFactor=" + std::to_string(int(520 * mils + 0.5)) +
                                   " " + extra + " " + dir.file("frame.pgm") + " " + dir.file("work");
@@ -38,6 +38,12 @@ Line verify(const qmtest::Frame &frame, double mils, const std::string &extra = 
     EXPECT_LE(run.status, 1) << run.err;
     qmtest::expect_one_line(run.out);
     return qmtest::parse(run.out);
+}
+
+Line verify(const qmtest::Frame &frame, double mils, const std::string &extra = "")
+{
+    qmtest::TempDir dir;
+    return verify(frame, mils, extra, dir);
 }
 
 // The overall acceptance prints as its word with the acceptance's number.
@@ -295,21 +301,38 @@ TEST(QmverifyPostal, OverallAcceptanceWordFollowsTheDrawnDefect)
 
 TEST(QmverifyPostal, KixAtItsOwnHeightsReadsAndGradesItsHeights)
 {
-    // KIX full bars of 0.17, 0.2 and 0.25 inch over 40-, 40- and 60-mil
-    // trackers at a pitch of 1/22 inch: the heights lie in USPS-B-3200's
-    // good, warning and failing bands (full bar above 165, 185.6 and 206.3
-    // mils), every other parameter passes.
+    // KIX bar heights in KIX's own bands (full bar 166 to 250 mils, tracker
+    // 40 to 60, ascender (full + tracker) / 2, 103 to 155) at a pitch of 1/22
+    // inch: full bars of 0.17, 0.2 and 0.248 inch over 45-, 55- and 45-mil
+    // trackers pass; Intelligent Mail's nominal heights, a full bar of 145
+    // mils below 0.9 x 166 = 149.4, warn. The printed report and the XML
+    // give the word qmverify prints, overall and for the bar height.
     struct Case {
         const char *heights, *mils, *word;
     };
-    const Case cases[] = {{"170,40", "3", "GOOD"}, {"200,40", "4", "WARN"}, {"250,60", "6", "FAIL"}};
+    const Case cases[] = {
+        {"170,45", "3", "PASS"}, {"200,55", "4", "PASS"}, {"248,45", "6", "PASS"}, {"145,48", "5", "WARN"}};
     for (const Case &c : cases) {
+        qmtest::TempDir dir;
         const Line line = verify(draw({"-b", "90", "-d", "3500AB12", "--postal", c.mils, "--postal-bar",
                                        "20,45.4545", "--postal-heights", c.heights}),
-                                 std::stod(c.mils));
+                                 std::stod(c.mils), "", dir);
         EXPECT_EQ(line.code, kPostalCode) << c.heights;
         EXPECT_EQ(line.data, "3500AB12") << c.heights;
         EXPECT_EQ(line.gradeWord, c.word) << c.heights;
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find(std::string("USPS-B-3200 Acceptance: ") + c.word), std::string::npos) << c.heights;
+        const size_t height = print.find("4.Bar Height");
+        ASSERT_NE(height, std::string::npos) << c.heights;
+        const std::string row = print.substr(height, print.find('\n', height) - height);
+        EXPECT_NE(row.find(c.word), std::string::npos) << row;
+        const std::string xml = qmtest::readFile(dir.file("work/report.xml"));
+        EXPECT_NE(xml.find(std::string("<Standard>USPS-B-3200</Standard>\n                <Grade>") + c.word),
+                  std::string::npos)
+            << c.heights;
+        EXPECT_NE(xml.find(std::string("<Name>Bar Height</Name>\n                    <Grade>") + c.word),
+                  std::string::npos)
+            << c.heights;
     }
 }
 

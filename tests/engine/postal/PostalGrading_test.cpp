@@ -240,12 +240,17 @@ TEST_F(PostalFrame, NominalSymbolsPassEveryParameter)
         const char *symbology, *data;
         float pitch;
         int bars;
+        std::vector<std::string> options;
     };
     // Lengths at nominal sizes: 64 pitches of 45.8 mils inside, 2931.2, and
-    // one bar more outside, 2951.2; only Intelligent Mail grades them.
-    const Case cases[] = {{"85", kMail, 45.8f, 65}, {"40", "12345", 45.8f, 32}, {"90", "2500GG30", 45.8f, 32}};
+    // one bar more outside, 2951.2; only Intelligent Mail grades them. A KIX
+    // has its own nominal heights, the middles of its bands: full bar 208
+    // mils, tracker 50.
+    const Case cases[] = {{"85", kMail, 45.8f, 65, {}},
+                          {"40", "12345", 45.8f, 32, {}},
+                          {"90", "2500GG30", 45.8f, 32, {"--postal-heights", "208,50"}}};
     for (const Case &c : cases) {
-        const PostNetGrades &g = Grade(c.symbology, c.data, {});
+        const PostNetGrades &g = Grade(c.symbology, c.data, c.options);
         for (PostNetAcceptanceValue a : acceptances(g))
             EXPECT_EQ(a, PASS) << c.data;
         EXPECT_EQ(g.overallAcceptance, PASS) << c.data;

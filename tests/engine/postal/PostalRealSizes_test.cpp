@@ -28,12 +28,16 @@ constexpr double kPitch = 1000.0 / 22;  // mils
 constexpr double kWidth = 20;
 
 // A code as drawn: its heights in mils (PostNet long and short bar, a
-// four-state full bar and tracker) and the acceptance of those heights in
-// the USPS-B-3200 bands: KIX's own full bars of 0.17 inch lie in the good
-// band above 165 mils, of 0.2 inch in the warning band above 185.6 and of
-// 0.25 inch beyond 206.3; a KIX ascender between a 0.25-inch full bar and a
-// 60-mil tracker, 155 mils, beyond 138.8, and that tracker in the good band
-// above 57.
+// four-state full bar and tracker) and the acceptance of those heights. A
+// KIX is graded in its own bands: full bar 166 to 250 mils, tracker 40 to
+// 60, ascender and descender (full + tracker) / 2, 103 to 155; below a band
+// good down to 0.9 and warning down to 0.8 of its lower end. Every KIX here
+// passes but the last: its full bars of 0.17, 0.2 and 0.248 inch over
+// trackers of 45, 55 and 45 mils have ascenders of 107.5, 127.5 and 146.5
+// mils. The tallest stays 2 mils inside the band, as a bar measures within
+// 2 mils of its drawn height. The last KIX has Intelligent Mail's nominal
+// heights: its full bar of 145 mils lies below 149.4 and warns, its
+// ascender of 96.5 below 103 and is good.
 struct Drawn {
     const char *what;
     int symbology;
@@ -53,18 +57,19 @@ const Drawn kDrawn[] = {
      PASS},
     {"Intelligent Mail 31", 85, "01234567094987654321-01234567891", "01:234:567094:987654321:01234567891", 65, 145, 48,
      PASS},
-    {"KIX 7, 0.17 inch", 90, "0000000", "0000000", 28, 170, 40, GOOD},
-    {"KIX 8, 0.17 inch", 90, "3500AB12", "3500AB12", 32, 170, 40, GOOD},
-    {"KIX 9, 0.17 inch", 90, "ABCDEFGHI", "ABCDEFGHI", 36, 170, 40, GOOD},
-    {"KIX 10, 0.17 inch", 90, "2500GG30XY", "2500GG30XY", 40, 170, 40, GOOD},
-    {"KIX 7, 0.2 inch", 90, "1234567", "1234567", 28, 200, 40, WARN},
-    {"KIX 8, 0.2 inch", 90, "3500AB12", "3500AB12", 32, 200, 40, WARN},
-    {"KIX 9, 0.2 inch", 90, "ZZZZ00000", "ZZZZ00000", 36, 200, 40, WARN},
-    {"KIX 10, 0.2 inch", 90, "2500GG30XY", "2500GG30XY", 40, 200, 40, WARN},
-    {"KIX 7, 0.25 inch", 90, "1234567", "1234567", 28, 250, 60, FAIL},
-    {"KIX 8, 0.25 inch", 90, "3500AB12", "3500AB12", 32, 250, 60, FAIL},
-    {"KIX 9, 0.25 inch", 90, "ABCDEFGHI", "ABCDEFGHI", 36, 250, 60, FAIL},
-    {"KIX 10, 0.25 inch", 90, "2500GG30XY", "2500GG30XY", 40, 250, 60, FAIL},
+    {"KIX 7, 0.17 inch", 90, "0000000", "0000000", 28, 170, 45, PASS},
+    {"KIX 8, 0.17 inch", 90, "3500AB12", "3500AB12", 32, 170, 45, PASS},
+    {"KIX 9, 0.17 inch", 90, "ABCDEFGHI", "ABCDEFGHI", 36, 170, 45, PASS},
+    {"KIX 10, 0.17 inch", 90, "2500GG30XY", "2500GG30XY", 40, 170, 45, PASS},
+    {"KIX 7, 0.2 inch", 90, "1234567", "1234567", 28, 200, 55, PASS},
+    {"KIX 8, 0.2 inch", 90, "3500AB12", "3500AB12", 32, 200, 55, PASS},
+    {"KIX 9, 0.2 inch", 90, "ZZZZ00000", "ZZZZ00000", 36, 200, 55, PASS},
+    {"KIX 10, 0.2 inch", 90, "2500GG30XY", "2500GG30XY", 40, 200, 55, PASS},
+    {"KIX 7, 0.248 inch", 90, "1234567", "1234567", 28, 248, 45, PASS},
+    {"KIX 8, 0.248 inch", 90, "3500AB12", "3500AB12", 32, 248, 45, PASS},
+    {"KIX 9, 0.248 inch", 90, "ABCDEFGHI", "ABCDEFGHI", 36, 248, 45, PASS},
+    {"KIX 10, 0.248 inch", 90, "2500GG30XY", "2500GG30XY", 40, 248, 45, PASS},
+    {"KIX 8, 0.145 inch", 90, "3500AB12", "3500AB12", 32, 145, 48, WARN},
 };
 
 const double kScales[] = {2.5, 3, 4, 5, 6};
