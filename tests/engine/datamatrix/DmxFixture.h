@@ -61,6 +61,10 @@ protected:
 
     // The image object of width x height with all planes, and the record.
     void StartImage(int width, int height) {
+        // A test that starts a second image lets the first go.
+        set_dmx_verinfo(nullptr);
+        delete dvi;
+        delete bmp;
         imageWidth = width;
         imageHeight = height;
         bmp = new Bitmapfile(width, height);
