@@ -5,9 +5,9 @@
 #include "engine/postal/PostalVerify.h"
 #include "engine/report/GuiResults.h"
 #include "engine/report/PrintableData.h"
+#include "engine/xmlreport/PictureSections.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportStrings.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
 
 #include <cstdio>
 #include <cstring>
