@@ -19,8 +19,16 @@
 #include "engine/report/CouponValues.h"
 #include "engine/report/ReportText.h"
 
-const char *const txtPrintFormat = "%-16s%-18s%s";
 const char xmlSeparator[3] = "\xFF\xFF";
+
+std::string table_line(const std::string &first, const std::string &second, const std::string &third)
+{
+    std::string line = first;
+    line.append(first.size() < 16 ? 16 - first.size() : 1, ' ');
+    line += second;
+    line.append(second.size() < 18 ? 18 - second.size() : 1, ' ');
+    return line + third;
+}
 
 namespace gs1check {
 
@@ -104,13 +112,7 @@ void set_line(const std::string &data, const std::string &name, const char *stat
         strOutput = data + xmlSeparator + name + xmlSeparator + status;
         return;
     }
-    strOutput = data;
-    if (strOutput.size() < 16)
-        strOutput.append(16 - strOutput.size(), ' ');
-    strOutput += name;
-    if (name.size() < 18)
-        strOutput.append(18 - name.size(), ' ');
-    strOutput += status;
+    strOutput = table_line(data, name, status);
 }
 
 // The line into display_string: control bytes by their names, other bytes

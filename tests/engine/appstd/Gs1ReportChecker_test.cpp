@@ -45,11 +45,12 @@ protected:
     Settings settings;
 };
 
-// Data in 16 columns, name in 18, then the status.
+// A text line: data in 16 columns, name in 18, then the status; a text that
+// fills its column is followed by one blank all the same.
 std::string row(const std::string &data, const std::string &name, const std::string &status)
 {
-    return data + std::string(data.size() < 16 ? 16 - data.size() : 0, ' ') + name +
-           std::string(name.size() < 18 ? 18 - name.size() : 0, ' ') + status;
+    return data + std::string(data.size() < 16 ? 16 - data.size() : 1, ' ') + name +
+           std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + status;
 }
 
 std::string xml(const std::string &data, const std::string &name, const std::string &status)
