@@ -22,7 +22,7 @@
 // or, where a MIL-STD-130 or AS9132 outcome is reported, P (pass, value 4.0)
 // or G (fail, value 0.0); a QR Code its ISO/IEC 15415 (or 29158) grade.
 // An Aztec Code carries its ISO/IEC 15415 overall grade.
-// A MaxiCode is not graded yet: it prints grade F, value 0.0. A postal
+// A MaxiCode carries the overall grade its printed report gives. A postal
 // code (PostNet, Intelligent Mail, KIX) carries its USPS-B-3200 overall
 // acceptance as a word, PASS, GOOD, WARN or FAIL, with the value 4.0, 3.0,
 // 2.0 or 0.0.

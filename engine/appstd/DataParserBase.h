@@ -219,6 +219,9 @@ protected:
     void Verify_measurement();
     void Verify_ai_with_iso();
     unsigned ReadRangeField(int n, const std::string &title, long low, long high, bool translate);
+    // Two-digit expiry date fields, YY MM DD or MM DD YY, the day from 1 to
+    // the month's last; the fields' error masks or-ed.
+    unsigned ReadExpiryDate(bool yearFirst, bool translate);
     uint64_t ReadGenericField(int fixed, int length, bool alphanumeric, int *count);
     void Verify_generic(int fixed, int length, bool alphanumeric);
 

@@ -377,15 +377,11 @@ void DataParserHIBC::GetExpDate()
     NewCurrentIdentifier(std::string(), "Exp Date");
     switch (dateFormat) {
     case 2:
-        ReadRangeField(2, "MM", 1, 12, false);
-        ReadRangeField(2, "DD", 1, 31, false);
-        ReadRangeField(2, "YY", 0, 99, false);
+        ReadExpiryDate(false, false);
         break;
     case 3:
     case 4:
-        ReadRangeField(2, "YY", 0, 99, false);
-        ReadRangeField(2, "MM", 1, 12, false);
-        ReadRangeField(2, "DD", 1, 31, false);
+        ReadExpiryDate(true, false);
         if (dateFormat == 4)
             ReadRangeField(2, "HH", 0, 23, false);
         break;

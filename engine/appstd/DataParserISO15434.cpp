@@ -271,10 +271,12 @@ void DataParserISO15434::ValidateTEI()
     state = ISO_FIELD_DATA;
 }
 
+// The message trailer ends a field too: it is never data, and a format
+// whose trailer is missing must not take it into its last field.
 void DataParserISO15434::GetDiFieldData()
 {
     InitDataField();
-    while (!AtEnd() && Cur() != dataSeparator && Cur() != formatTrailer)
+    while (!AtEnd() && Cur() != dataSeparator && Cur() != formatTrailer && Cur() != EOT)
         if (GetIsoChar() < 0)
             break;
     CreatePrintableString(printable, fieldBuffer);

@@ -31,8 +31,10 @@ extern int errorFlag;
 extern int checkDigit;
 // The data of the last AI or field.
 extern std::string print_field;
-// The last valid month, for the day range.
+// The month and the year of the date being read, for the day range: 0 and
+// -1 until a valid field gives them.
 extern int month;
+extern long dateYear;
 // Step counters of the multi-part fields; deciPoint -1 while the decimal
 // point of a measure is next.
 extern int numIterations;

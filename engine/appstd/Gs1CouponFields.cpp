@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/appstd/ApplicationFormats.h"
+#include "engine/appstd/MonthDays.h"
 #include "engine/report/CouponValues.h"
 #include "engine/report/ReportText.h"
 
@@ -132,6 +133,8 @@ bool ai22_layout()
     };
     ai22Parts.clear();
     ai22Next = 0;
+    month = 0;
+    dateYear = -1;
     if (c == '0' || c == '1') {
         ai22Parts = {MONTH, YEAR, LOT};
         return false;
@@ -272,20 +275,17 @@ void verify_ai_8110()
         break;
     case C_INDICATOR: data_field_indicator(); break;
     case C_DATE_YY:
-        if (fixed_part(2, 0, 99, "YY"))
-            dateYY = print_field;
+        dateYY = fixed_part(2, 0, 99, "YY") ? print_field : std::string();
         fieldFlag8110 = C_DATE_MM;
         break;
     case C_DATE_MM:
-        if (fixed_part(2, 1, 12, "MM")) {
-            dateMM = print_field;
-            month = std::atoi(print_field.c_str());
-        }
+        dateMM = fixed_part(2, 1, 12, "MM") ? print_field : std::string();
+        month = dateMM.empty() ? 0 : std::atoi(dateMM.c_str());
         fieldFlag8110 = C_DATE_DD;
         break;
     case C_DATE_DD: {
-        const int high = month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
-        if (fixed_part(2, 0, high, "DD"))
+        const int high = days_in_month(year_of_field(dateYY), month);
+        if (fixed_part(2, 0, high, "DD") && !dateYY.empty() && !dateMM.empty())
             (readingStartDate ? startDate : expiryDate) = dateMM + "/" + print_field + "/" + dateYY;
         fieldFlag8110 = C_INDICATOR;
         break;
@@ -379,13 +379,11 @@ void verify_ai_22()
     case QQ2: fixed_part(2, 0, 99, "QQ"); break;
     case QQ5: fixed_part(5, 0, 99999, "QQQQQ"); break;
     case MONTH:
-        if (fixed_part(2, 1, 12, "MM"))
-            month = std::atoi(print_field.c_str());
+        month = fixed_part(2, 1, 12, "MM") ? std::atoi(print_field.c_str()) : 0;
         break;
     case DAY: {
         std::string day = take(2);
-        const int high = month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
-        const bool ok = verify_fixed_numeric(day, 0, high);
+        const bool ok = verify_fixed_numeric(day, 0, days_in_month(dateYear, month));
         day.append(2 - day.size(), '-');
         print_field = day;
         set_line(day, "DD", ok ? PASS : FAIL);
@@ -393,7 +391,7 @@ void verify_ai_22()
             fail();
         break;
     }
-    case YEAR: fixed_part(2, 0, 99, "YY"); break;
+    case YEAR: dateYear = fixed_part(2, 0, 99, "YY") ? year_of_field(print_field) : -1; break;
     case JULIAN: fixed_part(3, 1, 365, "JJJ"); break;
     case HOUR: fixed_part(2, 0, 23, "HH"); break;
     case LOT:
@@ -438,6 +436,8 @@ void reset_coupon_field()
     fieldFlag8110 = C_VLI_PREFIX;
     ai22Parts.clear();
     ai22Next = 0;
+    month = 0;
+    dateYear = -1;
 }
 
 }  // namespace gs1check

@@ -1,9 +1,9 @@
 // Reading GS1 element strings: recognising the next Application Identifier
 // and checking its data by the rule its number selects.
 
-#include <cstdlib>
 
 #include "engine/appstd/DataParserBase.h"
+#include "engine/appstd/MonthDays.h"
 
 namespace {
 
@@ -219,15 +219,29 @@ unsigned DataParserBase::ReadRangeField(int n, const std::string &title, long lo
     return static_cast<unsigned>(mask);
 }
 
+unsigned DataParserBase::ReadExpiryDate(bool yearFirst, bool translate)
+{
+    unsigned mask = 0;
+    long year = -1;
+    if (yearFirst) {
+        mask |= ReadRangeField(2, "YY", 0, 99, translate);
+        year = year_of_field(fieldBuffer);
+    }
+    mask |= ReadRangeField(2, "MM", 1, 12, translate);
+    // With the year after the day, 29 February passes whatever the year.
+    mask |= ReadRangeField(2, "DD", 1, days_in_month(year, two_digits(fieldBuffer)), translate);
+    if (!yearFirst)
+        mask |= ReadRangeField(2, "YY", 0, 99, translate);
+    return mask;
+}
+
 unsigned DataParserBase::Verify_date(char withTime, bool close)
 {
     unsigned mask = ReadRangeField(2, "YY", 0, 99, true);
     const std::string year = fieldBuffer;
     mask |= ReadRangeField(2, "MM", 1, 12, true);
     const std::string month = fieldBuffer;
-    const long m = CheckNumericField(month) == 0 && month.size() == 2 ? std::atol(month.c_str()) : 0;
-    const long last = (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : m == 2 ? 29 : 31;
-    mask |= ReadRangeField(2, "DD", 0, last, true);
+    mask |= ReadRangeField(2, "DD", 0, days_in_month(year_of_field(year), two_digits(month)), true);
     const std::string day = fieldBuffer;
     if (withTime != 0) {
         mask |= ReadRangeField(2, "HH", 0, 23, false);

@@ -9,6 +9,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/appstd/Gs1CheckerState.h"
 #include "engine/appstd/IsoParser.h"
+#include "engine/appstd/MonthDays.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -18,8 +19,16 @@
 #include "engine/report/CouponValues.h"
 #include "engine/report/ReportText.h"
 
-const char *const txtPrintFormat = "%-16s%-18s%s";
 const char xmlSeparator[3] = "\xFF\xFF";
+
+std::string table_line(const std::string &first, const std::string &second, const std::string &third)
+{
+    std::string line = first;
+    line.append(first.size() < 16 ? 16 - first.size() : 1, ' ');
+    line += second;
+    line.append(second.size() < 18 ? 18 - second.size() : 1, ' ');
+    return line + third;
+}
 
 namespace gs1check {
 
@@ -61,6 +70,7 @@ int gcnState = 0;
 // -1 while the decimal-point digit of a measure is next.
 int deciPoint = -1;
 int month = 0;
+long dateYear = -1;
 // The preset entry of a UPC/EAN/ITF message was not in the table.
 bool presetMissing = false;
 // The FNC1 marks of a linear text by position in the whole text.
@@ -102,13 +112,7 @@ void set_line(const std::string &data, const std::string &name, const char *stat
         strOutput = data + xmlSeparator + name + xmlSeparator + status;
         return;
     }
-    strOutput = data;
-    if (strOutput.size() < 16)
-        strOutput.append(16 - strOutput.size(), ' ');
-    strOutput += name;
-    if (name.size() < 18)
-        strOutput.append(18 - name.size(), ' ');
-    strOutput += status;
+    strOutput = table_line(data, name, status);
 }
 
 // The line into display_string: control bytes by their names, other bytes
@@ -246,14 +250,16 @@ void verify_date(bool withTime)
     int high = 99, low = 0;
     switch (step) {
     case 1: low = 1; high = 12; break;
-    case 2: high = month == 2 ? 29 : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31; break;
+    case 2: high = days_in_month(dateYear, month); break;
     case 3: high = 23; break;
     case 4: high = 59; break;
     default: break;
     }
     const bool ok = verify_fixed_numeric(part, low, high);
-    if (ok && step == 1)
-        month = std::atoi(part.c_str());
+    if (step == 0)
+        dateYear = ok ? year_of_field(part) : -1;
+    if (step == 1)
+        month = ok ? std::atoi(part.c_str()) : 0;
     print_field = part;
     set_line(part, kNames[step], ok ? PASS : FAIL);
     if (!ok)
@@ -509,6 +515,7 @@ void init_parse(char *text)
     deciPoint = -1;
     reset_coupon_state();
     month = 0;
+    dateYear = -1;
     checkDigit = 0;
     print_field.clear();
     curr_ai = AiTableEntry();

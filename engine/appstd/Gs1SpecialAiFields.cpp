@@ -1,4 +1,5 @@
 #include "engine/appstd/Gs1CheckerState.h"
+#include "engine/appstd/MonthDays.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -90,10 +91,14 @@ void verify_ai_8008(int length)
     // YY, MM, DD, HH, minutes, seconds as their pairs complete.
     bool monthOk = false;
     int mm = 0;
+    long year = -1;
     for (int pair = 0; ok && 2 * pair + 1 < static_cast<int>(shown.size()) && pair < 6; ++pair) {
         const std::string two = shown.substr(static_cast<size_t>(2 * pair), 2);
         switch (pair) {
-        case 0: ok = verify_fixed_numeric(two, 0, 99); break;
+        case 0:
+            ok = verify_fixed_numeric(two, 0, 99);
+            year = year_of_field(two);
+            break;
         case 1:
             monthOk = verify_fixed_numeric(two, 1, 12);
             ok = monthOk;
@@ -101,7 +106,7 @@ void verify_ai_8008(int length)
             break;
         case 2:
             if (monthOk)
-                ok = verify_fixed_numeric(two, 1, mm == 2 ? 29 : (mm == 4 || mm == 6 || mm == 9 || mm == 11) ? 30 : 31);
+                ok = verify_fixed_numeric(two, 1, days_in_month(year, mm));
             break;
         case 3: ok = verify_fixed_numeric(two, 0, 23); break;
         default: ok = verify_fixed_numeric(two, 0, 59); break;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/appstd/DataParserBase.h"
+#include "engine/appstd/MonthDays.h"
 #include "engine/report/CouponValues.h"
 
 namespace {
@@ -56,16 +57,12 @@ void DataParserBase::Verify_ai_22()
         break;
     case '2':
         AddField("EXP=MMDDYY", format, 0);
-        ReadRangeField(2, "MM", 1, 12, true);
-        ReadRangeField(2, "DD", 1, 31, true);
-        ReadRangeField(2, "YY", 0, 99, true);
+        ReadExpiryDate(false, true);
         break;
     case '3':
     case '4':
         AddField(c == '3' ? "EXP=YYMMDD" : "EXP=YYMMDDHH", format, 0);
-        ReadRangeField(2, "YY", 0, 99, true);
-        ReadRangeField(2, "MM", 1, 12, true);
-        ReadRangeField(2, "DD", 1, 31, true);
+        ReadExpiryDate(true, true);
         if (c == '4')
             ReadRangeField(2, "HH", 0, 23, false);
         break;
@@ -181,6 +178,7 @@ void DataParserBase::Verify_ai_8008()
                    {"HH", 23, false}, {"MN", 59, false}, {"SS", 59, false}};
     const int length = current->length;
     int read = 0;
+    long year = -1;
     long month = 0;
     for (int k = 0; k < 6 && !EndOfField(); ++k) {
         InitDataField();
@@ -196,9 +194,11 @@ void DataParserBase::Verify_ai_8008()
         const std::string text = fieldBuffer;
         long high = kParts[k].high;
         if (k == 2)
-            high = (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : month == 2 ? 29 : 31;
+            high = days_in_month(year, month);
         const long low = k == 1 ? 1 : 0;
         const uint64_t mask = Verify_fixed_numeric(text, low, high);
+        if (k == 0)
+            year = year_of_field(text);
         if (k == 1 && mask == 0)
             month = std::atol(text.c_str());
         AddField(kParts[k].translate ? TranslateString(kParts[k].title) : kParts[k].title, text, mask);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/appstd/DataParserBase.h"
+#include "engine/appstd/MonthDays.h"
 #include "engine/report/ReportText.h"
 
 namespace {
@@ -164,15 +165,6 @@ void DataParserBase::CreatePrintableString(std::string &out, const std::string &
     }
 }
 
-namespace {
-
-bool leap_year(long year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-}  // namespace
-
 void DataParserBase::CheckDateFormat(int mode, const std::string &text)
 {
     if (mode == 0) {
@@ -189,17 +181,13 @@ void DataParserBase::CheckDateFormat(int mode, const std::string &text)
             const long d = day.empty() ? 0 : std::atol(day.c_str());
             const long m = all_digits(month) && !month.empty() ? std::atol(month.c_str()) : 0;
             const long y = all_digits(year) && !year.empty() ? std::atol(year.c_str()) : 0;
-            if (m == 1 || m == 3 || m == 5 || m == 7 || m == 8 || m == 10 || m == 12) {
-                if (d == 0 || d > 31)
-                    dayMask |= APPSTD_ERR_DAY_31;
-            } else if (m == 4 || m == 6 || m == 9 || m == 11) {
-                if (d == 0 || d > 30)
-                    dayMask |= APPSTD_ERR_DAY_30;
-            } else if (m == 2) {
-                if (leap_year(y) && (d == 0 || d > 29))
-                    dayMask |= APPSTD_ERR_DAY_29;
-                else if (!leap_year(y) && (d == 0 || d > 28))
-                    dayMask |= APPSTD_ERR_DAY_28;
+            if (m >= 1 && m <= 12) {
+                const int last = days_in_month(y, m);
+                if (d == 0 || d > last)
+                    dayMask |= last == 31   ? APPSTD_ERR_DAY_31
+                               : last == 30 ? APPSTD_ERR_DAY_30
+                               : last == 29 ? APPSTD_ERR_DAY_29
+                                            : APPSTD_ERR_DAY_28;
             }
         }
         AddField("DD", day, dayMask);

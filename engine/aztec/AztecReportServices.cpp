@@ -98,3 +98,28 @@ int AztecTotalCW()
 {
     return AztecSymbol.aztecEccCwds + static_cast<int>(AztecSymbol.aztecDataCwds);
 }
+
+int AztecBudget()
+{
+    return AztecSymbol.aztecEccCwds;
+}
+
+int AztecErrors()
+{
+    return AztecSymbol.errorsCorrected;
+}
+
+int32_t *AztecCorrectedCWs()
+{
+    return AztecSymbol.cwds;
+}
+
+int32_t *AztecCWs()
+{
+    return AztecSymbol.readCwds;
+}
+
+int AztecFPDGrade()
+{
+    return AztecSymbol.fpdGrade;
+}

@@ -2,6 +2,8 @@
 
 // What the report writers and the data checks read of the last Aztec decode.
 
+#include <cstdint>
+
 // The decoded message (it may hold NUL bytes) and its length.
 char *AztecMsg();
 int AztecMsgLen();
@@ -25,6 +27,15 @@ char aztec_overall_grade();
 float PrintAztecModValue(int row, int col, unsigned char *colour);
 // Codewords of the symbol, check codewords included.
 int AztecTotalCW();
+// The check codewords, and the errors the correction mended among the
+// codewords.
+int AztecBudget();
+int AztecErrors();
+// The codewords after the correction and as they were read.
+int32_t *AztecCorrectedCWs();
+int32_t *AztecCWs();
+// Fixed-pattern damage grade, 0 (F) to 4 (A).
+int AztecFPDGrade();
 // General characteristics line index into display_string (fixed: the fixed
 // English words, else the report phrases); null past the last line.
 char *aztec_general_chars(unsigned index, int, int fixed);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/aztec/AztecGrading.h"
 #include "engine/aztec/AztecModulePositions.h"
@@ -146,4 +147,15 @@ void DrawAztecModCircles()
         DrawMicroAztecModCircles(&AztecSymbol);
     else
         DrawAztecModCircles(&AztecSymbol);
+}
+
+void DrawAztecCenters()
+{
+    const int h = AztecSymbol.size / 2;
+    for (int row = -h; row <= h; ++row)
+        for (int col = -h; col <= h; ++col) {
+            const MyFloatPoint p = GetAztecPoint(row, col);
+            bmp->Color_point(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), COLOR_MAGENTA);
+        }
+    refresh_screen_image();
 }

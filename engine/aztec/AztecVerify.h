@@ -25,3 +25,5 @@ void DrawCirclesAndGrid();
 void DrawAzGrid();
 void DrawTheoreticalAzGrid();
 void DrawAztecModCircles();
+// Marks every module centre on the display.
+void DrawAztecCenters();

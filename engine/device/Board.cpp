@@ -13,10 +13,11 @@ int no_laser = 0;
 int scanner_status = 0;
 int io_rd_a_image = 0;
 char scanner_indicator[3] = "1";
+int invert_switch = 0;
 
 namespace {
 
-enum BoardPort { PORT8 = 8, PORT9 = 9, PORT12 = 12, PORT13 = 13, PORT15 = 15 };
+enum BoardPort { PORT8 = 8, PORT9 = 9, PORT10 = 10, PORT12 = 12, PORT13 = 13, PORT15 = 15 };
 
 void set_bit(uint8_t &shadow, int bit, bool on)
 {
@@ -33,6 +34,24 @@ void write_shadow_bit(uint8_t Qmboard::*shadow, int port, int bit, bool on)
         return;
     set_bit(the_board->*shadow, bit, on);
     io_out(port, the_board->*shadow);
+}
+
+int port_bit(int port, int bit)
+{
+    return (io_in(port) >> bit) & 1;
+}
+
+// Button n (1 to 4): a revision 1 board wires buttons 3 and 4 only where the
+// multiplexer configuration (codes 3 and 4) names that many scanners.
+int remote_button(int n)
+{
+    if (board_rev >= 1) {
+        const int mux = op_settings1.MuxSystem() & 7;
+        if (n >= 3 && !(mux >= n && mux <= 4))
+            return 0;
+        return port_bit(PORT13, n - 1);
+    }
+    return n == 1 ? read_opto1() : n == 2 ? read_opto2() : 0;
 }
 
 }  // namespace
@@ -294,4 +313,64 @@ int check_laser()
 int init_detector(int)
 {
     return check_laser();
+}
+
+int read_ready()
+{
+    return port_bit(PORT10, 7);
+}
+
+int read_error()
+{
+    return port_bit(PORT10, 6);
+}
+
+int read_sos_in()
+{
+    return port_bit(PORT10, 5);
+}
+
+int forward_scan()
+{
+    return currentSystemSetup != nullptr && read_sos_in() == currentSystemSetup->ForwardSos() ? 1 : 0;
+}
+
+int zero_switch()
+{
+    return port_bit(PORT10, 4) ^ (invert_switch != 0 ? 1 : 0);
+}
+
+int read_opto1()
+{
+    return port_bit(PORT12, 0);
+}
+
+int read_opto2()
+{
+    return port_bit(PORT12, 1);
+}
+
+int remote_button1()
+{
+    return remote_button(1);
+}
+
+int remote_button2()
+{
+    return remote_button(2);
+}
+
+int remote_button3()
+{
+    return remote_button(3);
+}
+
+int remote_button4()
+{
+    return remote_button(4);
+}
+
+int get_raw_length()
+{
+    return (io_in(PORT8) & 0xFF) << 8 | (io_in(PORT9) & 0xFF);
 }

@@ -33,6 +33,8 @@ extern int no_laser;
 extern int scanner_status;
 extern int io_rd_a_image;
 extern char scanner_indicator[3];
+// The home switch reads closed when its line is low.
+extern int invert_switch;
 
 // Port access: output returns its value and writes nothing; input reads 0.
 int io_out(int port, int value);
@@ -72,6 +74,33 @@ void set_camera_clk_line(int on);
 // Clocks the camera lighting word out; lights -1 takes the light bits from
 // the active setup. Returns the word sent.
 int setShutterLights(int flags, int lights);
+
+// Input lines of the board; every port reads 0 here, so each reads what a
+// board with nothing attached would give.
+// Detector lines of port 10: ready (bit 7), error (bit 6), start of scan
+// (bit 5).
+int read_ready();
+int read_error();
+int read_sos_in();
+// 1 when the start-of-scan line shows the setup's forward direction
+// (ForwardSos).
+int forward_scan();
+// The traverse's home switch (port 10 bit 4), inverted when invert_switch is
+// set.
+int zero_switch();
+// Opto inputs of port 12 (bits 0 and 1).
+int read_opto1();
+int read_opto2();
+// The remote buttons: bits 0-3 of port 13 on boards of revision 1 or later,
+// buttons 3 and 4 only with three or four scanners; the opto inputs on
+// older boards.
+int remote_button1();
+int remote_button2();
+int remote_button3();
+int remote_button4();
+// Length and direction (bit 15) of the detector's last scan: port 8 the
+// high byte, port 9 the low byte.
+int get_raw_length();
 
 // The laser detector is absent on this device: both report it at once
 // ("No Laser Remote") instead of waiting for a ready line that never rises.

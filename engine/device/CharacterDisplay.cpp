@@ -29,6 +29,8 @@ const uint8_t down_arrow_pattern[8] = {0x04, 0x04, 0x04, 0x04, 0x15, 0x0E, 0x04,
 
 }  // namespace
 
+int init = 0;
+
 int lcd_putc(int c)
 {
     return c;
@@ -42,6 +44,16 @@ int lcd_write(int rs, int)
 int lcd_read()
 {
     return 0;
+}
+
+int getaddr()
+{
+    return static_cast<int8_t>(0x80 | (lcd_read() & 0x7F));
+}
+
+int chkbsy()
+{
+    return lcd_read() & 0x80;
 }
 
 void lcd_puts(const char *text)
@@ -64,6 +76,7 @@ void lcd_init()
     }
     lcd_write(LCD_INSTRUCTION, LCD_CURSOR_ON);
     timer_delay(3125);
+    init = 1;
 }
 
 void lcd_clear()

@@ -14,9 +14,16 @@ enum LcdCustomChar {
     Dnarrow = 7
 };
 
+// 1 once lcd_init has run.
+extern int init;
+
 int lcd_putc(int c);
 int lcd_write(int rs, int byte);
 int lcd_read();
+// The address counter as the address command setaddr takes (bit 7 set), a
+// signed byte; and the busy flag (bit 7 of the read).
+int getaddr();
+int chkbsy();
 void lcd_puts(const char *text);
 void lcd_puts_at(const char *text, int row, int column);
 void lcd_init();

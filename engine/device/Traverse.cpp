@@ -4,6 +4,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Board.h"
+#include "engine/linear/LinearReportServices.h"
 
 uint32_t ramp_times[RAMP_STEPS];
 int use_custom_ramp = 0;
@@ -23,6 +24,10 @@ enum TraversePort {
     PULSE_COUNTER = 4,
     PULSE_CONTROL = 7
 };
+
+// Samples a motorised scan averages into one stored sample when the setup
+// names none.
+constexpr int kDefaultSampleInterval = 1000;
 
 void setup_pulse_counter()
 {
@@ -113,4 +118,32 @@ void set_absolute_step_position(int step)
 int32_t dist_to_step(double distance)
 {
     return static_cast<int32_t>(STEPS_PER_UNIT * distance + 1.0 / 19200.0);
+}
+
+int read_pulse_counter()
+{
+    io_out(PULSE_CONTROL, 0);
+    const int low = io_in(PULSE_COUNTER) & 0xFF;
+    const int high = io_in(PULSE_COUNTER) & 0xFF;
+    return high << 8 | low;
+}
+
+int time_loop()
+{
+    return 900;
+}
+
+void setup_quimaster_move_factor()
+{
+    const Settings *s = currentSystemSetup;
+    if (s == nullptr || traverse_control_board == nullptr)
+        return;
+    const int steps = use_custom_ramp ? custom_num_up : s->TraverseRamp();
+    if (steps < 0 || steps >= RAMP_STEPS)
+        return;
+    // The acquisition averages 1000 samples when the interval is 0; the
+    // factor must count the samples it did.
+    const int interval = s->QuimasterSampleIterval() != 0 ? s->QuimasterSampleIterval() : kDefaultSampleInterval;
+    const int divider = traverse_control_board->port8 & 0x0F;
+    set_quimaster_mil_factor(static_cast<int>(ramp_times[steps] * 4096u), (16 - divider) * interval);
 }

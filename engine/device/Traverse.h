@@ -34,3 +34,10 @@ int travtime_put_scanner_at_step(int step);
 void set_absolute_step_position(int step);
 // Steps of a traverse distance: the integer part of 9600 x + 1/19200.
 int32_t dist_to_step(double distance);
+// The pulse counter's 16-bit count of steps taken.
+int read_pulse_counter();
+// The settling pause between two port writes; it does not wait.
+int time_loop();
+// Hands the motorised scanner's mils per sample to the linear measures: the
+// step period at the end of the ramp against the samples taken per step.
+void setup_quimaster_move_factor();

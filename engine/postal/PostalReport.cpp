@@ -7,9 +7,9 @@
 #include "engine/report/OutputSink.h"
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
+#include "engine/xmlreport/PictureSections.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportStrings.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
 
 #include <cstdio>
 #include <cstring>

@@ -222,6 +222,8 @@ void MaxiDecoder::readdata()
         dvi->rmin = rmin;
         dvi->midLevelThreshold = (rmax + rmin) / 2;
     }
+    if (bmp != nullptr)
+        bmp->SetThresh(static_cast<unsigned>((rmax + rmin) / 2));
 
     makecharstreams();
 

@@ -28,6 +28,19 @@ namespace {
 const char *const TABLE_FORMAT = "%-16s%-18s%s";
 // A field's printable data can be five times as long as the data.
 constexpr size_t LINE_SIZE = 3000;
+// Title characters that fit before the data column with a blank after them.
+constexpr size_t TITLE_WIDTH = 15;
+
+// One row of a standard's table. A title too long for its column stands on
+// a line of its own above the row, so that it never runs into the data.
+void print_table_row(const char *title, const char *data, const char *verdict)
+{
+    if (std::strlen(title) > TITLE_WIDTH) {
+        print_buffer(title);
+        title = "";
+    }
+    print_buffer(table_line(title, data, verdict).c_str());
+}
 
 }  // namespace
 
@@ -45,19 +58,24 @@ void CreateApplicationStandardReport()
     printer_emphasized_type(0);
     print_buffer(" ");
 
-    line[0] = 0;
-    checker.CreateHeaderString(TABLE_FORMAT, line.data(), line.size());
-    if (line[0] != 0)
-        print_buffer(line.data());
+    std::vector<char> data(LINE_SIZE, 0);
+    std::vector<char> verdict(LINE_SIZE, 0);
+    line[0] = data[0] = verdict[0] = 0;
+    checker.CreateHeaderString(0, line.data(), line.size());
+    checker.CreateHeaderString(1, data.data(), data.size());
+    checker.CreateHeaderString(2, verdict.data(), verdict.size());
+    if (verdict[0] != 0)
+        print_table_row(line.data(), data.data(), verdict.data());
     for (int i = 0; i != -1;) {
         int j = 0;
         for (;;) {
             line[0] = 0;
-            checker.GetReportString(&i, &j, TABLE_FORMAT, line.data(), line.size());
+            checker.GetFieldTitleString(&i, &j, line.data(), line.size());
             if (i == -1 || j == -1)
                 break;
-            if (line[0] != 0)
-                print_buffer(line.data());
+            checker.GetFieldDataString(&i, &j, data.data(), data.size());
+            checker.GetFieldPassFailString(&i, &j, verdict.data(), verdict.size());
+            print_table_row(line.data(), data.data(), verdict.data());
             ++j;
         }
         if (i != -1)

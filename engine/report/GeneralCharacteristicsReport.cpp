@@ -460,6 +460,9 @@ void print_srp(const ANSI_Profile *profile)
     if (!(receipt ? frame_set(width / 5, 200) : frame_set(width, 512)))
         return;
     const int pen = receipt ? 0 : 1;
+    // The motorised scanner placed every edge at the line's own threshold,
+    // which its first edge carries.
+    const int threshold = plot.edge_thresholds[0] * 2;
     int x = 0;
     int previous = plot.samples[start < ANSI_PLOT_SAMPLES ? start : ANSI_PLOT_SAMPLES - 1];
     int from = start;
@@ -473,6 +476,8 @@ void print_srp(const ANSI_Profile *profile)
             const int value = plot.samples[sample] * 2;
             srp_step(static_cast<unsigned>(x), previous, value, pen);
             previous = value;
+            if (quimaster && x % 50 < 20)
+                image_bit(static_cast<unsigned>(x), static_cast<unsigned>(threshold), 1, pen, 0);
             if (band)
                 for (int y = 0; y < 25; ++y)
                     image_bit(static_cast<unsigned>(x), static_cast<unsigned>(y), 1, pen, 0);
@@ -488,8 +493,11 @@ void print_srp(const ANSI_Profile *profile)
             for (int at = elementStart; at <= x; ++at)
                 image_bit(static_cast<unsigned>(at), 275, 1, pen, 0);
         }
-        // pending: the motorised-scanner threshold and element level marks
-        // (QuiMaster), drawn from the scan's threshold record.
+        if (quimaster && element + 1 < ANSI_PLOT_EDGES) {
+            const int level = plot.edge_thresholds[element + 1] * 2;
+            for (int at = x > 10 ? x - 10 : 0; at <= x + 8; ++at)
+                image_bit(static_cast<unsigned>(at), static_cast<unsigned>(level), 1, pen, 0);
+        }
         from = end_of(first + i);
     }
     printer_emphasized_type(1);

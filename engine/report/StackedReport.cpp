@@ -469,8 +469,10 @@ int cresults(Quilmark *record, int scroll)
         std::snprintf(piece, sizeof piece, "%s", joined + kDisplayWidth);
         lcd_puts_at(piece, 3, 0);
     }
-    // pending: the character display's scrolling screen (the legacy result
-    // display) runs here with cresults_text_lines as its line source.
+    // With scroll set the legacy result display would go on to its scrolling
+    // screen over cresults_text_lines. That screen is not built: it needs the
+    // character display and keypad, which this device does not have, and the
+    // legacy result display that alone asks for it is left out too.
     (void)scroll;
     return 0;
 }

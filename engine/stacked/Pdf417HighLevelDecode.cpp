@@ -97,13 +97,16 @@ int PDF417Decoder::GetEncodationMode(int mode, int subMode)
     return kModeNone;
 }
 
-// The symbol length descriptor, never beyond the stream given.
+// The symbol length descriptor, never beyond the stream given and never
+// before the codeword after it: a descriptor the correction could not
+// restore (-1) or a zero leaves no data, and the codewords after the data
+// then start right behind it.
 int PDF417Decoder::DataEnd() const
 {
     if (streamLength < 1)
         return 0;
     const int sld = cwStream[0];
-    return sld > streamLength ? streamLength : sld;
+    return sld > streamLength ? streamLength : sld < 1 ? 1 : sld;
 }
 
 void PDF417Decoder::AppendByte(int byte)
@@ -112,10 +115,11 @@ void PDF417Decoder::AppendByte(int byte)
         dataBytes[dataLength++] = static_cast<unsigned char>(byte);
 }
 
+// The codeword goes whole: PDF417 codewords run to 928, beyond one byte.
 void PDF417Decoder::Note(int32_t codeword, int mode, const char *text) const
 {
     if (encodationAnalysis != nullptr)
-        encodationAnalysis->AddCodewordInterpretation(static_cast<unsigned char>(codeword), mode, text, 1);
+        encodationAnalysis->AddCodewordInterpretation(&codeword, 1, mode, text, 1);
 }
 
 void PDF417Decoder::NoteGroup(int first, int count, int mode, const char *text) const

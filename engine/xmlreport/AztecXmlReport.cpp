@@ -16,11 +16,11 @@
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
 #include "engine/xmlreport/AppStdXmlReport.h"
+#include "engine/xmlreport/PictureSections.h"
 #include "engine/xmlreport/Report2DXml.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
 using namespace BWXmlReport;

@@ -26,11 +26,11 @@
 #include "engine/xmlreport/AppStdXmlReport.h"
 #include "engine/xmlreport/LinearSectionsXml.h"
 #include "engine/xmlreport/LinearXmlReport.h"
+#include "engine/xmlreport/PictureSections.h"
 #include "engine/xmlreport/Report2DXml.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
 using namespace BWXmlReport;

@@ -1,3 +1,4 @@
+#include "engine/xmlreport/PictureSections.h"
 #include "engine/xmlreport/QrXmlReport.h"
 
 #include <cstdio>
@@ -18,7 +19,6 @@
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/ReportSectionKinds.h"
 #include "engine/xmlreport/ReportStrings.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
 using namespace BWXmlReport;

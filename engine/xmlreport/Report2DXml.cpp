@@ -90,6 +90,11 @@ std::string specular_lighting()
     return text;
 }
 
+void GetXmlLightingText(char *out, int size)
+{
+    std::snprintf(out, static_cast<size_t>(size), "%s", iso_lighting().c_str());
+}
+
 int aperture_mils()
 {
     return (GetDecodedAperture() + 5) / 10;

@@ -25,6 +25,10 @@ void add_line_tokens(BWXmlReport::ElementDataRow *row, const char *line);
 std::string wavelength_text();
 // The lighting text of specular grading: "90 (<mode>)".
 std::string specular_lighting();
+// Lighting text of a two-dimensional grade (at most size - 1 characters):
+// the specular mode text, or the lighting name of the selected lights cut to
+// 3 characters ("45" for "45Q" without the ISO/IEC 29158 grading).
+void GetXmlLightingText(char *out, int size);
 // The aperture of the decode in whole mils.
 int aperture_mils();
 

@@ -23,7 +23,7 @@
 #include "engine/xmlreport/PdfXmlReport.h"
 #include "engine/xmlreport/QrXmlReport.h"
 #include "engine/xmlreport/ReportElements.h"
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
+#include "engine/xmlreport/MaxiPostalUndecodedEntries.h"
 
 using namespace BWXmlReport;
 

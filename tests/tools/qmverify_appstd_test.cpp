@@ -34,7 +34,7 @@ TEST(QmverifyAppStdTest, HibcCode128Passes)
     const DataCheckRun r = verify(BARCODE_CODE128, "+A123BJC5D6E71G", DATA_MODE, 4, "--set CheckHIBC=1");
     EXPECT_EQ(r.line.decoded, 1);
     EXPECT_EQ(r.line.data, "+A123BJC5D6E71G");
-    expect_lines(r.print, {"HIBC Application Data Format: PASS", "Product/Catalog NumBJC5D6E7          PASS",
+    expect_lines(r.print, {"HIBC Application Data Format: PASS", "Product/Catalog Num\r\n                BJC5D6E7          PASS",
                            "Check Character G                 PASS"});
     EXPECT_EQ(r.xmllint, 0);
     EXPECT_EQ(data_check(r.xml), "PASS");

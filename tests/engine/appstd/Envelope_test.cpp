@@ -34,6 +34,22 @@ TEST(EnvelopeTest, DataIdentifierEnvelope)
     EXPECT_TRUE(o.warnings.empty());
 }
 
+// A format without its trailer (RS) before the message trailer: the last
+// field ends at the EOT, which is then read where a separator belongs.
+TEST(EnvelopeTest, MissingFormatTrailerBeforeTheMessageTrailer)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        qmtest::TempDir dir;
+        const Gs1Outcome o = envelope("[)>\x1E" "06\x1D" "S98765\x04", mode);
+        const Rows rows = {"Term Char|<RS>|PASS", "Format Type|06|PASS",   "Sep Char|<GS>|PASS",
+                           "DI: SERIAL#|S|PASS",  "SERIAL#|98765|PASS", "Bad Separator|<EO>|FAIL"};
+        EXPECT_EQ(o.rows, rows);
+        EXPECT_EQ(o.failed, 1);
+        EXPECT_EQ(o.errors, Rows{"Error: Expected Data Element Separator Character."});
+    }
+}
+
 // Formats, accepted or not by mode, and the lines they give.
 TEST(EnvelopeTest, Formats)
 {

@@ -32,6 +32,31 @@ TEST(Gs1ParserTest, DataMatrixElementStrings)
     EXPECT_EQ(o.batchLot, "ABC123");
 }
 
+// The day of a date field counts February's length in the year it names:
+// 29 February 2023 does not exist, 2024 and 2000 are leap years; 00 names
+// no day and passes.
+TEST(Gs1ParserTest, TwentyNinthOfFebruaryOnlyInLeapYears)
+{
+    const struct {
+        const char *date;
+        const char *day;
+        bool pass;
+    } cases[] = {{"230229", "DD|29|FAIL", false}, {"240229", "DD|29|PASS", true}, {"000229", "DD|29|PASS", true},
+                 {"230228", "DD|28|PASS", true},  {"230200", "DD|00|PASS", true}, {"240230", "DD|30|FAIL", false}};
+    for (const char *ai : {"11", "13", "15", "17"}) {
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::string(ai) + k.date);
+            qmtest::TempDir dir;
+            Gs1Checker c;
+            const std::string data = "\xE8" + std::string(ai) + k.date;
+            const Gs1Outcome o = c.check({DMX, data, flags_at(data.size(), {0}), 2});
+            EXPECT_EQ(o.failed, k.pass ? 0 : 1);
+            ASSERT_EQ(o.rows.size(), 4u);
+            EXPECT_EQ(o.rows[3], k.day);
+        }
+    }
+}
+
 TEST(Gs1ParserTest, WrongCheckDigitStopsTheParse)
 {
     qmtest::TempDir dir;

@@ -45,11 +45,12 @@ protected:
     Settings settings;
 };
 
-// Data in 16 columns, name in 18, then the status.
+// A text line: data in 16 columns, name in 18, then the status; a text that
+// fills its column is followed by one blank all the same.
 std::string row(const std::string &data, const std::string &name, const std::string &status)
 {
-    return data + std::string(data.size() < 16 ? 16 - data.size() : 0, ' ') + name +
-           std::string(name.size() < 18 ? 18 - name.size() : 0, ' ') + status;
+    return data + std::string(data.size() < 16 ? 16 - data.size() : 1, ' ') + name +
+           std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + status;
 }
 
 std::string xml(const std::string &data, const std::string &name, const std::string &status)
@@ -106,6 +107,9 @@ TEST_F(Gs1ReportCheckerTest, EdgeCases)
         {"NumericWithLetter", "3012A4", 12, row("12A4", "VAR. COUNT", "FAIL"), 0x8000, ""},
         {"FebruaryThirtieth", "11240230", 12, row("30", "DD", "FAIL"), 0x8000, ""},
         {"DayZero", "11240200", 12, row("00", "DD", "PASS"), 0, ""},
+        {"CommonYearFebruary29", "17230229", 12, row("29", "DD", "FAIL"), 0x8000, ""},
+        {"LeapYearFebruary29", "17240229", 12, row("29", "DD", "PASS"), 0, ""},
+        {"Year2000February29", "17000229", 12, row("29", "DD", "PASS"), 0, ""},
         {"AprilThirtyFirst", "11240431", 12, row("31", "DD", "FAIL"), 0x8000, ""},
         {"MonthThirteen", "11241301", 12, row("13", "MM", "FAIL"), 0x8000, ""},
         {"IllegalCharacter", "10AB#C", 12, row("AB#C", "BatchLot", "FAIL"), 0x8000, "Illegal character in field"},
@@ -260,6 +264,8 @@ TEST_F(Gs1ReportCheckerTest, SpecialAis)
          0x8000, ""},
         {"ProductionTimeFebruary30", "800824023010", {{"8008", "AI:PROD TIME", "PASS"}, {"24023010", "PROD TIME", "FAIL"}},
          0x8000, ""},
+        {"ProductionTimeCommonYearFebruary29", "800823022910",
+         {{"8008", "AI:PROD TIME", "PASS"}, {"23022910", "PROD TIME", "FAIL"}}, 0x8000, ""},
         {"PartIdLetterInPrefix", "801012A4XY", {{"8010", "AI:CPID", "PASS"}, {"12A", "Comp. Prefix", "FAIL"}}, 0x8000,
          ""},
         {"PartId", "80101234AB-7/#", {{"8010", "AI:CPID", "PASS"}, {"1234AB-7/#", "CPID", "PASS"}}, 0, ""},
@@ -327,6 +333,23 @@ TEST_F(Gs1ReportCheckerTest, CouponAndSecondaryDataAis)
           {"02", "MM", "PASS"},
           {"30", "DD", "FAIL"}},
          0x8000},
+        // 2023 is a common year, 2024 a leap year.
+        {"SecondaryCommonYearFebruary29", "2232302" "29L1", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"3", "EXP=YYMMDD", "PASS"},
+          {"23", "YY", "PASS"},
+          {"02", "MM", "PASS"},
+          {"29", "DD", "FAIL"}},
+         0x8000},
+        {"SecondaryLeapYearFebruary29", "2232402" "29L1", 12,
+         {{"22", "AI:CPV", "PASS"},
+          {"3", "EXP=YYMMDD", "PASS"},
+          {"24", "YY", "PASS"},
+          {"02", "MM", "PASS"},
+          {"29", "DD", "PASS"},
+          {"L", "LOT NUMBER", "PASS"},
+          {"1", "LINK DIGIT", "PASS"}},
+         0},
         {"SecondaryDayCutShort", "22206" "1", 12,
          {{"22", "AI:CPV", "PASS"}, {"2", "EXP=MMDDYY", "PASS"}, {"06", "MM", "PASS"}, {"1-", "DD", "FAIL"}},
          0x8000},

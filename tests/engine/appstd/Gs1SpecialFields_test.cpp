@@ -51,6 +51,24 @@ TEST(Gs1SpecialFieldsTest, Ai22)
         {"225253661", {"EXP=YYJJJ|5|PASS", "YY|25|PASS", "JJJ|366|FAIL", "LOT NUMBER||PASS", "LINK CHAR|1|PASS"},
          {"Error: Data not within range."}},
         {"227L0T1", {"LOT|7|PASS", "LOT NUMBER|L0T|PASS", "LINK CHAR|1|PASS"}, {}},
+        // The expiry day counts the month's length, February's in the year
+        // given before it; a year after the day leaves 29 February open.
+        {"22912345323022912",
+         {"QTY. FLAG|9|PASS", "QQQQQ|12345|PASS", "EXP=YYMMDD|3|PASS", "YY|23|PASS", "MM|02|PASS", "DD|29|FAIL",
+          "LOT NUMBER|1|PASS", "LINK CHAR|2|PASS"},
+         {"Error: Data not within range."}},
+        {"22912345324022912",
+         {"QTY. FLAG|9|PASS", "QQQQQ|12345|PASS", "EXP=YYMMDD|3|PASS", "YY|24|PASS", "MM|02|PASS", "DD|29|PASS",
+          "LOT NUMBER|1|PASS", "LINK CHAR|2|PASS"},
+         {}},
+        {"22912345325043112",
+         {"QTY. FLAG|9|PASS", "QQQQQ|12345|PASS", "EXP=YYMMDD|3|PASS", "YY|25|PASS", "MM|04|PASS", "DD|31|FAIL",
+          "LOT NUMBER|1|PASS", "LINK CHAR|2|PASS"},
+         {"Error: Data not within range."}},
+        {"22912345202292312",
+         {"QTY. FLAG|9|PASS", "QQQQQ|12345|PASS", "EXP=MMDDYY|2|PASS", "MM|02|PASS", "DD|29|PASS", "YY|23|PASS",
+          "LOT NUMBER|1|PASS", "LINK CHAR|2|PASS"},
+         {}},
     };
     run_cases(cases, sizeof cases / sizeof cases[0]);
 }
@@ -84,6 +102,8 @@ TEST(Gs1SpecialFieldsTest, Ai8008ProductionTime)
          {"YY|25|PASS", "MM|02|PASS", "DD|28|PASS", "HH|12|PASS", "MN|34|PASS", "SS|56|PASS"},
          {}},
         {"800825023012", {"YY|25|PASS", "MM|02|PASS", "DD|30|FAIL", "HH|12|PASS"}, {"Error: Data not within range."}},
+        {"800823022912", {"YY|23|PASS", "MM|02|PASS", "DD|29|FAIL", "HH|12|PASS"}, {"Error: Data not within range."}},
+        {"800824022912", {"YY|24|PASS", "MM|02|PASS", "DD|29|PASS", "HH|12|PASS"}, {}},
     };
     run_cases(cases, sizeof cases / sizeof cases[0]);
 }

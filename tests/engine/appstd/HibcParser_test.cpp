@@ -110,6 +110,12 @@ TEST(HibcParserTest, Structures)
          {"HIBCC Data Flag|$$|PASS", "Date Format Flg = YYMMDDHH|4|PASS", "YY|26|PASS", "MM|12|PASS", "DD|31|PASS",
           "HH|23|PASS", "LOT/BATCH|A|PASS", "Link Character|X|PASS", "Check Character|E|PASS"},
          "A"},
+        // 29 February of a leap year.
+        {CODE128,
+         "+$$3240229LOT1XY",
+         {"HIBCC Data Flag|$$|PASS", "Date Format Flg = YYMMDD|3|PASS", "YY|24|PASS", "MM|02|PASS", "DD|29|PASS",
+          "LOT/BATCH|LOT1|PASS", "Link Character|X|PASS", "Check Character|Y|PASS"},
+         "LOT1"},
         {CODE128,
          "+$$526366AXI",
          {"HIBCC Data Flag|$$|PASS", "Date Format Flg = YYJJJ|5|PASS", "YY|26|PASS", "JJJ|366|PASS",
@@ -161,6 +167,9 @@ TEST(HibcParserTest, Faults)
         {"+A123BJC5D6E7XG", "Unit of Measure ID|X|FAIL", "Error: Field Expected to be Numeric."},
         {"+$$$1234XX", "HIBCC Data Flag|$$$|FAIL", "Error: Illegal character in field."},
         {"+$$A26AXX", "Date Format Flg|A|FAIL", "Error: Parse error occurred - encountered a values not expected."},
+        // A day past the month's end; 2023 is not a leap year.
+        {"+$$3230229LOT1XX", "DD|29|FAIL", "Error: Data not within range."},
+        {"+$$3260431LOT1XX", "DD|31|FAIL", "Error: Data not within range."},
         // Day 366 is out of range with hours (1 to 365), not without.
         {"+$$62636610AXK", "JJJ|366|FAIL", "Error: Data not within range."},
         {"+$LOT5/1TABCXX", "INVALID DI|1T|FAIL", "Error: Invalid character(s) in identifier."},

@@ -20,6 +20,8 @@ protected:
         the_board = nullptr;
         two_scanner_system = 0;
         no_laser = 0;
+        board_rev = 0;
+        invert_switch = 0;
     }
 
     Qmboard board{};
@@ -163,6 +165,43 @@ TEST_F(BoardTest, DetectorIsReportedAbsentAtOnce)
     no_laser = 0;
     EXPECT_EQ(init_detector(1), 0);
     EXPECT_EQ(no_laser, 1);
+}
+
+// Every port reads 0 here: the lines read as a board with nothing
+// attached gives them, whatever the board revision and the number of
+// scanners; the forward test and the inverted home switch still follow
+// their settings.
+TEST_F(BoardTest, InputLinesReadWhatThePortsGive)
+{
+    invert_switch = 0;
+    for (const int revision : {0, 1}) {
+        for (const int mux : {0, 3, 4}) {
+            board_rev = revision;
+            op_settings1.SetMuxSystem(static_cast<int8_t>(mux));
+            const struct {
+                const char *name;
+                int value;
+            } lines[] = {{"read_ready", read_ready()},         {"read_error", read_error()},
+                         {"read_sos_in", read_sos_in()},       {"zero_switch", zero_switch()},
+                         {"read_opto1", read_opto1()},         {"read_opto2", read_opto2()},
+                         {"remote_button1", remote_button1()}, {"remote_button2", remote_button2()},
+                         {"remote_button3", remote_button3()}, {"remote_button4", remote_button4()},
+                         {"get_raw_length", get_raw_length()}};
+            for (const auto &l : lines)
+                EXPECT_EQ(l.value, 0) << l.name << " revision " << revision << " mux " << mux;
+        }
+    }
+    board_rev = 0;
+    // The start-of-scan line reads 0: forward only when the setup says a
+    // forward scan starts low.
+    op_settings1.SetForwardSos(1);
+    EXPECT_EQ(forward_scan(), 0);
+    op_settings1.SetForwardSos(0);
+    EXPECT_EQ(forward_scan(), 1);
+    // A low home-switch line reads closed when the switch is wired inverted.
+    invert_switch = 1;
+    EXPECT_EQ(zero_switch(), 1);
+    invert_switch = 0;
 }
 
 TEST(BoardWithoutRecord, SettersDoNothingBeforeInitBoard)

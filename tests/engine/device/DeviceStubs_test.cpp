@@ -34,6 +34,10 @@ TEST(DeviceStubs, FixedAnswers)
         {"keypressed", keypressed(), 0},
         {"lcd_putc", lcd_putc('A'), 'A'},
         {"lcd_read", lcd_read(), 0},
+        // The address command of address 0, as a signed byte, and no busy
+        // flag: the display answers 0 to every read.
+        {"getaddr", getaddr(), -128},
+        {"chkbsy", chkbsy(), 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;
@@ -41,8 +45,10 @@ TEST(DeviceStubs, FixedAnswers)
 
 TEST(DeviceStubs, DisplayCallsWriteNothingToStandardOutput)
 {
+    init = 0;
     testing::internal::CaptureStdout();
     lcd_init();
+    EXPECT_EQ(init, 1);
     lcd_initbar();
     lcd_initchkmk();
     lcd_initarrow();

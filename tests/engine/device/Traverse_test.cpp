@@ -6,6 +6,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Board.h"
+#include "engine/linear/LinearReportServices.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ protected:
         op_settings1 = saved_setup;
         board_rev = 0;
         set_ramp_params(0, 0, 0);
+        traverse_control_board = nullptr;
     }
     Settings saved_setup;
 };
@@ -83,6 +85,47 @@ TEST_F(TraverseTest, StepPositionBookkeeping)
     EXPECT_EQ(dist_to_step(1.0), 9600);
     EXPECT_EQ(dist_to_step(0.5), 4800);
     EXPECT_EQ(dist_to_step(4.2), 40320);
+}
+
+TEST_F(TraverseTest, PulseCounterAndSettlingPauseOfTheStandIns)
+{
+    // The counter's two bytes read 0 from the stubbed port.
+    EXPECT_EQ(read_pulse_counter(), 0);
+    EXPECT_EQ(time_loop(), 900);
+}
+
+// The motorised scanner's count of a sample is the step period at the end
+// of the ramp (x 4096) against the samples per step: (16 - the board's
+// clock divider) x the sample interval. A count then measures
+// count x divider / (factor x 10), in hundredths, as count_to_mil gives it.
+TEST_F(TraverseTest, MotorisedScannerMoveFactor)
+{
+    Qmboard board{};
+    board.port8 = 0xE3;  // clock divider 3
+    traverse_control_board = &board;
+    op_settings1.SetCamera(0);
+    op_settings1.SetQuiMaster(1);
+    op_settings1.SetTraverseRamp(999);
+    compute_times();
+    const double period = std::floor(500000.0 * (std::sqrt(999.0 / 2000.0) - std::sqrt(998.0 / 2000.0)));
+    ASSERT_EQ(ramp_times[999], static_cast<uint32_t>(period));
+    const struct {
+        int interval;
+        double samples;  // per step
+        int count;
+    } cases[] = {{40, 13.0 * 40, 32000}, {0, 13.0 * 1000, 1290}};  // no interval: the acquisition's 1000
+    for (const auto &c : cases) {
+        op_settings1.SetQuimasterSampleIterval(static_cast<int16_t>(c.interval));
+        setup_quimaster_move_factor();
+        const double hundredths = 100.0 * c.count * c.samples / (period * 4096.0 * 10.0);
+        EXPECT_EQ(count_to_mil(c.count), static_cast<int>(std::lround(hundredths))) << c.interval;
+    }
+    // A custom ramp's length takes the setup's place.
+    set_ramp_params(500, 0, 0);
+    op_settings1.SetQuimasterSampleIterval(40);
+    setup_quimaster_move_factor();
+    EXPECT_EQ(count_to_mil(32000),
+              static_cast<int>(std::lround(100.0 * 32000 * 13.0 * 40 / (double(ramp_times[500]) * 4096.0 * 10.0))));
 }
 
 }  // namespace

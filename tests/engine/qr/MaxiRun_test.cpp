@@ -74,6 +74,20 @@ TEST_F(MaxiRun, MaxiApertureOffLeavesTheImageApertureInForce)
     EXPECT_EQ(dvi->aperture, 60);
 }
 
+// The engine image is judged against the symbol's own mid-level after the
+// run: halfway between the lightest and the darkest grey inside the
+// symbol, here the drawn 220 and 20 as the module reading sees them.
+TEST_F(MaxiRun, TheEngineImageTakesTheSymbolsMidLevelThreshold)
+{
+    Draw(true);
+    currentSystemSetup->SetMaxiAperture(-1);
+    bmp->SetThresh(0);
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(bmp->GetThresh(), static_cast<unsigned>((maxiDecoder->rmax + maxiDecoder->rmin) / 2));
+    EXPECT_EQ(bmp->GetThresh(), static_cast<unsigned>(dvi->midLevelThreshold));
+    EXPECT_NEAR(static_cast<double>(bmp->GetThresh()), 120.0, 10.0);
+}
+
 TEST_F(MaxiRun, OverlayColoursSkipPositionsWithoutModulesAndTheBullseye)
 {
     Draw(true);

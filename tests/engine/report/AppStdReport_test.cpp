@@ -98,19 +98,30 @@ TEST_F(AppStdReportTest, UniqueItemIdentifierLines)
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
+// A title of more than 15 characters leaves no blank before the data column:
+// it stands on a line of its own above its row. Data longer than its
+// column is followed by a blank before the verdict.
 TEST_F(AppStdReportTest, HibcSection)
 {
     op_settings1.SetEnableISO15434(0);
     op_settings1.SetPrintMil(0);
     op_settings1.SetCheckHIBC(1);
-    const std::string text = section("+A123BJC5D6E71H", 0, false);
-    const std::string expected = "HIBC Label Flag +                 PASS\r\n"
-                                 "Labeler Id. CodeA123              PASS\r\n"
-                                 "Product/Catalog NumBJC5D6E7          PASS\r\n"
-                                 "Unit of Measure ID1                 PASS\r\n"
-                                 "Check Character H                 FAIL\r\n"
-                                 "Error: Check Character error. Value should be G.\r\n";
+    std::string text = section("+A123BJC5D6E71H", 0, false);
+    std::string expected = "HIBC Label Flag +                 PASS\r\n"
+                           "Labeler Id. Code\r\n"
+                           "                A123              PASS\r\n"
+                           "Product/Catalog Num\r\n"
+                           "                BJC5D6E7          PASS\r\n"
+                           "Unit of Measure ID\r\n"
+                           "                1                 PASS\r\n"
+                           "Check Character H                 FAIL\r\n"
+                           "Error: Check Character error. Value should be G.\r\n";
     EXPECT_NE(text.find("HIBC Application Data Format: FAIL"), std::string::npos) << text;
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+
+    text = section("+A123ABCDEFGHIJKLMNOPQRS1X", 0, false);
+    expected = "Product/Catalog Num\r\n"
+               "                ABCDEFGHIJKLMNOPQRS FAIL\r\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 

@@ -356,6 +356,57 @@ TEST_F(LinearReportTest, ScanReflectanceProfileDrawing)
     EXPECT_GT(dots, 0);
 }
 
+// The motorised scanner's profile also shows the line's threshold as a dashed
+// line (20 of every 50 pixels) and each element's level as a mark from 10
+// pixels before to 8 after the element's end; a camera profile shows neither.
+TEST_F(LinearReportTest, MotorisedScannerProfileMarksThresholdAndElementLevels)
+{
+    const ScanSpec scan = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 66, 12, 4};
+    LinearAccumulator symbol(5, "*A*", {scan});
+    ANSI_Profile &p = *symbol.accum->profiles[0];
+    // A light quiet zone to sample 50, then bar, space, bar, space of 20
+    // samples each; each element's level is the threshold of its end.
+    const int ends[] = {50, 70, 90, 110, 130};
+    const int levels[] = {100, 90, 120, 80, 130};
+    p.plot->edge_thresholds[0] = 110;
+    for (int k = 0; k < 5; ++k) {
+        p.plot->edge_positions[k] = ends[k] * 16;
+        p.plot->edge_thresholds[k + 1] = levels[k];
+    }
+    for (int i = 0; i < 130; ++i)
+        p.plot->samples[i] = static_cast<uint8_t>(i < 50 || (i - 50) / 20 % 2 == 1 ? 200 : 20);
+    p.plot->first_element = 0;
+    p.plot->last_element = 4;
+    p.plot->worst_defect_element = -1;
+    p.plot->worst_ec_element = -1;
+    op_settings1.SetPrintReportSrp(1);
+    setPrinterType(0);
+    const auto dot = [](int row, int column) {
+        return (frame_buffer()[row * frame_width() / 8 + column / 8] & (0x80 >> (column % 8))) != 0;
+    };
+    struct Mark {
+        int row, column;
+        bool motorised;  // drawn only for the motorised scanner
+    };
+    // Values are drawn at twice the grey level: the threshold at column 220,
+    // the levels at 200, 180, 240, 160 and 260; the trace stays at 400 over
+    // light and at 40 over dark samples between the element ends.
+    const Mark marks[] = {{5, 220, true},   {15, 220, true},  {30, 220, false}, {45, 220, false},
+                          {45, 200, true},  {58, 200, true},  {62, 200, false}, {65, 180, true},
+                          {95, 240, true},  {85, 220, false}, {105, 160, true}, {125, 260, true},
+                          {45, 400, false}, {65, 40, false}};
+    for (int quimaster = 0; quimaster <= 1; ++quimaster) {
+        op_settings1.SetQuiMaster(static_cast<int8_t>(quimaster));
+        print_srp(&p);
+        // The window runs from sample 0 to 850 (motorised) or 100 samples
+        // past the last but one element's end: one row per sample.
+        ASSERT_EQ(frame_rows(), quimaster != 0 ? 960 : 216) << quimaster;
+        for (const Mark &m : marks)
+            EXPECT_EQ(dot(m.row, m.column), (quimaster != 0 && m.motorised) || m.column == 400 || m.column == 40)
+                << "row " << m.row << " column " << m.column << " motorised " << quimaster;
+    }
+}
+
 // A stacked GS1 DataBar of two rows of ten scans: the separator between the
 // rows, the top and bottom marks in the middle of each row, the row grades
 // (35 and 22 tenths) by letter and value; the old names say the same. The

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/appstd/EncodationAnalysis.h"
 #include "engine/stacked/Pdf417Decoder.h"
 
 namespace {
@@ -124,6 +125,32 @@ TEST(Pdf417HighLevel, MacroControlBlockSegmentAndFileId)
     EXPECT_EQ(pdfDecoder->hasControlBlock, 1);
     EXPECT_STREQ(pdfDecoder->segmentIndexText, "00002");
     EXPECT_STREQ(pdfDecoder->fileIdText, "017005");
+}
+
+// The encodation table shows each codeword whole, in decimal: the mode
+// codewords 900 and 928 as they are, not by their low byte.
+TEST(Pdf417HighLevel, EncodationTableShowsWholeCodewordValues)
+{
+    EncodationAnalysis table;
+    EncodationAnalysis *const saved = encodationAnalysis;
+    encodationAnalysis = &table;
+    decode({tx(0, 1), 900, tx(2, 3), 928, 111, 102, 17, 5, 922});
+    encodationAnalysis = saved;
+    std::vector<std::pair<std::string, std::string>> rows;
+    char codeword[256], result[256];
+    for (int cursor = 0;; ++cursor) {
+        codeword[0] = result[0] = '\0';
+        int at = cursor;
+        table.GetCodeword(&at, codeword, sizeof codeword);
+        if (at == -1)
+            break;
+        table.GetResult(&at, result, sizeof result);
+        rows.emplace_back(codeword, result);
+    }
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], std::make_pair(std::string("010"), std::string("Symbol Length Desc.")));
+    EXPECT_EQ(rows[2], std::make_pair(std::string("900"), std::string("Latch to Text Mode")));
+    EXPECT_EQ(rows[4], std::make_pair(std::string("928"), std::string("Macro Marker")));
 }
 
 TEST(Pdf417HighLevel, AShortControlBlockEndsTheData)

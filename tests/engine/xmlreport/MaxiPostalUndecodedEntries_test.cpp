@@ -1,4 +1,4 @@
-#include "engine/xmlreport/UndecodedAndPictureSections.h"
+#include "engine/xmlreport/MaxiPostalUndecodedEntries.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +18,8 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/report/ReportText.h"
+#include "engine/xmlreport/PictureSections.h"
+#include "engine/xmlreport/Report2DXml.h"
 #include "engine/xmlreport/ReportElements.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
