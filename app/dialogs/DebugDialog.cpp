@@ -24,6 +24,7 @@ const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 void ask(QWidget *parent, const QString &text)
 {
     QMessageBox box(parent);
+    Screen::makeFrameless(&box);
     box.setStyleSheet(QStringLiteral("QPushButton { height: 50px; width: 100px; font-size: 16pt;}"));
     box.setText(text);
     box.exec();

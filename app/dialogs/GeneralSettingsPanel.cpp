@@ -167,6 +167,7 @@ void GeneralSettingsPanel::exportDebugInfo()
     const int gathered = DebugBundle::memberCount();
 
     QProgressDialog progress(tr("Exporting ..."), tr("Abort"), 0, gathered + 4, this);
+    Screen::makeFrameless(&progress);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     // Each step shows its progress and answers whether the operator let it
@@ -238,6 +239,7 @@ void GeneralSettingsPanel::exportDebugInfo()
     }
     advance(gathered + 4);
     QMessageBox message(this);
+    Screen::makeFrameless(&message);
     message.setText(QStringLiteral(
         "Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
         "the file manager and the debugging files will appear.<br/><br/>After copying the debug file to your "
@@ -270,6 +272,7 @@ void GeneralSettingsPanel::on_versionPushButton_clicked()
         return;
     }
     QMessageBox message(this);
+    Screen::makeFrameless(&message);
     message.setText(
         QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
                        "device) open it in the file manager and version log will appear there.<br/><br/>"));

@@ -98,6 +98,7 @@ void PasswordDialog::checkPassword()
     error.setText(QStringLiteral("<font size = 8 color = black >Password is incorrect. Please try again.</font>"));
     error.setIcon(QMessageBox::Critical);
     error.addButton(QMessageBox::Ok)->setMinimumSize(200, 50);
+    Screen::makeFrameless(&error);
     error.exec();
     entry->clear();
     entry->setFocus();

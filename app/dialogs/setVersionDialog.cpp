@@ -1,6 +1,7 @@
 #include "app/dialogs/setVersionDialog.h"
 
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/UnitIdentity.h"
 
 #include "ui_setVersionDialog.h"
@@ -26,7 +27,7 @@ void setVersionDialog::on_buttonBox_accepted()
     const QString assembly = ui->assemblyEdit->text();
     // A longer number or another character would not read back as entered.
     if (!UnitIdentity::isValidNumber(serial) || !UnitIdentity::isValidNumber(assembly)) {
-        QMessageBox::warning(this, QStringLiteral("Unit Identity"),
+        Screen::message(this, QMessageBox::Warning, QStringLiteral("Unit Identity"),
                              QStringLiteral("Serial and assembly numbers take at most %1 printable ASCII "
                                             "characters each. Nothing was written.")
                                  .arg(UnitIdentity::kMaxLength));
@@ -43,7 +44,7 @@ void setVersionDialog::on_buttonBox_accepted()
         // the operator can try again or cancel.
         config.serialNumber = previousSerial;
         config.assemblyNumber = previousAssembly;
-        QMessageBox::warning(this, QStringLiteral("Unit Identity"),
+        Screen::message(this, QMessageBox::Warning, QStringLiteral("Unit Identity"),
                              QStringLiteral("The numbers could not be written to the unit's EEPROM (%1). "
                                             "They were not stored.")
                                  .arg(why));

@@ -267,6 +267,7 @@ void ResultsListView::showDetails(const QModelIndex &index)
                             this);
         warning.setWindowIcon(QIcon(QStringLiteral(":/icons/styles/icon1.png")));
         warning.button(QMessageBox::Ok)->setMinimumSize(200, 50);
+        Screen::makeFrameless(&warning);
         warning.exec();
         return;
     }

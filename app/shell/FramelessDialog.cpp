@@ -24,6 +24,13 @@ void coverScreen(QWidget *window)
     window->move(0, 0);
 }
 
+void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    makeFrameless(&box);
+    box.exec();
+}
+
 }  // namespace Screen
 
 FramelessDialog::FramelessDialog(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +20,10 @@ void makeFrameless(QWidget *window);
 
 // The same, covering the whole screen from its top-left corner.
 void coverScreen(QWidget *window);
+
+// The standard message box with OK alone, frameless like every window of the
+// device; returns once it is closed.
+void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
 
 }  // namespace Screen
 

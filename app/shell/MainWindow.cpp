@@ -334,7 +334,7 @@ void MainWindow::finishInitialization()
     loading.close();
     // A clock behind the last time set has lost its hardware clock's power.
     if (!ZeltoDateTime::checkTime()) {
-        QMessageBox::critical(this, tr("Date and Time"), tr("The date and time need to be set"));
+        Screen::message(this, QMessageBox::Critical, tr("Date and Time"), tr("The date and time need to be set"));
         ZeltoDateTime dateTime(this);
         dateTime.exec();
     }

@@ -8,6 +8,7 @@
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/GaugeBus.h"
 #include "app/shell/Utilities.h"
 
@@ -49,8 +50,8 @@ bool isServiceKey(int key)
 
 void showGaugeStatus(QWidget *parent, const QString &title, bool success)
 {
-    QMessageBox::information(parent, title,
-                             success ? QStringLiteral("Success") : QStringLiteral("Failure"));
+    Screen::message(parent, QMessageBox::Information, title,
+                    success ? QStringLiteral("Success") : QStringLiteral("Failure"));
 }
 
 }  // namespace

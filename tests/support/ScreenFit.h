@@ -72,6 +72,15 @@ public:
         return found;
     }
 
+    // Whether a window frame is drawn around the window: in the scene it
+    // shows as a frame rectangle larger than the window.
+    bool framed() const
+    {
+        if (const QGraphicsProxyWidget *proxy = window->graphicsProxyWidget(); proxy && view)
+            return proxy->windowFrameRect() != proxy->rect();
+        return !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    }
+
     // The screen as the operator sees it with the window open.
     QImage picture() const
     {

@@ -4,6 +4,7 @@
 // with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR).
 
 #include "app/dialogs/UpdateDialog.h"
+#include "app/dialogs/setVersionDialog.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/MainWindow.h"
@@ -155,6 +156,9 @@ protected:
         QCoreApplication::processEvents();
         qmtest::ScreenFit fit(shown, view);
         const QStringList faults = fit.faults();
+        // The device draws no frame around its windows, but for the service
+        // dialog that enters the unit's numbers, which keeps the standard one.
+        EXPECT_NE(fit.framed(), !qobject_cast<setVersionDialog *>(shown)) << name.toStdString();
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
         qmtest::saveScreenshot(fit.picture(), name);
