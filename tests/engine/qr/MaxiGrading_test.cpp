@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -135,6 +137,35 @@ TEST_F(MaxiGrading, ModuleCentresAndCodeAreaAreInImagePixels)
     EXPECT_NEAR(codeArea.y + 0.5, tl.y, 1.5);
     EXPECT_NEAR(codeArea.width, br.x - tl.x, 2.0);
     EXPECT_NEAR(codeArea.height, br.y - tl.y, 2.0);
+}
+
+// Every module centre the walks reach lies on its drawn hexagon, however far
+// out from the bull's eye, also when a blur of 0.35 of the pitch softens the
+// edges the lattice is found from: a hexagon's inscribed radius is 0.43 of
+// the pitch, and a centre within a quarter pitch reads the module's own ink.
+TEST_F(MaxiGrading, ModuleCentresStayOnTheDrawnLatticeUnderBlur)
+{
+    const struct {
+        double pixels, degrees;
+    } cases[] = {{5, 45}, {6, 20}, {8, 80}, {10, 60}, {16, 0}, {16, 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixels << " px, " << c.degrees << " degrees");
+        frame.pixelsPerModule = c.pixels;
+        frame.angleDeg = c.degrees;
+        frame.blurSigma = 0.35 * c.pixels;
+        ASSERT_EQ(Run(), 1);
+        double worst = 0;
+        for (int row = 0; row < MAXI_ROWS; ++row)
+            for (int column = 0; column < MAXI_COLUMNS - (row & 1); ++column) {
+                if (maxiInBullseye(row, column))
+                    continue;
+                const qmtest::Shape &cell = drawn.module(row, column).cell;
+                const qmtest::Point p = qmtest::toFrame(drawn, frame, qmtest::Point{cell.x, cell.y});
+                const MyFloatPoint m = GetMaxiPoint(column, row);
+                worst = std::max(worst, std::hypot(m.y + 0.5 - p.x, m.x + 0.5 - p.y) / c.pixels);
+            }
+        EXPECT_LT(worst, 0.25);
+    }
 }
 
 TEST_F(MaxiGrading, OrientationModulesInTheWrongColourLowerTheOverallGrade)
