@@ -169,6 +169,10 @@ public:
     bool gridReady;
     double ringDiameter;
     double ringCentreX, ringCentreY;
+    // The centre module in grid coordinates, where every walk starts: the
+    // bull's eye's measured centre, which the grid's middle pixel (the
+    // found centre's) can miss by half a pixel.
+    double originX, originY;
 };
 
 // The decoder of the process; null until the first MaxiCode run.
@@ -181,9 +185,10 @@ extern const int maxbits[MAXI_ROWS][MAXI_COLUMNS];
 // True for the positions of the bull's-eye area (row, column).
 bool maxiInBullseye(int row, int column);
 
-// Resamples n x n pixels of size s around the centre into out (first index
-// along the image's columns), weighting partly covered pixels by their share.
-void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out);
+// Resamples n x n pixels of sx by sy around the centre into out (first
+// index along the image's columns), weighting partly covered pixels by
+// their share.
+void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out);
 
 // Unused error correction U of the primary message and the worse secondary
 // half (negative when a block failed).

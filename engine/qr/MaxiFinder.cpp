@@ -236,28 +236,78 @@ int MaxiDecoder::FindCenter()
     return 0;
 }
 
-void maxiResample(const MaxiDecoder &d, double s, int n, uint8_t *out)
+namespace {
+
+// The image pixels one output pixel's block covers along one axis: the
+// first, how many, and the shares of the first and the last (inner ones
+// count whole).
+struct Span {
+    int first, count;
+    double head, tail;
+};
+
+// Output pixel i covers [c + (i - n/2 - 1/2) s, + s) where image pixel p
+// covers [p - 1/2, p + 1/2) about its centre: the middle output pixel sits
+// on the centre's pixel, and each block starts where it falls between
+// pixels. Blocks started at a whole pixel put the content up to a pixel off,
+// towards the centre on one side and away from it on the other: a step of a
+// fifth of a module at 5 pixels a module.
+void spansOf(int centre, double s, int n, Span *spans)
 {
-    const uint8_t centre = d.greyRows[d.centerY][d.centerX];
-    const double area = s * s;
     for (int i = 0; i < n; ++i) {
-        const int col0 = d.centerX + static_cast<int>(-n * s / 2 + s * i);
+        const double low = centre + 0.5 + (i - n / 2 - 0.5) * s, high = low + s;
+        const int first = int(std::floor(low)), last = int(std::ceil(high)) - 1;
+        spans[i] = Span{first, last - first + 1, std::min(first + 1.0, high) - low, high - std::max(double(last), low)};
+    }
+}
+
+double shareOf(const Span &span, int j)
+{
+    return j == 0 ? span.head : j == span.count - 1 ? span.tail : 1.0;
+}
+
+}  // namespace
+
+void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out)
+{
+    constexpr int largest = sizeof d.highRes / sizeof d.highRes[0];
+    const double area = sx * sy;
+    if (n > largest || !(area > 0)) {
+        std::memset(out, 0, size_t(n) * n);
+        return;
+    }
+    const uint8_t centre = d.greyRows[d.centerY][d.centerX];
+    Span columns[largest], rows[largest];
+    spansOf(d.centerX, sx, n, columns);
+    spansOf(d.centerY, sy, n, rows);
+    for (int i = 0; i < n; ++i) {
+        const Span &x = columns[i];
+        const bool inX = x.first >= 0 && x.first + x.count <= d.imageWidth;
         for (int k = 0; k < n; ++k) {
-            const int row0 = d.centerY + static_cast<int>(-n * s / 2 + s * k);
+            const Span &y = rows[k];
+            const bool inside = inX && y.first >= 0 && y.first + y.count <= d.imageHeight;
             double sum = 0;
-            for (int a = 0; a < s; ++a) {
-                const double wa = a + 1 <= s ? 1.0 : s - a;
-                const int col = col0 + a;
-                for (int b = 0; b < s; ++b) {
-                    const double w = wa * (b + 1 <= s ? 1.0 : s - b);
-                    const int row = row0 + b;
-                    if (col < 0 || row < 0 || col >= d.imageWidth || row >= d.imageHeight)
-                        sum += centre;
-                    else
-                        sum += w * d.greyRows[row][col];
+            for (int b = 0; b < y.count; ++b) {
+                const int row = y.first + b;
+                double line = 0;
+                if (inside) {
+                    // Inside the image a row of the block needs no bounds checks;
+                    // its inner pixels count whole.
+                    const uint8_t *p = d.greyRows[row] + x.first;
+                    int whole = 0;
+                    for (int a = 1; a < x.count - 1; ++a)
+                        whole += p[a];
+                    line = x.head * p[0] + whole + (x.count > 1 ? x.tail * p[x.count - 1] : 0.0);
+                } else {
+                    for (int a = 0; a < x.count; ++a) {
+                        const int col = x.first + a;
+                        const bool off = col < 0 || row < 0 || col >= d.imageWidth || row >= d.imageHeight;
+                        line += shareOf(x, a) * (off ? centre : d.greyRows[row][col]);
+                    }
                 }
+                sum += shareOf(y, b) * line;
             }
-            out[i * n + k] = s > 0 ? static_cast<uint8_t>(std::min(255.0, sum / area)) : 0;
+            out[i * n + k] = static_cast<uint8_t>(std::min(255.0, sum / area));
         }
     }
 }
@@ -267,9 +317,10 @@ namespace {
 // The resampled square around the centre, and its circular crop of the
 // middle C x C pixels: the grey value at the centre outside the circle.
 template <int N, int C>
-void resampleAndCrop(const MaxiDecoder &d, double s, uint8_t (&full)[N][N], uint8_t (&crop)[C][C], double radius2)
+void resampleAndCrop(const MaxiDecoder &d, double sx, double sy, uint8_t (&full)[N][N], uint8_t (&crop)[C][C],
+                     double radius2)
 {
-    maxiResample(d, s, N, &full[0][0]);
+    maxiResample(d, sx, sy, N, &full[0][0]);
     const uint8_t centre = d.greyRows[d.centerY][d.centerX];
     const int offset = (N - C) / 2, middle = N / 2;
     for (int i = offset; i < offset + C; ++i)
@@ -282,12 +333,19 @@ void resampleAndCrop(const MaxiDecoder &d, double s, uint8_t (&full)[N][N], uint
 
 void MaxiDecoder::createlowres()
 {
-    resampleAndCrop(*this, finderDiameter / 6.4 / 4, lowRes, lowCrop, 2614.174641);
+    // A bull's eye taller or wider than round is scored where it is round:
+    // against the round kernel a stretch of a sixth leaves it a score of
+    // 0.4 that chance offsets of the sampling raise or drop by half.
+    const double s = finderDiameter / 6.4 / 4;
+    resampleAndCrop(*this, s, s * finderAspect, lowRes, lowCrop, 2614.174641);
 }
 
 void MaxiDecoder::createhighres()
 {
-    resampleAndCrop(*this, finderDiameter / 6.4 / 8, highRes, highCrop, 10456.698564);
+    const double s = finderDiameter / 6.4 / 8;
+    resampleAndCrop(*this, s, s, highRes, highCrop, 10456.698564);
+    originX = 128 + (ringCentreX - centerX) / s;
+    originY = 128 + (ringCentreY - centerY) / s;
 }
 
 double MaxiDecoder::kernel(double a, double b)
@@ -505,6 +563,100 @@ int MaxiDecoder::findtopn()
     return 1;
 }
 
+namespace {
+
+// Where the lattice peak near bin (a, b) lies between bins: the maximum of
+// the edge map's transform, evaluated at any frequency, found by Newton
+// steps on its squared magnitude. The module rows' frequency is the whole
+// lattice's scale: a peak read at its nearest bin, or at the mean of its
+// neighbours weighted by their magnitudes (which leans towards the bin it
+// lies nearest), is up to a few per cent off, and the walks' steps with it,
+// which twenty modules out puts a module half a pitch away. Unchanged when
+// the edge map holds no peak there.
+void peakBetweenBins(const uint8_t (&edges)[256][256], double &a, double &b)
+{
+    constexpr double c = 2 * kPi / 256;
+    for (int iteration = 0; iteration < 6; ++iteration) {
+        // Sums over the edge pixels of e = exp(-i c (a A + b B)) and of e
+        // times A, B, A^2, A B and B^2, coordinates about the grid's centre.
+        double m[6][2] = {};
+        double rowPhase[256][2];
+        for (int k = 0; k < 256; ++k) {
+            rowPhase[k][0] = std::cos(c * b * (k - 128));
+            rowPhase[k][1] = -std::sin(c * b * (k - 128));
+        }
+        for (int i = 0; i < 256; ++i) {
+            double t[3][2] = {};
+            for (int k = 0; k < 256; ++k) {
+                if (edges[i][k] != 0)
+                    continue;
+                const double B = k - 128;
+                t[0][0] += rowPhase[k][0];
+                t[0][1] += rowPhase[k][1];
+                t[1][0] += B * rowPhase[k][0];
+                t[1][1] += B * rowPhase[k][1];
+                t[2][0] += B * B * rowPhase[k][0];
+                t[2][1] += B * B * rowPhase[k][1];
+            }
+            const double A = i - 128;
+            const double re = std::cos(c * a * A), im = -std::sin(c * a * A);
+            // (1, A, A^2) times the row's sum of e, (1, A) times that of B e,
+            // 1 times that of B^2 e.
+            const int which[6] = {0, 0, 0, 1, 1, 2};
+            const double power[6] = {1, A, A * A, 1, A, 1};
+            for (int j = 0; j < 6; ++j) {
+                const double *r = t[which[j]];
+                m[j][0] += power[j] * (re * r[0] - im * r[1]);
+                m[j][1] += power[j] * (re * r[1] + im * r[0]);
+            }
+        }
+        // F = m0; dF/da = -i c mA, dF/db = -i c mB; d2F/da2 = -c^2 mAA,
+        // d2F/da db = -c^2 mAB, d2F/db2 = -c^2 mBB.
+        auto conjTimes = [](const double *x, const double *y) { return x[0] * y[0] + x[1] * y[1]; };
+        auto turned = [c](const double *x, double *y) {
+            y[0] = c * x[1];
+            y[1] = -c * x[0];
+        };
+        const double *F = m[0];
+        double Fa[2], Fb[2];
+        turned(m[1], Fa);
+        turned(m[3], Fb);
+        const double c2 = -c * c;
+        const double Faa[2] = {c2 * m[2][0], c2 * m[2][1]}, Fab[2] = {c2 * m[4][0], c2 * m[4][1]},
+                     Fbb[2] = {c2 * m[5][0], c2 * m[5][1]};
+        if (conjTimes(F, F) <= 0)
+            return;
+        const double ga = 2 * conjTimes(F, Fa), gb = 2 * conjTimes(F, Fb);
+        const double haa = 2 * (conjTimes(Fa, Fa) + conjTimes(F, Faa));
+        const double hab = 2 * (conjTimes(Fa, Fb) + conjTimes(F, Fab));
+        const double hbb = 2 * (conjTimes(Fb, Fb) + conjTimes(F, Fbb));
+        const double det = haa * hbb - hab * hab;
+        // Off the peak's crest the surface is no cap: half a bin uphill.
+        double da, db;
+        if (haa < 0 && det > 0) {
+            da = -(hbb * ga - hab * gb) / det;
+            db = -(haa * gb - hab * ga) / det;
+        } else {
+            const double g = std::hypot(ga, gb);
+            if (!(g > 0))
+                return;
+            da = 0.5 * ga / g;
+            db = 0.5 * gb / g;
+        }
+        const double length = std::hypot(da, db);
+        if (length > 0.5) {
+            da *= 0.5 / length;
+            db *= 0.5 / length;
+        }
+        a += da;
+        b += db;
+        if (length < 0.005)
+            return;
+    }
+}
+
+}  // namespace
+
 const uint8_t *MaxiDecoder::ask(double &x, double &y, int direction)
 {
     static uint8_t samples[3];
@@ -514,7 +666,8 @@ const uint8_t *MaxiDecoder::ask(double &x, double &y, int direction)
             return 0;
         return highRes[i][k] >= threshold ? 1 : 0;
     };
-    x = y = 128.0;
+    x = originX;
+    y = originY;
     move(x, y, direction, 6);
     samples[0] = sample(x, y);
     move(x, y, direction, 1);
@@ -536,20 +689,19 @@ void MaxiDecoder::reverse()
         double fx, fy, r, angle;
     } p[6];
     for (int i = 0; i < 6; ++i) {
-        // The peak's centre between bins: the magnitude-weighted mean of its
-        // 3 x 3 neighbourhood.
-        double weight = 0, sa = 0, sb = 0;
-        for (int da = -1; da <= 1; ++da)
-            for (int db = -1; db <= 1; ++db) {
-                const COMPLEX &f = fftRows[(peaks[i].a + da) & 255][(peaks[i].b + db) & 255];
-                const double m = std::hypot(f.real, f.imag);
-                weight += m;
-                sa += m * da;
-                sb += m * db;
-            }
-        const double ca = weight > 0 ? sa / weight : 0, cb = weight > 0 ? sb / weight : 0;
-        p[i].fx = (((peaks[i].b + 128) & 255) - 128) + cb;
-        p[i].fy = 128 - ((peaks[i].a + 128) & 255) - ca;
+        // A peak's mirror has the same magnitude and lies opposite.
+        int mirror = 0;
+        while (mirror < i && !(peaks[mirror].a == -peaks[i].a && peaks[mirror].b == -peaks[i].b))
+            ++mirror;
+        if (mirror < i) {
+            p[i].fx = -p[mirror].fx;
+            p[i].fy = -p[mirror].fy;
+            continue;
+        }
+        double a = ((peaks[i].a + 128) & 255) - 128, b = ((peaks[i].b + 128) & 255) - 128;
+        peakBetweenBins(highCrop, a, b);
+        p[i].fx = b;
+        p[i].fy = -a;
     }
     // The three pairs of a lattice close, one vector the sum or difference of
     // the other two: the weakest pair, the one noise moves most, is taken
@@ -600,23 +752,26 @@ void MaxiDecoder::reverse()
             q.angle = 2 * kPi - q.angle;
     }
     std::stable_sort(p, p + 6, [](const Peak &l, const Peak &r) { return l.angle > r.angle; });
-    // Where the bull's eye is round the lattice is regular: there step k
-    // is peak k's frequency turned a quarter (fx, fy already are) and
-    // scaled to 2 / sqrt(3) x 256 / r, the nearest-neighbour step of module
-    // rows 256 / r apart. A bull's eye of aspect q shrinks the grid along b
-    // by q: fx, the frequency along b, is q fx where the bull's eye is round,
-    // and the step found there shrinks back by q along b (its y).
-    const double q = finderAspect;
+    // Step k runs along the module rows of peak k, so its frequency turned
+    // a quarter (fx, fy already are), and it crosses one row of each of the
+    // other two families: a product of 256, the grid's width in bins, with
+    // the frequencies of its neighbours in angle. Sized so, the six steps
+    // are the lattice's whatever its stretch or shear, and close: walks
+    // along different paths meet on the same module. (Each frequency scaled
+    // to 2 / sqrt(3) x 256 / r alone, as a regular lattice's steps are,
+    // takes the peaks' small differences in size for the lattice's, and
+    // modules reached by different paths drift apart.)
     for (int k = 0; k < 6; ++k) {
-        const double r = std::hypot(q * p[k].fx, p[k].fy);
-        const double scale = 256 * 1.1547005383792517 / (r * r);
-        latticeX[k] = scale * q * p[k].fx;
-        latticeY[k] = scale * q * p[k].fy;
+        auto across = [&p, k](int j) { return std::fabs(p[k].fy * p[j].fx - p[k].fx * p[j].fy); };
+        const double crossed = (across((k + 1) % 6) + across((k + 5) % 6)) / 2;
+        const double scale = crossed > 0 ? 256 / crossed : 0;
+        latticeX[k] = scale * p[k].fx;
+        latticeY[k] = scale * p[k].fy;
     }
     static const uint8_t expected[6][3] = {{0, 1, 0}, {1, 1, 1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
     uint8_t observed[6][3];
     for (int k = 0; k < 6; ++k) {
-        double x = 128, y = 128;
+        double x, y;
         std::memcpy(observed[k], ask(x, y, k), 3);
     }
     int bestRotation = 0, fewest = 19;

@@ -77,6 +77,33 @@ int modulationGradeOf(const int (&modulation)[MAXI_CODEWORDS], int mode)
     return 0;
 }
 
+// Out of the bull's eye's found centre along (dx, dy): the first n
+// crossings of the level, each interpolated between its two pixels, in
+// pixels from the centre. False when the centre is not lighter than the
+// level, or the line leaves the image or ends (a finder diameter out) first.
+bool crossingsOut(const MaxiDecoder &d, int dx, int dy, double level, int n, double *at)
+{
+    if (d.centerX < 0 || d.centerY < 0 || d.centerX >= d.imageWidth || d.centerY >= d.imageHeight)
+        return false;
+    int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
+    if (!(previous > level))
+        return false;
+    const int limit = int(d.finderDiameter);
+    for (int k = 1; k <= limit; ++k) {
+        const int x = d.centerX + k * dx, y = d.centerY + k * dy;
+        if (x < 0 || y < 0 || x >= d.imageWidth || y >= d.imageHeight)
+            return false;
+        const int g = d.frameRows[y][x];
+        if ((g > level) != (previous > level)) {
+            at[crossings] = (k - 1 + (level - previous) / (g - previous)) * std::hypot(dx, dy);
+            if (++crossings == n)
+                return true;
+        }
+        previous = g;
+    }
+    return false;
+}
+
 // The bull's eye through its centre: the inner diameter of the outer ring
 // in image pixels and its centre to a fraction of a pixel. On the row, the
 // column and both diagonals through the found centre, the fifth threshold
@@ -94,24 +121,10 @@ void measureBullseye(MaxiDecoder &d)
     d.ringCentreX = d.centerX;
     d.ringCentreY = d.centerY;
     const int directions[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
-    const int t = d.threshold;
-    const int limit = int(d.finderDiameter);
-    if (d.centerX < 0 || d.centerY < 0 || d.centerX >= d.imageWidth || d.centerY >= d.imageHeight)
-        return;
-    // Out of the centre along (dx, dy) to the fifth crossing, in pixels; 0
-    // when the line leaves the image or ends first.
+    // To the fifth crossing along (dx, dy), in pixels; 0 without one.
     auto reach = [&](int dx, int dy) {
-        int previous = d.frameRows[d.centerY][d.centerX], crossings = 0;
-        for (int k = 1; k <= limit; ++k) {
-            const int x = d.centerX + k * dx, y = d.centerY + k * dy;
-            if (x < 0 || y < 0 || x >= d.imageWidth || y >= d.imageHeight)
-                return 0.0;
-            const int g = d.frameRows[y][x];
-            if ((g > t) != (previous > t) && ++crossings == 5)
-                return (k - 1 + double(t - previous) / (g - previous)) * std::hypot(dx, dy);
-            previous = g;
-        }
-        return 0.0;
+        double at[5];
+        return crossingsOut(d, dx, dy, d.threshold, 5, at) ? at[4] : 0.0;
     };
     double forward[4], backward[4], diameters[4];
     int lines = 0;
@@ -376,32 +389,34 @@ void MaxiDecoder::gradecenter()
             ringError = std::max(ringError, double(bad) / (good + bad));
     }
 
-    // Dark and light run lengths of the first two rings from the centre
-    // outwards, stopped by the image's edges.
-    auto walk = [this](int dx, int dy, int &dark, int &light) {
-        int x = centerX, y = centerY;
-        auto grey = [&]() { return x >= 0 && y >= 0 && x < imageWidth && y < imageHeight ? frameRows[y][x] : -1; };
-        auto run = [&](auto belongs, int &count) {
-            for (int g = grey(); g >= 0 && belongs(g); g = grey()) {
-                ++count;
-                x += dx;
-                y += dy;
-            }
-        };
-        int skipped = 0;
-        run([this](int g) { return g > threshold; }, skipped);
-        for (int ring = 0; ring < 2; ++ring) {
-            run([this](int g) { return g <= threshold; }, dark);
-            run([this](int g) { return g >= threshold; }, light);
+    // Ring growth from where the first two dark and light rings begin and
+    // end along the row and the column through the centre, each edge
+    // interpolated at the rings' own mid-level: halfway between the median
+    // greys of the circles through the middles of the two light and the
+    // two dark rings. Blur spreads the rings but leaves their edges at that
+    // level (it lowers the small light centre more than the wider light
+    // rings, and a threshold set between the centre's light and the rings'
+    // dark lies above the rings' middle, widening the dark rings: a clean
+    // symbol blurred to a third of a module read 20 % of ring growth);
+    // grown rings move their edges, and grown print shows. Counted in whole
+    // pixels the edges also made a few per cent at 8 pixels a module.
+    const double middles[4] = {circleMedian(*this, 0.845 * u), circleMedian(*this, 1.52 * u),
+                               circleMedian(*this, 2.195 * u), circleMedian(*this, 2.865 * u)};
+    double level = threshold;
+    if (*std::min_element(middles, middles + 4) >= 0)
+        level = (middles[0] + middles[1] + middles[2] + middles[3]) / 4;
+    auto growth = [this, level](int dx, int dy) {
+        double dark = 0, light = 0;
+        for (const int sign : {1, -1}) {
+            double at[5];
+            if (!crossingsOut(*this, sign * dx, sign * dy, level, 5, at))
+                continue;
+            dark += at[1] - at[0] + at[3] - at[2];
+            light += at[2] - at[1] + at[4] - at[3];
         }
+        return dark + light > 0 ? (dark - light) / (dark + light) : 0.0;
     };
-    int darkColumns = 0, lightColumns = 0, darkRows = 0, lightRows = 0;
-    walk(1, 0, darkColumns, lightColumns);
-    walk(-1, 0, darkColumns, lightColumns);
-    walk(0, 1, darkRows, lightRows);
-    walk(0, -1, darkRows, lightRows);
-    auto growth = [](int dark, int light) { return dark + light > 0 ? double(dark - light) / (dark + light) : 0.0; };
-    const double alongColumns = growth(darkColumns, lightColumns), alongRows = growth(darkRows, lightRows);
+    const double alongColumns = growth(1, 0), alongRows = growth(0, 1);
     ringGrowth = std::abs(alongRows) > std::abs(alongColumns) ? alongRows : alongColumns;
 }
 

@@ -116,7 +116,7 @@ bool maxiInBullseye(int row, int column)
 
 void MaxiDecoder::move(double &x, double &y, int direction, int steps)
 {
-    if (x == 128.0 && y == 128.0) {
+    if (x == originX && y == originY) {
         walkColumnAddress = 28;
         walkRow = 16;
     }
@@ -125,13 +125,15 @@ void MaxiDecoder::move(double &x, double &y, int direction, int steps)
         x += latticeX[direction];
         walkRow += stepRow[direction];
         walkColumnAddress += stepAddress[direction];
-        if (gridReady && std::floor(x - 1) >= 0 && std::ceil(x + 1) < 256 && std::floor(y - 1) >= 0 &&
-            std::ceil(y + 1) < 256) {
+        // The edge map marks the first pixel past each edge, half a pixel
+        // on along its rows and columns: so lie its grid image's maxima.
+        const double gx = x + 0.5, gy = y + 0.5;
+        if (gridReady && gx - 1 >= 0 && gx + 1 < 255 && gy - 1 >= 0 && gy + 1 < 255) {
             double B[3][3];
             double sum = 0;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
-                    sum += B[dx + 1][dy + 1] = gridSample(fftRows, x + dx, y + dy);
+                    sum += B[dx + 1][dy + 1] = gridSample(fftRows, gx + dx, gy + dy);
             if (sum > refineMinimum) {
                 double X[3], Y[3];
                 for (int i = 0; i < 3; ++i) {
@@ -173,7 +175,7 @@ void MaxiDecoder::readdata()
     static const int n2sector3[17] = {15, 14, 14, 13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8, 7, 7};
     static const int n2sector6[17] = {6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14};
     auto walk = [this](int d1, int n1, int d2, int n2) {
-        double x = 128, y = 128;
+        double x = originX, y = originY;
         move(x, y, d1, n1);
         move(x, y, d2, n2);
     };
@@ -189,8 +191,9 @@ void MaxiDecoder::readdata()
         walk(5, 16 - i, 4, i);
     for (int i = 0; i <= 16; ++i)
         walk(4, 16 - i, 3, n2sector6[i]);
-    moduleGrey[14][16] = highRes[192][192];
-    moduleX[14][16] = moduleY[14][16] = 128;
+    moduleGrey[14][16] = highRes[static_cast<int>(originX + 64.5)][static_cast<int>(originY + 64.5)];
+    moduleX[14][16] = originX;
+    moduleY[14][16] = originY;
     judgeAgainstNeighbours(*this);
 
     // Reflectance extremes inside the quadrilateral of the corner modules.

@@ -39,6 +39,18 @@ struct Spectrum {
         rows[static_cast<size_t>(a & 255)][b & 255] = COMPLEX{magnitude, 0.0};
         rows[static_cast<size_t>(-a & 255)][-b & 255] = COMPLEX{magnitude, 0.0};
     }
+    // The edge map of a symbol whose lattice has these peaks: a mark (0)
+    // around each lattice point, where the three waves crest together.
+    void drawLattice(const int (&peaks)[3][2])
+    {
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                double sum = 0;
+                for (const auto &p : peaks)
+                    sum += std::cos(2 * M_PI * (a * p[0] + b * p[1]) / 256);
+                d->highCrop[a][b] = sum > 1.5 ? 0 : 255;
+            }
+    }
     // The bins left non-zero, signed.
     Bins survivors() const
     {
@@ -138,6 +150,7 @@ TEST(MaxiLattice, AStretchedHexagonSurvivesWhereTheBullseyeSaysSo)
 TEST(MaxiLattice, StepsOfAStretchedLatticeCrossOneRowOfEachOtherFamily)
 {
     Spectrum s = stretchedSpectrum(7.0 / 8);
+    s.drawLattice(kStretched);
     ASSERT_EQ(s.d->findtopn(), 1);
     s.d->reverse();
     for (int k = 0; k < 6; ++k) {

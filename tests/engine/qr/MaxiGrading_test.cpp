@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -137,6 +139,35 @@ TEST_F(MaxiGrading, ModuleCentresAndCodeAreaAreInImagePixels)
     EXPECT_NEAR(codeArea.height, br.y - tl.y, 2.0);
 }
 
+// Every module centre the walks reach lies on its drawn hexagon, however far
+// out from the bull's eye, also when a blur of 0.35 of the pitch softens the
+// edges the lattice is found from: a hexagon's inscribed radius is 0.43 of
+// the pitch, and a centre within a quarter pitch reads the module's own ink.
+TEST_F(MaxiGrading, ModuleCentresStayOnTheDrawnLatticeUnderBlur)
+{
+    const struct {
+        double pixels, degrees;
+    } cases[] = {{5, 45}, {6, 20}, {8, 80}, {10, 60}, {16, 0}, {16, 80}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pixels << " px, " << c.degrees << " degrees");
+        frame.pixelsPerModule = c.pixels;
+        frame.angleDeg = c.degrees;
+        frame.blurSigma = 0.35 * c.pixels;
+        ASSERT_EQ(Run(), 1);
+        double worst = 0;
+        for (int row = 0; row < MAXI_ROWS; ++row)
+            for (int column = 0; column < MAXI_COLUMNS - (row & 1); ++column) {
+                if (maxiInBullseye(row, column))
+                    continue;
+                const qmtest::Shape &cell = drawn.module(row, column).cell;
+                const qmtest::Point p = qmtest::toFrame(drawn, frame, qmtest::Point{cell.x, cell.y});
+                const MyFloatPoint m = GetMaxiPoint(column, row);
+                worst = std::max(worst, std::hypot(m.y + 0.5 - p.x, m.x + 0.5 - p.y) / c.pixels);
+            }
+        EXPECT_LT(worst, 0.25);
+    }
+}
+
 TEST_F(MaxiGrading, OrientationModulesInTheWrongColourLowerTheOverallGrade)
 {
     // (row, column) of orientation modules.
@@ -225,8 +256,8 @@ TEST_F(MaxiGrading, PrintGrowthFollowsTheDrawnHexagons)
 // Clean symbols of 5 to 16 pixels a module, turned, blurred by a camera up
 // to 0.35 of the pitch. Blur moves the hexagons' ink but makes none, and the
 // rings are drawn through the bull's eye's own centre and diameter, so
-// print growth and ring continuity grade A; up to 0.3 of the pitch the
-// symbol grades C or better overall. A print grown by 0.14 of a module
+// print growth and ring continuity grade A, and the symbol grades C or
+// better overall. A print grown by 0.14 of a module
 // (hexagons 1.006 of the pitch wide, g 1.29 when sharp) grades worse in
 // print growth under the same blur.
 TEST_F(MaxiGrading, BlurredCleanSymbolsGradeAInPrintGrowthAndRingContinuity)
@@ -249,8 +280,41 @@ TEST_F(MaxiGrading, BlurredCleanSymbolsGradeAInPrintGrowthAndRingContinuity)
             continue;
         }
         EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], 4);
-        if (c.blur <= 0.3) {
+        EXPECT_GE(grades()[MAXI_OVERALL], 2);
+    }
+}
+
+// A ladder of clean symbols: each pitch from 5 to 16 pixels at two angles
+// between 0 and 80 degrees, blurred by a camera from none to 0.35 of the
+// pitch. Blur spreads the ink symmetrically, so the hexagons' edges and the
+// rings' stay where they were drawn: print growth, ring growth and ring
+// continuity grade A on every rung. The modulation blur honestly costs
+// leaves the symbol C or better overall, and no grade gets better as the
+// blur grows.
+TEST_F(MaxiGrading, BlurLadderKeepsGrowthAndRingsAAndGradesNeverImprove)
+{
+    const struct {
+        double pixels, degrees;
+    } series[] = {{5, 0}, {5, 45}, {6, 20}, {6, 80}, {8, 35}, {8, 80}, {10, 5}, {10, 60}, {12, 30}, {12, 70}, {16, 10}, {16, 80}};
+    const double blurs[] = {0, 0.1, 0.2, 0.3, 0.35};
+    const int watched[] = {MAXI_OVERALL, MAXI_MODULATION, MAXI_PRINT_GROWTH, MAXI_RING_GROWTH, MAXI_RING_CONTINUITY};
+    for (const auto &s : series) {
+        int previous[std::size(watched)];
+        std::fill(std::begin(previous), std::end(previous), 4);
+        for (const double blur : blurs) {
+            SCOPED_TRACE(::testing::Message() << s.pixels << " px, " << s.degrees << " degrees, blur " << blur);
+            frame.pixelsPerModule = s.pixels;
+            frame.angleDeg = s.degrees;
+            frame.blurSigma = blur * s.pixels;
+            ASSERT_EQ(Run(), 1);
+            EXPECT_EQ(grades()[MAXI_PRINT_GROWTH], 4);
+            EXPECT_EQ(grades()[MAXI_RING_GROWTH], 4);
+            EXPECT_EQ(grades()[MAXI_RING_CONTINUITY], 4);
             EXPECT_GE(grades()[MAXI_OVERALL], 2);
+            for (size_t i = 0; i < std::size(watched); ++i) {
+                EXPECT_LE(grades()[watched[i]], previous[i]) << "grade " << watched[i];
+                previous[i] = grades()[watched[i]];
+            }
         }
     }
 }
