@@ -1062,7 +1062,11 @@ void run_linear_application_standard(Quilmark *q)
     const int length = std::min(primary->average_profile.char_count, ANSI_DATA_LEN);
     unsigned char flags[ANSI_DATA_LEN] = {};
     linear_fnc1_marks(primary->symbology, data, length, flags);
-    if (c_detected || cca_updf_decoded) {
+    // A MicroPDF417 is no composite, though the composite search may be
+    // the one that read it: its message, NUL bytes included, is the one the
+    // PDF417 decoder decoded for it.
+    const bool microPdf = !c_detected && primary->symbology == SYMBOLOGY_UPDF;
+    if (c_detected || (cca_updf_decoded && !microPdf)) {
         const ANSI_Accum *component = q->component_accum;
         const unsigned char *data2 =
             reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data);
@@ -1071,14 +1075,15 @@ void run_linear_application_standard(Quilmark *q)
         linear_fnc1_marks(component->symbology, data2, length2, flags2);
         RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
                                data2, flags, flags2, inputReportStrings);
-    } else if (p_decoded && primary->symbology == SYMBOLOGY_PDF417) {
+    } else if (microPdf || (p_decoded && primary->symbology == SYMBOLOGY_PDF417)) {
         // The decoder's buffer holds the whole message, NUL bytes included.
-        const int pdfLength = std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN);
-        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, GetPDFDataBuffer(), nullptr,
-                               flags, nullptr, inputReportStrings);
+        const unsigned char *pdfData = GetPDFDataBuffer();
+        const int pdfLength = pdfData != nullptr ? std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN) : 0;
+        unsigned char pdfFlags[ANSI_DATA_LEN] = {};
+        linear_fnc1_marks(primary->symbology, pdfData, pdfLength, pdfFlags);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, pdfData, nullptr, pdfFlags,
+                               nullptr, inputReportStrings);
     } else {
-        // pending: a MicroPDF417 hands the PDF417 decoder's data buffer, with
-        // the MicroPDF417 decoder.
         RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }
