@@ -53,25 +53,6 @@ SymbologyCode component_code()
     return ccaVersion->rapOffset == CCA_RAP_OFFSET ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
 }
 
-// Digitises stored line `line` as it stands and appends it to the store.
-void digitise_stored_line(int line, int digitiser_mode)
-{
-    curscan = line;
-    get_image_samples(line);
-    data_len = static_cast<uint16_t>(prepare_scan(digitiser_mode));
-    store_scan_to_image();
-}
-
-// The automatic aperture of a laser head: the spot byte for the decoded code,
-// the scans digitised again with it. They were mirrored, when the symbol is
-// negative, on their first analysis.
-void laser_auto_aperture(int code)
-{
-    SetLinearAutoAperture(code, 1, 0);
-    for (int line = 0; line < scan_count && line < IMAGE_SCANS_LEN; ++line)
-        digitise_stored_line(line, 0);
-}
-
 // DataBar with its composite component.
 void databar_and_component(Quilmark *q, bool automatic)
 {
@@ -79,7 +60,7 @@ void databar_and_component(Quilmark *q, bool automatic)
     if (s.RssEnabled() != 0) {
         rss_decoded = image_rss_decode() ? 1 : 0;
         if (rss_decoded && automatic) {
-            laser_auto_aperture(symbology_decoded);
+            SetLinearAutoAperture(symbology_decoded, 1, 0);
             ResetSymbologyDecodedVars();
             rss_decoded = image_rss_decode() ? 1 : 0;
         }
@@ -102,7 +83,7 @@ void databar_and_component(Quilmark *q, bool automatic)
                 c_detected = 1;
             } else if (!linear_decoded && automatic) {
                 image_cca_dec(1);
-                laser_auto_aperture(component_code());
+                SetLinearAutoAperture(component_code(), 1, 0);
             }
             if (image_cca_dec(1))
                 image_cca_verify(0, 4, 1);
@@ -127,7 +108,7 @@ void standalone_micro_pdf(Quilmark *q, bool automatic)
     image_cca_verify(0, 1, 0);
     cca_verified = 1;
     if (automatic) {
-        laser_auto_aperture(component_code());
+        SetLinearAutoAperture(component_code(), 1, 0);
         new_symbol();
         if (image_cca_dec(1)) {
             q->current_accum->symbology = component_code();
@@ -142,7 +123,7 @@ void pdf417(Quilmark *q, bool automatic)
 {
     image_pdf_decode();
     if (p_detected && automatic) {
-        laser_auto_aperture(SYMBOLOGY_PDF417);
+        SetLinearAutoAperture(SYMBOLOGY_PDF417, 1, 0);
         image_pdf_decode();
     }
     if (!p_detected)

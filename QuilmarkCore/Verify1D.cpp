@@ -41,6 +41,7 @@
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
+#include "engine/linear/StoredScanDigitiser.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -496,8 +497,6 @@ int grading_pass(int pass, int first, int last, int linearPartOnly, bool composi
             no_decode.symbology = symbology_decoded;
             no_decode.line = line;
             no_decode.scan_index = i;
-            // pending: the three edge values of the longest scan, with the
-            // undecoded symbol's element report that reads them.
         }
         add_ansi_results();
         if (n > 1) {
@@ -654,12 +653,24 @@ void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode)
         currentSystemSetup->SetSpotSize(static_cast<uint8_t>(spot | 0x80));
         new_symbol();
         new_image();
+        // The grading pass that follows reads the store. The lines were
+        // mirrored, when the symbol is negative, on their first analysis.
+        for (int line = 0; line < scan_count && line < IMAGE_SCANS_LEN; ++line)
+            digitise_stored_line(line, digitiser_mode);
         return;
     }
     new_symbol();
     prepare_image(false);
     set_scan_aperture(aperture_diameter);
     restore_lines(1, digitiser_mode);
+}
+
+void digitise_stored_line(int line, int digitiser_mode)
+{
+    curscan = line;
+    get_image_samples(line);
+    data_len = static_cast<uint16_t>(prepare_scan(digitiser_mode));
+    store_scan_to_image();
 }
 
 int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode)
@@ -722,8 +733,10 @@ void reset_linear_verification(Quilmark *q)
     // range on where the last one stood.
     symbolLeftPos = -1;
     symbolRightPos = -1;
-    // pending: the image samples' inversion state, with the scan store's
-    // inversion of the sampled lines.
+    // A negative symbol needs no mirroring of the store here: the sampler
+    // mirrors every camera line as it reads it, and a laser head's lines
+    // were mirrored once as they were analysed. Mirrored again here, they
+    // would be graded in the polarity they were captured in.
     set_calibration_levels();
     new_image();
     set_component_window(-1.0, -1.0);
@@ -1049,7 +1062,11 @@ void run_linear_application_standard(Quilmark *q)
     const int length = std::min(primary->average_profile.char_count, ANSI_DATA_LEN);
     unsigned char flags[ANSI_DATA_LEN] = {};
     linear_fnc1_marks(primary->symbology, data, length, flags);
-    if (c_detected || cca_updf_decoded) {
+    // A MicroPDF417 is no composite, though the composite search may be
+    // the one that read it: its message, NUL bytes included, is the one the
+    // PDF417 decoder decoded for it.
+    const bool microPdf = !c_detected && primary->symbology == SYMBOLOGY_UPDF;
+    if (c_detected || (cca_updf_decoded && !microPdf)) {
         const ANSI_Accum *component = q->component_accum;
         const unsigned char *data2 =
             reinterpret_cast<const unsigned char *>(component->average_profile.decoded_data);
@@ -1058,14 +1075,15 @@ void run_linear_application_standard(Quilmark *q)
         linear_fnc1_marks(component->symbology, data2, length2, flags2);
         RunApplicationStandard(currentSystemSetup, primary->symbology, component->symbology, length, length2, data,
                                data2, flags, flags2, inputReportStrings);
-    } else if (p_decoded && primary->symbology == SYMBOLOGY_PDF417) {
+    } else if (microPdf || (p_decoded && primary->symbology == SYMBOLOGY_PDF417)) {
         // The decoder's buffer holds the whole message, NUL bytes included.
-        const int pdfLength = std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN);
-        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, GetPDFDataBuffer(), nullptr,
-                               flags, nullptr, inputReportStrings);
+        const unsigned char *pdfData = GetPDFDataBuffer();
+        const int pdfLength = pdfData != nullptr ? std::min(GetPDFDataBufferLength(), ANSI_DATA_LEN) : 0;
+        unsigned char pdfFlags[ANSI_DATA_LEN] = {};
+        linear_fnc1_marks(primary->symbology, pdfData, pdfLength, pdfFlags);
+        RunApplicationStandard(currentSystemSetup, primary->symbology, 0, pdfLength, 0, pdfData, nullptr, pdfFlags,
+                               nullptr, inputReportStrings);
     } else {
-        // pending: a MicroPDF417 hands the PDF417 decoder's data buffer, with
-        // the MicroPDF417 decoder.
         RunApplicationStandard(currentSystemSetup, primary->symbology, 0, length, 0, data, nullptr, flags, nullptr,
                                inputReportStrings);
     }

@@ -26,7 +26,6 @@ extern int last_scan;
 struct NoDecodeRecord {
     int32_t sample_count;
     int32_t symbology;
-    int32_t edges[3];
     int32_t line;
     int32_t scan_index;
 };
@@ -46,6 +45,8 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 // Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
 // stored again with it.
 void SetLinearAutoAperture(int symbology, int laser, int digitiser_mode);
+// Digitises stored line `line` as it stands and appends it to the store.
+void digitise_stored_line(int line, int digitiser_mode);
 // The state a linear verification starts from: both accumulators on a new
 // symbol with the primary one current, the reflectance calibration, an empty
 // multi-scan store, every result flag, the tilt and the decoding lines.

@@ -26,9 +26,10 @@ class LaserTest : public VerifyTest {
 protected:
     // Scans across the middle of a Code 39 symbol, 8 samples a module, read
     // forward, as a laser head delivered them.
-    static void storeScans(bool withSymbol)
+    static void storeScans(bool withSymbol, bool lightOnDark = false)
     {
         qmtest::FrameSpec spec;
+        spec.lightOnDark = lightOnDark;
         spec.width = int(kScanLength);
         spec.height = 64;
         spec.pixelsPerModule = 8;
@@ -116,6 +117,26 @@ TEST_F(LaserTest, StoredScansWithoutASymbolStillLeaveTheReport)
     });
 }
 
+// Light bars on a dark ground, read as a negative symbol: each scan is
+// mirrored once, as it is analysed, and read so by the verification, also
+// when the automatic spot digitises the scans again.
+TEST_F(LaserTest, ANegativeSymbolIsReadFromItsMirroredScans)
+{
+    for (const int spot : {6, 0x80 | 6}) {
+        SCOPED_TRACE(spot);
+        inEngineProcess([&] {
+            storeScans(true, true);
+            core->settingsHolder->contextSettings1->SetContextNegativeMode(1);
+            core->settingsHolder->contextSettings1->SetContextSpotSize(static_cast<uint8_t>(spot));
+            verifyLaser();
+            ASSERT_EQ(core->Decoded1D(), 1);
+            EXPECT_EQ(qm.primary_accum->symbology, 5);
+            EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
+            EXPECT_EQ(the_image->line_count, kScans);
+        });
+    }
+}
+
 // The linear road alone over a camera frame, as the calibration with a linear
 // card uses it.
 class OnlyLinearTest : public VerifyTest {
@@ -150,6 +171,19 @@ TEST_F(OnlyLinearTest, AnAutomaticApertureMeasuresWithThirtyAndStaysAutomatic)
         EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 0x800 | 60), 1);
         EXPECT_EQ(qm.aperture, 30);
         EXPECT_EQ(QuilmarkCore::GetCurrentSettings()->ImageAperture(), 0x800 | 60);
+    });
+}
+
+TEST_F(OnlyLinearTest, ANegativeSymbolIsReadFromItsMirroredLines)
+{
+    inEngineProcess([&] {
+        qmtest::FrameSpec spec;
+        spec.pixelsPerModule = 6;
+        spec.lightOnDark = true;
+        core->settingsHolder->contextSettings1->SetContextNegativeMode(1);
+        EXPECT_EQ(verifyOnlyLinear(qmtest::renderFrame(code39(), spec), 60), 1);
+        EXPECT_EQ(qm.primary_accum->symbology, 5);
+        EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "*CODE39*");
     });
 }
 

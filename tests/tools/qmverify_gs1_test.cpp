@@ -64,6 +64,26 @@ TEST(QmverifyGs1Test, SeparatorRowBySymbology)
     }
 }
 
+// A MicroPDF417 read on its own is checked on its own message, with its
+// FNC1 bytes (0x81) as the header and the separator; nothing of a composite
+// is added to it.
+TEST(QmverifyGs1Test, MicroPdf417StandingAlone)
+{
+    const DataCheckRun r = verify(BARCODE_MICROPDF417, "\\x81010950110153000310ABC123\\x8121XYZ", ESCAPE_MODE, 4,
+                                  "--set CheckUCC=2 --set UpdfEnter=1");
+    EXPECT_EQ(r.line.decoded, 1);
+    EXPECT_EQ(r.line.code, 16);
+    EXPECT_EQ(r.line.data, "\\x81010950110153000310ABC123\\x8121XYZ");
+    expect_lines(r.print, {"GS1 Application Data Format: PASS", "GS1 Header      <F1>              PASS",
+                           "GTIN            0950110153000     PASS", "BatchLot        ABC123            PASS",
+                           "Sep Char        <F1>              PASS", "Serial          XYZ               PASS"});
+    EXPECT_EQ(r.xmllint, 0);
+    EXPECT_EQ(data_check(r.xml), "PASS");
+    const std::vector<std::string> names = qmtest::texts(qmtest::section(r.xml, 9), "Name");
+    EXPECT_EQ(names, (std::vector<std::string>{"GS1 Header", "AI:GTIN", "GTIN", "Chk Digit", "AI:BatchLot", "BatchLot",
+                                               "Sep Char", "AI:Serial", "Serial"}));
+}
+
 TEST(QmverifyGs1Test, AutomaticDetection)
 {
     DataCheckRun r = verify(BARCODE_DATAMATRIX, kDmGs1, GS1_MODE, 8, "--set CheckUCC=3 --set DmxEnabled=1");

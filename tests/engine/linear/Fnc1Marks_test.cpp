@@ -22,6 +22,9 @@ TEST(Fnc1MarksTest, MarksFnc1Bytes)
     // DataBar Expanded and composite components: every 0x81.
     EXPECT_EQ(marks(14, "10A\x81" "21"), std::string("\0\0\0\1\0\0", 6));
     EXPECT_EQ(marks(17, "\x84\x81"), std::string("\0\1", 2));
+    // PDF417 and MicroPDF417 carry FNC1 as the byte 0x81.
+    EXPECT_EQ(marks(15, "\x81" "10A"), std::string("\1\0\0\0", 4));
+    EXPECT_EQ(marks(16, "10A\x81" "21"), std::string("\0\0\0\1\0\0", 6));
     // Other symbologies carry no FNC1 byte.
     EXPECT_EQ(marks(5, "\x81" "A"), std::string("\0\0", 2));
     EXPECT_EQ(marks(20, "\x81"), std::string("\0", 1));
