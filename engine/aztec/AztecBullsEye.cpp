@@ -345,69 +345,96 @@ void LocateBullsEye(int top, int bottom, int left, int right)
     }
 }
 
+namespace {
+
+// Whether each candidate found by the tolerant row scan needed its one
+// reversal there, in the order the scan wrote them.
+bool rowExcused[AZTEC_MAX_CANDIDATES];
+
+// Rings crossed from run i of a map row outwards in direction dir (-1 or
+// 1): its falls one after another, where up to `reversals` rises by one ring
+// that fall back at the next change count as one; *excused is set when one
+// did.
+int outwardFalls(const unsigned char *levels, int runs, int i, int dir, int reversals, bool *excused)
+{
+    int n = 0;
+    for (int k = i + dir; k >= 0 && k < runs; k += dir) {
+        const int from = levels[k - dir], to = levels[k];
+        if (to < from) {
+            ++n;
+            continue;
+        }
+        const int back = k + dir;
+        if (reversals == 0 || to != from + 1 || back < 0 || back >= runs || levels[back] != from) break;
+        --reversals;
+        *excused = true;
+        ++n;
+        k = back;
+    }
+    return n;
+}
+
+// The peaks of the map rows into the candidate table from be_index on: a
+// run of a row above both its neighbours, with at least three falls out to
+// either side. With `reversals` 1 each side may rise once by one ring and
+// fall back (a module of the wrong colour in a ring opens a path that skips
+// two rings; a ring whose count came down one side only keeps it on the
+// other). False when the table is full.
+bool scanPeaks(int top, int bottom, int left, int right, int reversals)
+{
+    static int starts[IMAGE_ROWS_LEN];
+    static unsigned char levels[IMAGE_ROWS_LEN];
+    for (int r = top; r < bottom; ++r) {
+        const unsigned char *row = black_image_rows[r];
+        int runs = 0;
+        for (int c = left; c < right; ++c)
+            if (c == left || row[c] != row[c - 1]) {
+                starts[runs] = c;
+                levels[runs++] = row[c];
+            }
+        for (int i = 1; i + 1 < runs; ++i) {
+            if (levels[i] <= levels[i - 1] || levels[i] <= levels[i + 1]) continue;
+            bool excused = false;
+            const int rises = outwardFalls(levels, runs, i, -1, reversals, &excused);
+            const int falls = outwardFalls(levels, runs, i, 1, reversals, &excused);
+            if (rises < kMinRings || falls < kMinRings) continue;
+            const int peakStart = starts[i], fall = starts[i + 1];
+            BE_CANDIDATE &e = bullseyes[be_index];
+            e.row = r;
+            e.col = (fall + peakStart) / 2;
+            e.firstCol = static_cast<uint32_t>(std::min(peakStart, fall - 1));
+            e.lastCol = static_cast<uint32_t>(std::max(peakStart, fall - 1));
+            e.count = static_cast<int16_t>(std::max(rises, falls));
+            rowExcused[be_index] = excused;
+            if (++be_index >= AZTEC_MAX_CANDIDATES) return false;
+        }
+    }
+    return true;
+}
+
+// Ranks the candidates from `first` on: by ring count, then those of the
+// leading count by plateau width.
+void rankFrom(int first)
+{
+    for (int i = first; i < be_index; ++i)
+        for (int j = i + 1; j < be_index; ++j)
+            if (bullseyes[j].count > bullseyes[i].count) std::swap(bullseyes[i], bullseyes[j]);
+    int lead = first + 1;
+    while (lead < be_index && bullseyes[lead].count == bullseyes[first].count) ++lead;
+    auto width = [](const BE_CANDIDATE &e) { return e.lastCol - e.firstCol; };
+    for (int i = first; i < lead; ++i)
+        for (int j = i + 1; j < lead; ++j)
+            if (width(bullseyes[j]) > width(bullseyes[i])) std::swap(bullseyes[i], bullseyes[j]);
+}
+
+}  // namespace
+
 void SearchBullsEyeCandidate(int top, int bottom, int left, int right)
 {
     be_index = 0;
     if (black_image_rows == nullptr || black_image_rows[0] == nullptr) return;
-    for (int r = top; r < bottom; ++r) {
-        const unsigned char *row = black_image_rows[r];
-        bool rising = true, pending = false;
-        int count = 0, peakStart = 0;
-        // Ends a fall: a pending peak with three falls after it is accepted.
-        auto close = [&]() {
-            if (pending && count > 2) {
-                BE_CANDIDATE &e = bullseyes[be_index];
-                e.count = static_cast<int16_t>(std::max<int>(e.count, count));
-                ++be_index;
-            }
-            rising = true;
-            count = 1;
-            pending = false;
-            return be_index >= AZTEC_MAX_CANDIDATES;
-        };
-        for (int c = left + 1; c < right; ++c) {
-            const int v = row[c], u = row[c - 1];
-            if (v > u) {
-                if (rising)
-                    ++count;
-                else if (close())
-                    goto sort;
-                peakStart = c;
-                continue;
-            }
-            if (v < u) {
-                if (!rising) {
-                    ++count;
-                } else if (count < kMinRings) {
-                    rising = false;
-                    count = 1;
-                    pending = false;
-                } else {
-                    BE_CANDIDATE &e = bullseyes[be_index];
-                    e.row = r;
-                    e.col = (c + peakStart) / 2;
-                    e.firstCol = static_cast<uint32_t>(std::min(peakStart, c - 1));
-                    e.lastCol = static_cast<uint32_t>(std::max(peakStart, c - 1));
-                    e.count = static_cast<int16_t>(count);
-                    rising = false;
-                    count = 1;
-                    pending = true;
-                }
-            }
-            if (c == right - 1 && close()) goto sort;
-        }
-    }
-sort:
-    if (be_index == 0) return;
-    for (int i = 0; i < be_index; ++i)
-        for (int j = i + 1; j < be_index; ++j)
-            if (bullseyes[j].count > bullseyes[i].count) std::swap(bullseyes[i], bullseyes[j]);
-    int lead = 1;
-    while (lead < be_index && bullseyes[lead].count == bullseyes[0].count) ++lead;
-    auto width = [](const BE_CANDIDATE &e) { return e.lastCol - e.firstCol; };
-    for (int i = 0; i < lead; ++i)
-        for (int j = i + 1; j < lead; ++j)
-            if (width(bullseyes[j]) > width(bullseyes[i])) std::swap(bullseyes[i], bullseyes[j]);
+    scanPeaks(top, bottom, left, right, 0);
+    if (be_index > 0) rankFrom(0);
 }
 
 void remove_pat(int index)
@@ -426,11 +453,12 @@ namespace {
 // A ring's side that runs along a pixel row of the thresholded image keeps
 // its count for that row where a gap at the ring's corner leaves it without
 // a levelled neighbour (modules printed small): a count that one row alone
-// holds is passed over.
-bool ringsFall(int row, int column, int end, int step)
+// holds is passed over. With `reversals` 1 one rise by a ring and the drop
+// back count as a drop, as along the rows.
+bool ringsFall(int row, int column, int end, int step, int reversals)
 {
     const int start = black_image_rows[row][column];
-    int current = start, drops = 0;
+    int current = start, drops = 0, spare = reversals;
     auto falls = [&](int v) { return step < 0 ? v == current - 1 : v < current; };
     for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
         const int v = black_image_rows[r][column];
@@ -441,12 +469,37 @@ bool ringsFall(int row, int column, int end, int step)
                 const int w = black_image_rows[next][column];
                 if (w == current || falls(w)) continue;
             }
-            return false;
+            if (spare == 0 || v != current + 1) return false;
+            int back = next;
+            while (back != end + step && black_image_rows[back][column] == v) back += step;
+            if (back == end + step || black_image_rows[back][column] != current) return false;
+            --spare;
+            r = back;
+        } else {
+            current = v;
         }
-        current = v;
         if (++drops == kMinRings) return true;
     }
     return false;
+}
+
+// The first column of the candidate's plateau, from its column outwards,
+// whose counts fall by three rings up and down; -1 when none does.
+int fallingColumn(const BE_CANDIDATE &e, int top, int bottom, int reversals)
+{
+    const int b = e.col;
+    auto usable = [&](int c) { return c > static_cast<int>(e.firstCol) && c <= static_cast<int>(e.lastCol); };
+    for (int d = 0;; ++d) {
+        const int tries[2] = {b + d, b - d};
+        bool any = false;
+        for (int t = 0; t < (d == 0 ? 1 : 2); ++t) {
+            const int c = tries[t];
+            if (!usable(c)) continue;
+            any = true;
+            if (ringsFall(e.row, c, top + 1, -1, reversals) && ringsFall(e.row, c, bottom - 1, 1, reversals)) return c;
+        }
+        if (!any) return -1;
+    }
 }
 
 }  // namespace
@@ -460,28 +513,39 @@ void CheckVerticalPatterns(int top, int bottom)
             ++i;
             continue;
         }
-        const int b = e.col;
-        auto usable = [&](int c) { return c > static_cast<int>(e.firstCol) && c <= static_cast<int>(e.lastCol); };
-        bool confirmed = false;
-        for (int d = 0; !confirmed; ++d) {
-            const int tries[2] = {b + d, b - d};
-            bool any = false;
-            for (int t = 0; t < (d == 0 ? 1 : 2) && !confirmed; ++t) {
-                const int c = tries[t];
-                if (!usable(c)) continue;
-                any = true;
-                if (ringsFall(e.row, c, top + 1, -1) && ringsFall(e.row, c, bottom - 1, 1)) {
-                    e.col = c;
-                    confirmed = true;
-                }
-            }
-            if (!any) break;
-        }
-        if (confirmed)
+        const int c = fallingColumn(e, top, bottom, 0);
+        if (c >= 0) {
+            e.col = c;
             ++i;
-        else
+        } else {
             remove_pat(i);
+        }
     }
+}
+
+int SearchDamagedBullsEyes(int top, int bottom, int left, int right)
+{
+    const int first = be_index;
+    if (black_image_rows == nullptr || black_image_rows[0] == nullptr || first >= AZTEC_MAX_CANDIDATES) return 0;
+    scanPeaks(top, bottom, left, right, 1);
+    // Kept: the peaks that needed their reversal along the row or down
+    // their column; the others are the candidates already tried.
+    int kept = first;
+    for (int i = first; i < be_index; ++i) {
+        BE_CANDIDATE e = bullseyes[i];
+        if (e.firstCol != e.lastCol) {
+            if (!rowExcused[i] && fallingColumn(e, top, bottom, 0) >= 0) continue;
+            const int c = fallingColumn(e, top, bottom, 1);
+            if (c < 0) continue;
+            e.col = c;
+        } else if (!rowExcused[i]) {
+            continue;
+        }
+        bullseyes[kept++] = e;
+    }
+    be_index = static_cast<int16_t>(kept);
+    if (be_index > first) rankFrom(first);
+    return be_index - first;
 }
 
 MyPoint StepTransition(MyPoint start, DIRECTION dir, uint16_t straight)

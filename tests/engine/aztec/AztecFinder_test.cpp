@@ -105,6 +105,45 @@ TEST_F(AztecMap, VerticalConfirmationKeepsFallingColumnsAndOneColumnPlateaus)
     EXPECT_EQ(bullseyes[1].col, 20);
 }
 
+// A ring with a module of the wrong colour lets its count skip two rings
+// past it: along a row through the centre the counts rise, dip by one ring
+// and rise back, then fall, rise by one and fall back. The whole-ring search
+// passes such a peak by; the damaged search takes it, once, and nothing with
+// two such reversals on one side.
+TEST_F(AztecMap, DamagedSearchTakesPeaksWithOneReversalEachSide)
+{
+    Row(2, {1, 2, 3, 2, 3, 2, 3, 2, 1});
+    Row(5, {3, 4, 3, 4, 3, 4, 3, 2, 1});
+    Row(8, {0, 1, 2, 3, 4, 3, 2, 1, 0});
+    SearchBullsEyeCandidate(0, 16, 0, 9);
+    CheckVerticalPatterns(0, 16);
+    ASSERT_EQ(be_index, 1);
+    EXPECT_EQ(bullseyes[0].row, 8);
+    ASSERT_EQ(SearchDamagedBullsEyes(0, 16, 0, 9), 1);
+    ASSERT_EQ(be_index, 2);
+    EXPECT_EQ(bullseyes[0].row, 8);
+    EXPECT_EQ(bullseyes[1].row, 2);
+    EXPECT_EQ(bullseyes[1].col, 4);
+    // Out: falls of one ring, the reversal counted as one.
+    EXPECT_EQ(bullseyes[1].count, 3);
+}
+
+// Down a column the same: from the peak's row the counts fall one ring,
+// rise one for two rows and fall back, then fall again.
+TEST_F(AztecMap, DamagedSearchConfirmsAColumnThatRisesOnceAndFallsBack)
+{
+    Row(8, {0, 1, 2, 3, 4, 4, 4, 3, 2, 1, 0});
+    const int column[16] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 3, 4, 4, 3, 2, 1, 0};
+    for (int r = 0; r < 16; ++r) black_image_rows[r][5] = static_cast<unsigned char>(column[r]);
+    SearchBullsEyeCandidate(0, 16, 0, 11);
+    ASSERT_EQ(be_index, 1);
+    CheckVerticalPatterns(0, 16);
+    EXPECT_EQ(be_index, 0);
+    ASSERT_EQ(SearchDamagedBullsEyes(0, 16, 0, 11), 1);
+    EXPECT_EQ(bullseyes[0].row, 8);
+    EXPECT_EQ(bullseyes[0].col, 5);
+}
+
 class AztecOrient : public AztecRun {
 protected:
     void SetUp() override
