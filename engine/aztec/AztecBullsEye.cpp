@@ -177,20 +177,112 @@ void clearPattern(AZTEC_SYMBOL *s, int rings)
 
 bool usableCentre(MyFloatPoint p) { return p.x != 0.0f && p.y != 0.0f && CheckPoints(p) != 0; }
 
+// The unit (row, column) direction StepTransition walks.
+MyFloatPoint stepDirection(DIRECTION dir, uint16_t straight)
+{
+    const float d = straight ? 1.0f : 0.70710678f;
+    switch (dir) {
+    case DIR_UP: return MyFloatPoint{-d, straight ? 0.0f : d};
+    case DIR_DOWN: return MyFloatPoint{d, straight ? 0.0f : -d};
+    case DIR_RIGHT: return MyFloatPoint{straight ? 0.0f : d, d};
+    case DIR_LEFT: break;
+    }
+    return MyFloatPoint{straight ? 0.0f : -d, -d};
+}
+
+constexpr int kMaxProbeRings = 6;
+constexpr DIRECTION kProbeDirections[4] = {DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN};
+
+// The colour changes met by one probe ray and, for each ring, how far out
+// along the ray's direction the change lies.
+struct Ray {
+    MyPoint at[kMaxProbeRings];
+    float reach[kMaxProbeRings];
+};
+
+// Walks a ray from `from`; its first change is ring `first`'s outer edge.
+void walkRay(MyPoint from, DIRECTION dir, uint16_t straight, MyFloatPoint centre, int first, int rings, Ray *ray)
+{
+    const MyFloatPoint u = stepDirection(dir, straight);
+    for (int k = 0; k < rings; ++k) {
+        if (k >= first) from = StepTransition(from, dir, straight);
+        ray->at[k] = k >= first ? from : MyPoint{kOutside, kOutside};
+        ray->reach[k] = CheckIntPoints(ray->at[k]) != 0
+                            ? (static_cast<float>(from.x) - centre.x) * u.x + (static_cast<float>(from.y) - centre.y) * u.y
+                            : -1.0f;
+    }
+}
+
+// The four rays from start and the pitch of the rings they cross: from
+// the first change to the third, edges of one kind two modules apart, the
+// middle of the four measures (a damaged ring may spoil one); 0 when fewer
+// than three rays reach that far.
+float axisRays(MyPoint start, uint16_t straight, int rings, Ray axis[4])
+{
+    const MyFloatPoint centre{static_cast<float>(start.x), static_cast<float>(start.y)};
+    float pitches[4];
+    int measured = 0;
+    for (int d = 0; d < 4; ++d) {
+        walkRay(start, kProbeDirections[d], straight, centre, 0, rings, &axis[d]);
+        if (rings > 2 && axis[d].reach[0] >= 0.0f && axis[d].reach[2] >= 0.0f)
+            pitches[measured++] = (axis[d].reach[2] - axis[d].reach[0]) / 2.0f;
+    }
+    if (measured < 3) return 0.0f;
+    for (int i = 1; i < measured; ++i)
+        for (int j = i; j > 0 && pitches[j] < pitches[j - 1]; --j) std::swap(pitches[j], pitches[j - 1]);
+    return (pitches[(measured - 1) / 2] + pitches[measured / 2]) / 2.0f;
+}
+
+// A single module of the wrong colour on a probe ray merges the rings
+// either side of it, and the ray counts every ring beyond two too far out.
+// Two more rays, a module to either side, meet each ring's side at another
+// module (from ring 1 out, the centre module lying between them): where the
+// centre ray lands more than half a module outside the span of the two, it
+// takes the one of them nearer to it.
+void voteProbes(MyPoint start, uint16_t straight, int rings, MyPoint probes[4][kMaxProbeRings])
+{
+    const MyFloatPoint centre{static_cast<float>(start.x), static_cast<float>(start.y)};
+    Ray axis[4];
+    const float pitch = axisRays(start, straight, rings, axis);
+    for (int d = 0; d < 4; ++d)
+        for (int k = 0; k < rings; ++k) probes[d][k] = axis[d].at[k];
+    if (pitch < 1.0f) return;
+    const bool ringColour = !dark(static_cast<int>(start.x), static_cast<int>(start.y));
+    for (int d = 0; d < 4; ++d) {
+        const MyFloatPoint u = stepDirection(kProbeDirections[d], straight);
+        Ray side[2];
+        bool usable[2];
+        for (int s = 0; s < 2; ++s) {
+            const float sign = s == 0 ? 1.0f : -1.0f;
+            const MyFloatPoint from{centre.x - sign * pitch * u.y, centre.y + sign * pitch * u.x};
+            const MyPoint p{static_cast<uint32_t>(nearest(from.x)), static_cast<uint32_t>(nearest(from.y))};
+            usable[s] = from.x >= 0.0f && from.y >= 0.0f && CheckIntPoints(p) != 0 &&
+                        dark(static_cast<int>(p.x), static_cast<int>(p.y)) == ringColour;
+            if (usable[s]) walkRay(p, kProbeDirections[d], straight, centre, 1, rings, &side[s]);
+        }
+        if (!usable[0] || !usable[1]) continue;
+        for (int k = 1; k < rings; ++k) {
+            const float a = side[0].reach[k], b = side[1].reach[k], t = axis[d].reach[k];
+            if (a < 0.0f || b < 0.0f) continue;
+            if (t >= std::min(a, b) - pitch / 2.0f && t <= std::max(a, b) + pitch / 2.0f && t >= 0.0f) continue;
+            const int nearer = t >= 0.0f && std::fabs(a - t) > std::fabs(b - t) ? 1 : 0;
+            probes[d][k] = side[nearer].at[k];
+        }
+    }
+}
+
 // One pass of the four probes out from the candidate centre; -1 when the
 // edge records ran out, else the number of ring centres found.
 int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straight)
 {
     const MyPoint start{static_cast<uint32_t>(c.row), static_cast<uint32_t>(c.col)};
-    MyPoint left = start, right = start, up = start, down = start;
+    MyPoint probes[4][kMaxProbeRings];
+    voteProbes(start, straight, rings, probes);
     Tracer tracer;
     int found = 0;
     for (int k = 0; k < rings; ++k) {
         Side l, r, u, d;
-        left = StepTransition(left, DIR_LEFT, straight);
-        right = StepTransition(right, DIR_RIGHT, straight);
-        up = StepTransition(up, DIR_UP, straight);
-        down = StepTransition(down, DIR_DOWN, straight);
+        const MyPoint left = probes[0][k], right = probes[1][k], up = probes[2][k], down = probes[3][k];
         if (tracer.trace(left, DIR_RIGHT, true, &l) < 0) return -1;
         // The centre module's own edge is no ring.
         if (k == 0) l.traced = false;
@@ -240,6 +332,69 @@ constexpr float kOffCentre = 0.75f;
 // The rings walked for the pitch when all of a full-range bull's eye's
 // give none.
 constexpr int kSpacingRings = 4;
+
+// The run of the start's colour along each axis: how far its ends lie
+// before and after the start, in pixels; false past the window.
+struct Runs {
+    float left, right, up, down;
+    float across() const { return left + right - 1.0f; }
+    float along() const { return up + down - 1.0f; }
+};
+
+bool runsAt(MyPoint p, Runs *runs)
+{
+    const MyPoint l = StepTransition(p, DIR_LEFT, 1), r = StepTransition(p, DIR_RIGHT, 1);
+    const MyPoint u = StepTransition(p, DIR_UP, 1), d = StepTransition(p, DIR_DOWN, 1);
+    if (CheckIntPoints(l) == 0 || CheckIntPoints(r) == 0 || CheckIntPoints(u) == 0 || CheckIntPoints(d) == 0)
+        return false;
+    *runs = Runs{static_cast<float>(p.y) - static_cast<float>(l.y), static_cast<float>(r.y) - static_cast<float>(p.y),
+                 static_cast<float>(p.x) - static_cast<float>(u.x), static_cast<float>(d.x) - static_cast<float>(p.x)};
+    return true;
+}
+
+// A module's runs: no longer than a module and a half either way.
+bool moduleRuns(MyPoint p, float pitch)
+{
+    Runs runs;
+    return runsAt(p, &runs) && runs.across() < 1.5f * pitch && runs.along() < 1.5f * pitch;
+}
+
+MyPoint shifted(MyPoint p, float rows, float columns)
+{
+    return MyPoint{static_cast<uint32_t>(nearest(static_cast<float>(p.x) + rows)),
+                   static_cast<uint32_t>(nearest(static_cast<float>(p.y) + columns))};
+}
+
+// A damaged ring can leave the rows through the centre module without a
+// peak, and the candidates then lie on the side or in the corner of a ring
+// nearby. A point of ring r's side lies in a run of its colour 2r + 1
+// modules long along the side, centred on the symbol's axis, and a module
+// across; a corner point in two such runs, whose middles cross at the
+// centre. The centre module is the one whose runs are a module long both
+// ways: from a corner it is where the middles cross, from a side r modules
+// across it one way or the other. A start whose own runs are a module long,
+// or that finds no such module, stays.
+MyPoint centreModule(MyPoint p)
+{
+    Ray axis[4];
+    const float pitch = axisRays(p, 1, 3, axis);
+    Runs runs;
+    if (pitch < 1.0f || !runsAt(p, &runs)) return p;
+    const float across = runs.across(), along = runs.along();
+    if (across < 1.5f * pitch && along < 1.5f * pitch) return p;
+    const MyPoint middle = shifted(p, (runs.down - runs.up) / 2.0f, (runs.right - runs.left) / 2.0f);
+    if (across >= 1.5f * pitch && along >= 1.5f * pitch) return moduleRuns(middle, pitch) ? middle : p;
+    const float side = std::max(across, along);
+    const float r = std::round((side / pitch - 1.0f) / 2.0f);
+    if (r < 1.0f || std::fabs(side - (2.0f * r + 1.0f) * pitch) >= pitch / 2.0f) return p;
+    const bool rowSide = across > along;
+    const float step = r * pitch;
+    const MyPoint before = rowSide ? shifted(middle, -step, 0.0f) : shifted(middle, 0.0f, -step);
+    const MyPoint after = rowSide ? shifted(middle, step, 0.0f) : shifted(middle, 0.0f, step);
+    const bool b = moduleRuns(before, pitch), a = moduleRuns(after, pitch);
+    if (a == b) return p;
+    return a ? after : before;
+}
 
 // The probe passes of a candidate: straight, then diagonal when the straight
 // one found no ring. -1 (with abort_flag set) when the edge records ran out.
@@ -664,7 +819,10 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
 {
     AZTEC_SYMBOL *s = &AztecSymbol;
     for (int index = s->candidate + 1; index < be_index; ++index) {
-        const BE_CANDIDATE &c = bullseyes[index];
+        BE_CANDIDATE c = bullseyes[index];
+        const MyPoint centre = centreModule(MyPoint{static_cast<uint32_t>(c.row), static_cast<uint32_t>(c.col)});
+        c.row = static_cast<int32_t>(centre.x);
+        c.col = static_cast<int32_t>(centre.y);
         if (probeRings(s, c, rings) < 0) return 0;
         int m = ringsCentre(s, rings);
         if (m == 0) continue;
