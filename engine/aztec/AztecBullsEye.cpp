@@ -365,6 +365,38 @@ MyPoint shifted(MyPoint p, float rows, float columns)
                    static_cast<uint32_t>(nearest(static_cast<float>(p.y) + columns))};
 }
 
+// The rings around a damaged candidate's centre module, seen on the image:
+// from there each of the four rays crosses the first three rings a module
+// apart, and a damaged module spoils one ray at most. The pitch of three
+// rays whose three runs past the centre module all lie within half their
+// middle length of it, else 0; in print or data that happens by chance far
+// less often than the map's counts reverse.
+constexpr int kRegularRuns = 3;
+
+float evenRingPitch(MyPoint p)
+{
+    Ray axis[4];
+    axisRays(p, 1, kRegularRuns + 1, axis);
+    float runs[4 * kRegularRuns];
+    int n = 0;
+    for (const Ray &ray : axis)
+        for (int k = 1; k <= kRegularRuns; ++k)
+            if (ray.reach[k] >= 0.0f) runs[n++] = ray.reach[k] - ray.reach[k - 1];
+    if (n < 3 * kRegularRuns) return 0.0f;
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && runs[j] < runs[j - 1]; --j) std::swap(runs[j], runs[j - 1]);
+    const float middle = runs[n / 2];
+    if (middle < 1.0f) return 0.0f;
+    int regular = 0;
+    for (const Ray &ray : axis) {
+        bool even = true;
+        for (int k = 1; k <= kRegularRuns && even; ++k)
+            even = ray.reach[k] >= 0.0f && std::fabs(ray.reach[k] - ray.reach[k - 1] - middle) <= middle / 2.0f;
+        if (even) ++regular;
+    }
+    return regular >= 3 ? middle : 0.0f;
+}
+
 // A damaged ring can leave the rows through the centre module without a
 // peak, and the candidates then lie on the side or in the corner of a ring
 // nearby. A point of ring r's side lies in a run of its colour 2r + 1
@@ -502,15 +534,19 @@ void LocateBullsEye(int top, int bottom, int left, int right)
 
 namespace {
 
-// Whether each candidate found by the tolerant row scan needed its one
-// reversal there, in the order the scan wrote them.
+// The peaks a row shows with one reversal of a ring allowed out to either
+// side (a module of the wrong colour in a ring opens a path that skips two
+// rings; a ring whose count came down one side only keeps it on the
+// other), kept by the scan for the damaged search, and whether each needed
+// its reversal there.
+BE_CANDIDATE reversedPeaks[AZTEC_MAX_CANDIDATES];
 bool rowExcused[AZTEC_MAX_CANDIDATES];
+int reversedCount = 0;
 
 // Rings crossed from run i of a map row outwards in direction dir (-1 or
 // 1): its falls one after another, where up to `reversals` rises by one ring
-// that fall back at the next change count as one; *excused is set when one
-// did.
-int outwardFalls(const unsigned char *levels, int runs, int i, int dir, int reversals, bool *excused)
+// that fall back at the next change count as one.
+int outwardFalls(const unsigned char *levels, int runs, int i, int dir, int reversals)
 {
     int n = 0;
     for (int k = i + dir; k >= 0 && k < runs; k += dir) {
@@ -522,23 +558,26 @@ int outwardFalls(const unsigned char *levels, int runs, int i, int dir, int reve
         const int back = k + dir;
         if (reversals == 0 || to != from + 1 || back < 0 || back >= runs || levels[back] != from) break;
         --reversals;
-        *excused = true;
         ++n;
         k = back;
     }
     return n;
 }
 
-// The peaks of the map rows into the candidate table from be_index on: a
-// run of a row above both its neighbours, with at least three falls out to
-// either side. With `reversals` 1 each side may rise once by one ring and
-// fall back (a module of the wrong colour in a ring opens a path that skips
-// two rings; a ring whose count came down one side only keeps it on the
-// other). False when the table is full.
-bool scanPeaks(int top, int bottom, int left, int right, int reversals)
+BE_CANDIDATE peak(int row, int peakStart, int fall, int count)
+{
+    return BE_CANDIDATE{row, (fall + peakStart) / 2, static_cast<uint32_t>(std::min(peakStart, fall - 1)),
+                        static_cast<uint32_t>(std::max(peakStart, fall - 1)), static_cast<int16_t>(count)};
+}
+
+// The peaks of the map rows into the candidate table: a run of a row above
+// both its neighbours, with at least three falls out to either side; and
+// those with one reversal allowed each side into reversedPeaks.
+void scanPeaks(int top, int bottom, int left, int right)
 {
     static int starts[IMAGE_ROWS_LEN];
     static unsigned char levels[IMAGE_ROWS_LEN];
+    reversedCount = 0;
     for (int r = top; r < bottom; ++r) {
         const unsigned char *row = black_image_rows[r];
         int runs = 0;
@@ -549,22 +588,19 @@ bool scanPeaks(int top, int bottom, int left, int right, int reversals)
             }
         for (int i = 1; i + 1 < runs; ++i) {
             if (levels[i] <= levels[i - 1] || levels[i] <= levels[i + 1]) continue;
-            bool excused = false;
-            const int rises = outwardFalls(levels, runs, i, -1, reversals, &excused);
-            const int falls = outwardFalls(levels, runs, i, 1, reversals, &excused);
-            if (rises < kMinRings || falls < kMinRings) continue;
-            const int peakStart = starts[i], fall = starts[i + 1];
-            BE_CANDIDATE &e = bullseyes[be_index];
-            e.row = r;
-            e.col = (fall + peakStart) / 2;
-            e.firstCol = static_cast<uint32_t>(std::min(peakStart, fall - 1));
-            e.lastCol = static_cast<uint32_t>(std::max(peakStart, fall - 1));
-            e.count = static_cast<int16_t>(std::max(rises, falls));
-            rowExcused[be_index] = excused;
-            if (++be_index >= AZTEC_MAX_CANDIDATES) return false;
+            const int rises = outwardFalls(levels, runs, i, -1, 0), falls = outwardFalls(levels, runs, i, 1, 0);
+            const bool whole = rises >= kMinRings && falls >= kMinRings;
+            if (whole) {
+                bullseyes[be_index] = peak(r, starts[i], starts[i + 1], std::max(rises, falls));
+                if (++be_index >= AZTEC_MAX_CANDIDATES) return;
+            }
+            if (reversedCount >= AZTEC_MAX_CANDIDATES) continue;
+            const int before = outwardFalls(levels, runs, i, -1, 1), after = outwardFalls(levels, runs, i, 1, 1);
+            if (before < kMinRings || after < kMinRings) continue;
+            reversedPeaks[reversedCount] = peak(r, starts[i], starts[i + 1], std::max(before, after));
+            rowExcused[reversedCount++] = !whole;
         }
     }
-    return true;
 }
 
 // Ranks the candidates from `first` on: by ring count, then those of the
@@ -587,8 +623,9 @@ void rankFrom(int first)
 void SearchBullsEyeCandidate(int top, int bottom, int left, int right)
 {
     be_index = 0;
+    reversedCount = 0;
     if (black_image_rows == nullptr || black_image_rows[0] == nullptr) return;
-    scanPeaks(top, bottom, left, right, 0);
+    scanPeaks(top, bottom, left, right);
     if (be_index > 0) rankFrom(0);
 }
 
@@ -678,24 +715,32 @@ void CheckVerticalPatterns(int top, int bottom)
     }
 }
 
-int SearchDamagedBullsEyes(int top, int bottom, int left, int right)
+int SearchDamagedBullsEyes(int top, int bottom)
 {
     const int first = be_index;
-    if (black_image_rows == nullptr || black_image_rows[0] == nullptr || first >= AZTEC_MAX_CANDIDATES) return 0;
-    scanPeaks(top, bottom, left, right, 1);
     // Kept: the peaks that needed their reversal along the row or down
-    // their column; the others are the candidates already tried.
+    // their column, every one confirmed down a column of its plateau (one a
+    // single pixel wide has none: no bull's eye looked for here is that
+    // small) and crossing its rings evenly around its centre module, one
+    // for each centre module (the rows of a plateau find the same); the
+    // others are the candidates already tried.
+    static MyPoint centres[AZTEC_MAX_CANDIDATES];
     int kept = first;
-    for (int i = first; i < be_index; ++i) {
-        BE_CANDIDATE e = bullseyes[i];
-        if (e.firstCol != e.lastCol) {
-            if (!rowExcused[i] && fallingColumn(e, top, bottom, 0) >= 0) continue;
-            const int c = fallingColumn(e, top, bottom, 1);
-            if (c < 0) continue;
-            e.col = c;
-        } else if (!rowExcused[i]) {
-            continue;
-        }
+    for (int i = 0; i < reversedCount && kept < AZTEC_MAX_CANDIDATES; ++i) {
+        BE_CANDIDATE e = reversedPeaks[i];
+        if (!rowExcused[i] && (e.firstCol == e.lastCol || fallingColumn(e, top, bottom, 0) >= 0)) continue;
+        const int c = fallingColumn(e, top, bottom, 1);
+        if (c < 0) continue;
+        const MyPoint centre = centreModule(MyPoint{static_cast<uint32_t>(e.row), static_cast<uint32_t>(c)});
+        const float pitch = evenRingPitch(centre);
+        if (pitch <= 0.0f) continue;
+        bool known = false;
+        for (int k = first; k < kept && !known; ++k)
+            known = std::hypot(static_cast<float>(centres[k].x) - static_cast<float>(centre.x),
+                               static_cast<float>(centres[k].y) - static_cast<float>(centre.y)) < pitch / 2.0f;
+        if (known) continue;
+        e.col = c;
+        centres[kept] = centre;
         bullseyes[kept++] = e;
     }
     be_index = static_cast<int16_t>(kept);

@@ -133,7 +133,7 @@ int AztecDecode(int top, int bottom, int left, int right)
         if (abort_flag == 0 && !damagedSearched) {
             damagedSearched = true;
             AztecSymbol.candidate = static_cast<int16_t>(be_index - 1);
-            if (SearchDamagedBullsEyes(top, bottom, left, right) > 0) continue;
+            if (SearchDamagedBullsEyes(top, bottom) > 0) continue;
         }
         // The driver takes the whole bull's eyes an attempt found for a sign
         // that the rings showed.
