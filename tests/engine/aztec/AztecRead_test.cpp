@@ -572,25 +572,25 @@ TEST_F(AztecRuns, OneDamagedBullsEyeModuleOnAnyRingAndRayReads)
     const int rays[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const double pitches[] = {6, 8, 10, 12};
     StartImage(640, 480);
-    int frame = 0;
     for (const Shape &shape : shapes) {
         const qmtest::Symbol symbol = Encode(kDamageData, shape.option2);
         const int centre = symbol.pieces[0].rows / 2;
         for (int ring = 1; ring <= shape.rings; ++ring)
-            for (const auto &ray : rays) {
-                qmtest::FrameSpec f;
-                f.pixelsPerModule = pitches[frame++ % 4];
-                const qmtest::ModuleRef m{centre + ring * ray[0], centre + ring * ray[1], 0};
-                SCOPED_TRACE(::testing::Message() << shape.name << " ring " << ring << " module " << m.row << ","
-                                                  << m.col << " at " << f.pixelsPerModule << " px");
-                // The centre module and the even rings are dark.
-                const bool dark = ring % 2 == 0;
-                ASSERT_EQ(symbol.pieces[0].at(m.row, m.col).dark, dark);
-                (dark ? f.damage.erase : f.damage.blacken).push_back(m);
-                if (!ReadsAfresh(symbol, f, kDamageData)) continue;
-                EXPECT_EQ(AztecSymbol.segmentAGrade, 3);
-                EXPECT_EQ(AztecSymbol.fpdGrade, 3);
-            }
+            for (const auto &ray : rays)
+                for (const double pitch : pitches) {
+                    qmtest::FrameSpec f;
+                    f.pixelsPerModule = pitch;
+                    const qmtest::ModuleRef m{centre + ring * ray[0], centre + ring * ray[1], 0};
+                    SCOPED_TRACE(::testing::Message() << shape.name << " ring " << ring << " module " << m.row << ","
+                                                      << m.col << " at " << f.pixelsPerModule << " px");
+                    // The centre module and the even rings are dark.
+                    const bool dark = ring % 2 == 0;
+                    ASSERT_EQ(symbol.pieces[0].at(m.row, m.col).dark, dark);
+                    (dark ? f.damage.erase : f.damage.blacken).push_back(m);
+                    if (!ReadsAfresh(symbol, f, kDamageData)) continue;
+                    EXPECT_EQ(AztecSymbol.segmentAGrade, 3);
+                    EXPECT_EQ(AztecSymbol.fpdGrade, 3);
+                }
     }
 }
 
@@ -598,12 +598,13 @@ TEST_F(AztecRuns, OneDamagedBullsEyeModuleOnAnyRingAndRayReads)
 // ring's count can reach one side of the bull's eye by a path the other side
 // cannot take, and the row through the centre then rises again on that side
 // before it falls. These compact symbols of four layers read at most angles
-// but not turned a quarter one way or the other (90 or 270 degrees); they
-// read there at every pitch, and at every twelfth of a turn.
+// but not turned a quarter one way or the other (90 or 270 degrees); both
+// read turned a quarter either way at every pitch, and at every twelfth of a
+// turn.
 TEST_F(AztecRuns, CompactFourLayersReadTurnedAQuarterAndAllRound)
 {
     const char *const data[] = {"SAJ08X UI6D39ZZZZG4ZDMEN2KHV", "OAA8T3RUP47P9PB0TDBM50FQO1XO"};
-    const double quarters[2][3] = {{89, 90, 91}, {269, 270, 271}};
+    const double quarters[] = {89, 90, 91, 269, 270, 271};
     const double pitches[] = {6, 8, 10, 12};
     StartImage(640, 480);
     auto reads = [&](const qmtest::Symbol &symbol, const char *message, double angle, double pitch) {
@@ -615,7 +616,7 @@ TEST_F(AztecRuns, CompactFourLayersReadTurnedAQuarterAndAllRound)
     };
     for (int k = 0; k < 2; ++k) {
         const qmtest::Symbol symbol = Encode(data[k], 4);
-        for (const double angle : quarters[k])
+        for (const double angle : quarters)
             for (const double pitch : pitches) reads(symbol, data[k], angle, pitch);
         for (int turn = 0; turn < 12; ++turn) reads(symbol, data[k], 30.0 * turn, pitches[turn % 4]);
     }
