@@ -177,20 +177,112 @@ void clearPattern(AZTEC_SYMBOL *s, int rings)
 
 bool usableCentre(MyFloatPoint p) { return p.x != 0.0f && p.y != 0.0f && CheckPoints(p) != 0; }
 
+// The unit (row, column) direction StepTransition walks.
+MyFloatPoint stepDirection(DIRECTION dir, uint16_t straight)
+{
+    const float d = straight ? 1.0f : 0.70710678f;
+    switch (dir) {
+    case DIR_UP: return MyFloatPoint{-d, straight ? 0.0f : d};
+    case DIR_DOWN: return MyFloatPoint{d, straight ? 0.0f : -d};
+    case DIR_RIGHT: return MyFloatPoint{straight ? 0.0f : d, d};
+    case DIR_LEFT: break;
+    }
+    return MyFloatPoint{straight ? 0.0f : -d, -d};
+}
+
+constexpr int kMaxProbeRings = 6;
+constexpr DIRECTION kProbeDirections[4] = {DIR_LEFT, DIR_RIGHT, DIR_UP, DIR_DOWN};
+
+// The colour changes met by one probe ray and, for each ring, how far out
+// along the ray's direction the change lies.
+struct Ray {
+    MyPoint at[kMaxProbeRings];
+    float reach[kMaxProbeRings];
+};
+
+// Walks a ray from `from`; its first change is ring `first`'s outer edge.
+void walkRay(MyPoint from, DIRECTION dir, uint16_t straight, MyFloatPoint centre, int first, int rings, Ray *ray)
+{
+    const MyFloatPoint u = stepDirection(dir, straight);
+    for (int k = 0; k < rings; ++k) {
+        if (k >= first) from = StepTransition(from, dir, straight);
+        ray->at[k] = k >= first ? from : MyPoint{kOutside, kOutside};
+        ray->reach[k] = CheckIntPoints(ray->at[k]) != 0
+                            ? (static_cast<float>(from.x) - centre.x) * u.x + (static_cast<float>(from.y) - centre.y) * u.y
+                            : -1.0f;
+    }
+}
+
+// The four rays from start and the pitch of the rings they cross: from
+// the first change to the third, edges of one kind two modules apart, the
+// middle of the four measures (a damaged ring may spoil one); 0 when fewer
+// than three rays reach that far.
+float axisRays(MyPoint start, uint16_t straight, int rings, Ray axis[4])
+{
+    const MyFloatPoint centre{static_cast<float>(start.x), static_cast<float>(start.y)};
+    float pitches[4];
+    int measured = 0;
+    for (int d = 0; d < 4; ++d) {
+        walkRay(start, kProbeDirections[d], straight, centre, 0, rings, &axis[d]);
+        if (rings > 2 && axis[d].reach[0] >= 0.0f && axis[d].reach[2] >= 0.0f)
+            pitches[measured++] = (axis[d].reach[2] - axis[d].reach[0]) / 2.0f;
+    }
+    if (measured < 3) return 0.0f;
+    for (int i = 1; i < measured; ++i)
+        for (int j = i; j > 0 && pitches[j] < pitches[j - 1]; --j) std::swap(pitches[j], pitches[j - 1]);
+    return (pitches[(measured - 1) / 2] + pitches[measured / 2]) / 2.0f;
+}
+
+// A single module of the wrong colour on a probe ray merges the rings
+// either side of it, and the ray counts every ring beyond two too far out.
+// Two more rays, a module to either side, meet each ring's side at another
+// module (from ring 1 out, the centre module lying between them): where the
+// centre ray lands more than half a module outside the span of the two, it
+// takes the one of them nearer to it.
+void voteProbes(MyPoint start, uint16_t straight, int rings, MyPoint probes[4][kMaxProbeRings])
+{
+    const MyFloatPoint centre{static_cast<float>(start.x), static_cast<float>(start.y)};
+    Ray axis[4];
+    const float pitch = axisRays(start, straight, rings, axis);
+    for (int d = 0; d < 4; ++d)
+        for (int k = 0; k < rings; ++k) probes[d][k] = axis[d].at[k];
+    if (pitch < 1.0f) return;
+    const bool ringColour = !dark(static_cast<int>(start.x), static_cast<int>(start.y));
+    for (int d = 0; d < 4; ++d) {
+        const MyFloatPoint u = stepDirection(kProbeDirections[d], straight);
+        Ray side[2];
+        bool usable[2];
+        for (int s = 0; s < 2; ++s) {
+            const float sign = s == 0 ? 1.0f : -1.0f;
+            const MyFloatPoint from{centre.x - sign * pitch * u.y, centre.y + sign * pitch * u.x};
+            const MyPoint p{static_cast<uint32_t>(nearest(from.x)), static_cast<uint32_t>(nearest(from.y))};
+            usable[s] = from.x >= 0.0f && from.y >= 0.0f && CheckIntPoints(p) != 0 &&
+                        dark(static_cast<int>(p.x), static_cast<int>(p.y)) == ringColour;
+            if (usable[s]) walkRay(p, kProbeDirections[d], straight, centre, 1, rings, &side[s]);
+        }
+        if (!usable[0] || !usable[1]) continue;
+        for (int k = 1; k < rings; ++k) {
+            const float a = side[0].reach[k], b = side[1].reach[k], t = axis[d].reach[k];
+            if (a < 0.0f || b < 0.0f) continue;
+            if (t >= std::min(a, b) - pitch / 2.0f && t <= std::max(a, b) + pitch / 2.0f && t >= 0.0f) continue;
+            const int nearer = t >= 0.0f && std::fabs(a - t) > std::fabs(b - t) ? 1 : 0;
+            probes[d][k] = side[nearer].at[k];
+        }
+    }
+}
+
 // One pass of the four probes out from the candidate centre; -1 when the
 // edge records ran out, else the number of ring centres found.
 int probePass(AZTEC_SYMBOL *s, const BE_CANDIDATE &c, int rings, uint16_t straight)
 {
     const MyPoint start{static_cast<uint32_t>(c.row), static_cast<uint32_t>(c.col)};
-    MyPoint left = start, right = start, up = start, down = start;
+    MyPoint probes[4][kMaxProbeRings];
+    voteProbes(start, straight, rings, probes);
     Tracer tracer;
     int found = 0;
     for (int k = 0; k < rings; ++k) {
         Side l, r, u, d;
-        left = StepTransition(left, DIR_LEFT, straight);
-        right = StepTransition(right, DIR_RIGHT, straight);
-        up = StepTransition(up, DIR_UP, straight);
-        down = StepTransition(down, DIR_DOWN, straight);
+        const MyPoint left = probes[0][k], right = probes[1][k], up = probes[2][k], down = probes[3][k];
         if (tracer.trace(left, DIR_RIGHT, true, &l) < 0) return -1;
         // The centre module's own edge is no ring.
         if (k == 0) l.traced = false;
@@ -240,6 +332,101 @@ constexpr float kOffCentre = 0.75f;
 // The rings walked for the pitch when all of a full-range bull's eye's
 // give none.
 constexpr int kSpacingRings = 4;
+
+// The run of the start's colour along each axis: how far its ends lie
+// before and after the start, in pixels; false past the window.
+struct Runs {
+    float left, right, up, down;
+    float across() const { return left + right - 1.0f; }
+    float along() const { return up + down - 1.0f; }
+};
+
+bool runsAt(MyPoint p, Runs *runs)
+{
+    const MyPoint l = StepTransition(p, DIR_LEFT, 1), r = StepTransition(p, DIR_RIGHT, 1);
+    const MyPoint u = StepTransition(p, DIR_UP, 1), d = StepTransition(p, DIR_DOWN, 1);
+    if (CheckIntPoints(l) == 0 || CheckIntPoints(r) == 0 || CheckIntPoints(u) == 0 || CheckIntPoints(d) == 0)
+        return false;
+    *runs = Runs{static_cast<float>(p.y) - static_cast<float>(l.y), static_cast<float>(r.y) - static_cast<float>(p.y),
+                 static_cast<float>(p.x) - static_cast<float>(u.x), static_cast<float>(d.x) - static_cast<float>(p.x)};
+    return true;
+}
+
+// A module's runs: no longer than a module and a half either way.
+bool moduleRuns(MyPoint p, float pitch)
+{
+    Runs runs;
+    return runsAt(p, &runs) && runs.across() < 1.5f * pitch && runs.along() < 1.5f * pitch;
+}
+
+MyPoint shifted(MyPoint p, float rows, float columns)
+{
+    return MyPoint{static_cast<uint32_t>(nearest(static_cast<float>(p.x) + rows)),
+                   static_cast<uint32_t>(nearest(static_cast<float>(p.y) + columns))};
+}
+
+// The rings around a damaged candidate's centre module, seen on the image:
+// from there each of the four rays crosses the first three rings a module
+// apart, and a damaged module spoils one ray at most. The pitch of three
+// rays whose three runs past the centre module all lie within half their
+// middle length of it, else 0; in print or data that happens by chance far
+// less often than the map's counts reverse.
+constexpr int kRegularRuns = 3;
+
+float evenRingPitch(MyPoint p)
+{
+    Ray axis[4];
+    axisRays(p, 1, kRegularRuns + 1, axis);
+    float runs[4 * kRegularRuns];
+    int n = 0;
+    for (const Ray &ray : axis)
+        for (int k = 1; k <= kRegularRuns; ++k)
+            if (ray.reach[k] >= 0.0f) runs[n++] = ray.reach[k] - ray.reach[k - 1];
+    if (n < 3 * kRegularRuns) return 0.0f;
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && runs[j] < runs[j - 1]; --j) std::swap(runs[j], runs[j - 1]);
+    const float middle = runs[n / 2];
+    if (middle < 1.0f) return 0.0f;
+    int regular = 0;
+    for (const Ray &ray : axis) {
+        bool even = true;
+        for (int k = 1; k <= kRegularRuns && even; ++k)
+            even = ray.reach[k] >= 0.0f && std::fabs(ray.reach[k] - ray.reach[k - 1] - middle) <= middle / 2.0f;
+        if (even) ++regular;
+    }
+    return regular >= 3 ? middle : 0.0f;
+}
+
+// A damaged ring can leave the rows through the centre module without a
+// peak, and the candidates then lie on the side or in the corner of a ring
+// nearby. A point of ring r's side lies in a run of its colour 2r + 1
+// modules long along the side, centred on the symbol's axis, and a module
+// across; a corner point in two such runs, whose middles cross at the
+// centre. The centre module is the one whose runs are a module long both
+// ways: from a corner it is where the middles cross, from a side r modules
+// across it one way or the other. A start whose own runs are a module long,
+// or that finds no such module, stays.
+MyPoint centreModule(MyPoint p)
+{
+    Ray axis[4];
+    const float pitch = axisRays(p, 1, 3, axis);
+    Runs runs;
+    if (pitch < 1.0f || !runsAt(p, &runs)) return p;
+    const float across = runs.across(), along = runs.along();
+    if (across < 1.5f * pitch && along < 1.5f * pitch) return p;
+    const MyPoint middle = shifted(p, (runs.down - runs.up) / 2.0f, (runs.right - runs.left) / 2.0f);
+    if (across >= 1.5f * pitch && along >= 1.5f * pitch) return moduleRuns(middle, pitch) ? middle : p;
+    const float side = std::max(across, along);
+    const float r = std::round((side / pitch - 1.0f) / 2.0f);
+    if (r < 1.0f || std::fabs(side - (2.0f * r + 1.0f) * pitch) >= pitch / 2.0f) return p;
+    const bool rowSide = across > along;
+    const float step = r * pitch;
+    const MyPoint before = rowSide ? shifted(middle, -step, 0.0f) : shifted(middle, 0.0f, -step);
+    const MyPoint after = rowSide ? shifted(middle, step, 0.0f) : shifted(middle, 0.0f, step);
+    const bool b = moduleRuns(before, pitch), a = moduleRuns(after, pitch);
+    if (a == b) return p;
+    return a ? after : before;
+}
 
 // The probe passes of a candidate: straight, then diagonal when the straight
 // one found no ring. -1 (with abort_flag set) when the edge records ran out.
@@ -345,69 +532,101 @@ void LocateBullsEye(int top, int bottom, int left, int right)
     }
 }
 
+namespace {
+
+// The peaks a row shows with one reversal of a ring allowed out to either
+// side (a module of the wrong colour in a ring opens a path that skips two
+// rings; a ring whose count came down one side only keeps it on the
+// other), kept by the scan for the damaged search, and whether each needed
+// its reversal there.
+BE_CANDIDATE reversedPeaks[AZTEC_MAX_CANDIDATES];
+bool rowExcused[AZTEC_MAX_CANDIDATES];
+int reversedCount = 0;
+
+// Rings crossed from run i of a map row outwards in direction dir (-1 or
+// 1): its falls one after another, where up to `reversals` rises by one ring
+// that fall back at the next change count as one.
+int outwardFalls(const unsigned char *levels, int runs, int i, int dir, int reversals)
+{
+    int n = 0;
+    for (int k = i + dir; k >= 0 && k < runs; k += dir) {
+        const int from = levels[k - dir], to = levels[k];
+        if (to < from) {
+            ++n;
+            continue;
+        }
+        const int back = k + dir;
+        if (reversals == 0 || to != from + 1 || back < 0 || back >= runs || levels[back] != from) break;
+        --reversals;
+        ++n;
+        k = back;
+    }
+    return n;
+}
+
+BE_CANDIDATE peak(int row, int peakStart, int fall, int count)
+{
+    return BE_CANDIDATE{row, (fall + peakStart) / 2, static_cast<uint32_t>(std::min(peakStart, fall - 1)),
+                        static_cast<uint32_t>(std::max(peakStart, fall - 1)), static_cast<int16_t>(count)};
+}
+
+// The peaks of the map rows into the candidate table: a run of a row above
+// both its neighbours, with at least three falls out to either side; and
+// those with one reversal allowed each side into reversedPeaks.
+void scanPeaks(int top, int bottom, int left, int right)
+{
+    static int starts[IMAGE_ROWS_LEN];
+    static unsigned char levels[IMAGE_ROWS_LEN];
+    reversedCount = 0;
+    for (int r = top; r < bottom; ++r) {
+        const unsigned char *row = black_image_rows[r];
+        int runs = 0;
+        for (int c = left; c < right; ++c)
+            if (c == left || row[c] != row[c - 1]) {
+                starts[runs] = c;
+                levels[runs++] = row[c];
+            }
+        for (int i = 1; i + 1 < runs; ++i) {
+            if (levels[i] <= levels[i - 1] || levels[i] <= levels[i + 1]) continue;
+            const int rises = outwardFalls(levels, runs, i, -1, 0), falls = outwardFalls(levels, runs, i, 1, 0);
+            const bool whole = rises >= kMinRings && falls >= kMinRings;
+            if (whole) {
+                bullseyes[be_index] = peak(r, starts[i], starts[i + 1], std::max(rises, falls));
+                if (++be_index >= AZTEC_MAX_CANDIDATES) return;
+            }
+            if (reversedCount >= AZTEC_MAX_CANDIDATES) continue;
+            const int before = outwardFalls(levels, runs, i, -1, 1), after = outwardFalls(levels, runs, i, 1, 1);
+            if (before < kMinRings || after < kMinRings) continue;
+            reversedPeaks[reversedCount] = peak(r, starts[i], starts[i + 1], std::max(before, after));
+            rowExcused[reversedCount++] = !whole;
+        }
+    }
+}
+
+// Ranks the candidates from `first` on: by ring count, then those of the
+// leading count by plateau width.
+void rankFrom(int first)
+{
+    for (int i = first; i < be_index; ++i)
+        for (int j = i + 1; j < be_index; ++j)
+            if (bullseyes[j].count > bullseyes[i].count) std::swap(bullseyes[i], bullseyes[j]);
+    int lead = first + 1;
+    while (lead < be_index && bullseyes[lead].count == bullseyes[first].count) ++lead;
+    auto width = [](const BE_CANDIDATE &e) { return e.lastCol - e.firstCol; };
+    for (int i = first; i < lead; ++i)
+        for (int j = i + 1; j < lead; ++j)
+            if (width(bullseyes[j]) > width(bullseyes[i])) std::swap(bullseyes[i], bullseyes[j]);
+}
+
+}  // namespace
+
 void SearchBullsEyeCandidate(int top, int bottom, int left, int right)
 {
     be_index = 0;
+    reversedCount = 0;
     if (black_image_rows == nullptr || black_image_rows[0] == nullptr) return;
-    for (int r = top; r < bottom; ++r) {
-        const unsigned char *row = black_image_rows[r];
-        bool rising = true, pending = false;
-        int count = 0, peakStart = 0;
-        // Ends a fall: a pending peak with three falls after it is accepted.
-        auto close = [&]() {
-            if (pending && count > 2) {
-                BE_CANDIDATE &e = bullseyes[be_index];
-                e.count = static_cast<int16_t>(std::max<int>(e.count, count));
-                ++be_index;
-            }
-            rising = true;
-            count = 1;
-            pending = false;
-            return be_index >= AZTEC_MAX_CANDIDATES;
-        };
-        for (int c = left + 1; c < right; ++c) {
-            const int v = row[c], u = row[c - 1];
-            if (v > u) {
-                if (rising)
-                    ++count;
-                else if (close())
-                    goto sort;
-                peakStart = c;
-                continue;
-            }
-            if (v < u) {
-                if (!rising) {
-                    ++count;
-                } else if (count < kMinRings) {
-                    rising = false;
-                    count = 1;
-                    pending = false;
-                } else {
-                    BE_CANDIDATE &e = bullseyes[be_index];
-                    e.row = r;
-                    e.col = (c + peakStart) / 2;
-                    e.firstCol = static_cast<uint32_t>(std::min(peakStart, c - 1));
-                    e.lastCol = static_cast<uint32_t>(std::max(peakStart, c - 1));
-                    e.count = static_cast<int16_t>(count);
-                    rising = false;
-                    count = 1;
-                    pending = true;
-                }
-            }
-            if (c == right - 1 && close()) goto sort;
-        }
-    }
-sort:
-    if (be_index == 0) return;
-    for (int i = 0; i < be_index; ++i)
-        for (int j = i + 1; j < be_index; ++j)
-            if (bullseyes[j].count > bullseyes[i].count) std::swap(bullseyes[i], bullseyes[j]);
-    int lead = 1;
-    while (lead < be_index && bullseyes[lead].count == bullseyes[0].count) ++lead;
-    auto width = [](const BE_CANDIDATE &e) { return e.lastCol - e.firstCol; };
-    for (int i = 0; i < lead; ++i)
-        for (int j = i + 1; j < lead; ++j)
-            if (width(bullseyes[j]) > width(bullseyes[i])) std::swap(bullseyes[i], bullseyes[j]);
+    scanPeaks(top, bottom, left, right);
+    if (be_index > 0) rankFrom(0);
 }
 
 void remove_pat(int index)
@@ -426,11 +645,12 @@ namespace {
 // A ring's side that runs along a pixel row of the thresholded image keeps
 // its count for that row where a gap at the ring's corner leaves it without
 // a levelled neighbour (modules printed small): a count that one row alone
-// holds is passed over.
-bool ringsFall(int row, int column, int end, int step)
+// holds is passed over. With `reversals` 1 one rise by a ring and the drop
+// back count as a drop, as along the rows.
+bool ringsFall(int row, int column, int end, int step, int reversals)
 {
     const int start = black_image_rows[row][column];
-    int current = start, drops = 0;
+    int current = start, drops = 0, spare = reversals;
     auto falls = [&](int v) { return step < 0 ? v == current - 1 : v < current; };
     for (int r = row + step; step < 0 ? r >= end : r <= end; r += step) {
         const int v = black_image_rows[r][column];
@@ -441,12 +661,37 @@ bool ringsFall(int row, int column, int end, int step)
                 const int w = black_image_rows[next][column];
                 if (w == current || falls(w)) continue;
             }
-            return false;
+            if (spare == 0 || v != current + 1) return false;
+            int back = next;
+            while (back != end + step && black_image_rows[back][column] == v) back += step;
+            if (back == end + step || black_image_rows[back][column] != current) return false;
+            --spare;
+            r = back;
+        } else {
+            current = v;
         }
-        current = v;
         if (++drops == kMinRings) return true;
     }
     return false;
+}
+
+// The first column of the candidate's plateau, from its column outwards,
+// whose counts fall by three rings up and down; -1 when none does.
+int fallingColumn(const BE_CANDIDATE &e, int top, int bottom, int reversals)
+{
+    const int b = e.col;
+    auto usable = [&](int c) { return c > static_cast<int>(e.firstCol) && c <= static_cast<int>(e.lastCol); };
+    for (int d = 0;; ++d) {
+        const int tries[2] = {b + d, b - d};
+        bool any = false;
+        for (int t = 0; t < (d == 0 ? 1 : 2); ++t) {
+            const int c = tries[t];
+            if (!usable(c)) continue;
+            any = true;
+            if (ringsFall(e.row, c, top + 1, -1, reversals) && ringsFall(e.row, c, bottom - 1, 1, reversals)) return c;
+        }
+        if (!any) return -1;
+    }
 }
 
 }  // namespace
@@ -460,28 +705,47 @@ void CheckVerticalPatterns(int top, int bottom)
             ++i;
             continue;
         }
-        const int b = e.col;
-        auto usable = [&](int c) { return c > static_cast<int>(e.firstCol) && c <= static_cast<int>(e.lastCol); };
-        bool confirmed = false;
-        for (int d = 0; !confirmed; ++d) {
-            const int tries[2] = {b + d, b - d};
-            bool any = false;
-            for (int t = 0; t < (d == 0 ? 1 : 2) && !confirmed; ++t) {
-                const int c = tries[t];
-                if (!usable(c)) continue;
-                any = true;
-                if (ringsFall(e.row, c, top + 1, -1) && ringsFall(e.row, c, bottom - 1, 1)) {
-                    e.col = c;
-                    confirmed = true;
-                }
-            }
-            if (!any) break;
-        }
-        if (confirmed)
+        const int c = fallingColumn(e, top, bottom, 0);
+        if (c >= 0) {
+            e.col = c;
             ++i;
-        else
+        } else {
             remove_pat(i);
+        }
     }
+}
+
+int SearchDamagedBullsEyes(int top, int bottom)
+{
+    const int first = be_index;
+    // Kept: the peaks that needed their reversal along the row or down
+    // their column, every one confirmed down a column of its plateau (one a
+    // single pixel wide has none: no bull's eye looked for here is that
+    // small) and crossing its rings evenly around its centre module, one
+    // for each centre module (the rows of a plateau find the same); the
+    // others are the candidates already tried.
+    static MyPoint centres[AZTEC_MAX_CANDIDATES];
+    int kept = first;
+    for (int i = 0; i < reversedCount && kept < AZTEC_MAX_CANDIDATES; ++i) {
+        BE_CANDIDATE e = reversedPeaks[i];
+        if (!rowExcused[i] && (e.firstCol == e.lastCol || fallingColumn(e, top, bottom, 0) >= 0)) continue;
+        const int c = fallingColumn(e, top, bottom, 1);
+        if (c < 0) continue;
+        const MyPoint centre = centreModule(MyPoint{static_cast<uint32_t>(e.row), static_cast<uint32_t>(c)});
+        const float pitch = evenRingPitch(centre);
+        if (pitch <= 0.0f) continue;
+        bool known = false;
+        for (int k = first; k < kept && !known; ++k)
+            known = std::hypot(static_cast<float>(centres[k].x) - static_cast<float>(centre.x),
+                               static_cast<float>(centres[k].y) - static_cast<float>(centre.y)) < pitch / 2.0f;
+        if (known) continue;
+        e.col = c;
+        centres[kept] = centre;
+        bullseyes[kept++] = e;
+    }
+    be_index = static_cast<int16_t>(kept);
+    if (be_index > first) rankFrom(first);
+    return be_index - first;
 }
 
 MyPoint StepTransition(MyPoint start, DIRECTION dir, uint16_t straight)
@@ -600,7 +864,10 @@ int CreateAztecPattern(int top, int bottom, int left, int right, int rings)
 {
     AZTEC_SYMBOL *s = &AztecSymbol;
     for (int index = s->candidate + 1; index < be_index; ++index) {
-        const BE_CANDIDATE &c = bullseyes[index];
+        BE_CANDIDATE c = bullseyes[index];
+        const MyPoint centre = centreModule(MyPoint{static_cast<uint32_t>(c.row), static_cast<uint32_t>(c.col)});
+        c.row = static_cast<int32_t>(centre.x);
+        c.col = static_cast<int32_t>(centre.y);
         if (probeRings(s, c, rings) < 0) return 0;
         int m = ringsCentre(s, rings);
         if (m == 0) continue;

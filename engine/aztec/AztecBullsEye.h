@@ -26,6 +26,11 @@ void remove_pat(int index);
 // Keeps the candidates whose ring counts also fall by three rings up and
 // down, at the first column of their plateau that shows it.
 void CheckVerticalPatterns(int top, int bottom);
+// Appends, ranked, the candidates of the last search whose counts one
+// reversal of a ring breaks along the row or down the column (a module of
+// the wrong colour in a ring, or a ring that took a smaller count on one
+// side) and whose image shows rings crossed evenly; their number.
+int SearchDamagedBullsEyes(int top, int bottom);
 // Measures the next candidate as a bull's-eye of `rings` rings; 1 when one
 // was built, 0 when none is left or the edge records ran out.
 int CreateAztecPattern(int top, int bottom, int left, int right, int rings);

@@ -121,11 +121,24 @@ int AztecDecode(int top, int bottom, int left, int right)
     LocateBullsEye(top, bottom, left, right);
     SearchBullsEyeCandidate(top, bottom, left, right);
     CheckVerticalPatterns(top, bottom);
+    const int16_t whole = be_index;
+    bool damagedSearched = false;
     for (;;) {
-        if (aborted() || CreateAztecPattern(top, bottom, left, right, 4) == 0) return 0;
-        const int read = read_candidate(top, bottom, left, right);
-        if (read < 0) return 0;
+        if (aborted()) return 0;
+        const int read = CreateAztecPattern(top, bottom, left, right, 4) == 0 ? -1 : read_candidate(top, bottom, left, right);
         if (read == 1) break;
+        if (read == 0) continue;
+        // Where no whole bull's eye reads, the damaged ones, after the
+        // candidates tried.
+        if (abort_flag == 0 && !damagedSearched) {
+            damagedSearched = true;
+            AztecSymbol.candidate = static_cast<int16_t>(be_index - 1);
+            if (SearchDamagedBullsEyes(top, bottom) > 0) continue;
+        }
+        // The driver takes the whole bull's eyes an attempt found for a sign
+        // that the rings showed.
+        be_index = whole;
+        return 0;
     }
     GradeAztecSymbol(&AztecSymbol);
     return 1;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -53,6 +55,17 @@ protected:
     void Row(int r, const std::vector<int> &values)
     {
         for (size_t c = 0; c < values.size(); ++c) black_image_rows[r][c] = static_cast<unsigned char>(values[c]);
+    }
+    // Rings of one pixel around (row, column) in the thresholded image, dark
+    // at the centre: the image a damaged candidate is looked at in.
+    void Rings(int row, int column)
+    {
+        SetArea(0, 16, 0, 64);
+        bmp->SetThresh(120);
+        for (int r = 0; r < 16; ++r)
+            for (int c = column - 6; c <= column + 6; ++c)
+                bmp->blackWhiteRows[r][c] =
+                    std::max(std::abs(r - row), std::abs(c - column)) % 2 == 0 ? PIXEL_BLACK : PIXEL_WHITE;
     }
 };
 
@@ -103,6 +116,57 @@ TEST_F(AztecMap, VerticalConfirmationKeepsFallingColumnsAndOneColumnPlateaus)
     ASSERT_EQ(be_index, 2);
     EXPECT_EQ(bullseyes[0].col, 6);
     EXPECT_EQ(bullseyes[1].col, 20);
+}
+
+// A ring with a module of the wrong colour lets its count skip two rings
+// past it: along a row through the centre the counts rise, dip by one ring
+// and rise back, then fall, rise by one and fall back. The whole-ring search
+// passes such a peak by; the damaged search takes it where its column falls
+// too, once, and nothing with two such reversals on one side.
+TEST_F(AztecMap, DamagedSearchTakesPeaksWithOneReversalEachSide)
+{
+    Row(2, {0, 1, 2, 3, 4, 3, 2, 1, 0});
+    // Beside the first, from column 20, a peak with two reversals before it.
+    Row(8, {1, 1, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 3, 3, 2, 2, 1, 1, 0, 0,
+            3, 3, 4, 4, 3, 3, 4, 4, 3, 3, 4, 4, 3, 3, 2, 2, 1, 1});
+    const int down[2][7] = {{0, 1, 2, 3, 2, 1, 0}, {1, 2, 3, 4, 3, 2, 1}};
+    for (int r = 5; r <= 11; ++r) {
+        black_image_rows[r][9] = static_cast<unsigned char>(down[0][r - 5]);
+        black_image_rows[r][31] = static_cast<unsigned char>(down[1][r - 5]);
+    }
+    Rings(8, 9);
+    Rings(8, 31);
+    SearchBullsEyeCandidate(0, 16, 0, 38);
+    CheckVerticalPatterns(0, 16);
+    ASSERT_EQ(be_index, 1);
+    EXPECT_EQ(bullseyes[0].row, 2);
+    ASSERT_EQ(SearchDamagedBullsEyes(0, 16), 1);
+    ASSERT_EQ(be_index, 2);
+    EXPECT_EQ(bullseyes[0].row, 2);
+    EXPECT_EQ(bullseyes[1].row, 8);
+    EXPECT_EQ(bullseyes[1].col, 9);
+    // Out to the right: 2, 3 and back to 2 (one), 1, then 0 at the gap.
+    EXPECT_EQ(bullseyes[1].count, 4);
+}
+
+// Down a column the same: from the peak's row the counts fall one ring,
+// rise one for two rows and fall back, then fall again. The counts alone
+// are not enough: the image must show the rings.
+TEST_F(AztecMap, DamagedSearchConfirmsAColumnThatRisesOnceAndFallsBack)
+{
+    Row(8, {0, 1, 2, 3, 4, 4, 4, 3, 2, 1, 0});
+    const int column[16] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 3, 4, 4, 3, 2, 1, 0};
+    for (int r = 0; r < 16; ++r) black_image_rows[r][5] = static_cast<unsigned char>(column[r]);
+    SearchBullsEyeCandidate(0, 16, 0, 11);
+    ASSERT_EQ(be_index, 1);
+    CheckVerticalPatterns(0, 16);
+    EXPECT_EQ(be_index, 0);
+    // Only where the image shows rings crossed evenly around it.
+    EXPECT_EQ(SearchDamagedBullsEyes(0, 16), 0);
+    Rings(8, 5);
+    ASSERT_EQ(SearchDamagedBullsEyes(0, 16), 1);
+    EXPECT_EQ(bullseyes[0].row, 8);
+    EXPECT_EQ(bullseyes[0].col, 5);
 }
 
 class AztecOrient : public AztecRun {

@@ -531,3 +531,96 @@ TEST_F(AztecRun, SymbolsStretchedAlongOneAxisRead)
 
 }  // namespace
 }  // namespace aztest
+
+namespace aztest {
+namespace {
+
+constexpr const char *kDamageData = "AZTEC DAMAGE TEST FULL RANGE 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+class AztecRuns : public AztecRun {
+protected:
+    // One more run, on its own frame, the record and the driver's results of
+    // the run before forgotten; true when it read `data`.
+    bool ReadsAfresh(const qmtest::Symbol &symbol, const qmtest::FrameSpec &f, const char *data)
+    {
+        AztecSymbol = AZTEC_SYMBOL{};
+        az_decoded = nullptr;
+        az_decoded_fifty = az_decoded_eighty = 0;
+        Paint(symbol, f);
+        if (Run() != 1) {
+            ADD_FAILURE() << "no decode";
+            return false;
+        }
+        EXPECT_EQ(Message(), data);
+        return Message() == data;
+    }
+};
+
+// One module of the bull's eye in the other colour, on every ring and on
+// each of the four rays from the centre module along the symbol's axes:
+// the ring's count skips two rings past it, down the map and along the
+// probe that crosses it. The symbol reads, and the one damaged module of
+// the finder pattern takes its fixed-pattern grade from 4 to 3.
+TEST_F(AztecRuns, OneDamagedBullsEyeModuleOnAnyRingAndRayReads)
+{
+    struct Shape {
+        const char *name;
+        int option2, rings;
+    };
+    const Shape shapes[] = {{"compact 4", 4, 4}, {"full 5", 9, 6}};
+    // (row, column) steps: up, down, left, right.
+    const int rays[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const double pitches[] = {6, 8, 10, 12};
+    StartImage(640, 480);
+    for (const Shape &shape : shapes) {
+        const qmtest::Symbol symbol = Encode(kDamageData, shape.option2);
+        const int centre = symbol.pieces[0].rows / 2;
+        for (int ring = 1; ring <= shape.rings; ++ring)
+            for (const auto &ray : rays)
+                for (const double pitch : pitches) {
+                    qmtest::FrameSpec f;
+                    f.pixelsPerModule = pitch;
+                    const qmtest::ModuleRef m{centre + ring * ray[0], centre + ring * ray[1], 0};
+                    SCOPED_TRACE(::testing::Message() << shape.name << " ring " << ring << " module " << m.row << ","
+                                                      << m.col << " at " << f.pixelsPerModule << " px");
+                    // The centre module and the even rings are dark.
+                    const bool dark = ring % 2 == 0;
+                    ASSERT_EQ(symbol.pieces[0].at(m.row, m.col).dark, dark);
+                    (dark ? f.damage.erase : f.damage.blacken).push_back(m);
+                    if (!ReadsAfresh(symbol, f, kDamageData)) continue;
+                    EXPECT_EQ(AztecSymbol.segmentAGrade, 3);
+                    EXPECT_EQ(AztecSymbol.fpdGrade, 3);
+                }
+    }
+}
+
+// Counts travel down the ring-count map and along its rows, never up: a
+// ring's count can reach one side of the bull's eye by a path the other side
+// cannot take, and the row through the centre then rises again on that side
+// before it falls. These compact symbols of four layers read at most angles
+// but not turned a quarter one way or the other (90 or 270 degrees); both
+// read turned a quarter either way at every pitch, and at every twelfth of a
+// turn.
+TEST_F(AztecRuns, CompactFourLayersReadTurnedAQuarterAndAllRound)
+{
+    const char *const data[] = {"SAJ08X UI6D39ZZZZG4ZDMEN2KHV", "OAA8T3RUP47P9PB0TDBM50FQO1XO"};
+    const double quarters[] = {89, 90, 91, 269, 270, 271};
+    const double pitches[] = {6, 8, 10, 12};
+    StartImage(640, 480);
+    auto reads = [&](const qmtest::Symbol &symbol, const char *message, double angle, double pitch) {
+        SCOPED_TRACE(::testing::Message() << message << " at " << angle << " degrees, " << pitch << " px");
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = pitch;
+        f.angleDeg = angle;
+        ReadsAfresh(symbol, f, message);
+    };
+    for (int k = 0; k < 2; ++k) {
+        const qmtest::Symbol symbol = Encode(data[k], 4);
+        for (const double angle : quarters)
+            for (const double pitch : pitches) reads(symbol, data[k], angle, pitch);
+        for (int turn = 0; turn < 12; ++turn) reads(symbol, data[k], 30.0 * turn, pitches[turn % 4]);
+    }
+}
+
+}  // namespace
+}  // namespace aztest
