@@ -170,8 +170,8 @@ namespace {
 
 // A new profile in the store for the line just graded, with its scan grade
 // and its nine parameters as whole grades. Modulation and defects are still
-// in sample levels at this point, so they go in as percent of the scan's
-// range, which the store's readers expect.
+// in sample levels until the averaging: they go in as percent of the scan's
+// range.
 void record_scan_profile(const ANSI_Profile &p, int symbology)
 {
     if (AddNewSRPToCurrVector() == nullptr)
