@@ -58,6 +58,15 @@ int GetSRPShouldWrite()
     return currentSRPAreaProperties != nullptr ? currentSRPAreaProperties->shouldWrite : 0;
 }
 
+void ClearCurrAreaSRP()
+{
+    if (currentAreaSRPVector == nullptr)
+        return;
+    for (ScanRP *profile : *currentAreaSRPVector)
+        delete profile;
+    currentAreaSRPVector->clear();
+}
+
 ScanRP *AddNewSRPToCurrVector()
 {
     if (currentAreaSRPVector == nullptr)

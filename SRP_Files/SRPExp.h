@@ -17,6 +17,8 @@ void SetCurrentSRPAreaTLRB(int top, int left, int right, int bottom);
 void SetCurrentSRPAreaZeroScanIndex(int index);
 void SetSRPShouldWrite(int flag);
 int GetSRPShouldWrite();
+// Destroys the selected area's profiles and empties its profile vector.
+void ClearCurrAreaSRP();
 // Appends a new empty profile to the selected area and returns it.
 ScanRP *AddNewSRPToCurrVector();
 // Scan grade k (0..9) of the last profile: value, grade number and its

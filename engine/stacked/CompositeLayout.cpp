@@ -18,6 +18,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ScanProfileDrawing.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/CompositeDecode.h"
@@ -437,6 +438,9 @@ void grade_lines(const int *list, int n)
     MultiScanImage *store = the_image;
     if (a == nullptr)
         return;
+    // Below the DataBar's rows, and in the same place every time when no
+    // DataBar was graded before it.
+    st_y = COMPONENT_SCAN_ROW;
     grade_spare_profile(a, ::first < ::last ? ::first : ::last, ::first < ::last ? ::last : ::first);
     // The bar-width gain is the average over the graded scans: the spare's
     // line, graded on its own, is not one of them.
@@ -473,6 +477,8 @@ void grade_lines(const int *list, int n)
         cca_ansi();
         if (camera)
             widen_columns(line, &leftColumn, &rightColumn);
+        if (currentSystemSetup->ShowScans() == 2)
+            draw_scan_rows();
         if (p != nullptr)
             set_element_range(p, line);
         add_ansi_results();

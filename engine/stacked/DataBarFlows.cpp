@@ -26,6 +26,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/report/ScanProfileDrawing.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/StackedScanGrading.h"
@@ -244,6 +245,7 @@ void image_rss_verify(int mult)
     ANSI_Accum *a = this_accum;
     if (a == nullptr)
         return;
+    st_y = FIRST_SCAN_ROW;
     composite_region_start = 0;
     composite_region_end = scan_count - 1;
     stacked = 0;
@@ -431,6 +433,10 @@ void image_rss_verify(int mult)
                 if (decoded)
                     add_extent_read(&rssBars, s, element_position(l, mult), element_position(r - 1, mult));
                 overall_2d_scan_grade(decoded);
+                if (currentSystemSetup->ShowScans() == 2) {
+                    draw_scan_rows();
+                    srp_image();
+                }
             }
             if (k == 0)
                 set_current_first();

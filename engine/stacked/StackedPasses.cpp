@@ -7,6 +7,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "SRP_Files/SRPExp.h"
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/device/Keypad.h"
 #include "engine/device/ScanArea.h"
@@ -17,6 +18,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/report/ScanProfileDrawing.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfCorrection.h"
@@ -164,6 +166,46 @@ int image_pdf_ansi(int line)
     return decoded;
 }
 
+namespace {
+
+// A new profile in the store for the line just graded, with its scan grade
+// and its nine parameters as whole grades. Modulation and defects are still
+// in sample levels until the averaging: they go in as percent of the scan's
+// range.
+void record_scan_profile(const ANSI_Profile &p, int symbology)
+{
+    if (AddNewSRPToCurrVector() == nullptr)
+        return;
+    const bool continuous = currentSystemSetup->UseContinuousGrading() != 0;
+    const auto whole = [continuous](int letter, int cgrade) { return continuous ? (cgrade + 5) / 10 : letter; };
+    SetCurrentSRPScanGrade(0, 0, whole(p.scan_grade, p.scan_cgrade));
+    const struct {
+        int32_t value;
+        int grade;
+    } params[] = {
+        {p.edge_value, whole(p.edge_grade, p.edge_cgrade)},
+        {p.rmin_value, whole(p.rmin_grade, p.rmin_cgrade)},
+        {p.sc_percent, whole(p.sc_grade, p.sc_cgrade)},
+        {p.ecmin_percent, whole(p.ecmin_grade, p.ecmin_cgrade)},
+        {p.mod_value, whole(p.mod_grade, p.mod_cgrade)},
+        {p.defects_value, whole(p.defects_grade, p.defects_cgrade)},
+        {p.sc_raw, whole(p.decode_grade, p.decode_cgrade)},
+        {p.decodability_percent, whole(p.decodability_grade, p.decodability_cgrade)},
+        {p.qz_size, whole(p.qz_grade, p.qz_cgrade)},
+    };
+    const int range = scan_max_voltage - scan_min_voltage;
+    for (int k = 1; k <= 9; ++k) {
+        int value = params[k - 1].value;
+        if (k == 5 || k == 6)
+            value = range < 1 ? 0 : value * 100 / range;
+        SetCurrentSRPScanGrade(k, value, params[k - 1].grade);
+    }
+    if (symbology == SYMBOLOGY_RSS14 || symbology == SYMBOLOGY_RSSL || symbology == SYMBOLOGY_RSSE)
+        SetCurrentSRPScanGrade(9, -1, -1);
+}
+
+}  // namespace
+
 int image_pdf_verify()
 {
     ANSI_Accum *a = this_accum;
@@ -228,6 +270,10 @@ int image_pdf_verify()
     a->symbol_bottom = -1;
     a->symbol_left = -1;
     a->symbol_right = -1;
+    st_y = FIRST_SCAN_ROW;
+    // The driver may grade the symbol again on lines stored anew, discarding
+    // the first grading: the store keeps the profiles of the last one only.
+    ClearCurrAreaSRP();
     int leftColumn = -1;
     int rightColumn = -1;
     int graded = 0;
@@ -257,6 +303,8 @@ int image_pdf_verify()
             set_current_first();
         if (graded == n - 1)
             set_current_last();
+        if (p != nullptr)
+            record_scan_profile(*p, a->symbology);
         add_ansi_results();
         if (camera) {
             const int l = pattern_element(store->left_mark[j]);

@@ -75,6 +75,24 @@ TEST_F(SRPStoreTest, ScanGradesGoToTheLastProfile)
     EXPECT_EQ(manager->GetPtrToAreaSRPVector(0)->size(), 2u);
 }
 
+// Emptying the area leaves the other areas' profiles and takes new ones.
+TEST_F(SRPStoreTest, ClearingTheAreaEmptiesItsProfiles)
+{
+    delete manager;
+    manager = new SRPMgr(2);
+    SetCurrAreaSRPVectorPtr(manager->GetPtrToAreaSRPVector(1));
+    AddNewSRPToCurrVector();
+    SetCurrAreaSRPVectorPtr(manager->GetPtrToAreaSRPVector(0));
+    AddNewSRPToCurrVector();
+    AddNewSRPToCurrVector();
+    ClearCurrAreaSRP();
+    EXPECT_EQ(manager->GetPtrToAreaSRPVector(0)->size(), 0u);
+    EXPECT_EQ(manager->GetPtrToAreaSRPVector(1)->size(), 1u);
+    ScanRP *next = AddNewSRPToCurrVector();
+    ASSERT_EQ(manager->GetPtrToAreaSRPVector(0)->size(), 1u);
+    EXPECT_EQ(manager->GetPtrToAreaSRPVector(0)->front(), next);
+}
+
 TEST_F(SRPStoreTest, AreaFields)
 {
     SetCurrentSRPAreaTLRB(10, 20, 300, 400);
@@ -114,6 +132,7 @@ TEST(SRPLetters, WithoutASelectionNothingIsRecorded)
     SetCurrAreaSRPVectorPtr(nullptr);
     SetCurrSRPAreaPropertiesPtr(nullptr);
     EXPECT_EQ(AddNewSRPToCurrVector(), nullptr);
+    ClearCurrAreaSRP();
     SetCurrentSRPAreaTLRB(1, 2, 3, 4);
     EXPECT_EQ(GetSRPShouldWrite(), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The zint symbols the MicroPDF417 and composite tool tests draw, with
+// The zint symbols the PDF417, MicroPDF417 and composite tests draw, with
 // their quiet zones.
 
 #include <string>
@@ -9,6 +9,18 @@
 #include "tests/support/RenderSymbol.h"
 
 namespace qmtest {
+
+// A PDF417 of `columns` data columns at error correction `level`.
+inline SymbolSpec pdf417Spec(const std::string &data, int level, int columns)
+{
+    SymbolSpec spec;
+    spec.symbology = BARCODE_PDF417;
+    spec.data = data;
+    spec.option1 = level;
+    spec.option2 = columns;
+    spec.quietZones = true;
+    return spec;
+}
 
 // A MicroPDF417 (zint's -b 84) of `columns` data columns.
 inline SymbolSpec microPdf417Spec(const std::string &data, int columns)

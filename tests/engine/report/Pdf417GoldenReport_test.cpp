@@ -31,6 +31,7 @@
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/StackedReference.h"
 #include "tests/support/TempDir.h"
+#include "tests/tools/StackedSpecs.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ TEST(Pdf417GoldenReport, ThreeColumnLevelOneSymbol)
     qmtest::inOwnProcess([] {
         qmtest::TempDir dir;
         qmtest::installShippedTables(dir);
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_PDF417;
-        spec.data = "ABCD";
-        spec.option1 = 1;
-        spec.option2 = 3;
-        const qmtest::Frame frame = qmtest::goldenFrame(spec, 4.0);
+        const qmtest::Frame frame = qmtest::goldenFrame(qmtest::pdf417Spec("ABCD", 1, 3), 4.0);
 
         auto core = std::make_unique<QuilmarkCore>();
         core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
