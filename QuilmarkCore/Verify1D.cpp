@@ -1194,12 +1194,18 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // Level lines that cross a leaning component's rows may read it
             // whole over all of them, yet not inside the area its grading
             // kept: the ends of all the level lines, recorded again, trace
-            // the composite's side, and the component is read along it.
+            // the composite's side, and the component is read along it (a
+            // DataBar's along the side its bars trace).
             if (!whole && !alongSide && camera_mode() && scanSlope == 0.0) {
                 uPDFareaTop = -1;
                 uPDFareaBottom = -1;
-                image_cca_dec(0);
-                alongSide = restore_along_symbol_side();
+                alongSide = rss_decoded && store_along_side(rssBars);
+                if (alongSide) {
+                    region_beside(rssBars);
+                } else {
+                    image_cca_dec(0);
+                    alongSide = restore_along_symbol_side();
+                }
                 if (alongSide && image_cca_dec(0)) {
                     image_cca_verify(1, 1, 0);
                     whole = image_cca_dec(1);
