@@ -841,6 +841,51 @@ void grade_pdf417(Quilmark *q)
         p_detected = 0;
 }
 
+// The linear part under a CC-C just read (over it upside down).
+bool read_ccc_linear_part()
+{
+    linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
+    const bool found = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+    linearPartOfComposite = nullptr;
+    return found;
+}
+
+// Two CC-Cs one above the other read as one PDF417 over both, which stands
+// over neither linear part. The lines are stored again down to each GS1-128
+// the search saw upright, and the CC-C read over it there is taken with it:
+// the lines of the topmost hold its CC-C alone. False, with the lines
+// stored again whole and the PDF417 read over them, when none pairs so.
+bool read_ccc_over_each_linear_part(Quilmark *q)
+{
+    if (!camera_mode() || scanSlope != 0.0)
+        return false;
+    int ends[SEARCH_CANDIDATES];
+    int n = 0;
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
+        const SearchCandidate &c = search_candidate(i);
+        if (c.decodes > 0 && c.upright && !c.reversed && c.symbology == SYMBOLOGY_C128 && c.bars.first_line >= 0)
+            ends[n++] = std::min(scan_count, c.bars.last_line + SEARCH_STEP);
+    }
+    if (n == 0)
+        return false;
+    const int stop = scanStop;
+    for (int k = 0; k < n; ++k) {
+        scanStop = scanStart + ends[k];
+        restore_lines(0, 0);
+        new_symbol();
+        image_pdf_decode();
+        grade_pdf417(q);
+        if (p_detected && GetIsCCC() && read_ccc_linear_part())
+            return true;
+    }
+    scanStop = stop;
+    restore_lines(0, 0);
+    new_symbol();
+    image_pdf_decode();
+    grade_pdf417(q);
+    return false;
+}
+
 // The stretch of the lines a linear symbol's component may stand over: its
 // bars and, beside them, a sixth of its width (a component stands at most
 // a Code 128 character and its stop pattern beyond a short GS1-128).
@@ -1212,12 +1257,18 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // Level lines that cross a leaning component's rows may read it
             // whole over all of them, yet not inside the area its grading
             // kept: the ends of all the level lines, recorded again, trace
-            // the composite's side, and the component is read along it.
+            // the composite's side, and the component is read along it (a
+            // DataBar's along the side its bars trace).
             if (!whole && !alongSide && camera_mode() && scanSlope == 0.0) {
                 uPDFareaTop = -1;
                 uPDFareaBottom = -1;
-                image_cca_dec(0);
-                alongSide = restore_along_symbol_side();
+                alongSide = rss_decoded && store_along_side(rssBars);
+                if (alongSide) {
+                    region_beside(rssBars);
+                } else {
+                    image_cca_dec(0);
+                    alongSide = restore_along_symbol_side();
+                }
                 if (alongSide && image_cca_dec(0)) {
                     image_cca_verify(1, 1, 0);
                     whole = image_cca_dec(1);
@@ -1317,10 +1368,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // linear part the component stays a stand-alone composite in
             // the primary accumulator.
             new_symbol();
-            linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
-            const bool linearPart = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
-            linearPartOfComposite = nullptr;
-            if (linearPart) {
+            if (read_ccc_linear_part() || read_ccc_over_each_linear_part(q)) {
                 c_detected = 1;
                 linear_decoded = 1;
                 stand_alone_composite = 0;

@@ -25,6 +25,14 @@ namespace {
 constexpr double kAlignSlack = 3.0;
 constexpr double kGapSlack = 5.0;
 
+// A side leaning further than ten degrees is none of a symbol whose lines
+// were laid across it; nor are points scattered about the fit by more than
+// a pixel and a half, and where its bars begin moves by at most two pixels
+// from a line to the next besides the lean.
+constexpr double kSteepest = 0.18;
+constexpr double kScatter = 1.5;
+constexpr double kSideJump = 2.0;
+
 // The separator pattern between the parts: the guard bar pattern of six
 // modules of EAN/UPC, one row of modules over GS1-128 and DataBar.
 constexpr double kEanUpcSeparator = 6.0;
@@ -68,7 +76,9 @@ bool layout_for(const CompositePlacement &p, Layout *l)
                               : Layout{4, false, -5.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSL:
-        *l = {3, false, 0.0, kRowSeparator, true};
+        // The component stands over the left guard: a read begins past
+        // the guard's two modules, where the left character begins.
+        *l = {3, false, -2.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSE:
         *l = {4, false, 1.0, kRowSeparator, true};
@@ -293,6 +303,14 @@ void add_extent_read(LinearExtent *e, int line, double firstBar, double lastBar)
         e->last_line_last_bar = lastBar;
     }
     SideFit &f = e->side;
+    // A line that read only part of the symbol (a DataBar read pair by pair
+    // on lines that cross it aslant) begins at another of its bars: a jump
+    // further than the steepest side goes between the two lines starts a
+    // group of its own, each tracing a straight edge of the same lean.
+    if (f.groupCount > 0 && std::fabs(firstBar - f.lastPosition) > kSideJump + kSteepest * std::abs(line - f.lastLine))
+        next_side_group(&f);
+    f.lastLine = line;
+    f.lastPosition = firstBar;
     ++f.n;
     ++f.groupCount;
     f.sumLine += line;
@@ -341,11 +359,6 @@ void next_side_group(SideFit *f)
 
 bool side_lean(const SideFit &f, double *lean)
 {
-    // A side leaning further than ten degrees is none of a symbol whose
-    // lines were laid across it; nor are points scattered about the fit by
-    // more than a pixel and a half.
-    constexpr double kSteepest = 0.18;
-    constexpr double kScatter = 1.5;
     const bool current = f.groupCount > f.bestCount;
     const Spread g = current ? group_spread(f) : Spread{f.spreadLine, f.spreadLinePosition, f.spreadPosition};
     const int n = current ? f.groupCount : f.bestCount;

@@ -72,6 +72,9 @@ struct SideFit {
     double spreadLine;
     double spreadLinePosition;
     double spreadPosition;
+    // The last point added.
+    int lastLine;
+    double lastPosition;
 };
 
 // Where a linear symbol stands on the stored lines that read it: its first

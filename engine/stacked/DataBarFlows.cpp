@@ -289,7 +289,10 @@ void image_rss_verify(int mult)
         }
         setup_rss_row_contents(0);
         find_row_scans(&a0, &b0);
-        if (2 * (b0 - a0) < b1 - a1 && 2 * (b0 - a0) < b2 - a2) {
+        // The rows of a stacked symbol lie on lines of their own; lines
+        // that cross an upright symbol aslant read its halves on more lines
+        // than both, yet many of them read both.
+        if (10 * (b0 - a0) < b1 - a1 && 10 * (b0 - a0) < b2 - a2) {
             stacked = 1;
             firstType = 1;
             lastType = 2;

@@ -99,6 +99,9 @@ TEST(QmverifyCompositePairing, EachLinearPartTakesItsOwnComponent)
          {kGs1AData, kGs1BData}},
         {"GS1-128 composites stacked", kGs1A + " --centre 640,250 --add " + kGs1B + " --centre 640,700",
          {kGs1AData, kGs1BData}},
+        {"GS1-128 + CC-C composites stacked",
+         kGs1A + " --option1 3 --centre 640,250 --add " + kGs1B + " --option1 3 --centre 640,700",
+         {kGs1AData, kGs1BData}},
         {"EAN-13 over an EAN-13 composite",
          "-b 13 -d 4006381333931 --quiet --ppm 4 --centre 640,250 --add " + kEanA + " --centre 640,650",
          {kEanAData, "4006381333931"}},
@@ -135,6 +138,43 @@ TEST(QmverifyCompositePairing, CompositesTurnedNearlyHalfRoundReadWhole)
         EXPECT_EQ(l.code, c.code) << c.options;
         EXPECT_EQ(l.data, c.data) << c.options;
         EXPECT_NE(l.grade, 'F') << c.options;
+    }
+}
+
+// Composites read whole upright, upside down and turned up to 6 degrees
+// from either, at 3 and 4 pixels a module: a DataBar read pair by pair on
+// lines that cross it aslant is still one row, and its component is
+// searched along the side its bars trace.
+TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUpsideDown)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *name;
+        const char *options;
+        std::vector<int> pixelsPerModule;
+        int code;
+        const char *data;
+    } composites[] = {
+        {"DataBar + CC-A", "-b 132 -d [90]ABC --primary 0331234567890", {3, 4}, 12, "010331234567890390ABC"},
+        {"DataBar Limited + CC-A", "-b 133 -d [90]ABC --primary 0331234567890", {4}, 13, "010331234567890390ABC"},
+        {"DataBar Expanded + CC-A", "-b 134 -d [90]ABC --primary [01]03312345678903[10]X1", {3}, 14,
+         "01" "03312345678903" "10X1" "\\x81" "90ABC"},
+        {"GS1-128 + CC-A", "-b 131 -d [90]ABC --primary [01]03312345678903", {3}, 6,
+         "\\x81" "01" "03312345678903" "90ABC"},
+        {"GS1-128 + CC-C", "-b 131 -d [90]ABC --option1 3 --primary [01]03312345678903", {4}, 6,
+         "\\x81" "01" "03312345678903" "90ABC"},
+    };
+    const int angles[] = {0, 3, -3, 6, -6, 174, 177, 180, 183, 186};
+    for (const auto &c : composites) {
+        for (const int ppm : c.pixelsPerModule) {
+            for (const int angle : angles) {
+                const std::string options = std::string(c.options) + " --quiet --ppm " + std::to_string(ppm) +
+                                            " --angle " + std::to_string(angle);
+                const qmtest::Line l = verify(options, dir);
+                EXPECT_EQ(l.code, c.code) << c.name << " at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.data, c.data) << c.name << " at " << ppm << " px, " << angle << " degrees";
+            }
+        }
     }
 }
 

@@ -177,4 +177,20 @@ TEST(CompositePairing, SideOfBarsReadOnSuccessiveLines)
     EXPECT_FALSE(side_lean(two.side, &lean));
 }
 
+TEST(CompositePairing, SideOfASymbolReadInPartsOnLinesThatCrossItAslant)
+{
+    // Bars leaning a tenth of a pixel per line back: the first lines read
+    // the whole symbol from its first bar at 440, the next only its second
+    // half, which begins 190 pixels further along. Both edges lean alike.
+    LinearExtent e;
+    clear_extent(&e);
+    for (int line = 100; line < 115; line += 3)
+        add_extent_read(&e, line, 440.0 - 0.1 * (line - 100), 820.0);
+    for (int line = 115; line < 130; line += 3)
+        add_extent_read(&e, line, 630.0 - 0.1 * (line - 100), 820.0);
+    double lean = 0.0;
+    ASSERT_TRUE(side_lean(e.side, &lean));
+    EXPECT_NEAR(lean, -0.1, 1e-9);
+}
+
 }  // namespace
