@@ -44,7 +44,7 @@ qmtest::SymbolSpec composite(int symbology, const std::string &primary, const st
 // The grade text of a report, "%c(%d.%d)", from qmverify's grade= and value=.
 std::string grade_text(const Line &l)
 {
-    char text[16];
+    char text[32];
     const int tenths = static_cast<int>(l.value * 10 + 0.5);
     std::snprintf(text, sizeof text, "%c(%d.%d)", l.grade, tenths / 10, tenths % 10);
     return text;

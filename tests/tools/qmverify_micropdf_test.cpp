@@ -389,8 +389,9 @@ TEST(QmverifyComposite, ComponentLongerThanTheBitFieldGivesNoPartOfIt)
         if (l.decoded == 0)
             continue;
         EXPECT_TRUE(l.data == printed(linear) || l.data == printed(whole)) << ppm << " px: " << l.data;
-        if (l.data == printed(linear))
+        if (l.data == printed(linear)) {
             EXPECT_EQ(l.grade, 'F') << ppm << " px";
+        }
     }
 }
 
