@@ -40,6 +40,11 @@ constexpr float kWalkReach = 0.1f;
 constexpr float kProbeReach = 1.1f;
 // A probe whose run count falls to this share of the one before left the symbol.
 constexpr float kRunDrop = 0.15f;
+// L candidates one attempt searches for clock tracks. A symbol's own L is
+// among the first few; the edges inside a large symbol of small modules,
+// turned, meet as thousands of L's, each a search of its own, and a symbol
+// not read by its own L is not read by theirs.
+constexpr int kMostLCandidates = 128;
 
 bool aborted() { return abort_verification.load() != 0; }
 
@@ -280,7 +285,7 @@ int TdmFinder::FindDmx(int useBlur) {
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
-        if (aborted()) rowsDone = columnsDone = true;
+        if (aborted() || lCandidates >= kMostLCandidates) rowsDone = columnsDone = true;
         if (dotPeen && found == 0) image->SetActiveImage(BLURRED_PLANE);
         if (onePass || found != 0) break;
     }
@@ -383,6 +388,8 @@ int TdmFinder::FindL() {
             const int e = LCheckEnds(bestA, bestB, lineEndTolerance);
             lCorner = LCornerOf(bestA, bestB);
             WhichPointAtIntersection(bestA, bestB, lCorner);
+            if (lCandidates >= kMostLCandidates) return 0;
+            ++lCandidates;
             arm_working_pair(this);
             // A decode keeps its reading: the rectangular one lays out the
             // module centres, the measures and the overlays of the symbol.
@@ -407,6 +414,8 @@ int TdmFinder::FindL() {
                 if (CheckPerp(A, B, corner) != 1) continue;
                 WhichPointAtIntersection(A, B, corner);
                 if (CheckColor(A, B) == 0) continue;
+                if (lCandidates >= kMostLCandidates) return 0;
+                ++lCandidates;
                 lCorner = corner;
                 arm_working_pair(this);
                 int r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
