@@ -48,6 +48,14 @@ constexpr int kMostLCandidates = 128;
 
 bool aborted() { return abort_verification.load() != 0; }
 
+// Pixels between the scan lines of one pass and the next. An aperture of a
+// fraction of a pixel (a camera scale of many mils a pixel) would leave the
+// lines where they were, pass after pass, without end.
+int scan_spacing(float searchStep) {
+    const int spacing = int(3.0f * searchStep);
+    return spacing > 0 ? spacing : 1;
+}
+
 float length_of(const TempEdgeInfo *line) { return std::sqrt(MgeEuclidean(line->P1, line->P2)); }
 
 bool inside_image(const Bitmapfile *image, MyFloatPoint p) {
@@ -248,7 +256,7 @@ int TdmFinder::FindDmx(int useBlur) {
         }
     }
 
-    const int spacing = int(3.0f * searchStep);
+    const int spacing = scan_spacing(searchStep);
     const bool onePass = s->Enable2DQuickDecode() != 0 && s->Orientation() != 0 && s->Xdim() != 0;
     int found = 0;
     bool rowsDone = aborted(), columnsDone = aborted();
@@ -434,7 +442,7 @@ int TdmFinder::FindL() {
 }
 
 int TdmFinder::DpmSearchL(int k, int top, int bottom, int left, int right) {
-    const int spacing = int(3.0f * searchStep);
+    const int spacing = scan_spacing(searchStep);
     const int o = k / 2;
     const int sign = k % 2 == 0 ? 1 : -1;
     const int rc = (top + bottom) / 2, cc = (left + right) / 2;
