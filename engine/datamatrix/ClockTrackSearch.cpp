@@ -110,8 +110,37 @@ bool quiet_beside_l(TdmFinder *f) {
     return darkLeft * 100 <= kQuietDarkPercent * R || darkBelow * 100 <= kQuietDarkPercent * K;
 }
 
+// A search line that runs along a row of module edges of a turned symbol
+// crosses the edge's pixel steps again and again: it alone counts many
+// times the changes of the lines beside it, and taken for a track's peak it
+// hides the track. Such a line counts as the larger of its neighbours.
+void flatten_spikes(int *profile, unsigned n) {
+    int before = n != 0 ? profile[0] : -1;
+    for (unsigned i = 1; i + 1 < n; ++i) {
+        const int v = profile[i], after = profile[i + 1];
+        const int larger = before > after ? before : after;
+        if (before >= 0 && after >= 0 && 2 * v > 3 * larger) profile[i] = larger;
+        before = v;
+    }
+}
+
 bool found_valley(const ClockTrack *t) {
     return t->peakValue > 1 && (t->valleyValue - 1) * 100 < kValleyPercent * t->peakValue;
+}
+
+// The found test of a rise after a fall, made before the rise can replace
+// the peak: the valley is weighed with the rising line, as the search
+// weighs every line before it tests; a fall of one line to the valley
+// leaves nothing else to weigh, its turn having cleared the valley.
+bool rise_ends_valley(ClockTrack *t, int v, int u) {
+    if (v >= t->valleyValue) return found_valley(t);
+    const int valley = t->valleyValue, at = t->valleyIndex;
+    t->valleyValue = v;
+    t->valleyIndex = u;
+    if (found_valley(t)) return true;
+    t->valleyValue = valley;
+    t->valleyIndex = at;
+    return false;
 }
 
 }  // namespace
@@ -141,7 +170,10 @@ void TdmFinder::DoSlineLoop(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatPoi
         A = Vec{A.x * kRectangularReach, A.y * kRectangularReach};
         B = Vec{B.x * kRectangularReach, B.y * kRectangularReach};
     }
-    const float skipLength = kSkipApertures * float(CalcApertureDiam(currentSystemSetup->DmxAperture()));
+    // The lines that see the L's own edge blurred by the attempt's aperture:
+    // an attempt below the set aperture skips less, or the short side of a
+    // rectangle of small modules is skipped whole.
+    const float skipLength = kSkipApertures * apertureDiam;
     auto skip_of = [&](Vec walk) {
         const float l = length_of(walk);
         if (l <= 0.0f) return 0;
@@ -168,6 +200,7 @@ void TdmFinder::DoSlineLoop(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatPoi
             }
             t->lineDistance[i] = n != 0 ? float(i) * walk / float(n) : 0.0f;
         }
+        flatten_spikes(t->profile, n);
     }
 }
 
@@ -259,7 +292,7 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
         // otherwise replace both unweighed. The solid column that opens a
         // symbol's second data region is such a valley whenever the column
         // after it counts as many changes as the first region's clock track.
-        if (v > t->lastValue && falling && found_valley(t)) {
+        if (v > t->lastValue && falling && rise_ends_valley(t, v, int(u))) {
             t->nextIndex = u + 1;
             t->stopValue = v;
             return 1;

@@ -40,8 +40,21 @@ constexpr float kWalkReach = 0.1f;
 constexpr float kProbeReach = 1.1f;
 // A probe whose run count falls to this share of the one before left the symbol.
 constexpr float kRunDrop = 0.15f;
+// L candidates one attempt searches for clock tracks. A symbol's own L is
+// among the first few; the edges inside a large symbol of small modules,
+// turned, meet as thousands of L's, each a search of its own, and a symbol
+// not read by its own L is not read by theirs.
+constexpr int kMostLCandidates = 128;
 
 bool aborted() { return abort_verification.load() != 0; }
+
+// Pixels between the scan lines of one pass and the next. An aperture of a
+// fraction of a pixel (a camera scale of many mils a pixel) would leave the
+// lines where they were, pass after pass, without end.
+int scan_spacing(float searchStep) {
+    const int spacing = int(3.0f * searchStep);
+    return spacing > 0 ? spacing : 1;
+}
 
 float length_of(const TempEdgeInfo *line) { return std::sqrt(MgeEuclidean(line->P1, line->P2)); }
 
@@ -243,7 +256,7 @@ int TdmFinder::FindDmx(int useBlur) {
         }
     }
 
-    const int spacing = int(3.0f * searchStep);
+    const int spacing = scan_spacing(searchStep);
     const bool onePass = s->Enable2DQuickDecode() != 0 && s->Orientation() != 0 && s->Xdim() != 0;
     int found = 0;
     bool rowsDone = aborted(), columnsDone = aborted();
@@ -280,7 +293,7 @@ int TdmFinder::FindDmx(int useBlur) {
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
-        if (aborted()) rowsDone = columnsDone = true;
+        if (aborted() || lCandidates >= kMostLCandidates) rowsDone = columnsDone = true;
         if (dotPeen && found == 0) image->SetActiveImage(BLURRED_PLANE);
         if (onePass || found != 0) break;
     }
@@ -383,6 +396,8 @@ int TdmFinder::FindL() {
             const int e = LCheckEnds(bestA, bestB, lineEndTolerance);
             lCorner = LCornerOf(bestA, bestB);
             WhichPointAtIntersection(bestA, bestB, lCorner);
+            if (lCandidates >= kMostLCandidates) return 0;
+            ++lCandidates;
             arm_working_pair(this);
             // A decode keeps its reading: the rectangular one lays out the
             // module centres, the measures and the overlays of the symbol.
@@ -407,6 +422,8 @@ int TdmFinder::FindL() {
                 if (CheckPerp(A, B, corner) != 1) continue;
                 WhichPointAtIntersection(A, B, corner);
                 if (CheckColor(A, B) == 0) continue;
+                if (lCandidates >= kMostLCandidates) return 0;
+                ++lCandidates;
                 lCorner = corner;
                 arm_working_pair(this);
                 int r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
@@ -425,7 +442,7 @@ int TdmFinder::FindL() {
 }
 
 int TdmFinder::DpmSearchL(int k, int top, int bottom, int left, int right) {
-    const int spacing = int(3.0f * searchStep);
+    const int spacing = scan_spacing(searchStep);
     const int o = k / 2;
     const int sign = k % 2 == 0 ? 1 : -1;
     const int rc = (top + bottom) / 2, cc = (left + right) / 2;

@@ -112,6 +112,7 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
     diameter = 7.5 * d;
     sline2Sign = sline1Sign = 0;
     edgesTaken = 0;
+    lCandidates = 0;
     traceInc = 1;
 }
 

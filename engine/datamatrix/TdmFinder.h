@@ -325,6 +325,8 @@ public:
     EdgeInfoManager edgeMgr;
     int trackGapRow = 0, trackGapCol = 0;
     int edgesTaken = 0;
+    // L candidates this attempt handed to the clock-track search.
+    int lCandidates = 0;
     QuickDecodeInfo *quickInfo = nullptr;
 
 private:

@@ -176,6 +176,15 @@ TEST_F(LCornerTest, AFrameWithoutEdgesEndsWhenTheScanLinesLeaveTheInnerArea) {
     EXPECT_EQ(tdm->edgeMgr.NumGoodLines(), 0);
 }
 
+// An aperture of a tenth of a pixel (the diameter a camera scale of tens of
+// thousands of mils a pixel gives) still moves the scan lines on: over a
+// frame of edges everywhere the search ends.
+TEST_F(LCornerTest, AFrameOfEdgesEndsUnderAnApertureOfATenthOfAPixel) {
+    Paint([](int r, int c) { return ((r / 7) + (c / 5)) % 2 == 0 ? 40 : 210; });
+    tdm = new TdmFinder(bmp, dvi, 0.1f);
+    EXPECT_EQ(tdm->FindDmx(0), 0);
+}
+
 struct RectangleCase {
     const char *name;
     int zintSize;

@@ -40,10 +40,10 @@ protected:
         DmxTest::TearDown();
     }
 
-    // zint's size option2 with the text at the module size, upright; the
-    // run over the whole frame; its text.
-    std::string Read(int option2, const std::string &text, double pixels) {
-        const qmtest::Frame frame = dmxtest::DrawDmx(option2, text, pixels, 0, 0, 0, kWidth, kHeight).frame;
+    // zint's size option2 with the text at the module size, turned by the
+    // angle; the run over the whole frame; its text.
+    std::string Read(int option2, const std::string &text, double pixels, double angle = 0) {
+        const qmtest::Frame frame = dmxtest::DrawDmx(option2, text, pixels, angle, 0, 0, kWidth, kHeight).frame;
         if (bmp->CopyCameraFrame(frame.pixels.data(), unsigned(kHeight), unsigned(kWidth)) == 0) return "no frame";
         bmp->SetActiveImage(CAMERA_PLANE);
         if (dm_main(bmp, 0, kHeight - 1, 0, kWidth - 1) == 0) return "not read";
@@ -69,6 +69,19 @@ TEST_F(LargeSymbolRead, SixteenAndThirtySixRegionsReadAtFourToSixPixels) {
             EXPECT_EQ(dmx_total_symbol_cols(0), s.size);
             EXPECT_EQ(dmx_iso_overall_letter(), 'A');
 
+        }
+}
+
+// Turned, the edges between the small modules of a large symbol meet as
+// thousands of L's besides the symbol's own: 64 x 64 to 144 x 144 at 4 and
+// 5 pixels a module, 15 degrees off the rows (the largest that still fit the
+// frame turned), read.
+TEST_F(LargeSymbolRead, TurnedFifteenDegreesReadAtFourAndFivePixels) {
+    const std::string text = "HELLO";
+    for (const int option2 : {16, 18, 20, 22, 24})
+        for (const double pixels : {4.0, 5.0}) {
+            SCOPED_TRACE(::testing::Message() << "option2 " << option2 << " at " << pixels << " px");
+            EXPECT_EQ(Read(option2, text, pixels, 15), text);
         }
 }
 
