@@ -182,7 +182,9 @@ int pharma_search()
     const long centre = centreSample << precision_bits;
     const long from = centre > halfWidth ? centre - halfWidth : 0;
     const long n = std::min<long>(data_len, MAX_ELEMENTS);
-    long first = 0;
+    // The line's first and last elements run to its ends: a light area there
+    // may be the inside of a symbol the frame cuts, and is no quiet zone.
+    long first = 2;
     while (first < n && long(run_count[first]) <= from)
         first += 2;
     const long low = least_space();
@@ -196,7 +198,7 @@ int pharma_search()
         if (kQuietSpaces * previous > quiet || previous < low || previous > high)
             continue;
         long right = -1;
-        for (long j = i + 4; j < n && j <= i + 2 * kMaxBars; j += 2) {
+        for (long j = i + 4; j < n - 1 && j <= i + 2 * kMaxBars; j += 2) {
             const long space = long(load_buf[j]);
             if (space >= kQuietSpaces * previous) {
                 right = j;
