@@ -23,8 +23,11 @@
 namespace {
 
 constexpr int kLevels = 256;
-// The widest aperture is this share of the frame's shorter side.
+// The widest aperture a camera scale other than the built-in one gives is
+// this share of the frame's shorter side.
 constexpr double kFrameApertures = 80.0;
+// The camera's built-in scale, whose apertures are kept as they are.
+constexpr double kBuiltInMilFactor = 570.0;
 // Pixels left out of the whole-image measure, at each end of the histogram.
 constexpr double kTrimFraction = 0.002;
 // Margin of the whole-image measure, in pixels.
@@ -348,7 +351,12 @@ double CalcApertureDiam(short aperture) {
     // wider than an 80th of the frame's shorter side (12 pixels in 960
     // rows), each blur weighs every pixel against hundreds more pixels than
     // at the built-in scale, and a verification takes many times as long.
+    // What the aperture is at the built-in scale stays inside the bounds, so
+    // that scale verifies every frame as before.
     const int side = std::min(imageWidth, imageHeight);
-    if (s->Camera() == 0 || side <= 0) return diameter;
-    return std::min(std::max(diameter, 1.0), std::max(1.0, double(side) / kFrameApertures));
+    if (s->Camera() == 0 || s->PixelMil() == 0 || side <= 0) return diameter;
+    const double builtIn = mils10 * 52.0 / kBuiltInMilFactor;
+    const double least = std::min(1.0, builtIn);
+    const double most = std::max({1.0, builtIn, double(side) / kFrameApertures});
+    return std::min(std::max(diameter, least), most);
 }

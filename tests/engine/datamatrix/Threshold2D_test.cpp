@@ -56,8 +56,9 @@ TEST(ApertureDiameter, TenthsOfAMilToPixels) {
 }
 
 // On a camera frame of 1280 x 960 the diameter keeps to the frame: at least
-// a pixel, at most an 80th of the 960 rows, 12 pixels. At the camera scale
-// MilFactor 570 the apertures in use (3 to 10 mil) keep their size.
+// a pixel, at most an 80th of the 960 rows, 12 pixels. At the built-in
+// camera scale, MilFactor 570, every aperture keeps its size, past those
+// bounds too (20 mil, 18.2 pixels; half a mil, 0.46 pixels).
 TEST(ApertureDiameter, OnACameraFrameBoundedByTheFrame) {
     const struct {
         int aperture;
@@ -66,6 +67,7 @@ TEST(ApertureDiameter, OnACameraFrameBoundedByTheFrame) {
     } cases[] = {
         {50, 65535, 1.0}, {200, 65535, 1.0}, {50, 20, 12.0}, {50, 40, 12.0},
         {30, 570, 30 * 52.0 / 570}, {100, 570, 100 * 52.0 / 570}, {120, 520, 12.0}, {121, 520, 12.0},
+        {200, 570, 200 * 52.0 / 570}, {5, 570, 5 * 52.0 / 570},
     };
     const int width = imageWidth, height = imageHeight;
     imageWidth = 1280;
