@@ -25,7 +25,7 @@ namespace {
 constexpr int kLevels = 256;
 // The widest aperture a camera scale other than the built-in one gives is
 // this share of the frame's shorter side.
-constexpr double kFrameApertures = 80.0;
+constexpr double kFrameApertures = 120.0;
 // The camera's built-in scale, whose apertures are kept as they are.
 constexpr double kBuiltInMilFactor = 570.0;
 // Pixels left out of the whole-image measure, at each end of the histogram.
@@ -348,7 +348,7 @@ double CalcApertureDiam(short aperture) {
     // search step, window and blur of every decoder follows from them: at
     // the ends of the scale's range they are bounded by the frame. Narrower
     // than a pixel, the searches' steps shrink to nothing and never end;
-    // wider than an 80th of the frame's shorter side (12 pixels in 960
+    // wider than a 120th of the frame's shorter side (8 pixels in 960
     // rows), each blur weighs every pixel against hundreds more pixels than
     // at the built-in scale, and a verification takes many times as long.
     // What the aperture is at the built-in scale stays inside the bounds, so
