@@ -1,8 +1,9 @@
 // Time of one whole verification of a rendered 1280 x 960 frame, in the
 // verifier bridge's order (report set-up, verification, report close): linear
 // symbols (Code 39, Code 128, EAN-13), a Data Matrix symbol, a QR Code
-// symbol alone and with the Aztec search before it (as the application's
-// defaults have it), an Aztec symbol, a MaxiCode symbol, a PDF417 symbol,
+// symbol alone, with the Aztec search before it (as the application's
+// defaults have it) and at camera scales from 20 to 65535, an Aztec symbol,
+// a MaxiCode symbol, a PDF417 symbol,
 // frames without a symbol with the Data Matrix, the Aztec, the MaxiCode or
 // the PDF417 search on, and an Intelligent Mail symbol and a frame without a
 // symbol with the postal search on.
@@ -190,6 +191,18 @@ void BM_VerifyQrVersion4AztecOn(benchmark::State &state)
 {
     verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), true, QR_AZTEC);
 }
+// The same QR Code frame at the camera scale of the argument (570 is the
+// built-in one): the ends of the scale range change every size in pixels the
+// searches derive, but not the frame they search. Only at 570 is the symbol
+// drawn to the scale, so the others need not decode.
+void BM_VerifyQrVersion4MilFactor(benchmark::State &state)
+{
+    QuilmarkCore &core = engine();
+    const auto milFactor = core.settingsHolder->systemSettings->GetSystemMilFactor();
+    core.settingsHolder->systemSettings->SetSystemMilFactor(static_cast<uint32_t>(state.range(0)));
+    verify_2d(state, matrix_frame(BARCODE_QRCODE, 4, "QUILMARK BENCH QR 4"), state.range(0) == 570, QR);
+    core.settingsHolder->systemSettings->SetSystemMilFactor(milFactor);
+}
 // A full-range Aztec symbol of 5 layers.
 void BM_VerifyAztecFull5(benchmark::State &state)
 {
@@ -319,6 +332,7 @@ BENCHMARK(BM_VerifyDataMatrix120)->Unit(benchmark::kMillisecond)->Repetitions(5)
 BENCHMARK(BM_VerifyNoSymbolDataMatrixOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyQrVersion4AztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyQrVersion4MilFactor)->Arg(20)->Arg(40)->Arg(570)->Arg(65535)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyAztecFull5)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyNoSymbolAztecOn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyMaxiCode10px)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -404,6 +404,10 @@ void apply_setting(QuilmarkSettings &settings, const std::string &assignment)
 #undef QM_SET_CONTEXT
     if (!known)
         throw Failure{"no setting named " + name};
+    // The engine takes the camera's scale from 1 to 65535 and refuses any
+    // other factor the field holds.
+    if (name == "MilFactor")
+        range = "a decimal number from 1 to 65535";
     if (!valid)
         throw Failure{"setting " + name + " needs " + range + ", not \"" + text + "\""};
 }

@@ -7,6 +7,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/DmxVerifyInfo.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecModulePositions.h"
@@ -22,6 +23,11 @@
 namespace {
 
 constexpr int kLevels = 256;
+// The widest aperture a camera scale other than the built-in one gives is
+// this share of the frame's shorter side.
+constexpr double kFrameApertures = 120.0;
+// The camera's built-in scale, whose apertures are kept as they are.
+constexpr double kBuiltInMilFactor = 570.0;
 // Pixels left out of the whole-image measure, at each end of the histogram.
 constexpr double kTrimFraction = 0.002;
 // Margin of the whole-image measure, in pixels.
@@ -335,7 +341,22 @@ double CalcApertureDiam(short aperture) {
             mils10 -= 15;
     }
 
-    if (s->PixelMil() == 0) return mils10 * 52.0 / 915.0;
     const unsigned milFactor = s->MilFactor();
-    return mils10 * 52.0 / (milFactor == 0 ? 17.7 : double(milFactor));
+    const double diameter =
+        mils10 * 52.0 / (s->PixelMil() == 0 ? 915.0 : milFactor == 0 ? 17.7 : double(milFactor));
+    // On a camera frame the scale turns the aperture into pixels, and every
+    // search step, window and blur of every decoder follows from them: at
+    // the ends of the scale's range they are bounded by the frame. Narrower
+    // than a pixel, the searches' steps shrink to nothing and never end;
+    // wider than a 120th of the frame's shorter side (8 pixels in 960
+    // rows), each blur weighs every pixel against hundreds more pixels than
+    // at the built-in scale, and a verification takes many times as long.
+    // What the aperture is at the built-in scale stays inside the bounds, so
+    // that scale verifies every frame as before.
+    const int side = std::min(imageWidth, imageHeight);
+    if (s->Camera() == 0 || s->PixelMil() == 0 || side <= 0) return diameter;
+    const double builtIn = mils10 * 52.0 / kBuiltInMilFactor;
+    const double least = std::min(1.0, builtIn);
+    const double most = std::max({1.0, builtIn, double(side) / kFrameApertures});
+    return std::min(std::max(diameter, least), most);
 }

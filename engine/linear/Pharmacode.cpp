@@ -27,6 +27,9 @@ constexpr int kMarginMultiple = 3;
 constexpr float kWindowMils = 1254.0f;
 constexpr int kMinSpaceMils = 12;
 constexpr int kMaxSpaceMils = 85;
+// The narrowest space a camera reads, in pixels: its bars, half a space
+// when narrow, are still two pixels wide.
+constexpr long kMinSpacePixels = 4;
 // Quiet zone in spaces: the search's margins and the quiet-zone grade.
 constexpr int kQuietSpaces = 4;
 // Height of the bars the linear search asks, in spaces.
@@ -53,6 +56,18 @@ long mils_to_run(int mils)
     if (currentSystemSetup->Camera() != 0)
         return long(ConvertMilsToPixs(float(mils))) << precision_bits;
     return mil_to_count(mils);
+}
+
+// The narrowest space of the search, in run-count units. Printed Pharmacode
+// keeps spaces of 12 mils and more; a camera whose pixels make that more
+// than kMinSpacePixels still reads a symbol drawn smaller down to there, as
+// it reads the other linear symbols at their pixels.
+long least_space()
+{
+    const long printed = mils_to_run(kMinSpaceMils);
+    if (currentSystemSetup->Camera() == 0)
+        return printed;
+    return std::min(printed, kMinSpacePixels << precision_bits);
 }
 
 int bars_found()
@@ -167,10 +182,12 @@ int pharma_search()
     const long centre = centreSample << precision_bits;
     const long from = centre > halfWidth ? centre - halfWidth : 0;
     const long n = std::min<long>(data_len, MAX_ELEMENTS);
-    long first = 0;
+    // The line's first and last elements run to its ends: a light area there
+    // may be the inside of a symbol the frame cuts, and is no quiet zone.
+    long first = 2;
     while (first < n && long(run_count[first]) <= from)
         first += 2;
-    const long low = mils_to_run(kMinSpaceMils);
+    const long low = least_space();
     const long high = mils_to_run(kMaxSpaceMils);
 
     for (long i = first; i + 4 < n && element_start(i) <= centre; i += 2) {
@@ -181,7 +198,7 @@ int pharma_search()
         if (kQuietSpaces * previous > quiet || previous < low || previous > high)
             continue;
         long right = -1;
-        for (long j = i + 4; j < n && j <= i + 2 * kMaxBars; j += 2) {
+        for (long j = i + 4; j < n - 1 && j <= i + 2 * kMaxBars; j += 2) {
             const long space = long(load_buf[j]);
             if (space >= kQuietSpaces * previous) {
                 right = j;

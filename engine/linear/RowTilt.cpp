@@ -69,7 +69,7 @@ bool prepare_tilt_measurement() {
     return tilt_line != nullptr && tilt_line->points != nullptr;
 }
 
-void add_point_to_line(int list, int direction, int a, int b) {
+void add_point_to_line(int list, int direction, float a, float b) {
     TempEdgeInfo *line = list == 0 ? tilt_line : list == 1 ? edgeinfo2 : nullptr;
     if (line == nullptr || line->points == nullptr) return;
     if (scanDir == -1) scanDir = direction;
@@ -80,10 +80,10 @@ void add_point_to_line(int list, int direction, int a, int b) {
     if (bmp != nullptr) {
         const uint8_t previous = bmp->GetActiveImage();
         bmp->SetActiveImage(CAMERA_PLANE);
-        bmp->SetThresh(static_cast<unsigned>(GetScanThreshValue(static_cast<int>(codeTop + a) - codeTop)));
+        bmp->SetThresh(static_cast<unsigned>(GetScanThreshValue(static_cast<int>(float(codeTop) + a) - codeTop)));
         bmp->SetActiveImage(previous);
     }
-    line->points[count].x = static_cast<float>(codeTop + a);
-    line->points[count].y = static_cast<float>(codeLeft + b - 32);
+    line->points[count].x = float(codeTop) + a;
+    line->points[count].y = float(codeLeft) + b - 32.0f;
     ++count;
 }

@@ -27,7 +27,7 @@ extern int scanDir;
 // its reading direction is the measurement's; the image threshold becomes the
 // stored scan's. Other lists, and points beyond the line's capacity, are
 // dropped.
-void add_point_to_line(int list, int direction, int a, int b);
+void add_point_to_line(int list, int direction, float a, float b);
 // The preparation of a tilt measurement: finder objects armed, a fresh edge
 // line as tilt list 0, no points; false when the finder objects cannot be
 // had.

@@ -59,6 +59,9 @@ using aperture2d::kAutomaticWide;
 using aperture2d::kHalfX;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
+// The centre disc has missed the symbol when its spread is less than this
+// share of the window's.
+constexpr int kDiscShare = 3;
 // Versions from 7 carry version information.
 constexpr int kFirstVersionInformation = 7;
 
@@ -231,6 +234,35 @@ void measure_black_level()
         for (int c = 0; c <= n && c < bmp->getwidth(); ++c)
             if (black_image_rows[r][c] < black_level)
                 black_level = black_image_rows[r][c];
+}
+
+// The finder search scans the whole window at one threshold, which the disc
+// around the window's centre gives when it reaches the symbol. A symbol
+// elsewhere leaves the disc the background and its noise, whose spread is a
+// small share of the window's: the threshold is then taken midway between
+// the window's extremes.
+void take_window_threshold()
+{
+    const int top = bmp->areaTop, bottom = bmp->areaBottom, left = bmp->areaLeft, right = bmp->areaRight;
+    if (bottom < top || right < left)
+        return;
+    std::vector<unsigned char> row(static_cast<size_t>(right - left + 1));
+    unsigned highest = 0, lowest = 255;
+    for (int r = top; r <= bottom; ++r) {
+        bmp->GetRowPixels(unsigned(r), unsigned(left), unsigned(row.size()), row.data());
+        const auto extremes = std::minmax_element(row.begin(), row.end());
+        lowest = std::min<unsigned>(lowest, *extremes.first);
+        highest = std::max<unsigned>(highest, *extremes.second);
+    }
+    if (int(gtmax) - int(gtmin) >= (int(highest) - int(lowest)) / kDiscShare)
+        return;
+    const unsigned threshold = (highest + lowest) / 2;
+    bmp->SetThresh(threshold);
+    tdm->localThresh = static_cast<unsigned char>(threshold);
+    dvi->findThreshold = int(threshold);
+    gtmax = highest;
+    gtmin = lowest;
+    gthresh = threshold;
 }
 
 // Snapshot of the decode state (SaveQRDecodedData).
@@ -467,6 +499,7 @@ char *DecodeQR()
         bmp->SetActiveImage(s->DoBlur() != 0 ? BLACK_IMAGE_PLANE : CAMERA_PLANE);
     }
     ThreshBmp(7.5f * aptdiam);
+    take_window_threshold();
     dvi->rmax = static_cast<uint8_t>(gtmax);
     dvi->rmin = static_cast<uint8_t>(gtmin);
     ConstructBlackWhiteImage(aptdiam);
@@ -524,6 +557,9 @@ int qr_decode(const Aline *searchLine, int pass)
                 if (version < 0)
                     continue;
                 qrDec.isMicro = 0;
+                // The alignment search follows the colours of the triple's
+                // polarity, not those the last record tried left.
+                dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[i].polarity);
                 SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
                 if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
                     continue;

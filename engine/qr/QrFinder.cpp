@@ -32,6 +32,11 @@ MyFloatPoint pointStore[QR_MAX_PATTERNS][kArraysPerRecord][QR_PATTERN_POINTS];
 
 bool aborted() { return abort_verification.load() != 0; }
 
+// A finder triple's legs differ by less than this share of the longer, and
+// its corner lies within 20 degrees of square (the cosine of 70 degrees).
+constexpr float kLegShare = 0.3f;
+constexpr double kCornerCosine = 0.342;
+
 // The other coordinate of the line at v (its independent coordinate).
 float on_line(const Aline &line, float v) { return line.intercept + line.slope * v; }
 
@@ -240,11 +245,12 @@ void scan_line(Aline *line, float row, float column, int start)
     scan_line_hits(*line);
 }
 
-// Sizes of one finder seen along two lines: within a quarter of the smaller,
-// as measured. At two or three samples per module a size is only good to a
-// sample, and truncating both to whole samples first would use up half of
-// the quarter.
-bool same_finder_size(float a, float b) { return std::max(a, b) < 1.25f * std::min(a, b); }
+// Sizes of one finder seen along two lines across each other: within half
+// of the smaller, as measured. Seen in perspective, 30 degrees about both
+// axes, the finder's chord across and its chord down differ by up to a
+// third; at two or three samples per module a size is only good to a
+// sample, and truncating both to whole samples first would use up more.
+bool same_finder_size(float a, float b) { return std::max(a, b) < 1.5f * std::min(a, b); }
 
 // Scans across record k down the lines through its first hit's centre element.
 void confirm(qrFinderPattern &p, const Aline &searchLine)
@@ -662,31 +668,24 @@ int qr_triple_corner(int i, int j, int k)
     } else {
         return -1;
     }
-    if (!(0.15f * std::max(a, b) > float(std::abs(int(a - b)))))
+    // A symbol seen in perspective is a parallelogram: turned and tilted 30
+    // degrees about both axes its legs differ by up to a quarter and its
+    // corner lies up to 17 degrees off square. The corner is measured from
+    // the three sides; a square's is 90 degrees.
+    if (!(kLegShare * std::max(a, b) > std::fabs(a - b)))
         return -1;
-    const double angle = 3.1416 - (std::asin(double(a) / c) + std::asin(double(b) / c));
-    if (!(angle > 1.483 && angle < 1.65))
+    const double cosine = (double(a) * a + double(b) * b - double(c) * c) / (2.0 * double(a) * double(b));
+    if (!(std::fabs(cosine) < kCornerCosine))
         return -1;
     return corner;
 }
 
 int qr_try(int a, int b, int c)
 {
-    const int eA = std::min(9999, std::abs(int(finder_dist(a, c) - finder_dist(a, b))));
-    const int eB = std::abs(int(finder_dist(b, c) - finder_dist(b, a)));
-    const int eC = std::abs(int(finder_dist(c, b) - finder_dist(c, a)));
-    int ul = eA <= eB ? a : b;
-    const int chosen = eA <= eB ? eA : eB;
-    if (eC < chosen)
-        ul = c;
-    int first, second;
-    if (ul == a) {
-        first = b, second = c;
-    } else if (ul == b) {
-        first = a, second = c;
-    } else {
-        first = a, second = b;
-    }
+    // The corner is the upper-left finder. Under perspective the differences
+    // of the finders' distances no longer tell it: the legs differ, and one
+    // of the other two can have the smaller difference.
+    const int ul = b, first = a, second = c;
     const qrFinderPattern &U = qr_patterns[ul];
     auto turned = [&U](const qrFinderPattern &p) {
         return MyFloatPoint{float(int(U.centreX - (p.centreY - U.centreY))), float(int(U.centreY + (p.centreX - U.centreX)))};

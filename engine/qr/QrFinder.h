@@ -89,12 +89,13 @@ float finder_dist(int a, int b);
 int qr_search_patterns(const Aline *searchLine, int pass);
 // Fits the six lines of one record; 1.
 int FindFinderPatternEdges(int index);
-// The ordered triple with its version, or -1; the records' centres must
-// first pass qr_triple_corner.
+// The ordered triple with its version, or -1; b is the corner that
+// qr_triple_corner gave for the three records.
 int qr_try(int a, int b, int c);
 int qr_oriented(int ul, int ur, int ll);
-// The corner of the triple when its centres form a right angle with equal
-// legs, else -1.
+// The corner of the triple when its centres form a corner near square with
+// legs of near the same length, as a symbol shows them in perspective, else
+// -1.
 int qr_triple_corner(int i, int j, int k);
 // A cross at (row y, column x) on the display image.
 void show_marker(int x, int y, MYCOLOR colour);

@@ -80,6 +80,9 @@ P cross_lines(P p, P a, P q, P d)
     return add(p, mul(a, s));
 }
 
+// Modules of an alignment pattern, five by five.
+constexpr int kPatternModules = 25;
+
 P &node(int i, int j) { return AlPatterns[i * QR_ALIGN_STRIDE + j]; }
 QrGridIndex &node_index(int i, int j) { return AlPatternsIndexes[i * QR_ALIGN_STRIDE + j]; }
 
@@ -202,13 +205,34 @@ void keep_corners(const AlignmentBox &b)
     micro_qr.corners[3] = b.corners[3];
 }
 
+// Modules of the five by five around c that an alignment pattern would show
+// otherwise (a dark centre module, a light ring, a dark ring).
+int pattern_misses(P c, P down, P across)
+{
+    const int dark = dvi->light_module_flag != 0 ? PIXEL_WHITE : PIXEL_BLACK;
+    int misses = 0;
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            const P p = add(c, add(mul(down, float(i)), mul(across, float(j))));
+            const bool ring = std::max(std::abs(i), std::abs(j)) == 1;
+            if (outside_inner(p) ||
+                (bmp->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)) == dark) == ring)
+                ++misses;
+        }
+    return misses;
+}
+
 // Refines one alignment centre; false when a walk from the prediction left
-// the inner area. The walks from the prediction give the centre when they
-// started on the pattern's centre module. A prediction off that module (the
-// finders span the grid without perspective, so it drifts with the tilt) is
-// searched one module around, and a box seated there counts as far as the
-// walks reach; otherwise the prediction's own box within one module of it,
-// or the prediction, is taken.
+// the inner area. The walks give the centre when they start on the
+// pattern's centre module: a box seated within a module of the prediction
+// is taken. A prediction off that module (under perspective the grid the
+// nodes before it span drifts) leaves its walks to other edges, and those
+// can still seat a box, on the pattern's rings or on data modules beside
+// it. So the walks start again half a module apart out to a module around
+// the prediction, and of the boxes seated within the walks' reach the one
+// whose five by five modules are most the pattern's (of those, the nearest
+// the prediction) counts. Without one, the prediction's own box within one
+// module of it, or the prediction, is taken.
 bool refine(P predicted, int reach, P *centre)
 {
     AlignmentBox own;
@@ -218,24 +242,41 @@ bool refine(P predicted, int reach, P *centre)
     const P across = mul(sub(qrTriple.upperRight, qrTriple.upperLeft), 1.0f / float(intqrsize - 7));
     const P down = mul(sub(qrTriple.lowerLeft, qrTriple.upperLeft), 1.0f / float(intqrsize - 7));
     const float pitch = (std::hypot(across.x, across.y) + std::hypot(down.x, down.y)) / 2;
-    if (!seated(own, pitch)) {
-        static const int steps[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
-        for (const auto &st : steps) {
-            const P start = add(predicted, add(mul(down, float(st[0])), mul(across, float(st[1]))));
-            AlignmentBox near;
-            if (outside_inner(start) || !walk_box(start, reach, &near) || !seated(near, pitch))
+    const P ownCentre = box_centre(own);
+    const bool ownNear =
+        !outside_inner(ownCentre) && std::hypot(ownCentre.x - predicted.x, ownCentre.y - predicted.y) <= float(reach);
+    if (ownNear && seated(own, pitch)) {
+        *centre = ownCentre;
+        return true;
+    }
+    AlignmentBox best;
+    int bestMisses = kPatternModules + 1;
+    float bestDistance = 0.0f;
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            const P start = add(predicted, add(mul(down, 0.5f * float(i)), mul(across, 0.5f * float(j))));
+            AlignmentBox box;
+            if ((i == 0 && j == 0) || outside_inner(start) || !walk_box(start, reach, &box))
                 continue;
-            const P c = box_centre(near);
-            if (!outside_inner(c) && std::hypot(c.x - predicted.x, c.y - predicted.y) <= float(2 * reach)) {
-                keep_corners(near);
-                *centre = c;
-                return true;
+            if (!seated(box, pitch))
+                continue;
+            const P c = box_centre(box);
+            const float d = std::hypot(c.x - predicted.x, c.y - predicted.y);
+            if (outside_inner(c) || d > float(2 * reach))
+                continue;
+            const int misses = pattern_misses(c, down, across);
+            if (misses < bestMisses || (misses == bestMisses && d < bestDistance)) {
+                best = box;
+                bestMisses = misses;
+                bestDistance = d;
             }
         }
+    if (bestMisses <= kPatternModules) {
+        keep_corners(best);
+        *centre = box_centre(best);
+        return true;
     }
-    const P c = box_centre(own);
-    const bool near = std::hypot(c.x - predicted.x, c.y - predicted.y) <= float(reach);
-    *centre = !outside_inner(c) && near ? c : predicted;
+    *centre = ownNear ? ownCentre : predicted;
     return true;
 }
 
@@ -360,27 +401,38 @@ void SetSymbolSlopes(int ul, int ur, int ll)
 
 MyFloatPoint CalculateAlgnPatternCenter(int row, int column, int i, int j)
 {
-    P U, down, across;
-    float uRow, uColumn;
-    if (i == 0 || j == 0) {
-        U = qrTriple.upperLeft;
-        const float d = float(intqrsize - 7);
-        down = mul(sub(qrTriple.lowerLeft, U), 1.0f / d);
-        across = mul(sub(qrTriple.upperRight, U), 1.0f / d);
-        uRow = uColumn = 3;
+    // The grid spanned by three nodes already known, at their module
+    // coordinates: under perspective the rows and columns turn and their
+    // pitch changes across the symbol, so a node is placed from the nodes
+    // next to it, not from the finders' grid drawn from one corner. A node
+    // of the first row is placed from the node before it, the upper-right
+    // finder and the lower-left one; a node of the first column from the two
+    // nodes above it and the lower-left finder; any other from its
+    // neighbours above, to the left and above-left.
+    const int n = algnPats[qrDec.version - 1][0];
+    const QrGridIndex lowerLeft{int16_t(intqrsize - 4), 3};
+    P U, B, S;
+    QrGridIndex u, b, s;
+    if (i == 0) {
+        U = node(0, j - 1), u = node_index(0, j - 1);
+        S = node(0, n - 1), s = node_index(0, n - 1);
+        B = qrTriple.lowerLeft, b = lowerLeft;
+    } else if (j == 0) {
+        U = node(i - 1, 0), u = node_index(i - 1, 0);
+        S = node(i - 1, 1), s = node_index(i - 1, 1);
+        B = qrTriple.lowerLeft, b = lowerLeft;
     } else {
-        U = node(i - 1, j - 1);
-        const QrGridIndex u = node_index(i - 1, j - 1), b = node_index(i, j - 1), s = node_index(i - 1, j);
-        down = mul(sub(node(i, j - 1), U), 1.0f / float(b.row - u.row));
-        across = mul(sub(node(i - 1, j), U), 1.0f / float(s.column - u.column));
-        uRow = u.row;
-        uColumn = u.column;
+        U = node(i - 1, j - 1), u = node_index(i - 1, j - 1);
+        B = node(i, j - 1), b = node_index(i, j - 1);
+        S = node(i - 1, j), s = node_index(i - 1, j);
     }
-    const P p = add(U, mul(down, float(row) - uRow));
-    const P q = add(U, mul(across, float(column) - uColumn));
-    const Aline first = line_through(p, qrDec.topSlope, qrTriple.topType);
-    const Aline second = line_through(q, qrDec.leftSlope, qrTriple.leftType);
-    return Intersect(&first, &second);
+    const float br = float(b.row - u.row), bc = float(b.column - u.column);
+    const float sr = float(s.row - u.row), sc = float(s.column - u.column);
+    const float det = br * sc - bc * sr;
+    const P toB = sub(B, U), toS = sub(S, U);
+    const P down = mul(sub(mul(toB, sc), mul(toS, bc)), 1.0f / det);
+    const P across = mul(sub(mul(toS, br), mul(toB, sr)), 1.0f / det);
+    return add(U, add(mul(down, float(row - u.row)), mul(across, float(column - u.column))));
 }
 
 int FindAlgnPatsCenters(int sizeRecord, int ul, int ur, int ll)
@@ -397,6 +449,10 @@ int FindAlgnPatsCenters(int sizeRecord, int ul, int ur, int ll)
     qrDec.alignRows = qrDec.alignCols = 0;
     if (n == 0)
         return 1;
+    node(0, 0) = record_centre(ul);
+    node_index(0, 0) = QrGridIndex{3, 3};
+    node(0, n - 1) = record_centre(ur);
+    node_index(0, n - 1) = QrGridIndex{3, int16_t(size - 4)};
     for (int i = 0; i < n; ++i) {
         if (i == n - 1) {
             node(i, 0) = record_centre(ll);
@@ -415,12 +471,6 @@ int FindAlgnPatsCenters(int sizeRecord, int ul, int ur, int ll)
             }
             node(i, j) = centre;
             node_index(i, j) = QrGridIndex{int16_t(coords[i]), int16_t(coords[j])};
-        }
-        if (i == 0) {
-            node(0, 0) = record_centre(ul);
-            node_index(0, 0) = QrGridIndex{3, 3};
-            node(0, n - 1) = record_centre(ur);
-            node_index(0, n - 1) = QrGridIndex{3, int16_t(size - 4)};
         }
     }
     qrDec.alignRows = qrDec.alignCols = uint16_t(n);

@@ -164,8 +164,8 @@ void InitPDF();
 void FindPDF(int line);
 // The election; sets p_detected and returns it.
 int RunPDF();
-// 1 when the search saw as many start or stop patterns as an election needs
-// votes, whether or not the row indicators elected a symbol.
+// 1 when the search saw start or stop patterns on enough lines for their
+// side to give the tilt, whether or not the row indicators elected a symbol.
 int PDFPatternsSeen();
 // Codeword matrix, correction, high-level decode and grading; sets p_decoded.
 void VerifyPDF();

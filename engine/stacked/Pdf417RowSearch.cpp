@@ -11,6 +11,12 @@ namespace {
 
 // Votes a parameter's value needs to be elected.
 constexpr int kMinVotes = 12;
+// Lines a start or a stop pattern is seen on before its side gives the
+// tilt. The lines are digitised between the levels of their middle third:
+// a symbol of three rows a few degrees off crosses a line over a short
+// stretch only, and shows its patterns whole on the few lines whose stretch
+// reaches that middle.
+constexpr int kMinTiltLines = 4;
 // Row indicators carry 30 x (row div 3) + value: a codeword from 900 on
 // names a row no symbol has.
 constexpr int kIndicatorLimit = 900;
@@ -110,13 +116,16 @@ void PDF417Decoder::PDFFind(int line)
                 ExtractRowIDInfo(line, kind, value);
         }
         if (tilt) {
+            // The edge to its sixteenth of a sample: whole samples leave the
+            // side of a short symbol off by up to a sample over its few
+            // lines, degrees of tilt.
             const int list = kind == 1 || kind == 3 ? 0 : 1;
             const int direction = kind >= 3 ? 1 : 0;
-            const int edge = static_cast<int>(run_count[i] >> precision_bits);
+            const float edge = float(run_count[i]) / float(1 << precision_bits);
             if ((camera & 4) != 0)
-                add_point_to_line(list, direction, edge, line);
+                add_point_to_line(list, direction, edge, float(line));
             else
-                add_point_to_line(list, direction, line, edge);
+                add_point_to_line(list, direction, float(line), edge);
         }
     }
 }
@@ -223,6 +232,7 @@ int RunPDF()
 
 int PDFPatternsSeen()
 {
-    return pdfDecoder != nullptr && (pdfDecoder->startCount >= kMinVotes || pdfDecoder->stopCount >= kMinVotes) ? 1
-                                                                                                                 : 0;
+    return pdfDecoder != nullptr && (pdfDecoder->startCount >= kMinTiltLines || pdfDecoder->stopCount >= kMinTiltLines)
+               ? 1
+               : 0;
 }

@@ -61,7 +61,7 @@ const std::vector<RecordField> kLayout = {
     ROW(System, BlackRef, 34, 2)
     ROW(Context, IncludeNd, 36, 2)
     ROW(Context, PrintReportSrp, 38, 2)
-    ROW(System, MilFactor, 40, 2)
+    FIXED(System, MilFactor, 40, 2)
     ROW(Context, AutoPrint, 42, 2)
     FIXED(System, AdminPassword, 44, 10)
     FIXED(System, AdvancedPassword, 54, 10)
@@ -270,6 +270,10 @@ protected:
             const int64_t stored = f.set(system(), context(n), patternFor(f.offset) + salt);
             putLittleEndian(expected, f.offset, f.width, stored);
         }
+        // The mil factor is taken only within its 16-bit field.
+        const uint32_t milFactor = static_cast<uint32_t>(0x4189 + salt);
+        system()->SetSystemMilFactor(milFactor);
+        putLittleEndian(expected, 40, 2, milFactor);
         system()->SetSystemAdminPassword("7351");
         system()->SetSystemAdvancedPassword("9");
         context(n)->SetContextPassGrade(1);
@@ -382,23 +386,33 @@ TEST_F(SettingsCopy, NumericPassGradeDecidesBothFields)
     }
 }
 
-// A mil factor of 0 (also one the 16-bit field wraps to 0) is refused at the
-// copy: the record keeps its last factor, or takes the settings' default
-// when it had none, and the refusal is said.
-TEST_F(SettingsCopy, AZeroMilFactorIsRefused)
+// A mil factor is taken from 1 to 65535, the range of the record's field.
+// Outside it (0, or a value the 16-bit field would wrap or cut) the copy
+// refuses it: the record keeps its last factor, or takes the settings'
+// default when it had none, the settings take the kept factor, and the
+// refusal is said once, not again at the next pass.
+TEST_F(SettingsCopy, AMilFactorOutsideTheFieldIsRefused)
 {
-    system()->SetSystemMilFactor(915);
-    core->SetQuilmarkSettings(1);
-    EXPECT_EQ(op_settings1.MilFactor(), 915);
-    for (const uint32_t zero : {0u, 65536u}) {
-        system()->SetSystemMilFactor(zero);
+    for (const uint32_t taken : {1u, 65535u, 915u}) {
+        system()->SetSystemMilFactor(taken);
+        core->SetQuilmarkSettings(1);
+        EXPECT_EQ(op_settings1.MilFactor(), taken);
+    }
+    for (const uint32_t refused : {0u, 65536u, 131071u, 4294967295u}) {
+        system()->SetSystemMilFactor(refused);
         testing::internal::CaptureStderr();
         core->SetQuilmarkSettings(1);
+        core->SetQuilmarkSettings(2);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(op_settings1.MilFactor(), 915) << zero;
-        EXPECT_NE(err.find("MilFactor 0 refused"), std::string::npos) << err;
+        EXPECT_EQ(op_settings1.MilFactor(), 915) << refused;
+        EXPECT_EQ(system()->GetSystemMilFactor(), 915u) << refused;
+        const std::string said = "MilFactor " + std::to_string(refused) + " refused";
+        const size_t at = err.find(said);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find("refused", at + said.size()), std::string::npos) << err;
     }
     op_settings1.SetMilFactor(0);
+    system()->SetSystemMilFactor(0);
     testing::internal::CaptureStderr();
     core->SetQuilmarkSettings(2);
     testing::internal::GetCapturedStderr();

@@ -232,6 +232,21 @@ INSTANTIATE_TEST_SUITE_P(
                           return qmtest::renderFrame(encode(BARCODE_PHARMA, "131070"), f);
                       },
                       "", 0, ""},
+        // Pharmacode 54005 of 3.86 pixels a module, its right half in the
+        // frame from the left edge, below four lines of print, with the
+        // automatic aperture: "F:14 R:14", the line's first element, which
+        // holds the inside of the symbol the frame cuts, taken for its quiet
+        // zone.
+        WrongDataCase{"PharmacodeCutByTheFrameEdge",
+                      [] {
+                          return qmtest::renderCommand(qmtest::parseRenderCommand(
+                              {"-b", "51", "-d", "54005", "--quiet", "--ppm", "3.86", "--centre", "-2.79,480",
+                               "--angle", "4.77", "--add", "--text",
+                               "Price 12/2026|sugar Price|cool MWMW 12/2026|500g Made (0) Serial Net", "--ppm",
+                               "2.19", "--centre", "640.17,393.08", "--angle", "2.58", "--dark", "59", "--light",
+                               "183", "--noise", "2.05", "--seed", "16188"}));
+                      },
+                      "--set ImageAperture=2108", 0, ""},
         // Turned 20 degrees it reads.
         WrongDataCase{"PharmacodeTurned20",
                       [] {

@@ -264,6 +264,33 @@ TEST(QmverifyPdf417, TheMeasuredTiltFollowsTheDrawnAngle)
     }
 }
 
+// Three rows of zint's columns, a few degrees off: a straight line crosses
+// such a symbol over a short stretch, and only the few lines whose stretch
+// reaches the middle of the line show the start or the stop pattern whole.
+// Their side, to a sixteenth of a sample, gives the tilt, and along it the
+// symbol reads at 2.5 to 4 pixels a module, with the automatic aperture (the
+// built-in 6 mil is wider than a module of 3 pixels and less).
+TEST(QmverifyPdf417, ThreeRowSymbolsAFewDegreesOffRead)
+{
+    const struct {
+        const char *data;
+        std::vector<double> pixels;
+        std::vector<double> angles;
+    } symbols[] = {{"QUILMARK PDF417 3 ROWS", {2.5, 3, 4}, {3, 5, 8, -5}}, {"PDF417", {2.5}, {3, 5, 8}}};
+    for (const auto &s : symbols) {
+        const qmtest::Symbol symbol = Encode(Pdf417Case{"", 55, s.data, 0, 3, -1, 0, 0, 0, {}});
+        for (const double pixels : s.pixels)
+            for (const double angle : s.angles) {
+                SCOPED_TRACE(::testing::Message() << s.data << " at " << pixels << " px, " << angle << " deg");
+                qmtest::TempDir dir;
+                const Line l = qmtest::verify_frame(Render(symbol, View{pixels, angle, false}),
+                                                    std::string(kOptions) + " --set ImageAperture=2108", dir);
+                EXPECT_EQ(l.code, 15);
+                EXPECT_EQ(l.data, qmtest::printed(s.data));
+            }
+    }
+}
+
 // Frames without a PDF417 never read as one; a PDF417 with its right half
 // torn off is detected but not decoded.
 TEST(QmverifyPdf417, OtherSymbolsBlankFramesAndTornSymbolsGiveNoPdf417Data)

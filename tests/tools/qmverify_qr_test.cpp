@@ -46,6 +46,7 @@ struct Case {
     bool mirrored = false;
     const char *extra = "";
     bool micro = false;
+    double right = 0, down = 0;  // pixels from the frame's centre
 };
 
 qmtest::Frame draw(const Case &c)
@@ -58,6 +59,8 @@ qmtest::Frame draw(const Case &c)
     s.quietZones = true;
     const qmtest::Symbol symbol = qmtest::encodeSymbol(s);
     qmtest::FrameSpec f = qmtest::camera_look(c);
+    f.centreX = f.width / 2.0 + c.right;
+    f.centreY = f.height / 2.0 + c.down;
     // Data modules of the lower right area, away from every function pattern.
     const int size = c.micro ? 9 + 2 * c.version : 17 + 4 * c.version;
     for (int k = 0; k < c.flipped; ++k) {
@@ -154,6 +157,34 @@ INSTANTIATE_TEST_SUITE_P(
              [](Case &c) {
                  c.tiltX = 20;
                  c.tiltY = 10;
+             }),
+        // Seen in perspective about the other axis, about both, and about
+        // both against each other on a turned grid of alignment patterns.
+        with(kV4, "TiltedAboutTheOtherAxis", [](Case &c) { c.tiltY = 30; }),
+        with(kV4, "TiltedThirtyAboutBothAxes",
+             [](Case &c) {
+                 c.tiltX = 30;
+                 c.tiltY = 30;
+             }),
+        with(kV4, "V7TiltedAgainstEachOtherTurned35",
+             [](Case &c) {
+                 c.version = 7;
+                 c.angle = 35;
+                 c.tiltX = -30;
+                 c.tiltY = 30;
+             }),
+        // Away from the frame's centre, where the threshold disc around it
+        // sees only the background.
+        with(kV4, "At4px160pxRightOfCentre",
+             [](Case &c) {
+                 c.pixels = 4;
+                 c.right = 160;
+             }),
+        with(kV4, "At4pxNearTheFrameCorner",
+             [](Case &c) {
+                 c.pixels = 4;
+                 c.right = -500;
+                 c.down = 360;
              }),
         with(kV4, "PrintGrowth20", [](Case &c) { c.growth = 0.2; }),
         with(kV4, "PrintShrink15", [](Case &c) { c.growth = -0.15; }),

@@ -269,14 +269,20 @@ std::vector<SweepCase> SweepCases()
 
 INSTANTIATE_TEST_SUITE_P(Code39, ToolSweep, ::testing::ValuesIn(SweepCases()), SweepName);
 
-TEST(Qmverify, ABlankFrameDecodesNothing)
+// A light 1280 x 960 frame without a symbol, "blank.pgm" in dir.
+void write_blank_frame(const qmtest::TempDir &dir)
 {
-    qmtest::TempDir dir;
     qmtest::Frame blank;
     blank.width = 1280;
     blank.height = 960;
     blank.pixels.assign(static_cast<size_t>(blank.width) * static_cast<size_t>(blank.height), 200);
     qmtest::writePgm(blank, dir.file("blank.pgm"));
+}
+
+TEST(Qmverify, ABlankFrameDecodesNothing)
+{
+    qmtest::TempDir dir;
+    write_blank_frame(dir);
     const ToolRun r = run_tool(dir.file("blank.pgm") + " " + dir.file("work"), dir);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, "decoded=0 code=0 grade=F value=0.0 data=\n");
@@ -500,6 +506,29 @@ TEST(Qmverify, ASettingOutsideItsFieldIsRefused)
         EXPECT_EQ(r.status, 2) << c.set;
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// The camera's scale is taken from 1 to 65535: a value outside the field is
+// refused with that range, and one the field holds but the engine refuses
+// is said once, not at each of the two passes a frame without a linear
+// symbol runs, while the verification goes on at the kept scale.
+TEST(Qmverify, AMilFactorOutsideItsRangeIsRefusedOnce)
+{
+    qmtest::TempDir dir;
+    write_blank_frame(dir);
+    const ToolRun bad = run_tool("--set MilFactor=-1 " + dir.file("blank.pgm") + " " + dir.file("work"), dir);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("from 1 to 65535"), std::string::npos) << bad.err;
+    for (const char *value : {"0", "65536", "4294967295"}) {
+        const ToolRun r = run_tool(std::string("--set MilFactor=") + value + " --set DmxEnabled=1 " +
+                                       dir.file("blank.pgm") + " " + dir.file("work"),
+                                   dir);
+        EXPECT_EQ(r.status, 1) << value << ": " << r.err;
+        const std::string said = std::string("MilFactor ") + value + " refused";
+        const size_t at = r.err.find(said);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
     }
 }
 

@@ -111,9 +111,16 @@ const std::vector<View> kLongViews = {{2, 0, 0, 0}, {4, 180, 0, 0}, {5, 0, 0, 0}
 // blur, the sampling aperture widens the narrow elements past five eighths of
 // the wide ones, where the decoder no longer tells them apart.
 const std::vector<View> kCodabarViews = {{3, 0, 0, 0}, {4, 180, 0, 0}, {7, 0, 0, 0}, {4, 180, 1.0, 6}, {5, 0, 0.8, 4}};
-// Pharmacode spaces (two modules) must be 12 mils at least: 6 pixels of
-// 1.1 mil and more.
-const std::vector<View> kPharmaViews = {{6, 0, 0, 0}, {8, 180, 0, 0}, {7, 0, 0.8, 4}};
+// Pharmacode spaces (two modules) of 12 mils, 6 pixels of 1.1 mil, and
+// below, down to the pixels a camera reads: 3.6 and 4 pixels a module,
+// upright and turned 20 degrees.
+const std::vector<View> kPharmaViews = {{6, 0, 0, 0},  {8, 180, 0, 0},  {7, 0, 0.8, 4}, {3.6, 0, 0, 0},
+                                        {4, 0, 0, 0},  {3.6, 20, 0, 0}, {4, 20, 0, 0}};
+// At 3 pixels a module the aperture for the symbol's X: the built-in 6 mil
+// (5.5 pixels) widens the narrow bars past three quarters of a space, out of
+// Pharmacode's proportions.
+const std::vector<View> kPharmaThreePixels = {{3, 0, 0, 0}, {3, 20, 0, 0}};
+const char kPharmaAutomatic[] = "--set EnablePharma=1 --set ImageAperture=2108";
 
 std::vector<DecodeCase> Cases()
 {
@@ -153,6 +160,15 @@ std::vector<DecodeCase> Cases()
         {"Pharma7", BARCODE_PHARMA, "7", 0, "--set EnablePharma=1", kPharmacode, "F:7 R:7", "", kPharmaViews},
         {"Pharma131070", BARCODE_PHARMA, "131070", 0, "--set EnablePharma=1", kPharmacode, "F:131070 R:131070", "",
          kPharmaViews},
+        // 91 is n w w w n n from the left: 1 + 4 + 8 + 16 + 16 + 32 = 77.
+        {"Pharma91", BARCODE_PHARMA, "91", 0, "--set EnablePharma=1", kPharmacode, "F:91 R:77", "F:77 R:91",
+         kPharmaViews},
+        {"Pharma1234At3px", BARCODE_PHARMA, "1234", 0, kPharmaAutomatic, kPharmacode, "F:1234 R:1835", "",
+         kPharmaThreePixels},
+        {"Pharma91At3px", BARCODE_PHARMA, "91", 0, kPharmaAutomatic, kPharmacode, "F:91 R:77", "",
+         kPharmaThreePixels},
+        {"Pharma131070At3px", BARCODE_PHARMA, "131070", 0, kPharmaAutomatic, kPharmacode, "F:131070 R:131070", "",
+         kPharmaThreePixels},
     };
     std::vector<DecodeCase> cases;
     for (const SymbolCase &s : symbols)

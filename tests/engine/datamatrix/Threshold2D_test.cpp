@@ -55,6 +55,38 @@ TEST(ApertureDiameter, TenthsOfAMilToPixels) {
     currentSystemSetup = &op_settings1;
 }
 
+// On a camera frame of 1280 x 960 the diameter keeps to the frame: at least
+// a pixel, at most a 120th of the 960 rows, 8 pixels, or the diameter at the
+// built-in camera scale, MilFactor 570, where wider. At that scale every
+// aperture keeps its size, past those bounds too (20 mil, 18.2 pixels; half
+// a mil, 0.46 pixels).
+TEST(ApertureDiameter, OnACameraFrameBoundedByTheFrame) {
+    const struct {
+        int aperture;
+        uint16_t milFactor;
+        double pixels;
+    } cases[] = {
+        {50, 65535, 1.0}, {200, 65535, 1.0}, {50, 20, 8.0}, {50, 40, 8.0}, {80, 300, 8.0},
+        {30, 570, 30 * 52.0 / 570}, {100, 570, 100 * 52.0 / 570}, {120, 520, 120 * 52.0 / 570},
+        {200, 570, 200 * 52.0 / 570}, {5, 570, 5 * 52.0 / 570},
+    };
+    const int width = imageWidth, height = imageHeight;
+    imageWidth = 1280;
+    imageHeight = 960;
+    for (const auto &c : cases) {
+        Settings s = BuiltInSettings();
+        s.SetCamera(1);
+        s.SetPixelMil(200);
+        s.SetMilFactor(c.milFactor);
+        currentSystemSetup = &s;
+        EXPECT_DOUBLE_EQ(CalcApertureDiam(static_cast<short>(c.aperture)), c.pixels)
+            << "aperture " << c.aperture << " at " << c.milFactor;
+    }
+    imageWidth = width;
+    imageHeight = height;
+    currentSystemSetup = &op_settings1;
+}
+
 // ---- Threshold rules on histograms --------------------------------------
 
 // Summed variance of the two classes at t, by E[x^2] - E[x]^2.

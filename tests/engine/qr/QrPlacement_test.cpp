@@ -1,16 +1,17 @@
 // Where a QR Code or Micro QR symbol stands in the frame and how it is seen.
 //
-// Off the centre: the finder search scans the whole window, but at the grey
-// threshold of a disc around the window's centre, of 10 aperture diameters
-// (4/3 of the 7.5 diameters it is asked for). A symbol that the disc does
-// not reach is searched at a threshold inside the background's noise and is
-// not read; a search window around it reads it.
+// Off the centre: the finder search scans the whole window at one grey
+// threshold, taken on a disc around the window's centre, of 10 aperture
+// diameters (4/3 of the 7.5 diameters it is asked for). A symbol that the
+// disc does not reach leaves it the background and its noise; the
+// threshold is then taken midway between the window's extremes, and the
+// symbol reads anywhere in the window.
 //
-// Perspective: versions 2 to 6 place their modules from the three finders
-// and the alignment pattern. The alignment search starts where the three
-// finders, spanning the grid without perspective, put the pattern; under
-// perspective that drifts by up to a module and more, off the pattern's
-// centre module, and the search is seated on the pattern around it.
+// Perspective: the alignment search starts where the nodes found before it
+// (at first the finders) put the pattern; under perspective that drifts off
+// the pattern's centre module, and the search is seated on the pattern
+// around it. Seen in perspective about either axis or both, a symbol is a
+// parallelogram: its finders' legs differ and its corner is off square.
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,9 @@ struct Drawn {
 // with their quiet zones), 10 pixels in from the corners of the whole-frame
 // window and half-way from its centre to each edge, at the application's QR
 // aperture of 5 mil (2.84 pixels): the threshold disc, 28.4 pixels around
-// the window's centre, reaches none of them, and nothing is read; a window
-// 10 pixels around the symbol reads each.
-TEST_F(QrPlacement, OffTheWindowCentreOnlyAWindowAroundTheSymbolReads)
+// the window's centre, reaches none of them, and each reads, in the whole
+// window and in a window 10 pixels around the symbol.
+TEST_F(QrPlacement, AnywhereInTheWindowTheSymbolReads)
 {
     op_settings1.SetQrAperture(50);
     const Drawn symbols[] = {
@@ -83,26 +84,64 @@ TEST_F(QrPlacement, OffTheWindowCentreOnlyAWindowAroundTheSymbolReads)
         for (const auto &p : places) {
             SCOPED_TRACE(::testing::Message() << d.name << " at " << p[0] << "," << p[1]);
             Place(d.symbol, p[0], p[1], 5);
-            EXPECT_EQ(ReadAll(), "not read");
+            EXPECT_EQ(ReadAll(), d.text);
             EXPECT_EQ(Read(int(p[1] - m), int(p[1] + m), int(p[0] - m), int(p[0] + m)), d.text);
         }
     }
 }
 
 // The threshold disc of radius 28.4 around (239, 319) meeting the corner of
-// the upper-left finder: a corner 21 pixels from the centre (15 down and 15
-// right) reads, one 35 pixels away (25 and 25) does not.
-TEST_F(QrPlacement, TheThresholdDiscMustReachTheSymbol)
+// the upper-left finder (15 pixels down and 15 right of the centre) and
+// missing it (25 and 25, 35 and 35): the first reads at the disc's
+// threshold, midway between the symbol's 100 and 200, the others at the
+// window's, midway between 200 and a dark patch of 20 at the frame's corner.
+TEST_F(QrPlacement, TheWindowThresholdOnlyWhereTheDiscMissesTheSymbol)
 {
     op_settings1.SetQrAperture(50);
     const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, 2, "MODEL-TWO-25");
-    for (const int offset : {15, 25}) {
+    for (const int offset : {15, 25, 35}) {
         SCOPED_TRACE(offset);
         // The symbol's top-left module corner at the offset: its centre
         // 12.5 modules further.
         const double centre = offset + 12.5 * 5;
-        Place(symbol, 319 + centre + 0.5, 239 + centre + 0.5, 5);
-        EXPECT_EQ(ReadAll(), offset == 15 ? "MODEL-TWO-25" : "not read");
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 5;
+        f.centreX = 319 + centre + 0.5;
+        f.centreY = 239 + centre + 0.5;
+        f.dark = 100;
+        f.light = 200;
+        Paint(symbol, f);
+        for (int r = 10; r < 40; ++r)
+            for (int c = 10; c < 40; ++c)
+                camera_rows[r][c] = 20;
+        EXPECT_EQ(ReadAll(), "MODEL-TWO-25");
+        EXPECT_EQ(dvi->findThreshold, offset == 15 ? 150 : 110) << offset;
+    }
+}
+
+// Versions 1, 4 (one alignment pattern) and 7 (a grid of them) at 5 pixels
+// a module, turned 0 and 35 degrees in the frame and seen 30 degrees in
+// perspective about either axis, both, or 20 degrees about both against
+// each other: the finders' legs differ by up to a quarter and their corner
+// lies up to 17 degrees off square, and each symbol reads.
+TEST_F(QrPlacement, SeenInPerspectiveAboutEitherAxisOrBoth)
+{
+    const double tilts[][2] = {{30, 0}, {0, 30}, {-30, 0}, {0, -30}, {30, 30}, {-30, 30}, {30, -30}, {-30, -30}, {20, -20}};
+    for (const int version : {1, 4, 7}) {
+        const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, 2, version, "AUDIT QR TILT 0123");
+        for (const double angle : {0.0, 35.0})
+            for (const auto &t : tilts) {
+                SCOPED_TRACE(::testing::Message() << "version " << version << " angle " << angle << " tilt " << t[0]
+                                                  << "," << t[1]);
+                qmtest::FrameSpec f;
+                f.pixelsPerModule = 5;
+                f.angleDeg = angle;
+                f.tiltXDeg = t[0];
+                f.tiltYDeg = t[1];
+                Paint(symbol, f);
+                ASSERT_EQ(ReadAll(), "AUDIT QR TILT 0123");
+                EXPECT_EQ(qrDec.version, version);
+            }
     }
 }
 
