@@ -502,6 +502,11 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     // Second extension, from the start the other way.
     if (joined) {
         const int drop = line->secondReach;
+        // The back-up may leave nothing beyond the start: a trace that came
+        // round to where it began, its last points all near its end. No line
+        // remains to extend, and the second extension would append below the
+        // buffer.
+        if (line->numpoints <= drop) return reject_trace(line);
         for (int k = drop; k < line->numpoints; ++k) pts[k - drop] = pts[k];
         line->numpoints -= drop;
         line->splitIndex -= drop;

@@ -178,13 +178,17 @@ protected:
     }
     template <typename F>
     void Draw(F dark) {
-        Paint([&](int r, int c) { return dark(r, c) ? kDark : kLight; });
+        DrawGrey([&](int r, int c) { return dark(r, c) ? kDark : kLight; }, kThreshold, 4.0f);  // search step 5 pixels
+    }
+    template <typename F>
+    void DrawGrey(F grey, unsigned threshold, float apertureDiam) {
+        Paint(grey);
         for (int r = 0; r < 200; ++r)
             for (int c = 0; c < 200; ++c)
-                bmp->blackWhiteRows[r][c] = camera_rows[r][c] < kThreshold ? PIXEL_BLACK : PIXEL_WHITE;
+                bmp->blackWhiteRows[r][c] = camera_rows[r][c] < threshold ? PIXEL_BLACK : PIXEL_WHITE;
         bmp->SetActiveImage(CAMERA_PLANE);
-        bmp->SetThresh(kThreshold);
-        tdm = new TdmFinder(bmp, dvi, 4.0f);  // search step 5 pixels
+        bmp->SetThresh(threshold);
+        tdm = new TdmFinder(bmp, dvi, apertureDiam);
         SetArea(10, 190, 10, 190);
         tdm->curEdge = tdm->edgeMgr.GetNextEdge();
     }
@@ -331,6 +335,53 @@ TEST_F(TracerTest, AnEdgeTooShortForEitherLegIsJoinedThroughItsStart) {
     EXPECT_GT(line->points[line->splitIndex + 1].y, 100.0f);
     for (int k = line->splitIndex + 2; k < line->numpoints; ++k)
         EXPECT_GT(line->points[k].y, line->points[k - 1].y) << k;
+}
+
+TEST_F(TracerTest, ATraceClosingOnItselfStaysInItsPointBuffer) {
+    // Paper noise about the threshold (217) under a small aperture (search
+    // step 2.28 pixels): the edge round a speck a few pixels across brings
+    // the trace back to where it started, no leg makes a core on its own, and
+    // the back-up of the core joined through the start, its points all within
+    // a search step of its end, leaves nothing of the part beyond the start.
+    constexpr int kTop = 90, kLeft = 90;
+    constexpr uint8_t kNoise[11][14] = {
+        {217, 216, 217, 217, 217, 218, 216, 216, 217, 220, 220, 216, 214, 214},
+        {216, 215, 217, 217, 217, 218, 217, 216, 217, 218, 219, 215, 215, 215},
+        {217, 216, 218, 217, 217, 215, 216, 216, 218, 218, 218, 216, 217, 217},
+        {218, 218, 217, 214, 216, 215, 216, 216, 216, 216, 217, 217, 219, 217},
+        {218, 219, 219, 216, 216, 216, 217, 217, 216, 215, 215, 216, 217, 215},
+        {217, 217, 218, 216, 217, 217, 217, 218, 217, 215, 216, 217, 217, 215},
+        {217, 216, 217, 216, 216, 216, 215, 216, 216, 215, 217, 216, 215, 218},
+        {217, 216, 216, 216, 215, 217, 217, 217, 215, 215, 217, 217, 216, 216},
+        {216, 216, 216, 218, 217, 219, 219, 219, 216, 216, 217, 217, 217, 217},
+        {217, 216, 214, 218, 218, 218, 217, 217, 216, 216, 217, 216, 216, 218},
+        {217, 217, 216, 217, 217, 217, 217, 215, 215, 216, 217, 218, 217, 218},
+    };
+    DrawGrey(
+        [&](int r, int c) {
+            const int y = r - kTop, x = c - kLeft;
+            return y >= 0 && y < 11 && x >= 0 && x < 14 ? kNoise[y][x] : uint8_t(220);
+        },
+        217, 1.8245616f);
+    // The record's points with a guard band before and after them.
+    constexpr int kGuard = 64;
+    const MyFloatPoint unwritten{-7.0f, -7.0f};
+    std::vector<MyFloatPoint> storage(kGuard + EDGE_MAX_POINTS + kGuard, unwritten);
+    TempEdgeInfo *line = tdm->curEdge;
+    line->points = storage.data() + kGuard;
+    // Upwards, a light pixel to the left of a dark one.
+    MyPointColor *tp = tdm->tracePoints;
+    tp[0] = MyPointColor{kTop + 5, kLeft + 8, PIXEL_WHITE};
+    tp[1] = MyPointColor{kTop + 5, kLeft + 9, PIXEL_BLACK};
+    EXPECT_EQ(tdm->LineSearch(line, &tp[0], &tp[1], &tp[2], &tp[3], DIR_UP, tdm->traceFarSq, tdm->traceNearSq,
+                              &tdm->traceFlag, tdm->maxLineLength, 1),
+              0);
+    EXPECT_EQ(line->state, EDGE_FREE);
+    EXPECT_GE(line->numpoints, 0);
+    for (int k = 0; k < kGuard; ++k) {
+        EXPECT_EQ(storage[k].x, unwritten.x) << "before the buffer, " << kGuard - k;
+        EXPECT_EQ(storage[kGuard + EDGE_MAX_POINTS + k].x, unwritten.x) << "after the buffer, " << k;
+    }
 }
 
 TEST_F(TracerTest, ShortEdgesGiveNoLine) {
