@@ -63,6 +63,8 @@ int dm_decode_len = 0;
 constexpr int kXDerivedStart = 50;
 constexpr int kXDerivedLadder[] = {120, 160};
 constexpr int kAutomaticLadder[] = {50, 120};
+// The automatic image aperture: the standards' own default.
+constexpr int kAutomaticSmall = 20;
 using aperture2d::kAutoApertureBit;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
@@ -76,7 +78,7 @@ int standard_aperture(const Settings *s) {
     if (s->CheckUCC() == 2 || s->CheckUCC() == 3) return 80;
     if (s->CheckHIBC() != 0) return 60;
     if (s->GrMil130m() != 0) return 50;
-    return 20;
+    return kAutomaticSmall;
 }
 
 int aperture_of(int value, const Settings *s) { return (value & kAutoApertureBit) != 0 ? standard_aperture(s) : value; }
@@ -380,6 +382,36 @@ int dpm_try(Bitmapfile *image, const Bounds &b, int A) {
     return decoded(found) ? found : 0;
 }
 
+// The aperture the X of the symbol just decoded calls for.
+int x_aperture() {
+    decode_text(ccw_str);
+    dvi->DviInit();
+    Set2DAutoAperture(DMX_SYMBOLOGY);
+    return dvi->aperture;
+}
+
+// A fixed aperture wider than the modules (5 mil over modules of 4 or 5
+// pixels, blurred) merges them: the L's short side traces shorter than its
+// search takes, or its clock tracks are lost. Where the attempt saw two
+// edges meet as an L long enough for the automatic image aperture's search,
+// the run tries that aperture and grades a symbol found there at the
+// aperture its X calls for, or at the small one when that attempt fails.
+// Modules whose X calls for the fixed aperture or a wider one were not
+// merged by it: the symbol's own defect failed it, and the fixed aperture's
+// failure stands.
+int small_rung(Bitmapfile *image, const Bounds &b, int first, int found) {
+    if (first <= kAutomaticSmall) return found;
+    const float share = float(CalcApertureDiam(kAutomaticSmall) / CalcApertureDiam(static_cast<short>(first)));
+    if (!tdm->LSeen(share)) return found;
+    const int small = attempt(image, b, kAutomaticSmall, 0);
+    if (!decoded(small) || aborted()) return small;
+    const int x = x_aperture();
+    if (x >= first) return attempt(image, b, first, 0);
+    const int result = attempt(image, b, x, 0);
+    if (decoded(result) || aborted() || x == kAutomaticSmall) return result;
+    return attempt(image, b, kAutomaticSmall, 0);
+}
+
 // The direct-part-mark grading of a decoded symbol: re-decodes at 50 % and
 // 80 % of the measured X, reported at the better one; the run's result.
 int dpm_sequence(Bitmapfile *image, int found) {
@@ -655,12 +687,9 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     } else if (automatic && s->NewGrade() == 0) {
         for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
             found = attempt(image, bounds, kAutomaticLadder[k], 0);
-        if (decoded(found)) {
-            decode_text(ccw_str);
-            dvi->DviInit();
-            Set2DAutoAperture(DMX_SYMBOLOGY);
-            found = attempt(image, bounds, dvi->aperture, 0);
-        }
+        if (decoded(found)) found = attempt(image, bounds, x_aperture(), 0);
+    } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !decoded(found) && !aborted()) {
+        found = small_rung(image, bounds, A, found);
     }
     if (in_calibrate_mode != 0 && !decoded(found)) return 0;
     if (in_calibrate_mode == 0 && !decoded(found) && !aborted() && s->NewGrade() != 0 &&

@@ -72,6 +72,17 @@ float end_distance(const TempEdgeInfo *A, const TempEdgeInfo *B, int e) {
     return std::sqrt(MgeEuclidean(a, b));
 }
 
+// The LCheckEnds case of two lines whose ends meet at *corner as the sides of
+// an L: square to each other, the finder's colour inside. 0 when they do not.
+int meet_as_l(TempEdgeInfo *A, TempEdgeInfo *B, float tolerance, MyFloatPoint *corner) {
+    const int e = LCheckEnds(A, B, tolerance);
+    if (e == 0) return 0;
+    *corner = LCornerOf(A, B);
+    if (CheckPerp(A, B, *corner) == 0) return 0;
+    WhichPointAtIntersection(A, B, *corner);
+    return CheckColor(A, B) != 0 ? e : 0;
+}
+
 bool refinding(const Settings *s) { return s->NewGrade() != 0 && d_decoded != nullptr; }
 
 // Re-arms the finder's working pair of clock tracks for a new L candidate.
@@ -352,23 +363,16 @@ int TdmFinder::FindL() {
                 for (int j = i; j < n; ++j) {
                     TempEdgeInfo *B = line_at(j);
                     if (!usable(B)) continue;
-                    const int e = LCheckEnds(A, B, lineEndTolerance);
+                    MyFloatPoint corner{};
+                    const int e = meet_as_l(A, B, lineEndTolerance, &corner);
                     if (e == 0) continue;
-                    const MyFloatPoint corner = LCornerOf(A, B);
                     if (pass == 1) {
-                        lCorner = corner;
-                        WhichPointAtIntersection(A, B, corner);
-                        if (CheckColor(A, B) != 0 && CheckPerp(A, B, corner) != 0 &&
-                            ValidateLsideLines(bwPlane, A, B, e)) {
+                        if (ValidateLsideLines(bwPlane, A, B, e)) {
                             bestI = i - 1;
                             bestJ = j;
                         }
                         continue;
                     }
-                    if (CheckPerp(A, B, corner) == 0) continue;
-                    lCorner = corner;
-                    WhichPointAtIntersection(A, B, corner);
-                    if (CheckColor(A, B) == 0) continue;
                     const float d = end_distance(A, B, e);
                     if (d >= bestDistance) continue;
                     const float difference = std::fabs(length_of(A) - length_of(B));
@@ -414,14 +418,11 @@ int TdmFinder::FindL() {
             for (int j = i; j < n; ++j) {
                 TempEdgeInfo *B = line_at(j);
                 if (!usable(B) || (A->pairTried[j] != 0 && B->pairTried[i - 1] != 0)) continue;
-                const int e = LCheckEnds(A, B, lineEndTolerance);
                 A->pairTried[j] = 1;
                 B->pairTried[i - 1] = 1;
+                MyFloatPoint corner{};
+                const int e = meet_as_l(A, B, lineEndTolerance, &corner);
                 if (e == 0) continue;
-                const MyFloatPoint corner = LCornerOf(A, B);
-                if (CheckPerp(A, B, corner) != 1) continue;
-                WhichPointAtIntersection(A, B, corner);
-                if (CheckColor(A, B) == 0) continue;
                 if (lCandidates >= kMostLCandidates) return 0;
                 ++lCandidates;
                 lCorner = corner;
@@ -439,6 +440,21 @@ int TdmFinder::FindL() {
         if (aborted()) return 0;
     }
     return 0;
+}
+
+bool TdmFinder::LSeen(float share) {
+    const float shortest = share * slineOffset;
+    const int n = edgeMgr.NumGoodLines();
+    for (int i = 0; i < n; ++i) {
+        TempEdgeInfo *A = edgeMgr.GetPointerFromIndex(i);
+        if (length_of(A) < shortest) continue;
+        for (int j = i + 1; j < n; ++j) {
+            TempEdgeInfo *B = edgeMgr.GetPointerFromIndex(j);
+            MyFloatPoint corner{};
+            if (length_of(B) >= shortest && meet_as_l(A, B, lineEndTolerance, &corner) != 0) return true;
+        }
+    }
+    return false;
 }
 
 int TdmFinder::DpmSearchL(int k, int top, int bottom, int left, int right) {

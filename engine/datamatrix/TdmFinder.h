@@ -109,6 +109,9 @@ public:
     // Tries the L candidates among the pool's lines not paired before; 0 none
     // accepted, else the clock-track search's result.
     int FindL();
+    // True when two of the pool's lines meet as the sides of an L, each at
+    // least share of the length the L search takes (slineOffset).
+    bool LSeen(float share);
     // Pass k of the re-find's scan lines inside one box; 1 when the box is
     // exhausted or the pool ran out.
     int DpmSearchL(int k, int top, int bottom, int left, int right);

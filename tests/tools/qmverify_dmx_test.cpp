@@ -203,6 +203,34 @@ INSTANTIATE_TEST_SUITE_P(
                            })),
     [](const ::testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
 
+// Small modules under the built-in aperture of 5 mil, wider than a module of
+// 4 or 5 pixels: square and rectangular symbols with a lens blur of a third
+// of a module read at every module size and turn of the ladder. The 8-row
+// rectangles, whose short side is shortest, from 5 pixels.
+TEST(DmxSmallModules, ReadWithTheBuiltInApertureUnderBlur)
+{
+    struct Symbol {
+        int zintSize;
+        const char *data;
+        double smallest;
+    };
+    const Symbol symbols[] = {{7, "AUDIT-DM0123", 4},
+                              {27, "AUDIT-DM0123", 4},
+                              {30, "AUDIT-DM0123", 4},
+                              {25, "AUDIT1", 5},
+                              {26, "AUDIT-DM0123", 5}};
+    for (const Symbol &y : symbols)
+        for (const double pixels : {4.0, 5.0, 6.0, 8.0, 12.0})
+            for (const double angle : {0.0, 30.0, 80.0}) {
+                if (pixels < y.smallest) continue;
+                Case c = square("", y.zintSize, y.data, pixels);
+                c.angle = angle;
+                c.blur = pixels / 3;
+                const Line l = verify(draw(c));
+                EXPECT_EQ(l.data, c.data) << "size " << y.zintSize << ", " << pixels << " px, " << angle << " deg";
+            }
+}
+
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
