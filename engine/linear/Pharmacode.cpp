@@ -27,9 +27,11 @@ constexpr int kMarginMultiple = 3;
 constexpr float kWindowMils = 1254.0f;
 constexpr int kMinSpaceMils = 12;
 constexpr int kMaxSpaceMils = 85;
-// The narrowest space a camera reads, in pixels: its bars, half a space
-// when narrow, are still two pixels wide.
-constexpr long kMinSpacePixels = 4;
+// The narrowest space a camera reads, in pixels: its narrow bars, half a
+// space, are still two and a half pixels wide. Below that, the bars of
+// another symbol drawn at under two pixels a module blur into look-alikes
+// of a short Pharmacode.
+constexpr long kMinSpacePixels = 5;
 // Quiet zone in spaces: the search's margins and the quiet-zone grade.
 constexpr int kQuietSpaces = 4;
 // Height of the bars the linear search asks, in spaces.
@@ -189,19 +191,25 @@ int pharma_search()
         first += 2;
     const long low = least_space();
     const long high = mils_to_run(kMaxSpaceMils);
+    // Spaces narrower than printed ones are read, margins narrower than a
+    // printed symbol's are not: between the bars of another symbol drawn
+    // small, a few of its bars look like a Pharmacode with margins of four
+    // of its own spaces.
+    const long printedQuiet = kQuietSpaces * mils_to_run(kMinSpaceMils);
 
     for (long i = first; i + 4 < n && element_start(i) <= centre; i += 2) {
         // Quiet zones of at least the four spaces their grade asks for: a
         // light area of three, as inside matrix symbols, is no margin.
         const long quiet = long(load_buf[i]);
         long previous = long(load_buf[i + 2]);
-        if (kQuietSpaces * previous > quiet || previous < low || previous > high)
+        if (kQuietSpaces * previous > quiet || printedQuiet > quiet || previous < low || previous > high)
             continue;
         long right = -1;
         for (long j = i + 4; j < n - 1 && j <= i + 2 * kMaxBars; j += 2) {
             const long space = long(load_buf[j]);
             if (space >= kQuietSpaces * previous) {
-                right = j;
+                if (space >= printedQuiet)
+                    right = j;
                 break;
             }
             if (space < low || space > high || !similar_size(previous, space))

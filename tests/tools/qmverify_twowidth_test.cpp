@@ -302,6 +302,25 @@ qmtest::Frame Noise(uint32_t seed)
     return f;
 }
 
+// EAN and UPC symbols drawn at under two pixels a module and blurred: a few
+// of their bars, or a two-digit add-on, blur into what looks like a short
+// Pharmacode between margins.
+TEST(SmallEanUpc, NeverDecodeAsPharmacode)
+{
+    qmtest::TempDir dir;
+    const struct {
+        int symbology;
+        const char *data;
+    } symbols[] = {{BARCODE_EANX, "7293874"}, {BARCODE_UPCA, "52164473437+40"}};
+    for (const auto &s : symbols)
+        for (double ppm : {1.5, 1.6})
+            for (double blur : {0.8, 1.2}) {
+                const Line l = qmtest::verify_frame(Render(Encode(s.symbology, s.data), View{ppm, 3, blur, 2}),
+                                                    "--set ImageAperture=2108 " + kAllOn, dir);
+                EXPECT_NE(l.code, kPharmacode) << s.data << " at " << ppm << " px, blur " << blur << ": " << l.data;
+            }
+}
+
 class TwoWidthNoise : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(TwoWidthNoise, NeverDecodesAsTheseFive)
