@@ -78,6 +78,15 @@ HEAD_BACK = [(24, 24), (42, 6), (42, 42)]
 # A bent "back" arrow: head to the left, shaft turning down on the right.
 BACK = [(6, 18), (20, 6), (20, 13), (34, 13), (42, 21), (42, 42), (34, 42), (34, 24), (31, 21),
         (20, 21), (20, 30)]
+# The scroll bars' arrow heads, white on the bars' own blue buttons.
+SCROLL_UP = [(24, 12), (38, 34), (10, 34)]
+
+
+def turned(polygon):
+    """A quarter turn clockwise about the icon's centre."""
+    return [(SIZE - y, x) for x, y in polygon]
+
+
 # The window icon: a light card with the bars of a linear symbol.
 CARD = [(4, 8), (44, 8), (44, 40), (4, 40)]
 BARS = [[(x, 13), (x + w, 13), (x + w, 35), (x, 35)]
@@ -94,6 +103,11 @@ def main():
     png(os.path.join(styles, 'arrow-left-double.png'), render([(HEAD_FRONT, BLUE), (HEAD_BACK, BLUE)]))
     png(os.path.join(styles, 'arrow-right-double.png'),
         render([(mirrored(HEAD_FRONT), BLUE), (mirrored(HEAD_BACK), BLUE)]))
+    heads = [SCROLL_UP]
+    for _ in range(3):
+        heads.append(turned(heads[-1]))
+    for name, head in zip(('up', 'right', 'down', 'left'), heads):
+        png(os.path.join(styles, 'scroll-%s.png' % name), render([(head, WHITE)]))
     png(os.path.join(styles, 'icon1.png'), render([(CARD, WHITE)] + [(bar, DARK) for bar in BARS]))
 
 

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -269,9 +270,9 @@ const std::vector<Stored> &storedResults()
          1},
         {"9-POSTNET",
          [] {
-             return qmtest::toolReport({"-b", "40", "-d", "12345678901", "--quiet", "--postal", "2"},
+             return qmtest::toolReport({"-b", "40", "-d", "12345", "--quiet", "--postal", "2"},
                                        {"--set", "ImageAperture=2108", "--set", "PnEnabled=1", "--set",
-                                        "MilFactor=1000"});
+                                        "MilFactor=1040"});
          },
          1},
     };
@@ -348,8 +349,12 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
 
 TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
 {
-    for (const Stored &stored : storedResults())
-        qmtest::storeResult(job, QString::fromLatin1(stored.id), stored.report().xml, stored.kind);
+    // Each result shows its kind's details only when the verifier read it.
+    for (const Stored &stored : storedResults()) {
+        const qmtest::ToolReport report = stored.report();
+        EXPECT_TRUE(report.line.startsWith(QStringLiteral("decoded=1"))) << stored.id << ": " << report.line.toStdString();
+        qmtest::storeResult(job, QString::fromLatin1(stored.id), report.xml, stored.kind);
+    }
     startScreen();
 
     // The main window with a result of two lines of data.
@@ -438,6 +443,36 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
                            {QLatin1String(c.name), {}, false,
                             [&](QWidget *shown) { return messageReads(shown, title); }}});
                 }}});
+    }
+}
+
+// The scroll bars' step buttons show which way they step: a light arrow head
+// on the dark button, its point towards the bar's end.
+TEST_F(ScreensTest, ScrollBarStepButtonsShowTheirArrows)
+{
+    for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        QScrollBar bar(orientation);
+        bar.setRange(0, 100);
+        bar.resize(orientation == Qt::Vertical ? QSize(50, 400) : QSize(400, 50));
+        const QImage image = bar.grab().toImage();
+        const bool vertical = orientation == Qt::Vertical;
+        // Light pixels across the button at a depth from the bar's end.
+        const auto lightAcross = [&](int depth, bool far) {
+            int light = 0;
+            for (int across = 10; across < 40; ++across) {
+                const int along = far ? (vertical ? image.height() : image.width()) - 1 - depth : depth;
+                const QColor c = vertical ? image.pixelColor(across, along) : image.pixelColor(along, across);
+                if (c.lightness() > 200)
+                    ++light;
+            }
+            return light;
+        };
+        for (const bool far : {false, true}) {
+            // The head widens away from its point: narrow near the end, wide
+            // further in, and present at all.
+            const int nearEnd = lightAcross(18, far), furtherIn = lightAcross(26, far);
+            EXPECT_GT(furtherIn, nearEnd + 4) << (vertical ? "vertical" : "horizontal") << (far ? " far" : " near");
+        }
     }
 }
 
