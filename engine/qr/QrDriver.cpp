@@ -59,6 +59,9 @@ using aperture2d::kAutomaticWide;
 using aperture2d::kHalfX;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
+// The automatic image aperture of the standards: the small rung below the
+// start of a run.
+constexpr int kAutomaticSmall = 20;
 // The centre disc has missed the symbol when its spread is less than this
 // share of the window's.
 constexpr int kDiscShare = 3;
@@ -183,6 +186,45 @@ void aperture_passes(const Window &w)
         reported = savedAperture;
     }
     show_line("Reporting with Aperture %d.%d mil...", reported, 6);
+}
+
+// Whether a pass of the last attempt kept a finder record: a frame without
+// one holds no QR symbol a smaller aperture would find.
+bool finderSeen = false;
+
+// An attempt at an aperture wider than the modules merges them: a lone
+// module of 3 pixels (3.3 mil) no longer reaches the threshold through the
+// built-in 5 mil, the more so where its centre falls between pixels, and
+// the symbol is lost. Where the attempt saw a finder, the run tries the
+// small aperture; the aperture that found the symbol, or 0.
+int small_rung(int first, bool seen, const Window &w)
+{
+    if (!seen || first <= kAutomaticSmall || aborted())
+        return 0;
+    q_decoded = fresh_attempt(kAutomaticSmall, w);
+    return q_decoded != nullptr ? kAutomaticSmall : 0;
+}
+
+// The automatic image aperture starting at a QR aperture of its own: a
+// symbol whose X is narrower than that start is graded at the aperture its
+// X calls for, or at the aperture that found it when that attempt fails. A
+// symbol found only by the small rung whose X is not narrower than the
+// start was not merged by it: its own defect failed it, and that failure
+// stands.
+void follow_x(int first, const Window &w)
+{
+    int found = q_decoded != nullptr ? first : small_rung(first, finderSeen, w);
+    if (found == 0 || aborted())
+        return;
+    const int X = (qr_nominal_x() + 5) / 10;
+    if (X >= first) {
+        if (found != first)
+            q_decoded = fresh_attempt(first, w);
+        return;
+    }
+    q_decoded = fresh_attempt(int(unsigned(float(X) * kXShare)), w);
+    if (q_decoded == nullptr && !aborted())
+        q_decoded = fresh_attempt(found, w);
 }
 
 // The dot-peen stick sizes between StickMin and StickMax, up and down from
@@ -397,7 +439,9 @@ char *FindPatterns(int top, int bottom, int left, int right)
         A = kAutomaticStart;
         automatic = true;
     }
-    if (s->NewGrade() != 0 || s->DotPeen() != 0) {
+    const bool dotPeen = s->NewGrade() != 0 || s->DotPeen() != 0;
+    const bool followsX = !automatic && !dotPeen && !fromAutoBit && (s->ImageAperture() & kAutoApertureBit) != 0;
+    if (dotPeen) {
         if (s->StickMin() != 0 && s->StickMax() == 0)
             s->SetStickMax(s->StickMin());
         else if (s->StickMin() == 0 && s->StickMax() != 0)
@@ -417,7 +461,7 @@ char *FindPatterns(int top, int bottom, int left, int right)
     black_level = 0;
     if (s->SpecularMode() != 0)
         measure_black_level();
-    if (s->NewGrade() != 0 || s->DotPeen() != 0) {
+    if (dotPeen) {
         tdm->InitStickParams();
         set_aperture(int(unsigned(float(s->StickSize()) * kStickShare)));
         tdm->TdmInit(bmp, dvi, aptdiam);
@@ -437,8 +481,9 @@ char *FindPatterns(int top, int bottom, int left, int right)
         // attempts fail.
         int found = q_decoded != nullptr ? A : 0;
         if (q_decoded == nullptr) {
+            const bool seen = finderSeen;
             q_decoded = fresh_attempt(kAutomaticWide, w);
-            found = q_decoded != nullptr ? kAutomaticWide : 0;
+            found = q_decoded != nullptr ? kAutomaticWide : small_rung(A, seen, w);
         }
         if (found != 0 && !aborted()) {
             const int X = (qr_nominal_x() + 5) / 10;
@@ -450,6 +495,8 @@ char *FindPatterns(int top, int bottom, int left, int right)
             if (q_decoded == nullptr && !aborted())
                 q_decoded = fresh_attempt(found, w);
         }
+    } else if (followsX && !aborted()) {
+        follow_x(A, w);
     }
 
     if (s->NewGrade() != 0 && exitflag == 0 && q_decoded == nullptr && s->StickMax() != s->StickMin() && !aborted())
@@ -521,6 +568,7 @@ char *DecodeQR()
     }
     if (aborted())
         return nullptr;
+    finderSeen = false;
     init_qr_patterns();
     const Aline rows{0.0f, 0.0f, XFROMY};
     q_decoded = flag(qr_decode(&rows, 0));
@@ -534,7 +582,9 @@ char *DecodeQR()
 
 int qr_decode(const Aline *searchLine, int pass)
 {
-    if (qr_search_patterns(searchLine, pass) == 0)
+    const int searched = qr_search_patterns(searchLine, pass);
+    finderSeen = finderSeen || num_qr_patterns > 0;
+    if (searched == 0)
         return 0;
     auto decode = [](int record) {
         SetNewGlobalTresh(intqrsize, intqrsize);

@@ -101,10 +101,8 @@ Case with(Case c, const char *name, void (*change)(Case &))
     return c;
 }
 
-// The QR aperture is its own setting, 5 mil as built in, whatever the image
-// aperture. A 3-pixel module of this camera is 3.3 mil: through a 5 mil
-// aperture a lone module reaches the threshold no more, so such a symbol is
-// verified as a user would, with the 3 mil aperture.
+// A 3-pixel module of this camera is 3.3 mil. These symbols are verified at
+// a QR aperture of 3 mil, narrower than their X, which the run keeps.
 const char kThreeMil[] = "--set QrAperture=30";
 
 // Version and angle of a 3-pixel symbol verified at 3 mil.
@@ -192,6 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         with(symbol("", 10, 2, "QUILMARK-QR-10-M", 6), "V10Turned45", [](Case &c) { c.angle = 45; }),
         with(symbol("", 10, 2, "QUILMARK-QR-10-M", 4), "V10At4pxTurned45", [](Case &c) { c.angle = 45; }),
         with(kV4, "AutomaticAperture", [](Case &c) { c.extra = "--set QrAperture=0"; }),
+        // Level 3-pixel modules are merged at 5 and 12 mil; the ladder finds
+        // them at its small rung.
+        with(three_pixels("", 4, 0), "V4At3pxAutomaticAperture", [](Case &c) { c.extra = "--set QrAperture=0"; }),
         with(kV4, "DirectPartMarkGrading", [](Case &c) { c.extra = "--set NewGrade=1"; }),
         with(kV4, "SpecularLighting", [](Case &c) { c.extra = "--set SpecularMode=1"; }),
         with(kV4, "DotPeenWithStickSizes",
@@ -235,6 +236,63 @@ INSTANTIATE_TEST_SUITE_P(Rotations, QrFrames, ::testing::ValuesIn(rotations()),
                          [](const ::testing::TestParamInfo<Case> &i) {
                              return "V2Turned" + std::to_string(int(i.param.angle));
                          });
+
+// Clean symbols through the automatic image aperture, which starts at the
+// built-in QR aperture of 5 mil. A pixel of this camera is 570 / 52 tenths
+// of a mil, so a module of 3 pixels is 3.3 mil, one of 4 pixels 4.4 mil: a
+// symbol whose X is narrower than the start is graded at 0.8 X (ISO/IEC
+// 15415 where no application names an aperture), which leaves a clean
+// symbol A, and the report names that aperture in whole mils; modules of
+// 5 pixels (5.5 mil) and more are graded at the start. Level 3-pixel
+// symbols read as turned ones do.
+struct SmallModules {
+    int version;
+    const char *data;
+    double pixels;
+    bool micro = false;
+};
+
+class QrSmallModules : public ::testing::TestWithParam<SmallModules> {};
+
+TEST_P(QrSmallModules, CleanSymbolsGradeAAtTheApertureTheirXCallsFor)
+{
+    const SmallModules &y = GetParam();
+    const int x = int(y.pixels * 570 / 52 + 0.5);
+    const int aperture = x < 50 ? int(0.8 * x) : 50;
+    char grade[32];
+    std::snprintf(grade, sizeof grade, "\r\n4.0/%02d/660\r\n", (aperture + 5) / 10);
+    // Micro QR modules under 5 pixels are found level or slightly turned only.
+    const std::vector<double> angles = y.micro ? std::vector<double>{0, 20} : std::vector<double>{0, 3, 20, 45, 90};
+    for (const double angle : angles) {
+        SCOPED_TRACE(testing::Message() << angle << " deg");
+        Case c = y.micro ? micro("", y.version, 1, y.data, angle) : symbol("", y.version, 2, y.data, y.pixels);
+        c.pixels = y.pixels;
+        c.angle = angle;
+        qmtest::TempDir dir;
+        qmtest::writePgm(draw(c), dir.file("frame.pgm"));
+        const qmtest::ToolRun run = qmtest::run_verifier(
+            "--set ImageAperture=2108 --set QrEnabled=1 " + dir.file("frame.pgm") + " " + dir.file("work"), dir);
+        const Line l = qmtest::parse(run.out);
+        EXPECT_EQ(l.data, c.data);
+        EXPECT_EQ(l.grade, 'A');
+        const std::string print = qmtest::readFile(dir.file("work") + "/print.txt");
+        EXPECT_NE(print.find(grade), std::string::npos) << print;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, QrSmallModules,
+    ::testing::Values(SmallModules{1, "QR-1-3PX", 3}, SmallModules{1, "QR-1-3PX", 3.2}, SmallModules{1, "QR-1-3PX", 3.5},
+                      SmallModules{1, "QR-1-3PX", 4}, SmallModules{3, "QUILMARK-QR-3", 3},
+                      SmallModules{3, "QUILMARK-QR-3", 3.2}, SmallModules{3, "QUILMARK-QR-3", 3.5},
+                      SmallModules{3, "QUILMARK-QR-3", 4}, SmallModules{7, "QUILMARK-QR-7", 3},
+                      SmallModules{7, "QUILMARK-QR-7", 3.2}, SmallModules{7, "QUILMARK-QR-7", 3.5},
+                      SmallModules{7, "QUILMARK-QR-7", 4}, SmallModules{3, "QUILMARK-QR-3", 5},
+                      SmallModules{3, "QUILMARK-QR-3", 12}, SmallModules{4, "MICROQR4", 3, true}),
+    [](const ::testing::TestParamInfo<SmallModules> &i) {
+        return std::string(i.param.micro ? "M" : "V") + std::to_string(i.param.version) + "At" +
+               std::to_string(int(i.param.pixels * 10)) + "TenthsOfAPixel";
+    });
 
 class NoQrFrames : public ::testing::TestWithParam<Case> {};
 

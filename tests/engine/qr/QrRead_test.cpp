@@ -229,19 +229,22 @@ TEST_F(QrRun, MicroQrSizeAndVersionFromTheTimingTracks)
 }
 
 // The QR aperture is the QR setting's; the image aperture, automatic or not,
-// counts only when that setting is -1. Only a QR setting of 0 (or -1 over an
-// image aperture of 0) chooses the aperture from the measured X: 80 % of
-// 8.8 mil, five pixels at 915/52 tenths of a mil per pixel.
+// counts only when that setting is -1. A QR setting of 0 (or -1 over an
+// image aperture of 0) runs the automatic ladder, which takes the aperture
+// from the measured X: 80 % of 8.8 mil, five pixels at 915/52 tenths of a
+// mil per pixel. An automatic image aperture over a QR setting of its own
+// starts there and takes the same aperture when the start is wider than X.
 TEST_F(QrRun, ApertureFromTheQrSettingOrTheMeasuredX)
 {
     constexpr int kFromX = -1;
+    constexpr int kFollowsX = -2;
     const struct {
         int16_t image, qr;
         uint8_t hibc;
         int aperture;
     } cases[] = {
-        {2108, 50, 0, 50},   {2108, -1, 0, 100}, {2108, -1, 1, 60},     {60, 2048, 0, 100},
-        {60, -1, 0, 60},     {0, -1, 0, kFromX}, {2108, 0, 0, kFromX},
+        {2108, 50, 0, 50},  {2108, -1, 0, 100},     {2108, -1, 1, 60},        {60, 2048, 0, 100}, {60, -1, 0, 60},
+        {0, -1, 0, kFromX}, {2108, 0, 0, kFromX},   {2108, 100, 0, kFollowsX}, {60, 100, 0, 100},
     };
     Draw({});
     for (const auto &c : cases) {
@@ -252,8 +255,9 @@ TEST_F(QrRun, ApertureFromTheQrSettingOrTheMeasuredX)
         ASSERT_NE(Run(), nullptr);
         EXPECT_EQ(std::string(GetQRMessage(), size_t(GetQRMessageLength())), "MODEL-TWO-25");
         EXPECT_EQ(inAutoMode, c.aperture == kFromX ? 1 : 0);
-        if (c.aperture == kFromX) {
+        if (c.aperture == kFromX)
             EXPECT_EQ(autoModeDecoded, 1);
+        if (c.aperture == kFromX || c.aperture == kFollowsX) {
             EXPECT_NEAR(dvi->aperture, 70, 1);
         } else {
             EXPECT_EQ(dvi->aperture, c.aperture);
