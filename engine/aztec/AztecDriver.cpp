@@ -39,15 +39,15 @@ namespace {
 // The symbology code of Aztec Code in results and application standards.
 constexpr int AZTEC_SYMBOLOGY = 21;
 using aperture2d::kAutoApertureBit;
+using aperture2d::kAutomaticSmall;
 using aperture2d::kAutomaticStart;
 using aperture2d::kAutomaticWide;
 using aperture2d::kHalfX;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
 
-// The automatic image aperture, tenths of a mil: HIBC labels print larger
-// modules.
-constexpr int kAutomaticSmall = 20;
+// The automatic image aperture of HIBC labels, tenths of a mil: they print
+// larger modules.
 constexpr int kAutomaticHibc = 60;
 // A bull's eye candidate crossing this many rings or more is no QR Code
 // finder pattern (those cross three).

@@ -6,11 +6,13 @@
 
 // The apertures the two-dimensional drivers run, tenths of a mil: the bit of
 // an automatic image aperture, the automatic ladder's first and wide steps,
-// and the shares of the measured X the re-decodes and stick sizes take.
+// the small rung below them (the standards' own default), and the shares of
+// the measured X the re-decodes and stick sizes take.
 namespace aperture2d {
 constexpr int kAutoApertureBit = 0x800;
 constexpr int kAutomaticStart = 50;
 constexpr int kAutomaticWide = 120;
+constexpr int kAutomaticSmall = 20;
 constexpr float kXShare = 0.8f;
 constexpr float kHalfX = 0.5f;
 constexpr float kStickShare = 0.8f;

@@ -63,9 +63,8 @@ int dm_decode_len = 0;
 constexpr int kXDerivedStart = 50;
 constexpr int kXDerivedLadder[] = {120, 160};
 constexpr int kAutomaticLadder[] = {50, 120};
-// The automatic image aperture: the standards' own default.
-constexpr int kAutomaticSmall = 20;
 using aperture2d::kAutoApertureBit;
+using aperture2d::kAutomaticSmall;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
 // Codeword differences listed at most.
@@ -412,6 +411,18 @@ int small_rung(Bitmapfile *image, const Bounds &b, int first, int found) {
     return attempt(image, b, kAutomaticSmall, 0);
 }
 
+// One attempt at the aperture the X of the symbol just decoded calls for,
+// aimed at it, and when that fails one at the fallback aperture; whether the
+// first decoded.
+bool redecode_at_x(Bitmapfile *image, const Bounds &b, int fallback, int *found) {
+    const int X = (dmx_nominal_x() + 5) / 10;
+    aim_at_symbol();
+    *found = attempt(image, b, int(unsigned(float(X) * kXShare)), 1);
+    if (decoded(*found) || aborted()) return true;
+    *found = attempt(image, b, fallback, 0);
+    return false;
+}
+
 // The direct-part-mark grading of a decoded symbol: re-decodes at 50 % and
 // 80 % of the measured X, reported at the better one; the run's result.
 int dpm_sequence(Bitmapfile *image, int found) {
@@ -626,6 +637,10 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     if (xDerived) A = kXDerivedStart;
     const bool automatic = !xDerived && (automaticSource & kAutoApertureBit) != 0;
     const bool dotPeen = s->NewGrade() != 0 || s->DotPeen() != 0;
+    // The automatic image aperture over a Data Matrix aperture of its own:
+    // a symbol whose modules are narrower than that start is graded at the
+    // aperture its X calls for, not through a disc wider than its modules.
+    const bool followsX = !xDerived && !automatic && !dotPeen && (s->ImageAperture() & kAutoApertureBit) != 0;
     if (dotPeen) {
         if (s->StickMin() == 0 && s->StickMax() == 0) {
             s->SetStickMin(static_cast<int16_t>(A / kStickShare));
@@ -675,21 +690,16 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
         autoModeDecoded = 0;
         for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
             found = attempt(image, bounds, kXDerivedLadder[k], 0);
-        if (decoded(found) && !aborted()) {
-            const int X = (dmx_nominal_x() + 5) / 10;
-            aim_at_symbol();
-            found = attempt(image, bounds, int(unsigned(float(X) * kXShare)), 1);
-            if (decoded(found) || aborted())
-                autoModeDecoded = 1;
-            else
-                found = attempt(image, bounds, kXDerivedStart, 0);
-        }
+        if (decoded(found) && !aborted() && redecode_at_x(image, bounds, kXDerivedStart, &found)) autoModeDecoded = 1;
     } else if (automatic && s->NewGrade() == 0) {
         for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
             found = attempt(image, bounds, kAutomaticLadder[k], 0);
         if (decoded(found)) found = attempt(image, bounds, x_aperture(), 0);
-    } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !decoded(found) && !aborted()) {
-        found = small_rung(image, bounds, A, found);
+    } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !aborted()) {
+        if (!decoded(found))
+            found = small_rung(image, bounds, A, found);
+        else if (followsX && (dmx_nominal_x() + 5) / 10 < A)
+            redecode_at_x(image, bounds, A, &found);
     }
     if (in_calibrate_mode != 0 && !decoded(found)) return 0;
     if (in_calibrate_mode == 0 && !decoded(found) && !aborted() && s->NewGrade() != 0 &&

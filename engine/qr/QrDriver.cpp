@@ -54,14 +54,12 @@ namespace {
 // The symbology code of QR Code in results and application standards.
 constexpr int QR_SYMBOLOGY = 22;
 using aperture2d::kAutoApertureBit;
+using aperture2d::kAutomaticSmall;
 using aperture2d::kAutomaticStart;
 using aperture2d::kAutomaticWide;
 using aperture2d::kHalfX;
 using aperture2d::kStickShare;
 using aperture2d::kXShare;
-// The automatic image aperture of the standards: the small rung below the
-// start of a run.
-constexpr int kAutomaticSmall = 20;
 // The centre disc has missed the symbol when its spread is less than this
 // share of the window's.
 constexpr int kDiscShare = 3;
