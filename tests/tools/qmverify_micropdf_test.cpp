@@ -156,6 +156,31 @@ TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
     }
 }
 
+// A clean symbol grades A: every scan line runs along a row and reads its
+// RAPs whole. On a three-column row the centre RAP follows the left RAP's
+// codeword straight away, and with the first elements of the codeword after
+// it the RAP reads as a codeword of its own: taken for the row's second
+// codeword, it kept the centre RAP from the left RAP's row, whose scans
+// then missed their left RAP and graded decodability 0.
+TEST(QmverifyMicroPdf417, CleanSymbolsGradeAAtEachColumnCount)
+{
+    qmtest::TempDir dir;
+    for (int columns = 1; columns <= 4; ++columns) {
+        for (double ppm : {3.0, 4.0, 5.0, 6.0}) {
+            for (double angle : {0.0, 180.0}) {
+                qmtest::FrameSpec frame;
+                frame.pixelsPerModule = ppm;
+                frame.angleDeg = angle;
+                const Line l = qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(micro("MICRO TILT", columns)), frame),
+                                                    "--set UpdfEnter=1", dir);
+                EXPECT_EQ(l.code, kMicroPdf) << columns << " columns at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.data, "MICRO\\x20TILT") << columns << " columns at " << ppm << " px, " << angle;
+                EXPECT_EQ(l.grade, 'A') << columns << " columns at " << ppm << " px, " << angle << " degrees";
+            }
+        }
+    }
+}
+
 struct CompositeCase {
     const char *name;
     qmtest::SymbolSpec spec;
