@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Keypad.h"
 #include "engine/device/ScanArea.h"
@@ -372,6 +373,7 @@ void area_pass(int first, int last)
     }
     uPDFareaTop = top;
     uPDFareaBottom = bottom;
+    uPDFareaSlope = scanSlope;
 }
 
 // The element range of the line's profile: its RAPs.
