@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Keypad.h"
 #include "engine/linear/Accumulator.h"
@@ -27,6 +28,7 @@ unsigned char composite_on_top = 255;
 int camera_pix_per_module = -1;
 int uPDFareaTop = -1;
 int uPDFareaBottom = -1;
+double uPDFareaSlope = 0.0;
 
 namespace {
 
@@ -173,7 +175,7 @@ bool image_cca_dec(int)
     // found it) is read again from the first line with empty votes.
     const auto restart = [&]() {
         initVoteData();
-        if (camera && uPDFareaTop != -1 && uPDFareaBottom != -1) {
+        if (camera && uPDFareaTop != -1 && uPDFareaBottom != -1 && uPDFareaSlope == scanSlope) {
             firstLine = uPDFareaTop;
             lastLine = uPDFareaBottom;
         }

@@ -16,6 +16,10 @@ extern int camera_pix_per_module;
 // only these lines in camera mode.
 extern int uPDFareaTop;
 extern int uPDFareaBottom;
+// The slope of the lines (scanSlope) the range was found on: lines stored
+// again along another tilt are numbered afresh, and the range holds for
+// none of them.
+extern double uPDFareaSlope;
 
 // The first and last edge (1/16 sample, as the line's edges) of each stored
 // line the last decode pass read, 0 where the line held too few elements

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Keypad.h"
 #include "engine/device/ScanArea.h"
@@ -133,6 +134,16 @@ void clear_line(MultiScanImage *store, int line)
     store->left_status[line] = -1;
 }
 
+// Where the right RAP at the edge before its first element lies: in camera
+// mode a line read right to left gives the pattern's far edge, the one it
+// starts from in the symbol, so that every line gives the same edge of the
+// column the tilt is measured on.
+int32_t right_rap_position(int edge, bool reversed)
+{
+    const bool farEdge = currentSystemSetup->Camera() != 0 && reversed && edge + 6 < data_len;
+    return static_cast<int32_t>(run_count[edge + (farEdge ? 6 : 0)]);
+}
+
 // The RAPs of the line's row into the store.
 void store_row(MultiScanImage *store, int line)
 {
@@ -164,8 +175,7 @@ void store_row(MultiScanImage *store, int line)
     if (valid_field(r.rightRap) && rap_cca_range(r.rightRap, right_start(), v.rows)) {
         store->right_mark[line] = r.rightRap;
         store->right_rap_index[line] = r.rightRapElement + 1;
-        const bool farEdge = currentSystemSetup->Camera() != 0 && !forward && r.rightRapElement + 6 < data_len;
-        store->right_rap_pos[line] = static_cast<int32_t>(run_count[r.rightRapElement + (farEdge ? 6 : 0)]);
+        store->right_rap_pos[line] = right_rap_position(r.rightRapElement, !forward);
         if (v.columns == 2 && r.slot4 != -1)
             record_rap_range(r.rightRapElement + (forward ? -7 : 6), 0);
     } else {
@@ -372,6 +382,7 @@ void area_pass(int first, int last)
     }
     uPDFareaTop = top;
     uPDFareaBottom = bottom;
+    uPDFareaSlope = scanSlope;
 }
 
 // The element range of the line's profile: its RAPs.
@@ -652,8 +663,10 @@ void fill_in_column(const RapColumn &c, int line, int a, int z)
                 continue;
             c.mark[line] = number;
             c.index[line] = i;
-            c.pos[line] = static_cast<int32_t>(run_count[i - 1]);
             store->line_reversed[line] = i % 2 == 0 ? 1 : 0;
+            const bool right = c.family == 0 && !c.left;
+            c.pos[line] = right ? right_rap_position(i - 1, store->line_reversed[line] == 1)
+                                : static_cast<int32_t>(run_count[i - 1]);
             return;
         }
     }
@@ -840,15 +853,20 @@ void image_cca_verify(int areaOnly, int, int)
     ::first = first + d / 2;
     ::last = last - d / 2;
     if (compute_process == 1) {
+        // Both coordinates in sixteenths, the edges' own unit: a short
+        // column leans by a pixel or two over its lines, which whole
+        // pixels would flatten, and the fit's slope is the same in any
+        // common unit.
         const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
-        for (int k = ::first; k <= ::last && k < MAX_STORED_LINES; ++k) {
+        // An upside-down symbol's first line is below its last.
+        for (int k = std::min(::first, ::last); k <= std::max(::first, ::last) && k < MAX_STORED_LINES; ++k) {
             if (k < 0 || store->left_status[k] != 1 || store->right_rap_pos[k] == 0)
                 continue;
-            const int at = store->right_rap_pos[k] / 16;
+            const int at = store->right_rap_pos[k];
             if (vertical)
-                add_updf_point_to_line(at, k);
+                add_updf_point_to_line(at, 16 * k);
             else
-                add_updf_point_to_line(k, scanLeft + at);
+                add_updf_point_to_line(16 * k, 16 * scanLeft + at);
         }
         return;
     }

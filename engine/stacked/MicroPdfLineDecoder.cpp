@@ -118,6 +118,11 @@ void set_slot(int32_t &slot, int32_t &element, int value, int index)
     element = index;
 }
 
+bool three_columns_known()
+{
+    return phase1Flag == 0 && version().columns == 3;
+}
+
 void move_slot1_to_slot2(RowRecord &r)
 {
     r.slot2 = r.slot1;
@@ -236,7 +241,6 @@ bool join_reversed(RowRecord &r, int p, bool centre)
         set_centre(r, p);
         r.state = 4;
     } else {
-        const bool threeColumnsKnown = phase1Flag == 0 && version().columns == 3;
         if (r.state == 3 && adjacent) {
             set_slot(r.slot1, r.slot1Element, det.cw, det.cwElement);
             r.score += 5;
@@ -247,7 +251,7 @@ bool join_reversed(RowRecord &r, int p, bool centre)
             r.adjacent = 1;
         } else if (r.state == 2 && overlap && r.slot1 == det.cw) {
             r.score += 2;
-        } else if (r.state == 4 && !threeColumnsKnown && one_codeword_apart(gap, det.width)) {
+        } else if (r.state == 4 && !three_columns_known() && one_codeword_apart(gap, det.width)) {
             set_slot(r.slot1, r.slot1Element, det.cw, det.cwElement);
             r.slot2 = kGap;
             r.score += 6;
@@ -383,8 +387,14 @@ void take_second_codeword(int value, int index, int farEdge, int width)
         r.endPosition = farEdge;
         r.lastWidth = width;
     };
-    if (r.direction == kForward && r.state == 2)
-        advance(r.slot2, r.slot2Element, 3);
+    // A three-column row has its centre RAP straight after the left RAP's
+    // codeword: what reads there as a codeword is that RAP and the start of
+    // the codeword after it, and taking it would keep the centre pair from
+    // joining the row.
+    if (r.direction == kForward && r.state == 2) {
+        if (!three_columns_known())
+            advance(r.slot2, r.slot2Element, 3);
+    }
     else if (r.direction == kForward && r.state == 4)
         fill_slot(r, r.slot1, r.slot1Element, value, index);
     else if (r.direction == kForward && r.state == 5)

@@ -144,7 +144,11 @@ TEST(QmverifyCompositePairing, CompositesTurnedNearlyHalfRoundReadWhole)
 // Composites read whole upright, upside down and turned up to 6 degrees
 // from either, at 3 and 4 pixels a module: a DataBar read pair by pair on
 // lines that cross it aslant is still one row, and its component is
-// searched along the side its bars trace.
+// searched along the side its bars trace. A clean composite beside an
+// EAN-13 or GS1-128 also grades as it does level (A or B) turned 3 degrees
+// from upright or upside down: its component is graded on lines stored
+// along the tilt of its right RAP column, which an upside-down component
+// gives from its lines between its last and its first.
 TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUpsideDown)
 {
     qmtest::TempDir dir;
@@ -154,15 +158,19 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
         std::vector<int> pixelsPerModule;
         int code;
         const char *data;
+        bool gradedTurned;
     } composites[] = {
-        {"DataBar + CC-A", "-b 132 -d [90]ABC --primary 0331234567890", {3, 4}, 12, "010331234567890390ABC"},
-        {"DataBar Limited + CC-A", "-b 133 -d [90]ABC --primary 0331234567890", {4}, 13, "010331234567890390ABC"},
+        {"DataBar + CC-A", "-b 132 -d [90]ABC --primary 0331234567890", {3, 4}, 12, "010331234567890390ABC", false},
+        {"DataBar Limited + CC-A", "-b 133 -d [90]ABC --primary 0331234567890", {4}, 13, "010331234567890390ABC",
+         false},
         {"DataBar Expanded + CC-A", "-b 134 -d [90]ABC --primary [01]03312345678903[10]X1", {3}, 14,
-         "01" "03312345678903" "10X1" "\\x81" "90ABC"},
+         "01" "03312345678903" "10X1" "\\x81" "90ABC", false},
         {"GS1-128 + CC-A", "-b 131 -d [90]ABC --primary [01]03312345678903", {3}, 6,
-         "\\x81" "01" "03312345678903" "90ABC"},
+         "\\x81" "01" "03312345678903" "90ABC", true},
         {"GS1-128 + CC-C", "-b 131 -d [90]ABC --option1 3 --primary [01]03312345678903", {4}, 6,
-         "\\x81" "01" "03312345678903" "90ABC"},
+         "\\x81" "01" "03312345678903" "90ABC", false},
+        {"EAN-13 + CC-A", "-b 130 -d [10]ABC123 --primary 9501101530003 --option1 1 --mode 2", {3}, 4,
+         "950110153000310ABC123", true},
     };
     const int angles[] = {0, 3, -3, 6, -6, 174, 177, 180, 183, 186};
     for (const auto &c : composites) {
@@ -173,6 +181,10 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
                 const qmtest::Line l = verify(options, dir);
                 EXPECT_EQ(l.code, c.code) << c.name << " at " << ppm << " px, " << angle << " degrees";
                 EXPECT_EQ(l.data, c.data) << c.name << " at " << ppm << " px, " << angle << " degrees";
+                const bool turnedThree = angle == 3 || angle == -3 || angle == 177 || angle == 183;
+                if (c.gradedTurned && (angle == 0 || angle == 180 || turnedThree))
+                    EXPECT_TRUE(l.grade == 'A' || l.grade == 'B')
+                        << c.name << " at " << ppm << " px, " << angle << " degrees: " << l.grade;
             }
         }
     }

@@ -156,6 +156,58 @@ TEST(QmverifyMicroPdf417, UnusedErrorCorrectionGradesTheSymbol)
     }
 }
 
+// A clean symbol grades A: every scan line runs along a row and reads its
+// RAPs whole. On a three-column row the centre RAP follows the left RAP's
+// codeword straight away, and with the first elements of the codeword after
+// it the RAP reads as a codeword of its own: taken for the row's second
+// codeword, it kept the centre RAP from the left RAP's row, whose scans
+// then missed their left RAP and graded decodability 0.
+TEST(QmverifyMicroPdf417, CleanSymbolsGradeAAtEachColumnCount)
+{
+    qmtest::TempDir dir;
+    for (int columns = 1; columns <= 4; ++columns) {
+        for (double ppm : {3.0, 4.0, 5.0, 6.0}) {
+            for (double angle : {0.0, 180.0}) {
+                qmtest::FrameSpec frame;
+                frame.pixelsPerModule = ppm;
+                frame.angleDeg = angle;
+                const Line l = qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(micro("MICRO TILT", columns)), frame),
+                                                    "--set UpdfEnter=1", dir);
+                EXPECT_EQ(l.code, kMicroPdf) << columns << " columns at " << ppm << " px, " << angle << " degrees";
+                EXPECT_EQ(l.data, "MICRO\\x20TILT") << columns << " columns at " << ppm << " px, " << angle;
+                EXPECT_EQ(l.grade, 'A') << columns << " columns at " << ppm << " px, " << angle << " degrees";
+            }
+        }
+    }
+}
+
+// Turned a little, a clean symbol still grades A: level lines cross its
+// rows, so it is graded on lines stored along the tilt of its right RAP
+// column, measured in sixteenths of a pixel (a few rows lean by a pixel or
+// two), on an upside-down symbol too, and read over all those lines, not
+// over the line range found on the level ones. Four columns at 5 px: their
+// 4-row symbol's short column gives the tilt of the least sure.
+TEST(QmverifyMicroPdf417, CleanSymbolsTurnedALittleGradeA)
+{
+    qmtest::TempDir dir;
+    const struct {
+        int columns;
+        double ppm;
+    } sizes[] = {{1, 4}, {2, 4}, {3, 4}, {1, 5}, {2, 5}, {3, 5}, {4, 5}};
+    for (const auto &z : sizes) {
+        for (double angle : {3.0, -3.0, 177.0, 183.0}) {
+            qmtest::FrameSpec frame;
+            frame.pixelsPerModule = z.ppm;
+            frame.angleDeg = angle;
+            const Line l = qmtest::verify_frame(qmtest::renderFrame(qmtest::encodeSymbol(micro("1234567890", z.columns)), frame),
+                                                "--set UpdfEnter=1 --set RssEnabled=2", dir);
+            EXPECT_EQ(l.code, kMicroPdf) << z.columns << " columns at " << z.ppm << " px, " << angle << " degrees";
+            EXPECT_EQ(l.data, "1234567890") << z.columns << " columns at " << z.ppm << " px, " << angle;
+            EXPECT_EQ(l.grade, 'A') << z.columns << " columns at " << z.ppm << " px, " << angle << " degrees";
+        }
+    }
+}
+
 struct CompositeCase {
     const char *name;
     qmtest::SymbolSpec spec;
