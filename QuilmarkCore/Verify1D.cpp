@@ -1251,7 +1251,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (found) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            if (camera_mode() && !rss_decoded && stand_alone_composite && !alongSide && restore_along_updf_tilt())
+            if (camera_mode() && !rss_decoded && !alongSide && restore_along_updf_tilt())
                 image_cca_dec(0);
             bool whole = image_cca_dec(1);
             // Level lines that cross a leaning component's rows may read it

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/RenderCodewords.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -206,6 +207,30 @@ TEST(QmverifyMicroPdf417, CleanSymbolsTurnedALittleGradeA)
             EXPECT_EQ(l.grade, 'A') << z.columns << " columns at " << z.ppm << " px, " << angle << " degrees";
         }
     }
+}
+
+// With the DataBar search off, as the built-in settings have it, a
+// MicroPDF417 or a composite turned a little is still graded on lines stored
+// along its rows, drawn as qmrender draws them.
+TEST(QmverifyMicroPdf417, TurnedALittleGradeAWithTheDataBarSearchOff)
+{
+    qmtest::TempDir dir;
+    const struct {
+        std::vector<std::string> symbol;
+        const char *ppm;
+        std::string data;
+    } symbols[] = {{{"-b", "84", "-d", "1234567890", "--option2", "2"}, "4", "1234567890"},
+                   {{"-b", "84", "-d", "1234567890", "--option2", "3"}, "4", "1234567890"},
+                   {{"-b", "130", "--primary", "9501101530003", "-d", "[10]ABC123", "--option1", "1", "--mode", "2"},
+                    "3", "950110153000310ABC123"}};
+    for (const auto &y : symbols)
+        for (const char *angle : {"3", "-3", "177", "183"}) {
+            std::vector<std::string> options = y.symbol;
+            options.insert(options.end(), {"--quiet", "--ppm", y.ppm, "--angle", angle});
+            const Line l = qmtest::verify_frame(qmtest::drawnFrame(options), "--set UpdfEnter=1", dir);
+            EXPECT_EQ(l.data, y.data) << y.symbol[1] << " at " << angle << " degrees";
+            EXPECT_EQ(l.grade, 'A') << y.symbol[1] << " " << y.symbol[5] << " at " << angle << " degrees";
+        }
 }
 
 struct CompositeCase {
