@@ -426,7 +426,10 @@ int dcd14E(const uint32_t *positions, int count, char *out)
             }
         }
     }
-    if (result == 0 && verify_switch == 0 && camera && end_good_scan == -1 && start_good_scan != -1)
+    // Only a line past the range's start ends it: a second decode pass, with
+    // the aperture of the symbol, reads the lines above it again.
+    if (result == 0 && verify_switch == 0 && camera && end_good_scan == -1 && start_good_scan != -1 &&
+        curscan > start_good_scan)
         end_good_scan = curscan;
     return result;
 }

@@ -151,11 +151,9 @@ TEST(QmverifyDataBar, TiltedStackedSymbolsDecode)
 }
 
 // Turned further than a straight line can cross a row whole (a line 96
-// modules long leaves a 33-module row beyond about 19 degrees), each kind
-// reads and grades on lines laid along its rows as it does upright: a clean
-// symbol grades A. Expanded, 200 modules long, leaves its row beyond about 9
-// degrees, before its pieces on the straight lines part into rows of their
-// own.
+// modules long leaves a 33-module row beyond about 19 degrees, one of 200
+// its 34-module row beyond about 10), each kind reads and grades on lines
+// laid along its rows as it does upright: a clean symbol grades A.
 TEST(QmverifyDataBar, TurnedSymbolsGradeAlongTheirRows)
 {
     qmtest::TempDir dir;
@@ -165,7 +163,7 @@ TEST(QmverifyDataBar, TurnedSymbolsGradeAlongTheirRows)
         {"", BARCODE_DBAR_OMNSTK, "0123456789012", 0, 0, 12, "0101234567890128", {{4, 25}}},
         {"", BARCODE_DBAR_OMN, "0123456789012", 0, 13, 12, "0101234567890128", {{3, 20}}},
         {"", BARCODE_DBAR_EXP, "[01]98898765432106[3202]012345", 0, 0, 14, "01988987654321063202012345",
-         {{4, 10}, {3, 15}, {6, 190}}},
+         {{4, 10}, {3, 15}, {6, 190}, {4, 30}}},
         {"", BARCODE_DBAR_EXPSTK, "[01]98898765432106[3202]012345", 0, 0, 14, "01988987654321063202012345",
          {{4, 25}, {6, 20}}},
     };
