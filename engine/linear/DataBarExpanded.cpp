@@ -212,7 +212,10 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
     else
         update_bounds(i, first + 8);
     direct = rss_reverse_decode;
-    if (compute_process != 0 && curscan >= start_good_scan && curscan < end_good_scan &&
+    // The range stays open when no line after the decoding ones reached the
+    // decoder (they showed no finder): it ends with the lines.
+    const bool goodLine = curscan >= start_good_scan && (end_good_scan == -1 || curscan < end_good_scan);
+    if (compute_process != 0 && start_good_scan != -1 && goodLine &&
         (decChar == -1 || value == decChar)) {
         if (decChar == -1)
             decChar = value;
@@ -423,7 +426,10 @@ int dcd14E(const uint32_t *positions, int count, char *out)
             }
         }
     }
-    if (result == 0 && verify_switch == 0 && camera && end_good_scan == -1 && start_good_scan != -1)
+    // Only a line past the range's start ends it: a second decode pass, with
+    // the aperture of the symbol, reads the lines above it again.
+    if (result == 0 && verify_switch == 0 && camera && end_good_scan == -1 && start_good_scan != -1 &&
+        curscan > start_good_scan)
         end_good_scan = curscan;
     return result;
 }

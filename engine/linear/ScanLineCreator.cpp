@@ -113,11 +113,15 @@ void ScanLineCreator::FillWeightsArray()
 
 void ScanLineCreator::aperture_cell(float y, float x, int n, int &grid, int &row, int &column)
 {
-    const int pc = static_cast<int>(float(n) * y + 0.5f) % n;
-    const int pr = static_cast<int>(float(n) * x + 0.5f) % n;
-    grid = 4 * pc + pr;
-    column = static_cast<int>(y);
-    row = static_cast<int>(x);
+    // The whole pixel and the phase come from one rounding to the nearest
+    // 1/n pixel: a position in the last half step of a pixel has phase 0 of
+    // the next pixel. A tilted line's rows take every fraction, and a phase
+    // 0 on the pixel before would read it a whole pixel short.
+    const int qc = static_cast<int>(float(n) * y + 0.5f);
+    const int qr = static_cast<int>(float(n) * x + 0.5f);
+    grid = 4 * (qc % n) + qr % n;
+    column = qc / n;
+    row = qr / n;
 }
 
 uint8_t ScanLineCreator::aperture_mean(float sum, float outside) const

@@ -150,6 +150,37 @@ TEST(QmverifyDataBar, TiltedStackedSymbolsDecode)
     }
 }
 
+// Turned further than a straight line can cross a row whole (a line 96
+// modules long leaves a 33-module row beyond about 19 degrees, one of 200
+// its 34-module row beyond about 10), each kind reads and grades on lines
+// laid along its rows as it does upright: a clean symbol grades A.
+TEST(QmverifyDataBar, TurnedSymbolsGradeAlongTheirRows)
+{
+    qmtest::TempDir dir;
+    const DataBarCase cases[] = {
+        {"", BARCODE_DBAR_OMN, "0123456789012", 0, 0, 12, "0101234567890128", {{4, 20}, {3, 25}}},
+        {"", BARCODE_DBAR_LTD, "0123456789012", 0, 0, 13, "0101234567890128", {{6, 20}}},
+        {"", BARCODE_DBAR_OMNSTK, "0123456789012", 0, 0, 12, "0101234567890128", {{4, 25}}},
+        {"", BARCODE_DBAR_OMN, "0123456789012", 0, 13, 12, "0101234567890128", {{3, 20}}},
+        {"", BARCODE_DBAR_EXP, "[01]98898765432106[3202]012345", 0, 0, 14, "01988987654321063202012345",
+         {{4, 10}, {3, 15}, {6, 190}, {4, 30}}},
+        {"", BARCODE_DBAR_EXPSTK, "[01]98898765432106[3202]012345", 0, 0, 14, "01988987654321063202012345",
+         {{4, 25}, {6, 20}}},
+    };
+    for (const DataBarCase &c : cases) {
+        const qmtest::Symbol symbol = Encode(c);
+        for (const View &v : c.views) {
+            SCOPED_TRACE(std::to_string(c.symbology) + " height " + std::to_string(int(c.height)) + ", X " +
+                         std::to_string(int(v.pixelsPerModule)) + " px at " + std::to_string(int(v.angle)) + " deg");
+            const Line l = qmtest::verify_frame(Render(symbol, v), kOptions, dir);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_EQ(l.code, c.code);
+            EXPECT_EQ(l.data, c.expected);
+            EXPECT_EQ(l.grade, 'A') << l.value;
+        }
+    }
+}
+
 // The symbol contrast drawn sets the grade: 43 % is a C, and at 31 % the
 // dark bars reflect more than half the light: F.
 TEST(QmverifyDataBar, TheDrawnContrastSetsTheGrade)

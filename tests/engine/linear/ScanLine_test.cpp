@@ -49,6 +49,7 @@ protected:
             for (int c = 0; c < kSmallWidth; ++c) camera_rows[r][c] = static_cast<unsigned char>(100 + c);
         scanStart = 0;
         scanStop = kSmallHeight;
+        scanline = Aline{0.0f, 0.0f, XFROMY};
         flip_scan_dir = 0;
         InitScanLineCreator(0);
         // The noise tables are read once per process; each test brings its own.
@@ -119,6 +120,23 @@ TEST_F(SamplerTest, ApertureAveragesFollowTheSubPixelPosition) {
     EXPECT_NEAR(real_samples[atEdge - 2] + real_samples[atEdge + 2], 240, 3);
     EXPECT_EQ(real_samples[atEdge - 12], 20);
     EXPECT_EQ(real_samples[atEdge + 12], 220);
+}
+
+TEST_F(SamplerTest, ATiltedLineSamplesTheRowsItCrosses) {
+    // Grey 4 x row: the disc's mean over a ramp is the ramp at its centre,
+    // so every sample of a line rising 0.3 rows a column gives its row, to
+    // the quarter-pixel phase (half a grey) and the truncated mean (one).
+    for (int r = 0; r < kSmallHeight; ++r)
+        for (int c = 0; c < kSmallWidth; ++c) camera_rows[r][c] = static_cast<unsigned char>(4 * r);
+    SetScanAperture(1.0f, 0.0f);
+    FillWeightsArray();
+    scanline = Aline{0.0f, 0.3f, XFROMY};
+    ASSERT_EQ(get_cam_samples(10, 0, kSmallHeight, 10, 10, 50, 1, 4), unsigned(4 * 40 + 64));
+    for (int k = 0; k < 4 * 40; ++k) {
+        // Sample k lies at column 9 + (k + 1) / 4, on row 10 + 0.3 (column - 10).
+        const double row = 10.0 + 0.3 * ((k + 1) / 4.0 - 1.0);
+        EXPECT_NEAR(real_samples[32 + k], 4.0 * row, 1.5) << k;
+    }
 }
 
 TEST_F(SamplerTest, TheApertureMeanIsTruncated) {
