@@ -142,7 +142,14 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
     while (n < wanted) {
         if (!inside(img, start)) break;
         const float at = crossRows ? start.x : start.y;
-        if (inward > 0.0f ? at > peak : at < peak) break;
+        // A valley and a peak on neighbouring search lines can leave the
+        // edge on the peak line's own pixels, a step of the crossing side
+        // past the last scan line short of the peak; the edge of a turned
+        // track of small modules often lies there. The scan line on those
+        // pixels is read while nothing was found before it: without it the
+        // edge would fall back to the valley line, outside the track.
+        const bool pastPeak = inward > 0.0f ? at > peak : at < peak;
+        if (pastPeak && (n > 0 || std::lround(at) != std::lround(peak))) break;
         const float scanIntercept = FindInterceptFromPointSlope(t->lineType, t->sideSlope, start);
         const MyFloatPoint end = Intersect(t->sideSlope, scanIntercept, t->lineType, crossSlope, endIntercept,
                                            cross->lineType);
@@ -175,9 +182,23 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
                           : MyFloatPoint{FindPointOnLine(cross->lineType, 1, next, crossSlope, float(cross->linIntercept)), next};
     }
 
-    if (n < 3) {
+    // Points fewer than the share the fit takes lie on a short stretch or
+    // two of the edge, and a slope through them can be far off the edge's
+    // (a module's step in a few pixels): the edge then keeps the parallel
+    // side's slope, through their mean, or through the valley end when
+    // fewer than 3 were found.
+    if (n < 3 || n < wanted) {
+        MyFloatPoint through = t->valleyEnd;
+        if (n >= 3) {
+            float sx = 0.0f, sy = 0.0f;
+            for (int k = 0; k < n; ++k) {
+                sx += fitPoints[k].x;
+                sy += fitPoints[k].y;
+            }
+            through = MyFloatPoint{sx / float(n), sy / float(n)};
+        }
         t->fitSlope = float(side->linSlope);
-        t->fitIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, t->valleyEnd);
+        t->fitIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, through);
     } else {
         fit_line(fitPoints, nullptr, n, t->lineType, &t->fitSlope, &t->fitIntercept);
         const int m = int(kRefitShare * float(n));

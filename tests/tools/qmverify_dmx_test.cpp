@@ -231,6 +231,28 @@ TEST(DmxSmallModules, ReadWithTheBuiltInApertureUnderBlur)
             }
 }
 
+// Rectangles of 12 and 16 rows at 4 and 5 pixels a module under the built-in
+// aperture, turned so that the outer edge of a clock track lies on the
+// pixels of the track's peak line, or so that the edge shows too few points
+// for a slope of its own: the second region's tracks count as the first's.
+TEST(DmxSmallModules, TurnedRectanglesOfTwoRegionsRead)
+{
+    struct Turned {
+        int zintSize;
+        double pixels, angle, blurShare;
+    };
+    const Turned frames[] = {{27, 4, 60, 0.33}, {27, 4, 150, 0.33}, {30, 4, 45, 0.33},
+                             {30, 4, 135, 0},   {30, 4, 135, 0.33}, {30, 5, 135, 0.33}};
+    for (const Turned &f : frames) {
+        Case c = square("", f.zintSize, "DM18", f.pixels);
+        c.angle = f.angle;
+        c.blur = f.pixels * f.blurShare;
+        const Line l = verify(draw(c));
+        EXPECT_EQ(l.data, c.data) << "size " << f.zintSize << ", " << f.pixels << " px, " << f.angle << " deg, blur "
+                                  << f.blurShare;
+    }
+}
+
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {

@@ -90,6 +90,34 @@ TEST_F(ClockTrackFitTest, TwoEdgePointsFallBackToTheSideThroughTheValley) {
     EXPECT_NEAR(t->fitIntercept, 99.5f, 1e-4);
 }
 
+TEST_F(ClockTrackFitTest, ScanLinesReachThePixelRowOfThePeakLine) {
+    // Scan lines at rows 97.3, 98.3 and 99.3 read pixel rows 97, 98 and 99;
+    // the peak line at 98.6 lies on pixel row 99 too, so the edge below row
+    // 99 is read. A peak line at 98.4 lies on row 98 and ends the scan
+    // before it: the edge falls back to the line through the valley.
+    Draw([](int r, int c) { return r >= 100 && r < 130 && c >= 50 && c < 150; });
+    t->valleyEnd = MyFloatPoint{97.3f, 50};
+    t->outerCorner = MyFloatPoint{97.3f, 150};
+    t->peakEnd = MyFloatPoint{98.6f, 50};
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_NEAR(t->fitSlope, 0.0f, 1e-6);
+    EXPECT_NEAR(t->fitIntercept, 99.5f, 1e-4);
+    t->peakEnd = MyFloatPoint{98.4f, 50};
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_EQ(t->fitSlope, 0.0f);
+    EXPECT_FLOAT_EQ(t->fitIntercept, 97.3f);
+}
+
+TEST_F(ClockTrackFitTest, FewerPointsThanTheFitTakesKeepTheSideSlope) {
+    // Four points on row 99.5 (columns 50 .. 53) and two on row 100.5
+    // (columns 54 and 55): six of the fifteen a track of 100 pixels takes.
+    // The edge keeps the bottom side's slope through their mean row.
+    Draw([](int r, int c) { return r < 130 && ((r >= 100 && c >= 50 && c < 54) || (r >= 101 && c >= 54 && c < 56)); });
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_EQ(t->fitSlope, 0.0f);
+    EXPECT_NEAR(t->fitIntercept, (4 * 99.5f + 2 * 100.5f) / 6, 1e-4);
+}
+
 TEST_F(ClockTrackFitTest, RefitDropsTheFarthestQuarter) {
     // Twenty points collected: five on top of a bump four rows high (row
     // 95.5, columns 55 .. 59) and fifteen on row 99.5 beside it; the refit
