@@ -231,6 +231,26 @@ TEST(DmxSmallModules, ReadWithTheBuiltInApertureUnderBlur)
             }
 }
 
+// The 8-row rectangles at 4 pixels a module under the built-in aperture: a
+// short side of 8 modules is shorter than that aperture's trace keeps, so
+// only the long side is seen, and the smaller aperture must still be tried.
+TEST(DmxSmallModules, EightRowRectanglesReadAtFourPixels)
+{
+    struct Frame {
+        int zintSize;
+        double angle, blurShare;
+    };
+    const Frame frames[] = {{25, 30, 0},        {25, 60, 1.0 / 3}, {25, 120, 1.0 / 3}, {25, 150, 0},
+                            {26, 0, 0},         {26, 30, 1.0 / 3}, {26, 90, 1.0 / 3},  {26, 140, 1.0 / 3}};
+    for (const Frame &f : frames) {
+        Case c = square("", f.zintSize, "DM18", 4);
+        c.angle = f.angle;
+        c.blur = 4 * f.blurShare;
+        const Line l = verify(draw(c));
+        EXPECT_EQ(l.data, c.data) << "size " << f.zintSize << ", " << f.angle << " deg, blur " << c.blur;
+    }
+}
+
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
