@@ -393,7 +393,8 @@ int x_aperture() {
 // pixels, blurred) merges them: the L's short side traces shorter than its
 // search takes, or its clock tracks are lost. Where the attempt saw two
 // edges meet as an L long enough for the automatic image aperture's search,
-// the run tries that aperture and grades a symbol found there at the
+// or the long side of a rectangle whose short side it could not keep, the
+// run tries that aperture and grades a symbol found there at the
 // aperture its X calls for, or at the small one when that attempt fails.
 // Modules whose X calls for the fixed aperture or a wider one were not
 // merged by it: the symbol's own defect failed it, and the fixed aperture's

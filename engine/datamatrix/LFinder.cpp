@@ -45,6 +45,9 @@ constexpr float kRunDrop = 0.15f;
 // turned, meet as thousands of L's, each a search of its own, and a symbol
 // not read by its own L is not read by theirs.
 constexpr int kMostLCandidates = 128;
+// The long side of a Data Matrix is at most four times its short side (the
+// 8 x 32 rectangle).
+constexpr float kLongestSides = 4.0f;
 
 bool aborted() { return abort_verification.load() != 0; }
 
@@ -447,7 +450,9 @@ bool TdmFinder::LSeen(float share) {
     const int n = edgeMgr.NumGoodLines();
     for (int i = 0; i < n; ++i) {
         TempEdgeInfo *A = edgeMgr.GetPointerFromIndex(i);
-        if (length_of(A) < shortest) continue;
+        const float length = length_of(A);
+        if (length >= slineOffset && length < kLongestSides * slineOffset) return true;
+        if (length < shortest) continue;
         for (int j = i + 1; j < n; ++j) {
             TempEdgeInfo *B = edgeMgr.GetPointerFromIndex(j);
             MyFloatPoint corner{};

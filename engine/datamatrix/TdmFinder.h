@@ -110,7 +110,10 @@ public:
     // accepted, else the clock-track search's result.
     int FindL();
     // True when two of the pool's lines meet as the sides of an L, each at
-    // least share of the length the L search takes (slineOffset).
+    // least share of the length the L search takes (slineOffset), or when a
+    // line the L search takes could be the long side of a rectangle whose
+    // short side, shorter than slineOffset, neither the trace kept nor the L
+    // search took: a line under four times slineOffset.
     bool LSeen(float share);
     // Pass k of the re-find's scan lines inside one box; 1 when the box is
     // exhausted or the pool ran out.

@@ -231,18 +231,22 @@ TEST(DmxSmallModules, ReadWithTheBuiltInApertureUnderBlur)
             }
 }
 
-// Rectangles of 12 and 16 rows at 4 and 5 pixels a module under the built-in
-// aperture, turned so that the outer edge of a clock track lies on the
-// pixels of the track's peak line, or so that the edge shows too few points
-// for a slope of its own: the second region's tracks count as the first's.
-TEST(DmxSmallModules, TurnedRectanglesOfTwoRegionsRead)
+// Rectangles at 4 and 5 pixels a module under the built-in aperture. An
+// 8-row short side is shorter than that aperture's trace keeps, so only the
+// long side is seen and the smaller aperture must still be tried. Turned, a
+// clock track's outer edge can lie on the pixels of the track's peak line,
+// or show too few points for a slope of its own, and the second region's
+// tracks must still count as the first's.
+TEST(DmxSmallModules, TurnedRectanglesRead)
 {
     struct Turned {
         int zintSize;
         double pixels, angle, blurShare;
     };
-    const Turned frames[] = {{27, 4, 60, 0.33}, {27, 4, 150, 0.33}, {30, 4, 45, 0.33},
-                             {30, 4, 135, 0},   {30, 4, 135, 0.33}, {30, 5, 135, 0.33}};
+    const Turned frames[] = {{25, 4, 30, 0},     {25, 4, 60, 0.33},  {25, 4, 120, 0.33}, {25, 4, 150, 0},
+                             {26, 4, 0, 0},      {26, 4, 30, 0.33},  {26, 4, 90, 0.33},  {26, 4, 140, 0.33},
+                             {27, 4, 60, 0.33},  {27, 4, 150, 0.33}, {30, 4, 45, 0.33},  {30, 4, 135, 0},
+                             {30, 4, 135, 0.33}, {30, 5, 135, 0.33}};
     for (const Turned &f : frames) {
         Case c = square("", f.zintSize, "DM18", f.pixels);
         c.angle = f.angle;

@@ -185,6 +185,22 @@ TEST_F(LCornerTest, AFrameOfEdgesEndsUnderAnApertureOfATenthOfAPixel) {
     EXPECT_EQ(tdm->FindDmx(0), 0);
 }
 
+// Aperture 4 pixels: the L search takes lines of 30 pixels. A lone line of
+// 30 up to below 120 pixels may be the long side of a rectangle whose short
+// side was too short to keep; a shorter one, or one as long as four short
+// sides or longer (a bar's edge, a stripe), is not an L seen.
+TEST_F(LCornerTest, ALoneLineIsSeenAsTheLongSideOfARectangleOnlyWhenItCouldBeOne) {
+    tdm = new TdmFinder(bmp, dvi, 4.0f);
+    TempEdgeInfo *line = tdm->edgeMgr.GetNextEdge();
+    ASSERT_NE(line, nullptr);
+    for (const auto &length : {std::make_pair(29.0f, false), std::make_pair(30.0f, true),
+                               std::make_pair(119.0f, true), std::make_pair(120.0f, false)}) {
+        SeedLine(line, MyFloatPoint{150, 100}, MyFloatPoint{150, 100 + length.first});
+        line->state = EDGE_GOOD;
+        EXPECT_EQ(tdm->LSeen(0.4f), length.second) << length.first;
+    }
+}
+
 struct RectangleCase {
     const char *name;
     int zintSize;
