@@ -394,8 +394,7 @@ void take_second_codeword(int value, int index, int farEdge, int width)
     if (r.direction == kForward && r.state == 2) {
         if (!three_columns_known())
             advance(r.slot2, r.slot2Element, 3);
-    }
-    else if (r.direction == kForward && r.state == 4)
+    } else if (r.direction == kForward && r.state == 4)
         fill_slot(r, r.slot1, r.slot1Element, value, index);
     else if (r.direction == kForward && r.state == 5)
         advance(r.slot4, r.slot4Element, 6);
