@@ -802,10 +802,17 @@ namespace {
 
 // The lines stored again along the tilt measure() found; false when it
 // found none.
-bool restore_along(int (*measure)())
+bool restore_along(int (*measure)(), bool keepLevel = false)
 {
+    const double level = scanSlope;
     if (!measure())
         return false;
+    // A tilt that moves a line less than a pixel across the lines' span
+    // leaves them on the rows they already follow.
+    if (keepLevel && std::fabs(scanSlope - level) * double(scanRight - scanLeft) < 1.0) {
+        scanSlope = level;
+        return false;
+    }
     new_image();
     new_symbol();
     store_tilted_scans(4);
@@ -814,9 +821,9 @@ bool restore_along(int (*measure)())
 
 // Along the tilt of the MicroPDF417 or component whose version the lines
 // read.
-bool restore_along_updf_tilt()
+bool restore_along_updf_tilt(bool keepLevel = false)
 {
-    return restore_along(image_updf_tilt_calculation);
+    return restore_along(image_updf_tilt_calculation, keepLevel);
 }
 
 // Along the tilt of the symbol's side, traced by the ends of the level lines
@@ -1251,7 +1258,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (found) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
-            if (camera_mode() && !rss_decoded && !alongSide && restore_along_updf_tilt())
+            if (camera_mode() && !rss_decoded && !alongSide && restore_along_updf_tilt(true))
                 image_cca_dec(0);
             bool whole = image_cca_dec(1);
             // Level lines that cross a leaning component's rows may read it
