@@ -638,10 +638,6 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     if (xDerived) A = kXDerivedStart;
     const bool automatic = !xDerived && (automaticSource & kAutoApertureBit) != 0;
     const bool dotPeen = s->NewGrade() != 0 || s->DotPeen() != 0;
-    // The automatic image aperture over a Data Matrix aperture of its own:
-    // a symbol whose modules are narrower than that start is graded at the
-    // aperture its X calls for, not through a disc wider than its modules.
-    const bool followsX = !xDerived && !automatic && !dotPeen && (s->ImageAperture() & kAutoApertureBit) != 0;
     if (dotPeen) {
         if (s->StickMin() == 0 && s->StickMax() == 0) {
             s->SetStickMin(static_cast<int16_t>(A / kStickShare));
@@ -697,9 +693,13 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
             found = attempt(image, bounds, kAutomaticLadder[k], 0);
         if (decoded(found)) found = attempt(image, bounds, x_aperture(), 0);
     } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !aborted()) {
+        // The automatic image aperture over a Data Matrix aperture of its
+        // own: a symbol whose modules are narrower than that start is graded
+        // at the aperture its X calls for, not through a disc wider than its
+        // modules.
         if (!decoded(found))
             found = small_rung(image, bounds, A, found);
-        else if (followsX && (dmx_nominal_x() + 5) / 10 < A)
+        else if ((s->ImageAperture() & kAutoApertureBit) != 0 && (dmx_nominal_x() + 5) / 10 < A)
             redecode_at_x(image, bounds, A, &found);
     }
     if (in_calibrate_mode != 0 && !decoded(found)) return 0;
