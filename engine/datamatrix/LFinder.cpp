@@ -86,6 +86,11 @@ int meet_as_l(TempEdgeInfo *A, TempEdgeInfo *B, float tolerance, MyFloatPoint *c
     return CheckColor(A, B) != 0 ? e : 0;
 }
 
+// The black and white plane the finder's lines are checked in.
+unsigned char **finder_plane(const Settings *s, const Bitmapfile *image) {
+    return s->DotPeen() != 0 ? image->blurredRows : image->blackWhiteRows;
+}
+
 bool refinding(const Settings *s) { return s->NewGrade() != 0 && d_decoded != nullptr; }
 
 // Re-arms the finder's working pair of clock tracks for a new L candidate.
@@ -303,7 +308,7 @@ int TdmFinder::FindDmx(int useBlur) {
             columnsDone = DpmSearchL(k, int(b.top), int(b.bottom), int(b.left), int(b.right)) != 0;
         }
         edgeMgr.Display(image, 1);
-        MergeLines(&edgeMgr, lineEndTolerance, searchStep);
+        MergeLines(&edgeMgr, lineEndTolerance, searchStep, finder_plane(s, image));
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
@@ -351,7 +356,7 @@ int TdmFinder::FindL() {
     const int n = edgeMgr.NumGoodLines();
     auto usable = [&](const TempEdgeInfo *line) { return length_of(line) >= slineOffset; };
     auto line_at = [&](int slot) { return edgeMgr.GetPointerFromIndex(slot); };
-    unsigned char **bwPlane = s->DotPeen() != 0 ? image->blurredRows : image->blackWhiteRows;
+    unsigned char **bwPlane = finder_plane(s, image);
 
     const bool bestPair = (s->NewGrade() != 0 && d_decoded == nullptr && n > 1) || s->Fast() != 0 ||
                           in_calibrate_mode != 0;

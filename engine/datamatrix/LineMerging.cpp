@@ -14,6 +14,9 @@ namespace {
 constexpr double kRadiansToDegrees = 57.29577951308232;
 // Segments whose ends lie this near (squared pixels) count as the same.
 constexpr float kSameSegmentSq = 9.0f;
+// Pixels off the edge at which the stretch between two pieces is looked at:
+// inside the thinnest module yet clear of the edge's own blur.
+constexpr float kSideDepth = 1.5f;
 
 // In the inner area of the engine image, its bounds included.
 bool inside_area(MyFloatPoint p) {
@@ -92,6 +95,47 @@ bool near_line(const TempEdgeInfo *line, MyFloatPoint p, float toleranceSq) {
     MyFloatPoint foot = p;
     DistPointToLine(line->lineType, line->linSlope, line->linIntercept, p, &foot);
     return MgeEuclidean(p, foot) <= toleranceSq;
+}
+
+// The plane's colour at p; -1 outside the inner area.
+int colour_at(unsigned char **plane, MyFloatPoint p) {
+    if (!inside_area(p)) return -1;
+    return plane[int(std::lround(p.x))][int(std::lround(p.y))] >= PIXEL_WHITE ? PIXEL_WHITE : PIXEL_BLACK;
+}
+
+// Whether the stretch between the nearest ends of two collinear pieces keeps
+// L's colours on both sides, broken by runs of the other colour no longer
+// than limit. The side of an L printed thin is such an edge: its modules
+// stand apart, with narrow light gaps where the rows meet, and the single
+// modules between longer pieces are too short to trace.
+bool gap_bridged(unsigned char **plane, const TempEdgeInfo *L, const TempEdgeInfo *K, float limit) {
+    if (plane == nullptr) return false;
+    const MyFloatPoint ends[2][2] = {{L->P1, L->P2}, {K->P1, K->P2}};
+    MyFloatPoint a = L->P1, b = K->P1;
+    for (const MyFloatPoint &l : ends[0])
+        for (const MyFloatPoint &k : ends[1])
+            if (MgeEuclidean(l, k) < MgeEuclidean(a, b)) {
+                a = l;
+                b = k;
+            }
+    const float length = std::sqrt(MgeEuclidean(a, b));
+    const float along = std::sqrt(MgeEuclidean(L->P1, L->P2));
+    if (length <= 0.0f || along <= 0.0f) return false;
+    // Left of L's run from P1 to P2, in (row, column).
+    const float leftRow = -(L->P2.y - L->P1.y) / along * kSideDepth;
+    const float leftColumn = (L->P2.x - L->P1.x) / along * kSideDepth;
+    const int inner = L->leftColor == PIXEL_BLACK ? PIXEL_BLACK : PIXEL_WHITE;
+    int innerBreak = 0, outerBreak = 0;
+    for (float t = 0.0f; t <= length; t += 1.0f) {
+        const MyFloatPoint p{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length};
+        const int in = colour_at(plane, MyFloatPoint{p.x + leftRow, p.y + leftColumn});
+        const int out = colour_at(plane, MyFloatPoint{p.x - leftRow, p.y - leftColumn});
+        if (in < 0 || out < 0) return false;
+        innerBreak = in == inner ? 0 : innerBreak + 1;
+        outerBreak = out != inner ? 0 : outerBreak + 1;
+        if (float(innerBreak) > limit || float(outerBreak) > limit) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -203,7 +247,7 @@ int DoMerge(TempEdgeInfo *L, TempEdgeInfo *K, EdgeInfoManager *pool) {
     return 1;
 }
 
-void MergeLines(EdgeInfoManager *pool, float endTolerance, float extensionTolerance) {
+void MergeLines(EdgeInfoManager *pool, float endTolerance, float extensionTolerance, unsigned char **plane) {
     if (merging_stopped(pool)) return;
     int n = pool->NumGoodLines();
     for (int i = pool->mergeStart; i < n;) {
@@ -222,10 +266,11 @@ void MergeLines(EdgeInfoManager *pool, float endTolerance, float extensionTolera
             TempEdgeInfo *L = pool->GetPointerFromIndex(i);
             TempEdgeInfo *K = pool->GetPointerFromIndex(j);
             if (same_point(K->P1, K->P2)) continue;
-            if (MergeTestEndpoints(L, K, endTolerance) == 0) continue;
+            const bool near = MergeTestEndpoints(L, K, endTolerance) != 0;
             if (!MergeCheckColinear(L, K)) continue;
             if (!MergeCheckColors(L, K, MergeEndpointType(L, K))) continue;
             if (!MergeTestExtensions(L, K, extensionTolerance)) continue;
+            if (!near && !gap_bridged(plane, L, K, extensionTolerance)) continue;
             if (L->memberCount != 1 || K->memberCount != 1) {
                 if (groups_overlap(L, K)) continue;
                 const int exists = union_exists(pool, L, K);

@@ -8,9 +8,11 @@
 
 #include "engine/datamatrix/EdgeLines.h"
 
-// endTolerance: how near the nearest ends of two pieces must be;
+// endTolerance: how near the nearest ends of two pieces must be, unless the
+// edge runs on between them in plane (the finder's black and white plane),
+// broken only by runs of the other colour no longer than extensionTolerance;
 // extensionTolerance: how near each piece must lie to the other's line.
-void MergeLines(EdgeInfoManager *pool, float endTolerance, float extensionTolerance);
+void MergeLines(EdgeInfoManager *pool, float endTolerance, float extensionTolerance, unsigned char **plane);
 
 // 1 .. 4 for the nearest pair of ends (L.P1-K.P1, L.P1-K.P2, L.P2-K.P1,
 // L.P2-K.P2) when closer than tolerance, else 0.

@@ -371,6 +371,25 @@ TEST_F(GradingRun, ByteLinesOfGs1DataSkipTheLeadingFnc1) {
     EXPECT_STREQ(dm_ascii_text_lines(0), "048 049 048 057 053 048 049 049");
 }
 
+// A 22 x 22 at 8 px shrunk by g modules: its modules stand apart, the L's
+// sides broken into pieces by light where the rows meet. The 5-mil aperture
+// is 4.56 px here (0.57 of a module): down to 0.55 of a module (g = -0.45) a
+// module is about as wide as the aperture, so its centre reads nearly the
+// full dark and the contrast, the modulation and the grade stay those of the
+// clean symbol, A.
+TEST_F(GradingRun, ModulesShrunkToTheApertureGradeA) {
+    op_settings1.SetPixelMil(200);
+    op_settings1.SetMilFactor(570);
+    const qmtest::Symbol s = dmx(7, "AUDIT-DM 0123");
+    for (const double shrink : {-0.36, -0.38, -0.39, -0.4, -0.41, -0.43}) {
+        SCOPED_TRACE(shrink);
+        qmtest::FrameSpec f = frame(8);
+        f.printGrowth = shrink;
+        ASSERT_NE(run(s, f), 0);
+        EXPECT_EQ(dmx_iso_overall_letter(), 'A');
+    }
+}
+
 // One defect drawn ever larger on a 22 x 22 at 8 px, with the application's
 // pixel factor (570) and 5-mil aperture: the overall grade never gets better
 // as the defect grows, from A on the clean symbol to D or worse (a symbol not
@@ -390,7 +409,7 @@ TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
     } ladders[] = {
         {kBow, "bow", {0.0, 0.3, 0.4, 0.44, 0.45, 0.46, 0.47, 0.48, 0.49, 0.5, 0.51, 0.52, 0.54, 0.56}},
         {kGrowth, "growth", {0.0, 0.3, 0.5, 0.6, 0.65, 0.7, 0.8}},
-        {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.45}},
+        {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.39, -0.43, -0.45}},
         {kBlur, "blur", {0.0, 1.5, 2.2, 2.6, 2.8, 3.0, 3.4}},
     };
     for (const auto &ladder : ladders) {

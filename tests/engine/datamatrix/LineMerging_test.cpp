@@ -101,7 +101,7 @@ protected:
         return nullptr;
     }
 
-    void Merge() { MergeLines(pool, kEndTolerance, kExtensionTolerance); }
+    void Merge() { MergeLines(pool, kEndTolerance, kExtensionTolerance, bmp->blackWhiteRows); }
 
     EdgeInfoManager *pool = nullptr;
 };
@@ -165,6 +165,54 @@ TEST_F(MergeTest, PiecesEightAperturesApartStaySeparate) {
     Trace(c, Along(c, 80, 10 * kAperture), PIXEL_WHITE);
     Merge();
     EXPECT_EQ(pool->NumGoodLines(), 2);
+}
+
+// The side of an L printed thin: the modules of its column stand apart, light
+// where the rows meet, and those between two traced pieces are too short to
+// trace. Forty pixels between the pieces is more than the ends' tolerance
+// (30); the edge still runs on between them in the black and white plane
+// while no light between the modules is longer than the extension tolerance
+// (5 pixels) and the edge's light side stays light. Upright (dark right of an
+// edge traced down the rows) and turned a quarter (dark below an edge traced
+// along the columns, which is right of it).
+TEST_F(MergeTest, EdgeOfModulesStandingApartIsOneLine) {
+    struct Case {
+        const char *what;
+        int light;
+        bool darkOutside, turned;
+        int lines;
+    };
+    const Case cases[] = {
+        {"3 px of light between modules", 3, false, false, 3},
+        {"5 px of light", 5, false, false, 3},
+        {"6 px of light: a break", 6, false, false, 2},
+        {"dark on the light side", 3, true, false, 2},
+        {"turned, 3 px of light", 3, false, true, 3},
+        {"turned, 6 px of light", 6, false, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pool->ClearLines();
+        // Along: rows 100 .. 220 (columns when turned); the edge between
+        // across 199 and 200, the modules' column at 200 .. 205.
+        auto dark = [&](int along, int across) {
+            if (across >= 200 && across < 206 && along >= 100 && along < 220)
+                return along < 140 || along >= 180 || (along - 140) % 8 >= c.light;
+            return c.darkOutside && across >= 195 && across < 200 && along >= 150 && along < 162;
+        };
+        for (int r = 0; r < 480; ++r)
+            for (int k = 0; k < 640; ++k)
+                bmp->blackWhiteRows[r][k] = (c.turned ? dark(k, r) : dark(r, k)) ? PIXEL_BLACK : PIXEL_WHITE;
+        auto at = [&](float along) { return c.turned ? MyFloatPoint{199.5f, along} : MyFloatPoint{along, 199.5f}; };
+        const unsigned char left = c.turned ? PIXEL_WHITE : PIXEL_BLACK;
+        Trace(at(100), at(140), left);
+        Trace(at(180), at(220), left);
+        Merge();
+        EXPECT_EQ(pool->NumGoodLines(), c.lines);
+        if (c.lines == 3) {
+            EXPECT_NE(Spanning(at(100), at(220), 1.0f), nullptr);
+        }
+    }
 }
 
 TEST_F(MergeTest, DirectionsMoreThanFiveDegreesApartDoNotMerge) {
