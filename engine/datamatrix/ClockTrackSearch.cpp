@@ -124,6 +124,31 @@ void flatten_spikes(int *profile, unsigned n) {
     }
 }
 
+// The centre line of track t at offset from its fitted edge, and the
+// elements measured along it; false when the verification was cancelled.
+bool measure_along(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset) {
+    FindMidIntercept(t, offset);
+    f->MeasureTdists4(t, partner);
+    if (aborted()) return false;
+    f->GetInkSpread(t);
+    return true;
+}
+
+// A fitted edge is where the threshold cuts the track's outer modules:
+// modules blurred or printed thinner than half a pair leave it inside the
+// symbol's edge, thicker ones outside. Half a module in from it is then off
+// the modules' middle, and at four pixels a module blurred by a third of one
+// off the modules altogether. As along the track, the centres lie half a
+// module widened by the ink spread in from the edge. A spread measured off
+// the modules is no measure: the line that crosses more of the track's
+// elements is kept.
+bool centre_track(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset) {
+    if (!measure_along(f, t, partner, offset)) return false;
+    const int crossed = t->elementCount;
+    if (!measure_along(f, t, partner, offset * (1.0f + t->inkSpread))) return false;
+    return t->elementCount >= crossed || measure_along(f, t, partner, offset);
+}
+
 bool found_valley(const ClockTrack *t) {
     return t->peakValue > 1 && (t->valleyValue - 1) * 100 < kValleyPercent * t->peakValue;
 }
@@ -407,15 +432,8 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             FindBestFitBoundary(H, V);
             const float oV = ProcessCTOffset(H, V->rawProfile[V->peakIndex]);
             const float oH = ProcessCTOffset(V, H->rawProfile[H->peakIndex]);
-            FindMidIntercept(V, oV);
-            FindMidIntercept(H, oH);
+            if (!centre_track(this, V, H, oV) || !centre_track(this, H, V, oH)) break;
             FindmidCTside(H, V);
-            MeasureTdists4(V, H);
-            if (aborted()) break;
-            MeasureTdists4(H, V);
-            if (aborted()) break;
-            GetInkSpread(V);
-            GetInkSpread(H);
             if (gccounter == 3) debugprintf("COUNTER REACHED 3 OH break here");
             debugprintf("\ncalling get centers");
             vertCount = GetCenters3(V, H);

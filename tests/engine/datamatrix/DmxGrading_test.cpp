@@ -381,7 +381,7 @@ TEST_F(GradingRun, ModulesShrunkToTheApertureGradeA) {
     op_settings1.SetPixelMil(200);
     op_settings1.SetMilFactor(570);
     const qmtest::Symbol s = dmx(7, "AUDIT-DM 0123");
-    for (const double shrink : {-0.36, -0.38, -0.39, -0.4, -0.41, -0.43}) {
+    for (const double shrink : {-0.36, -0.38, -0.39, -0.4, -0.41, -0.43, -0.44, -0.45}) {
         SCOPED_TRACE(shrink);
         qmtest::FrameSpec f = frame(8);
         f.printGrowth = shrink;
@@ -396,7 +396,10 @@ TEST_F(GradingRun, ModulesShrunkToTheApertureGradeA) {
 // read is F). Bow: the interior columns moved sideways by a x (1 - (2v /
 // 22)^2) modules, up to the half module at which the middle rows' modules
 // straddle two columns, and a little past it. Growth: dark modules grown or
-// shrunk by g modules. Blur: the lens blur's sigma in pixels.
+// shrunk by g modules; shrunk to 0.3 of a module (g = -0.7) a module of 2.4 px
+// lies whole inside the 4.56-px aperture and darkens a third of it, leaving at
+// most a third of the drawn contrast of 78 %: D at best. Blur: the lens blur's
+// sigma in pixels.
 TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
     op_settings1.SetPixelMil(200);
     op_settings1.SetMilFactor(570);
@@ -409,7 +412,7 @@ TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
     } ladders[] = {
         {kBow, "bow", {0.0, 0.3, 0.4, 0.44, 0.45, 0.46, 0.47, 0.48, 0.49, 0.5, 0.51, 0.52, 0.54, 0.56}},
         {kGrowth, "growth", {0.0, 0.3, 0.5, 0.6, 0.65, 0.7, 0.8}},
-        {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.39, -0.43, -0.45}},
+        {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.39, -0.43, -0.44, -0.45, -0.5, -0.55, -0.58, -0.6, -0.65, -0.7}},
         {kBlur, "blur", {0.0, 1.5, 2.2, 2.6, 2.8, 3.0, 3.4}},
     };
     for (const auto &ladder : ladders) {
