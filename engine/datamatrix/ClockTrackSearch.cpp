@@ -391,11 +391,17 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
 
     DebugTimeLine("Start of valley canidate search S: %ld, uS: %ld\n");
     ClockTrack *H = horzTrack, *V = vertTrack;
+    ClockTrack *const first = track1, *const second = track2;
     for (;;) {
         if (FindVallyCandidate(H) == 0 || aborted()) break;
         V->ReInit();
         for (;;) {
             if (FindVallyCandidate(V) == 0 || aborted()) break;
+            // A pair whose further regions were found but whose codewords
+            // failed leaves the working pair on the last region's tracks;
+            // the next pair is fitted on this L's own.
+            track1 = first;
+            track2 = second;
             horzTrack = H;
             vertTrack = V;
             if (square) {

@@ -37,7 +37,8 @@ struct DrawnDmx {
 
 // An ECC 200 symbol of zint size option2 (rows x rows modules when square).
 inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerModule, double angle, double tiltX,
-                        double tiltY, int width, int height, bool lightOnDark = false, double growth = 0) {
+                        double tiltY, int width, int height, bool lightOnDark = false, double growth = 0,
+                        double blur = 0) {
     DrawnDmx d;
     qmtest::SymbolSpec s;
     s.symbology = BARCODE_DATAMATRIX;
@@ -54,6 +55,7 @@ inline DrawnDmx DrawDmx(int zintSize, const std::string &data, double pixelsPerM
     d.spec.viewingDistance = 1400;
     d.spec.lightOnDark = lightOnDark;
     d.spec.printGrowth = growth;
+    d.spec.blurSigma = blur;
     d.frame = qmtest::renderFrame(d.symbol, d.spec);
     return d;
 }

@@ -27,9 +27,11 @@ protected:
     }
 
     // zint's rectangular size option2 with the text, drawn at the given
-    // module size and turn; the run over the whole frame; its text.
-    std::string Read(int option2, const char *text, double pixels, double angle) {
-        const qmtest::Frame frame = dmxtest::DrawDmx(option2, text, pixels, angle, 0, 0, kWidth, kHeight).frame;
+    // module size and turn, blurred by the lens blur's sigma in pixels; the
+    // run over the whole frame; its text.
+    std::string Read(int option2, const char *text, double pixels, double angle, double blur = 0) {
+        const qmtest::Frame frame =
+            dmxtest::DrawDmx(option2, text, pixels, angle, 0, 0, kWidth, kHeight, false, 0, blur).frame;
         if (bmp->CopyCameraFrame(frame.pixels.data(), unsigned(kHeight), unsigned(kWidth)) == 0) return "no frame";
         bmp->SetActiveImage(CAMERA_PLANE);
         if (dm_main(bmp, 0, kHeight - 1, 0, kWidth - 1) == 0) return "not read";
@@ -69,6 +71,28 @@ TEST_F(RectangularRead, EightByThirtyTwoAtEveryModuleSize) {
     for (const double pixels : {5.0, 6.0, 7.0, 8.0, 9.0, 10.0}) {
         SCOPED_TRACE(pixels);
         EXPECT_EQ(Read(26, "AUDIT-DM 0123", pixels, 0), "AUDIT-DM 0123");
+    }
+}
+
+// Modules blurred by a third of a module, read with the application's 5-mil
+// aperture and pixel factor: a data column of the first region of a 12 x 36
+// counts like its track, and the pair there reads as an 8 x 32 whose second
+// region is found but whose codewords fail. The search goes on to the true
+// track and fits it on the L's own pair of tracks, not on the second
+// region's.
+TEST_F(RectangularRead, BlurredTwelveByThirtySixAfterAFailedTwoRegionPair) {
+    op_settings1.SetPixelMil(200);
+    op_settings1.SetMilFactor(570);
+    op_settings1.SetDmxAperture(50);
+    op_settings1.SetDoBlur(1);
+    const struct {
+        double pixels, angle;
+    } frames[] = {{8, 0}, {10, 180}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(::testing::Message() << f.pixels << " px at " << f.angle);
+        EXPECT_EQ(Read(28, "DM18", f.pixels, f.angle, f.pixels * 0.33), "DM18");
+        EXPECT_EQ(dmx_total_symbol_rows(0), 12);
+        EXPECT_EQ(dmx_total_symbol_cols(0), 36);
     }
 }
 
