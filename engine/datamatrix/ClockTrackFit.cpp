@@ -97,6 +97,74 @@ MyFloatPoint move_inward(const ClockTrack *t, MyFloatPoint p, float offset, bool
     return MyFloatPoint{p.x + offset * nr, p.y + offset * nc};
 }
 
+// The track's outer edge crossed from the quiet zone: from each pixel of
+// the valley line along the track a walk parallel to the crossing side goes
+// inwards, half a module past the peak line, to the first step from the
+// quiet colour into the marked one. Lines at or just outside the edge of
+// small sharp modules count more changes than lines inside it, so the peak
+// line can lie on the edge or outside it, and scan lines that stop there
+// find almost none of it. A light module of the track shows no such step
+// within that depth. The edge points go to fitPoints; their number.
+int walk_across(const ClockTrack *t, unsigned threshold) {
+    Bitmapfile *img = t->image;
+    const TempEdgeInfo *cross = t->crossSide;
+    const TempEdgeInfo *side = t->parallelSide;
+    const DmxVerifyInfo *info = t->verifyInfo != nullptr ? t->verifyInfo : dvi;
+    const int marked = info != nullptr && info->light_module_flag != 0 ? PIXEL_WHITE : PIXEL_BLACK;
+    const bool crossRows = cross->lineType == YFROMX;
+    const float inward = -float(crossRows ? cross->stepRow : cross->stepCol);
+    const bool alongRows = side->lineType == YFROMX;
+    const float along = float(alongRows ? side->stepRow : side->stepCol);
+    const float crossSlope = float(cross->linSlope);
+    // Half a module from the track's length and the changes its peak line counts.
+    const int count = std::max(t->rawProfile[t->peakIndex], 0);
+    const float half = t->trackLength / float(2 * (count + 1));
+    const float valley = crossRows ? t->valleyEnd.x : t->valleyEnd.y;
+    const float peak = crossRows ? t->peakEnd.x : t->peakEnd.y;
+    const int depth = int(std::fabs(peak - valley) + half) + 1;
+    const float valleyIntercept = FindInterceptFromPointSlope(t->lineType, t->sideSlope, t->valleyEnd);
+    const float endIntercept = FindInterceptFromPointSlope(cross->lineType, crossSlope, t->outerCorner);
+    const MyFloatPoint end =
+        Intersect(t->sideSlope, valleyIntercept, t->lineType, crossSlope, endIntercept, cross->lineType);
+    const float from = alongRows ? t->valleyEnd.x : t->valleyEnd.y;
+    const float to = alongRows ? end.x : end.y;
+    // One step inwards in the crossing side's coordinate, the other
+    // coordinate along the crossing side's slope.
+    const MyFloatPoint step = crossRows ? MyFloatPoint{inward, crossSlope * inward}
+                                        : MyFloatPoint{crossSlope * inward, inward};
+    auto grey_at = [&](MyFloatPoint p) {
+        const int r = int(p.x + 0.5f), c = int(p.y + 0.5f);
+        if (r < img->areaTop || r > img->areaBottom || c < img->areaLeft || c > img->areaRight) return -1;
+        return int(img->Getpixel(unsigned(r), unsigned(c)));
+    };
+    auto colour_of = [&](int grey) { return grey >= int(threshold) ? PIXEL_WHITE : PIXEL_BLACK; };
+    int n = 0;
+    for (int k = 0; n < kMaxFitPoints; ++k) {
+        const float v = from + along * float(k);
+        if (along > 0.0f ? v > to : v < to) break;
+        MyFloatPoint p = on_line(alongRows, v, t->lineType, t->sideSlope, valleyIntercept);
+        // Onto the pixel centre in the stepped coordinate, where the greys
+        // the edge is placed between are read.
+        const float at = crossRows ? p.x : p.y;
+        const float shift = (std::round(at) - at) * inward;
+        p = MyFloatPoint{p.x + shift * step.x, p.y + shift * step.y};
+        int grey = grey_at(p);
+        for (int j = 0; j < depth && grey >= 0; ++j) {
+            const MyFloatPoint q{p.x + step.x, p.y + step.y};
+            const int next = grey_at(q);
+            if (next < 0) break;
+            if (colour_of(grey) != marked && colour_of(next) == marked) {
+                const float f = float(int(threshold) - grey) / float(next - grey);
+                fitPoints[n++] = MyFloatPoint{p.x + f * step.x, p.y + f * step.y};
+                break;
+            }
+            p = q;
+            grey = next;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 void TdmFinder::FindCTLine2(ClockTrack *t, MyFloatPoint) {
@@ -185,10 +253,12 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
     // Points fewer than the share the fit takes lie on a short stretch or
     // two of the edge, and a slope through them can be far off the edge's
     // (a module's step in a few pixels): the edge then keeps the parallel
-    // side's slope, through their mean, or through the valley end when
-    // fewer than 3 were found.
+    // side's slope, through their mean. Fewer than 3 leave the edge to the
+    // walks across the track, and to the valley end when those find fewer
+    // than 3 too.
     if (n < 3 || n < wanted) {
         MyFloatPoint through = t->valleyEnd;
+        if (n < 3) n = walk_across(t, threshold);
         if (n >= 3) {
             float sx = 0.0f, sy = 0.0f;
             for (int k = 0; k < n; ++k) {

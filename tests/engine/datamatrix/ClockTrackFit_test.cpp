@@ -94,7 +94,8 @@ TEST_F(ClockTrackFitTest, ScanLinesReachThePixelRowOfThePeakLine) {
     // Scan lines at rows 97.3, 98.3 and 99.3 read pixel rows 97, 98 and 99;
     // the peak line at 98.6 lies on pixel row 99 too, so the edge below row
     // 99 is read. A peak line at 98.4 lies on row 98 and ends the scan
-    // before it: the edge falls back to the line through the valley.
+    // before it: the walks across the track from the valley line find the
+    // edge, between pixel rows 99 and 100.
     Draw([](int r, int c) { return r >= 100 && r < 130 && c >= 50 && c < 150; });
     t->valleyEnd = MyFloatPoint{97.3f, 50};
     t->outerCorner = MyFloatPoint{97.3f, 150};
@@ -105,7 +106,26 @@ TEST_F(ClockTrackFitTest, ScanLinesReachThePixelRowOfThePeakLine) {
     t->peakEnd = MyFloatPoint{98.4f, 50};
     ASSERT_EQ(FindCTBestFit(t, 0), 1);
     EXPECT_EQ(t->fitSlope, 0.0f);
-    EXPECT_FLOAT_EQ(t->fitIntercept, 97.3f);
+    EXPECT_FLOAT_EQ(t->fitIntercept, 99.5f);
+}
+
+TEST_F(ClockTrackFitTest, WalksAcrossTheTrackStopHalfAModulePastThePeak) {
+    // A clock track of 4-pixel modules on rows 100 .. 103, dark from column
+    // 50, with solid data below it from row 104; the peak line on pixel row
+    // 98, short of the edge. The peak line counts 24 changes over the 100
+    // pixels: half a module is 100 / (2 x 25) = 2 pixels, and the walks from
+    // row 97 go 1.1 + 2 rows past it, to row 101. The dark modules' edge lies
+    // between rows 99 and 100; a light module's walk ends inside it, short
+    // of the data.
+    Draw([](int r, int c) { return c >= 50 && c < 150 && r < 130 && (r >= 104 || (r >= 100 && (c - 50) / 4 % 2 == 0)); });
+    t->valleyEnd = MyFloatPoint{97.3f, 50};
+    t->outerCorner = MyFloatPoint{97.3f, 150};
+    t->peakEnd = MyFloatPoint{98.4f, 50};
+    t->peakIndex = 3;
+    t->rawProfile[3] = 24;
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_EQ(t->fitSlope, 0.0f);
+    EXPECT_FLOAT_EQ(t->fitIntercept, 99.5f);
 }
 
 TEST_F(ClockTrackFitTest, FewerPointsThanTheFitTakesKeepTheSideSlope) {
