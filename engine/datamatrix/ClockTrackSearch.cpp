@@ -141,12 +141,24 @@ bool measure_along(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offse
 // off the modules altogether. As along the track, the centres lie half a
 // module widened by the ink spread in from the edge. A spread measured off
 // the modules is no measure: the line that crosses more of the track's
-// elements is kept.
-bool centre_track(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset) {
-    if (!measure_along(f, t, partner, offset)) return false;
-    const int crossed = t->elementCount;
-    if (!measure_along(f, t, partner, offset * (1.0f + t->inkSpread))) return false;
-    return t->elementCount >= crossed || measure_along(f, t, partner, offset);
+// elements is kept. Both tracks are one print of one spread, so a track
+// whose own line runs off its modules is tried at its partner's spread too,
+// kept only where that crosses more elements. t comes measured at offset.
+bool centre_track(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset, float partnerSpread) {
+    float kept = offset, last = offset;
+    int crossed = t->elementCount;
+    const float spreads[2] = {t->inkSpread, partnerSpread};
+    for (int k = 0; k < 2; ++k) {
+        const float at = offset * (1.0f + spreads[k]);
+        if (k == 1 && spreads[1] == spreads[0]) break;
+        if (!measure_along(f, t, partner, at)) return false;
+        last = at;
+        if (t->elementCount > crossed || (k == 0 && t->elementCount == crossed)) {
+            kept = at;
+            crossed = t->elementCount;
+        }
+    }
+    return kept == last || measure_along(f, t, partner, kept);
 }
 
 bool found_valley(const ClockTrack *t) {
@@ -438,7 +450,9 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             FindBestFitBoundary(H, V);
             const float oV = ProcessCTOffset(H, V->rawProfile[V->peakIndex]);
             const float oH = ProcessCTOffset(V, H->rawProfile[H->peakIndex]);
-            if (!centre_track(this, V, H, oV) || !centre_track(this, H, V, oH)) break;
+            if (!measure_along(this, V, H, oV) || !measure_along(this, H, V, oH)) break;
+            const float spreadV = V->inkSpread, spreadH = H->inkSpread;
+            if (!centre_track(this, V, H, oV, spreadH) || !centre_track(this, H, V, oH, spreadV)) break;
             FindmidCTside(H, V);
             if (gccounter == 3) debugprintf("COUNTER REACHED 3 OH break here");
             debugprintf("\ncalling get centers");

@@ -258,6 +258,21 @@ TEST(DmxSmallModules, TurnedRectanglesRead)
     }
 }
 
+// A 16 x 16 of 4-pixel modules turned by 140 degrees and blurred by a third
+// of a module: half a module in from one track's fitted edge the line runs
+// off the thinned modules into the light data beside them and measures no
+// spread of its own, while the other track, on its modules, measures the
+// blur's thinning. Moved in by that spread the first line lies on its
+// modules too, both tracks count 16 and the symbol reads.
+TEST(DmxSmallModules, TrackOffItsModulesTakesItsPartnersSpread)
+{
+    Case c = square("", 4, "DM18", 4);
+    c.angle = 140;
+    c.blur = 4 * 0.33;
+    const Line l = verify(draw(c));
+    EXPECT_EQ(l.data, c.data);
+}
+
 TEST(DmxWithoutSymbol, BlankNoiseStripesCode39AndQrGiveNoDataMatrix)
 {
     const std::vector<std::pair<const char *, qmtest::Frame>> frames = {
