@@ -1,5 +1,6 @@
 #include "engine/datamatrix/EdgeTracing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -66,6 +67,23 @@ double chord_distance(const TempEdgeInfo *line, MyFloatPoint p, MyFloatPoint *fo
 bool bends_away(const TempEdgeInfo *line, float dr, float dc) {
     if (line->lineType == XFROMY) return std::fabs(dr) > 2.0f * std::fabs(dc);
     return std::fabs(dc) > 2.0f * std::fabs(dr);
+}
+
+// The line, its sums and its inverse from a computed fit.
+void set_fit(TempEdgeInfo *line, const LinReg &fit) {
+    line->linSlope = fit.slope;
+    line->linIntercept = fit.intercept;
+    line->sumX = fit.sumX;
+    line->sumY = fit.sumY;
+    line->sumXY = fit.sumXY;
+    line->sumXX = fit.sumXX;
+    if (line->lineType == YFROMX && fit.slope != 0.0) {
+        line->invSlope = 1.0 / fit.slope;
+        line->invIntercept = -fit.intercept / fit.slope;
+    } else {
+        line->invSlope = 0.0;
+        line->invIntercept = 0.0;
+    }
 }
 
 }  // namespace
@@ -157,19 +175,7 @@ void DoLinear(TempEdgeInfo *line) {
             linreg_addpoint(&fit, p.y, p.x);
     }
     linreg_compute(&fit);
-    line->linSlope = fit.slope;
-    line->linIntercept = fit.intercept;
-    line->sumX = fit.sumX;
-    line->sumY = fit.sumY;
-    line->sumXY = fit.sumXY;
-    line->sumXX = fit.sumXX;
-    if (line->lineType == YFROMX && fit.slope != 0.0) {
-        line->invSlope = 1.0 / fit.slope;
-        line->invIntercept = -fit.intercept / fit.slope;
-    } else {
-        line->invSlope = 0.0;
-        line->invIntercept = 0.0;
-    }
+    set_fit(line, fit);
 }
 
 void FindP1P2(TempEdgeInfo *line) {
@@ -218,6 +224,59 @@ MyFloatPoint MovePixDiag(MyFloatPoint p, float dist, float slope, float intercep
 // --- The tracers -----------------------------------------------------------
 
 namespace {
+
+// Edge points deeper than this (pixels) on the dark side of a fitted edge
+// lie in a dent of it, not on it.
+constexpr float kDentDepth = 0.25f;
+constexpr int kDentRefits = 8;
+// Deeper than the steps of an edge's pixels (pixels).
+constexpr double kDentMinimum = 1.0;
+
+// An edge whose marks stand apart, narrow light gaps between them that the
+// aperture's blur leaves dark only in part, is traced into a shallow dent at
+// every gap, on its dark side only. Fitted through the dents, the line
+// leans towards the part of the edge with more of them, and so does every
+// module centre placed from it. The edge is where the marks reach: when the
+// trace reaches kDentMinimum into the dark side of its fit, the line is
+// fitted again through the points no deeper than kDentDepth on the dark
+// side of the last fit, until those points stay the same. True when the
+// line changed.
+bool fit_outer_edge(TempEdgeInfo *line) {
+    const int n = line->numpoints;
+    const bool rows = line->lineType == YFROMX;
+    // Left of the run from P1 to P2 lies the left colour.
+    const bool leftGrows = rows ? line->P2.x > line->P1.x : line->P2.y < line->P1.y;
+    const double darkSign = leftGrows == (line->leftColor == PIXEL_BLACK) ? 1.0 : -1.0;
+    LinReg fit;
+    linreg_clear(&fit);
+    fit.slope = line->linSlope;
+    fit.intercept = line->linIntercept;
+    int kept = n;
+    double deepest = 0.0;
+    for (int round = 0; round < kDentRefits; ++round) {
+        LinReg next;
+        linreg_clear(&next);
+        const double norm = std::sqrt(1.0 + fit.slope * fit.slope);
+        for (int k = 0; k < n; ++k) {
+            const double along = rows ? line->points[k].x : line->points[k].y;
+            const double across = rows ? line->points[k].y : line->points[k].x;
+            const double depth = (across - (fit.slope * along + fit.intercept)) / norm * darkSign;
+            if (round == 0) deepest = std::max(deepest, depth);
+            if (depth <= kDentDepth) linreg_addpoint(&next, along, across);
+        }
+        // Points off the first fit by no more than the pixels' own steps
+        // are no dents.
+        if (round == 0 && deepest < kDentMinimum) return false;
+        const int count = int(next.count);
+        if (count == kept || count < 3) break;
+        kept = count;
+        linreg_compute(&next);
+        fit = next;
+    }
+    if (kept == n) return false;
+    set_fit(line, fit);
+    return true;
+}
 
 unsigned char colour_at(Bitmapfile *image, int row, int column) {
     if (row < 0 || column < 0) return PIXEL_BLACK;
@@ -536,6 +595,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     }
     DoLinear(line);
     FindP1P2(line);
+    if (fit_outer_edge(line)) FindP1P2(line);
     if (CheckIfLineAlreadyFound(line) != 0) return reject_trace(line);
     return line->numpoints - 1 > line->splitIndex ? 1 : 2;
 }

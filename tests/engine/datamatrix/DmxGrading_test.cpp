@@ -390,16 +390,43 @@ TEST_F(GradingRun, ModulesShrunkToTheApertureGradeA) {
     }
 }
 
+// The same symbol shrunk by g = -0.27 .. -0.30 under the 7-mil aperture,
+// 6.39 px (0.8 of a module): the L's left side is drawn in pieces, a single
+// module between longer runs, and the aperture leaves the light gaps
+// between them dark in part, so the edge is dented where the pieces meet. A
+// lone dark module of 8 (1 + g) >= 5.6 px read through the disc at its
+// centre keeps at least 0.89 of it dark: 42 at most against the threshold
+// of 120 (rmin 20, rmax 220), a modulation of at least 0.78; a light one
+// lies at least 5.1 px from the nearest dark one, beyond the disc's radius
+// of 3.2 px: full light. So every codeword and the L grade A, provided each
+// module is read at its own centre.
+TEST_F(GradingRun, ShrunkModulesUnderTheSevenMilApertureGradeA) {
+    op_settings1.SetPixelMil(200);
+    op_settings1.SetMilFactor(570);
+    op_settings1.SetDmxAperture(70);
+    const qmtest::Symbol s = dmx(7, "AUDIT-DM 0123");
+    for (const double shrink : {-0.27, -0.28, -0.29, -0.3}) {
+        SCOPED_TRACE(shrink);
+        qmtest::FrameSpec f = frame(8);
+        f.printGrowth = shrink;
+        ASSERT_NE(run(s, f), 0);
+        EXPECT_EQ(GetDecodedAperture(), 70);
+        EXPECT_EQ(dmx_iso_overall_letter(), 'A');
+    }
+}
+
 // One defect drawn ever larger on a 22 x 22 at 8 px, with the application's
-// pixel factor (570) and 5-mil aperture: the overall grade never gets better
-// as the defect grows, from A on the clean symbol to D or worse (a symbol not
-// read is F). Bow: the interior columns moved sideways by a x (1 - (2v /
-// 22)^2) modules, up to the half module at which the middle rows' modules
-// straddle two columns, and a little past it. Growth: dark modules grown or
-// shrunk by g modules; shrunk to 0.3 of a module (g = -0.7) a module of 2.4 px
-// lies whole inside the 4.56-px aperture and darkens a third of it, leaving at
-// most a third of the drawn contrast of 78 %: D at best. Blur: the lens blur's
-// sigma in pixels.
+// pixel factor (570) and its 4- and 5-mil apertures (3.65 and 4.56 px, no
+// wider than the 5 mil the symbol's X of 8.8 mil calls for, so that a symbol
+// they do not read is not graded at another): the overall grade never gets better as the defect grows, from A on the
+// clean symbol to D or worse (a symbol not read is F). Bow: the interior
+// columns moved sideways by a x (1 - (2v / 22)^2) modules, up to the half
+// module at which the middle rows' modules straddle two columns, and a
+// little past it. Growth: dark modules grown or shrunk by g modules; shrunk
+// to 0.3 of a module (g = -0.7) a module of 2.4 px lies whole inside either
+// aperture and darkens a third (5 mil) or a little over half (4 mil) of it,
+// leaving at most half of the drawn contrast of 78 %: D at best. Blur: the
+// lens blur's sigma in pixels.
 TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
     op_settings1.SetPixelMil(200);
     op_settings1.SetMilFactor(570);
@@ -415,21 +442,24 @@ TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
         {kGrowth, "shrink", {0.0, -0.2, -0.3, -0.35, -0.38, -0.39, -0.43, -0.44, -0.45, -0.5, -0.55, -0.58, -0.6, -0.65, -0.7}},
         {kBlur, "blur", {0.0, 1.5, 2.2, 2.6, 2.8, 3.0, 3.4}},
     };
-    for (const auto &ladder : ladders) {
-        int previous = 4;
-        for (const double size : ladder.sizes) {
-            SCOPED_TRACE(::testing::Message() << ladder.name << " " << size);
-            qmtest::FrameSpec f = frame(8);
-            if (ladder.defect == kBow) f.bow = size;
-            if (ladder.defect == kGrowth) f.printGrowth = size;
-            if (ladder.defect == kBlur) f.blurSigma = size;
-            // F, D, C, B, A as 0 .. 4.
-            const int value = run(s, f) != 0 ? int(std::string("FDCBA").find(dmx_iso_overall_letter())) : 0;
-            if (size == 0.0) EXPECT_EQ(value, 4);
-            EXPECT_LE(value, previous);
-            previous = value;
+    for (const int aperture : {40, 50}) {
+        op_settings1.SetDmxAperture(int16_t(aperture));
+        for (const auto &ladder : ladders) {
+            int previous = 4;
+            for (const double size : ladder.sizes) {
+                SCOPED_TRACE(::testing::Message() << aperture << " " << ladder.name << " " << size);
+                qmtest::FrameSpec f = frame(8);
+                if (ladder.defect == kBow) f.bow = size;
+                if (ladder.defect == kGrowth) f.printGrowth = size;
+                if (ladder.defect == kBlur) f.blurSigma = size;
+                // F, D, C, B, A as 0 .. 4.
+                const int value = run(s, f) != 0 ? int(std::string("FDCBA").find(dmx_iso_overall_letter())) : 0;
+                if (size == 0.0) EXPECT_EQ(value, 4);
+                EXPECT_LE(value, previous);
+                previous = value;
+            }
+            EXPECT_LE(previous, 1) << aperture << " " << ladder.name;
         }
-        EXPECT_LE(previous, 1) << ladder.name;
     }
 }
 

@@ -188,6 +188,7 @@ protected:
                 bmp->blackWhiteRows[r][c] = camera_rows[r][c] < threshold ? PIXEL_BLACK : PIXEL_WHITE;
         bmp->SetActiveImage(CAMERA_PLANE);
         bmp->SetThresh(threshold);
+        delete tdm;
         tdm = new TdmFinder(bmp, dvi, apertureDiam);
         SetArea(10, 190, 10, 190);
         tdm->curEdge = tdm->edgeMgr.GetNextEdge();
@@ -292,6 +293,37 @@ TEST_F(TracerTest, ScanLineFindsEachEdgeOnceWithItsEnds) {
     // A second scan across the same edges adds nothing.
     ASSERT_EQ(tdm->SearchScanLine(MyPoint{20, 120}, DIR_DOWN), 1);
     EXPECT_EQ(tdm->edgeMgr.NumGoodLines(), lines);
+}
+
+// An edge of a dark bar whose far half is dented every 8 pixels: 3 pixels
+// with the edge 2 pixels in, shallower than half the search step, so the
+// trace runs on through them. The line is the edge the bar reaches, not one
+// leaning towards the dented half: the left edge at column 79.5 of an
+// upright bar, and the bottom edge at row 120.5 of a level one (dark above
+// it, on the other side of its trace).
+TEST_F(TracerTest, DentsOnTheDarkSideOfAnEdgeDoNotTurnItsLine) {
+    for (const bool upright : {true, false}) {
+        SCOPED_TRACE(upright);
+        Draw([&](int r, int c) {
+            // Along the bar and into it from the edge.
+            const int along = upright ? r : c, in = upright ? c - 80 : 120 - r;
+            if (along < 40 || along >= 160 || in >= 8) return false;
+            const bool dent = along >= 110 && (along - 110) % 8 < 3;
+            return in >= (dent ? 2 : 0);
+        });
+        ASSERT_EQ(tdm->SearchScanLine(upright ? MyPoint{60, 20} : MyPoint{180, 60}, upright ? DIR_RIGHT : DIR_UP), 1);
+        const TempEdgeInfo *edge = nullptr;
+        for (int k = 0; k < tdm->edgeMgr.NumGoodLines(); ++k) {
+            const TempEdgeInfo *l = tdm->edgeMgr.GetPointerFromIndex(k);
+            const float across = upright ? l->P1.y : l->P1.x, length = upright ? l->P1.x - l->P2.x : l->P1.y - l->P2.y;
+            if (l->lineType == (upright ? YFROMX : XFROMY) && std::fabs(across - (upright ? 79.5f : 120.5f)) < 4.0f &&
+                std::fabs(length) > 100.0f)
+                edge = l;
+        }
+        ASSERT_NE(edge, nullptr);
+        EXPECT_NEAR(edge->linSlope, 0.0, 1e-6);
+        EXPECT_NEAR(edge->linIntercept, upright ? 79.5 : 120.5, 1e-4);
+    }
 }
 
 TEST_F(TracerTest, ScanLineStopsWhenThePoolIsFull) {
