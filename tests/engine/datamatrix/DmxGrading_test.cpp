@@ -454,7 +454,9 @@ TEST_F(GradingRun, GradesNeverImproveAsADefectGrows) {
                 if (ladder.defect == kBlur) f.blurSigma = size;
                 // F, D, C, B, A as 0 .. 4.
                 const int value = run(s, f) != 0 ? int(std::string("FDCBA").find(dmx_iso_overall_letter())) : 0;
-                if (size == 0.0) EXPECT_EQ(value, 4);
+                if (size == 0.0) {
+                    EXPECT_EQ(value, 4);
+                }
                 EXPECT_LE(value, previous);
                 previous = value;
             }
