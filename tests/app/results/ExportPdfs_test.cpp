@@ -416,8 +416,10 @@ TEST_F(ListExportTest, SleepIsPausedMeanwhile)
     QElapsedTimer started;
     started.start();
     while (window->state() != MainWindow::Idle && window->state() != MainWindow::CameraStopped
-           && started.elapsed() < 20000)
+           && started.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // A start still under way would put its own messages among the export's.
+    ASSERT_TRUE(window->state() == MainWindow::Idle || window->state() == MainWindow::CameraStopped);
     ASSERT_EQ(MainWindow::getInstance(), window.get());
     ASSERT_FALSE(window->sleepPaused);
     ResultsListView list;
