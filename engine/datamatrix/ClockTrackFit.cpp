@@ -97,6 +97,37 @@ MyFloatPoint move_inward(const ClockTrack *t, MyFloatPoint p, float offset, bool
     return MyFloatPoint{p.x + offset * nr, p.y + offset * nc};
 }
 
+// How a track's outer edge is scanned: across it along the crossing side,
+// inwards, and along it parallel to the L side.
+struct EdgeScan {
+    const TempEdgeInfo *cross;
+    const TempEdgeInfo *side;
+    bool crossRows;  // the crossing side steps rows
+    float inward;
+    bool alongRows;  // scan lines step rows
+    float along;
+    float crossSlope;
+    float endIntercept;  // of the crossing line through the outer corner
+    unsigned threshold;
+};
+
+EdgeScan edge_scan(const ClockTrack *t) {
+    const TempEdgeInfo *cross = t->crossSide;
+    const TempEdgeInfo *side = t->parallelSide;
+    const bool crossRows = cross->lineType == YFROMX;
+    const bool alongRows = side->lineType == YFROMX;
+    const float crossSlope = float(cross->linSlope);
+    return EdgeScan{cross,
+                    side,
+                    crossRows,
+                    -float(crossRows ? cross->stepRow : cross->stepCol),
+                    alongRows,
+                    float(alongRows ? side->stepRow : side->stepCol),
+                    crossSlope,
+                    FindInterceptFromPointSlope(cross->lineType, crossSlope, t->outerCorner),
+                    t->image->GetThresh()};
+}
+
 // The track's outer edge crossed from the quiet zone: from each pixel of
 // the valley line along the track a walk parallel to the crossing side goes
 // inwards, half a module past the peak line, to the first step from the
@@ -105,17 +136,13 @@ MyFloatPoint move_inward(const ClockTrack *t, MyFloatPoint p, float offset, bool
 // line can lie on the edge or outside it, and scan lines that stop there
 // find almost none of it. A light module of the track shows no such step
 // within that depth. The edge points go to fitPoints; their number.
-int walk_across(const ClockTrack *t, unsigned threshold) {
+int walk_across(const ClockTrack *t, const EdgeScan &e) {
     Bitmapfile *img = t->image;
-    const TempEdgeInfo *cross = t->crossSide;
-    const TempEdgeInfo *side = t->parallelSide;
     const DmxVerifyInfo *info = t->verifyInfo != nullptr ? t->verifyInfo : dvi;
     const int marked = info != nullptr && info->light_module_flag != 0 ? PIXEL_WHITE : PIXEL_BLACK;
-    const bool crossRows = cross->lineType == YFROMX;
-    const float inward = -float(crossRows ? cross->stepRow : cross->stepCol);
-    const bool alongRows = side->lineType == YFROMX;
-    const float along = float(alongRows ? side->stepRow : side->stepCol);
-    const float crossSlope = float(cross->linSlope);
+    const bool crossRows = e.crossRows, alongRows = e.alongRows;
+    const float inward = e.inward, along = e.along, crossSlope = e.crossSlope;
+    const unsigned threshold = e.threshold;
     // Half a module from the track's length and the changes its peak line counts.
     const int count = std::max(t->rawProfile[t->peakIndex], 0);
     const float half = t->trackLength / float(2 * (count + 1));
@@ -123,9 +150,8 @@ int walk_across(const ClockTrack *t, unsigned threshold) {
     const float peak = crossRows ? t->peakEnd.x : t->peakEnd.y;
     const int depth = int(std::fabs(peak - valley) + half) + 1;
     const float valleyIntercept = FindInterceptFromPointSlope(t->lineType, t->sideSlope, t->valleyEnd);
-    const float endIntercept = FindInterceptFromPointSlope(cross->lineType, crossSlope, t->outerCorner);
     const MyFloatPoint end =
-        Intersect(t->sideSlope, valleyIntercept, t->lineType, crossSlope, endIntercept, cross->lineType);
+        Intersect(t->sideSlope, valleyIntercept, t->lineType, crossSlope, e.endIntercept, e.cross->lineType);
     const float from = alongRows ? t->valleyEnd.x : t->valleyEnd.y;
     const float to = alongRows ? end.x : end.y;
     // One step inwards in the crossing side's coordinate, the other
@@ -189,15 +215,13 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
     Bitmapfile *img = t->image;
     t->trackLength = std::sqrt(MgeEuclidean(t->valleyEnd, t->outerCorner));
     if (img->IsPointOutsideAreaBoundaries(t->valleyEnd.x, t->valleyEnd.y) != 0) return 0;
-    const TempEdgeInfo *cross = t->crossSide;
-    const TempEdgeInfo *side = t->parallelSide;
-    const bool crossRows = cross->lineType == YFROMX;  // the crossing side steps rows
-    const float inward = -float(crossRows ? cross->stepRow : cross->stepCol);
-    const bool alongRows = side->lineType == YFROMX;  // scan lines step rows
-    const float along = float(alongRows ? side->stepRow : side->stepCol);
-    const float crossSlope = float(cross->linSlope);
-    const float endIntercept = FindInterceptFromPointSlope(cross->lineType, crossSlope, t->outerCorner);
-    const unsigned threshold = img->GetThresh();
+    const EdgeScan scan = edge_scan(t);
+    const TempEdgeInfo *cross = scan.cross;
+    const TempEdgeInfo *side = scan.side;
+    const bool crossRows = scan.crossRows, alongRows = scan.alongRows;
+    const float inward = scan.inward, along = scan.along, crossSlope = scan.crossSlope;
+    const float endIntercept = scan.endIntercept;
+    const unsigned threshold = scan.threshold;
     const int wanted = int(kFitShare * t->trackLength + 0.5f);
     const float peak = crossRows ? t->peakEnd.x : t->peakEnd.y;
     auto colour = [&](int r, int c) {
@@ -258,7 +282,7 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
     // than 3 too.
     if (n < 3 || n < wanted) {
         MyFloatPoint through = t->valleyEnd;
-        if (n < 3) n = walk_across(t, threshold);
+        if (n < 3) n = walk_across(t, scan);
         if (n >= 3) {
             float sx = 0.0f, sy = 0.0f;
             for (int k = 0; k < n; ++k) {
