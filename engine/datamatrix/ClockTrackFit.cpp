@@ -30,6 +30,9 @@ constexpr int kMaxFitPoints = EDGE_MAX_POINTS;
 // The pixel density the lateral derivative is counted in.
 constexpr float kDensityUnit = 182.0f;
 constexpr float kDiagonal = 1.414213f;
+// sin(1 degree): sides of an L meeting within a degree of a right angle were
+// each traced true over their length.
+constexpr double kSquareSides = 0.0174524;
 
 // Edge points of the outer-edge fit and their distances from the first line.
 MyFloatPoint fitPoints[kMaxFitPoints];
@@ -69,6 +72,62 @@ void fit_line(const MyFloatPoint *points, const int *order, int n, LINETYPE type
     linreg_compute(&fit);
     *slope = float(fit.slope);
     *intercept = float(fit.intercept);
+}
+
+// The mean of the first n fit points, taken in `order` when one is given.
+MyFloatPoint mean_of(const int *order, int n) {
+    float sx = 0.0f, sy = 0.0f;
+    for (int k = 0; k < n; ++k) {
+        const MyFloatPoint p = fitPoints[order != nullptr ? order[k] : k];
+        sx += p.x;
+        sy += p.y;
+    }
+    return MyFloatPoint{sx / float(n), sy / float(n)};
+}
+
+// fitOrder: the first n fit points, nearest the line first.
+void order_by_distance(LINETYPE type, float slope, float intercept, int n) {
+    for (int k = 0; k < n; ++k) {
+        MyFloatPoint foot = fitPoints[k];
+        DistPointToLine(type, slope, intercept, fitPoints[k], &foot);
+        fitDistances[k] = MgeEuclidean(foot, fitPoints[k]);
+        fitOrder[k] = k;
+    }
+    std::stable_sort(fitOrder, fitOrder + n, [](int a, int b) { return fitDistances[a] < fitDistances[b]; });
+}
+
+// Whether the n points the line was fitted to measure its slope against
+// `other`: the two differ by more than twice the slope's standard error.
+bool measures_slope(const int *order, int n, LINETYPE type, float slope, float intercept, float other) {
+    if (n < 3) return false;
+    double su = 0.0, suu = 0.0, sr = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const MyFloatPoint p = fitPoints[order != nullptr ? order[k] : k];
+        const double u = type == YFROMX ? p.x : p.y;
+        const double r = (type == YFROMX ? p.y : p.x) - (double(slope) * u + double(intercept));
+        su += u;
+        suu += u * u;
+        sr += r * r;
+    }
+    const double spread = suu - su * su / n;
+    if (spread <= 0.0) return false;
+    const double error = std::sqrt(sr / (n - 2) / spread);
+    return std::fabs(double(slope) - double(other)) > 2.0 * error;
+}
+
+// Whether the two sides of the L stand square within kSquareSides.
+bool stand_square(const TempEdgeInfo *a, const TempEdgeInfo *b) {
+    auto direction = [](const TempEdgeInfo *e, double *row, double *col) {
+        const double along = e->lineType == YFROMX ? 1.0 : e->linSlope;
+        const double across = e->lineType == YFROMX ? e->linSlope : 1.0;
+        const double length = std::hypot(along, across);
+        *row = along / length;
+        *col = across / length;
+    };
+    double ar = 0.0, ac = 0.0, br = 0.0, bc = 0.0;
+    direction(a, &ar, &ac);
+    direction(b, &br, &bc);
+    return std::fabs(ar * br + ac * bc) < kSquareSides;
 }
 
 // p moved by offset across the fitted edge, on the perpendicular through it,
@@ -280,31 +339,37 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
     // side's slope, through their mean. Fewer than 3 leave the edge to the
     // walks across the track, and to the valley end when those find fewer
     // than 3 too.
+    const float sideSlope = float(side->linSlope);
     if (n < 3 || n < wanted) {
         MyFloatPoint through = t->valleyEnd;
         if (n < 3) n = walk_across(t, scan);
-        if (n >= 3) {
-            float sx = 0.0f, sy = 0.0f;
-            for (int k = 0; k < n; ++k) {
-                sx += fitPoints[k].x;
-                sy += fitPoints[k].y;
-            }
-            through = MyFloatPoint{sx / float(n), sy / float(n)};
-        }
-        t->fitSlope = float(side->linSlope);
+        if (n >= 3) through = mean_of(nullptr, n);
+        t->fitSlope = sideSlope;
         t->fitIntercept = FindInterceptFromPointSlope(t->lineType, t->fitSlope, through);
     } else {
         fit_line(fitPoints, nullptr, n, t->lineType, &t->fitSlope, &t->fitIntercept);
         const int m = int(kRefitShare * float(n));
         if (m > 2) {
-            for (int k = 0; k < n; ++k) {
-                MyFloatPoint foot = fitPoints[k];
-                DistPointToLine(t->lineType, t->fitSlope, t->fitIntercept, fitPoints[k], &foot);
-                fitDistances[k] = MgeEuclidean(foot, fitPoints[k]);
-                fitOrder[k] = k;
-            }
-            std::stable_sort(fitOrder, fitOrder + n, [](int a, int b) { return fitDistances[a] < fitDistances[b]; });
+            order_by_distance(t->lineType, t->fitSlope, t->fitIntercept, n);
             fit_line(fitPoints, fitOrder, m, t->lineType, &t->fitSlope, &t->fitIntercept);
+        }
+        // The L side's slope is measured over the whole side; the edge keeps
+        // it unless its own points measure another. Those of a short track
+        // often lie on a stretch of a few pixels, or one on a module's corner
+        // beside the edge, and tilt the fit by degrees. The side's slope then
+        // goes through the points nearest it, as many as the refit keeps.
+        // A side out of square with its partner was traced off true, over
+        // noise or small modules, and is no better a measure than the points.
+        const int kept = m > 2 ? m : n;
+        const int *order = m > 2 ? fitOrder : nullptr;
+        if (stand_square(side, cross) &&
+            !measures_slope(order, kept, t->lineType, t->fitSlope, t->fitIntercept, sideSlope)) {
+            t->fitSlope = sideSlope;
+            t->fitIntercept = FindInterceptFromPointSlope(t->lineType, sideSlope, mean_of(nullptr, n));
+            if (m > 2) {
+                order_by_distance(t->lineType, t->fitSlope, t->fitIntercept, n);
+                t->fitIntercept = FindInterceptFromPointSlope(t->lineType, sideSlope, mean_of(fitOrder, m));
+            }
         }
     }
     t->fitInterceptCopy = t->fitIntercept;

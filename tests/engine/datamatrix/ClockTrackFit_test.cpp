@@ -138,6 +138,41 @@ TEST_F(ClockTrackFitTest, FewerPointsThanTheFitTakesKeepTheSideSlope) {
     EXPECT_NEAR(t->fitIntercept, (4 * 99.5f + 2 * 100.5f) / 6, 1e-4);
 }
 
+TEST_F(ClockTrackFitTest, PointsThatCannotTellTheSlopeKeepTheSideSlope) {
+    // A track of 30 pixels takes five points. A ragged module edge, columns
+    // 53, 56 and 57 dark from row 100, 55 and 59 from row 101, gives three
+    // on row 99.5 and two on row 100.5. The first line through them has
+    // slope 0.1 (mean column 56, mean row 99.9); the three nearest it, at
+    // columns 53, 56 and 59, give slope 1/6. Their residuals 1/6, -1/3 and
+    // 1/6 over a column spread of 18 put the slope's standard error at
+    // sqrt((1/6) / 1 / 18) = 0.096: twice that exceeds 1/6, so the points
+    // tell no slope from the bottom side's 0. The edge keeps 0, through the
+    // three points nearest the level line through all five: row 99.5.
+    t->outerCorner = MyFloatPoint{95, 80};
+    Draw([](int r, int c) {
+        return r < 130 && (((c == 53 || c == 56 || c == 57) && r >= 100) || ((c == 55 || c == 59) && r >= 101));
+    });
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_EQ(t->fitSlope, 0.0f);
+    EXPECT_NEAR(t->fitIntercept, 99.5f, 1e-4);
+    // The same points beside a bottom side two degrees out of square with the
+    // left one: that side is no measure, and the edge keeps the refit's line
+    // through columns 53, 56 and 59, slope 1/6 and row 99.5 + 1/3 - 56/6 at
+    // column 0.
+    bottom.linSlope = std::tan(2.0 * 3.14159265 / 180.0);
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_NEAR(t->fitSlope, 1.0f / 6.0f, 1e-4);
+    EXPECT_NEAR(t->fitIntercept, 90.5f, 1e-3);
+    bottom.linSlope = 0;
+    // An edge falling a row every five columns from column 50 gives fifteen
+    // points, five on each of rows 99.5, 100.5 and 101.5: they measure its
+    // slope of a fifth, which the edge keeps.
+    t->outerCorner = MyFloatPoint{95, 150};
+    Draw([](int r, int c) { return r < 130 && c >= 50 && c < 150 && r >= 100 + (c - 50) / 5; });
+    ASSERT_EQ(FindCTBestFit(t, 0), 1);
+    EXPECT_NEAR(t->fitSlope, 0.2f, 0.03f);
+}
+
 TEST_F(ClockTrackFitTest, RefitDropsTheFarthestQuarter) {
     // Twenty points collected: five on top of a bump four rows high (row
     // 95.5, columns 55 .. 59) and fifteen on row 99.5 beside it; the refit

@@ -96,6 +96,28 @@ TEST_F(RectangularRead, BlurredTwelveByThirtySixAfterAFailedTwoRegionPair) {
     }
 }
 
+// An 8 x 32 of 4-pixel modules, sharp or blurred by a sixth of a module,
+// turned so that the short right-hand track of each region gives its outer
+// edge only five or six points on a stretch of a few pixels, one of them
+// sometimes on a module's corner beside it. A line through them is tilted
+// by degrees from the L side it runs along, and the second region, searched
+// along the first region's edge, is missed.
+TEST_F(RectangularRead, EightByThirtyTwoOfFourPixelModulesTurned) {
+    op_settings1.SetPixelMil(200);
+    op_settings1.SetMilFactor(570);
+    op_settings1.SetDmxAperture(50);
+    op_settings1.SetDoBlur(1);
+    const struct {
+        double angle, blur;
+    } frames[] = {{45, 0}, {50, 0}, {80, 0.17}, {170, 0.17}};
+    for (const auto &f : frames) {
+        SCOPED_TRACE(::testing::Message() << f.angle << " degrees, blur " << f.blur);
+        EXPECT_EQ(Read(26, "DM18", 4, f.angle, 4 * f.blur), "DM18");
+        EXPECT_EQ(dmx_total_symbol_rows(0), 8);
+        EXPECT_EQ(dmx_total_symbol_cols(0), 32);
+    }
+}
+
 class ValleySearch : public dmxtest::DmxTest {
 protected:
     void SetUp() override {
