@@ -56,6 +56,20 @@ MyFloatPoint one_more(MyFloatPoint p, MyFloatPoint from) { return MyFloatPoint{2
 
 float length_of(MyFloatPoint a, MyFloatPoint b) { return std::sqrt(MgeEuclidean(a, b)); }
 
+// Where the line along a symbol side ends for the side's last region, whose
+// corner p lies one region of `modules` modules past from: the side's traced
+// end, or one region past p where the trace broke off more than a module
+// before that. All regions of a symbol are alike, and a side traced across a
+// turned symbol can stop at the alignment pattern; a line cut short there
+// leaves the region's tracks unsearched. A trace that reached the symbol's
+// corner is kept as traced.
+MyFloatPoint last_region_end(const TempEdgeInfo *side, MyFloatPoint p, MyFloatPoint from, int modules) {
+    const MyFloatPoint traced = far_end(side);
+    const float region = length_of(p, from);
+    if (modules <= 0 || length_of(traced, from) >= (2.0f - 1.0f / float(modules)) * region) return traced;
+    return one_more(p, from);
+}
+
 // Regions along each side of a square symbol whose first region the finder
 // holds: as many as its L sides are that region's height and width long,
 // the nearest of 2, 4 and 6.
@@ -175,13 +189,15 @@ int TdmFinder::FindMultiData(unsigned char quick) {
         if (!inside_image(image, P)) return false;
         corners[index] = P;
         // Each line ends one region on: at the far corner of the region it
-        // borders; along the symbol's sides at their far ends, or one
-        // region's length past the corner before the last region.
+        // borders; along the symbol's sides one region's length past the
+        // corner before the last region, and for the last at the side's
+        // traced end unless the trace fell short of the symbol's corner.
         const MyFloatPoint up = beside != nullptr ? fitted_meet(clockTracks[2 * (index - down)], beside)
-                                : k >= reach - 1  ? far_end(left)
+                                : k >= reach - 1  ? last_region_end(left, P, corners[index - 1], firstV->moduleCount)
                                                   : one_more(P, corners[index - 1]);
         const MyFloatPoint right = below != nullptr   ? fitted_meet(below, clockTracks[2 * index - 1])
-                                   : cb == across - 1 ? far_end(bottom)
+                                   : cb == across - 1 ? last_region_end(bottom, P, corners[index - down],
+                                                                         firstH->moduleCount)
                                                       : one_more(P, corners[index - down]);
         const int before = taken.count;
         TempEdgeInfo *b = take_line(this, &taken, leftEdge, P, up, PIXEL_WHITE);

@@ -37,6 +37,15 @@ protected:
         if (dm_main(bmp, 0, kHeight - 1, 0, kWidth - 1) == 0) return "not read";
         return std::string(reinterpret_cast<const char *>(dm_out()), size_t(dm_len()));
     }
+
+    // The application's 5-mil Data Matrix aperture and pixel factor, the
+    // frame blurred by the aperture.
+    static void ApplicationAperture() {
+        op_settings1.SetPixelMil(200);
+        op_settings1.SetMilFactor(570);
+        op_settings1.SetDmxAperture(50);
+        op_settings1.SetDoBlur(1);
+    }
 };
 
 // Every rectangular size with three texts (8 x 32 with the texts that its
@@ -74,6 +83,18 @@ TEST_F(RectangularRead, EightByThirtyTwoAtEveryModuleSize) {
     }
 }
 
+// An 8 x 32 of 5-pixel modules turned by 60 degrees, read with the
+// application's aperture: the L search traces its bottom side only a little
+// past the second region's corner. That region's search lines run one
+// region's length along the side all the same, the regions being alike,
+// and the second region's tracks are found.
+TEST_F(RectangularRead, SecondRegionPastAShortTracedSide) {
+    ApplicationAperture();
+    EXPECT_EQ(Read(26, "DM18", 5, 60), "DM18");
+    EXPECT_EQ(dmx_total_symbol_rows(0), 8);
+    EXPECT_EQ(dmx_total_symbol_cols(0), 32);
+}
+
 // Modules blurred by a third of a module, read with the application's 5-mil
 // aperture and pixel factor: a data column of the first region of a 12 x 36
 // counts like its track, and the pair there reads as an 8 x 32 whose second
@@ -81,10 +102,7 @@ TEST_F(RectangularRead, EightByThirtyTwoAtEveryModuleSize) {
 // track and fits it on the L's own pair of tracks, not on the second
 // region's.
 TEST_F(RectangularRead, BlurredTwelveByThirtySixAfterAFailedTwoRegionPair) {
-    op_settings1.SetPixelMil(200);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetDmxAperture(50);
-    op_settings1.SetDoBlur(1);
+    ApplicationAperture();
     const struct {
         double pixels, angle;
     } frames[] = {{8, 0}, {10, 180}};
