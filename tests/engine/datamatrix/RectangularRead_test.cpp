@@ -121,10 +121,7 @@ TEST_F(RectangularRead, BlurredTwelveByThirtySixAfterAFailedTwoRegionPair) {
 // by degrees from the L side it runs along, and the second region, searched
 // along the first region's edge, is missed.
 TEST_F(RectangularRead, EightByThirtyTwoOfFourPixelModulesTurned) {
-    op_settings1.SetPixelMil(200);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetDmxAperture(50);
-    op_settings1.SetDoBlur(1);
+    ApplicationAperture();
     const struct {
         double angle, blur;
     } frames[] = {{45, 0}, {50, 0}, {80, 0.17}, {170, 0.17}};
