@@ -252,12 +252,12 @@ int walk_across(const ClockTrack *t, const EdgeScan &e) {
 
 }  // namespace
 
-void TdmFinder::FindCTLine2(ClockTrack *t, MyFloatPoint) {
+void TdmFinder::FindCTLine2(ClockTrack *t, int valleyLine) {
     t->sideSlope = float(t->parallelSide->linSlope);
     t->peakIntercept = t->lineIntercept[t->peakIndex];
-    t->valleyIntercept = t->lineIntercept[t->valleyIndex];
+    t->valleyIntercept = t->lineIntercept[valleyLine];
     t->peakEnd = meet_side(t->lineSlope[t->peakIndex], t->peakIntercept, t->lineType, t->crossSide);
-    t->valleyEnd = meet_side(t->lineSlope[t->valleyIndex], t->valleyIntercept, t->lineType, t->crossSide);
+    t->valleyEnd = meet_side(t->lineSlope[valleyLine], t->valleyIntercept, t->lineType, t->crossSide);
 }
 
 int FindCTPoints(ClockTrack *a, ClockTrack *b) {

@@ -161,8 +161,25 @@ bool centre_track(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset
     return kept == last || measure_along(f, t, partner, kept);
 }
 
-bool found_valley(const ClockTrack *t) {
-    return t->peakValue > 1 && (t->valleyValue - 1) * 100 < kValleyPercent * t->peakValue;
+// A line counting v is past the track, where its changes have ended.
+bool quiet_line(const ClockTrack *t, int v) { return (v - 1) * 100 < kValleyPercent * t->peakValue; }
+
+bool found_valley(const ClockTrack *t) { return t->peakValue > 1 && quiet_line(t, t->valleyValue); }
+
+// The search line the track's outer edge is crossed from. The valley is
+// where the count fell lowest. Behind a track inside the symbol that can be
+// a module past the solid column that opens the next region: the column
+// counts no lower than that region's first data column, and the count may
+// reach its least only over the data column. Crossed from there, the edge
+// points fall on the data column's edges with the solid column, a module
+// out and on a few of its modules only. A valley more than a module past the
+// peak gives way to the first quiet line past the peak, on the solid column
+// or in the quiet zone, with nothing between it and the track.
+int edge_valley(const ClockTrack *t, float module) {
+    if (t->lineDistance[t->valleyIndex] <= t->lineDistance[t->peakIndex] + module) return t->valleyIndex;
+    for (int i = t->peakIndex + 1; i < t->valleyIndex; ++i)
+        if (t->profile[i] >= 0 && quiet_line(t, t->profile[i])) return i;
+    return t->valleyIndex;
 }
 
 // The found test of a rise after a fall, made before the rise can replace
@@ -442,14 +459,16 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             }
             if (info != nullptr) info->lWidthCheck = 0;
             debugprintf("\n passed within 15%%");
-            FindCTLine2(track1, corner);
-            FindCTLine2(track2, corner);
+            // Half a module of each track: its length, the other track's
+            // distance from the L, over its count.
+            const float oV = ProcessCTOffset(H, V->rawProfile[V->peakIndex]);
+            const float oH = ProcessCTOffset(V, H->rawProfile[H->peakIndex]);
+            FindCTLine2(V, edge_valley(V, 2.0f * oV));
+            FindCTLine2(H, edge_valley(H, 2.0f * oH));
             if (FindCTPoints(V, H) == 0) continue;
             if (FindCTBestFit(V, 0) == 0 || aborted()) continue;
             if (FindCTBestFit(H, 0) == 0 || aborted()) continue;
             FindBestFitBoundary(H, V);
-            const float oV = ProcessCTOffset(H, V->rawProfile[V->peakIndex]);
-            const float oH = ProcessCTOffset(V, H->rawProfile[H->peakIndex]);
             if (!measure_along(this, V, H, oV) || !measure_along(this, H, V, oH)) break;
             const float spreadV = V->inkSpread, spreadH = H->inkSpread;
             if (!centre_track(this, V, H, oV, spreadH) || !centre_track(this, H, V, oH, spreadV)) break;

@@ -184,7 +184,8 @@ public:
     void SaveCTInfo();
 
     // Clock-track fitting and symbol geometry (ClockTrackFit.cpp).
-    void FindCTLine2(ClockTrack *track, MyFloatPoint unused);
+    // valleyLine: the search line the outer edge is crossed from.
+    void FindCTLine2(ClockTrack *track, int valleyLine);
     float ProcessCTOffset(ClockTrack *track, int count);
     void GetSymbolPoints();
     void FlipVertCT();

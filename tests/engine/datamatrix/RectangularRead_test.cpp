@@ -133,6 +133,22 @@ TEST_F(RectangularRead, EightByThirtyTwoOfFourPixelModulesTurned) {
     }
 }
 
+// The same 8 x 32 blurred by a third of a module and turned 70 degrees: the
+// count over the solid column that opens the second region stays as low
+// over the second region's first data column, and drops to nothing only
+// there. The first region's right-hand edge is crossed from the solid
+// column, not from the data column beyond it, whose edges with the solid
+// column would tilt the edge and shift the track a module out.
+TEST_F(RectangularRead, EightByThirtyTwoBlurredByAThirdWithALongValley) {
+    op_settings1.SetPixelMil(200);
+    op_settings1.SetMilFactor(570);
+    op_settings1.SetDmxAperture(50);
+    op_settings1.SetDoBlur(1);
+    EXPECT_EQ(Read(26, "DM18", 4, 70, 4 * 0.33), "DM18");
+    EXPECT_EQ(dmx_total_symbol_rows(0), 8);
+    EXPECT_EQ(dmx_total_symbol_cols(0), 32);
+}
+
 class ValleySearch : public dmxtest::DmxTest {
 protected:
     void SetUp() override {

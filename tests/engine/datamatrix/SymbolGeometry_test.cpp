@@ -89,8 +89,8 @@ protected:
         };
         profile(h, d.at(0, 0.5), d.at(0, -0.5));
         profile(v, d.at(N - 0.5, N), d.at(N + 0.5, N));
-        tdm->FindCTLine2(h, MyFloatPoint{});
-        tdm->FindCTLine2(v, MyFloatPoint{});
+        tdm->FindCTLine2(h, h->valleyIndex);
+        tdm->FindCTLine2(v, v->valleyIndex);
         ASSERT_EQ(FindCTPoints(h, v), 1);
         ASSERT_EQ(FindCTBestFit(v, 0), 1);
         ASSERT_EQ(FindCTBestFit(h, 0), 1);
