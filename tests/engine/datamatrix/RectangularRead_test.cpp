@@ -140,10 +140,7 @@ TEST_F(RectangularRead, EightByThirtyTwoOfFourPixelModulesTurned) {
 // column, not from the data column beyond it, whose edges with the solid
 // column would tilt the edge and shift the track a module out.
 TEST_F(RectangularRead, EightByThirtyTwoBlurredByAThirdWithALongValley) {
-    op_settings1.SetPixelMil(200);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetDmxAperture(50);
-    op_settings1.SetDoBlur(1);
+    ApplicationAperture();
     EXPECT_EQ(Read(26, "DM18", 4, 70, 4 * 0.33), "DM18");
     EXPECT_EQ(dmx_total_symbol_rows(0), 8);
     EXPECT_EQ(dmx_total_symbol_cols(0), 32);
