@@ -316,8 +316,9 @@ TEST_F(PostalFrame, GradesFollowTheDrawnDefect)
             EXPECT_EQ(g.insideLengthAcceptance, FAIL);
             EXPECT_EQ(g.spaceAcceptance, PASS);
         }
-        if (std::string(c.what) == "prd 20")
+        if (std::string(c.what) == "prd 20") {
             EXPECT_NEAR(g.printReflectanceDifference, 0.2, 0.02);
+        }
     }
 }
 

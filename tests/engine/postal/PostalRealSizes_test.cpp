@@ -164,8 +164,9 @@ TEST_F(PostalRealSizes, CleanLevelCodesReadWithTheirBarsMeasuredAsDrawn)
                 EXPECT_NEAR(b.width, kWidth, 2) << what << ", bar " << i;
                 EXPECT_NEAR(b.height, drawnHeight(d, bars[i]->type), 2) << what << ", bar " << i;
                 EXPECT_LT(b.rotation, 0.5) << what << ", bar " << i;
-                if (i + 1 < bars.size())
+                if (i + 1 < bars.size()) {
                     EXPECT_NEAR(b.pitch, kPitch, 2) << what << ", bar " << i;
+                }
             }
             for (PostNetAcceptanceValue a :
                  {g.pitchAcceptance, g.spaceAcceptance, g.barWidthAcceptance, g.skewAcceptance,

@@ -92,8 +92,9 @@ TEST_F(PostalRun, SymbolsAtTheFrameEdgeStayInsideTheImage)
     for (const char *centre : {"150,480", "640,25", "640,935", "1130,480"}) {
         Run({"-b", "85", "-d", "01234567094987654321-01234567891", "--postal", "4", "--centre", centre}, 4);
         const auto &r = *postal::postNetResults;
-        if (r.barCode != nullptr && !r.decodedText.empty())
+        if (r.barCode != nullptr && !r.decodedText.empty()) {
             EXPECT_EQ(r.decodedText, "01:234:567094:987654321:01234567891") << centre;
+        }
     }
 }
 

@@ -255,8 +255,9 @@ TEST_F(QrRun, ApertureFromTheQrSettingOrTheMeasuredX)
         ASSERT_NE(Run(), nullptr);
         EXPECT_EQ(std::string(GetQRMessage(), size_t(GetQRMessageLength())), "MODEL-TWO-25");
         EXPECT_EQ(inAutoMode, c.aperture == kFromX ? 1 : 0);
-        if (c.aperture == kFromX)
+        if (c.aperture == kFromX) {
             EXPECT_EQ(autoModeDecoded, 1);
+        }
         if (c.aperture == kFromX || c.aperture == kFollowsX) {
             EXPECT_NEAR(dvi->aperture, 70, 1);
         } else {
