@@ -1,6 +1,14 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 
 std::atomic<uint8_t> abort_verification{0};
+SearchCandidateFn searchCandidateHook = nullptr;
+
+bool search_cancelled()
+{
+    if (searchCandidateHook)
+        searchCandidateHook();
+    return abort_verification.load() != 0;
+}
 
 char unitSerialNumber[32];
 char unitSoftwareVersion[32];

@@ -14,6 +14,15 @@
 // engine's long loops. The only engine state touched from another thread.
 extern std::atomic<uint8_t> abort_verification;
 
+// Called as a decoder's search starts a candidate or an attempt, just before
+// it polls abort_verification; null, the default, does nothing. A test that
+// sets the flag from it cancels a search at a known point.
+using SearchCandidateFn = void (*)();
+extern SearchCandidateFn searchCandidateHook;
+// Runs the hook and tells whether the verification has been cancelled: the
+// decoders' searches call it before every candidate and attempt.
+bool search_cancelled();
+
 // Report identity texts (31 characters plus terminator), copies of the facade's
 // members, read by the text report.
 extern char unitSerialNumber[32];
