@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string last_failure;
+// Each thread's own: the engine's files are opened on the verification
+// thread and on the application's, and the reason is read right after the
+// failed open on the same thread.
+thread_local std::string last_failure;
 
 void report_refused(const char *name, const char *why)
 {
