@@ -66,8 +66,8 @@ inline QStringList machinePrograms()
 inline void onWideScreen(const std::function<void()> &steps)
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM",
-            ("offscreen:configfile=" + qmtest::sourceDir() + QStringLiteral("/tests/support/wide-screen.json")).toLocal8Bit());
+    const QString screen = qmtest::sourceDir() + QStringLiteral("/tests/support/wide-screen.json");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
     const std::string style = GTEST_FLAG_GET(death_test_style);
     // The child starts afresh, with the screen above, rather than as a fork
     // of this process and its threads.

@@ -138,7 +138,8 @@ QList<PdfWord> wordsOf(const QString &pdf)
     QList<PdfWord> words;
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    const QString boxes = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const QString boxes = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     for (const QRegularExpressionMatch &m : word.globalMatch(boxes))
         words.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
                       m.captured(4).toDouble()});
@@ -159,8 +160,9 @@ TEST_F(ReportPdfTest, PerScanHeadingsBreakOnlyBetweenWords)
     auto details = reopen(QStringLiteral("PDF20260314T101600"));
     ASSERT_TRUE(Utilities::GeneratePdf(details.get(), out.path()));
     const QList<PdfWord> words = wordsOf(pdfOf(details.get()));
-    const QStringList grades = QStringLiteral("Scan# Edge MinRefl SC MinEC MOD DEF DECODE DEC QZ LEFT QZ RIGHT QZ Scan Grade")
-                                   .split(QLatin1Char(' '));
+    const QStringList grades =
+        QStringLiteral("Scan# Edge MinRefl SC MinEC MOD DEF DECODE DEC QZ LEFT QZ RIGHT QZ Scan Grade")
+            .split(QLatin1Char(' '));
     // The table of values leaves out the QZ column.
     QStringList values = grades;
     values.removeOne(QStringLiteral("QZ"));

@@ -887,8 +887,8 @@ TEST_F(MainWindowTest, ADamagedDecodeTableFailsAPdf417VerificationWithItsReason)
         const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 and "
                                            "composite symbols cannot be read.")
                                 .arg(QLatin1String(c.reason));
-        EXPECT_EQ(summary()->text(),
-                  QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped() + QStringLiteral("</center>"));
+        EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped()
+                                         + QStringLiteral("</center>"));
         EXPECT_TRUE(textFits(summary()));
         QFile log(logPath);
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -41,7 +41,8 @@ protected:
         if (!frames)
             arguments << QStringLiteral("--no-frames");
         // The renderer built beside this test draws the frames.
-        qputenv("QMRENDER", (QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/qmrender")).toLocal8Bit());
+        const QString renderer = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/qmrender");
+        qputenv("QMRENDER", renderer.toLocal8Bit());
         const CommandRunner::Result made = CommandRunner::run(QStringLiteral("sh"), arguments);
         qunsetenv("QMRENDER");
         EXPECT_TRUE(made.succeeded()) << made.standardError.constData();
