@@ -14,6 +14,7 @@
 #include "engine/report/GuiResults.h"
 #include "engine/report/HtmlReport.h"
 #include "engine/report/PrintableData.h"
+#include "engine/stacked/DecodeTables.h"
 #include "engine/xmlreport/ReportStrings.h"
 
 namespace {
@@ -301,6 +302,13 @@ void QuilmarkCore::InitSrp(int, int areas)
 int QuilmarkCore::Decoded1D() { return engine_is_started() && Is1DDecoded() ? 1 : 0; }
 
 int QuilmarkCore::Decoded2D() { return engine_is_started() ? decoded2D : 0; }
+
+const char* QuilmarkCore::GetUnusableEngineFile() const { return decodeTableMissed ? dcd_tbl_unusable_file() : ""; }
+
+const char* QuilmarkCore::GetUnusableEngineFileReason() const
+{
+    return decodeTableMissed ? dcd_tbl_unusable_reason() : "";
+}
 
 void QuilmarkCore::AbortVerification() { abort_verification = 1; }
 

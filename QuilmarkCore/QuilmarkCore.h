@@ -170,6 +170,13 @@ public:
     void InitSrp(int unused, int areas);
     int Decoded1D();
     int Decoded2D();
+    // The engine file that a decoder of the last VerifySymbol needed and
+    // could not use ("DTDIST.DAT"), and why ("2786 records, 2787 needed");
+    // empty texts when every decoder it ran had its files. The PDF417 and
+    // MicroPDF417 decoders that the linear pass's settings switch on need
+    // the codeword decode table.
+    const char* GetUnusableEngineFile() const;
+    const char* GetUnusableEngineFileReason() const;
     void AbortVerification();
 
     // Fills the report phrase table.
@@ -408,4 +415,7 @@ private:
     // facade starts with would darken every frame to its black level.
     bool wbGainsValid;
     uint8_t decoded2D;
+    // The last VerifySymbol's linear pass wanted a stacked decoder that
+    // had no decode table.
+    bool decodeTableMissed = false;
 };

@@ -29,6 +29,7 @@
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
 #include "engine/qr/QrVerify.h"
+#include "engine/stacked/DecodeTables.h"
 
 namespace {
 
@@ -246,6 +247,14 @@ SymbolDecodeInfo* two_dimensional_record()
     return s;
 }
 
+// The linear pass's PDF417 and MicroPDF417 decoders, when its settings
+// switch them on, read codewords through the decode table.
+bool stacked_decoders_lack_table()
+{
+    const Settings& s = *currentSystemSetup;
+    return (s.PdfEnter() != 0 || s.UpdfEnter() != 0) && dcd_tbl_unusable_file()[0] != '\0';
+}
+
 }  // namespace
 
 void QuilmarkCore::SelectProfileArea(int area)
@@ -264,6 +273,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
                                unsigned short mode, unsigned short passMask)
 {
     decoded2D = 0;
+    decodeTableMissed = false;
     // The cancel flag is the caller's: it clears it before queuing the
     // verification, so a cancel that comes before the engine starts holds.
     if (!engine_is_started())
@@ -277,6 +287,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
 
     if (laser) {
         SetQuilmarkSettings(1);
+        decodeTableMissed = stacked_decoders_lack_table();
         CloseReportFiles();
         PreScan(selectedLights, area, appendB);
         InitReportFiles(area, appendB);
@@ -301,6 +312,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
 
         if (passMask & 1) {
             SetQuilmarkSettings(1);
+            decodeTableMissed = stacked_decoders_lack_table();
             CloseReportFiles();
             PreScan(selectedLights, area, appendB);
             InitReportFiles(area, appendB);

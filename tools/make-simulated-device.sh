@@ -165,17 +165,21 @@ render 05-pdf417 -b 55 -d 'PDF417 ON THE SIMULATED DEVICE' --ppm "$(ppm 4)" --qu
 
 # PDF417 is read only with its search switched on ("PdfEnter", off on a new
 # device): a device made without a configuration gets one that switches it on,
-# so the frame above reads. Every other setting keeps its factory value; a
-# configuration already there is the operator's and stays as it is.
+# so the frame above reads. It has every section the program reads, so its
+# first start has nothing to complain of; every other setting keeps its
+# factory value. A configuration already there is the operator's and stays as
+# it is.
 conf=$dir/root/qmzelto.conf
 if [ ! -e "$conf" ]; then
     cat > "$conf" <<'CONF'
 <?xml version="1.0" encoding="UTF-8"?>
 <Configuration>
- <General/>
- <Quilmark>
-  <PdfEnter>1</PdfEnter>
- </Quilmark>
+    <General SectionID="1"/>
+    <Quilmark SectionID="2">
+        <PdfEnter>1</PdfEnter>
+    </Quilmark>
+    <Camera SectionID="3"/>
+    <Wireless SectionID="4"/>
 </Configuration>
 CONF
 fi

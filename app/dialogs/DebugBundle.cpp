@@ -19,6 +19,13 @@ const char kDirectory[] = "./debug";
 
 namespace {
 
+// The image a replay verifies, as a member name and as a path from the
+// program's current directory.
+QString imagePath()
+{
+    return QLatin1String(kDirectory) + QStringLiteral("/debug.pgm");
+}
+
 struct Member {
     QString source;  // empty for the configuration, written from memory
     QString target;
@@ -31,7 +38,7 @@ std::vector<Member> members()
     const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
     const QString info = debug + QStringLiteral("info/");
     return {
-        {working + QStringLiteral("debug.pgm"), debug + QStringLiteral("debug.pgm")},
+        {working + QStringLiteral("debug.pgm"), imagePath()},
         {working + QStringLiteral("colordebug.jpg"), debug + QStringLiteral("colordebug.jpg")},
         {working + QStringLiteral("advcal.dat"), debug + QStringLiteral("advcal.dat")},
         {working + QStringLiteral("advcal1.dat"), debug + QStringLiteral("advcal1.dat")},
@@ -74,6 +81,11 @@ QString fileName(const QDateTime &when)
 int memberCount()
 {
     return static_cast<int>(members().size());
+}
+
+bool holdsImage()
+{
+    return QFileInfo(imagePath()).isFile();
 }
 
 bool gather(QString *error, const std::function<bool(int)> &step)
@@ -121,14 +133,20 @@ bool unpack(const QString &archive, QString *error)
             *error = QStringLiteral("The bundle holds %1, which is not a debug bundle's.").arg(member.name);
             return false;
         }
+        // tar made the bundle once from a folder: a file stored twice was
+        // appended since, and which of the two would be taken is anybody's
+        // guess.
+        if (file && taken.contains(member.name)) {
+            *error = QStringLiteral("The bundle holds %1 twice.").arg(member.name);
+            return false;
+        }
         if (file)
             taken << member.name;
     }
     // The replay verifies the bundle's image: without it the device's debug
     // folder would be emptied for nothing.
-    const QString image = debug + QStringLiteral("debug.pgm");
-    if (!taken.contains(image)) {
-        *error = QStringLiteral("The bundle holds no %1, the image a replay verifies.").arg(image);
+    if (!taken.contains(imagePath())) {
+        *error = QStringLiteral("The bundle holds no %1, the image a replay verifies.").arg(imagePath());
         return false;
     }
 

@@ -25,15 +25,19 @@ QString fileName(const QDateTime &when);
 bool gather(QString *error, const std::function<bool(int)> &step);
 // The number of members gather goes through.
 int memberCount();
+// Whether the debug folder holds the image a replay verifies; gather leaves
+// it out when no frame was saved in debug mode.
+bool holdsImage();
 
 // Packs the debug folder into the archive; false with tar's reason.
 bool pack(const QString &archive, QString *error);
 
 // Rebuilds the debug folder from the archive alone. The archive is listed
 // first and refused whole when a member is anything but a folder or regular
-// file of the bundle's own names under "./debug/", or when it holds no
-// "./debug/debug.pgm"; it is unpacked in a private folder and only those
-// files are taken. A refused archive leaves the debug folder as it was.
+// file of the bundle's own names under "./debug/", when a file is stored
+// twice, or when it holds no "./debug/debug.pgm"; it is unpacked in a
+// private folder and only those files are taken. A refused archive leaves
+// the debug folder as it was.
 // False with the reason.
 bool unpack(const QString &archive, QString *error);
 

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -23,11 +22,7 @@ const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 
 void ask(QWidget *parent, const QString &text)
 {
-    QMessageBox box(parent);
-    Screen::makeFrameless(&box);
-    box.setStyleSheet(QStringLiteral("QPushButton { height: 50px; width: 100px; font-size: 16pt;}"));
-    box.setText(text);
-    box.exec();
+    DialogSupport::notice(parent, text, QStringLiteral("QPushButton { height: 50px; width: 100px; font-size: 16pt;}"));
 }
 
 // The bundle's shading file replaces the device's own. The device's file is

@@ -24,6 +24,12 @@ QPushButton *panelButton(QWidget *parent, const QString &text, const char *name)
 // A modal message with OK alone.
 void tell(QWidget *parent, const QString &title, const QString &message);
 
+// The standard message box with OK alone and the text, frameless, styled by
+// the style sheet; returns once it is closed. Its text wraps inside the
+// device's screen, also where the window system's screen is wider (a
+// simulated device), for which Qt would size the box.
+void notice(QWidget *parent, const QString &text, const QString &styleSheet = QString());
+
 // "PROGRAM exited with code N" or why it did not run, with what it wrote on
 // its error output.
 QString commandFailure(const QString &program, const CommandRunner::Result &result);

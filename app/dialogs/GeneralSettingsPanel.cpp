@@ -21,7 +21,6 @@
 #include <QGridLayout>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
@@ -199,6 +198,9 @@ void GeneralSettingsPanel::exportDebugInfo()
         fail(error);
         return;
     }
+    // Without a frame the bundle cannot be replayed, here or on another
+    // device: the operator learns it before the bundle travels.
+    const bool withFrame = DebugBundle::holdsImage();
     if (!DebugBundle::pack(bundle, &error)) {
         fail(tr("The debug bundle could not be made: ") + error);
         return;
@@ -238,13 +240,14 @@ void GeneralSettingsPanel::exportDebugInfo()
         return;
     }
     advance(gathered + 4);
-    QMessageBox message(this);
-    Screen::makeFrameless(&message);
-    message.setText(QStringLiteral(
-        "Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB device) open it in "
-        "the file manager and the debugging files will appear.<br/><br/>After copying the debug file to your "
-        "computer, click &quot;Ok&quot;."));
-    message.exec();
+    const QString noFrame = tr("The bundle holds no frame to replay (no debug.pgm): turn Debug Mode on and verify "
+                               "once before the next export.<br/><br/>");
+    DialogSupport::notice(this, QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto "
+                                               "appears (as a USB device) open it in the file manager and the "
+                                               "debugging files will appear.<br/><br/>")
+                                    + (withFrame ? QString() : noFrame)
+                                    + QStringLiteral("After copying the debug file to your computer, click "
+                                                     "&quot;Ok&quot;."));
     Utilities::ToggleMassStorage(false);
 }
 
@@ -271,11 +274,8 @@ void GeneralSettingsPanel::on_versionPushButton_clicked()
         DialogSupport::tell(this, tr("View Version Log"), tr("The USB drive could not be offered to the PC."));
         return;
     }
-    QMessageBox message(this);
-    Screen::makeFrameless(&message);
-    message.setText(
-        QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
-                       "device) open it in the file manager and version log will appear there.<br/><br/>"));
-    message.exec();
+    DialogSupport::notice(
+        this, QStringLiteral("Please plug in the USB cable from the Zelto to a PC. When the Zelto appears (as a USB "
+                             "device) open it in the file manager and version log will appear there.<br/><br/>"));
     Utilities::ToggleMassStorage(false);
 }

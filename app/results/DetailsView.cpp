@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -75,6 +76,10 @@ DetailsView::DetailsView(QWidget *parent)
     connect(ui->idealGridChkBx, &QCheckBox::clicked, this, &DetailsView::idealGridChk);
     connect(ui->modCirclesChkBx, &QCheckBox::clicked, this, &DetailsView::modCirclesChk);
     ui->imgLabel->installEventFilter(this);
+    // The per-scan table's dozen columns are wider than the screen: its
+    // headings break between words and the page scrolls sideways, rather
+    // than a heading break inside a word.
+    ui->qualityTextBrowser->setWordWrapMode(QTextOption::WordWrap);
     // Text the pages do not size is read at the size of the screen's pages.
     for (QTextBrowser *page : {ui->summaryTextBrowser, ui->qualityTextBrowser, ui->generalTextBrowser,
                                ui->dataTextBrowser}) {

@@ -572,17 +572,19 @@ QString VerificationDetails::parseIndividualScanResults(int grid, int)
                        .arg(sectionTitle(section));
     QDomElement scan = section.firstChildElement(QStringLiteral("ParameterTable"));
     if (!scan.isNull()) {
-        text += QStringLiteral("\n\t<tr>") + QStringLiteral("\n\t\t<th>") + QStringLiteral("\n\t\t\tScan#")
-            + QStringLiteral("\n\t\t</th>");
+        // A heading of a dozen narrow columns breaks between its words, never
+        // inside one: the report's cells break anywhere, and the headings
+        // would inherit it.
+        const QString heading = QStringLiteral("\n\t\t<th style=\"word-break:normal;\">\n\t\t\t%1\n\t\t</th>");
+        text += QStringLiteral("\n\t<tr>") + heading.arg(QStringLiteral("Scan#"));
         for (QDomElement parameter = scan.firstChildElement(QStringLiteral("Parameter")); !parameter.isNull();
              parameter = parameter.nextSiblingElement(QStringLiteral("Parameter"))) {
             const QString name = childText(parameter, "Name");
             if (values && name.trimmed().toLower() == QLatin1String("qz"))
                 continue;
-            text += QStringLiteral("\n\t\t<th>\n\t\t\t") + esc(name) + QStringLiteral("\n\t\t</th>");
+            text += heading.arg(esc(name));
         }
-        text += QStringLiteral("\n\t\t<th>") + QStringLiteral("\n\t\t\tScan Grade") + QStringLiteral("\n\t\t</th>")
-            + QStringLiteral("\n\t</tr>");
+        text += heading.arg(QStringLiteral("Scan Grade")) + QStringLiteral("\n\t</tr>");
         for (; !scan.isNull(); scan = scan.nextSiblingElement(QStringLiteral("ParameterTable"))) {
             text += QStringLiteral("\n\t<tr>") + QStringLiteral("\n\t\t<td>\n\t\t\t")
                 + esc(scan.attribute(QStringLiteral("scanNum"))) + QStringLiteral("\n\t\t</td>");

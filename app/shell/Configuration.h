@@ -255,10 +255,12 @@ private:
     // this program does not read for Save, without them for a copy.
     QByteArray toXml(bool withUnreadElements) const;
     bool readFile(FileOrigin origin);
-    // Keeps the elements of the device's file that no setting reads (another
-    // version's keys and sections), to be written back by Save where they
-    // stood: in their section, or after the sections.
-    void keepUnreadElements(const QDomElement &root);
+    // Keeps the elements of the device's file at path that no setting reads
+    // (another version's keys and sections, a second section or key of a
+    // name read already), to be written back by Save where they stood: in
+    // their section, or after the sections. A second one of a name is
+    // reported.
+    void keepUnreadElements(const QDomElement &root, const QString &path);
     // Keeps a copy of the regular file at configPath under a name of its
     // own: configPath + ".bad", else ".2.bad", ".3.bad" and so on, or the
     // copy of the same content made before. True also when nothing is left

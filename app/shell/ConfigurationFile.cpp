@@ -392,6 +392,13 @@ bool readDocument(const QString &path, QDomDocument &document, QString *why)
         *why = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(error);
         return false;
     }
+    // Another program's XML is not ours to read key by key, nor to replace
+    // unseen.
+    const QString root = document.documentElement().tagName();
+    if (root != QLatin1String("Configuration")) {
+        *why = QStringLiteral("its root element is <%1>, not <Configuration>").arg(root);
+        return false;
+    }
     return true;
 }
 
@@ -643,8 +650,7 @@ bool Configuration::readFile(FileOrigin origin)
     if (unkeptRefusedFile == path)
         unkeptRefusedFile.clear();
 
-    const QDomElement root =
-        document.elementsByTagName(QStringLiteral("Configuration")).at(0).toElement();
+    const QDomElement root = document.documentElement();
     // Each section is taken wherever it stands; one that is missing takes
     // nothing from the file, the others are read all the same.
     for (const Section &section : sections()) {
@@ -701,13 +707,13 @@ bool Configuration::readFile(FileOrigin origin)
     // What another version of the program wrote here stays in the device's
     // file through the next Save; a bundle's never reaches it.
     if (origin == FileOrigin::Device)
-        keepUnreadElements(root);
+        keepUnreadElements(root, path);
 
     applyLinearModeTie();
     return true;
 }
 
-void Configuration::keepUnreadElements(const QDomElement &root)
+void Configuration::keepUnreadElements(const QDomElement &root, const QString &path)
 {
     unreadElements = QDomDocument();
     QDomElement kept = unreadElements.createElement(QStringLiteral("Configuration"));
@@ -719,13 +725,26 @@ void Configuration::keepUnreadElements(const QDomElement &root)
             others.appendChild(unreadElements.importNode(element, true));
             continue;
         }
-        // A second section of a name is never read: the first one counts.
-        if (element != root.firstChildElement(element.tagName()))
+        // Only the first section and the first key of a name are read; a
+        // second one may hold what the operator meant and stays in the file.
+        if (element != root.firstChildElement(element.tagName())) {
+            report(QStringLiteral("Configuration::load: %1 has a second %2 section; it is not read and is written "
+                                  "back as it stands.")
+                       .arg(path, element.tagName()));
+            others.appendChild(unreadElements.importNode(element, true));
             continue;
+        }
         QDomElement keptSection = unreadElements.createElement(element.tagName());
-        for (QDomElement key = element.firstChildElement(); !key.isNull(); key = key.nextSiblingElement())
-            if (!hasKey(*section, key.tagName()))
+        for (QDomElement key = element.firstChildElement(); !key.isNull(); key = key.nextSiblingElement()) {
+            if (!hasKey(*section, key.tagName())) {
                 keptSection.appendChild(unreadElements.importNode(key, true));
+            } else if (key != element.firstChildElement(key.tagName())) {
+                report(QStringLiteral("Configuration::load: %1 has a second %2 in its %3 section; the first is "
+                                      "read, the second is written back as it stands.")
+                           .arg(path, key.tagName(), element.tagName()));
+                keptSection.appendChild(unreadElements.importNode(key, true));
+            }
+        }
         if (keptSection.hasChildNodes())
             kept.appendChild(keptSection);
     }

@@ -183,6 +183,7 @@ MainWindow::MainWindow(QWidget *parent)
     view->show();
 
     summaryLabel->setFixedSize(472, 110);
+    summaryLabel->setWordWrap(true);
     connect(summaryLabel, &QClickableLabel::clicked, this, &MainWindow::showDetailsView);
     summaryLabel->setText(tr("<center><h2>No Results</h2></center>"));
     summaryLabel->setEnabled(false);
@@ -483,8 +484,10 @@ void MainWindow::runVerificationProcess()
         timeLimitTimer->start(config.MaxVerificationTime * 1000);
     sleepPaused = true;
     config.Save();
-    // A cancel left over from an earlier verification must not stop this one.
+    // A cancel left over from an earlier verification must not stop this
+    // one, nor its failure's reason be shown for this one.
     abort_verification = 0;
+    verificationFailure.clear();
     if (captured) {
         verificationFuture = QtConcurrent::run([this] { return verifyImage(false); });
     } else {
@@ -528,6 +531,7 @@ bool MainWindow::verifyImage(bool)
     const bool verified = verifier->Verify(frameBuffer->pixels()) != 0;
     verifiedReport = verifier->xmlReportText;
     decodedKind = verifier->decodedType;
+    verificationFailure = verifier->engineFileFailure;
     QMetaObject::invokeMethod(timeLimitTimer, "stop", Qt::QueuedConnection);
     QuilmarkCore::SetSettingPrintReportSrp(printSrp);
     return verified;
@@ -556,10 +560,17 @@ void MainWindow::handleVerificationResult()
         handleVerificationDetails(verifiedReport, decodedKind);
         saveVerificationDetails();
         DisplayDecodedImg(Original, false, false, true);
+    } else if (abort_verification != 0) {
+        setSummary(tr("<center><h2>Verification Aborted</h2></center>"), summaryLabel->isEnabled());
+        activeImageLabel->setText(tr("Image unavailable"));
     } else {
-        setSummary(abort_verification != 0 ? tr("<center><h2>Verification Aborted</h2></center>")
-                                           : tr("<center><h2>Verification Failed</h2></center>"),
+        // A failure with a reason shows it: the operator cannot mend what
+        // the screen does not name.
+        setSummary(tr("<center><h2>Verification Failed</h2>") + verificationFailure.toHtmlEscaped()
+                       + QStringLiteral("</center>"),
                    summaryLabel->isEnabled());
+        if (!verificationFailure.isEmpty())
+            Utilities::Log(QStringLiteral("Verification Failed: ") + verificationFailure);
         activeImageLabel->setText(tr("Image unavailable"));
     }
     updateDetailsLabel();

@@ -221,6 +221,9 @@ private:
     // The report and decoded kind the verification left for the result slot.
     QString verifiedReport;
     int decodedKind = 0;
+    // Why the last verification failed, for the screen and the log; empty
+    // when there is nothing to name.
+    QString verificationFailure;
     QDateTime verificationTime;
     QString verificationId_;
     QGraphicsScene *scene = nullptr;

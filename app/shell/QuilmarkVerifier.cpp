@@ -114,6 +114,7 @@ unsigned short QuilmarkVerifier::passMask() const
 int QuilmarkVerifier::Verify(unsigned char *pixels)
 {
     decodedType = 0;
+    engineFileFailure.clear();
     const unsigned short mask = passMask();
     if (mask == 0)
         return 0;
@@ -152,6 +153,16 @@ int QuilmarkVerifier::Verify(unsigned char *pixels)
     // A decode without its data is no decode.
     if (decoded != 0 && !reportedData(xmlReportText).isEmpty())
         decodedType = decoded;
+    // Nothing read while a decoder lacked its file says nothing of the
+    // symbol: a grade F would blame the print for the device's fault.
+    if (decodedType == 0 && core->GetUnusableEngineFile()[0] != '\0') {
+        engineFileFailure = QStringLiteral("The engine file %1 cannot be used (%2): PDF417, MicroPDF417 and "
+                                           "composite symbols cannot be read.")
+                                .arg(QString::fromLatin1(core->GetUnusableEngineFile()),
+                                     QString::fromLatin1(core->GetUnusableEngineFileReason()));
+        xmlReportText.clear();
+        return 0;
+    }
     return xmlReportText.isEmpty() ? 0 : 1;
 }
 

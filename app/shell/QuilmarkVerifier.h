@@ -30,7 +30,8 @@ public:
     int Init() override;
     // 1 when a non-empty XML report was read back. 0 without a pass enabled
     // (the engine is not called), for a frame of another geometry than the
-    // engine's, or when the report could not be read.
+    // engine's, when the report could not be read, or when nothing decoded
+    // while a decoder lacked its engine file (engineFileFailure says which).
     int Verify(unsigned char *pixels) override;
 
     // The settings push; initSettings runs the other two.

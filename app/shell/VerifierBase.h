@@ -21,6 +21,10 @@ public:
     // The XML report of the last verification; empty when it could not be
     // read.
     QString xmlReportText;
+    // Why the last verification failed when nothing decoded and a decoder
+    // could not run for want of a usable engine file: the file and the
+    // reason, for the operator. Empty otherwise.
+    QString engineFileFailure;
     int imageRows = 1536;
     int imageColumns = 2048;
 };

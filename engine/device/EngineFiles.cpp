@@ -12,9 +12,15 @@
 
 namespace {
 
+// Each thread's own: the engine's files are opened on the verification
+// thread and on the application's, and the reason is read right after the
+// failed open on the same thread.
+thread_local std::string last_failure;
+
 void report_refused(const char *name, const char *why)
 {
     std::fprintf(stderr, "Engine file \"%s\" refused: %s\n", name, why);
+    last_failure = why;
 }
 
 const char *kind_of(mode_t mode)
@@ -86,6 +92,7 @@ bool name_accepted(const char *name)
 void report_open_failure(const char *name, int error)
 {
     std::fprintf(stderr, "Engine file \"%s\" could not be opened: %s\n", name, std::strerror(error));
+    last_failure = std::strerror(error);
 }
 
 // Opens without blocking (a FIFO put in place after the check must not stop
@@ -97,6 +104,8 @@ std::FILE *open_regular(const char *name, const char *mode, int flags)
     if (fd < 0) {
         if (!(errno == ENOENT && mode[0] == 'r'))
             report_open_failure(name, errno);
+        else
+            last_failure = std::strerror(errno);
         return nullptr;
     }
     struct stat st {};
@@ -213,6 +222,11 @@ void abandon_file_replacement(std::FILE *file, const char *name)
         return;
     std::fclose(file);
     unlink(temporary_name(name).c_str());
+}
+
+const std::string &engine_file_failure()
+{
+    return last_failure;
 }
 
 const std::vector<std::string> &unwritten_engine_files()

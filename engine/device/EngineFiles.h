@@ -17,6 +17,9 @@
 // Null when the file is refused or cannot be opened; every failure except a
 // missing file opened for reading is reported on standard error.
 std::FILE *open_engine_file(const char *name, const char *mode);
+// Why the calling thread's last open_engine_file or begin_file_replacement
+// that gave no stream failed ("it is a FIFO", "No such file or directory").
+const std::string &engine_file_failure();
 // The size of a stream opened by open_engine_file, -1 when unknown.
 long engine_file_size(std::FILE *file);
 

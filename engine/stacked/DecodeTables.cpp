@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 int32_t *dcdTbl = nullptr;
 
@@ -36,10 +37,21 @@ static_assert(kRaps.keyBase + kRaps.count + 1 == DCD_TBL_LEN - 1, "the row addre
 // its line end.
 constexpr int kLineBuffer = 20;
 
+// The file that kept the last load from making a table, and why.
+std::string unusableFile;
+std::string unusableReason;
+
+bool refuse(const Column &c, const std::string &reason)
+{
+    unusableFile = c.file;
+    unusableReason = reason;
+    return false;
+}
+
 bool bad_line(const Column &c, int line, const char *reason)
 {
     std::fprintf(stderr, "Bad input file: %s, line %d: %s\n", c.file, line, reason);
-    return false;
+    return refuse(c, "line " + std::to_string(line) + ": " + reason);
 }
 
 // Reads an unsigned decimal of at most nine digits at text; its digit count
@@ -73,7 +85,7 @@ bool load_column(const Column &c, int32_t *table)
     std::FILE *f = open_engine_file(c.file, "r");
     if (f == nullptr) {
         std::fprintf(stderr, "Cannot open input file: %s\n", c.file);
-        return false;
+        return refuse(c, engine_file_failure());
     }
     bool ok = true;
     int32_t previousKey = 0;
@@ -82,7 +94,7 @@ bool load_column(const Column &c, int32_t *table)
     while (ok && line < c.count) {
         if (std::fgets(buffer, sizeof buffer, f) == nullptr) {
             std::fprintf(stderr, "Bad input file: %s: %d records, %d needed\n", c.file, line, c.count);
-            ok = false;
+            ok = refuse(c, std::to_string(line) + " records, " + std::to_string(c.count) + " needed");
             break;
         }
         ++line;
@@ -175,6 +187,8 @@ int lookup(const Column &c, const uint32_t *distances, uint32_t total)
 int initDcdTbls()
 {
     FreeDcdTbls();
+    unusableFile.clear();
+    unusableReason.clear();
     int32_t *table = new (std::nothrow) int32_t[DCD_TBL_LEN];
     if (table == nullptr) {
         std::fputs("Cannot malloc decodeTable", stderr);
@@ -186,6 +200,16 @@ int initDcdTbls()
     }
     dcdTbl = table;
     return 1;
+}
+
+const char *dcd_tbl_unusable_file()
+{
+    return unusableFile.c_str();
+}
+
+const char *dcd_tbl_unusable_reason()
+{
+    return unusableReason.c_str();
 }
 
 void FreeDcdTbls()

@@ -19,6 +19,11 @@ extern int32_t *dcdTbl;
 // MicroPDF417 decoding then stay off and every lookup returns -1.
 int initDcdTbls();
 void FreeDcdTbls();
+// The file that kept the last initDcdTbls from loading a table and why
+// ("DTDIST.DAT", "2786 records, 2787 needed"); empty texts after a load that
+// succeeded or failed for want of memory.
+const char *dcd_tbl_unusable_file();
+const char *dcd_tbl_unusable_reason();
 
 // Codeword value (cluster x 929 + codeword, cluster 0 .. 2) of the six
 // edge-to-similar-edge distances of a 17-module pattern of width total, or -1.

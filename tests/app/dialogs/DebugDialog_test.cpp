@@ -79,12 +79,18 @@ protected:
     // go before the member list.
     void packToDrive(const QStringList &extra = {}, const QStringList &members = {QStringLiteral("./debug")})
     {
-        QProcess tar;
-        tar.setWorkingDirectory(source);
-        tar.start(QStringLiteral("tar"), QStringList({QStringLiteral("-czf"), root + QStringLiteral("/root/mnt/wdf.tar.gz")})
-                                             + extra + members);
-        ASSERT_TRUE(tar.waitForFinished(10000));
-        ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+        run(QStringList({QStringLiteral("tar"), QStringLiteral("-czf"), root + QStringLiteral("/root/mnt/wdf.tar.gz")})
+            + extra + members);
+    }
+
+    // Runs the command in the source folder; it must succeed.
+    void run(const QStringList &command)
+    {
+        QProcess process;
+        process.setWorkingDirectory(source);
+        process.start(command.first(), command.mid(1));
+        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
     // Presses Load; "ask: TEXT" for each question box, "failure" for a
@@ -171,9 +177,10 @@ TEST_F(DebugDialogTest, ABundleWithAForeignMemberIsRefusedWhole)
 }
 
 // A bundle without the image a replay verifies (no member at all, only the
-// folders, or every file but the image) is refused before the debug folder
-// of an earlier load is touched.
-TEST_F(DebugDialogTest, ABundleWithoutItsImageIsRefusedAndTheDebugFolderKept)
+// folders, or every file but the image), or one holding the image twice (a
+// second one appended to the archive), is refused before the debug folder of
+// an earlier load is touched.
+TEST_F(DebugDialogTest, ABundleWithoutItsImageOrWithAFileTwiceIsRefusedAndTheDebugFolderKept)
 {
     struct Case {
         const char *what;
@@ -190,6 +197,18 @@ TEST_F(DebugDialogTest, ABundleWithoutItsImageIsRefusedAndTheDebugFolderKept)
              writeGoodSource();
              QFile::remove(source + QStringLiteral("/debug/debug.pgm"));
              packToDrive();
+         }},
+        {"the image twice",
+         [&] {
+             writeGoodSource();
+             const QString plain = source + QStringLiteral("/wdf.tar");
+             run({QStringLiteral("tar"), QStringLiteral("-cf"), plain, QStringLiteral("./debug")});
+             writeSource(QStringLiteral("debug/debug.pgm"), "P5 1 1 255 y");
+             run({QStringLiteral("tar"), QStringLiteral("-rf"), plain, QStringLiteral("./debug/debug.pgm")});
+             run({QStringLiteral("gzip"), plain});
+             const QString onDrive = root + QStringLiteral("/root/mnt/wdf.tar.gz");
+             QFile::remove(onDrive);
+             ASSERT_TRUE(QFile::rename(plain + QStringLiteral(".gz"), onDrive));
          }},
     };
     for (const Case &c : cases) {
@@ -208,6 +227,22 @@ TEST_F(DebugDialogTest, ABundleWithoutItsImageIsRefusedAndTheDebugFolderKept)
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.keep")));
         EXPECT_EQ(config().DmxEnabled, 0);
     }
+}
+
+// The question is long: on a window system's screen wider than the device's
+// it still wraps inside the device's.
+TEST_F(DebugDialogTest, TheLoadQuestionWrapsInsideTheScreen)
+{
+    onWideScreen([&] {
+        QStringList faults;
+        DebugDialog dialog;
+        dialog.show();
+        const QStringList seen =
+            pressAnswering(child<QPushButton>(dialog, "loadButton"), [&] { faults << messageBoxFaults(); });
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), kAsk);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    });
 }
 
 TEST_F(DebugDialogTest, WithoutABundleOnTheDriveNothingChanges)

@@ -430,6 +430,44 @@ TEST_F(DebugExportTest, TheDriveGetsOneBundleOfThePresentMembersWithoutSecrets)
     EXPECT_FALSE(QFileInfo::exists(work.file(bundles.first().toStdString()).c_str()));
 }
 
+// With Debug Mode off no frame is saved, and a bundle without one is refused
+// by the replay: the hand-over says so before the bundle travels.
+TEST_F(DebugExportTest, ABundleWithoutAFrameIsExportedWithANoteThatItHoldsNoneToReplay)
+{
+    store([](Configuration &c) { c.DebugMode = false; });
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(work.file("debug.pgm"))));
+    const QString note = QStringLiteral(
+        "The bundle holds no frame to replay (no debug.pgm): turn Debug Mode on and verify once before the next "
+        "export.<br/><br/>");
+    QString expected = kExportHandOver;
+    expected.insert(expected.indexOf(QStringLiteral("After copying")), note);
+    EXPECT_EQ(exportBundle(), QStringList({expected}));
+
+    const QStringList bundles = newBundles();
+    ASSERT_EQ(bundles.size(), 1);
+    const QStringList members = tar({QStringLiteral("-tzf"), root + QStringLiteral("/root/mnt/") + bundles.first()})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(members.contains(QStringLiteral("./debug/info/qmzelto.conf"))) << members.join(' ').toStdString();
+    EXPECT_FALSE(members.contains(QStringLiteral("./debug/debug.pgm")));
+}
+
+// The hand-over with its note wraps inside the device's screen, also on a
+// wider window system's screen.
+TEST_F(DebugExportTest, TheHandOverWithItsNoteWrapsInsideTheScreen)
+{
+    onWideScreen([&] {
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(work.file("debug.pgm"))));
+        QStringList faults;
+        GeneralSettingsPanel panel;
+        panel.show();
+        const QStringList seen =
+            pressAnswering(child<QPushButton>(panel, "exportButton"), [&] { faults << messageBoxFaults(); });
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_TRUE(seen.first().contains(QStringLiteral("holds no frame to replay")));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
+    });
+}
+
 TEST_F(DebugExportTest, AFailedMountOrAbortLeavesNoBundle)
 {
     struct Case {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -49,6 +50,30 @@ protected:
         return shown;
     }
 };
+
+// The version history the program puts on the drive names the version
+// Version Info shows and says what it reads, grades and reports.
+TEST_F(VersionDialogsTest, TheVersionHistoryNamesTheVersionVersionInfoShows)
+{
+    VersionInfoDialog dialog;
+    const QString shown = child<QLabel>(dialog, "swVer")->text();
+    ASSERT_FALSE(shown.isEmpty());
+    QFile resource(QStringLiteral(":/versionHistory.pdf"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    const QString copy = QDir::current().filePath(QStringLiteral("versionHistory.pdf"));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(resource.readAll());
+    file.close();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(10000));
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Software Version ") + shown)) << text.toStdString();
+    for (const char *heading : {"What it reads", "How it grades", "What it reports"})
+        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+}
 
 TEST_F(VersionDialogsTest, VersionInfoShowsTheSoftwareVersionAndTheUnitNumbers)
 {

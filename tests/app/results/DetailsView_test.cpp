@@ -5,11 +5,18 @@
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/support/Screenshot.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -70,6 +77,42 @@ TEST_F(DetailsViewTest, TabsShowTheStoredPages)
         EXPECT_EQ(part<QTabWidget>("tabWidget")->currentIndex(), tab);
         qmtest::saveScreenshot(&view, QLatin1String(names[tab]));
     }
+}
+
+// The per-scan tables of a PDF417 are wider than the screen: under the
+// program's style sheet every line of the quality page, the tables'
+// headings among them, breaks between words, and the page scrolls sideways.
+TEST_F(DetailsViewTest, QualityPageLinesBreakOnlyBetweenWords)
+{
+    set(Configuration::getInstance().PrintReportGrid, 3);
+    set(Configuration::getInstance().Iso15416ReportOptsMask, 4);
+    QFile sheet(QStringLiteral(":/styles/stylesheet.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
+    const qmtest::ToolReport report = qmtest::pdf417Report();
+    store(QStringLiteral("PDF20260314T101700"), report.xml, 1);
+    auto details = reopen(QStringLiteral("PDF20260314T101700"));
+    view.setVerificationDetails(details.get(), false);
+    view.show();
+    view.setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto *quality = part<QTextBrowser>("qualityTextBrowser");
+    QTextDocument *page = quality->document();
+    ASSERT_TRUE(quality->toPlainText().contains(QStringLiteral("Scan Grade")));
+    QStringList brokenWords;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        page->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *lines = block.layout();
+        for (int i = 1; i < lines->lineCount(); ++i) {
+            const int start = lines->lineAt(i).textStart();
+            if (!block.text().at(start - 1).isSpace())
+                brokenWords << block.text().left(start) + QLatin1Char('/') + block.text().mid(start);
+        }
+    }
+    EXPECT_TRUE(brokenWords.isEmpty()) << brokenWords.join(QStringLiteral(", ")).trimmed().toStdString();
+    EXPECT_GT(quality->horizontalScrollBar()->maximum(), 0);
+    qmtest::saveScreenshot(&view, QStringLiteral("details-quality-pdf417"));
+    qApp->setStyleSheet(QString());
 }
 
 // The data tab of a result with a data format check is one document in the

@@ -127,6 +127,73 @@ TEST_F(ReportPdfTest, AStoredDataMatrixBecomesAPdfOfThePageSizeSet)
     }
 }
 
+// A word of a PDF page and the box it is drawn in.
+struct PdfWord {
+    QString text;
+    double left, top, right, bottom;
+};
+
+QList<PdfWord> wordsOf(const QString &pdf)
+{
+    QList<PdfWord> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString boxes = QString::fromUtf8(
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    for (const QRegularExpressionMatch &m : word.globalMatch(boxes))
+        words.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble()});
+    return words;
+}
+
+// The per-scan tables of a PDF417 (grades, then values) sit in half the
+// page's width: their headings break between words, never inside one. The
+// words drawn between each table's title and its first row are the
+// headings' own words.
+TEST_F(ReportPdfTest, PerScanHeadingsBreakOnlyBetweenWords)
+{
+    set(Configuration::getInstance().PrintReportGrid, 3);
+    set(Configuration::getInstance().Iso15416ReportOptsMask, 4);
+    const qmtest::ToolReport report = qmtest::pdf417Report();
+    ASSERT_TRUE(report.line.startsWith(QLatin1String("decoded=1 code=15"))) << report.line.toStdString();
+    store(QStringLiteral("PDF20260314T101600"), report.xml, 1, jpegOf(report.frame));
+    auto details = reopen(QStringLiteral("PDF20260314T101600"));
+    ASSERT_TRUE(Utilities::GeneratePdf(details.get(), out.path()));
+    const QList<PdfWord> words = wordsOf(pdfOf(details.get()));
+    const QStringList grades =
+        QStringLiteral("Scan# Edge MinRefl SC MinEC MOD DEF DECODE DEC QZ LEFT QZ RIGHT QZ Scan Grade")
+            .split(QLatin1Char(' '));
+    // The table of values leaves out the QZ column.
+    QStringList values = grades;
+    values.removeOne(QStringLiteral("QZ"));
+    QList<QStringList> tables;
+    for (qsizetype i = 0; i + 2 < words.size(); ++i) {
+        const PdfWord &title = words[i];
+        if (title.text != QLatin1String("Individual") || words[i + 2].text != QLatin1String("Results"))
+            continue;
+        // The first row's scan number, below the title at the table's left.
+        const PdfWord *firstRow = nullptr;
+        for (const PdfWord &w : words)
+            if (w.text == QLatin1String("1") && w.top > title.bottom && w.left < title.left
+                && (!firstRow || w.top < firstRow->top))
+                firstRow = &w;
+        ASSERT_NE(firstRow, nullptr);
+        // The title stands in the middle of the table.
+        const double right = title.left + words[i + 2].right - firstRow->left;
+        QStringList headings;
+        for (const PdfWord &w : words)
+            if (w.top > title.bottom - 0.1 && w.bottom < firstRow->top + 0.1 && w.left > firstRow->left - 1
+                && w.right < right + 1)
+                headings.append(w.text);
+        headings.sort();
+        tables.append(headings);
+    }
+    QStringList sortedGrades = grades;
+    sortedGrades.sort();
+    values.sort();
+    EXPECT_EQ(tables, (QList<QStringList>{sortedGrades, values}));
+}
+
 // The stored picture is in the report only when it is shown.
 TEST_F(ReportPdfTest, ThePictureOnlyWhenShown)
 {

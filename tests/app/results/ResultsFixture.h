@@ -95,6 +95,14 @@ inline ToolReport upcaReport()
     return toolReport({"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "4"}, {"--set", "ImageAperture=2108"});
 }
 
+// A PDF417 with the PDF417 search on: its report has the per-scan table of
+// twelve parameters.
+inline ToolReport pdf417Report()
+{
+    return toolReport({"-b", "55", "-d", "PDF417 RESULT", "--quiet", "--ppm", "4"},
+                      {"--set", "ImageAperture=2108", "--set", "PdfEnter=1"});
+}
+
 inline ToolReport blankReport()
 {
     return toolReport({"200"}, {"--set", "ImageAperture=2108"});

@@ -564,6 +564,91 @@ TEST_F(ConfigurationTest, ElementsNoSettingReadsAreKeptOnSave)
         EXPECT_FALSE(copy.contains(unread)) << unread;
 }
 
+// Only the first section and the first key of a name are read; the second
+// ones stay in the file through every save, and the log says so.
+TEST_F(ConfigurationTest, ASecondSectionOrKeyOfANameIsKeptOnSaveAndLogged)
+{
+    writeConfig("<General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General>\n"
+                "<Quilmark SectionID=\"2\"><V0>7</V0><V0>8</V0></Quilmark>\n"
+                "<Camera SectionID=\"3\"><ShutterSpeed>20</ShutterSpeed></Camera>\n"
+                "<Wireless SectionID=\"4\"><WifiEssid>net</WifiEssid></Wireless>\n"
+                "<Wireless SectionID=\"4\"><WifiEssid>other</WifiEssid><WifiKey>k2</WifiKey>"
+                "<WifiEnabled>1</WifiEnabled></Wireless>\n");
+    ::testing::internal::CaptureStderr();
+    Configuration &c = config();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string lines[] = {
+        "Configuration::load: .//qmzelto.conf has a second V0 in its Quilmark section; the first is read, the "
+        "second is written back as it stands.",
+        "Configuration::load: .//qmzelto.conf has a second Wireless section; it is not read and is written back "
+        "as it stands.",
+    };
+    for (const std::string &line : lines) {
+        EXPECT_NE(err.find("Warning: " + line + "\n"), std::string::npos) << err;
+        EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log")).find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(c.V0, 7);
+    EXPECT_EQ(c.WifiEssid, "net");
+    EXPECT_TRUE(c.WifiKey.isEmpty());
+    EXPECT_FALSE(c.WifiEnabled);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        c.BatteryLoopInt = 2500 + save;
+        ASSERT_TRUE(c.Save());
+        c.reload();
+        EXPECT_EQ(c.BatteryLoopInt, 2500 + save);
+        EXPECT_EQ(c.V0, 7);
+        EXPECT_EQ(c.WifiEssid, "net");
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(QByteArray::fromStdString(fileText())));
+        const QDomElement root = doc.documentElement();
+        const QDomNodeList v0 = root.firstChildElement("Quilmark").elementsByTagName("V0");
+        ASSERT_EQ(v0.size(), 2);
+        EXPECT_EQ(v0.at(1).toElement().text(), "8");
+        const QDomElement second = root.firstChildElement("Wireless").nextSiblingElement("Wireless");
+        ASSERT_FALSE(second.isNull());
+        EXPECT_EQ(second.firstChildElement("WifiEssid").text(), "other");
+        EXPECT_EQ(second.firstChildElement("WifiKey").text(), "k2");
+        EXPECT_EQ(second.firstChildElement("WifiEnabled").text(), "1");
+    }
+    // Copies that leave the device carry neither.
+    const QByteArray copy = c.settingsCopyText();
+    EXPECT_FALSE(copy.contains("other"));
+    EXPECT_FALSE(copy.contains("k2"));
+}
+
+// A well-formed file of another root is not this program's: it is kept as a
+// ".bad" copy before the first save replaces it, and the defaults stay.
+TEST_F(ConfigurationTest, AFileOfAnotherRootIsKeptAsABadCopyBeforeItIsReplaced)
+{
+    const char *const files[] = {
+        "<Settings><General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General></Settings>\n",
+        "<Settings><Configuration><General SectionID=\"1\"><BatteryLoopInt>2000</BatteryLoopInt></General>"
+        "</Configuration></Settings>\n",
+    };
+    for (const char *text : files) {
+        SCOPED_TRACE(text);
+        std::remove(dir.file("qmzelto.conf.bad").c_str());
+        std::remove(dir.file("qmzelto.log").c_str());
+        const std::string original = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + text;
+        qmtest::writeFile(dir.file("qmzelto.conf"), original);
+        ::testing::internal::CaptureStderr();
+        Configuration &c = Configuration::getInstance();
+        c.reload();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string line = "Configuration::load: Cannot use config file .//qmzelto.conf (its root element is "
+                                 "<Settings>, not <Configuration>); kept it as .//qmzelto.conf.bad, keeping the "
+                                 "settings in force.";
+        EXPECT_NE(err.find("Warning: " + line + "\n"), std::string::npos) << err;
+        EXPECT_NE(qmtest::readFile(dir.file("qmzelto.log")).find(line), std::string::npos);
+        EXPECT_EQ(c.BatteryLoopInt, 5000);
+        EXPECT_EQ(qmtest::readFile(dir.file("qmzelto.conf.bad")), original);
+        ASSERT_TRUE(c.Save());
+        EXPECT_EQ(qmtest::readFile(dir.file("qmzelto.conf.bad")), original);
+        EXPECT_EQ(savedValue("BatteryLoopInt"), "5000");
+    }
+}
+
 TEST_F(ConfigurationTest, ValuesAreConvertedByTheirKeysRules)
 {
     writeConfig("<General SectionID=\"1\">\n"

@@ -4,12 +4,14 @@
 #include "app/shell/Camera.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/QClickableLabel.h"
 #include "app/shell/TriggerWatcher.h"
+#include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
@@ -17,6 +19,7 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/SymbologyTable.h"
+#include "engine/stacked/DecodeTables.h"
 #include "engine/stacked/StackedReportServices.h"
 
 #include "tests/app/records/DatabaseFixture.h"
@@ -24,15 +27,18 @@
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/app/shell/VerifierInspector.h"
+#include "tests/engine/stacked/StackedTables.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QDialog>
 #include <QGraphicsView>
 #include <QHash>
@@ -811,6 +817,86 @@ TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
     ASSERT_EQ(window->currentResult()->result->getSymbols().size(), 1);
     EXPECT_FALSE(window->currentResult()->result->getSymbols()[0]->grades.isEmpty());
     qmtest::expectRebuiltEqual(VerificationDetails(window->verificationId()), *window->currentResult());
+}
+
+// A damaged codeword decode table (cut short, a FIFO, a link out of the
+// working folder) leaves the engine's start without a table and composite
+// decoding off. A good PDF417 verified with the PDF417 search on is then no
+// result of the symbol: "Verification Failed" with the file and the reason
+// on the screen and in the log, and nothing stored.
+TEST_F(MainWindowTest, ADamagedDecodeTableFailsAPdf417VerificationWithItsReason)
+{
+    writeFrame(BARCODE_PDF417, "PDF417 WITHOUT ITS TABLE", 4);
+    set(Configuration::getInstance().PdfEnter, 1);
+    // This process's engine started beside good tables: each case loads the
+    // damaged one as a start would, and the good one is loaded again after.
+    struct GoodTableAfterwards {
+        ~GoodTableAfterwards()
+        {
+            const qmtest::TempDir folder;
+            qmtest::installShippedTables(folder);
+            EXPECT_EQ(initDcdTbls(), 1);
+            do_cca = 1;
+        }
+    } goodTableAfterwards;
+    const qmtest::TempDir outside;
+    qmtest::installShippedTables(outside);
+    struct Case {
+        const char *what;
+        std::function<bool(const std::string &)> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"cut short",
+         [](const std::string &path) {
+             // The first 1393 lines, each ended.
+             const std::string table = qmtest::shippedResource("DTDIST.DAT");
+             size_t end = 0;
+             for (int line = 0; line < 1393; ++line)
+                 end = table.find('\n', end) + 1;
+             qmtest::writeFile(path, table.substr(0, end));
+             return true;
+         },
+         "1393 records, 2787 needed"},
+        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO"},
+        {"link out of the folder",
+         [&](const std::string &path) { return symlink(outside.file("DTDIST.DAT").c_str(), path.c_str()) == 0; },
+         "it is a link that leads out of the working folder"},
+    };
+    // The log lies in the working folder as the device root sees it.
+    const QString logPath = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+    start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const qmtest::TempDir folder;
+            qmtest::installShippedTables(folder);
+            std::remove(folder.file("DTDIST.DAT").c_str());
+            ASSERT_TRUE(c.make(folder.file("DTDIST.DAT")));
+            ::testing::internal::CaptureStderr();
+            const int loaded = initDcdTbls();
+            ::testing::internal::GetCapturedStderr();
+            ASSERT_EQ(loaded, 0);
+            do_cca = 0;
+        }
+        press();
+        ASSERT_EQ(window->state(), MainWindow::Live);
+        press();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 and "
+                                           "composite symbols cannot be read.")
+                                .arg(QLatin1String(c.reason));
+        EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped()
+                                         + QStringLiteral("</center>"));
+        EXPECT_TRUE(textFits(summary()));
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Verification Failed: ") + why));
+        EXPECT_EQ(count(QStringLiteral("verification_results")), 0);
+        EXPECT_EQ(count(QStringLiteral("symbols")), 0);
+        EXPECT_EQ(window->currentResult(), nullptr);
+    }
 }
 
 // The simulated device as the operator uses it, the camera mounted as the

@@ -1,6 +1,7 @@
 #include "app/shell/Camera.h"
 #include "app/shell/CameraImage.h"
 #include "app/shell/CommandRunner.h"
+#include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/Eeprom.h"
 #include "app/shell/FolderCamera.h"
@@ -13,6 +14,8 @@
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -26,18 +29,22 @@ namespace {
 class SimulatedDeviceTest : public ::testing::Test
 {
 protected:
-    // The device folder made by the tools script, frames left out: they come
-    // from the renderer of this test.
-    bool make(const char *size)
+    // The device folder made by the tools script, frames left out unless
+    // asked for: they come from the renderer of this test.
+    bool make(const char *size, bool frames = false)
     {
         const QString source = qEnvironmentVariable("QM_SOURCE_DIR");
         if (source.isEmpty())
             return false;
         device = QString::fromStdString(work.file("zelto"));
-        const CommandRunner::Result made = CommandRunner::run(
-            QStringLiteral("sh"),
-            {source + QStringLiteral("/tools/make-simulated-device.sh"), device, QLatin1String(size),
-             QStringLiteral("--no-frames")});
+        QStringList arguments{source + QStringLiteral("/tools/make-simulated-device.sh"), device, QLatin1String(size)};
+        if (!frames)
+            arguments << QStringLiteral("--no-frames");
+        // The renderer built beside this test draws the frames.
+        const QString renderer = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/qmrender");
+        qputenv("QMRENDER", renderer.toLocal8Bit());
+        const CommandRunner::Result made = CommandRunner::run(QStringLiteral("sh"), arguments);
+        qunsetenv("QMRENDER");
         EXPECT_TRUE(made.succeeded()) << made.standardError.constData();
         DeviceRoot::setRoot(device);
         CommandRunner::setRecording(true);
@@ -93,6 +100,34 @@ TEST_F(SimulatedDeviceTest, TheDeviceFilesAnswerAsTheDeviceDoes)
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name;
         EXPECT_EQ(deviceFile((std::string("/root/") + name).c_str()), shipped.readAll()) << name;
     }
+}
+
+// The program starts in the device's home folder: the configuration made
+// there switches PDF417 on and has every section, so the first start's log
+// holds no complaint.
+TEST_F(SimulatedDeviceTest, ItsConfigurationIsCompleteAndSwitchesPdf417On)
+{
+    if (!make("1280x960", true))
+        GTEST_SKIP() << "QM_SOURCE_DIR not set";
+    const QString home = device + QStringLiteral("/root");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home));
+    gDebugMode = 0;
+    Configuration &config = Configuration::getInstance();
+    ::testing::internal::CaptureStderr();
+    config.reload();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const QByteArray log = deviceFile("/root/qmzelto.log");
+    const int pdfEnter = config.PdfEnter;
+    const int batteryLoop = config.BatteryLoopInt;
+    const double shutter = config.ShutterSpeed;
+    QDir::setCurrent(previous);
+    config.reload();
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(log.contains("Configuration")) << log.constData();
+    EXPECT_EQ(pdfEnter, 1);
+    EXPECT_EQ(batteryLoop, 5000);
+    EXPECT_EQ(shutter, 15.0);
 }
 
 TEST_F(SimulatedDeviceTest, TheUsbListNamesTheCameraOfTheFrameSize)

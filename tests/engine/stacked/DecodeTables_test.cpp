@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,9 @@
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,91 +219,132 @@ TEST(DecodeTables, ALineAfterTheLastRecordIsIgnoredAndWindowsLineEndsAreRead)
     FreeDcdTbls();
 }
 
+// The engine's file layer refuses a FIFO (which would block the start for
+// ever) and a link out of the working folder; the table says which file and
+// why, and a later good load forgets it.
+TEST(DecodeTables, AFifoOrALinkOutOfTheFolderIsRefusedWithItsReason)
+{
+    qmtest::TempDir outside;
+    qmtest::installShippedTables(outside);
+    struct Case {
+        const char *what;
+        std::function<bool(const std::string &)> make;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO"},
+        {"link out of the folder",
+         [&](const std::string &path) { return symlink(outside.file("DTDIST.DAT").c_str(), path.c_str()) == 0; },
+         "it is a link that leads out of the working folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        qmtest::TempDir dir;
+        qmtest::installShippedTables(dir);
+        std::remove(dir.file("DTDIST.DAT").c_str());
+        ASSERT_TRUE(c.make(dir.file("DTDIST.DAT")));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(initDcdTbls(), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_STREQ(dcd_tbl_unusable_file(), "DTDIST.DAT");
+        EXPECT_STREQ(dcd_tbl_unusable_reason(), c.reason);
+        EXPECT_EQ(dcdTbl, nullptr);
+        std::remove(dir.file("DTDIST.DAT").c_str());
+        qmtest::installShippedTables(dir);
+        EXPECT_EQ(initDcdTbls(), 1);
+        EXPECT_STREQ(dcd_tbl_unusable_file(), "");
+        EXPECT_STREQ(dcd_tbl_unusable_reason(), "");
+        FreeDcdTbls();
+    }
+}
+
 struct BadFile {
     const char *name;
     const char *file;
     // Changes the shipped lines; an empty result removes the file.
     std::vector<std::string> (*change)(std::vector<std::string>);
     const char *message;
+    // What the table says kept it from loading.
+    const char *reason;
 };
 
 const BadFile kBadFiles[] = {
     {"MissingCodewords", "DTDIST.DAT", [](std::vector<std::string>) { return std::vector<std::string>(); },
-     "Cannot open input file: DTDIST.DAT\n"},
+     "Cannot open input file: DTDIST.DAT\n", "No such file or directory"},
     {"MissingRowAddresses", "RTDIST.DAT", [](std::vector<std::string>) { return std::vector<std::string>(); },
-     "Cannot open input file: RTDIST.DAT\n"},
+     "Cannot open input file: RTDIST.DAT\n", "No such file or directory"},
     {"ShortCodewords", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l.pop_back();
          return l;
      },
-     "Bad input file: DTDIST.DAT: 2786 records, 2787 needed\n"},
+     "Bad input file: DTDIST.DAT: 2786 records, 2787 needed\n", "2786 records, 2787 needed"},
     {"ShortRowAddresses", "RTDIST.DAT",
      [](std::vector<std::string> l) {
          l.resize(50);
          return l;
      },
-     "Bad input file: RTDIST.DAT: 50 records, 104 needed\n"},
+     "Bad input file: RTDIST.DAT: 50 records, 104 needed\n", "50 records, 104 needed"},
     {"BadSeparator", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l[9] = "12;345678";
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 10: not \"value,key\"\n"},
+     "Bad input file: DTDIST.DAT, line 10: not \"value,key\"\n", "line 10: not \"value,key\""},
     {"TrailingText", "RTDIST.DAT",
      [](std::vector<std::string> l) {
          l[0] += "x";
          return l;
      },
-     "Bad input file: RTDIST.DAT, line 1: not \"value,key\"\n"},
+     "Bad input file: RTDIST.DAT, line 1: not \"value,key\"\n", "line 1: not \"value,key\""},
     {"LongLine", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l[4] = "12,222222          ";
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 5: line too long\n"},
+     "Bad input file: DTDIST.DAT, line 5: line too long\n", "line 5: line too long"},
     {"CodewordKeyDigitOne", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l[0] = "5,212222";
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 1: key digit out of range\n"},
+     "Bad input file: DTDIST.DAT, line 1: key digit out of range\n", "line 1: key digit out of range"},
     {"CodewordKeyOfFiveDigits", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l[0] = "5,22222";
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 1: key digit out of range\n"},
+     "Bad input file: DTDIST.DAT, line 1: key digit out of range\n", "line 1: key digit out of range"},
     {"RowAddressKeyDigitSeven", "RTDIST.DAT",
      [](std::vector<std::string> l) {
          l[103] = "50,6667";
          return l;
      },
-     "Bad input file: RTDIST.DAT, line 104: key digit out of range\n"},
+     "Bad input file: RTDIST.DAT, line 104: key digit out of range\n", "line 104: key digit out of range"},
     {"UnsortedCodewordKeys", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          std::swap(l[99], l[100]);
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 101: keys not in ascending order\n"},
+     "Bad input file: DTDIST.DAT, line 101: keys not in ascending order\n", "line 101: keys not in ascending order"},
     {"RepeatedRowAddressKey", "RTDIST.DAT",
      [](std::vector<std::string> l) {
          l[1] = l[0];
          return l;
      },
-     "Bad input file: RTDIST.DAT, line 2: keys not in ascending order\n"},
+     "Bad input file: RTDIST.DAT, line 2: keys not in ascending order\n", "line 2: keys not in ascending order"},
     {"CodewordValueOutOfRange", "DTDIST.DAT",
      [](std::vector<std::string> l) {
          l[2] = "2787" + l[2].substr(l[2].find(','));
          return l;
      },
-     "Bad input file: DTDIST.DAT, line 3: value out of range\n"},
+     "Bad input file: DTDIST.DAT, line 3: value out of range\n", "line 3: value out of range"},
     {"RowAddressValueZero", "RTDIST.DAT",
      [](std::vector<std::string> l) {
          l[2] = "0" + l[2].substr(l[2].find(','));
          return l;
      },
-     "Bad input file: RTDIST.DAT, line 3: value out of range\n"},
+     "Bad input file: RTDIST.DAT, line 3: value out of range\n", "line 3: value out of range"},
 };
 
 class BadTableFile : public ::testing::TestWithParam<BadFile> {};
@@ -322,6 +367,8 @@ TEST_P(BadTableFile, IsRefusedWithItsReasonAndLeavesNoTable)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(err, c.message);
+    EXPECT_STREQ(dcd_tbl_unusable_file(), c.file);
+    EXPECT_STREQ(dcd_tbl_unusable_reason(), c.reason);
     EXPECT_EQ(dcdTbl, nullptr);
     EXPECT_EQ(rap_of_key(4323), -1);
     const uint32_t t[6] = {2, 2, 2, 2, 3, 6};
@@ -349,6 +396,55 @@ TEST(DecodeTablesAtStart, AMalformedTableTurnsCompositeDecodingOff)
     });
 }
 
+// The file a verification's decoders lacked, as the facade gives it after
+// a verification of an empty frame with the linear pass (mask 1) or the
+// two-dimensional pass alone (mask 2), with the linear pass's PDF417 and
+// MicroPDF417 decoders switched on or off as given.
+struct Lacked {
+    std::string file;
+    std::string reason;
+};
+
+Lacked lacked_after_verification(QuilmarkCore &core, unsigned short passMask, int pdf, int micro)
+{
+    static const std::vector<unsigned char> empty(960 * 1280, 200);
+    core.settingsHolder->context(1)->SetContextPdfEnter(static_cast<int8_t>(pdf));
+    core.settingsHolder->context(1)->SetContextUpdfEnter(static_cast<int8_t>(micro));
+    EXPECT_EQ(core.PrepareCameraImage(empty.data(), 960, 1280), 1);
+    core.ResetSymbolDecodeInfoList(1);
+    core.VerifySymbol(false, 960, 0, 0, 0, 960, 0, 1280, false, passMask, passMask);
+    core.CloseReportFiles();
+    return {core.GetUnusableEngineFile(), core.GetUnusableEngineFileReason()};
+}
+
+TEST(DecodeTablesAtStart, AVerificationWithoutTheTableNamesItsFileAndWhy)
+{
+    qmtest::inOwnProcess([] {
+        qmtest::TempDir dir;
+        qmtest::installShippedTables(dir);
+        std::vector<std::string> l = lines_of(qmtest::shippedResource("DTDIST.DAT"));
+        l.resize(100);
+        qmtest::writeFile(dir.file("DTDIST.DAT"), joined(l));
+        std::unique_ptr<QuilmarkCore> core(new QuilmarkCore());
+        testing::internal::CaptureStdout();
+        core->InitQuilmark(960, 1280);
+        testing::internal::GetCapturedStdout();
+        const struct {
+            unsigned short passMask;
+            int pdf;
+            int micro;
+            bool lacked;
+        } cases[] = {{1, 1, 0, true}, {3, 0, 1, true}, {1, 0, 0, false}, {2, 1, 1, false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << "mask " << c.passMask << " PDF417 " << c.pdf << " MicroPDF417 "
+                                            << c.micro);
+            const Lacked lacked = lacked_after_verification(*core, c.passMask, c.pdf, c.micro);
+            EXPECT_EQ(lacked.file, c.lacked ? "DTDIST.DAT" : "");
+            EXPECT_EQ(lacked.reason, c.lacked ? "100 records, 2787 needed" : "");
+        }
+    });
+}
+
 TEST(DecodeTablesAtStart, TheShippedTablesTurnCompositeDecodingOn)
 {
     qmtest::inOwnProcess([] {
@@ -361,6 +457,9 @@ TEST(DecodeTablesAtStart, TheShippedTablesTurnCompositeDecodingOn)
         EXPECT_EQ(out.find("Could not allocate memory for CCA"), std::string::npos) << out;
         EXPECT_EQ(do_cca, 1);
         EXPECT_EQ(rap_of_key(4323), 28);
+        const Lacked lacked = lacked_after_verification(*core, 1, 1, 1);
+        EXPECT_EQ(lacked.file, "");
+        EXPECT_EQ(lacked.reason, "");
     });
 }
 
