@@ -1,5 +1,6 @@
 #include "engine/linear/ApertureBlur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,24 +37,77 @@ int doneAp256 = -1;
 unsigned char **doneSource;
 unsigned char **doneDestination;
 
-// Columns of a row blurred in one go: their window sums stay in a stack array.
+// Columns of a row blurred in one go: their sums stay in stack arrays.
 constexpr int kRowChunk = 256;
+// Most window cells whose pixels a 16-bit sum holds: 257 x 255 = 65535.
+constexpr int kCellsPer16Bits = 257;
 
-// A table entry of the blur window with a weight, as offsets from the pixel.
-struct BlurTap {
-    int row;
+// The window of the last init_blur, split so that a row is blurred with few
+// passes over its pixels. Each cell of the window with a weight lies in
+// exactly one term: a single pixel; a pair of pixels of equal weight the same
+// distance above and below the row, read from the row of pair sums made once
+// per chunk for that distance; or, where a window column is fully covered
+// from row -h to row h, that column's run of 2h + 1 pixels, read from the row
+// of run sums made from the pair sums. A piece is a run of terms of one
+// weight whose pixels sum in 16 bits before they are weighed.
+enum class TermKind { Pixel, Pair, Run };
+struct BlurTerm {
+    TermKind kind;
+    int row;  // the row offset of a pixel, the distance of a pair, the half height of a run
     int column;
-    uint16_t weight;
 };
-BlurTap blurTaps[kDiscRows * kDiscRows];
+struct BlurPiece {
+    uint16_t weight;
+    int firstTerm;
+    int endTerm;
+};
+BlurTerm blurTerms[kDiscRows * kDiscRows];
+BlurPiece blurPieces[kDiscRows * kDiscRows];
+int blurPieceCount;
+// The farthest pair and the tallest run the terms read.
+int blurPairDistance;
+int blurRunHeight;
+// Pair sums p[row - a] + p[row + a] and run sums p[row - h] + ... + p[row + h]
+// over one chunk and the radius on each side of it.
+constexpr int kChunkReach = kRowChunk + 2 * kMaxRadius;
+uint16_t pairSums[kMaxRadius + 1][kChunkReach];
+uint16_t runSums[kMaxRadius + 1][kChunkReach];
 
 int blur_radius() { return (ap256 + 255) / 512; }
 
-// sums[k] += weight x source[k]; a weight of at most 256 keeps each product
-// within 16 bits. Kept out of line: inlined, the compiler interleaves two taps
-// in scalar code instead of running one tap over the columns in vectors.
-[[gnu::noinline]] void add_weighted(uint32_t *__restrict sums, const unsigned char *__restrict source, uint16_t weight, int length) {
-    for (int k = 0; k < length; ++k) sums[k] += static_cast<uint16_t>(weight * source[k]);
+// The passes of a row blur, kept out of line so that each runs over the
+// chunk in vectors.
+[[gnu::noinline]] void add_pixels(uint16_t *__restrict sums, const unsigned char *__restrict source, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + source[k]);
+}
+
+[[gnu::noinline]] void add_sums(uint16_t *__restrict sums, const uint16_t *__restrict more, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + more[k]);
+}
+
+[[gnu::noinline]] void pair_sums(uint16_t *__restrict sums, const unsigned char *__restrict above,
+                                 const unsigned char *__restrict below, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(above[k] + below[k]);
+}
+
+// A weight of at most 256 and a 16-bit sum: the product is a widening
+// 16-bit multiply.
+[[gnu::noinline]] void add_weighed(int32_t *__restrict sums, const uint16_t *__restrict pixels, uint16_t weight,
+                                   int length) {
+    for (int k = 0; k < length; ++k) sums[k] += pixels[k] * weight;
+}
+
+// blur_point's (sum + W / 2) / W in integers, clamped to 1..254. The sums
+// stay below 255 x 95 x 95 x 256 < 2^31, so (sum + 1/2) / W in double
+// precision lies at least 1 / (2W) inside its integer interval, far beyond
+// its rounding error, and truncates to the same quotient without a division
+// per pixel.
+[[gnu::noinline]] void weighed_means(unsigned char *__restrict destination, const int32_t *__restrict sums,
+                                     double inverse, int length) {
+    for (int k = 0; k < length; ++k) {
+        const int q = static_cast<int>((static_cast<double>(sums[k]) + 0.5) * inverse);
+        destination[k] = static_cast<unsigned char>(q < 1 ? 1 : (q > 254 ? 254 : q));
+    }
 }
 
 bool inside_image(int row, int column) {
@@ -110,6 +164,61 @@ void blurImageOffsets() {
     }
 }
 
+
+// Splits the window of the current weights into the terms and pieces of
+// blur_row: the centred fully covered run of each window column that has one
+// longer than a pixel, pairs of the other cells above and below the row with
+// equal weights, then the cells left, all grouped by weight.
+void make_blur_plan() {
+    const int r = blur_radius();
+    auto weight = [](int i, int j) { return weights[(kCentre + i) * APERTURE_GRID + kCentre + j]; };
+    struct Weighed {
+        uint16_t weight;
+        BlurTerm term;
+    };
+    static Weighed found[kDiscRows * kDiscRows];
+    static bool taken[kDiscRows * kDiscRows];
+    auto cell = [r](int i, int j) -> bool & { return taken[(i + r) * kDiscRows + j + r]; };
+    int count = 0;
+    blurRunHeight = 0;
+    blurPairDistance = 0;
+    for (int j = -r; j <= r; ++j) {
+        int h = -1;
+        while (h < r && weight(h + 1, j) == 256 && weight(-h - 1, j) == 256) ++h;
+        for (int i = -r; i <= r; ++i) cell(i, j) = weight(i, j) == 0 || (h >= 1 && i >= -h && i <= h);
+        if (h < 1) continue;
+        found[count++] = Weighed{256, BlurTerm{TermKind::Run, h, j}};
+        if (h > blurRunHeight) blurRunHeight = h;
+    }
+    for (int a = 1; a <= r; ++a)
+        for (int j = -r; j <= r; ++j) {
+            if (cell(a, j) || cell(-a, j) || weight(a, j) != weight(-a, j)) continue;
+            cell(a, j) = cell(-a, j) = true;
+            found[count++] = Weighed{weight(a, j), BlurTerm{TermKind::Pair, a, j}};
+            if (a > blurPairDistance) blurPairDistance = a;
+        }
+    for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j)
+            if (!cell(i, j)) found[count++] = Weighed{weight(i, j), BlurTerm{TermKind::Pixel, i, j}};
+    if (blurRunHeight > blurPairDistance) blurPairDistance = blurRunHeight;
+    std::stable_sort(found, found + count, [](const Weighed &x, const Weighed &y) { return x.weight > y.weight; });
+    blurPieceCount = 0;
+    int cells = 0;
+    for (int t = 0; t < count; ++t) {
+        const BlurTerm &term = found[t].term;
+        const int termCells = term.kind == TermKind::Pixel ? 1 : (term.kind == TermKind::Pair ? 2 : 2 * term.row + 1);
+        blurTerms[t] = term;
+        BlurPiece *last = blurPieceCount > 0 ? &blurPieces[blurPieceCount - 1] : nullptr;
+        if (last != nullptr && last->weight == found[t].weight && cells + termCells <= kCellsPer16Bits) {
+            last->endTerm = t + 1;
+            cells += termCells;
+        } else {
+            blurPieces[blurPieceCount++] = BlurPiece{found[t].weight, t, t + 1};
+            cells = termCells;
+        }
+    }
+}
+
 }  // namespace
 
 int fillWeights(int ap, uint16_t *table) { return fillAperture256(table, ap / 2); }
@@ -124,6 +233,7 @@ int init_blur(int ap, unsigned char **source, unsigned char **destination, int) 
     weightSum = 0;
     for (int i = -r; i <= r; ++i)
         for (int j = -r; j <= r; ++j) weightSum += weights[(kCentre + i) * APERTURE_GRID + kCentre + j];
+    make_blur_plan();
     input_image = source;
     dest_image = destination;
 
@@ -157,35 +267,46 @@ uint8_t blur_point(int row, int column) {
 void blur_row(int row, int firstColumn, int endColumn, unsigned char *destination) {
     if (destination == nullptr || firstColumn >= endColumn) return;
     const int r = blur_radius();
-    int tapCount = 0;
-    uint32_t windowWeight = 0;
-    for (int i = -r; i <= r; ++i)
-        for (int j = -r; j <= r; ++j) {
-            const uint16_t w = weights[(kCentre + i) * APERTURE_GRID + kCentre + j];
-            windowWeight += w;
-            if (w != 0) blurTaps[tapCount++] = BlurTap{i, j, w};
-        }
+    const uint32_t windowWeight = static_cast<uint32_t>(weightSum);
     // The columns blur_point weighs; the others it returns raw (or 0).
     int from = firstColumn > r + 1 ? firstColumn : r + 1;
     int to = endColumn < imageWidth - r ? endColumn : imageWidth - r;
     if (input_image == nullptr || row <= r || row >= imageHeight - r || windowWeight == 0 || from > to) from = to = endColumn;
     for (int c = firstColumn; c < from; ++c) destination[c] = blur_point(row, c);
-    // blur_point's (sum + W / 2) / W in integers. The sums stay below
-    // 255 x 95 x 95 x 256 < 2^31, so (sum + 1/2) / W in double precision lies
-    // at least 1 / (2W) inside its integer interval, far beyond its rounding
-    // error, and truncates to the same quotient without a division per pixel.
-    const uint32_t half = windowWeight / 2;
+    const int32_t half = static_cast<int32_t>(windowWeight / 2);
     const double inverse = 1.0 / static_cast<double>(windowWeight);
+    unsigned char *const *source = input_image + row;
     for (int c0 = from; c0 < to; c0 += kRowChunk) {
         const int length = to - c0 < kRowChunk ? to - c0 : kRowChunk;
-        uint32_t sums[kRowChunk];
-        for (int k = 0; k < length; ++k) sums[k] = half;
-        for (int t = 0; t < tapCount; ++t) {
-            const BlurTap &tap = blurTaps[t];
-            add_weighted(sums, input_image[row + tap.row] + c0 + tap.column, tap.weight, length);
+        // Pair and run sums over the chunk widened by the radius on each
+        // side, so that a term of any column offset reads inside them.
+        const int reachStart = c0 - r;
+        const int reachLength = length + 2 * r;
+        for (int d = 1; d <= blurPairDistance; ++d)
+            pair_sums(pairSums[d], source[-d] + reachStart, source[d] + reachStart, reachLength);
+        for (int h = 1; h <= blurRunHeight; ++h) {
+            std::memcpy(runSums[h], pairSums[h], sizeof(uint16_t) * size_t(reachLength));
+            if (h == 1)
+                add_pixels(runSums[h], source[0] + reachStart, reachLength);
+            else
+                add_sums(runSums[h], runSums[h - 1], reachLength);
         }
-        for (int k = 0; k < length; ++k)
-            destination[c0 + k] = clamp_grey(static_cast<long>((static_cast<double>(sums[k]) + 0.5) * inverse));
+        int32_t sums[kRowChunk];
+        for (int k = 0; k < length; ++k) sums[k] = half;
+        for (int p = 0; p < blurPieceCount; ++p) {
+            const BlurPiece &piece = blurPieces[p];
+            uint16_t pixels[kRowChunk] = {};
+            for (int t = piece.firstTerm; t < piece.endTerm; ++t) {
+                const BlurTerm &term = blurTerms[t];
+                if (term.kind == TermKind::Pixel)
+                    add_pixels(pixels, source[term.row] + c0 + term.column, length);
+                else
+                    add_sums(pixels, (term.kind == TermKind::Pair ? pairSums : runSums)[term.row] + r + term.column,
+                             length);
+            }
+            add_weighed(sums, pixels, piece.weight, length);
+        }
+        weighed_means(destination + c0, sums, inverse, length);
     }
     for (int c = to > from ? to : from; c < endColumn; ++c) destination[c] = blur_point(row, c);
 }
