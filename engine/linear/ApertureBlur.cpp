@@ -37,19 +37,20 @@ int doneAp256 = -1;
 unsigned char **doneSource;
 unsigned char **doneDestination;
 
-// Columns of a row blurred in one go: their sums stay in stack arrays.
+// Columns of a row blurred in one go: their sums stay in static rows.
 constexpr int kRowChunk = 256;
 // Most window cells whose pixels a 16-bit sum holds: 257 x 255 = 65535.
 constexpr int kCellsPer16Bits = 257;
 
 // The window of the last init_blur, split so that a row is blurred with few
 // passes over its pixels. Each cell of the window with a weight lies in
-// exactly one term: a single pixel; a pair of pixels of equal weight the same
-// distance above and below the row, read from the row of pair sums made once
-// per chunk for that distance; or, where a window column is fully covered
-// from row -h to row h, that column's run of 2h + 1 pixels, read from the row
-// of run sums made from the pair sums. A piece is a run of terms of one
-// weight whose pixels sum in 16 bits before they are weighed.
+// exactly one term, and every term reads a row of 16-bit sums made once per
+// chunk: a single pixel reads its row widened; a pair of pixels of equal
+// weight the same distance above and below the row reads the pair sums for
+// that distance; where a window column is fully covered from row -h to row
+// h, that column's run of 2h + 1 pixels reads the run sums for h, made from
+// the pair sums. A piece is a run of terms of one weight whose pixels sum in
+// 16 bits before they are weighed.
 enum class TermKind { Pixel, Pair, Run };
 struct BlurTerm {
     TermKind kind;
@@ -63,26 +64,36 @@ struct BlurPiece {
 };
 BlurTerm blurTerms[kDiscRows * kDiscRows];
 BlurPiece blurPieces[kDiscRows * kDiscRows];
+int blurTermCount;
 int blurPieceCount;
-// The farthest pair and the tallest run the terms read.
+// The rows the terms read: widened pixel rows by row offset, pair sums up to
+// the farthest pair, run sums up to the tallest run.
+bool blurPixelRow[kDiscRows];
 int blurPairDistance;
 int blurRunHeight;
-// Pair sums p[row - a] + p[row + a] and run sums p[row - h] + ... + p[row + h]
-// over one chunk and the radius on each side of it.
+// Those rows over one chunk and the radius on each side of it: pixelRows by
+// row offset + radius, pairSums and runSums by distance and half height.
 constexpr int kChunkReach = kRowChunk + 2 * kMaxRadius;
+uint16_t pixelRows[kDiscRows][kChunkReach];
 uint16_t pairSums[kMaxRadius + 1][kChunkReach];
 uint16_t runSums[kMaxRadius + 1][kChunkReach];
+// Where each term reads the current chunk.
+const uint16_t *termRows[kDiscRows * kDiscRows];
+// What a piece of one term adds to it.
+const uint16_t noPixels[kRowChunk] = {};
+// The pixels of two pieces summed but for their last terms, and the weighed
+// sums of the chunk, which start from half the window weight (the rounding
+// of the mean) and go from one row to the other as pieces are added.
+uint16_t pieceSums[2][kRowChunk];
+int32_t halfWeights[kRowChunk];
+int32_t chunkSums[2][kRowChunk];
 
 int blur_radius() { return (ap256 + 255) / 512; }
 
 // The passes of a row blur, kept out of line so that each runs over the
 // chunk in vectors.
-[[gnu::noinline]] void add_pixels(uint16_t *__restrict sums, const unsigned char *__restrict source, int length) {
-    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + source[k]);
-}
-
-[[gnu::noinline]] void add_sums(uint16_t *__restrict sums, const uint16_t *__restrict more, int length) {
-    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + more[k]);
+[[gnu::noinline]] void widen_row(uint16_t *__restrict sums, const unsigned char *__restrict pixels, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = pixels[k];
 }
 
 [[gnu::noinline]] void pair_sums(uint16_t *__restrict sums, const unsigned char *__restrict above,
@@ -90,23 +101,42 @@ int blur_radius() { return (ap256 + 255) / 512; }
     for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(above[k] + below[k]);
 }
 
-// A weight of at most 256 and a 16-bit sum: the product is a widening
-// 16-bit multiply.
-[[gnu::noinline]] void add_weighed(int32_t *__restrict sums, const uint16_t *__restrict pixels, uint16_t weight,
+[[gnu::noinline]] void sum_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                                int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(a[k] + b[k]);
+}
+
+[[gnu::noinline]] void add_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                                int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k] + b[k]);
+}
+
+[[gnu::noinline]] void add_row(uint16_t *__restrict sums, const uint16_t *__restrict a, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k]);
+}
+
+// out = base + (a1 + a2) x weightA + (b1 + b2) x weightB. Weights of at most
+// 256 and 16-bit sums: each product is a widening 16-bit multiply.
+[[gnu::noinline]] void add_weighed(int32_t *__restrict out, const int32_t *__restrict base,
+                                   const uint16_t *__restrict a1, const uint16_t *__restrict a2, uint16_t weightA,
+                                   const uint16_t *__restrict b1, const uint16_t *__restrict b2, uint16_t weightB,
                                    int length) {
-    for (int k = 0; k < length; ++k) sums[k] += pixels[k] * weight;
+    for (int k = 0; k < length; ++k)
+        out[k] = base[k] + static_cast<uint16_t>(a1[k] + a2[k]) * weightA +
+                 static_cast<uint16_t>(b1[k] + b2[k]) * weightB;
 }
 
 // blur_point's (sum + W / 2) / W in integers, clamped to 1..254. The sums
-// stay below 255 x 95 x 95 x 256 < 2^31, so (sum + 1/2) / W in double
-// precision lies at least 1 / (2W) inside its integer interval, far beyond
-// its rounding error, and truncates to the same quotient without a division
-// per pixel.
+// stay below 255 x 95 x 95 x 256 < 2^30, so 2 sum + 1 is an int and
+// (2 sum + 1) / 2W in double precision lies at least 1 / (2W) inside its
+// integer interval, far beyond its rounding error, and truncates to the same
+// quotient without a division per pixel. The quotient is below 256: it is
+// clamped as a byte.
 [[gnu::noinline]] void weighed_means(unsigned char *__restrict destination, const int32_t *__restrict sums,
-                                     double inverse, int length) {
+                                     double inverseOfTwice, int length) {
     for (int k = 0; k < length; ++k) {
-        const int q = static_cast<int>((static_cast<double>(sums[k]) + 0.5) * inverse);
-        destination[k] = static_cast<unsigned char>(q < 1 ? 1 : (q > 254 ? 254 : q));
+        const auto q = static_cast<uint8_t>(static_cast<int>(static_cast<double>(2 * sums[k] + 1) * inverseOfTwice));
+        destination[k] = q < 1 ? 1 : (q > 254 ? 254 : q);
     }
 }
 
@@ -197,11 +227,19 @@ void make_blur_plan() {
             found[count++] = Weighed{weight(a, j), BlurTerm{TermKind::Pair, a, j}};
             if (a > blurPairDistance) blurPairDistance = a;
         }
+    std::fill(blurPixelRow, blurPixelRow + kDiscRows, false);
+    // The run sums start from the row itself.
+    blurPixelRow[r] = blurRunHeight >= 1;
     for (int i = -r; i <= r; ++i)
         for (int j = -r; j <= r; ++j)
-            if (!cell(i, j)) found[count++] = Weighed{weight(i, j), BlurTerm{TermKind::Pixel, i, j}};
+            if (!cell(i, j)) {
+                found[count++] = Weighed{weight(i, j), BlurTerm{TermKind::Pixel, i, j}};
+                blurPixelRow[i + r] = true;
+            }
     if (blurRunHeight > blurPairDistance) blurPairDistance = blurRunHeight;
     std::stable_sort(found, found + count, [](const Weighed &x, const Weighed &y) { return x.weight > y.weight; });
+    blurTermCount = count;
+    std::fill(halfWeights, halfWeights + kRowChunk, weightSum / 2);
     blurPieceCount = 0;
     int cells = 0;
     for (int t = 0; t < count; ++t) {
@@ -217,6 +255,25 @@ void make_blur_plan() {
             cells = termCells;
         }
     }
+}
+
+// The pixels of a piece over the chunk as two rows to add: its terms but the
+// last summed in the given row, and its last term.
+void piece_rows(const BlurPiece &piece, uint16_t *sums, int length, const uint16_t *&first,
+                const uint16_t *&second) {
+    const int begin = piece.firstTerm, end = piece.endTerm;
+    second = termRows[end - 1];
+    if (end - begin == 1) {
+        first = noPixels;
+        return;
+    }
+    first = termRows[begin];
+    if (end - begin == 2) return;
+    sum_rows(sums, termRows[begin], termRows[begin + 1], length);
+    int t = begin + 2;
+    for (; t + 2 < end; t += 2) add_rows(sums, termRows[t], termRows[t + 1], length);
+    if (t + 1 < end) add_row(sums, termRows[t], length);
+    first = sums;
 }
 
 }  // namespace
@@ -273,40 +330,42 @@ void blur_row(int row, int firstColumn, int endColumn, unsigned char *destinatio
     int to = endColumn < imageWidth - r ? endColumn : imageWidth - r;
     if (input_image == nullptr || row <= r || row >= imageHeight - r || windowWeight == 0 || from > to) from = to = endColumn;
     for (int c = firstColumn; c < from; ++c) destination[c] = blur_point(row, c);
-    const int32_t half = static_cast<int32_t>(windowWeight / 2);
-    const double inverse = 1.0 / static_cast<double>(windowWeight);
+    const double inverseOfTwice = 0.5 / static_cast<double>(windowWeight);
     unsigned char *const *source = input_image + row;
     for (int c0 = from; c0 < to; c0 += kRowChunk) {
         const int length = to - c0 < kRowChunk ? to - c0 : kRowChunk;
-        // Pair and run sums over the chunk widened by the radius on each
-        // side, so that a term of any column offset reads inside them.
+        // The rows the terms read, over the chunk widened by the radius on
+        // each side, so that a term of any column offset reads inside them.
         const int reachStart = c0 - r;
         const int reachLength = length + 2 * r;
+        for (int i = -r; i <= r; ++i)
+            if (blurPixelRow[i + r]) widen_row(pixelRows[i + r], source[i] + reachStart, reachLength);
         for (int d = 1; d <= blurPairDistance; ++d)
             pair_sums(pairSums[d], source[-d] + reachStart, source[d] + reachStart, reachLength);
-        for (int h = 1; h <= blurRunHeight; ++h) {
-            std::memcpy(runSums[h], pairSums[h], sizeof(uint16_t) * size_t(reachLength));
-            if (h == 1)
-                add_pixels(runSums[h], source[0] + reachStart, reachLength);
-            else
-                add_sums(runSums[h], runSums[h - 1], reachLength);
+        for (int h = 1; h <= blurRunHeight; ++h)
+            sum_rows(runSums[h], h == 1 ? pixelRows[r] : runSums[h - 1], pairSums[h], reachLength);
+        for (int t = 0; t < blurTermCount; ++t) {
+            const BlurTerm &term = blurTerms[t];
+            const uint16_t *rows = term.kind == TermKind::Pixel
+                                       ? pixelRows[term.row + r]
+                                       : (term.kind == TermKind::Pair ? pairSums : runSums)[term.row];
+            termRows[t] = rows + r + term.column;
         }
-        int32_t sums[kRowChunk];
-        for (int k = 0; k < length; ++k) sums[k] = half;
-        for (int p = 0; p < blurPieceCount; ++p) {
-            const BlurPiece &piece = blurPieces[p];
-            uint16_t pixels[kRowChunk] = {};
-            for (int t = piece.firstTerm; t < piece.endTerm; ++t) {
-                const BlurTerm &term = blurTerms[t];
-                if (term.kind == TermKind::Pixel)
-                    add_pixels(pixels, source[term.row] + c0 + term.column, length);
-                else
-                    add_sums(pixels, (term.kind == TermKind::Pair ? pairSums : runSums)[term.row] + r + term.column,
-                             length);
+        const int32_t *sums = halfWeights;
+        for (int p = 0; p < blurPieceCount; p += 2) {
+            const BlurPiece &a = blurPieces[p];
+            const uint16_t *a1, *a2, *b1 = noPixels, *b2 = noPixels;
+            piece_rows(a, pieceSums[0], length, a1, a2);
+            uint16_t weightB = 0;
+            if (p + 1 < blurPieceCount) {
+                piece_rows(blurPieces[p + 1], pieceSums[1], length, b1, b2);
+                weightB = blurPieces[p + 1].weight;
             }
-            add_weighed(sums, pixels, piece.weight, length);
+            int32_t *out = chunkSums[(p / 2) % 2];
+            add_weighed(out, sums, a1, a2, a.weight, b1, b2, weightB, length);
+            sums = out;
         }
-        weighed_means(destination + c0, sums, inverse, length);
+        weighed_means(destination + c0, sums, inverseOfTwice, length);
     }
     for (int c = to > from ? to : from; c < endColumn; ++c) destination[c] = blur_point(row, c);
 }
