@@ -91,54 +91,66 @@ int32_t chunkSums[2][kRowChunk];
 int blur_radius() { return (ap256 + 255) / 512; }
 
 // The passes of a row blur, kept out of line so that each runs over the
-// chunk in vectors.
-[[gnu::noinline]] void widen_row(uint16_t *__restrict sums, const unsigned char *__restrict pixels, int length) {
+// chunk in vectors, of 256 bits where the processor has them (the same
+// integers either way).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ROW_PASS [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#else
+#define ROW_PASS [[gnu::noinline]]
+#endif
+
+ROW_PASS void widen_row(uint16_t *__restrict sums, const unsigned char *__restrict pixels, int length) {
     for (int k = 0; k < length; ++k) sums[k] = pixels[k];
 }
 
-[[gnu::noinline]] void pair_sums(uint16_t *__restrict sums, const unsigned char *__restrict above,
-                                 const unsigned char *__restrict below, int length) {
+ROW_PASS void pair_sums(uint16_t *__restrict sums, const unsigned char *__restrict above,
+                        const unsigned char *__restrict below, int length) {
     for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(above[k] + below[k]);
 }
 
-[[gnu::noinline]] void sum_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
-                                int length) {
+ROW_PASS void sum_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                       int length) {
     for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(a[k] + b[k]);
 }
 
-[[gnu::noinline]] void add_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
-                                int length) {
+ROW_PASS void add_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                       int length) {
     for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k] + b[k]);
 }
 
-[[gnu::noinline]] void add_row(uint16_t *__restrict sums, const uint16_t *__restrict a, int length) {
+ROW_PASS void add_row(uint16_t *__restrict sums, const uint16_t *__restrict a, int length) {
     for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k]);
 }
 
 // out = base + (a1 + a2) x weightA + (b1 + b2) x weightB. Weights of at most
 // 256 and 16-bit sums: each product is a widening 16-bit multiply.
-[[gnu::noinline]] void add_weighed(int32_t *__restrict out, const int32_t *__restrict base,
-                                   const uint16_t *__restrict a1, const uint16_t *__restrict a2, uint16_t weightA,
-                                   const uint16_t *__restrict b1, const uint16_t *__restrict b2, uint16_t weightB,
-                                   int length) {
+ROW_PASS void add_weighed(int32_t *__restrict out, const int32_t *__restrict base, const uint16_t *__restrict a1,
+                          const uint16_t *__restrict a2, uint16_t weightA, const uint16_t *__restrict b1,
+                          const uint16_t *__restrict b2, uint16_t weightB, int length) {
     for (int k = 0; k < length; ++k)
         out[k] = base[k] + static_cast<uint16_t>(a1[k] + a2[k]) * weightA +
                  static_cast<uint16_t>(b1[k] + b2[k]) * weightB;
 }
 
-// blur_point's (sum + W / 2) / W in integers, clamped to 1..254. The sums
-// stay below 255 x 95 x 95 x 256 < 2^30, so 2 sum + 1 is an int and
-// (2 sum + 1) / 2W in double precision lies at least 1 / (2W) inside its
-// integer interval, far beyond its rounding error, and truncates to the same
-// quotient without a division per pixel. The quotient is below 256: it is
-// clamped as a byte.
-[[gnu::noinline]] void weighed_means(unsigned char *__restrict destination, const int32_t *__restrict sums,
-                                     double inverseOfTwice, int length) {
+// The last pieces added as by add_weighed, and blur_point's (sum + W / 2) / W
+// in integers, clamped to 1..254. The sums stay below 255 x 95 x 95 x 256 <
+// 2^30, so 2 sum + 1 is an int and (2 sum + 1) / 2W in double precision lies
+// at least 1 / (2W) inside its integer interval, far beyond its rounding
+// error, and truncates to the same quotient without a division per pixel.
+// The quotient is below 256: it is clamped as a byte.
+ROW_PASS void weighed_means(unsigned char *__restrict destination, const int32_t *__restrict base,
+                            const uint16_t *__restrict a1, const uint16_t *__restrict a2, uint16_t weightA,
+                            const uint16_t *__restrict b1, const uint16_t *__restrict b2, uint16_t weightB,
+                            double inverseOfTwice, int length) {
     for (int k = 0; k < length; ++k) {
-        const auto q = static_cast<uint8_t>(static_cast<int>(static_cast<double>(2 * sums[k] + 1) * inverseOfTwice));
+        const int32_t sum = base[k] + static_cast<uint16_t>(a1[k] + a2[k]) * weightA +
+                            static_cast<uint16_t>(b1[k] + b2[k]) * weightB;
+        const auto q = static_cast<uint8_t>(static_cast<int>(static_cast<double>(2 * sum + 1) * inverseOfTwice));
         destination[k] = q < 1 ? 1 : (q > 254 ? 254 : q);
     }
 }
+
+#undef ROW_PASS
 
 bool inside_image(int row, int column) {
     return row >= 0 && column >= 0 && row < imageHeight && column < imageWidth;
@@ -351,6 +363,7 @@ void blur_row(int row, int firstColumn, int endColumn, unsigned char *destinatio
                                        : (term.kind == TermKind::Pair ? pairSums : runSums)[term.row];
             termRows[t] = rows + r + term.column;
         }
+        // Pieces two at a time; the last one or two with the means.
         const int32_t *sums = halfWeights;
         for (int p = 0; p < blurPieceCount; p += 2) {
             const BlurPiece &a = blurPieces[p];
@@ -361,11 +374,14 @@ void blur_row(int row, int firstColumn, int endColumn, unsigned char *destinatio
                 piece_rows(blurPieces[p + 1], pieceSums[1], length, b1, b2);
                 weightB = blurPieces[p + 1].weight;
             }
+            if (p + 2 >= blurPieceCount) {
+                weighed_means(destination + c0, sums, a1, a2, a.weight, b1, b2, weightB, inverseOfTwice, length);
+                break;
+            }
             int32_t *out = chunkSums[(p / 2) % 2];
             add_weighed(out, sums, a1, a2, a.weight, b1, b2, weightB, length);
             sums = out;
         }
-        weighed_means(destination + c0, sums, inverseOfTwice, length);
     }
     for (int c = to > from ? to : from; c < endColumn; ++c) destination[c] = blur_point(row, c);
 }
