@@ -6,7 +6,9 @@
 // a MaxiCode symbol, a PDF417 symbol,
 // frames without a symbol with the Data Matrix, the Aztec, the MaxiCode or
 // the PDF417 search on, and an Intelligent Mail symbol and a frame without a
-// symbol with the postal search on.
+// symbol with the postal search on; and a frame without a symbol through the
+// linear verification with the automatic aperture, which tries each of its
+// apertures.
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +139,20 @@ void BM_VerifyCode39(benchmark::State &state) { verify_linear(state, BARCODE_COD
 // The automatic aperture: the grading pass measures X, re-blurs the frame and
 // stores every line again for the aperture X calls for.
 void BM_VerifyCode39AutoAperture(benchmark::State &state) { verify_linear(state, BARCODE_CODE39, "CODE39", 0x800); }
+
+// Nothing to decode: every automatic aperture is tried, each with its blur.
+void BM_VerifyNoSymbolAutoAperture(benchmark::State &state)
+{
+    QuilmarkCore &core = engine();
+    set_aperture(core, 0x800);
+    const std::vector<unsigned char> pixels = empty_frame();
+    for (auto _ : state) {
+        verify_once(core, pixels);
+        benchmark::DoNotOptimize(core.Decoded1D());
+    }
+    if (core.Decoded1D() != 0)
+        state.SkipWithError("the frame without a symbol decoded");
+}
 
 // Code 128 is read by a brute-force pass from every second element; EAN-13
 // by its candidate margins.
@@ -341,6 +357,7 @@ BENCHMARK(BM_VerifyNoSymbolMaxiCodeOn)->Unit(benchmark::kMillisecond)->Repetitio
 // X dimension in pixels per module.
 BENCHMARK(BM_VerifyCode39)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode39AutoAperture)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyNoSymbolAutoAperture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyCode128)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifyEan13)->Arg(4)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -99,10 +99,18 @@ void grey_extremes(const uint32_t histogram[256], uint32_t n, unsigned *high, un
         }
 }
 
+// The window's pixels read a row at a time, with the plane writes of
+// Getpixel.
 void histogram_of(Bitmapfile *image, int top, int bottom, int left, int right, uint32_t histogram[256]) {
+    constexpr int kRun = 512;
+    unsigned char run[kRun];
+    const int endColumn = std::min(right, image->getwidth());
     for (int r = std::max(top, 0); r < std::min(bottom, image->getheight()); ++r)
-        for (int c = std::max(left, 0); c < std::min(right, image->getwidth()); ++c)
-            ++histogram[image->Getpixel(unsigned(r), unsigned(c))];
+        for (int c = std::max(left, 0); c < endColumn; c += kRun) {
+            const int length = std::min(kRun, endColumn - c);
+            image->GetRowPixels(unsigned(r), unsigned(c), unsigned(length), run);
+            for (int k = 0; k < length; ++k) ++histogram[run[k]];
+        }
 }
 
 }  // namespace

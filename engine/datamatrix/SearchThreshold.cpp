@@ -1,5 +1,6 @@
 #include "engine/datamatrix/SearchThreshold.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -46,9 +47,24 @@ struct Extremes {
         if (g < lowest) lowest = g;
     }
 
+    // The pixels of the rectangle inside the inner area, read a row at a
+    // time with the plane writes of take's reads.
     void rectangle(int top, int bottom, int left, int right) {
+        top = std::max({top, image->areaTop, 0});
+        bottom = std::min({bottom, image->areaBottom + 1, height});
+        left = std::max({left, image->areaLeft, 0});
+        right = std::min({right, image->areaRight + 1, width});
+        constexpr int kRun = 512;
+        unsigned char run[kRun];
         for (int r = top; r < bottom; ++r)
-            for (int c = left; c < right; ++c) take(r, c);
+            for (int c = left; c < right; c += kRun) {
+                const int length = std::min(kRun, right - c);
+                image->GetRowPixels(unsigned(r), unsigned(c), unsigned(length), run);
+                for (int k = 0; k < length; ++k) {
+                    highest = std::max<unsigned>(highest, run[k]);
+                    lowest = std::min<unsigned>(lowest, run[k]);
+                }
+            }
     }
 
     // Points of concentric circles of whole radii below limit. A circle

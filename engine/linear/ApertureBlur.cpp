@@ -1,5 +1,6 @@
 #include "engine/linear/ApertureBlur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,25 +37,120 @@ int doneAp256 = -1;
 unsigned char **doneSource;
 unsigned char **doneDestination;
 
-// Columns of a row blurred in one go: their window sums stay in a stack array.
+// Columns of a row blurred in one go: their sums stay in static rows.
 constexpr int kRowChunk = 256;
+// Most window cells whose pixels a 16-bit sum holds: 257 x 255 = 65535.
+constexpr int kCellsPer16Bits = 257;
 
-// A table entry of the blur window with a weight, as offsets from the pixel.
-struct BlurTap {
-    int row;
+// The window of the last init_blur, split so that a row is blurred with few
+// passes over its pixels. Each cell of the window with a weight lies in
+// exactly one term, and every term reads a row of 16-bit sums made once per
+// chunk: a single pixel reads its row widened; a pair of pixels of equal
+// weight the same distance above and below the row reads the pair sums for
+// that distance; where a window column is fully covered from row -h to row
+// h, that column's run of 2h + 1 pixels reads the run sums for h, made from
+// the pair sums. A piece is a run of terms of one weight whose pixels sum in
+// 16 bits before they are weighed.
+enum class TermKind { Pixel, Pair, Run };
+struct BlurTerm {
+    TermKind kind;
+    int row;  // the row offset of a pixel, the distance of a pair, the half height of a run
     int column;
-    uint16_t weight;
 };
-BlurTap blurTaps[kDiscRows * kDiscRows];
+struct BlurPiece {
+    uint16_t weight;
+    int firstTerm;
+    int endTerm;
+};
+BlurTerm blurTerms[kDiscRows * kDiscRows];
+BlurPiece blurPieces[kDiscRows * kDiscRows];
+int blurTermCount;
+int blurPieceCount;
+// The rows the terms read: widened pixel rows by row offset, pair sums up to
+// the farthest pair, run sums up to the tallest run.
+bool blurPixelRow[kDiscRows];
+int blurPairDistance;
+int blurRunHeight;
+// Those rows over one chunk and the radius on each side of it: pixelRows by
+// row offset + radius, pairSums and runSums by distance and half height.
+constexpr int kChunkReach = kRowChunk + 2 * kMaxRadius;
+uint16_t pixelRows[kDiscRows][kChunkReach];
+uint16_t pairSums[kMaxRadius + 1][kChunkReach];
+uint16_t runSums[kMaxRadius + 1][kChunkReach];
+// Where each term reads the current chunk.
+const uint16_t *termRows[kDiscRows * kDiscRows];
+// What a piece of one term adds to it.
+const uint16_t noPixels[kRowChunk] = {};
+// The pixels of two pieces summed but for their last terms, and the weighed
+// sums of the chunk, which start from half the window weight (the rounding
+// of the mean) and go from one row to the other as pieces are added.
+uint16_t pieceSums[2][kRowChunk];
+int32_t halfWeights[kRowChunk];
+int32_t chunkSums[2][kRowChunk];
 
 int blur_radius() { return (ap256 + 255) / 512; }
 
-// sums[k] += weight x source[k]; a weight of at most 256 keeps each product
-// within 16 bits. Kept out of line: inlined, the compiler interleaves two taps
-// in scalar code instead of running one tap over the columns in vectors.
-[[gnu::noinline]] void add_weighted(uint32_t *__restrict sums, const unsigned char *__restrict source, uint16_t weight, int length) {
-    for (int k = 0; k < length; ++k) sums[k] += static_cast<uint16_t>(weight * source[k]);
+// The passes of a row blur, kept out of line so that each runs over the
+// chunk in vectors, of 256 bits where the processor has them (the same
+// integers either way).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ROW_PASS [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#else
+#define ROW_PASS [[gnu::noinline]]
+#endif
+
+ROW_PASS void widen_row(uint16_t *__restrict sums, const unsigned char *__restrict pixels, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = pixels[k];
 }
+
+ROW_PASS void pair_sums(uint16_t *__restrict sums, const unsigned char *__restrict above,
+                        const unsigned char *__restrict below, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(above[k] + below[k]);
+}
+
+ROW_PASS void sum_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                       int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(a[k] + b[k]);
+}
+
+ROW_PASS void add_rows(uint16_t *__restrict sums, const uint16_t *__restrict a, const uint16_t *__restrict b,
+                       int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k] + b[k]);
+}
+
+ROW_PASS void add_row(uint16_t *__restrict sums, const uint16_t *__restrict a, int length) {
+    for (int k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + a[k]);
+}
+
+// out = base + (a1 + a2) x weightA + (b1 + b2) x weightB. Weights of at most
+// 256 and 16-bit sums: each product is a widening 16-bit multiply.
+ROW_PASS void add_weighed(int32_t *__restrict out, const int32_t *__restrict base, const uint16_t *__restrict a1,
+                          const uint16_t *__restrict a2, uint16_t weightA, const uint16_t *__restrict b1,
+                          const uint16_t *__restrict b2, uint16_t weightB, int length) {
+    for (int k = 0; k < length; ++k)
+        out[k] = base[k] + static_cast<uint16_t>(a1[k] + a2[k]) * weightA +
+                 static_cast<uint16_t>(b1[k] + b2[k]) * weightB;
+}
+
+// The last pieces added as by add_weighed, and blur_point's (sum + W / 2) / W
+// in integers, clamped to 1..254. The sums stay below 255 x 95 x 95 x 256 <
+// 2^30, so 2 sum + 1 is an int and (2 sum + 1) / 2W in double precision lies
+// at least 1 / (2W) inside its integer interval, far beyond its rounding
+// error, and truncates to the same quotient without a division per pixel.
+// The quotient is below 256: it is clamped as a byte.
+ROW_PASS void weighed_means(unsigned char *__restrict destination, const int32_t *__restrict base,
+                            const uint16_t *__restrict a1, const uint16_t *__restrict a2, uint16_t weightA,
+                            const uint16_t *__restrict b1, const uint16_t *__restrict b2, uint16_t weightB,
+                            double inverseOfTwice, int length) {
+    for (int k = 0; k < length; ++k) {
+        const int32_t sum = base[k] + static_cast<uint16_t>(a1[k] + a2[k]) * weightA +
+                            static_cast<uint16_t>(b1[k] + b2[k]) * weightB;
+        const auto q = static_cast<uint8_t>(static_cast<int>(static_cast<double>(2 * sum + 1) * inverseOfTwice));
+        destination[k] = q < 1 ? 1 : (q > 254 ? 254 : q);
+    }
+}
+
+#undef ROW_PASS
 
 bool inside_image(int row, int column) {
     return row >= 0 && column >= 0 && row < imageHeight && column < imageWidth;
@@ -110,6 +206,88 @@ void blurImageOffsets() {
     }
 }
 
+
+// Splits the window of the current weights into the terms and pieces of
+// blur_row: the centred fully covered run of each window column that has one
+// longer than a pixel, pairs of the other cells above and below the row with
+// equal weights, then the cells left, all grouped by weight.
+void make_blur_plan() {
+    const int r = blur_radius();
+    auto weight = [](int i, int j) { return weights[(kCentre + i) * APERTURE_GRID + kCentre + j]; };
+    struct Weighed {
+        uint16_t weight;
+        BlurTerm term;
+    };
+    static Weighed found[kDiscRows * kDiscRows];
+    static bool taken[kDiscRows * kDiscRows];
+    auto cell = [r](int i, int j) -> bool & { return taken[(i + r) * kDiscRows + j + r]; };
+    int count = 0;
+    blurRunHeight = 0;
+    blurPairDistance = 0;
+    for (int j = -r; j <= r; ++j) {
+        int h = -1;
+        while (h < r && weight(h + 1, j) == 256 && weight(-h - 1, j) == 256) ++h;
+        for (int i = -r; i <= r; ++i) cell(i, j) = weight(i, j) == 0 || (h >= 1 && i >= -h && i <= h);
+        if (h < 1) continue;
+        found[count++] = Weighed{256, BlurTerm{TermKind::Run, h, j}};
+        if (h > blurRunHeight) blurRunHeight = h;
+    }
+    for (int a = 1; a <= r; ++a)
+        for (int j = -r; j <= r; ++j) {
+            if (cell(a, j) || cell(-a, j) || weight(a, j) != weight(-a, j)) continue;
+            cell(a, j) = cell(-a, j) = true;
+            found[count++] = Weighed{weight(a, j), BlurTerm{TermKind::Pair, a, j}};
+            if (a > blurPairDistance) blurPairDistance = a;
+        }
+    std::fill(blurPixelRow, blurPixelRow + kDiscRows, false);
+    // The run sums start from the row itself.
+    blurPixelRow[r] = blurRunHeight >= 1;
+    for (int i = -r; i <= r; ++i)
+        for (int j = -r; j <= r; ++j)
+            if (!cell(i, j)) {
+                found[count++] = Weighed{weight(i, j), BlurTerm{TermKind::Pixel, i, j}};
+                blurPixelRow[i + r] = true;
+            }
+    if (blurRunHeight > blurPairDistance) blurPairDistance = blurRunHeight;
+    std::stable_sort(found, found + count, [](const Weighed &x, const Weighed &y) { return x.weight > y.weight; });
+    blurTermCount = count;
+    std::fill(halfWeights, halfWeights + kRowChunk, weightSum / 2);
+    blurPieceCount = 0;
+    int cells = 0;
+    for (int t = 0; t < count; ++t) {
+        const BlurTerm &term = found[t].term;
+        const int termCells = term.kind == TermKind::Pixel ? 1 : (term.kind == TermKind::Pair ? 2 : 2 * term.row + 1);
+        blurTerms[t] = term;
+        BlurPiece *last = blurPieceCount > 0 ? &blurPieces[blurPieceCount - 1] : nullptr;
+        if (last != nullptr && last->weight == found[t].weight && cells + termCells <= kCellsPer16Bits) {
+            last->endTerm = t + 1;
+            cells += termCells;
+        } else {
+            blurPieces[blurPieceCount++] = BlurPiece{found[t].weight, t, t + 1};
+            cells = termCells;
+        }
+    }
+}
+
+// The pixels of a piece over the chunk as two rows to add: its terms but the
+// last summed in the given row, and its last term.
+void piece_rows(const BlurPiece &piece, uint16_t *sums, int length, const uint16_t *&first,
+                const uint16_t *&second) {
+    const int begin = piece.firstTerm, end = piece.endTerm;
+    second = termRows[end - 1];
+    if (end - begin == 1) {
+        first = noPixels;
+        return;
+    }
+    first = termRows[begin];
+    if (end - begin == 2) return;
+    sum_rows(sums, termRows[begin], termRows[begin + 1], length);
+    int t = begin + 2;
+    for (; t + 2 < end; t += 2) add_rows(sums, termRows[t], termRows[t + 1], length);
+    if (t + 1 < end) add_row(sums, termRows[t], length);
+    first = sums;
+}
+
 }  // namespace
 
 int fillWeights(int ap, uint16_t *table) { return fillAperture256(table, ap / 2); }
@@ -124,6 +302,7 @@ int init_blur(int ap, unsigned char **source, unsigned char **destination, int) 
     weightSum = 0;
     for (int i = -r; i <= r; ++i)
         for (int j = -r; j <= r; ++j) weightSum += weights[(kCentre + i) * APERTURE_GRID + kCentre + j];
+    make_blur_plan();
     input_image = source;
     dest_image = destination;
 
@@ -157,35 +336,52 @@ uint8_t blur_point(int row, int column) {
 void blur_row(int row, int firstColumn, int endColumn, unsigned char *destination) {
     if (destination == nullptr || firstColumn >= endColumn) return;
     const int r = blur_radius();
-    int tapCount = 0;
-    uint32_t windowWeight = 0;
-    for (int i = -r; i <= r; ++i)
-        for (int j = -r; j <= r; ++j) {
-            const uint16_t w = weights[(kCentre + i) * APERTURE_GRID + kCentre + j];
-            windowWeight += w;
-            if (w != 0) blurTaps[tapCount++] = BlurTap{i, j, w};
-        }
+    const uint32_t windowWeight = static_cast<uint32_t>(weightSum);
     // The columns blur_point weighs; the others it returns raw (or 0).
     int from = firstColumn > r + 1 ? firstColumn : r + 1;
     int to = endColumn < imageWidth - r ? endColumn : imageWidth - r;
     if (input_image == nullptr || row <= r || row >= imageHeight - r || windowWeight == 0 || from > to) from = to = endColumn;
     for (int c = firstColumn; c < from; ++c) destination[c] = blur_point(row, c);
-    // blur_point's (sum + W / 2) / W in integers. The sums stay below
-    // 255 x 95 x 95 x 256 < 2^31, so (sum + 1/2) / W in double precision lies
-    // at least 1 / (2W) inside its integer interval, far beyond its rounding
-    // error, and truncates to the same quotient without a division per pixel.
-    const uint32_t half = windowWeight / 2;
-    const double inverse = 1.0 / static_cast<double>(windowWeight);
+    const double inverseOfTwice = 0.5 / static_cast<double>(windowWeight);
+    unsigned char *const *source = input_image + row;
     for (int c0 = from; c0 < to; c0 += kRowChunk) {
         const int length = to - c0 < kRowChunk ? to - c0 : kRowChunk;
-        uint32_t sums[kRowChunk];
-        for (int k = 0; k < length; ++k) sums[k] = half;
-        for (int t = 0; t < tapCount; ++t) {
-            const BlurTap &tap = blurTaps[t];
-            add_weighted(sums, input_image[row + tap.row] + c0 + tap.column, tap.weight, length);
+        // The rows the terms read, over the chunk widened by the radius on
+        // each side, so that a term of any column offset reads inside them.
+        const int reachStart = c0 - r;
+        const int reachLength = length + 2 * r;
+        for (int i = -r; i <= r; ++i)
+            if (blurPixelRow[i + r]) widen_row(pixelRows[i + r], source[i] + reachStart, reachLength);
+        for (int d = 1; d <= blurPairDistance; ++d)
+            pair_sums(pairSums[d], source[-d] + reachStart, source[d] + reachStart, reachLength);
+        for (int h = 1; h <= blurRunHeight; ++h)
+            sum_rows(runSums[h], h == 1 ? pixelRows[r] : runSums[h - 1], pairSums[h], reachLength);
+        for (int t = 0; t < blurTermCount; ++t) {
+            const BlurTerm &term = blurTerms[t];
+            const uint16_t *rows = term.kind == TermKind::Pixel
+                                       ? pixelRows[term.row + r]
+                                       : (term.kind == TermKind::Pair ? pairSums : runSums)[term.row];
+            termRows[t] = rows + r + term.column;
         }
-        for (int k = 0; k < length; ++k)
-            destination[c0 + k] = clamp_grey(static_cast<long>((static_cast<double>(sums[k]) + 0.5) * inverse));
+        // Pieces two at a time; the last one or two with the means.
+        const int32_t *sums = halfWeights;
+        for (int p = 0; p < blurPieceCount; p += 2) {
+            const BlurPiece &a = blurPieces[p];
+            const uint16_t *a1, *a2, *b1 = noPixels, *b2 = noPixels;
+            piece_rows(a, pieceSums[0], length, a1, a2);
+            uint16_t weightB = 0;
+            if (p + 1 < blurPieceCount) {
+                piece_rows(blurPieces[p + 1], pieceSums[1], length, b1, b2);
+                weightB = blurPieces[p + 1].weight;
+            }
+            if (p + 2 >= blurPieceCount) {
+                weighed_means(destination + c0, sums, a1, a2, a.weight, b1, b2, weightB, inverseOfTwice, length);
+                break;
+            }
+            int32_t *out = chunkSums[(p / 2) % 2];
+            add_weighed(out, sums, a1, a2, a.weight, b1, b2, weightB, length);
+            sums = out;
+        }
     }
     for (int c = to > from ? to : from; c < endColumn; ++c) destination[c] = blur_point(row, c);
 }

@@ -36,6 +36,8 @@ int fillWeights(int ap, uint16_t *table);
 uint8_t blur_point(int row, int column);
 // destination[c] = blur_point(row, c) for c from firstColumn up to (not
 // including) endColumn; destination is the row's pixels, indexed by column.
+// The window is read as init_blur split it: weights changed since are not
+// seen.
 void blur_row(int row, int firstColumn, int endColumn, unsigned char *destination);
 
 // The pixel of the uniform disc average of the source. The averaged plane is

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
@@ -68,6 +70,41 @@ TEST_F(ApertureBlurTest, BorderPixelsRawInnerPixelsClamped) {
     EXPECT_EQ(blur_point(10, 10), 254);
     EXPECT_EQ(blur_point(H, 10), 0);
     EXPECT_EQ(blur_point(10, -1), 0);
+}
+
+// Grey levels that change at every pixel and run to both ends of the scale,
+// so that a weight applied to the wrong pixel, a sum that overflows or a
+// rounding that differs shows in the mean.
+uint8_t speckle(int row, int column) {
+    uint32_t h = static_cast<uint32_t>(row) * 2654435761u ^ static_cast<uint32_t>(column) * 2246822519u;
+    h ^= h >> 13;
+    h *= 3266489917u;
+    h ^= h >> 16;
+    if (h % 7 == 0) return 0;
+    if (h % 7 == 1) return 255;
+    return static_cast<uint8_t>(h >> 8);
+}
+
+TEST_F(ApertureBlurTest, RowBlurIsThePointBlurOfEveryPixel) {
+    // Wider than two chunks of 256 columns and taller than the largest
+    // window, so that every radius has inner rows.
+    constexpr int kWide = 600, kTall = 100;
+    StartEngine(kWide, kTall);
+    HandOver(Frame(kWide, kTall, speckle));
+    std::vector<unsigned char> row(kWide);
+    // Diameters (1/256 pixel) from below a pixel to the largest window:
+    // radii 0, 1, 2, 4, 9, 23 and 47.
+    for (int ap : {100, 558, 1259, 2193, 4700, 11776, 95 * 256}) {
+        init_blur(ap, camera_rows, bmp->blurredRows, kTall);
+        for (int r = 0; r < kTall; ++r) {
+            for (const auto &span : {std::pair<int, int>{0, kWide}, std::pair<int, int>{37, kWide - 300}}) {
+                std::fill(row.begin(), row.end(), 0);
+                blur_row(r, span.first, span.second, row.data());
+                for (int c = span.first; c < span.second; ++c)
+                    ASSERT_EQ(row[size_t(c)], blur_point(r, c)) << "ap " << ap << " at " << r << "," << c;
+            }
+        }
+    }
 }
 
 TEST_F(ApertureBlurTest, DiscAverageOfDirectPartMarks) {
