@@ -143,6 +143,107 @@ uint32_t one_and_a_half(uint32_t w)
     return uint32_t((uint64_t(3) * w * 32768 + 32768) >> 16);
 }
 
+// An edge distance this close to the middle between two module counts (a
+// quarter module, in elevenths of the character width S: 11 t within S / 4
+// of the bound) could be read either way.
+bool near_tie(int64_t margin, uint32_t s)
+{
+    return 4 * margin < int64_t(s);
+}
+
+// The other values a character could have been read as: its near-tied edge
+// distances rounded the other way, each other combination of them, kept
+// where the bars fit that value's bar total no worse than the value read.
+// Blur moves an edge distance across the bound while the bar total still
+// shows the character drawn.
+constexpr int kMaxAlternatives = 15;
+struct Alternatives {
+    uint8_t count;
+    uint8_t value[kMaxAlternatives];
+};
+
+// Those of the character single_char_c128 read last.
+Alternatives lastAlternatives;
+// Those of each character of the pass, in the order the scan met them.
+Alternatives passAlternatives[C128_BUFFER_LEN];
+
+// Hundredths of a module that bars totalling m hundredths lie from the bar
+// total of value.
+int64_t bar_miss(uint32_t m, int value)
+{
+    const int64_t n = 100 * int64_t(c128_bar_info.v[value] & 15u);
+    return m < n ? n - m : m - n;
+}
+
+// k: the four edge distances read, in modules; margins: each one's distance
+// to the nearer bound, toward: the side of that bound (-1 or 1); m: the bars
+// in hundredths of a module.
+void find_alternatives(const int k[4], const int64_t margins[4], const int toward[4], uint32_t s, int value,
+                       uint32_t m)
+{
+    lastAlternatives.count = 0;
+    int tied[4];
+    int ties = 0;
+    for (int j = 0; j < 4; ++j)
+        if (near_tie(margins[j], s) && k[j] + toward[j] >= 2 && k[j] + toward[j] <= 7)
+            tied[ties++] = j;
+    const bool bars = currentSystemSetup->NegativeMode() == 0;
+    const bool startValue = value >= C128_START_A;
+    for (int subset = 1; subset < (1 << ties); ++subset) {
+        int other[4] = {k[0], k[1], k[2], k[3]};
+        for (int t = 0; t < ties; ++t)
+            if ((subset >> t) & 1)
+                other[tied[t]] += toward[tied[t]];
+        const int v = c128_lookup[edge_key(other)];
+        // A start stays a start, a data or check character stays one.
+        const bool kind = startValue ? v >= C128_START_A && v <= C128_START_C : v < C128_START_A;
+        if (v == kInvalid || v == value || !kind)
+            continue;
+        if (bars && bar_miss(m, v) > bar_miss(m, value))
+            continue;
+        lastAlternatives.value[lastAlternatives.count++] = uint8_t(v);
+    }
+}
+
+// Whether a reading other than the one that passed the check, made of
+// alternatives of two or more characters, passes it as well: then the check
+// character cannot tell the two apart. values are in symbol order; the scan
+// met them the other way round when direct is 1.
+bool check_is_ambiguous(const unsigned char *values, int n)
+{
+    // Characters past the decode buffers keep no alternatives; such a symbol
+    // does not fit those buffers either.
+    if (n > C128_BUFFER_LEN)
+        return true;
+    constexpr int kMod = 103;
+    // reached[r]: some alternatives of one character or more change the
+    // check equation by r; pairs[r]: of two or more.
+    bool reached[kMod] = {};
+    bool pairs[kMod] = {};
+    for (int i = 0; i <= n - 2; ++i) {
+        const Alternatives &alt = passAlternatives[direct == 1 ? n - 1 - i : i];
+        if (alt.count == 0)
+            continue;
+        // The start and the data characters add to the sum, the check
+        // character stands on the other side.
+        const int weight = i == 0 ? 1 : i == n - 2 ? kMod - 1 : i;
+        bool nextReached[kMod];
+        bool nextPairs[kMod];
+        std::memcpy(nextReached, reached, sizeof reached);
+        std::memcpy(nextPairs, pairs, sizeof pairs);
+        for (int a = 0; a < alt.count; ++a) {
+            const int delta = (weight * (int(alt.value[a]) - int(values[i]) + kMod)) % kMod;
+            nextReached[delta] = true;
+            for (int r = 0; r < kMod; ++r)
+                if (reached[r] || pairs[r])
+                    nextPairs[(r + delta) % kMod] = true;
+        }
+        std::memcpy(reached, nextReached, sizeof reached);
+        std::memcpy(pairs, nextPairs, sizeof pairs);
+    }
+    return pairs[0];
+}
+
 // The decoded symbol being interpreted: text, serial form and labels.
 struct Interpretation {
     unsigned char text[DECODE_DATA_LEN];
@@ -453,6 +554,7 @@ void c128_init_scan()
 
 int single_char_c128(uint32_t *p, int reverse, int record)
 {
+    lastAlternatives.count = 0;
     if (!fits(p, kElements))
         return kInvalid;
     // The six elements in symbol order.
@@ -465,6 +567,8 @@ int single_char_c128(uint32_t *p, int reverse, int record)
         return kInvalid;
     const uint32_t h = one_and_a_half(s);
     int k[4];
+    int64_t margins[4];
+    int toward[4];
     uint32_t smallestMargin = s;
     for (int j = 0; j < 4; ++j) {
         const uint32_t t11 = kModules * (e[j] + e[j + 1]);
@@ -474,10 +578,14 @@ int single_char_c128(uint32_t *p, int reverse, int record)
         const int64_t lower = int64_t(h) + int64_t(k[j] - 2) * s;
         const int64_t upper = lower + s;
         int64_t margin = int64_t(t11) - lower;
-        if (upper - int64_t(t11) < margin)
+        toward[j] = -1;
+        if (upper - int64_t(t11) < margin) {
             margin = upper - int64_t(t11);
+            toward[j] = 1;
+        }
         if (margin < 0)
             margin = 0;
+        margins[j] = margin;
         if (uint32_t(margin) < smallestMargin)
             smallestMargin = uint32_t(margin);
         if (record != 0 && 2 * int64_t(s) < 5 * (2 * int64_t(t11) - lower - upper < 0 ? lower + upper - 2 * int64_t(t11)
@@ -515,6 +623,7 @@ int single_char_c128(uint32_t *p, int reverse, int record)
             d = bar;
     }
     sim_char_decodability = uint16_t(d);
+    find_alternatives(k, margins, toward, s, value, m);
 
     if (record == 0)
         return value;
@@ -554,6 +663,8 @@ int single_char_c128(uint32_t *p, int reverse, int record)
 int char_c128(uint32_t *p)
 {
     const int ch = single_char_c128(p, direct, 1);
+    Alternatives &alternatives = passAlternatives[num_chars < C128_BUFFER_LEN ? num_chars : C128_BUFFER_LEN - 1];
+    alternatives = lastAlternatives;
     const uint16_t d1 = sim_char_decodability;
     const int sum = sim_char_sum;
     const int c = single_char_c128(p + 1, direct == 0 ? 1 : 0, 0);
@@ -570,6 +681,7 @@ int char_c128(uint32_t *p)
         return ch;
     }
     if (c == C128_STOP && num_chars == 0) {
+        alternatives.count = 0;
         sim_char_decodability = ch == C128_STOP_BACKWARDS ? both : 0;
         return C128_STOP_BACKWARDS;
     }
@@ -618,7 +730,7 @@ int c128_check(unsigned char *values, int n)
         sum = (sum + uint32_t(i) * values[i]) % 103;
     if (values[n - 2] != sum)
         return 0;
-    if (!lookup_c128(values, n))
+    if (check_is_ambiguous(values, n) || !lookup_c128(values, n))
         return 0;
     set_trad_valid(1);
     return 1;
