@@ -1,5 +1,6 @@
 #include "engine/linear/Code128.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -143,23 +144,24 @@ uint32_t one_and_a_half(uint32_t w)
     return uint32_t((uint64_t(3) * w * 32768 + 32768) >> 16);
 }
 
-// An edge distance this close to the middle between two module counts (a
-// quarter module, in elevenths of the character width S: 11 t within S / 4
-// of the bound) could be read either way.
-bool near_tie(int64_t margin, uint32_t s)
-{
-    return 4 * margin < int64_t(s);
-}
+// A reading of other characters that meets the check character, whose edge
+// distances lie no further than this from the bounds between module counts
+// (hundredths of a module, all of its characters together), is as likely as
+// the one read: blur at two or three pixels a module moves an edge distance
+// a few hundredths across a bound while the bars still total the character
+// drawn, and two such characters can meet the check.
+constexpr int kNearTie = 25;
 
-// The other values a character could have been read as: its near-tied edge
-// distances rounded the other way, each other combination of them, kept
-// where the bars fit that value's bar total no worse than the value read.
-// Blur moves an edge distance across the bound while the bar total still
-// shows the character drawn.
+// The other values a character could have been read as: its edge distances
+// that lie near a bound rounded the other way, each combination of them,
+// kept where the bars fit that value's bar total no worse than the value
+// read. Each costs the hundredths of a module its distances lie from the
+// bounds crossed.
 constexpr int kMaxAlternatives = 15;
 struct Alternatives {
     uint8_t count;
     uint8_t value[kMaxAlternatives];
+    uint8_t cost[kMaxAlternatives];
 };
 
 // Those of the character single_char_c128 read last.
@@ -185,15 +187,18 @@ void find_alternatives(const int k[4], const int64_t margins[4], const int towar
     int tied[4];
     int ties = 0;
     for (int j = 0; j < 4; ++j)
-        if (near_tie(margins[j], s) && k[j] + toward[j] >= 2 && k[j] + toward[j] <= 7)
+        if (100 * margins[j] <= kNearTie * int64_t(s) && k[j] + toward[j] >= 2 && k[j] + toward[j] <= 7)
             tied[ties++] = j;
     const bool bars = currentSystemSetup->NegativeMode() == 0;
     const bool startValue = value >= C128_START_A;
     for (int subset = 1; subset < (1 << ties); ++subset) {
         int other[4] = {k[0], k[1], k[2], k[3]};
+        int64_t cost = 0;
         for (int t = 0; t < ties; ++t)
-            if ((subset >> t) & 1)
+            if ((subset >> t) & 1) {
                 other[tied[t]] += toward[tied[t]];
+                cost += margins[tied[t]];
+            }
         const int v = c128_lookup[edge_key(other)];
         // A start stays a start, a data or check character stays one.
         const bool kind = startValue ? v >= C128_START_A && v <= C128_START_C : v < C128_START_A;
@@ -201,25 +206,33 @@ void find_alternatives(const int k[4], const int64_t margins[4], const int towar
             continue;
         if (bars && bar_miss(m, v) > bar_miss(m, value))
             continue;
-        lastAlternatives.value[lastAlternatives.count++] = uint8_t(v);
+        const int64_t hundredths = (100 * cost + s / 2) / s;
+        if (hundredths > kNearTie)
+            continue;
+        const int n = lastAlternatives.count++;
+        lastAlternatives.value[n] = uint8_t(v);
+        lastAlternatives.cost[n] = uint8_t(hundredths);
     }
 }
 
-// Whether a reading other than the one that passed the check, made of
-// alternatives of two or more characters, passes it as well: then the check
-// character cannot tell the two apart. values are in symbol order; the scan
-// met them the other way round when direct is 1.
-bool check_is_ambiguous(const unsigned char *values, int n)
+// The least cost of a reading other than the one that passed the check,
+// made of alternatives of two or more characters, that passes it as well;
+// 255 when there is none. values are in symbol order; the scan met them the
+// other way round when direct is 1.
+int other_reading_cost(const unsigned char *values, int n)
 {
-    // Characters past the decode buffers keep no alternatives; such a symbol
-    // does not fit those buffers either.
-    if (n > C128_BUFFER_LEN)
-        return true;
     constexpr int kMod = 103;
-    // reached[r]: some alternatives of one character or more change the
-    // check equation by r; pairs[r]: of two or more.
-    bool reached[kMod] = {};
-    bool pairs[kMod] = {};
+    constexpr int kNone = 255;
+    // Characters past the decode buffers keep no alternatives; such a symbol
+    // does not fit those buffers either and is refused.
+    if (n > C128_BUFFER_LEN)
+        return kNone;
+    // one[r], two[r]: the least cost of alternatives of one character or
+    // more, of two or more, that change the check equation by r.
+    int one[kMod];
+    int two[kMod];
+    for (int r = 0; r < kMod; ++r)
+        one[r] = two[r] = kNone;
     for (int i = 0; i <= n - 2; ++i) {
         const Alternatives &alt = passAlternatives[direct == 1 ? n - 1 - i : i];
         if (alt.count == 0)
@@ -227,21 +240,24 @@ bool check_is_ambiguous(const unsigned char *values, int n)
         // The start and the data characters add to the sum, the check
         // character stands on the other side.
         const int weight = i == 0 ? 1 : i == n - 2 ? kMod - 1 : i;
-        bool nextReached[kMod];
-        bool nextPairs[kMod];
-        std::memcpy(nextReached, reached, sizeof reached);
-        std::memcpy(nextPairs, pairs, sizeof pairs);
+        int nextOne[kMod];
+        int nextTwo[kMod];
+        std::memcpy(nextOne, one, sizeof one);
+        std::memcpy(nextTwo, two, sizeof two);
         for (int a = 0; a < alt.count; ++a) {
             const int delta = (weight * (int(alt.value[a]) - int(values[i]) + kMod)) % kMod;
-            nextReached[delta] = true;
+            const int cost = alt.cost[a];
+            nextOne[delta] = std::min(nextOne[delta], cost);
             for (int r = 0; r < kMod; ++r)
-                if (reached[r] || pairs[r])
-                    nextPairs[(r + delta) % kMod] = true;
+                if (one[r] < kNone)
+                    nextTwo[(r + delta) % kMod] = std::min(nextTwo[(r + delta) % kMod], one[r] + cost);
         }
-        std::memcpy(reached, nextReached, sizeof reached);
-        std::memcpy(pairs, nextPairs, sizeof pairs);
+        for (int r = 0; r < kMod; ++r) {
+            two[r] = std::min(nextTwo[r], kNone);
+            one[r] = std::min(nextOne[r], two[r]);
+        }
     }
-    return pairs[0];
+    return two[0];
 }
 
 // The decoded symbol being interpreted: text, serial form and labels.
@@ -730,7 +746,7 @@ int c128_check(unsigned char *values, int n)
         sum = (sum + uint32_t(i) * values[i]) % 103;
     if (values[n - 2] != sum)
         return 0;
-    if (check_is_ambiguous(values, n) || !lookup_c128(values, n))
+    if (other_reading_cost(values, n) <= kNearTie || !lookup_c128(values, n))
         return 0;
     set_trad_valid(1);
     return 1;

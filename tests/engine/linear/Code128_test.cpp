@@ -325,9 +325,10 @@ TEST_F(Code128Test, BarsOffTheirValuesTotalByMoreThanOneAndThreeQuarterModulesAr
 // Misread at positions 1 and 13 the two change the check sum by
 // 1 x (2 - 35) + 13 x (6 - 51) = -618 = -6 x 103: '"TMURFS55I67&B' meets the
 // check character. Each near-tied distance read the other way gives a
-// character whose bars fit at least as well, and that reading meets the
-// check as well: the check character cannot tell the two apart, and the scan
-// is no decode, read either way along the line.
+// character whose bars fit at least as well, and that reading, whose
+// distances lie 2 x 0.05 module from the bounds, meets the check as well:
+// the check character cannot tell the two apart, and the scan is no decode,
+// read either way along the line.
 //   The same distances 33 units on the drawn side of the bound (C: 80 176 80
 // 176 115 77, bars 4.30; S: 114 78 178 78 79 177, bars 5.80) read "C" and
 // "S"; the other readings, '"' and "&", would take bars 1.70 and 1.80 modules
