@@ -1,5 +1,6 @@
 #include "QuilmarkCore/SearchElection.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,44 @@ void count_read(SearchCandidate &c, const SearchRead &r)
     }
 }
 
+// Bars turned no more than 25 degrees from square to the lines put the
+// symbol's ends this close on lines this far apart.
+bool ends_within(double from, double to, int lines)
+{
+    return 1000 * std::fabs(to - from) <= kDriftPerMille * std::abs(lines) + 1000 * kStartSlack;
+}
+
+// Two texts read where one symbol stands: on lines within a missed search
+// line of each other, its first and last bar where the other's stand.
+bool same_symbol(const SearchCandidate &a, const SearchCandidate &b)
+{
+    if (b.first_line > a.last_line + kBandGap || a.first_line > b.last_line + kBandGap)
+        return false;
+    // The reads nearest each other: the end of the band above and the start
+    // of the one below, or the first lines of two bands that interleave.
+    const LinearExtent &x = a.bars.first_line <= b.bars.first_line ? a.bars : b.bars;
+    const LinearExtent &y = &x == &a.bars ? b.bars : a.bars;
+    const bool apart = y.first_line >= x.last_line;
+    const int lines = apart ? y.first_line - x.last_line : y.first_line - x.first_line;
+    const double firstBar = apart ? x.last_line_first_bar : x.first_line_first_bar;
+    const double lastBar = apart ? x.last_line_last_bar : x.first_line_last_bar;
+    return ends_within(firstBar, y.first_line_first_bar, lines) && ends_within(lastBar, y.first_line_last_bar, lines);
+}
+
+// A Code 128 whose lines read two messages, each passing the check
+// character: misread characters met the check on some of them, and the
+// count cannot tell which (a band of lines can misread alike, through the
+// same blurred edges). Neither is the symbol's.
+bool disputed(const SearchCandidate &w)
+{
+    if (w.symbology != SYMBOLOGY_C128)
+        return false;
+    for (const SearchCandidate &c : candidates)
+        if (&c != &w && c.decodes > 0 && c.upright && c.symbology == SYMBOLOGY_C128 && same_symbol(w, c))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void reset_search_candidates()
@@ -134,7 +173,8 @@ const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCan
         if (winner < 0 || c.decodes > candidates[winner].decodes)
             winner = i;
     }
-    if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line)
+    if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line ||
+        (camera && disputed(candidates[winner])))
         return nullptr;
     return &candidates[winner];
 }

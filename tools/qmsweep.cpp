@@ -19,7 +19,8 @@
 //           [--qmverify PATH] [--keep DIR] [--set NAME=VALUE]... [--list] [--verbose]
 //
 // --frames: frames per symbology (default 130, over 3,000 in all; twice as
-// many pair frames); --jobs:
+// many pair frames); --kinds: only these kinds, and the kinds drawn only when
+// named ("blurred": --frames frames of each symbology asked); --jobs:
 // frames verified at once (default 4); --keep: the frames of wrong reads are
 // kept there; --set: qmverify's, after the decoders' (to look at one
 // decoder past the faults of another); --verbose: every frame is listed.
@@ -489,6 +490,11 @@ std::string randomText(Rng &rng)
 const char *const kKinds[] = {"plain",  "tilt",  "gradient", "jpeg",  "motion",    "small",
                               "text",   "symbols", "edge",   "tiled", "codewords", "mixed"};
 constexpr int kKindCount = sizeof kKinds / sizeof *kKinds;
+// Kinds drawn only when --kinds names them, --frames of each per symbology:
+// "blurred", linear symbols at 2 to 3 pixels a module turned up to 10
+// degrees either way round and blurred 0.7 to 1.2 pixels, where a blurred
+// edge lies near the middle between two widths.
+const char *const kAskedKinds[] = {"blurred"};
 
 struct Frame {
     int symbology = -1;  // -1: text only
@@ -621,7 +627,9 @@ void frameLook(Rng &rng, Frame &f, const std::string &kind, bool lightOnDark)
     add("--light", std::to_string(pick(rng, 150, 235)));
     add("--noise", format(uniform(rng, 0.5, 4)));
     add("--seed", std::to_string(pick(rng, 1, 100000)));
-    if (chance(rng, 0.5))
+    if (kind == "blurred")
+        add("--blur", format(uniform(rng, 0.7, 1.2)));
+    else if (chance(rng, 0.5))
         add("--blur", format(uniform(rng, 0.7, 1.3)));
     const bool mixed = kind == "mixed";
     if (kind == "gradient" || (mixed && chance(rng, 0.5)))
@@ -658,11 +666,13 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
         main.options.push_back("2x2," + format(sym.matrix ? pick(rng, 1, 3) : uniform(rng, 0, 4)));
     }
     f.codewords = main.codewords;
+    const bool blurred = kind == "blurred";
     // Linear symbols mostly across the scan lines, matrix symbols at any angle.
-    const double angle = sym.matrix || chance(rng, 0.2) ? uniform(rng, 0, 360)
-                                                        : 180 * pick(rng, 0, 1) + uniform(rng, -6, 6);
+    const double angle = blurred ? 180 * pick(rng, 0, 1) + uniform(rng, -10, 10)
+                         : sym.matrix || chance(rng, 0.2) ? uniform(rng, 0, 360)
+                                                          : 180 * pick(rng, 0, 1) + uniform(rng, -6, 6);
     const bool small = kind == "small" || (kind == "mixed" && chance(rng, 0.3));
-    const double wanted = small ? uniform(rng, 1.5, 2.2) : uniform(rng, 2.2, 6);
+    const double wanted = blurred ? uniform(rng, 2, 3) : small ? uniform(rng, 1.5, 2.2) : uniform(rng, 2.2, 6);
     const double ppm = std::max(1.5, b.fittingPpm(main.options, wanted));
     const bool tilted = kind == "tilt" || (kind == "mixed" && chance(rng, 0.5));
     const double tx = tilted ? uniform(rng, -20, 20) : 0, ty = tilted ? uniform(rng, -20, 20) : 0;
@@ -877,6 +887,21 @@ Frame makePairFrame(int index, std::uint32_t seed)
     return f;
 }
 
+// Data libzint refuses (a UPC-E number with no UPC-A form) is drawn again.
+void addFrame(std::vector<Frame> &frames, const std::vector<Symbology> &table, int s, int index,
+              const std::string &kind, std::uint32_t frameSeed)
+{
+    for (std::uint32_t attempt = 0;; ++attempt) {
+        try {
+            frames.push_back(makeFrame(table, s, index, kind, frameSeed + attempt * 7919u));
+            return;
+        } catch (const std::runtime_error &) {
+            if (attempt == 20)
+                throw;
+        }
+    }
+}
+
 std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbology, std::uint32_t seed,
                              const std::vector<std::string> &only, const std::vector<std::string> &kinds)
 {
@@ -899,18 +924,14 @@ std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbolo
             ++made;
             if (!wanted(kind, kinds))
                 continue;
-            // Data libzint refuses (a UPC-E number with no UPC-A form) is drawn again.
-            for (std::uint32_t attempt = 0;; ++attempt) {
-                const std::uint32_t frameSeed =
-                    seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i) + attempt * 7919u;
-                try {
-                    frames.push_back(makeFrame(table, s, i, kind, frameSeed));
-                    break;
-                } catch (const std::runtime_error &) {
-                    if (attempt == 20)
-                        throw;
-                }
-            }
+            addFrame(frames, table, s, i, kind, seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i));
+        }
+        for (const char *kind : kAskedKinds) {
+            if (s < 0 || kinds.empty() || !wanted(kind, kinds))
+                continue;
+            for (int i = 0; i < perSymbology; ++i)
+                addFrame(frames, table, s, i, kind,
+                         seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i) + 500009u);
         }
     }
     // Pair frames, twice as many as a symbology's.
@@ -1112,7 +1133,10 @@ int main(int argc, char **argv)
         std::printf("\nkinds:");
         for (const char *k : kKinds)
             std::printf(" %s", k);
-        std::printf(" pairs\n");
+        std::printf(" pairs; when named:");
+        for (const char *k : kAskedKinds)
+            std::printf(" %s", k);
+        std::printf("\n");
         return 0;
     }
     if (access(qmverify.c_str(), X_OK) != 0) {

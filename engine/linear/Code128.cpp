@@ -1,5 +1,6 @@
 #include "engine/linear/Code128.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -141,6 +142,122 @@ bool trad_slot(int index)
 uint32_t one_and_a_half(uint32_t w)
 {
     return uint32_t((uint64_t(3) * w * 32768 + 32768) >> 16);
+}
+
+// A reading of other characters that meets the check character, whose edge
+// distances lie no further than this from the bounds between module counts
+// (hundredths of a module, all of its characters together), is as likely as
+// the one read: blur at two or three pixels a module moves an edge distance
+// a few hundredths across a bound while the bars still total the character
+// drawn, and two such characters can meet the check.
+constexpr int kNearTie = 25;
+
+// The other values a character could have been read as: its edge distances
+// that lie near a bound rounded the other way, each combination of them,
+// kept where the bars fit that value's bar total no worse than the value
+// read. Each costs the hundredths of a module its distances lie from the
+// bounds crossed.
+constexpr int kMaxAlternatives = 15;
+struct Alternatives {
+    uint8_t count;
+    uint8_t value[kMaxAlternatives];
+    uint8_t cost[kMaxAlternatives];
+};
+
+// Those of the character single_char_c128 read last.
+Alternatives lastAlternatives;
+// Those of each character of the pass, in the order the scan met them.
+Alternatives passAlternatives[C128_BUFFER_LEN];
+
+// Hundredths of a module that bars totalling m hundredths lie from the bar
+// total of value.
+int64_t bar_miss(uint32_t m, int value)
+{
+    const int64_t n = 100 * int64_t(c128_bar_info.v[value] & 15u);
+    return m < n ? n - m : m - n;
+}
+
+// k: the four edge distances read, in modules; margins: each one's distance
+// to the nearer bound, toward: the side of that bound (-1 or 1); m: the bars
+// in hundredths of a module.
+void find_alternatives(const int k[4], const int64_t margins[4], const int toward[4], uint32_t s, int value,
+                       uint32_t m)
+{
+    lastAlternatives.count = 0;
+    int tied[4];
+    int ties = 0;
+    for (int j = 0; j < 4; ++j)
+        if (100 * margins[j] <= kNearTie * int64_t(s) && k[j] + toward[j] >= 2 && k[j] + toward[j] <= 7)
+            tied[ties++] = j;
+    const bool bars = currentSystemSetup->NegativeMode() == 0;
+    const bool startValue = value >= C128_START_A;
+    for (int subset = 1; subset < (1 << ties); ++subset) {
+        int other[4] = {k[0], k[1], k[2], k[3]};
+        int64_t cost = 0;
+        for (int t = 0; t < ties; ++t)
+            if ((subset >> t) & 1) {
+                other[tied[t]] += toward[tied[t]];
+                cost += margins[tied[t]];
+            }
+        const int v = c128_lookup[edge_key(other)];
+        // A start stays a start, a data or check character stays one.
+        const bool kind = startValue ? v >= C128_START_A && v <= C128_START_C : v < C128_START_A;
+        if (v == kInvalid || v == value || !kind)
+            continue;
+        if (bars && bar_miss(m, v) > bar_miss(m, value))
+            continue;
+        const int64_t hundredths = (100 * cost + s / 2) / s;
+        if (hundredths > kNearTie)
+            continue;
+        const int n = lastAlternatives.count++;
+        lastAlternatives.value[n] = uint8_t(v);
+        lastAlternatives.cost[n] = uint8_t(hundredths);
+    }
+}
+
+// The least cost of a reading other than the one that passed the check,
+// made of alternatives of two or more characters, that passes it as well;
+// 255 when there is none. values are in symbol order; the scan met them the
+// other way round when direct is 1.
+int other_reading_cost(const unsigned char *values, int n)
+{
+    constexpr int kMod = 103;
+    constexpr int kNone = 255;
+    // Characters past the decode buffers keep no alternatives; such a symbol
+    // does not fit those buffers either and is refused.
+    if (n > C128_BUFFER_LEN)
+        return kNone;
+    // one[r], two[r]: the least cost of alternatives of one character or
+    // more, of two or more, that change the check equation by r.
+    int one[kMod];
+    int two[kMod];
+    for (int r = 0; r < kMod; ++r)
+        one[r] = two[r] = kNone;
+    for (int i = 0; i <= n - 2; ++i) {
+        const Alternatives &alt = passAlternatives[direct == 1 ? n - 1 - i : i];
+        if (alt.count == 0)
+            continue;
+        // The start and the data characters add to the sum, the check
+        // character stands on the other side.
+        const int weight = i == 0 ? 1 : i == n - 2 ? kMod - 1 : i;
+        int nextOne[kMod];
+        int nextTwo[kMod];
+        std::memcpy(nextOne, one, sizeof one);
+        std::memcpy(nextTwo, two, sizeof two);
+        for (int a = 0; a < alt.count; ++a) {
+            const int delta = (weight * (int(alt.value[a]) - int(values[i]) + kMod)) % kMod;
+            const int cost = alt.cost[a];
+            nextOne[delta] = std::min(nextOne[delta], cost);
+            for (int r = 0; r < kMod; ++r)
+                if (one[r] < kNone)
+                    nextTwo[(r + delta) % kMod] = std::min(nextTwo[(r + delta) % kMod], one[r] + cost);
+        }
+        for (int r = 0; r < kMod; ++r) {
+            two[r] = std::min(nextTwo[r], kNone);
+            one[r] = std::min(nextOne[r], two[r]);
+        }
+    }
+    return two[0];
 }
 
 // The decoded symbol being interpreted: text, serial form and labels.
@@ -453,6 +570,7 @@ void c128_init_scan()
 
 int single_char_c128(uint32_t *p, int reverse, int record)
 {
+    lastAlternatives.count = 0;
     if (!fits(p, kElements))
         return kInvalid;
     // The six elements in symbol order.
@@ -465,6 +583,8 @@ int single_char_c128(uint32_t *p, int reverse, int record)
         return kInvalid;
     const uint32_t h = one_and_a_half(s);
     int k[4];
+    int64_t margins[4];
+    int toward[4];
     uint32_t smallestMargin = s;
     for (int j = 0; j < 4; ++j) {
         const uint32_t t11 = kModules * (e[j] + e[j + 1]);
@@ -474,10 +594,14 @@ int single_char_c128(uint32_t *p, int reverse, int record)
         const int64_t lower = int64_t(h) + int64_t(k[j] - 2) * s;
         const int64_t upper = lower + s;
         int64_t margin = int64_t(t11) - lower;
-        if (upper - int64_t(t11) < margin)
+        toward[j] = -1;
+        if (upper - int64_t(t11) < margin) {
             margin = upper - int64_t(t11);
+            toward[j] = 1;
+        }
         if (margin < 0)
             margin = 0;
+        margins[j] = margin;
         if (uint32_t(margin) < smallestMargin)
             smallestMargin = uint32_t(margin);
         if (record != 0 && 2 * int64_t(s) < 5 * (2 * int64_t(t11) - lower - upper < 0 ? lower + upper - 2 * int64_t(t11)
@@ -515,6 +639,7 @@ int single_char_c128(uint32_t *p, int reverse, int record)
             d = bar;
     }
     sim_char_decodability = uint16_t(d);
+    find_alternatives(k, margins, toward, s, value, m);
 
     if (record == 0)
         return value;
@@ -554,6 +679,8 @@ int single_char_c128(uint32_t *p, int reverse, int record)
 int char_c128(uint32_t *p)
 {
     const int ch = single_char_c128(p, direct, 1);
+    Alternatives &alternatives = passAlternatives[num_chars < C128_BUFFER_LEN ? num_chars : C128_BUFFER_LEN - 1];
+    alternatives = lastAlternatives;
     const uint16_t d1 = sim_char_decodability;
     const int sum = sim_char_sum;
     const int c = single_char_c128(p + 1, direct == 0 ? 1 : 0, 0);
@@ -570,6 +697,7 @@ int char_c128(uint32_t *p)
         return ch;
     }
     if (c == C128_STOP && num_chars == 0) {
+        alternatives.count = 0;
         sim_char_decodability = ch == C128_STOP_BACKWARDS ? both : 0;
         return C128_STOP_BACKWARDS;
     }
@@ -618,7 +746,7 @@ int c128_check(unsigned char *values, int n)
         sum = (sum + uint32_t(i) * values[i]) % 103;
     if (values[n - 2] != sum)
         return 0;
-    if (!lookup_c128(values, n))
+    if (other_reading_cost(values, n) <= kNearTie || !lookup_c128(values, n))
         return 0;
     set_trad_valid(1);
     return 1;

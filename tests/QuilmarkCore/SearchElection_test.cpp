@@ -37,6 +37,27 @@ protected:
             read(text, line, camera, start, height);
     }
 
+    // Reads text of the symbology on every search line from `from` to `to`,
+    // its first bar starting at pixel first and its last ending at last.
+    static void bars(const std::string &text, int from, int to, double first, double last,
+                     SymbologyCode symbology = SYMBOLOGY_C128, bool camera = true)
+    {
+        for (int line = from; line <= to; line += SEARCH_STEP) {
+            SearchRead r{};
+            r.text = text.c_str();
+            r.line = line;
+            r.stored_line = line;
+            r.first_element = 3;
+            r.last_element = 60;
+            r.start_pixel = static_cast<int>(first);
+            r.first_bar = first;
+            r.last_bar = last;
+            r.band_height = kHeight3px;
+            r.symbology = symbology;
+            add_search_read(r, camera);
+        }
+    }
+
     static std::string winner(bool camera = true)
     {
         const SearchCandidate *w = search_winner(camera);
@@ -201,6 +222,39 @@ TEST_F(SearchElectionTest, TheStartMayDriftAsBarsTurned25DegreesMoveIt)
     read("JUMP", 108, true, 104);
     EXPECT_EQ(search_candidate(0).band_first, 104);
     EXPECT_EQ(winner(), "JUMP");
+}
+
+// A Code 128 whose lines read two texts, each meeting its check: a band of
+// them misread two characters alike. The symbol's ends stand where bars
+// turned up to 25 degrees put them on the next band, a missed search line
+// between: neither text wins, whichever was read more often. Texts of
+// another symbology, of symbols whose ends stand elsewhere or further off,
+// and of a laser head's passes, keep the count.
+TEST_F(SearchElectionTest, ACode128ReadAsTwoTextsWhereItStandsHasNoWinner)
+{
+    const struct {
+        const char *name;
+        SymbologyCode symbology;
+        int lowerFrom;
+        double lowerFirst, lowerLast;
+        bool camera;
+        const char *winner;
+    } cases[] = {
+        {"one symbol", SYMBOLOGY_C128, 124, 100, 400, true, ""},
+        // 3 pixels over 8 lines: 0.466 x 8 + 2 = 5.7 allowed.
+        {"one turned symbol", SYMBOLOGY_C128, 124, 103, 403, true, ""},
+        {"Code 39", SYMBOLOGY_C39, 124, 100, 400, true, "LOWER"},
+        {"a shorter symbol below", SYMBOLOGY_C128, 124, 100, 300, true, "LOWER"},
+        {"a symbol beside", SYMBOLOGY_C128, 124, 106, 406, true, "LOWER"},
+        {"two missed lines between", SYMBOLOGY_C128, 128, 100, 400, true, "LOWER"},
+        {"a laser head", SYMBOLOGY_C128, 124, 100, 400, false, "LOWER"},
+    };
+    for (const auto &c : cases) {
+        reset_search_candidates();
+        bars("UPPER", 100, 116, 100, 400, c.symbology, c.camera);
+        bars("LOWER", c.lowerFrom, c.lowerFrom + 24, c.lowerFirst, c.lowerLast, c.symbology, c.camera);
+        EXPECT_EQ(winner(c.camera), c.winner) << c.name;
+    }
 }
 
 }  // namespace

@@ -211,6 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"\\x81010950110153000310ABC123"},
                  false},
+        // 2.25 pixels a module, blurred: on the lower lines across it the
+        // first "C" reads as '"' and the last "S" as "&", misreads that
+        // meet the check character, '"TMURFS55I67&B', while the upper lines
+        // read the symbol; each misread edge distance lies within a twentieth
+        // of a module of the middle, where the bars fit the characters drawn.
+        RuleCase{"Code128WhoseTwoNearTiedMisreadsMeetTheCheck",
+                 [] {
+                     return Drawn({"-b", "20", "-d", "CTMURFS55I67SB", "--quiet", "--ppm", "2.25", "--angle", "0.4",
+                                   "--blur", "0.8", "--noise", "4", "--seed", "207"});
+                 },
+                 {"CTMURFS55I67SB"},
+                 false},
         // Blurred at a low wide-to-narrow ratio: a digit's narrow bars pass
         // for wide while its wide space stands as wide as they are, and 5
         // and 4 read as ":" and "+".

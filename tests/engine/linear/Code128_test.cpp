@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -303,6 +304,56 @@ TEST_F(Code128Test, BarsOffTheirValuesTotalByMoreThanOneAndThreeQuarterModulesAr
         if (c.text[0] != '\0') {
             EXPECT_EQ(simple_decodability(), c.decodability) << c.move;
         }
+    }
+}
+
+// "CTMURFS55I67SB" in set B: 35 52 45 53 50 38 51 21 21 41 22 23 51 34,
+// check 38. Blur can carry one edge distance of a character across the
+// middle between two module counts while its bars still total what the
+// character drawn has. Widths in units of 64 a module, each character 704
+// (S); a distance of t units rounds to (11 t + 352) / 704 modules and lies
+// 11 t - 1056 - 704 (k - 2) above its bin's lower bound.
+//   "C" (1 3 1 3 2 1, distances 4 4 4 5, bars 4) drawn 95 161 95 161 124 68:
+//     distances 256 256 256 285, the last 11 x 285 = 3135 rounds to 4 modules,
+//     33 units (0.05 module) below the bound of 5: read as '"' (value 2,
+//     2 2 2 2 2 1, bars 6). Its bars 314 units, 4.91 modules: 0.91 from the
+//     4 of "C", 1.09 from the 6 of '"'.
+//   "S" (2 1 3 1 1 3, distances 3 4 4 2, bars 6) drawn 97 95 161 95 68 188:
+//     the last distance 163, 11 x 163 = 1793, 33 units above the bound
+//     between 2 and 3: read as "&" (value 6, 1 2 2 2 1 3, bars 4). Its bars
+//     326 units, 5.09 modules, 0.91 from the 6 of "S".
+// Misread at positions 1 and 13 the two change the check sum by
+// 1 x (2 - 35) + 13 x (6 - 51) = -618 = -6 x 103: '"TMURFS55I67&B' meets the
+// check character. Each near-tied distance read the other way gives a
+// character whose bars fit at least as well, and that reading, whose
+// distances lie 2 x 0.05 module from the bounds, meets the check as well:
+// the check character cannot tell the two apart, and the scan is no decode,
+// read either way along the line.
+//   The same distances 33 units on the drawn side of the bound (C: 80 176 80
+// 176 115 77, bars 4.30; S: 114 78 178 78 79 177, bars 5.80) read "C" and
+// "S"; the other readings, '"' and "&", would take bars 1.70 and 1.80 modules
+// off theirs, and the symbol decodes.
+TEST_F(Code128Test, TwoMisreadCharactersThatMeetTheCheckWhereTheirBarsFitTheOthersAreNoDecode) {
+    const std::vector<int> data = {35, 52, 45, 53, 50, 38, 51, 21, 21, 41, 22, 23, 51, 34};
+    const struct {
+        uint32_t c[6];
+        uint32_t s[6];
+        const char *text;
+    } cases[] = {
+        {{95, 161, 95, 161, 124, 68}, {97, 95, 161, 95, 68, 188}, ""},
+        {{80, 176, 80, 176, 115, 77}, {114, 78, 178, 78, 79, 177}, "CTMURFS55I67SB"},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> w = SymbolOfValues(C128_START_B, data);
+        ASSERT_EQ(SymbolOfValues(C128_START_B, data, 38), w);
+        // "C" is the second character (elements 6-11), the second "S" the
+        // fourteenth (elements 78-83).
+        std::copy(c.c, c.c + 6, w.begin() + 6);
+        std::copy(c.s, c.s + 6, w.begin() + 78);
+        Scan(w, kQuiet);
+        EXPECT_EQ(DecodeC128(), c.text);
+        Scan(Reversed(w), kQuiet);
+        EXPECT_EQ(DecodeC128(), c.text);
     }
 }
 
