@@ -1,5 +1,6 @@
 #include "app/shell/FramelessDialog.h"
 
+#include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,31 @@ void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     makeFrameless(&box);
     box.exec();
+}
+
+bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Resize) || !qobject_cast<QDialog *>(watched))
+        return false;
+    auto *dialog = static_cast<QWidget *>(watched);
+    QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget();
+    if (!proxy)
+        return false;
+    // Qt would centre a dialog that the program did not move over its
+    // parent's corner on the physical screen, and only after its first
+    // show has given it its size: such a dialog is kept in the middle.
+    static const char kCentred[] = "screenCentred";
+    if (type == QEvent::Show) {
+        proxy->setParentItem(nullptr);
+        if (!dialog->testAttribute(Qt::WA_Moved))
+            dialog->setProperty(kCentred, true);
+    }
+    if (dialog->property(kCentred).toBool())
+        proxy->setPos((kWidth - dialog->width()) / 2, (kHeight - dialog->height()) / 2);
+    else if (type == QEvent::Show)
+        proxy->setPos(dialog->pos());
+    return false;
 }
 
 }  // namespace Screen
