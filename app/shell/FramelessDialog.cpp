@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Screen {
 
@@ -47,6 +50,13 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     static const char kCentred[] = "screenCentred";
     if (type == QEvent::Show) {
         proxy->setParentItem(nullptr);
+        // Apart from its parent's item the dialog is stacked by its height
+        // alone, and the scene raises the window the operator last touched.
+        qreal top = 0;
+        for (QGraphicsItem *item : proxy->scene()->items())
+            if (item != proxy && !item->parentItem())
+                top = std::max(top, item->zValue());
+        proxy->setZValue(top + 1);
         if (!dialog->testAttribute(Qt::WA_Moved))
             dialog->setProperty(kCentred, true);
     }

@@ -157,7 +157,7 @@ protected:
     void turnScreen(const Turn &turn)
     {
         if (window->rotated != turn.turned)
-            windowButton("rotateButton")->click();
+            tap(windowButton("rotateButton"));
         ASSERT_EQ(window->rotated, turn.turned);
         turnName = QLatin1String(turn.name);
     }
@@ -172,6 +172,11 @@ protected:
         ASSERT_NE(proxy, nullptr);
         ASSERT_FALSE(proxy->scene()->views().isEmpty());
         view = proxy->scene()->views().first();
+        // The device's screen has the focus: its scene activates the
+        // windows shown in it, which raises them.
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(proxy->scene()->isActive());
     }
 
     // Checks the window on the screen and saves its screenshot; each page
@@ -240,16 +245,33 @@ protected:
             << (done < steps.size() ? steps[done].name.toStdString() : std::string());
     }
 
-    // A step that presses the named button of the window.
-    static void press(QWidget *shown, const char *button)
+    // A finger on the button where the screen shows it: a click at that
+    // point of the screen's window, through the window system, the view and
+    // its scene as the device's touch screen reaches it; a window of its own
+    // without the scene gets the click itself.
+    void tap(QAbstractButton *button)
+    {
+        QWidget *shown = button->window();
+        QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
+        if (!view || !proxy) {
+            button->click();
+            return;
+        }
+        const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
+        const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // A step that touches the named button of the window.
+    void press(QWidget *shown, const char *button)
     {
         auto *found = shown->findChild<QPushButton *>(QLatin1String(button));
         ASSERT_NE(found, nullptr) << button;
-        found->click();
+        tap(found);
     }
 
     // A step that types the factory password and submits it.
-    static void enterPassword(QWidget *shown)
+    void enterPassword(QWidget *shown)
     {
         auto *keypad = shown->findChild<zltKeyboard *>();
         ASSERT_NE(keypad, nullptr);
@@ -257,8 +279,10 @@ protected:
             emit keypad->returnValueChanged(QString(QLatin1Char(digit)));
         for (QPushButton *button : shown->findChildren<QPushButton *>())
             if (button->text() == QLatin1String("Submit"))
-                button->click();
+                tap(button);
     }
+
+    const std::function<void(QWidget *)> passwordStep = [this](QWidget *shown) { enterPassword(shown); };
 
     QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
 
@@ -334,7 +358,7 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
                          visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
                      }}});
              visit([&] { press(panel, "advancedButton"); },
-                   {{QStringLiteral("password"), enterPassword}, {QStringLiteral("advanced-config"), {}}});
+                   {{QStringLiteral("password"), passwordStep}, {QStringLiteral("advanced-config"), {}}});
              visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
              visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
              visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
@@ -346,7 +370,7 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
     for (const Turn &turn : kTurns) {
         turnScreen(turn);
         inspect(QStringLiteral("main-window"), window.get());
-        visit([&] { windowButton("settingsButton")->click(); },
+        visit([&] { tap(windowButton("settingsButton")); },
               {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
                     visit([&] { press(panel, "symbologiesButton"); },
                           {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
@@ -361,11 +385,11 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
                           {{QStringLiteral("calibration"), [&](QWidget *calibration) {
                                 visit([&] { press(calibration, "calibrateButton"); },
                                       {{QStringLiteral("calibration-camera"),
-                                        [](QWidget *camera) { press(camera, "cancelButton"); }, true,
+                                        [&](QWidget *camera) { press(camera, "cancelButton"); }, true,
                                         [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
                             }}});
                 }}});
-        visit([&] { windowButton("shutdownButton")->click(); }, {{QStringLiteral("shut-down"), {}}});
+        visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), {}}});
     }
 }
 
@@ -380,11 +404,11 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
     };
     for (const Turn &turn : kTurns) {
         turnScreen(turn);
-        visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), enterPassword},
+        visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
                                       {QStringLiteral("unit-identity"), {}}});
-        visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), enterPassword},
+        visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
                                       {QStringLiteral("debug-bundle"), {}}});
-        visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), enterPassword},
+        visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
                                       {QStringLiteral("battery-gauge-message"), {}}});
     }
 }
@@ -419,7 +443,7 @@ TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
             },
             {{QStringLiteral("details-of-the-result"), {}}});
 
-        visit([&] { windowButton("fullListButton")->click(); },
+        visit([&] { tap(windowButton("fullListButton")); },
               {{QStringLiteral("results-list"), [&](QWidget *list) {
                     auto *table = list->findChild<QTableView *>();
                     for (int row = 0; row < table->model()->rowCount(); ++row) {
