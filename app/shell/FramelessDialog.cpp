@@ -44,14 +44,16 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget();
     if (!proxy)
         return false;
-    // Qt would centre a dialog that the program did not move over its
-    // parent's corner on the physical screen, and only after its first
-    // show has given it its size: such a dialog is kept in the middle.
+    // Qt centres a dialog that the program did not move about its parent's
+    // top-left corner as the physical screen has it, which the turned view
+    // puts at the far corner, and only once its first show has given it its
+    // size: such a dialog is kept in the middle, whatever its size becomes.
     static const char kCentred[] = "screenCentred";
     if (type == QEvent::Show) {
         proxy->setParentItem(nullptr);
-        // Apart from its parent's item the dialog is stacked by its height
-        // alone, and the scene raises the window the operator last touched.
+        // Out of its parent's item the dialog stacks by its z value alone,
+        // and the scene raises the window the operator last touched: the
+        // dialog shown goes above them all.
         qreal top = 0;
         for (QGraphicsItem *item : proxy->scene()->items())
             if (item != proxy && !item->parentItem())
