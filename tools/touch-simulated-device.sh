@@ -16,6 +16,18 @@
 # 3. A normal start: the trigger verifies the first frame, the results list
 #    exports the result as a PDF onto the USB drive, and a touch on OK closes
 #    the "PDF Export Success" message.
+# 4. With a result on the screen, Rotate turns it; the settings icon and All
+#    Results, touched where the turned screen shows them, each open their
+#    window, made for the first time while the screen is turned, and its
+#    Close brings the turned main window back; Rotate again, and the settings
+#    window opens upright. No dialog is run twice at once.
+# 5. Settings, Calibrate, Calibrate, Cancel at the aiming step, Close, Close:
+#    the main window shows its result again.
+#
+# Checks 4 and 5 compare what the screen shows: the X server keeps its frame
+# buffer in an XWD file, which is copied at each point of interest. A window
+# that opens over the main window changes most of the screen; one that shows
+# the same again changes no more than the status line and the pointer.
 #
 # Each device is made afresh under build-sim/touch/. --shot PROGRAM: after
 # each step PROGRAM FILE.png saves the screen (any program that grabs the X
@@ -42,9 +54,9 @@ done
 rm -rf "$work"
 mkdir -p "$work/shots"
 
-# The device's screen.
-display=:97
-Xvfb "$display" -screen 0 480x640x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# The device's screen, on a display that no other X server uses; the server
+# keeps its frame buffer in $work/Xvfb_screen0.
+Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp -fbdir "$work" 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb=$!
 program=
 finish() {
@@ -52,7 +64,8 @@ finish() {
     kill "$xvfb" 2> /dev/null || true
 }
 trap finish EXIT
-export DISPLAY=$display
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
 for _ in $(seq 50); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
 
 failures=0
@@ -80,6 +93,33 @@ tap() {
     xdotool mousemove --sync "$1" "$2" click 1
     sleep 1
     screen "$3"
+}
+
+# tap_turned X Y NAME: a finger where the turned screen shows what the
+# upright one shows at X, Y.
+tap_turned() {
+    tap $((480 - $1)) $((640 - $2)) "$3"
+}
+
+# grab NAME: what the screen shows now, kept as NAME.
+grab() {
+    cp "$work/Xvfb_screen0" "$work/$1.xwd"
+}
+
+# changed A B: the share of the screen's bytes, in per cent, that differ
+# between the grabs A and B.
+changed() {
+    differ=$({ cmp -l "$work/$1.xwd" "$work/$2.xwd" || true; } | wc -l)
+    echo $((differ * 100 / $(wc -c < "$work/$1.xwd")))
+}
+
+# opened A B: the screen B shows a window over the screen A (most of it
+# changed); same A B: B shows what A showed.
+opened() {
+    [ "$(changed "$1" "$2")" -ge 25 ]
+}
+same() {
+    [ "$(changed "$1" "$2")" -lt 1 ]
 }
 
 # start DEVICE: the program on the device, by the README's command; the
@@ -210,6 +250,83 @@ last() { tail -n 1 "$device/recorded-commands.log"; }
 check "the drive is offered to the PC while the message is up" 'last | grep -q "modprobe g_mass_storage"'
 tap 240 604 export-closed
 check "a touch on OK closes \"PDF Export Success\"" 'waitfor 10 "last | grep -q \"rmmod -f g_mass_storage\""'
+stop
+
+# The turned screen, on a device showing a result.
+device=$work/turned
+make_device "$device"
+start "$device"
+check "the device starts" 'shown 600'
+sleep 8
+trigger=$device/sys/class/gpio/gpio99/value
+press
+check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
+rm -f "$device.png"
+press
+check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
+sleep 2
+screen turned-result
+grab result
+# The main window's settings icon, Rotate and All Results; the Close of the
+# settings and results windows.
+settings_x=54 settings_y=35 rotate_x=145 rotate_y=35 list_x=120 list_y=612 close_x=240 close_y=604
+tap "$rotate_x" "$rotate_y" turned
+grab turned
+check "Rotate turns the screen" 'opened result turned'
+tap_turned "$settings_x" "$settings_y" turned-settings
+grab turned-settings
+check "the settings icon opens its window on the turned screen" 'opened turned turned-settings'
+tap_turned "$close_x" "$close_y" turned-settings-closed
+grab turned-settings-closed
+check "its Close shows the turned main window again" 'same turned turned-settings-closed'
+tap_turned "$list_x" "$list_y" turned-list
+grab turned-list
+check "All Results opens its window on the turned screen" 'opened turned turned-list'
+tap_turned "$close_x" "$close_y" turned-list-closed
+grab turned-list-closed
+check "its Close shows the turned main window again" 'same turned turned-list-closed'
+tap_turned "$rotate_x" "$rotate_y" upright
+grab upright
+check "Rotate again turns the screen upright" 'same result upright'
+tap "$settings_x" "$settings_y" upright-settings
+grab upright-settings
+check "the settings icon opens its window upright" 'opened upright upright-settings'
+tap "$close_x" "$close_y" upright-settings-closed
+check "no dialog is run while its run goes on" '! grep -q "Recursive call" "$device.out"'
+grep "Recursive call" "$device.out" || true
+stop
+
+# Calibration's Cancel, on a device of its own showing a result: Settings,
+# Calibrate, Calibrate; once the aiming step shows the camera, its Cancel,
+# then the calibration's Close and the settings' Close.
+device=$work/calibration
+make_device "$device"
+start "$device"
+check "the device starts" 'shown 600'
+sleep 8
+trigger=$device/sys/class/gpio/gpio99/value
+press
+check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
+rm -f "$device.png"
+press
+check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
+sleep 2
+screen calibration-result
+grab result
+tap "$settings_x" "$settings_y" calibration-settings
+tap 124 252 calibration-dialog
+grab calibration
+tap 124 604 calibration-start
+sleep 8
+screen calibration-aiming
+grab aiming
+check "the aiming step shows the camera" 'opened calibration aiming'
+tap 356 604 calibration-cancelled
+tap 356 604 calibration-closed
+tap "$close_x" "$close_y" calibration-settings-closed
+grab calibrated
+check "calibration's Cancel returns the main window to its result" 'same result calibrated'
+check "with the camera off" '[ "$(cat "$device/sys/class/gpio/gpio97/value")" = 0 ]'
 stop
 
 [ "$failures" -eq 0 ] && echo "every check holds" || { echo "$failures checks failed"; exit 1; }

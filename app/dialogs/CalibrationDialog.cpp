@@ -193,6 +193,8 @@ void CalibrationDialog::calibrate()
             config->DPMCalibratedShutterSpeed,
             config->DPMCalibratedLightMean};
 
+    const MainWindow::Display shown = mainWindow->display();
+
     auto *message = new MessageDialog(this);
     message->setTitle(tr("Camera Calibration"));
     message->setMessage(QStringLiteral("Preparing the camera"));
@@ -220,7 +222,13 @@ void CalibrationDialog::calibrate()
     EventPump::until([this] { return cancelPressed || okPressed; });
 
     if (cancelPressed) {
+        // Starting the camera for the aiming view replaced the main
+        // window's summary. The Cancel stopped the camera and gave the main
+        // window back its image label while a frame was on its way, which
+        // then lands there, and a frame request still queued starts the
+        // camera again.
         stopLiveView();
+        mainWindow->restoreDisplay(shown);
         delete progress;
         progress = nullptr;
         delete message;

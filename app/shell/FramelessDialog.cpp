@@ -1,8 +1,12 @@
 #include "app/shell/FramelessDialog.h"
 
+#include <QEvent>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace Screen {
 
@@ -29,6 +33,40 @@ void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     makeFrameless(&box);
     box.exec();
+}
+
+bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Resize) || !qobject_cast<QDialog *>(watched))
+        return false;
+    auto *dialog = static_cast<QWidget *>(watched);
+    QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget();
+    if (!proxy)
+        return false;
+    // Qt centres a dialog that the program did not move about its parent's
+    // top-left corner as the physical screen has it, which the turned view
+    // puts at the far corner, and only once its first show has given it its
+    // size: such a dialog is kept in the middle, whatever its size becomes.
+    static const char kCentred[] = "screenCentred";
+    if (type == QEvent::Show) {
+        proxy->setParentItem(nullptr);
+        // Out of its parent's item the dialog stacks by its z value alone,
+        // and the scene raises the window the operator last touched: the
+        // dialog shown goes above them all.
+        qreal top = 0;
+        for (QGraphicsItem *item : proxy->scene()->items())
+            if (item != proxy && !item->parentItem())
+                top = std::max(top, item->zValue());
+        proxy->setZValue(top + 1);
+        if (!dialog->testAttribute(Qt::WA_Moved))
+            dialog->setProperty(kCentred, true);
+    }
+    if (dialog->property(kCentred).toBool())
+        proxy->setPos((kWidth - dialog->width()) / 2, (kHeight - dialog->height()) / 2);
+    else if (type == QEvent::Show)
+        proxy->setPos(dialog->pos());
+    return false;
 }
 
 }  // namespace Screen

@@ -25,6 +25,21 @@ void coverScreen(QWidget *window);
 // device; returns once it is closed.
 void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
 
+// Puts every dialog of the main window's scene on the screen as the operator
+// sees it, turned or upright: where the program moved it, otherwise in the
+// middle. Qt places a dialog made over a widget of the scene as a part of
+// its parent's item, at the point its screen position maps to through the
+// view; with the view turned that point lies off the scene, and the dialog
+// stays there for as long as it lives. Installed on the application by the
+// main window, it gives each dialog an item of its own in the scene when it
+// is shown, placed in the scene's coordinates, which turn with the view.
+class DialogPlacement : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 }  // namespace Screen
 
 // What the program's message box and progress box share: a dialog without a

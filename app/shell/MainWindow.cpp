@@ -181,6 +181,7 @@ MainWindow::MainWindow(QWidget *parent)
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->show();
+    QCoreApplication::instance()->installEventFilter(new Screen::DialogPlacement(this));
 
     summaryLabel->setFixedSize(472, 110);
     summaryLabel->setWordWrap(true);

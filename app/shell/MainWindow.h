@@ -55,6 +55,22 @@ public:
     int cameraType() const { return cameraType_; }
     int state() const { return state_; }
 
+    // What the window shows while a dialog borrows its camera for a view of
+    // its own: the state, the summary and the image.
+    struct Display {
+        int state = Idle;
+        bool gridShown = false;
+        QString summary;
+        bool summaryEnabled = false;
+        QPixmap image;
+        QString imageText;
+    };
+    Display display() const;
+    // The camera stopped, the window shows again what it showed. A state
+    // that needs the camera (live, ready, verifying) is not taken back: the
+    // window shows the camera off instead.
+    void restoreDisplay(const Display &shown);
+
     // Camera frames and decoded images are drawn into this label from now on.
     void setActiveImageLabel(QLabel *label);
     // Back to the main window's own image label.

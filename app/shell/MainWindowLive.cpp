@@ -104,6 +104,36 @@ void MainWindow::stopCamera()
     setState(CameraStopped);
 }
 
+MainWindow::Display MainWindow::display() const
+{
+    Display shown;
+    shown.state = state_;
+    shown.gridShown = gridShown;
+    shown.summary = summaryLabel->text();
+    shown.summaryEnabled = summaryLabel->isEnabled();
+    shown.image = ui->imageDisplayLabel->pixmap();
+    shown.imageText = ui->imageDisplayLabel->text();
+    return shown;
+}
+
+void MainWindow::restoreDisplay(const Display &shown)
+{
+    stopCamera();
+    if (shown.image.isNull())
+        ui->imageDisplayLabel->setText(shown.imageText);
+    else
+        ui->imageDisplayLabel->setPixmap(shown.image);
+    if (shown.state == Live || shown.state == CameraReady || shown.state == Verifying)
+        return;
+    setState(shown.state);
+    if (shown.gridShown) {
+        updateDetailsLabel();
+    } else {
+        removeSummaryGradeLabel();
+        setSummary(shown.summary, shown.summaryEnabled);
+    }
+}
+
 void MainWindow::turnOffCamera()
 {
     Utilities::ToggleCameraPower(0);

@@ -66,6 +66,12 @@ public:
         }
         if (view && !window->graphicsProxyWidget())
             fault(window, QStringLiteral("is not in the main window's scene"));
+        if (QGraphicsProxyWidget *proxy = window->graphicsProxyWidget(); proxy && view) {
+            if (!proxy->isVisible())
+                fault(window, QStringLiteral("is not shown in the scene"));
+            else if (QGraphicsItem *top = topmostAt(proxy->mapToScene(proxy->rect().center())); top != proxy)
+                fault(window, QStringLiteral("lies under another window"));
+        }
         if (!screen().contains(windowOnScreen()))
             fault(window, QStringLiteral("lies at ") + text(windowOnScreen()) + QStringLiteral(", outside the screen"));
         walk(window);
@@ -116,6 +122,13 @@ public:
     }
 
 private:
+    // The item the operator sees at that point of the scene.
+    QGraphicsItem *topmostAt(const QPointF &point) const
+    {
+        const QList<QGraphicsItem *> under = view->scene()->items(point, Qt::IntersectsItemShape, Qt::DescendingOrder);
+        return under.isEmpty() ? nullptr : under.first();
+    }
+
     QRect onScreen(const QPolygonF &scene) const
     {
         const QRectF inViewport = view->viewportTransform().map(scene).boundingRect();

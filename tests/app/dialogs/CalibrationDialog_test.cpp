@@ -297,6 +297,55 @@ TEST_F(CalibrationDialogTest, CancelWhileAimingChangesNothing)
     EXPECT_EQ(calibrationRows(), 0);
 }
 
+// Cancelled at the aiming step, the calibration gives the main window back
+// its result: the summary, the image and the camera off, as they were,
+// although the aiming view started the camera with the main window's
+// summary and had a frame on its way when Cancel was pressed.
+TEST_F(CalibrationDialogTest, CancelWhileAimingLeavesTheMainWindowAsItWas)
+{
+    writeCard();
+    startAnswering();
+    aimWithCancel = true;
+    auto *verify = window->findChild<QPushButton *>(QStringLiteral("verifyButton"));
+    auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
+    ASSERT_NE(verify, nullptr);
+    ASSERT_NE(image, nullptr);
+    verify->click();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, 10000));
+    verify->click();
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+
+    // What the window shows: the texts of its visible labels (the summary
+    // grid's grade and letter), the image and the camera button; the status
+    // line follows the camera every second.
+    const auto shownTexts = [&] {
+        QStringList texts;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label != image && label->objectName() != QLatin1String("statusLabel"))
+                texts.append(label->text());
+        texts.sort();
+        return texts;
+    };
+    const QStringList before = shownTexts();
+    const qint64 imageBefore = image->pixmap().cacheKey();
+    ASSERT_FALSE(image->pixmap().isNull());
+    {
+        CalibrationDialog dialog(window.get());
+        calibrate(dialog, true);
+        EXPECT_TRUE(aimed);
+        EXPECT_NE(dialog.result(), 1);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->state(), MainWindow::ResultShown);
+    EXPECT_EQ(shownTexts(), before);
+    EXPECT_EQ(image->pixmap().cacheKey(), imageBefore);
+    EXPECT_EQ(verify->text(), QStringLiteral("Go Live"));
+    EXPECT_TRUE(verify->isEnabled());
+    QFile power(root + QStringLiteral("/sys/class/gpio/gpio97/value"));
+    ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+    EXPECT_EQ(power.readAll().trimmed(), "0");
+}
+
 TEST_F(CalibrationDialogTest, AStepTheEngineRefusesEndsInAnError)
 {
     // A frame of the larger sensor: the engine, started for 1280 x 960,

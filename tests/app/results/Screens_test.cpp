@@ -1,7 +1,10 @@
 // Every view and dialog of the program as the device shows it: the program's
 // style sheet, the main window's rotated graphics scene on the 480 x 640
 // touch screen. Each one is opened the way the operator opens it, checked
-// with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR).
+// with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR), first with
+// the screen turned, then upright, then turned again: a window the program
+// keeps for the run is made the first time it opens, whichever way the
+// screen is turned then.
 
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
@@ -39,6 +42,26 @@
 #include <vector>
 
 namespace {
+
+// The ways the screen is turned, in the order the operator turns it; the
+// name is added to each screenshot's.
+struct Turn {
+    bool turned;
+    const char *name;
+};
+constexpr Turn kTurns[] = {{true, "-turned"}, {false, ""}, {true, "-turned-again"}};
+
+// Qt's warnings of a dialog run again while its run goes on: the operator
+// reopened a dialog that did not show.
+QStringList recursiveRuns;
+QtMessageHandler previousHandler = nullptr;
+
+void catchRecursiveRuns(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Recursive call")))
+        recursiveRuns.append(message);
+    previousHandler(type, context, message);
+}
 
 // The dialogs shown while it lives, in the order they came up.
 class ShowWatcher : public QObject
@@ -118,6 +141,25 @@ protected:
         set(config.ResultsListHidePrinted, false);
         set(config.ResultsListHideExported, false);
         ASSERT_TRUE(job.save());
+        recursiveRuns.clear();
+        previousHandler = qInstallMessageHandler(catchRecursiveRuns);
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        EXPECT_TRUE(recursiveRuns.isEmpty()) << recursiveRuns.join(QLatin1Char('\n')).toStdString();
+        DialogWindowTest::TearDown();
+    }
+
+    // Turns the screen with the window's Rotate button when it is not
+    // turned as asked.
+    void turnScreen(const Turn &turn)
+    {
+        if (window->rotated != turn.turned)
+            tap(windowButton("rotateButton"));
+        ASSERT_EQ(window->rotated, turn.turned);
+        turnName = QLatin1String(turn.name);
     }
 
     // The main window started as main starts it, and the view that is the
@@ -130,6 +172,11 @@ protected:
         ASSERT_NE(proxy, nullptr);
         ASSERT_FALSE(proxy->scene()->views().isEmpty());
         view = proxy->scene()->views().first();
+        // The device's screen has the focus: its scene activates the
+        // windows shown in it, which raises them.
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(proxy->scene()->isActive());
     }
 
     // Checks the window on the screen and saves its screenshot; each page
@@ -151,12 +198,13 @@ protected:
         }
     }
 
-    void checkShown(const QString &name, QWidget *shown)
+    void checkShown(QString name, QWidget *shown)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
         qmtest::ScreenFit fit(shown, view);
         const QStringList faults = fit.faults();
+        name += turnName;
         // The device draws no frame around its windows, but for the service
         // dialog that enters the unit's numbers, which keeps the standard one.
         EXPECT_NE(fit.framed(), !qobject_cast<setVersionDialog *>(shown)) << name.toStdString();
@@ -197,16 +245,33 @@ protected:
             << (done < steps.size() ? steps[done].name.toStdString() : std::string());
     }
 
-    // A step that presses the named button of the window.
-    static void press(QWidget *shown, const char *button)
+    // A finger on the button where the screen shows it: a click at that
+    // point of the screen's window, through the window system, the view and
+    // its scene as the device's touch screen reaches it; a window of its own
+    // without the scene gets the click itself.
+    void tap(QAbstractButton *button)
+    {
+        QWidget *shown = button->window();
+        QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
+        if (!view || !proxy) {
+            button->click();
+            return;
+        }
+        const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
+        const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // A step that touches the named button of the window.
+    void press(QWidget *shown, const char *button)
     {
         auto *found = shown->findChild<QPushButton *>(QLatin1String(button));
         ASSERT_NE(found, nullptr) << button;
-        found->click();
+        tap(found);
     }
 
     // A step that types the factory password and submits it.
-    static void enterPassword(QWidget *shown)
+    void enterPassword(QWidget *shown)
     {
         auto *keypad = shown->findChild<zltKeyboard *>();
         ASSERT_NE(keypad, nullptr);
@@ -214,13 +279,16 @@ protected:
             emit keypad->returnValueChanged(QString(QLatin1Char(digit)));
         for (QPushButton *button : shown->findChildren<QPushButton *>())
             if (button->text() == QLatin1String("Submit"))
-                button->click();
+                tap(button);
     }
+
+    const std::function<void(QWidget *)> passwordStep = [this](QWidget *shown) { enterPassword(shown); };
 
     QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
 
     Job job;
     QGraphicsView *view = nullptr;
+    QString turnName;
 };
 
 // The stored results of each kind the engine reads, with their decoded kind.
@@ -282,8 +350,6 @@ const std::vector<Stored> &storedResults()
 TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
 {
     startScreen();
-    inspect(QStringLiteral("main-window"), window.get());
-
     const std::vector<Step> general = {
         {QStringLiteral("advanced-settings-panel"),
          [&](QWidget *panel) {
@@ -292,7 +358,7 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
                          visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
                      }}});
              visit([&] { press(panel, "advancedButton"); },
-                   {{QStringLiteral("password"), enterPassword}, {QStringLiteral("advanced-config"), {}}});
+                   {{QStringLiteral("password"), passwordStep}, {QStringLiteral("advanced-config"), {}}});
              visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
              visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
              visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
@@ -301,33 +367,30 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
              visit([&] { press(panel, "exportButton"); }, {{QStringLiteral("export-debug-message"), {}}});
          }},
     };
-    visit([&] { windowButton("settingsButton")->click(); },
-          {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
-                visit([&] { press(panel, "symbologiesButton"); },
-                      {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
-                            visit([&] { press(symbologies, "pbDMX"); }, {{QStringLiteral("aperture-settings"), {}}});
-                        }}});
-                visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
-                visit([&] { press(panel, "applicationButton"); }, {{QStringLiteral("application-standards"), {}}});
-                visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
-                visit([&] { press(panel, "generalButton"); }, general);
-                visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
-                visit([&] { press(panel, "calibrateButton"); },
-                      {{QStringLiteral("calibration"), [&](QWidget *calibration) {
-                            visit([&] { press(calibration, "calibrateButton"); },
-                                  {{QStringLiteral("calibration-camera"),
-                                    [](QWidget *camera) { press(camera, "cancelButton"); }, true,
-                                    [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
-                        }}});
-            }}});
-    visit([&] { windowButton("shutdownButton")->click(); }, {{QStringLiteral("shut-down"), {}}});
-
-    // Turned upside down for the other hand, the window and its dialogs
-    // still fill the screen.
-    windowButton("rotateButton")->click();
-    inspect(QStringLiteral("main-window-rotated"), window.get());
-    visit([&] { windowButton("settingsButton")->click(); }, {{QStringLiteral("settings-panel-rotated"), {}}});
-    windowButton("rotateButton")->click();
+    for (const Turn &turn : kTurns) {
+        turnScreen(turn);
+        inspect(QStringLiteral("main-window"), window.get());
+        visit([&] { tap(windowButton("settingsButton")); },
+              {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
+                    visit([&] { press(panel, "symbologiesButton"); },
+                          {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
+                                visit([&] { press(symbologies, "pbDMX"); }, {{QStringLiteral("aperture-settings"), {}}});
+                            }}});
+                    visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
+                    visit([&] { press(panel, "applicationButton"); }, {{QStringLiteral("application-standards"), {}}});
+                    visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
+                    visit([&] { press(panel, "generalButton"); }, general);
+                    visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
+                    visit([&] { press(panel, "calibrateButton"); },
+                          {{QStringLiteral("calibration"), [&](QWidget *calibration) {
+                                visit([&] { press(calibration, "calibrateButton"); },
+                                      {{QStringLiteral("calibration-camera"),
+                                        [&](QWidget *camera) { press(camera, "cancelButton"); }, true,
+                                        [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
+                            }}});
+                }}});
+        visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), {}}});
+    }
 }
 
 TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
@@ -339,12 +402,15 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
     const auto serviceKey = [&](Qt::Key key) {
         return [this, key] { QTest::keyClick(window.get(), key, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); };
     };
-    visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), enterPassword},
-                                  {QStringLiteral("unit-identity"), {}}});
-    visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), enterPassword},
-                                  {QStringLiteral("debug-bundle"), {}}});
-    visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), enterPassword},
-                                  {QStringLiteral("battery-gauge-message"), {}}});
+    for (const Turn &turn : kTurns) {
+        turnScreen(turn);
+        visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
+                                      {QStringLiteral("unit-identity"), {}}});
+        visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
+                                      {QStringLiteral("debug-bundle"), {}}});
+        visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
+                                      {QStringLiteral("battery-gauge-message"), {}}});
+    }
 }
 
 TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
@@ -361,47 +427,50 @@ TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
     const Stored &qr = storedResults()[3];
     window->handleVerificationDetails(qr.report().xml, qr.kind);
     window->updateDetailsLabel();
-    inspect(QStringLiteral("main-window-result"), window.get());
-    PushButtonLabel *letter = nullptr;
-    for (PushButtonLabel *label : window->findChildren<PushButtonLabel *>())
-        if (label->isVisible() && label->height() > 100)
-            letter = label;
-    ASSERT_NE(letter, nullptr);
-    visit(
-        [&] {
-            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), letter->mapToGlobal(QPointF(5, 5)),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(letter, &release);
-        },
-        {{QStringLiteral("details-of-the-result"), {}}});
+    for (const Turn &turn : kTurns) {
+        turnScreen(turn);
+        inspect(QStringLiteral("main-window-result"), window.get());
+        PushButtonLabel *letter = nullptr;
+        for (PushButtonLabel *label : window->findChildren<PushButtonLabel *>())
+            if (label->isVisible() && label->height() > 100)
+                letter = label;
+        ASSERT_NE(letter, nullptr);
+        visit(
+            [&] {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), letter->mapToGlobal(QPointF(5, 5)),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(letter, &release);
+            },
+            {{QStringLiteral("details-of-the-result"), {}}});
 
-    visit([&] { windowButton("fullListButton")->click(); },
-          {{QStringLiteral("results-list"), [&](QWidget *list) {
-                auto *table = list->findChild<QTableView *>();
-                for (int row = 0; row < table->model()->rowCount(); ++row) {
-                    const QString id = table->model()->index(row, 3).data().toString();
+        visit([&] { tap(windowButton("fullListButton")); },
+              {{QStringLiteral("results-list"), [&](QWidget *list) {
+                    auto *table = list->findChild<QTableView *>();
+                    for (int row = 0; row < table->model()->rowCount(); ++row) {
+                        const QString id = table->model()->index(row, 3).data().toString();
+                        visit(
+                            [&] {
+                                table->clearSelection();
+                                table->setCurrentIndex(table->model()->index(row, 0));
+                                press(list, "detailButton");
+                            },
+                            {{QStringLiteral("details-") + id, {}}});
+                    }
                     visit(
                         [&] {
-                            table->clearSelection();
-                            table->setCurrentIndex(table->model()->index(row, 0));
+                            table->setCurrentIndex(QModelIndex());
                             press(list, "detailButton");
                         },
-                        {{QStringLiteral("details-") + id, {}}});
-                }
-                visit(
-                    [&] {
-                        table->setCurrentIndex(QModelIndex());
-                        press(list, "detailButton");
-                    },
-                    {{QStringLiteral("select-a-record-message"), {}}});
-                visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
-                visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
-                table->selectRow(0);
-                visit([&] { press(list, "exportButton"); },
-                      {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
-                       {QStringLiteral("export-progress"), {}, true},
-                       {QStringLiteral("export-message"), {}}});
-            }}});
+                        {{QStringLiteral("select-a-record-message"), {}}});
+                    visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
+                    visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
+                    table->selectRow(0);
+                    visit([&] { press(list, "exportButton"); },
+                          {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
+                           {QStringLiteral("export-progress"), {}, true},
+                           {QStringLiteral("export-message"), {}}});
+                }}});
+    }
 }
 
 TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
