@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/Pgm.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -126,6 +127,48 @@ TEST(QmverifyDataBar, OtherExpandedStackedLayoutsNeverGiveWrongData)
                 EXPECT_EQ(l.data, c.expected);
             }
         }
+    }
+}
+
+// Frames drawn as qmrender draws them, verified as the issues' commands
+// verify them.
+qmtest::Line VerifyDrawn(const std::string &options, const qmtest::TempDir &dir)
+{
+    std::vector<std::string> words;
+    std::string w;
+    for (const char c : options + " ") {
+        if (c != ' ') {
+            w += c;
+        } else if (!w.empty()) {
+            words.push_back(w);
+            w.clear();
+        }
+    }
+    return qmtest::verify_frame(qmtest::drawnFrame(words),
+                                "--set RssEnabled=2 --set UpdfEnter=1 --set ImageAperture=2108", dir);
+}
+
+// A lone digit that ends the data after an ISO/IEC 646 character, the
+// field's last bits after it, is read with the rest: in a single row, in
+// an Expanded Stacked symbol and in a composite's component.
+TEST(QmverifyDataBar, ALastDigitAfterAnIso646CharacterIsRead)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *options;
+        int code;
+        const char *data;
+    } cases[] = {
+        {"-b 31 -d [10]a-12 --quiet --ppm 4", 14, "10a-12"},
+        {"-b 31 -d [90]AB%3 --quiet --ppm 3", 14, "90AB%3"},
+        {"-b 81 -d [10]AB!9 --option2 3 --quiet --ppm 3", 14, "10AB!9"},
+        {"-b 130 -d [10]bbba-1 --primary 950110153000 --option1 2 --quiet --ppm 4", 4, "950110153000310bbba-1"},
+    };
+    for (const auto &c : cases) {
+        const Line l = VerifyDrawn(c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.options;
+        EXPECT_EQ(l.code, c.code) << c.options;
+        EXPECT_EQ(l.data, c.data) << c.options;
     }
 }
 
