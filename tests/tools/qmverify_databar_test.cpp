@@ -172,6 +172,46 @@ TEST(QmverifyDataBar, ALastDigitAfterAnIso646CharacterIsRead)
     }
 }
 
+// An Expanded Stacked symbol of 14 segments in rows of 12 (298 modules):
+// its last row, two segments under the first row's left end, lies beside
+// the middle third of the lines. It reads as with rows of 4 to 10.
+TEST(QmverifyDataBar, ExpandedStackedRowsOfTwelveSegmentsRead)
+{
+    qmtest::TempDir dir;
+    const Line l = VerifyDrawn(
+        "-b 81 -d [01]02199006631108[3103]659672[30]7478211[11]800122 --quiet --ppm 3 --option2 6", dir);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 14);
+    EXPECT_EQ(l.data, "01021990066311083103659672307478211\\x8111800122");
+}
+
+// Every row width of Expanded Stacked, 2 to 20 segments, under a symbol
+// of 22 segments (whose last row is then 2 to 10 segments long, at the
+// first row's left end), at the largest of 2.5, 3 and 4 pixels a module
+// at which the symbol fits the frame.
+TEST(QmverifyDataBar, ExpandedStackedReadsInEveryRowWidth)
+{
+    qmtest::TempDir dir;
+    const std::string data = "[01]09501101530003[10]ABCDEFGHIJKLMNOPQRST[21]1234567890123456";
+    const std::string expected = "010950110153000310ABCDEFGHIJKLMNOPQRST\\x81211234567890123456";
+    for (int columns = 2; columns <= 10; ++columns) {
+        const int rows = (11 + columns - 1) / columns;
+        const double width = 49.0 * columns + 4;
+        const double height = 34.0 * rows + 3.0 * (rows - 1);
+        double ppm = 0;
+        for (double p : {2.5, 3.0, 4.0})
+            if (p * width <= 1240 && p * height <= 920)
+                ppm = p;
+        ASSERT_GT(ppm, 0) << columns;
+        char options[200];
+        std::snprintf(options, sizeof options, "-b 81 -d %s --option2 %d --quiet --ppm %g", data.c_str(), columns,
+                      ppm);
+        const Line l = VerifyDrawn(options, dir);
+        EXPECT_EQ(l.decoded, 1) << options;
+        EXPECT_EQ(l.data, expected) << options;
+    }
+}
+
 // At 8 degrees a straight line crosses the rows of a stacked symbol; the
 // measured tilt re-lays the lines along them.
 TEST(QmverifyDataBar, TiltedStackedSymbolsDecode)
