@@ -327,6 +327,9 @@ int dcdAI90(Reader &r)
     } else {
         letter = kAlphaTbl[r.take(4)];
     }
+    // An opening cut short by the field's end holds no number and letter.
+    if (r.left() < 0)
+        return kError;
     if (number > 0) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%u", number);

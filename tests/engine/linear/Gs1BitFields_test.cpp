@@ -190,6 +190,8 @@ TEST(Gs1BitFields, Ai90OfTheCompositeOpening)
     // A number from the 5 bits, letter 0001 ('D'), trailing AI 21 (field
     // 10) after the FNC1 that ends the field ("1" and FNC1 in one pair).
     EXPECT_EQ(CcBits("11 10 10 00111 0001 0011101 0010101"), "907D1\x81" "2112");
+    // A field that ends inside the number and letter holds no AI 90.
+    EXPECT_EQ(CcBits("11 10 0 00111 00"), "refused");
 }
 
 TEST(Gs1BitFields, DatesWithAi10OfTheCompositeOpening)
