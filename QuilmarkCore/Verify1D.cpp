@@ -1230,6 +1230,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             q->current_accum = q->component_accum;
             make_current(q->current_accum);
         }
+        // The range the DataBar flow gave the digitiser over an Expanded
+        // symbol's rows is not the other symbols'.
+        end_rows_window();
     }
     // A component of a composite read without its linear part: the linear
     // road may still read the composite whole, and only when nothing else

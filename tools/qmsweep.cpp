@@ -418,6 +418,41 @@ std::vector<Symbology> symbologies()
                      const std::string d = randomFrom(r, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", pick(r, 1, 40));
                      return zintItem(57, d, d);
                  }});
+    // DataBar Expanded and Expanded Stacked whose general-purpose field
+    // ends in alphanumeric or ISO/IEC 646 mode: a text of AI 10, 21, 90 or
+    // 4302 (after a GTIN or a first text, or alone) ending in a character
+    // of one class of the 82-set and 0 to 3 digits, where the field's last
+    // bits are read.
+    s.push_back({"databar-exp-text", false, [](Rng &r) {
+                     static const char *const kClasses[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+                                                            "*,-./", "!\"%&'()+:;<=>?_", "0123456789"};
+                     static const char *const kAis[] = {"10", "21", "90", "4302"};
+                     const std::string mixed = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-.";
+                     const std::string value = randomFrom(r, mixed, pick(r, 0, 6)) +
+                                               randomFrom(r, kClasses[pick(r, 0, 4)], 1) + digits(r, pick(r, 0, 3));
+                     const std::string ai = kAis[pick(r, 0, 3)];
+                     std::string zint, data;
+                     switch (pick(r, 0, 2)) {
+                     case 0: {
+                         const std::string gtin = digits(r, 13);
+                         zint = "[01]" + gtin + gs1Check(gtin);
+                         data = "01" + gtin + gs1Check(gtin);
+                         break;
+                     }
+                     case 1: {
+                         const std::string first = randomFrom(r, mixed, pick(r, 1, 6));
+                         zint = "[21]" + first;
+                         data = "21" + first + "\x81";
+                         break;
+                     }
+                     default: break;
+                     }
+                     zint += "[" + ai + "]" + value;
+                     data += ai + value;
+                     if (chance(r, 0.5))
+                         return zintItem(31, zint, data);
+                     return zintItem(81, zint, data, {"--option2", std::to_string(pick(r, 1, 6))});
+                 }});
     return s;
 }
 

@@ -68,6 +68,10 @@ uint16_t decodeFlgE = 0;
 int currentFinderE = -1;
 int segRows[RSS_GOOD_DECODE_LEN];
 int numERows = 1;
+// Where the characters voted since the vote began stand on their lines
+// (sixteenths of a sample; -1 none).
+int readFrom = -1;
+int readTo = -1;
 
 // Finder value of five widths in reading order, -1 when none; sets fSpread.
 int finderEDcd(const int *f)
@@ -201,10 +205,13 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
     voteSegmentE(type, value, parity, currentFinderE);
     decodedCharNum = type;
     decodedCharVal = value;
-    if (before)
-        linRange(static_cast<int>(run_count[i - 9]), static_cast<int>(run_count[i + 4]));
-    else
-        linRange(static_cast<int>(run_count[i - 1]), static_cast<int>(run_count[i + 12]));
+    const int from = static_cast<int>(before ? run_count[i - 9] : run_count[i - 1]);
+    const int to = static_cast<int>(before ? run_count[i + 4] : run_count[i + 12]);
+    linRange(from, to);
+    if (readFrom == -1 || from < readFrom)
+        readFrom = from;
+    if (to > readTo)
+        readTo = to;
     if (verify_switch != 2 || value != rss_good_decode[type])
         return;
     if (before)
@@ -448,6 +455,24 @@ void init14E()
 {
     for (RssVote &v : votesE)
         rss_vote_clear(v);
+    readFrom = -1;
+    readTo = -1;
+}
+
+bool rsse_rows_unread(int *from, int *to)
+{
+    if (!agreed(votesE[0]) || readFrom < 0)
+        return false;
+    const int n = votesE[0].bestChr / 211;
+    if (n + 4 > kMaxSegments)
+        return false;
+    const int row = (n + 1) / 2;
+    bool unread = false;
+    for (int a = 1; a < n + 4 && !unread; ++a)
+        unread = kFinderOrder[row][a / 2] >= 0 && !agreed(votesE[type_in_row(row, a)]);
+    *from = readFrom;
+    *to = readTo;
+    return unread;
 }
 
 void save_good_rsse_decode()

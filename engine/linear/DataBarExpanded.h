@@ -26,6 +26,11 @@ int rss14e_main(uint32_t *widths);
 int rss14e_install();
 // Empties the segment vote for a new symbol.
 void init14E();
+// True when the vote holds the check character but some segment of its
+// symbol was read on no line: a row of a stacked symbol that no line
+// digitised. from and to receive where the characters read stand on their
+// lines (sixteenths of a sample).
+bool rsse_rows_unread(int *from, int *to);
 void save_good_rsse_decode();
 void clear_decoded_rsse();
 // The decoded text of the 12-bit segments of bits (count bits) for the

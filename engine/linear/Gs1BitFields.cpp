@@ -44,10 +44,16 @@ struct Reader {
     bool fnc1Latches;
 
     int left() const { return end - pos; }
-    uint32_t peek(int n) const { return getBits(buffer, pos, n); }
+    // Bits past the field's end read as 0: a character is then known by its
+    // leading bits, and one longer than the bits left is none.
+    uint32_t peek(int n) const
+    {
+        const int inside = n < left() ? n : left();
+        return inside <= 0 ? 0 : getBits(buffer, pos, inside) << (n - inside);
+    }
     uint32_t take(int n)
     {
-        const uint32_t v = getBits(buffer, pos, n);
+        const uint32_t v = peek(n);
         pos += n;
         return v;
     }
@@ -69,6 +75,9 @@ struct Reader {
     bool marked(int k) const { return k >= 0 && k < len && gs1_fnc1_marks[offset + k] != 0; }
 };
 
+// The field's last bits: a final digit in 4 bits (digit + 1) where 4 to 6
+// bits are left, else the start of the padding (0000, then 00100 repeated)
+// or nothing.
 int numeric_step(Reader &r)
 {
     const int left = r.left();
@@ -76,6 +85,8 @@ int numeric_step(Reader &r)
         return kEnd;
     if (left <= 6) {
         const uint32_t v = r.take(4);
+        if (v > 10)
+            return kError;
         if (v > 0)
             r.put(static_cast<unsigned char>('0' + v - 1));
         return kEnd;
@@ -99,18 +110,32 @@ int numeric_step(Reader &r)
     return kNumeric;
 }
 
+// The 5-bit digits and FNC1 that the alphanumeric and ISO/IEC 646 sets
+// share (values 5 to 15); the mode to go on in.
+int shared_digit(Reader &r, uint32_t v, int mode)
+{
+    r.pos += 5;
+    if (v == 15) {
+        r.put(kFnc1, true);
+        return r.fnc1Latches ? kNumeric : mode;
+    }
+    r.put(static_cast<unsigned char>(v + 43));
+    return mode;
+}
+
+// In alphanumeric and ISO/IEC 646 mode the field ends where the bits left
+// hold no whole character: the padding, or a final digit or character
+// followed by the start of it.
 int alphanumeric_step(Reader &r)
 {
-    const int left = r.left();
-    if (left <= 4)
-        return kEnd;
-    if (left == 5) {
-        const uint32_t v = r.take(5);
-        if (v >= 5)
-            r.put(static_cast<unsigned char>(v + 43));
-        return kEnd;
-    }
     const uint32_t c = r.peek(6);
+    int length = 6;
+    if (c < 8)
+        length = 3;
+    else if (c < 32)
+        length = 5;
+    if (length > r.left())
+        return kEnd;
     if (c < 8) {
         r.pos += 3;
         return kNumeric;
@@ -119,15 +144,8 @@ int alphanumeric_step(Reader &r)
         r.pos += 5;
         return kIso646;
     }
-    if (c < 32) {
-        const uint32_t v = r.take(5);
-        if (v == 15) {
-            r.put(kFnc1, true);
-            return r.fnc1Latches ? kNumeric : kAlphanumeric;
-        }
-        r.put(static_cast<unsigned char>(v + 43));
-        return kAlphanumeric;
-    }
+    if (c < 32)
+        return shared_digit(r, c >> 1, kAlphanumeric);
     r.pos += 6;
     if (c <= 57) {
         r.put(static_cast<unsigned char>(c + 33));
@@ -140,24 +158,16 @@ int alphanumeric_step(Reader &r)
 
 int iso646_step(Reader &r)
 {
-    const int left = r.left();
-    if (left <= 4)
-        return kEnd;
-    if (left <= 6) {
-        const uint32_t v = r.take(5);
-        if (v >= 5)
-            r.put(static_cast<unsigned char>(v + 43));
-        return kEnd;
-    }
-    if (left == 7) {
-        const uint32_t v = r.take(7);
-        if (v >= 64 && v <= 89)
-            r.put(static_cast<unsigned char>(v + 1));
-        else if (v >= 90 && v <= 115)
-            r.put(static_cast<unsigned char>(v + 7));
-        return kEnd;
-    }
     const uint32_t c = r.peek(8);
+    int length = 8;
+    if (c < 32)
+        length = 3;
+    else if (c < 128)
+        length = 5;
+    else if (c < 232)
+        length = 7;
+    if (length > r.left())
+        return kEnd;
     if (c < 32) {
         r.pos += 3;
         return kNumeric;
@@ -166,15 +176,8 @@ int iso646_step(Reader &r)
         r.pos += 5;
         return kAlphanumeric;
     }
-    if (c < 128) {
-        const uint32_t v = r.take(5);
-        if (v == 15) {
-            r.put(kFnc1, true);
-            return r.fnc1Latches ? kNumeric : kIso646;
-        }
-        r.put(static_cast<unsigned char>(v + 43));
-        return kIso646;
-    }
+    if (c < 128)
+        return shared_digit(r, c >> 3, kIso646);
     if (c < 232) {
         r.pos += 7;
         r.put(static_cast<unsigned char>(c < 180 ? c / 2 + 1 : c / 2 + 7));
@@ -190,9 +193,9 @@ int iso646_step(Reader &r)
 
 int alphabetic_step(Reader &r)
 {
-    if (r.left() < 5)
-        return kEnd;
     const uint32_t c = r.peek(6);
+    if ((c > 51 && c <= 61 ? 6 : 5) > r.left())
+        return kEnd;
     if (c <= 51) {
         r.pos += 5;
         r.put(static_cast<unsigned char>('A' + c / 2));
@@ -324,6 +327,9 @@ int dcdAI90(Reader &r)
     } else {
         letter = kAlphaTbl[r.take(4)];
     }
+    // An opening cut short by the field's end holds no number and letter.
+    if (r.left() < 0)
+        return kError;
     if (number > 0) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%u", number);

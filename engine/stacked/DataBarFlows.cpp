@@ -1,5 +1,6 @@
 #include "engine/stacked/DataBarFlows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,7 @@
 #include "engine/report/ScanProfileDrawing.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/StackedScanGrading.h"
 
 RssItem rssItems[RSS_ITEMS_LEN];
@@ -73,11 +75,33 @@ int decoded_variant()
     return 0;
 }
 
+// Where an Expanded Stacked symbol's characters stand on the lines, in
+// pixels from each line's first sample, while the digitiser takes its grey
+// range over them; -1 otherwise. A short last row lies under the first
+// row's left end: on a wide symbol, beside the middle third of the line
+// that the digitiser's range otherwise covers, it is never digitised.
+int rowsFrom = -1;
+int rowsTo = -1;
+
+// The digitiser's range over the symbol's characters on lines sampled at
+// mult samples per pixel.
+void window_rows(int mult)
+{
+    ANSI_Accum *a = qm.primary_accum;
+    if (rowsFrom < 0 || a == nullptr)
+        return;
+    const int last = SCAN_GUARD_SAMPLES + (scanRight - scanLeft) * mult - 1;
+    a->window_left = std::max(1, SCAN_GUARD_SAMPLES + rowsFrom * mult);
+    a->window_right = std::min(last, SCAN_GUARD_SAMPLES + rowsTo * mult);
+    a->window_lock = 1;
+}
+
 // The image row of stored line s sampled again at mult samples per pixel,
 // along the measured tilt when there is one, and digitised.
 void resample_line(int s, int mult)
 {
     const int row = scanStart + s;
+    window_rows(mult);
     if (scanSlope != 0.0) {
         get_cam_samples(row, scanStart, scanStop, scanLeft, scanLeftOrig, scanRight, 1, mult);
         data_len = static_cast<uint16_t>(prepare_cam_scan(row, scanStop, scanLeft, sample_len, 0));
@@ -85,6 +109,34 @@ void resample_line(int s, int mult)
         get_camera_samples(row, scanLeft, scanRight, 1, mult);
         data_len = static_cast<uint16_t>(prepare_camera_scan(1, scanLeft, scanRight, 0));
     }
+    window_rows(1);
+}
+
+// Every stored line decoded; the election's symbology.
+void decode_lines(SymbologyCode code)
+{
+    for (int i = 0; i < scan_count; ++i) {
+        if (walk_stopped())
+            break;
+        curscan = i;
+        setup_scan_from_stored(i);
+        do_rss_scan(code);
+    }
+    symbology_election();
+}
+
+bool rss_found()
+{
+    return decoded_rssl != 0 || decoded_rss != 0 || decoded_rsse != 0;
+}
+
+// The region's lines stored again, level, as the verification first stored
+// them.
+void store_lines_again()
+{
+    new_image();
+    scan_count = 0;
+    ContstructScanLines();
 }
 
 bool row_found()
@@ -172,15 +224,38 @@ int image_rss_decode()
         verify_switch = 2;
         decChar = -1;
     }
-    for (int i = 0; i < scan_count; ++i) {
-        if (walk_stopped())
-            break;
-        curscan = i;
-        setup_scan_from_stored(i);
-        do_rss_scan(code);
+    decode_lines(code);
+    int from = 0;
+    int to = 0;
+    if (rss_found() || compute_process != 0 || !camera_mode() || scanSlope != 0.0 || rowsFrom >= 0 ||
+        !rsse_rows_unread(&from, &to))
+        return rss_found() ? 1 : 0;
+    // An Expanded symbol read but for a row: the lines digitised again over
+    // the characters read. Where that reads nothing more the lines are
+    // stored as they were, for the flows that follow.
+    rowsFrom = from / 16 - SCAN_GUARD_SAMPLES;
+    rowsTo = to / 16 - SCAN_GUARD_SAMPLES;
+    window_rows(1);
+    store_lines_again();
+    init_decode_new_symbol();
+    decode_lines(code);
+    if (rss_found())
+        return 1;
+    end_rows_window();
+    store_lines_again();
+    return 0;
+}
+
+void end_rows_window()
+{
+    ANSI_Accum *a = qm.primary_accum;
+    if (rowsFrom >= 0 && a != nullptr) {
+        a->window_left = 11000;
+        a->window_right = -1;
+        a->window_lock = 0;
     }
-    symbology_election();
-    return decoded_rssl != 0 || decoded_rss != 0 || decoded_rsse != 0 ? 1 : 0;
+    rowsFrom = -1;
+    rowsTo = -1;
 }
 
 void rss_register_item(int item)

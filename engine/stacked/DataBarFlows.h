@@ -40,7 +40,13 @@ extern LinearExtent rssBars;
 // Decodes every stored line as DataBar, Limited and Expanded and elects the
 // symbology; 1 when any of the three decoded. During a tilt measurement the
 // lines are read in the measuring verify mode with the code decoded before.
+// When the lines read an Expanded symbol but for a row, they are stored
+// again with the digitiser's range over the symbol's characters (which
+// stays until end_rows_window) and decoded once more.
 int image_rss_decode();
+// The digitiser's range over an Expanded symbol's rows ends: the lines of
+// other flows take the middle of the line again.
+void end_rows_window();
 // Finds the lines of each row of the decoded symbol and grades evenly spaced
 // lines per row into the current accumulator; mult is the samples per pixel
 // of the camera re-sampling (1, or 4 once the tilt was measured).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/Pgm.h"
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -126,6 +127,88 @@ TEST(QmverifyDataBar, OtherExpandedStackedLayoutsNeverGiveWrongData)
                 EXPECT_EQ(l.data, c.expected);
             }
         }
+    }
+}
+
+// Frames drawn as qmrender draws them, verified as the issues' commands
+// verify them.
+qmtest::Line VerifyDrawn(const std::string &options, const qmtest::TempDir &dir)
+{
+    std::vector<std::string> words;
+    std::string w;
+    for (const char c : options + " ") {
+        if (c != ' ') {
+            w += c;
+        } else if (!w.empty()) {
+            words.push_back(w);
+            w.clear();
+        }
+    }
+    return qmtest::verify_frame(qmtest::drawnFrame(words),
+                                "--set RssEnabled=2 --set UpdfEnter=1 --set ImageAperture=2108", dir);
+}
+
+// A lone digit that ends the data after an ISO/IEC 646 character, the
+// field's last bits after it, is read with the rest: in a single row, in
+// an Expanded Stacked symbol and in a composite's component.
+TEST(QmverifyDataBar, ALastDigitAfterAnIso646CharacterIsRead)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *options;
+        int code;
+        const char *data;
+    } cases[] = {
+        {"-b 31 -d [10]a-12 --quiet --ppm 4", 14, "10a-12"},
+        {"-b 31 -d [90]AB%3 --quiet --ppm 3", 14, "90AB%3"},
+        {"-b 81 -d [10]AB!9 --option2 3 --quiet --ppm 3", 14, "10AB!9"},
+        {"-b 130 -d [10]bbba-1 --primary 950110153000 --option1 2 --quiet --ppm 4", 4, "950110153000310bbba-1"},
+    };
+    for (const auto &c : cases) {
+        const Line l = VerifyDrawn(c.options, dir);
+        EXPECT_EQ(l.decoded, 1) << c.options;
+        EXPECT_EQ(l.code, c.code) << c.options;
+        EXPECT_EQ(l.data, c.data) << c.options;
+    }
+}
+
+// An Expanded Stacked symbol of 14 segments in rows of 12 (298 modules):
+// its last row, two segments under the first row's left end, lies beside
+// the middle third of the lines. It reads as with rows of 4 to 10.
+TEST(QmverifyDataBar, ExpandedStackedRowsOfTwelveSegmentsRead)
+{
+    qmtest::TempDir dir;
+    const Line l = VerifyDrawn(
+        "-b 81 -d [01]02199006631108[3103]659672[30]7478211[11]800122 --quiet --ppm 3 --option2 6", dir);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, 14);
+    EXPECT_EQ(l.data, "01021990066311083103659672307478211\\x8111800122");
+}
+
+// Every row width of Expanded Stacked, 2 to 20 segments, under a symbol
+// of 22 segments (whose last row is then 2 to 10 segments long, at the
+// first row's left end), at the largest of 2.5, 3 and 4 pixels a module
+// at which the symbol fits the frame.
+TEST(QmverifyDataBar, ExpandedStackedReadsInEveryRowWidth)
+{
+    qmtest::TempDir dir;
+    const std::string data = "[01]09501101530003[10]ABCDEFGHIJKLMNOPQRST[21]1234567890123456";
+    const std::string expected = "010950110153000310ABCDEFGHIJKLMNOPQRST\\x81211234567890123456";
+    for (int columns = 2; columns <= 10; ++columns) {
+        const int rows = (11 + columns - 1) / columns;
+        const double width = 49.0 * columns + 4;
+        const double height = 34.0 * rows + 3.0 * (rows - 1);
+        double ppm = 0;
+        for (double p : {2.5, 3.0, 4.0})
+            if (p * width <= 1240 && p * height <= 920)
+                ppm = p;
+        ASSERT_GT(ppm, 0) << columns;
+        char options[200];
+        std::snprintf(options, sizeof options, "-b 81 -d %s --option2 %d --quiet --ppm %g", data.c_str(), columns,
+                      ppm);
+        const Line l = VerifyDrawn(options, dir);
+        EXPECT_EQ(l.decoded, 1) << options;
+        EXPECT_EQ(l.data, expected) << options;
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/Gs1BitFields.h"
@@ -129,12 +132,21 @@ TEST(Gs1BitFields, OnlyAnFnc1InsideTheDataIsKept)
     EXPECT_EQ(Ebits("0011101 0010101", 0), "1\x81" "12");
 }
 
-TEST(Gs1BitFields, FiveBitsLeftInAlphanumericGiveOneCharacter)
+TEST(Gs1BitFields, FiveBitsLeftInAlphanumericHoldADigitOrNothing)
 {
-    // Latch to alphanumeric, then exactly five bits: 15 + 43 is ':'.
-    EXPECT_EQ(Ebits("0000 01111", 0), ":");
-    // A value below 5 writes nothing.
+    // Latch to alphanumeric, then exactly five bits: 00111 is the digit 2,
+    // 01111 an FNC1 (at the end, no character), 00100 the padding and 10000
+    // the start of a six-bit letter that does not fit.
+    EXPECT_EQ(Ebits("0000 00111", 0), "2");
+    EXPECT_EQ(Ebits("0000 01111", 0), "");
     EXPECT_EQ(Ebits("0000 00100", 0), "");
+    EXPECT_EQ(Ebits("0000 10000", 0), "");
+}
+
+TEST(Gs1BitFields, FourBitsAboveTenLeftInNumericAreNoDigit)
+{
+    // "12", then 1011: the digit 10 does not exist.
+    EXPECT_EQ(Ebits("0010101 1011", 0), "refused");
 }
 
 // "10", alphanumeric "A", FNC1 and, as an encoder writes it that takes the
@@ -178,6 +190,8 @@ TEST(Gs1BitFields, Ai90OfTheCompositeOpening)
     // A number from the 5 bits, letter 0001 ('D'), trailing AI 21 (field
     // 10) after the FNC1 that ends the field ("1" and FNC1 in one pair).
     EXPECT_EQ(CcBits("11 10 10 00111 0001 0011101 0010101"), "907D1\x81" "2112");
+    // A field that ends inside the number and letter holds no AI 90.
+    EXPECT_EQ(CcBits("11 10 0 00111 00"), "refused");
 }
 
 TEST(Gs1BitFields, DatesWithAi10OfTheCompositeOpening)
@@ -190,6 +204,259 @@ TEST(Gs1BitFields, DatesWithAi10OfTheCompositeOpening)
     EXPECT_EQ(CcBits("10 0000111101001100 0 1110110"), "111003120");
     // Too few bits for the date.
     EXPECT_EQ(CcBits("10 00001111"), "refused");
+}
+
+
+// A reference encoder of the general-purpose field, written from the rules
+// of ISO/IEC 24724 (and ISO/IEC 24723 for composite components): numeric
+// mode takes digits and FNC1 in pairs of 7 bits (11 x d1 + d2 + 8, FNC1 as
+// 10) and leaves with 0000; alphanumeric and ISO/IEC 646 mode take a digit
+// in 5 bits (d + 5), an FNC1 in 5 bits (01111, back to numeric), latch to
+// numeric with 000 and to each other with 00100. A last lone digit in
+// numeric mode takes 4 bits (d + 1) where 4 to 6 bits are left in the
+// symbol, else the pair of it and an FNC1. The rest of the symbol is
+// padded with 00100 repeated, after 0000 in numeric mode. The standard
+// latches to numeric before six numeric characters in alphanumeric mode
+// and four in ISO/IEC 646 mode, and before the numeric characters that
+// end the data, four or more; tailLatch sets how few of these last ones
+// latch, as encoders differ there.
+namespace reference {
+
+enum class Mode { Numeric, Alphanumeric, Iso646 };
+
+constexpr char kFnc1 = '\x81';
+const std::string kAlnumPunct = "*,-./";
+const std::string kIsoPunct = "!\"%&'()*+,-./:;<=>?_ ";
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsNumeric(char c)
+{
+    return IsDigit(c) || c == kFnc1;
+}
+
+bool InAlphanumeric(char c)
+{
+    return IsNumeric(c) || (c >= 'A' && c <= 'Z') || kAlnumPunct.find(c) != std::string::npos;
+}
+
+int NumericRun(const std::string &d, size_t i)
+{
+    int n = 0;
+    while (i + n < d.size() && IsNumeric(d[i + n]))
+        ++n;
+    return n;
+}
+
+struct Field {
+    std::string bits;
+    Mode endMode = Mode::Numeric;
+    int padding = 0;
+};
+
+class Encoder {
+public:
+    // The field starts at bit phase of a symbol whose data characters hold
+    // 12 bits each.
+    Encoder(int phase, int tailLatch) : phase_(phase), tailLatch_(tailLatch) {}
+
+    Field encode(const std::string &data)
+    {
+        bits_.clear();
+        Mode mode = Mode::Numeric;
+        size_t i = 0;
+        while (i < data.size()) {
+            const int run = NumericRun(data, i);
+            const bool toEnd = i + run == data.size();
+            if (mode == Mode::Numeric) {
+                if (run >= 2) {
+                    put(11 * value(data[i]) + value(data[i + 1]) + 8, 7);
+                    i += 2;
+                } else if (run == 1 && toEnd && IsDigit(data[i])) {
+                    const int left = remainder();
+                    if (left >= 4 && left <= 6)
+                        put(value(data[i]) + 1, 4);
+                    else
+                        put(11 * value(data[i]) + 10 + 8, 7);
+                    ++i;
+                } else {
+                    put(0, 4);
+                    mode = Mode::Alphanumeric;
+                }
+                continue;
+            }
+            const int latchRun = mode == Mode::Alphanumeric ? 6 : 4;
+            if (data[i] == kFnc1) {
+                put(15, 5);
+                mode = Mode::Numeric;
+                ++i;
+            } else if (run >= latchRun || (toEnd && run >= tailLatch_)) {
+                put(0, 3);
+                mode = Mode::Numeric;
+            } else if (mode == Mode::Alphanumeric && !InAlphanumeric(data[i])) {
+                put(4, 5);
+                mode = Mode::Iso646;
+            } else if (mode == Mode::Iso646 && alphanumericAhead(data, i)) {
+                put(4, 5);
+                mode = Mode::Alphanumeric;
+            } else {
+                character(data[i], mode);
+                ++i;
+            }
+        }
+        Field f;
+        f.endMode = mode;
+        f.padding = remainder();
+        std::string pad = mode == Mode::Numeric ? "0000" : "";
+        while (static_cast<int>(pad.size()) < f.padding)
+            pad += "00100";
+        f.bits = bits_ + pad.substr(0, static_cast<size_t>(f.padding));
+        return f;
+    }
+
+private:
+    static int value(char c)
+    {
+        return c == kFnc1 ? 10 : c - '0';
+    }
+
+    void put(int v, int n)
+    {
+        for (int k = n - 1; k >= 0; --k)
+            bits_ += ((v >> k) & 1) != 0 ? '1' : '0';
+    }
+
+    // Bits left in the symbol character the field has reached.
+    int remainder() const
+    {
+        return (12 - (phase_ + static_cast<int>(bits_.size())) % 12) % 12;
+    }
+
+    // ISO/IEC 646 mode gives way to alphanumeric before ten characters
+    // that alphanumeric mode holds.
+    static bool alphanumericAhead(const std::string &d, size_t i)
+    {
+        if (i + 10 > d.size())
+            return false;
+        for (size_t k = i; k < i + 10; ++k)
+            if (!InAlphanumeric(d[k]) || d[k] == kFnc1)
+                return false;
+        return true;
+    }
+
+    void character(char c, Mode mode)
+    {
+        if (IsDigit(c)) {
+            put(c - '0' + 5, 5);
+        } else if (mode == Mode::Alphanumeric) {
+            if (c >= 'A' && c <= 'Z')
+                put(c - 'A' + 32, 6);
+            else
+                put(static_cast<int>(kAlnumPunct.find(c)) + 58, 6);
+        } else if (c >= 'A' && c <= 'Z') {
+            put(c - 'A' + 64, 7);
+        } else if (c >= 'a' && c <= 'z') {
+            put(c - 'a' + 90, 7);
+        } else {
+            put(static_cast<int>(kIsoPunct.find(c)) + 232, 8);
+        }
+    }
+
+    int phase_;
+    int tailLatch_;
+    std::string bits_;
+};
+
+// The 82 characters of GS1 element strings.
+std::string Set82()
+{
+    std::string set = "!\"%&'()*+,-./:;<=>?_";
+    for (char c = '0'; c <= '9'; ++c)
+        set += c;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        set += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        set += c;
+    return set;
+}
+
+// Fields "10" and a body, then one character of the 82-set, then 0 to 5
+// digits: the field ends in each mode, and the digits after each
+// character class.
+std::vector<std::string> Fields()
+{
+    std::vector<std::string> fields;
+    const std::string digits = "1234567";
+    for (const std::string body : {"", "AB", "ab", "a\x81" "21", "ABCDEFGHIJKL", "a-BCDEFGHIJKL"}) {
+        for (char c : Set82()) {
+            for (size_t n = 0; n <= 5; ++n)
+                fields.push_back("10" + body + c + digits.substr(0, n));
+        }
+    }
+    return fields;
+}
+
+}  // namespace reference
+
+std::string Printable(const std::string &s)
+{
+    std::string out;
+    for (char c : s)
+        out += c == reference::kFnc1 ? std::string("<F1>") : std::string(1, c);
+    return out;
+}
+
+// Every field read back whole wherever it ends in a symbol character: all
+// three modes, and each of the 12 remainders, are met.
+TEST(Gs1BitFields, FieldsOfTheReferenceEncoderReadBackWhole)
+{
+    std::set<std::pair<int, int>> endings;
+    int failures = 0;
+    for (int tailLatch : {1, 2, 3, 4}) {
+        for (int phase = 0; phase < 12; ++phase) {
+            reference::Encoder encoder(phase, tailLatch);
+            for (const std::string &data : reference::Fields()) {
+                const reference::Field f = encoder.encode(data);
+                endings.insert({static_cast<int>(f.endMode), f.padding});
+                Bits b;
+                b.count = phase;
+                for (char c : f.bits) {
+                    putBits(b.words, b.count, 1, c == '1' ? 1 : 0);
+                    ++b.count;
+                }
+                ASSERT_EQ(b.count % 12, 0);
+                char out[GS1_TEXT_LEN] = {};
+                const int ok = dcdBits(b.words, phase, b.count, out, 1, 0);
+                if ((ok == 0 || data != out) && ++failures <= 20)
+                    ADD_FAILURE() << Printable(data) << " from bit " << phase << ", latch before " << tailLatch
+                                  << " digits: " << f.bits << " read " << (ok == 0 ? "refused" : Printable(out));
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    for (int mode = 0; mode < 3; ++mode)
+        for (int padding = 0; padding < 12; ++padding)
+            EXPECT_EQ(endings.count({mode, padding}), 1u) << "mode " << mode << ", " << padding << " bits left";
+}
+
+// A composite component's general-purpose field (after its 0 bit) ends the
+// same way: the same fields read back through the component's decoder.
+TEST(Gs1BitFields, CompositeFieldsOfTheReferenceEncoderReadBackWhole)
+{
+    int failures = 0;
+    for (int phase = 0; phase < 12; ++phase) {
+        reference::Encoder encoder(phase, 4);
+        for (const std::string &data : reference::Fields()) {
+            const std::string bits = "0" + encoder.encode(data).bits;
+            const std::string out = CcBits(bits);
+            if (out != data && ++failures <= 20)
+                ADD_FAILURE() << Printable(data) << ": " << bits << " read " << Printable(out);
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
