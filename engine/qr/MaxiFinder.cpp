@@ -243,8 +243,11 @@ int MaxiDecoder::FindCenter()
                 return 0;
             if (!(best > kClimbFrom))
                 continue;
-            // Climb by single pixels while the score rises, no further than
-            // a candidate lies from the centre.
+            // Climb by single pixels while the score rises. A row passes
+            // the run tests within the light centre, half a finder unit
+            // from the middle at most on symbols of 3 to 16 pixels a
+            // module: a climb goes a unit and two pixels each way at most,
+            // where a long one over a regular pattern would not end.
             const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             const int climbLimit = int(finderDiameter / 6.4) + 2;
             for (const auto &s : steps) {
