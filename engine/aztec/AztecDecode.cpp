@@ -90,6 +90,9 @@ int read_candidate(int top, int bottom, int left, int right)
 
 int AztecDecode(int top, int bottom, int left, int right)
 {
+    // A cancelled run starts no attempt: the drivers' mirror retries follow
+    // a failed attempt without asking.
+    if (aborted()) return 0;
     const Settings *s = currentSystemSetup;
     if (s->DoBlur() != 0) {
         if (bmp->blurAperture < 0 || bmp->blurAperture != dvi->aperture) {
@@ -124,7 +127,7 @@ int AztecDecode(int top, int bottom, int left, int right)
     const int16_t whole = be_index;
     bool damagedSearched = false;
     for (;;) {
-        if (aborted()) return 0;
+        if (search_cancelled()) return 0;
         const int read = CreateAztecPattern(top, bottom, left, right, 4) == 0 ? -1 : read_candidate(top, bottom, left, right);
         if (read == 1) break;
         if (read == 0) continue;

@@ -27,6 +27,12 @@ constexpr int MAXI_BITS = 864;
 // nine digits, and the carrier fields add 18 characters.
 constexpr int MAXI_TEXT_SIZE = 256;
 constexpr int MAXI_PEAK_CAPACITY = 14;
+// Image pixels the bull's-eye scores of a run may read, both thresholds
+// together. A symbol's search reads up to 1.5 million of them (seven
+// candidates about a bull's eye of 87 pixels among dense data); a frame of
+// stripes or squares passes the run tests at nearly every dark run, reads
+// them all in about a tenth of a second, and the run ends.
+constexpr double MAXI_SCORE_WORK = 8e6;
 
 // The grade block: grades 0 (F) to 4 (A), percentages as integers.
 enum MaxiGrade {
@@ -173,6 +179,8 @@ public:
     // bull's eye's measured centre, which the grid's middle pixel (the
     // found centre's) can miss by half a pixel.
     double originX, originY;
+    // What is left of MAXI_SCORE_WORK in this run.
+    double scoreWorkLeft;
 };
 
 // The decoder of the process; null until the first MaxiCode run.
@@ -187,8 +195,9 @@ bool maxiInBullseye(int row, int column);
 
 // Resamples n x n pixels of sx by sy around the centre into out (first
 // index along the image's columns), weighting partly covered pixels by
-// their share.
-void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out);
+// their share; only the square of indices from..to - 1 (to -1: n) when
+// less is read.
+void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out, int from = 0, int to = -1);
 
 // Unused error correction U of the primary message and the worse secondary
 // half (negative when a block failed).

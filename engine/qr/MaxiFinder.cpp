@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/FFT2d.h"
 #include "engine/qr/MaxiDecoder.h"
 
@@ -22,6 +23,9 @@ constexpr double kRunHigh = 1.2000000029802322;
 // scores above 0 climbs.
 constexpr double kScoreNeeded = 0.5;
 constexpr double kClimbFrom = 0.0;
+// The bull's-eye score reads the 30 x 30 pixels of lowCrop from index 49,
+// lowRes from 81.
+constexpr int kScoreFirst = 49, kScoreSize = 30, kLowCropOffset = 32;
 
 // Mean of the n brightest and of the n darkest values of a histogram, the
 // last bin taken in part.
@@ -128,6 +132,40 @@ bool pairsInBand(const int *r, double lo, double hi)
     return true;
 }
 
+// The column test through row y of column x: runs 5 to 9 down from row y,
+// the light centre first, then runs 5 (continued) to 1 up from row y - 1;
+// true when their pairs lie strictly between lo and hi. bottom9 is the row
+// below run 9, top1 the first row of run 1. A run that could no longer
+// pass ends the test (a run of a pair as long as the pair may be, a centre
+// longer than span, the bull's eye's width): a column along a light stripe
+// is not walked to the image's edge. The outer runs 0 and 10 are not read.
+bool columnInBand(const MaxiDecoder &d, int x, int y, double lo, double hi, int span, int &bottom9, int &top1)
+{
+    int v[11] = {};
+    auto longest = [hi, span](int i) { return i == 5 ? span : int(hi); };
+    int down = y;
+    for (int i = 5; i <= 9; ++i) {
+        const bool dark = (i & 1) == 0;
+        for (; down < d.imageHeight && finderDark(d, down, x) == dark; ++down)
+            if (++v[i] > longest(i))
+                return false;
+    }
+    int up = y - 1;
+    for (int i = 5; i >= 1; --i) {
+        const bool dark = (i & 1) == 0;
+        for (; up >= 0 && finderDark(d, up, x) == dark; --up)
+            if (++v[i] > longest(i))
+                return false;
+    }
+    bottom9 = down;
+    top1 = up + 1;
+    return pairsInBand(v, lo, hi);
+}
+
+// The bull's-eye score at the candidate centre, from the resampled pixels
+// it reads.
+double scoreHere(MaxiDecoder &d);
+
 }  // namespace
 
 int MaxiDecoder::FindCenter()
@@ -164,28 +202,8 @@ int MaxiDecoder::FindCenter()
             const int xc = x + r[0] + r[1] + r[2] + r[3] + r[4] + r[5] / 2;
             if (xc >= imageWidth)
                 continue;
-            int v[11] = {};
-            int down = y, bottom9 = 0, top1 = 0;
-            for (int i = 5; i <= 10; ++i) {
-                const bool dark = (i & 1) == 0;
-                while (down < imageHeight && finderDark(*this, down, xc) == dark) {
-                    ++v[i];
-                    ++down;
-                }
-                if (i == 9)
-                    bottom9 = down;
-            }
-            int up = y - 1;
-            for (int i = 5; i >= 0; --i) {
-                const bool dark = (i & 1) == 0;
-                while (up >= 0 && finderDark(*this, up, xc) == dark) {
-                    ++v[i];
-                    --up;
-                }
-                if (i == 1)
-                    top1 = up + 1;
-            }
-            if (!pairsInBand(v, lo, hi))
+            int bottom9 = 0, top1 = 0;
+            if (!columnInBand(*this, xc, y, lo, hi, L, bottom9, top1))
                 continue;
 
             const int end0 = x + r[0];
@@ -207,20 +225,40 @@ int MaxiDecoder::FindCenter()
             centerY = y - 1;
             if (!onImage(centerX, centerY))
                 continue;
-            createlowres();
-            double best = confirmcenter();
+            if (search_cancelled())
+                return 0;
+            // The image pixels a score reads: each of the patch's pixels
+            // averages the pixels its block touches.
+            const double unit = finderDiameter / 6.4 / 4;
+            const double area = kScoreSize * (unit + 1) * kScoreSize * (unit * finderAspect + 1);
+            auto score = [this, area](double &value) {
+                if (scoreWorkLeft < area)
+                    return false;
+                scoreWorkLeft -= area;
+                value = scoreHere(*this);
+                return true;
+            };
+            double best = 0;
+            if (!score(best))
+                return 0;
             if (!(best > kClimbFrom))
                 continue;
-            // Climb by single pixels while the score rises.
+            // Climb by single pixels while the score rises. A row passes
+            // the run tests within the light centre, half a finder unit
+            // from the middle at most on symbols of 3 to 16 pixels a
+            // module: a climb goes a unit and two pixels each way at most,
+            // where a long one over a regular pattern would not end.
             const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            const int climbLimit = int(finderDiameter / 6.4) + 2;
             for (const auto &s : steps) {
-                while (onImage(centerX + s[0], centerY + s[1])) {
+                for (int n = 0; n < climbLimit && onImage(centerX + s[0], centerY + s[1]); ++n) {
                     centerX += s[0];
                     centerY += s[1];
-                    createlowres();
-                    const double score = confirmcenter();
-                    if (score > best) {
-                        best = score;
+                    double value = 0;
+                    if (!score(value))
+                        return 0;
+                    if (value > best) {
+                        best = value;
                         continue;
                     }
                     centerX -= s[0];
@@ -228,9 +266,13 @@ int MaxiDecoder::FindCenter()
                     break;
                 }
             }
-            createlowres();
-            if (confirmcenter() > kScoreNeeded)
+            double last = 0;
+            if (!score(last))
+                return 0;
+            if (last > kScoreNeeded) {
+                createlowres();
                 return 1;
+            }
         }
     }
     return 0;
@@ -252,9 +294,9 @@ struct Span {
 // pixels. Blocks started at a whole pixel put the content up to a pixel off,
 // towards the centre on one side and away from it on the other: a step of a
 // fifth of a module at 5 pixels a module.
-void spansOf(int centre, double s, int n, Span *spans)
+void spansOf(int centre, double s, int n, int from, int to, Span *spans)
 {
-    for (int i = 0; i < n; ++i) {
+    for (int i = from; i < to; ++i) {
         const double low = centre + 0.5 + (i - n / 2 - 0.5) * s, high = low + s;
         const int first = int(std::floor(low)), last = int(std::ceil(high)) - 1;
         spans[i] = Span{first, last - first + 1, std::min(first + 1.0, high) - low, high - std::max(double(last), low)};
@@ -268,8 +310,10 @@ double shareOf(const Span &span, int j)
 
 }  // namespace
 
-void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out)
+void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *out, int from, int to)
 {
+    if (to < 0)
+        to = n;
     constexpr int largest = sizeof d.highRes / sizeof d.highRes[0];
     const double area = sx * sy;
     if (n > largest || !(area > 0)) {
@@ -278,12 +322,12 @@ void maxiResample(const MaxiDecoder &d, double sx, double sy, int n, uint8_t *ou
     }
     const uint8_t centre = d.greyRows[d.centerY][d.centerX];
     Span columns[largest], rows[largest];
-    spansOf(d.centerX, sx, n, columns);
-    spansOf(d.centerY, sy, n, rows);
-    for (int i = 0; i < n; ++i) {
+    spansOf(d.centerX, sx, n, from, to, columns);
+    spansOf(d.centerY, sy, n, from, to, rows);
+    for (int i = from; i < to; ++i) {
         const Span &x = columns[i];
         const bool inX = x.first >= 0 && x.first + x.count <= d.imageWidth;
-        for (int k = 0; k < n; ++k) {
+        for (int k = from; k < to; ++k) {
             const Span &y = rows[k];
             const bool inside = inX && y.first >= 0 && y.first + y.count <= d.imageHeight;
             double sum = 0;
@@ -316,28 +360,42 @@ namespace {
 
 // The resampled square around the centre, and its circular crop of the
 // middle C x C pixels: the grey value at the centre outside the circle.
+// Only indices from..to - 1 of the square, and the crop's share of them,
+// when less is read.
 template <int N, int C>
 void resampleAndCrop(const MaxiDecoder &d, double sx, double sy, uint8_t (&full)[N][N], uint8_t (&crop)[C][C],
-                     double radius2)
+                     double radius2, int from = 0, int to = N)
 {
-    maxiResample(d, sx, sy, N, &full[0][0]);
+    maxiResample(d, sx, sy, N, &full[0][0], from, to);
     const uint8_t centre = d.greyRows[d.centerY][d.centerX];
     const int offset = (N - C) / 2, middle = N / 2;
-    for (int i = offset; i < offset + C; ++i)
-        for (int k = offset; k < offset + C; ++k)
+    const int first = std::max(from, offset), end = std::min(to, offset + C);
+    for (int i = first; i < end; ++i)
+        for (int k = first; k < end; ++k)
             crop[i - offset][k - offset] =
                 (middle - i) * (middle - i) + (middle - k) * (middle - k) < radius2 ? full[i][k] : centre;
+}
+
+// A bull's eye taller or wider than round is scored where it is round:
+// against the round kernel a stretch of a sixth leaves it a score of 0.4
+// that chance offsets of the sampling raise or drop by half.
+void resampleLow(MaxiDecoder &d, int from, int to)
+{
+    const double s = d.finderDiameter / 6.4 / 4;
+    resampleAndCrop(d, s, s * d.finderAspect, d.lowRes, d.lowCrop, 2614.174641, from, to);
+}
+
+double scoreHere(MaxiDecoder &d)
+{
+    resampleLow(d, kScoreFirst + kLowCropOffset, kScoreFirst + kLowCropOffset + kScoreSize);
+    return d.confirmcenter();
 }
 
 }  // namespace
 
 void MaxiDecoder::createlowres()
 {
-    // A bull's eye taller or wider than round is scored where it is round:
-    // against the round kernel a stretch of a sixth leaves it a score of
-    // 0.4 that chance offsets of the sampling raise or drop by half.
-    const double s = finderDiameter / 6.4 / 4;
-    resampleAndCrop(*this, s, s * finderAspect, lowRes, lowCrop, 2614.174641);
+    resampleLow(*this, 0, 192);
 }
 
 void MaxiDecoder::createhighres()
@@ -362,20 +420,32 @@ double MaxiDecoder::kernel(double a, double b)
 double MaxiDecoder::confirmcenter()
 {
     int histogram[256] = {};
-    for (int i = 49; i < 79; ++i)
-        for (int k = 49; k < 79; ++k)
+    for (int i = kScoreFirst; i < kScoreFirst + kScoreSize; ++i)
+        for (int k = kScoreFirst; k < kScoreFirst + kScoreSize; ++k)
             ++histogram[lowCrop[i][k]];
     double bright = 0, dark = 0;
     histogramMeans(histogram, 90, bright, dark);
     threshold = meanThreshold(bright, dark);
-    double kk = 0, kv = 0;
-    for (int i = 49; i < 79; ++i)
-        for (int k = 49; k < 79; ++k) {
-            const double K = kernel(k - 64, i - 64);
-            kk += K * K;
-            kv += K * (lowCrop[i][k] - threshold);
-        }
-    centerScoreNorm = (bright - dark) / 2 * kk;
+    // The kernel over the patch, and the sum of its squares, once: the
+    // search scores many candidates.
+    struct Kernel {
+        double at[kScoreSize][kScoreSize];
+        double squares = 0;
+    };
+    static const Kernel kernelTable = [] {
+        Kernel t;
+        for (int i = 0; i < kScoreSize; ++i)
+            for (int k = 0; k < kScoreSize; ++k) {
+                t.at[i][k] = kernel(k + kScoreFirst - 64, i + kScoreFirst - 64);
+                t.squares += t.at[i][k] * t.at[i][k];
+            }
+        return t;
+    }();
+    double kv = 0;
+    for (int i = 0; i < kScoreSize; ++i)
+        for (int k = 0; k < kScoreSize; ++k)
+            kv += kernelTable.at[i][k] * (lowCrop[i + kScoreFirst][k + kScoreFirst] - threshold);
+    centerScoreNorm = (bright - dark) / 2 * kernelTable.squares;
     centerScore = centerScoreNorm != 0 ? kv / centerScoreNorm : 0;
     return centerScore;
 }

@@ -62,15 +62,16 @@ int runDecoder(MaxiDecoder &d, Bitmapfile *image)
     // measurement alone counts.
     const int expectedSpan = s->MilFactor() != 0 ? int(520.0 / s->MilFactor() * 305.511810712) : 0;
     d.finderSpan = expectedSpan;
+    d.scoreWorkLeft = MAXI_SCORE_WORK;
     int found = d.SetImage(image) ? d.FindCenter() : 0;
     // A symbol that covers less than a fifth of the window leaves the
     // darkest tenth of it mostly light; the darkest and brightest 0.2 % of a
     // frame still lie on either side of a symbol of a few per cent of it.
-    if (found == 0) {
+    if (found == 0 && abort_verification.load() == 0) {
         d.finderSpan = expectedSpan;
         found = d.SetImage(image, 0.002) ? d.FindCenter() : 0;
     }
-    if (found == 0)
+    if (found == 0 || abort_verification.load() != 0)
         return 0;
     d.gradecenter();
     d.createhighres();

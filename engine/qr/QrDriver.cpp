@@ -523,6 +523,10 @@ char *FindPatterns(int top, int bottom, int left, int right)
 
 char *DecodeQR()
 {
+    // A cancelled run starts no attempt: the ladders' steps follow one
+    // another without asking.
+    if (aborted())
+        return nullptr;
     const Settings *s = currentSystemSetup;
     qrDec.isMicro = 0;
     if (s->DoBlur() != 0) {
@@ -596,7 +600,7 @@ int qr_decode(const Aline *searchLine, int pass)
     for (int i = 0; i < n && !decoded; ++i)
         for (int j = i + 1; j < n && !decoded; ++j)
             for (int k = j + 1; k < n && !decoded; ++k) {
-                if (aborted())
+                if (search_cancelled())
                     return 0;
                 const int corner = qr_triple_corner(i, j, k);
                 if (corner < 0)
@@ -614,7 +618,7 @@ int qr_decode(const Aline *searchLine, int pass)
                 decoded = decode(i);
             }
     for (int k = 0; k < n && !decoded; ++k) {
-        if (aborted())
+        if (search_cancelled())
             return 0;
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[k].polarity);
         qrDec.isMicro = static_cast<int16_t>(try_microQR(k));

@@ -638,9 +638,9 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     purge(several_hits);
 
     for (int k = 0; k < num_qr_patterns; ++k) {
-        confirm(qr_patterns[k], *searchLine);
-        if (aborted())
+        if (search_cancelled())
             return 0;
+        confirm(qr_patterns[k], *searchLine);
     }
     purge([](const qrFinderPattern &p) { return p.vHitCount > 0; });
 

@@ -17,6 +17,7 @@
 #include "engine/aztec/AztecReportServices.h"
 #include "tests/engine/aztec/AztecReferenceStream.h"
 #include "tests/engine/aztec/AztecRunFixture.h"
+#include "tests/support/CandidateCount.h"
 
 namespace aztest {
 namespace {
@@ -468,6 +469,32 @@ INSTANTIATE_TEST_SUITE_P(Symbols, AztecOtherSymbols,
                                            OtherSymbol{"qr", BARCODE_QRCODE, "QR CODE SWEEP"},
                                            OtherSymbol{"datamatrix", BARCODE_DATAMATRIX, "DATA MATRIX SWEEP"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The bull's eyes found, whole or damaged, are the search's candidates. A
+// symbol damaged beyond its correction decodes from none: unhindered, the
+// run tries each at every attempt of its ladder and on the mirror image;
+// aborted as the second starts, it ends there, MirrorMode restored.
+TEST_F(AztecRun, AbortAfterTheFirstCandidateStartsNoOther)
+{
+    StartImage(640, 480);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 6;
+    for (const double at : {1.5, 13.5}) {
+        f.damage.voids.push_back({at, 7.5, 4});
+        f.damage.voids.push_back({7.5, at, 4});
+    }
+    Paint(Encode(kData, 1), f);
+    {
+        const qmtest::CandidateCount count(0);
+        EXPECT_EQ(Run(), 0);
+        EXPECT_GT(count.calls, 2);
+    }
+    const qmtest::CandidateCount count(2);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(count.calls, 2);
+    EXPECT_EQ(az_decoded, nullptr);
+    EXPECT_EQ(op_settings1.MirrorMode(), 0);
+}
 
 TEST_F(AztecRun, CancelBeforeTheRunReturnsNothingWithMirrorModeRestored)
 {

@@ -203,6 +203,7 @@ struct Bullseye {
         d->searchBottom = d->searchRight = d->searchWidth = d->searchHeight = kSize;
         d->threshold = 125;
         d->finderSpan = 0;
+        d->scoreWorkLeft = MAXI_SCORE_WORK;
     }
 };
 

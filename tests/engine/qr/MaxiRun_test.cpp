@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/datamatrix/Threshold2D.h"
 #include "engine/qr/MaxiDecoder.h"
 #include "engine/qr/MaxiVerify.h"
 #include "tests/engine/datamatrix/DmxFixture.h"
+#include "tests/support/CandidateCount.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 
@@ -40,6 +43,15 @@ protected:
         f.pixelsPerModule = 6;
         const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(s), f);
         Paint([&frame](int r, int c) { return frame.at(c, r); });
+        bmp->InitBlurAperture();
+    }
+
+    // Stripes at 45 degrees, 16 pixels a period: along rows and columns the
+    // runs are alike, 16 / cos 45 / 2 = 11.3 pixels, and both run tests pass
+    // at nearly every dark run, each a candidate of the bull's-eye search.
+    void DrawStripes()
+    {
+        Paint([](int r, int c) { return std::fmod((r + c) * std::cos(M_PI / 4), 16.0) < 8 ? 20 : 220; });
         bmp->InitBlurAperture();
     }
 
@@ -98,6 +110,32 @@ TEST_F(MaxiRun, OverlayColoursSkipPositionsWithoutModulesAndTheBullseye)
     EXPECT_NE(GetMaxiModCirclesColor(16, 14), 0);  // the centre is coloured
     EXPECT_NE(GetMaxiModCirclesColor(0, 0), 0);
     EXPECT_EQ(GetMaxiModuleGrade(1, 29), 0);
+}
+
+// Each candidate's score reads at least 30 x 30 blocks of (u / 4 + 1)
+// pixels a side, u the finder unit, a 6.4th of the nine runs' 101.8 pixels:
+// 21,700 pixels. The run's MAXI_SCORE_WORK of 8 million lasts 368
+// candidates at most (and one more start of each threshold's search finds
+// it spent); the frame holds about 26 candidates a row on 480 rows.
+TEST_F(MaxiRun, StripesPassingTheRunTestsEndTheRunWithinItsScoreWork)
+{
+    DrawStripes();
+    currentSystemSetup->SetMaxiAperture(-1);
+    const qmtest::CandidateCount count(0);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_GT(count.calls, 2);
+    EXPECT_LE(count.calls, 370);
+}
+
+// Abort as the second candidate starts: the first was scored, the second
+// is not, and neither the search nor the run go on.
+TEST_F(MaxiRun, AbortAfterTheFirstCandidateStartsNoOther)
+{
+    DrawStripes();
+    currentSystemSetup->SetMaxiAperture(-1);
+    const qmtest::CandidateCount count(2);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(count.calls, 2);
 }
 
 TEST(MaxiLetters, GradeToLetter)

@@ -24,6 +24,7 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/qr/QrVerify.h"
 #include "tests/engine/qr/QrRunFixture.h"
+#include "tests/support/CandidateCount.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -271,6 +272,23 @@ TEST_F(QrRun, CancelledRunDecodesNothing)
     Draw({});
     abort_verification = 1;
     EXPECT_EQ(Run(), nullptr);
+}
+
+// The finder records, the triples and the Micro QR records are the search's
+// candidates. Four format errors in both copies leave nothing to decode:
+// unhindered, the run tries every candidate at every aperture of its
+// ladder; aborted as the second starts, it ends there.
+TEST_F(QrRun, AbortAfterTheFirstCandidateStartsNoOther)
+{
+    Draw({14, 10, 7, 0});
+    {
+        const qmtest::CandidateCount count(0);
+        EXPECT_EQ(Run(), nullptr);
+        EXPECT_GT(count.calls, 2);
+    }
+    const qmtest::CandidateCount count(2);
+    EXPECT_EQ(Run(), nullptr);
+    EXPECT_EQ(count.calls, 2);
 }
 
 }  // namespace
