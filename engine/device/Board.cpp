@@ -374,3 +374,120 @@ int get_raw_length()
 {
     return (io_in(PORT8) & 0xFF) << 8 | (io_in(PORT9) & 0xFF);
 }
+
+namespace {
+
+constexpr int PORT11 = 11;
+
+// The output lines set_out_bits addresses by kind 1 to 5.
+struct OutLine {
+    uint8_t Qmboard::*shadow;
+    int port;
+    int bit;
+};
+constexpr OutLine kOutLines[] = {
+    {&Qmboard::port9, PORT9, 0}, {&Qmboard::port8, PORT8, 7}, {&Qmboard::port8, PORT8, 6},
+    {&Qmboard::port8, PORT8, 5}, {&Qmboard::port8, PORT8, 4},
+};
+constexpr int kFirstOutKind = 1;
+constexpr int kLastOutKind = 5;
+constexpr int kSosKind = 1;
+constexpr int kProbeKind = 2;
+constexpr int kClockKind = 4;
+
+// The shadow's state of output line `kind`, 0 without a board.
+int out_bit(int kind)
+{
+    const OutLine &line = kOutLines[kind - kFirstOutKind];
+    return the_board != nullptr ? (the_board->*line.shadow >> line.bit) & 1 : 0;
+}
+
+}  // namespace
+
+void set_pep(int p)
+{
+    if (p >= 0 && p <= 15)
+        set_divider(p);
+}
+
+void load_test_reg(int value)
+{
+    if (the_board == nullptr)
+        return;
+    the_board->test_register = static_cast<uint8_t>(value);
+    io_out(PORT13, the_board->test_register);
+}
+
+void set_test(int on)
+{
+    write_shadow_bit(&Qmboard::port9, PORT9, 7, on != 0);
+}
+
+void test_probe(int on)
+{
+    set_out_bits(kProbeKind, on);
+}
+
+void set_out_bits(int kind, int on)
+{
+    if (kind < kFirstOutKind || kind > kLastOutKind)
+        return;
+    const OutLine &line = kOutLines[kind - kFirstOutKind];
+    write_shadow_bit(line.shadow, line.port, line.bit, on != 0);
+}
+
+void set_clock(int on)
+{
+    set_out_bits(kClockKind, on);
+}
+
+void set_sos(int on)
+{
+    set_out_bits(kSosKind, on);
+}
+
+void toggle_clock()
+{
+    set_clock(!out_bit(kClockKind));
+}
+
+void cyc_clock_twice()
+{
+    for (int k = 0; k < 4; ++k)
+        toggle_clock();
+}
+
+void toggle_sos()
+{
+    set_sos(!out_bit(kSosKind));
+}
+
+void set_lcd_data_ins_bit(int on)
+{
+    write_shadow_bit(&Qmboard::port10, PORT10, 7, on != 0);
+}
+
+void set_lcd_strobe(int on)
+{
+    write_shadow_bit(&Qmboard::port10, PORT10, 6, on != 0);
+}
+
+void set_dsply_inout_bit(int on)
+{
+    write_shadow_bit(&Qmboard::port10, PORT10, 5, on != 0);
+}
+
+void set_dsply_in_out(int in)
+{
+    set_dsply_inout_bit(in);
+}
+
+int load_write_disp_reg(int value)
+{
+    return io_out(PORT11, value & 0xFF);
+}
+
+int lcd_read_data()
+{
+    return io_in(PORT11);
+}

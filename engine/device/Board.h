@@ -106,3 +106,36 @@ int get_raw_length();
 // ("No Laser Remote") instead of waiting for a ready line that never rises.
 int check_laser();
 int init_detector(int n);
+
+// Lines that only the legacy test fixtures and the older display drove.
+// Port 8 bits 0-3 as set_divider sets them; a value above 15 is refused
+// rather than spilling into the camera lines.
+void set_pep(int p);
+// The test register (port 13) as a whole.
+void load_test_reg(int value);
+// Test line of port 9 (bit 7).
+void set_test(int on);
+// Test probe line of port 8 (bit 7).
+void test_probe(int on);
+// Output line `kind`: 1 OUT1 (port 9 bit 0), 2 to 5 port 8 bits 7 to 4;
+// other kinds change nothing.
+void set_out_bits(int kind, int on);
+// The clock is the camera clock line (kind 4), the start of scan OUT1
+// (kind 1).
+void set_clock(int on);
+void set_sos(int on);
+void toggle_clock();
+// Two whole clock cycles: four toggles.
+void cyc_clock_twice();
+void toggle_sos();
+
+// Character-display lines of port 10: data/instruction (bit 7), strobe
+// (bit 6), data direction (bit 5, 1 = the display drives the data lines).
+void set_lcd_data_ins_bit(int on);
+void set_lcd_strobe(int on);
+void set_dsply_inout_bit(int on);
+void set_dsply_in_out(int in);
+// The display's data register (port 11): written byte returned; the read
+// gives what the port gives, 0 here.
+int load_write_disp_reg(int value);
+int lcd_read_data();

@@ -143,7 +143,14 @@ void setup_quimaster_move_factor()
         return;
     // The acquisition averages 1000 samples when the interval is 0; the
     // factor must count the samples it did.
-    const int interval = s->QuimasterSampleIterval() != 0 ? s->QuimasterSampleIterval() : kDefaultSampleInterval;
+    const int interval = quimaster_sample_interval();
     const int divider = traverse_control_board->port8 & 0x0F;
     set_quimaster_mil_factor(static_cast<int>(ramp_times[steps] * 4096u), (16 - divider) * interval);
+}
+
+int quimaster_sample_interval()
+{
+    const Settings *s = currentSystemSetup;
+    const int interval = s != nullptr ? s->QuimasterSampleIterval() : 0;
+    return interval != 0 ? interval : kDefaultSampleInterval;
 }

@@ -41,3 +41,6 @@ int time_loop();
 // Hands the motorised scanner's mils per sample to the linear measures: the
 // step period at the end of the ramp against the samples taken per step.
 void setup_quimaster_move_factor();
+// Samples of a motorised scan averaged into one stored sample: the setup's
+// QuimasterSampleIterval, 1000 when it is 0.
+int quimaster_sample_interval();

@@ -401,3 +401,6 @@ int save_load(int n)
     close_engine_file(f, kElementsFile);
     return n;
 }
+
+int scan_pos[IMAGE_SCANS_LEN];
+int needed_scan_dir = -1;

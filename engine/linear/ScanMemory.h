@@ -100,3 +100,10 @@ int get_image_data(const char *name, int step);
 // save_dbp is set. Returns n.
 extern int save_dbp;
 int save_load(int n);
+
+// Scanner-mode position of each stored line (the traverse step it was taken
+// at); heights of scanner symbols are differences of these.
+extern int scan_pos[IMAGE_SCANS_LEN];
+// Direction the legacy acquisition wants next: 0 or 1; any other value takes
+// either.
+extern int needed_scan_dir;

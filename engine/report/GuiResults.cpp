@@ -2,7 +2,15 @@
 
 #include "engine/report/OutputSink.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/RemoteInfo.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/CameraCalibration.h"
+#include "engine/device/DeviceStubs.h"
+#include "engine/linear/Reflectance.h"
 
 GuiResults guiResults;
 GuiResults lightResults[GUI_LIGHT_RESULTS];
@@ -94,4 +102,56 @@ int AppendToPage(char *page, int capacity, const char *text)
         return 0;
     std::memcpy(page + used, text, add + 1);
     return 1;
+}
+
+unsigned GetPixelValue(int x, int y)
+{
+    if (bmp == nullptr || x < 0 || y < 0)
+        return 0;
+    return bmp->Getpixel(static_cast<unsigned>(y), static_cast<unsigned>(x));
+}
+
+int GetRmax255()
+{
+    return static_cast<int>(GetCalMax());
+}
+
+int GetRmin255()
+{
+    return CalMaxMin[1];
+}
+
+int GetRMax()
+{
+    return ad_to_refl(GetRmax255()) / 10;
+}
+
+int GetRMin()
+{
+    return ad_to_refl(GetRmin255()) / 10;
+}
+
+const char *getCalString()
+{
+    // Room for the widest values (83 characters): 64 bytes would cut the
+    // summary of extreme settings.
+    static char text[96];
+    const char *kind;
+    switch (isDPMCamera) {
+    case 0: kind = "C"; break;
+    case 1: kind = "D"; break;
+    case 3: kind = "D1"; break;
+    default: return text;
+    }
+    const Settings *s = currentSystemSetup;
+    if (s == nullptr)
+        return text;
+    // The analog settings are signed values kept in unsigned fields (the
+    // calibrations store -16); the white level prints as the real number the
+    // summary's format gives it.
+    std::snprintf(text, sizeof text, "%s %d %d %d %ld %ld %.10f %ld %d", kind, 48, s->V0(), s->V1(),
+                  static_cast<long>(static_cast<int32_t>(s->PotSettings0())),
+                  static_cast<long>(static_cast<int32_t>(s->PotSettings1())), static_cast<double>(lum_factors.maxLevel),
+                  static_cast<long>(static_cast<int32_t>(s->PotSettings3())), static_cast<int>(s->MilFactor()));
+    return text;
 }

@@ -61,3 +61,17 @@ void CopyResults(const GuiResults *from, GuiResults *to);
 // Appends a text to a fixed page (zero-terminated, capacity bytes in all); a
 // text that does not fit whole is not filed. Returns 1 when appended.
 int AppendToPage(char *page, int capacity, const char *text);
+
+// Accessors kept with the record.
+// Grey value of the engine image at column x of row y; 0 outside the image.
+unsigned GetPixelValue(int x, int y);
+// The brightest and darkest grey level of the last measurement (CalMaxMin),
+// as grey values and as reflectance in whole percent.
+int GetRmax255();
+int GetRmin255();
+int GetRMax();
+int GetRMin();
+// The calibration summary "C|D|D1 48 V0 V1 PotSettings0 PotSettings1
+// maxLevel PotSettings3 MilFactor" for the camera kind of isDPMCamera; for a
+// kind with no letter the previous summary.
+const char *getCalString();

@@ -95,35 +95,90 @@ int min_int(int a, int b)
     return a < b ? a : b;
 }
 
+signed char percent_byte(int v)
+{
+    return static_cast<signed char>(v > 127 ? 127 : v < 0 ? 0 : v);
+}
+
+void keep_higher(signed char &cell, int v)
+{
+    if (v > cell)
+        cell = percent_byte(v);
+}
+
+void keep_lower(signed char &cell, int v)
+{
+    if (v < cell)
+        cell = percent_byte(v);
+}
+
+// Contrast, defects and modulation of the codeword whose first element is
+// `element`; contrast and defects only against calibrated levels that span
+// a range.
+struct CodewordMeasures {
+    bool calibrated;
+    int contrast;
+    int defect;
+    int modulation;
+};
+
+// The reflectance extremes for the modulation come from the codeword's own
+// elements, or with overLine from the line's data extent.
+CodewordMeasures measure_codeword(int element, bool overLine)
+{
+    init_analog_parts();
+    if (overLine)
+        adjust_rmaxrmin();
+    else
+        analog_part1(element, element + 8);
+    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
+    new_ansi_scan();
+    analog_part2(element, element + 8);
+
+    CodewordMeasures m{};
+    const int range = full_white - full_black;
+    m.calibrated = range > 0;
+    if (m.calibrated) {
+        m.contrast = ((scan_max_voltage - scan_min_voltage) * 100 + range / 2) / range;
+        m.defect = (scan_max_defect * 100 + range / 2) / range;
+    }
+    const int spread = Rmax_voltage - Rmin_voltage;
+    const int numerator = spread / 2 + scan_min_edge_contrast * 100;
+    m.modulation = spread != 0 ? numerator / spread : numerator;
+    return m;
+}
+
 // The codeword just measured by its decodability (sim_char_decodability),
 // its first element at `element`, graded into the cell: each cell keeps the
 // best of its lines.
 void grade_cell(int cell, int element)
 {
     ++matrix_hits[cell];
-    if (static_cast<int>(sim_char_decodability) > matrix_decodability[cell])
-        matrix_decodability[cell] = static_cast<signed char>(sim_char_decodability);
-
-    init_analog_parts();
-    analog_part1(element, element + 8);
-    set_ansi_calibration(currentSystemSetup->V0(), currentSystemSetup->V1());
-    new_ansi_scan();
-    analog_part2(element, element + 8);
-
-    const int range = full_white - full_black;
-    if (range > 0) {
-        const int sc = ((scan_max_voltage - scan_min_voltage) * 100 + range / 2) / range;
-        const int def = (scan_max_defect * 100 + range / 2) / range;
-        if (sc > matrix_contrast[cell])
-            matrix_contrast[cell] = static_cast<signed char>(sc > 127 ? 127 : sc);
-        if (def < matrix_defect[cell])
-            matrix_defect[cell] = static_cast<signed char>(def);
+    keep_higher(matrix_decodability[cell], sim_char_decodability);
+    const CodewordMeasures m = measure_codeword(element, false);
+    if (m.calibrated) {
+        keep_higher(matrix_contrast[cell], m.contrast);
+        keep_lower(matrix_defect[cell], m.defect);
     }
-    const int spread = Rmax_voltage - Rmin_voltage;
-    const int numerator = spread / 2 + scan_min_edge_contrast * 100;
-    const int mod = spread != 0 ? numerator / spread : numerator;
-    if (mod > matrix_modulation[cell])
-        matrix_modulation[cell] = static_cast<signed char>(mod > 127 ? 127 : mod);
+    keep_higher(matrix_modulation[cell], m.modulation);
+}
+
+// Eight elements from `element` lie on the current line.
+bool codeword_on_line(int element)
+{
+    return element >= 1 && element + 8 < MAX_ELEMENTS && element + 8 <= data_len;
+}
+
+// Data column c (from 0) of a row lies in the reference matrix.
+bool in_reference(int row, int c)
+{
+    return row >= 0 && row < ref_rows && c >= 0 && c < ref_cols && row * ref_cols + c < GRADE_MATRIX_CELLS;
+}
+
+// The reference codeword there, -1 outside the matrix.
+int reference_at(int row, int c)
+{
+    return in_reference(row, c) ? reference_matrix[row * ref_cols + c] : -1;
 }
 
 // The codewords of a row record by data column, with their element indexes:
@@ -228,24 +283,11 @@ void gradeParamsCws(const RowRecord &record, int row, int columns, int rows)
 
 void SetUpCwYieldParams(const RowRecord &record, int row, int columns)
 {
-    if (row < 0 || row >= ref_rows || columns < 1 || columns > 4 || (row + 1) * columns > GRADE_MATRIX_CELLS)
+    if (columns < 1 || columns > 4)
         return;
     const RowSlots slots = row_slots(record, columns);
-    for (int c = 0; c < columns; ++c) {
-        const int32_t value = slots.value[c];
-        if (!valid_field(value))
-            continue;
-        const int codeword = value % 929;
-        ++validDecCws;
-        if (codeword == reference_matrix[row * columns + c]) {
-            ++matchCodewords;
-            continue;
-        }
-        if (row > 0 && codeword == reference_matrix[(row - 1) * columns + c])
-            ++rowCrossing;
-        if (row + 1 < ref_rows && codeword == reference_matrix[(row + 1) * columns + c])
-            ++rowCrossing;
-    }
+    for (int c = 0; c < columns; ++c)
+        grade_codeword_yield(slots.value[c], row, c + 1);
 }
 
 void verify_row_codewords(const RowRecord &record)
@@ -524,4 +566,81 @@ int pdf_install()
     pdf_activate();
     return install_symbology(SYMBOLOGY_PDF417, simple_main, simple_decodability, simple_decodability_char,
                              show_pdf_bwg, pdf_qz, pdf_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+}
+
+void setup_reference_matrix(const int *values, int rows, int columns)
+{
+    init_reference_matrix(values, rows, columns);
+    doing_matrix_grading = 1;
+}
+
+void vfy_grade_codeword(int value, int row, int column, int element, int reversed)
+{
+    if (!p_decoded || value < 0 || value % 929 != reference_at(row, column) || !codeword_on_line(element))
+        return;
+    const int cell = row * ref_cols + column;
+    ++matrix_hits[cell];
+    pdf_mark_decodability(0, element, load_buf, 1, reversed);
+    keep_higher(matrix_decodability[cell], sim_char_decodability);
+    const CodewordMeasures m = measure_codeword(element, true);
+    if (m.calibrated)
+        keep_lower(matrix_defect[cell], m.defect);
+    keep_higher(matrix_modulation[cell], m.modulation);
+}
+
+void vfy_grade_row_indicators(int value, int row, int element, int reversed, int left)
+{
+    if (!p_detected || p_decoded || value < 0 || row < 0 || row >= GRADE_MATRIX_ROWS || !codeword_on_line(element))
+        return;
+    pdf_mark_decodability(0, element, load_buf, 1, reversed);
+    const int decodability = sim_char_decodability;
+    const CodewordMeasures m = measure_codeword(element, true);
+
+    signed char *grade = left ? leftIndicatorGrade : rightIndicatorGrade;
+    signed char &dec = (left ? leftIndicatorDecGrade : rightIndicatorDecGrade)[row];
+    signed char &def = (left ? leftIndicatorDefGrade : rightIndicatorDefGrade)[row];
+    signed char &mod = (left ? leftIndicatorModGrade : rightIndicatorModGrade)[row];
+    (left ? leftIndicator : rightIndicator)[row] = static_cast<signed char>(value % 929 % 30);
+
+    char letter = param_letter_grade(GRADE_PARAM_DECODABILITY, decodability);
+    const char modLetter = param_letter_grade(GRADE_PARAM_MOD, m.modulation);
+    if (letter_grade_to_number(modLetter) < letter_grade_to_number(letter))
+        letter = modLetter;
+    if (m.calibrated) {
+        const char defLetter = param_letter_grade(GRADE_PARAM_DEFECTS, m.defect);
+        if (letter_grade_to_number(defLetter) < letter_grade_to_number(letter))
+            letter = defLetter;
+    }
+    // A row not graded before holds no values to better: its first grading
+    // stands as measured.
+    if (grade[row] == 'G') {
+        grade[row] = letter;
+        dec = percent_byte(decodability);
+        mod = percent_byte(m.modulation);
+        def = percent_byte(m.calibrated ? m.defect : 100);
+        return;
+    }
+    if (letter_grade_to_number(letter) < letter_grade_to_number(static_cast<char>(grade[row])))
+        grade[row] = letter;
+    keep_higher(dec, decodability);
+    keep_higher(mod, m.modulation);
+    if (m.calibrated)
+        keep_lower(def, m.defect);
+}
+
+void grade_codeword_yield(int value, int row, int column)
+{
+    const int c = column - 1;
+    if (!valid_field(value) || !in_reference(row, c))
+        return;
+    const int codeword = value % 929;
+    ++validDecCws;
+    if (codeword == reference_at(row, c)) {
+        ++matchCodewords;
+        return;
+    }
+    if (codeword == reference_at(row - 1, c))
+        ++rowCrossing;
+    if (codeword == reference_at(row + 1, c))
+        ++rowCrossing;
 }

@@ -111,3 +111,24 @@ void pdf_activate();
 int show_pdf_bwg(int value);
 int pdf_qz(int value);
 int pdf_qz_size(int value);
+
+// An alternative PDF417 codeword grading against a reference matrix of the
+// decoded data codewords (rows x data columns). The matrix set-up of
+// InitVerifyCws without its switches and the row-indicator reset; the
+// traditional width statistics are left alone until final_matrix_grades.
+void setup_reference_matrix(const int *values, int rows, int columns);
+// A codeword read on the current line (value as DecodePDFCodeWord gives it,
+// first element at `element`) graded into cell (row, data column from 0)
+// when the symbol decoded and it equals the reference: a hit, its
+// decodability, defects and modulation, the reflectance range taken over the
+// line's data extent.
+void vfy_grade_codeword(int value, int row, int column, int element, int reversed);
+// While a PDF417 is detected but not decoded: a row-indicator codeword read
+// on the current line graded the same way into the row's left or right
+// indicator record: its value (the parameter it carries, 0 .. 29), the worst
+// letter found, the highest decodability and modulation and the lowest
+// defects.
+void vfy_grade_row_indicators(int value, int row, int element, int reversed, int left);
+// The codeword yield count of one codeword read in a row, the column
+// counted from 1 (SetUpCwYieldParams for a single codeword).
+void grade_codeword_yield(int value, int row, int column);

@@ -880,3 +880,14 @@ int dcdU2D(const uint32_t *x, int n, char *)
     verify_row_codewords(*rowInfo);
     return 0;
 }
+
+int set_rowInfoPtr(int p)
+{
+    rowInfo = &rowData[0];
+    return p;
+}
+
+int CheckValidCenterRAP(const RowRecord &record)
+{
+    return valid_field(record.centreRap) ? 1 : 0;
+}

@@ -47,3 +47,8 @@ inline bool valid_field(int32_t v)
 {
     return v >= 0;
 }
+
+// Points rowInfo at the line's first row record; returns p.
+int set_rowInfoPtr(int p);
+// 1 when the record's centre RAP was read (not -1, -2 or -3).
+int CheckValidCenterRAP(const RowRecord &record);

@@ -97,9 +97,9 @@ public:
     // Start and stop search on the current scan, stored line `line`: marks,
     // directions and row numbers into the store, row indicator votes.
     void PDFFind(int line);
-    // Kind of the eight elements from index (total width): 0 none, 1 start,
-    // 2 stop, 3 start and 4 stop read right to left.
-    int IsPDFMark(int index, uint32_t width) const;
+    // Kind of the eight elements of the current scan from index (total
+    // width): 0 none, 1 start, 2 stop, 3 start and 4 stop read right to left.
+    static int IsPDFMark(int index, uint32_t width);
     // Edge-to-similar-edge distance of two adjacent elements in modules of a
     // 17-module pattern of the given width.
     static int SingleTDist(uint32_t a, uint32_t b, uint32_t width, uint32_t half);
@@ -145,6 +145,12 @@ public:
     // Decodes count codewords (the first the symbol length descriptor) into
     // out, zero-terminated; returns the data length. out holds PDF_DATA_LEN.
     int PerformHighLevelDecode(const int32_t *codewords, int count, char *out);
+
+    // The left and right row-indicator codeword of a row of the last
+    // assembled matrix; -1 for a row the symbol does not have or an
+    // indicator no line read.
+    int GetLeftIndicator(int row) const;
+    int GetRightIndicator(int row) const;
 
 private:
     int DataEnd() const;
@@ -193,3 +199,7 @@ int PerformPDFHighLevelDecode(const int32_t *codewords, int count, char *out);
 // Appends a character to an interpretation text of PDF_INTERPRET_LEN bytes, a
 // space as "<Space>".
 void AddChar(char *text, char character);
+
+// The row indicators of pdfDecoder (-1 without a decoder record).
+int GetPDFLeftIndicator(int row);
+int GetPDFRightIndicator(int row);

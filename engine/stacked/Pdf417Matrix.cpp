@@ -321,3 +321,29 @@ int GetPDFErrorCount()
 int GetPDFHasControlBlock() { return pdfDecoder != nullptr ? pdfDecoder->hasControlBlock : 0; }
 const char *GetPDFSegmentIndex() { return pdfDecoder != nullptr ? pdfDecoder->segmentIndexText : nullptr; }
 const char *GetPDFFileID() { return pdfDecoder != nullptr ? pdfDecoder->fileIdText : nullptr; }
+
+namespace {
+
+// The codeword in column `column` of row `row` of the assembled matrix, -1
+// outside it.
+int matrix_codeword(const PDF417Decoder &d, int row, int column)
+{
+    constexpr int kCells = static_cast<int>(sizeof d.codewordMatrix / sizeof d.codewordMatrix[0]);
+    const int cell = row * d.numCols + column;
+    return row >= 0 && row < d.numRows && cell >= 0 && cell < kCells ? d.codewordMatrix[cell] : -1;
+}
+
+}  // namespace
+
+int PDF417Decoder::GetLeftIndicator(int row) const
+{
+    return matrix_codeword(*this, row, 0);
+}
+
+int PDF417Decoder::GetRightIndicator(int row) const
+{
+    return matrix_codeword(*this, row, numCols - 1);
+}
+
+int GetPDFLeftIndicator(int row) { return pdfDecoder != nullptr ? pdfDecoder->GetLeftIndicator(row) : -1; }
+int GetPDFRightIndicator(int row) { return pdfDecoder != nullptr ? pdfDecoder->GetRightIndicator(row) : -1; }

@@ -5,6 +5,7 @@
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/RowTilt.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/Pdf417PatternChecks.h"
 #include "engine/stacked/StackedReportServices.h"
 
 namespace {
@@ -32,7 +33,7 @@ int PDF417Decoder::SingleTDist(uint32_t a, uint32_t b, uint32_t width, uint32_t 
     return static_cast<int>(((a + b) * 17 + half) / width);
 }
 
-int PDF417Decoder::IsPDFMark(int i, uint32_t width) const
+int PDF417Decoder::IsPDFMark(int i, uint32_t width)
 {
     int t[8];
     for (int k = 1; k <= 7; ++k)
@@ -78,38 +79,16 @@ void PDF417Decoder::PDFFind(int line)
         const int kind = IsPDFMark(i, width);
         if (kind == 0)
             continue;
-        // The row indicator's eight elements, in scan order; one reaching
-        // outside the line's elements is not read.
-        int indicator;
-        int reverse = 0;
-        switch (kind) {
-        case 1:
-            the_image->left_mark[line] = i;
-            the_image->left_status[line] = 1;
-            indicator = i + 8;
+        set_start_indexes(line, i, kind);
+        if (kind == 1 || kind == 3)
             ++startCount;
-            break;
-        case 2:
-            the_image->right_mark[line] = i;
-            the_image->right_status[line] = 2;
-            indicator = i - 8;
+        else
             ++stopCount;
-            break;
-        case 3:
-            the_image->left_mark[line] = i + 1000;
-            the_image->left_status[line] = 3;
-            indicator = i - 8;
-            reverse = 1;
-            ++startCount;
-            break;
-        default:
-            the_image->right_mark[line] = i + 1000;
-            the_image->right_status[line] = 4;
-            indicator = i + 8;
-            reverse = 1;
-            ++stopCount;
-            break;
-        }
+        // The row indicator's eight elements beside the pattern, read right
+        // to left for kinds 3 and 4; one reaching outside the line's
+        // elements is not read.
+        const int indicator = kind == 1 || kind == 4 ? i + 8 : i - 8;
+        const int reverse = kind >= 3 ? 1 : 0;
         if (indicator >= 0 && indicator + 7 < n) {
             const int value = DecodePDFCodeWord(load_buf + indicator, reverse);
             if (value != -1)

@@ -204,6 +204,96 @@ TEST_F(BoardTest, InputLinesReadWhatThePortsGive)
     invert_switch = 0;
 }
 
+// The registers of the record that the line setters change.
+struct Shadows {
+    uint8_t test, port8, port9, port10, spare, port12;
+    bool operator==(const Shadows &o) const
+    {
+        return test == o.test && port8 == o.port8 && port9 == o.port9 && port10 == o.port10 && spare == o.spare &&
+               port12 == o.port12;
+    }
+};
+
+Shadows shadows(const Qmboard &b)
+{
+    return {b.test_register, b.port8, b.port9, b.port10, b.spare_register, b.port12};
+}
+
+// Each legacy line setter turns its one bit of its shadow on and off and
+// leaves every other register as it was; set_out_bits names the lines by
+// kind (1 OUT1, 2 .. 5 port 8 bits 7 .. 4), the clock being the camera clock
+// line and the start of scan OUT1.
+TEST_F(BoardTest, LegacyLineSettersTurnOneShadowBit)
+{
+    const struct {
+        const char *name;
+        void (*set)(int);
+        uint8_t Qmboard::*shadow;
+        uint8_t bit;
+    } cases[] = {
+        {"set_test", set_test, &Qmboard::port9, 0x80},
+        {"test_probe", test_probe, &Qmboard::port8, 0x80},
+        {"set_clock", set_clock, &Qmboard::port8, 0x20},
+        {"set_sos", set_sos, &Qmboard::port9, 0x01},
+        {"set_out_bits 1", [](int on) { set_out_bits(1, on); }, &Qmboard::port9, 0x01},
+        {"set_out_bits 2", [](int on) { set_out_bits(2, on); }, &Qmboard::port8, 0x80},
+        {"set_out_bits 3", [](int on) { set_out_bits(3, on); }, &Qmboard::port8, 0x40},
+        {"set_out_bits 4", [](int on) { set_out_bits(4, on); }, &Qmboard::port8, 0x20},
+        {"set_out_bits 5", [](int on) { set_out_bits(5, on); }, &Qmboard::port8, 0x10},
+        {"set_lcd_data_ins_bit", set_lcd_data_ins_bit, &Qmboard::port10, 0x80},
+        {"set_lcd_strobe", set_lcd_strobe, &Qmboard::port10, 0x40},
+        {"set_dsply_inout_bit", set_dsply_inout_bit, &Qmboard::port10, 0x20},
+        {"set_dsply_in_out", set_dsply_in_out, &Qmboard::port10, 0x20},
+    };
+    for (const auto &c : cases) {
+        for (const int on : {1, 0, 1}) {
+            Qmboard expected = board;
+            expected.*c.shadow = static_cast<uint8_t>(on ? board.*c.shadow | c.bit : board.*c.shadow & ~c.bit);
+            c.set(on);
+            EXPECT_TRUE(shadows(board) == shadows(expected)) << c.name << " " << on;
+        }
+    }
+    // Kinds without a line change nothing.
+    const Shadows before = shadows(board);
+    set_out_bits(0, 1);
+    set_out_bits(6, 1);
+    EXPECT_TRUE(shadows(board) == before);
+}
+
+TEST_F(BoardTest, ClockAndStartOfScanToggles)
+{
+    set_clock(0);
+    toggle_clock();
+    EXPECT_TRUE(board.port8 & 0x20);
+    cyc_clock_twice();  // four toggles: where it was
+    EXPECT_TRUE(board.port8 & 0x20);
+    toggle_clock();
+    EXPECT_FALSE(board.port8 & 0x20);
+    set_sos(1);
+    toggle_sos();
+    EXPECT_FALSE(board.port9 & 0x01);
+    toggle_sos();
+    EXPECT_TRUE(board.port9 & 0x01);
+}
+
+// The divider bits take 0 .. 15 and leave the camera lines above them; the
+// test register is written whole; the display's data register goes to its
+// port, which reads 0 like every port.
+TEST_F(BoardTest, DividerTestRegisterAndDisplayData)
+{
+    set_pep(9);
+    EXPECT_EQ(board.port8, 0xE9);
+    set_pep(16);
+    set_pep(-1);
+    EXPECT_EQ(board.port8, 0xE9);
+    load_test_reg(0xA5);
+    EXPECT_EQ(board.test_register, 0xA5);
+    const Shadows before = shadows(board);
+    EXPECT_EQ(load_write_disp_reg(0x1C3), 0xC3);
+    EXPECT_EQ(lcd_read_data(), 0);
+    EXPECT_TRUE(shadows(board) == before);
+}
+
 TEST(BoardWithoutRecord, SettersDoNothingBeforeInitBoard)
 {
     the_board = nullptr;
@@ -213,6 +303,11 @@ TEST(BoardWithoutRecord, SettersDoNothingBeforeInitBoard)
     setShutterLights(0, -1);
     const int values[2] = {1, 2};
     set_da(values);
+    set_out_bits(2, 1);
+    toggle_clock();
+    set_lcd_strobe(1);
+    load_test_reg(1);
+    set_pep(3);
     EXPECT_EQ(the_board, nullptr);
 }
 

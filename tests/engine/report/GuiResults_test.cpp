@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "QuilmarkCore/Bitmapfile.h"
+#include "QuilmarkCore/RemoteInfo.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/device/CameraCalibration.h"
+#include "engine/linear/Reflectance.h"
 
 namespace {
 
@@ -105,4 +112,69 @@ TEST(GuiResultsTest, PageAppendIsBounded)
     EXPECT_STREQ(page, "abc");
     EXPECT_EQ(AppendToPage(page, sizeof page, "defg"), 1);
     EXPECT_STREQ(page, "abcdefg");
+}
+
+// Levels 10 (black) and 210 (white): grey 117 is (107 x 1000 + 100) / 200 =
+// 535 tenths, 53 % in whole percent (truncated); grey 20 is 50 tenths, 5 %.
+TEST(ResultsAccessors, LastMeasurementAsGreyAndReflectance)
+{
+    const int savedBlack = full_black;
+    const int savedWhite = full_white;
+    int32_t saved[3];
+    std::memcpy(saved, CalMaxMin, sizeof saved);
+    full_black = 10;
+    full_white = 210;
+    CalMaxMin[0] = 117;
+    CalMaxMin[1] = 20;
+    EXPECT_EQ(GetRmax255(), 117);
+    EXPECT_EQ(GetRmin255(), 20);
+    EXPECT_EQ(GetRMax(), 53);
+    EXPECT_EQ(GetRMin(), 5);
+    full_black = savedBlack;
+    full_white = savedWhite;
+    std::memcpy(CalMaxMin, saved, sizeof saved);
+}
+
+// The summary by camera kind; a kind without a letter leaves the last one.
+// The brightness setting holds -16 as the calibrations store it.
+TEST(ResultsAccessors, CalibrationSummaryByCameraKind)
+{
+    const Settings savedSetup = op_settings1;
+    Settings *const savedCurrent = currentSystemSetup;
+    const unsigned char savedKind = isDPMCamera;
+    const uint32_t savedMax = lum_factors.maxLevel;
+    op_settings1 = BuiltInSettings();
+    currentSystemSetup = &op_settings1;
+    op_settings1.SetV0(-12);
+    op_settings1.SetV1(231);
+    op_settings1.SetPotSettings0(256);
+    op_settings1.SetPotSettings1(static_cast<uint32_t>(-16));
+    op_settings1.SetPotSettings3(203);
+    op_settings1.SetMilFactor(670);
+    lum_factors.maxLevel = 198;
+    const struct {
+        unsigned char kind;
+        const char *text;
+    } cases[] = {
+        {0, "C 48 -12 231 256 -16 198.0000000000 203 670"},
+        {1, "D 48 -12 231 256 -16 198.0000000000 203 670"},
+        {3, "D1 48 -12 231 256 -16 198.0000000000 203 670"},
+        {2, "D1 48 -12 231 256 -16 198.0000000000 203 670"},
+    };
+    for (const auto &c : cases) {
+        isDPMCamera = c.kind;
+        EXPECT_EQ(std::string(getCalString()), c.text) << int(c.kind);
+    }
+    op_settings1 = savedSetup;
+    currentSystemSetup = savedCurrent;
+    isDPMCamera = savedKind;
+    lum_factors.maxLevel = savedMax;
+}
+
+TEST(ResultsAccessors, NoImageNoPixel)
+{
+    Bitmapfile *const saved = bmp;
+    bmp = nullptr;
+    EXPECT_EQ(GetPixelValue(3, 4), 0u);
+    bmp = saved;
 }
