@@ -122,4 +122,50 @@ TEST_F(AppStdSectionsTest, NoGs1SectionOutsideTheGs1Modes)
     EXPECT_EQ(GS1_active, 0);
 }
 
+// The application-check lines cut into columns: data 0-15, name 16-26,
+// value 27-37, check from 38; the title and the format's name above them.
+TEST_F(AppStdSectionsTest, ApplicationSpecificationSectionOfAHibcSymbol)
+{
+    op_settings1.SetCheckUCC(0);
+    op_settings1.SetCheckHIBC(1);
+    LinearAccumulator a(SYMBOLOGY_C39, "*+A123BJC5D6E71G*", {});
+    const std::string text = xml(ApplicationSpecificationReport());
+    ASSERT_NE(text.find("sectionTitle=\"HIBC Application Format PASSES\" sectionID=\"3\""), std::string::npos)
+        << text;
+    const std::string section = qmtest::section(text, 3);
+    EXPECT_EQ(qmtest::texts(section, "Note"), std::vector<std::string>{"Code: HIBC LIC PRIMARY"});
+    const std::vector<std::string> data = qmtest::texts(section, "Data");
+    const std::vector<std::string> names = qmtest::texts(section, "Name");
+    const std::vector<std::string> values = qmtest::texts(section, "Value");
+    const std::vector<std::string> checks = qmtest::texts(section, "Check");
+    ASSERT_EQ(data.size(), 7u) << section;
+    ASSERT_EQ(names.size(), 7u);
+    ASSERT_EQ(values.size(), 7u);
+    ASSERT_EQ(checks.size(), 7u);
+    EXPECT_EQ(data[0] + "|" + names[0] + "|" + values[0] + "|" + checks[0], "DATA|FIELD NAME|TYPE|CHECK");
+    EXPECT_EQ(data[1] + "|" + names[1] + "|" + values[1] + "|" + checks[1], "+|Flag|CHAR=+|PASS");
+    EXPECT_EQ(data[6] + "|" + names[6] + "|" + values[6] + "|" + checks[6], "G|L/C|MOD43|PASS");
+    EXPECT_EQ(HIBC_active, 1);
+    EXPECT_EQ(HIBC_passes, 1);
+}
+
+TEST_F(AppStdSectionsTest, NoApplicationSpecificationSectionUnderTheGs1ModesOrWithoutChecks)
+{
+    op_settings1.SetCheckHIBC(1);
+    xmlReport = 1;
+    op_settings1.SetCheckUCC(2);
+    {
+        LinearAccumulator a(SYMBOLOGY_C39, "*+A123BJC5D6E71G*", {});
+        EXPECT_EQ(ApplicationSpecificationReport(), nullptr);
+    }
+    op_settings1.SetCheckUCC(0);
+    op_settings1.SetCheckHIBC(0);
+    {
+        LinearAccumulator a(SYMBOLOGY_C39, "*+A123BJC5D6E71G*", {});
+        EXPECT_EQ(ApplicationSpecificationReport(), nullptr);
+    }
+    xmlReport = 0;
+    EXPECT_EQ(HIBC_active, 0);
+}
+
 }  // namespace
