@@ -263,3 +263,8 @@ void AnalyzeScan(int line, int, int digitiser_mode)
     invert_scan_sample(line);
     digitise_stored_line(line, digitiser_mode);
 }
+
+void set_time_now()
+{
+    verify_time = rtc_time();
+}

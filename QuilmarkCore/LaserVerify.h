@@ -13,4 +13,5 @@ void VerifyLaser1D(Quilmark *q, unsigned count);
 int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right);
 // Re-digitises stored scan `line` and appends it to the multi-scan store.
 void AnalyzeScan(int line, int calibration_mode, int digitiser_mode);
-
+// The verification's time: now.
+void set_time_now();

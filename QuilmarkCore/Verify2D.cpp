@@ -118,6 +118,11 @@ void get_camera_image_custom(unsigned char **rows, int lights, int display, int 
     (void)display;
 }
 
+void get_new_camera_image(unsigned char **rows, int lights, int display)
+{
+    get_camera_image_custom(rows, lights, display, 0, imageWidth, 0, imageHeight);
+}
+
 void get_black_camera_image(unsigned char **rows, int size)
 {
     const int half = size / 2;

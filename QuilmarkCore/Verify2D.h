@@ -18,6 +18,8 @@ void get_black_camera_image(unsigned char **rows, int size);
 // Capture of a window into rows through the capture hook.
 void get_camera_image_custom(unsigned char **rows, int lights, int display, int col0, int col1, int row0,
                              int row1);
+// The whole frame (imageWidth x imageHeight) through get_camera_image_custom.
+void get_new_camera_image(unsigned char **rows, int lights, int display);
 // The code area the last driver used.
 int GetTopOfLinearArea();
 int GetBottomOfLinearArea();

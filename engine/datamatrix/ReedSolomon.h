@@ -90,6 +90,8 @@ public:
     int getCwds(CDMCwd **out);
     // Erasures of the last block loaded.
     int numErasures() const { return m_numErasures; }
+    // The decoder keeps no trace: returns its argument.
+    int getDebugInfo(int value) const { return value; }
 
 private:
     // Each sized by the field (one entry more, for a locator shifted by x).

@@ -211,6 +211,8 @@ public:
     MySignedPoint TranslateDataToSea(int row, int col);
     // Bit of whole-symbol module (i, j): 1 for a marked module.
     int GetBitSea(int i, int j);
+    // The same bit under the name the results layer also uses.
+    int GetBit2(int i, int j) { return GetBitSea(i, j); }
     void CheckForInvert();
     int CheckRightQZColor();
     int CheckLeftQZColor();

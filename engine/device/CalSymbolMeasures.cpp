@@ -1,11 +1,14 @@
 #include "engine/device/CalSymbolMeasures.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/DmxAccessors.h"
+#include "engine/device/Board.h"
 #include "engine/device/CameraCalibration.h"
+#include "engine/device/CharacterDisplay.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/ScanMemory.h"
@@ -189,10 +192,20 @@ int itf_cal_symbol()
     return 0;
 }
 
+void show_info()
+{
+    const int gain = the_board != nullptr ? the_board->working_value[0] : 0;
+    const int offset = the_board != nullptr ? the_board->working_value[1] : 0;
+    char line[48];
+    std::snprintf(line, sizeof line, "%3ld %3ld %4d %4d", long(aaInfo.bottom), long(aaInfo.top), gain, offset);
+    lcd_puts(line);
+}
+
 int info_adjust_range(int max, int min, int marginDiff, int decoded)
 {
     const int s = aaInfo.scan_count;
     if (s == 0) {
+        show_info();
         aaInfo.white_sum = 0;
         aaInfo.black_sum = 0;
         aaInfo.top = 0;

@@ -34,6 +34,9 @@ extern int got_reverse;
 // One graded scan: its highest and lowest level, right minus left margin
 // level less 1, and whether it decoded. Returns 0.
 int info_adjust_range(int max, int min, int marginDiff, int decoded);
+// The adjustment values (bottom, top, current gain and offset) on the
+// character display; the legacy video view has nothing to refresh here.
+void show_info();
 
 // 1 or 2 when the last decode is one of the two Interleaved 2 of 5
 // calibration symbols, else 0.

@@ -246,6 +246,15 @@ double ConvertPGRExposureToMS(int value)
     return 8.0 * value - 519;
 }
 
+int ConvertMSToPGRExposure(double ms)
+{
+    if (ms <= 0.0)
+        return 8;
+    if (ms <= 65.0)
+        return static_cast<int>(ms + 8 + 0.5);
+    return static_cast<int>(73 + (ms - 65) * 0.125 + 0.5);
+}
+
 double calibrateCameraRemote(double exposure)
 {
     Settings &s = *currentSystemSetup;

@@ -50,6 +50,8 @@ void set_adjust_values(int white, int black);
 
 // Camera exposure register value to milliseconds.
 double ConvertPGRExposureToMS(int value);
+// Its inverse: milliseconds to the exposure register value, rounded.
+int ConvertMSToPGRExposure(double ms);
 
 // One step of the standard calibration on the frame in the engine image:
 // the next exposure to capture with, or 0 when the settings hold the new

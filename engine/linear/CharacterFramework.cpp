@@ -474,3 +474,8 @@ int simple_nd_qz(int side)
 {
     return simple_qz_size(side) > 10 ? 4 : 0;
 }
+
+int sim_qz()
+{
+    return 4;
+}

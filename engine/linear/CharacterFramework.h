@@ -74,6 +74,8 @@ int simple_qz(int side);
 // Quiet zone in multiples of the narrowest nearby space (side 1 left, 2
 // right, else the smaller), in reading order.
 int simple_qz_size(int side);
+// A quiet-zone grade that always passes: 4.
+int sim_qz();
 // The quiet-zone size a size hook returns for side 1 (left), 2 (right) or
 // 0 (the smaller).
 int qz_size_of_side(int side, int left, int right);

@@ -1,9 +1,11 @@
 #include "engine/linear/NumericHelpers.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 
 #include "QuilmarkCore/Settings.h"
+#include "engine/device/Clock.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 
@@ -75,6 +77,11 @@ int lint_div(int a, int b)
     return int(scaled >= 0 ? (scaled + half) / b : (scaled - half) / b);
 }
 
+int rdiv(int a, int b)
+{
+    return b == 0 ? 0 : (a + b / 2) / b;
+}
+
 int mil_to_count(int mils)
 {
     const Settings *s = currentSystemSetup;
@@ -104,6 +111,15 @@ int ConvertMilsToPixs(float mils)
     return int(520.0 * mils / divisor + 0.5);
 }
 
+int MilsToPixels(int mils)
+{
+    const Settings *s = currentSystemSetup;
+    if (s->Camera() == 0)
+        return mils;
+    const int factor = int(s->MilFactor());
+    return factor == 0 ? 0 : mils * 520 / factor;
+}
+
 char *precede(char *text, char c, int n)
 {
     const int length = int(std::strlen(text));
@@ -130,6 +146,33 @@ char *pad_space(const char *source, int width, char *destination)
         destination[width] = '\0';
     }
     return destination;
+}
+
+char *unpack_space(char *text)
+{
+    const size_t length = strnlen(text, 39);
+    size_t kept = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (!std::isspace(static_cast<unsigned char>(text[i])))
+            text[kept++] = text[i];
+    std::memset(text + kept, ' ', length - kept);
+    return text;
+}
+
+char *time_string(char *buffer, int kind)
+{
+    static char own[40];
+    static const char *const kFormats[] = {"%m-%d-%Y", "%H:%M:%S", "%a %d-%b-%Y %I:%M:%S%p"};
+    char *out = buffer != nullptr ? buffer : own;
+    if (kind < 1 || kind > 3)
+        return out;
+    std::strftime(out, sizeof own, kFormats[kind - 1], rtc_time());
+    return out;
+}
+
+void *print_time_values(void *p)
+{
+    return p;
 }
 
 void reverse_data(unsigned char *buffer, int n)

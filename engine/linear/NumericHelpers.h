@@ -38,11 +38,16 @@ void pair_sum(const uint32_t *widths, int n);
 int sint_div(int a, int b);
 // a * 100 / b as a percentage rounded half away from zero.
 int lint_div(int a, int b);
+// (a + b/2) / b.
+int rdiv(int a, int b);
 
 // Mils to sample counts of the current scan line.
 int mil_to_count(int mils);
 // Mils to image pixels, rounded.
 int ConvertMilsToPixs(float mils);
+// Camera lines: mils x 520 / MilFactor, truncated (0 without a factor);
+// scanner lines: the mils themselves.
+int MilsToPixels(int mils);
 
 // Marks a value in a character-information line: walking back from the end
 // over at most n characters, the first blank met after a non-blank becomes c.
@@ -51,6 +56,15 @@ char *precede(char *text, char c, int n);
 // width characters; destination must hold width + 1 bytes when source is
 // shorter than width.
 char *pad_space(const char *source, int width, char *destination);
+// Moves the non-blank characters of text (at most its first 39) to its front
+// and blanks the rest of that length.
+char *unpack_space(char *text);
+// The clock's date (kind 1, "%m-%d-%Y"), time (2, "%H:%M:%S") or both
+// (3, "%a %d-%b-%Y %I:%M:%S%p") into buffer (40 bytes), or into an internal
+// one when buffer is null; other kinds leave the buffer as it is.
+char *time_string(char *buffer, int kind);
+// The legacy time printout: prints nothing and returns p.
+void *print_time_values(void *p);
 
 // Reverses n bytes in place.
 void reverse_data(unsigned char *buffer, int n);

@@ -369,3 +369,8 @@ int pharma_qz_size(int)
     };
     return int(std::min(size(qmglobal_left, qmglobal_left + 2), size(qmglobal_right, qmglobal_right - 2)));
 }
+
+const char *format_PHARMA_char_info()
+{
+    return nullptr;
+}

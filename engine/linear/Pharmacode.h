@@ -44,3 +44,5 @@ int pharma_qz(int side);
 int pharma_qz_size(int side);
 // True when the larger of a and b is less than 1.75 times the smaller.
 bool similar_size(long a, long b);
+// Pharmacode has no element report: always null.
+const char *format_PHARMA_char_info();

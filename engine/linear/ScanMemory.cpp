@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/Settings.h"
@@ -17,6 +18,7 @@ int left_trim;
 int scan_count;
 
 uint8_t this_scan_dir;
+int needed_scan_dir;
 int quimaster_sample_len;
 
 unsigned char *memory_bank[MEM_BANK_SLOTS];
@@ -134,6 +136,13 @@ unsigned get_image_samples(int row)
     return sample_len;
 }
 
+void set_image_samples(int row)
+{
+    if (row < 0 || row >= IMAGE_SCANS_LEN || image_scans[row] == nullptr)
+        return;
+    std::memcpy(image_scans[row], real_samples, clamp_length(long(sample_len)) & ~3u);
+}
+
 int invert_image_samples(int value)
 {
     if (!negative_image())
@@ -164,6 +173,14 @@ void set_this_scan_dir(int direction)
 int show_this_scan_dir()
 {
     return this_scan_dir;
+}
+
+void scan_dir_needed(int d)
+{
+    if (d == -2)
+        needed_scan_dir = this_scan_dir == 0 ? 1 : 0;
+    else
+        needed_scan_dir = d;
 }
 
 int this_scan_is_fwd()
@@ -267,8 +284,40 @@ int GetLastAllocatedScan()
     return mem_scan_num;
 }
 
+void InitMemoryBankVars()
+{
+    InitAllocScanMem();
+    for (int &left : availableMem)
+        left = MEM_SLOT_SIZE;
+}
+
+unsigned char *alloc_from_scan_mem(int size)
+{
+    if (size <= 0 || size > QUIMASTER_ROW_LEN || alloc_scan_num >= IMAGE_SCANS_LEN)
+        return nullptr;
+    unsigned char *block = image_scans[alloc_scan_num];
+    if (block == nullptr) {
+        if (allocAddress == nullptr || scanSizeLeft < size)
+            return nullptr;
+        block = allocAddress;
+        allocAddress += size;
+        scanSizeLeft -= size;
+        if (currentScan >= 0 && currentScan < MEM_BANK_SLOTS)
+            availableMem[currentScan] = scanSizeLeft;
+    }
+    ++alloc_scan_num;
+    return block;
+}
+
 unsigned char **make_display_image(unsigned char **image, unsigned char **)
 {
+    return image;
+}
+
+unsigned char **make_display_image_mmx(unsigned char **image)
+{
+    if (currentSystemSetup->DoBlur() != 0 && bmp != nullptr)
+        return bmp->blurredRows;
     return image;
 }
 

@@ -25,10 +25,15 @@ extern int scan_count;
 
 // Direction of the current line, 0 or 1.
 extern uint8_t this_scan_dir;
+// Direction the legacy acquisition wants next.
+extern int needed_scan_dir;
 
 // Makes stored line row the current line: its samples go to real_samples and
 // the direction follows the low bit of its last sample. Returns sample_len.
 unsigned get_image_samples(int row);
+// Writes the whole words of the current line (sample_len / 4 of them) back
+// into stored line row.
+void set_image_samples(int row);
 // Mirrors the stored lines of a negative symbol about the calibrated levels
 // (NegativeMode or InvertImage 1). Returns value.
 int invert_image_samples(int value);
@@ -37,6 +42,8 @@ void invert_scan_sample(int row);
 
 void set_this_scan_dir(int direction);
 int show_this_scan_dir();
+// needed_scan_dir = d, or for -2 the direction opposite the current line's.
+void scan_dir_needed(int d);
 // The low bit of the last valid sample of real_samples.
 int this_scan_is_fwd();
 // 1 when ForwardSos equals the current line's direction.
@@ -77,9 +84,17 @@ int CheckMemoryScans();
 int InitMemScan(int v);
 void InitMemAvailable();
 int GetLastAllocatedScan();
+// Counters as InitAllocScanMem, and every bank slot wholly free.
+void InitMemoryBankVars();
+// Up to QUIMASTER_ROW_LEN bytes: the next stored row, or, where that row was
+// not allocated, the rest of the current bank slot; null for a larger request
+// and after IMAGE_SCANS_LEN hand-outs.
+unsigned char *alloc_from_scan_mem(int size);
 
 // Display hook of the image drivers: nothing to refresh on this device.
 unsigned char **make_display_image(unsigned char **image, unsigned char **other);
+// The blurred plane when DoBlur is set, else image.
+unsigned char **make_display_image_mmx(unsigned char **image);
 // Clips every pixel of an imageHeight x imageWidth image at a level between
 // low and high chosen by UseSaturatedImage.
 void saturate_image(unsigned char **rows, int low, int high);

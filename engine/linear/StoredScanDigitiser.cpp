@@ -523,3 +523,21 @@ void PlotCorrectedSRP(unsigned char* profile, int forward)
     CorrectData(profile, record, forward);
     SimApr(profile, record);
 }
+
+int get_middle_samples()
+{
+    const Settings& s = *currentSystemSetup;
+    int first = 246;
+    if (s.Camera() == 0)
+        first = (this_scan_is_fwd() ? static_cast<int>(s.Center()) : s.ReverseCenter()) - 10;
+    // A centre set near either end of the buffer averages what lies inside.
+    const int from = std::max(first, 0);
+    const int to = std::min(first + 20, REAL_SAMPLES_LEN);
+    if (from >= to)
+        return 0;
+    int sum = 0;
+    for (int i = from; i < to; ++i)
+        sum += real_samples[i];
+    const int n = to - from;
+    return (sum + n / 2) / n;
+}

@@ -84,6 +84,10 @@ unsigned prepare_scan(int skipCorrection);
 // Centre sample of the line from the derivative search around the setup's
 // centre of its direction.
 unsigned get_deriv_midpoint();
+// Rounded mean of the 20 samples of the current line around its centre:
+// samples 246-265 of a camera line, Center - 10 to Center + 9 of a forward
+// scanner line, ReverseCenter likewise for a reverse one.
+int get_middle_samples();
 // Flattens the light elements: samples above a span's mean are drawn to it.
 void reduce_noise(unsigned char* samples, const uint32_t* boundaries);
 // Distance correction of the samples by the record, keeping the direction bit.

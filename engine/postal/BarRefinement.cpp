@@ -1,6 +1,7 @@
 #include "engine/postal/BarRefinement.h"
 
 #include "engine/postal/BarAnalysis.h"
+#include "engine/postal/PostalExceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,31 @@ float GetInterpolatedColor(Vector2 p, const Image &image)
     const long x1 = std::min(x0 + 1, long(image.imageWidth) - 1), y1 = std::min(y0 + 1, long(image.imageHeight) - 1);
     const auto g = [&](long y, long x) { return float(image.grey[y][x]); };
     return (1 - fy) * ((1 - fx) * g(y0, x0) + fx * g(y0, x1)) + fy * ((1 - fx) * g(y1, x0) + fx * g(y1, x1));
+}
+
+Vector2 FindInterpolatedTransition(Vector2 start, Vector2 end, const Image &image)
+{
+    const float threshold = float(image.threshold);
+    const Vector2 way = end - start;
+    const int n = int(std::floor(way.GetMagnitude() + 1));
+    const Vector2 step = way / float(n);
+    auto value = [&](int k) {
+        const Vector2 at = start + step * float(k);
+        if (!InsideImage(at, image))
+            throw InvalidInterpolationException("No transition found (the way left the image)");
+        return GetInterpolatedColor(at, image);
+    };
+    float previous = value(0);
+    if (previous <= threshold)
+        throw InvalidInterpolationException("Started in a dark region.");
+    for (int k = 1; k < n; ++k) {
+        const float v = value(k);
+        if (v < threshold)
+            return start + step * float(k - 1) + step * ((previous - threshold) / (previous - v));
+        previous = v;
+    }
+    throw InvalidInterpolationException(
+        "No transition found (no point between start and end was on the opposite side of the threshold)");
 }
 
 void RefineBars(PostNetBarCode &code, const Image &image)

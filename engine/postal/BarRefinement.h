@@ -15,5 +15,11 @@ void RefineBars(PostNetBarCode &code, const Image &image);
 bool InsideImage(Vector2 position, const Image &image);
 // Bilinear grey level; positions are taken inside the image.
 float GetInterpolatedColor(Vector2 position, const Image &image);
+// Where the grey level (bilinear, as GetInterpolatedColor) first falls below
+// the view's threshold on the way from start to end, interpolated between
+// the two samples around it. InvalidInterpolationException when start is
+// dark, and when no sample before end is dark or the way leaves the image.
+// RefineBars measures with its own profiles instead.
+Vector2 FindInterpolatedTransition(Vector2 start, Vector2 end, const Image &image);
 
 }  // namespace postal

@@ -76,6 +76,16 @@ void DrawModulationCircles()
     refresh_screen_image();
 }
 
+void DrawQRCenters()
+{
+    const int q = GetNumOfQzModules(), last = GetQrSize() + q - 1;
+    for (int r = -q; r <= last; ++r)
+        for (int c = -q; c <= last; ++c) {
+            const MyFloatPoint p = GetRealQRAddress(r, c);
+            bmp->Color_point(int(p.x + 0.5f), int(p.y + 0.5f), COLOR_MAGENTA);
+        }
+}
+
 int GetQRModCircleColor(int row, int column)
 {
     const MyFloatPoint p = GetRealQRAddress(row, column);

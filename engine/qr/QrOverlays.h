@@ -16,6 +16,8 @@ void DrawModulationCircles();
 // Colour of a module's circle: 4 listed or modulation below 0.3, 14 below
 // 0.4, 2 otherwise, and 2 for a centre not strictly inside the image.
 int GetQRModCircleColor(int row, int column);
+// A magenta dot at every module's measured centre.
+void DrawQRCenters();
 // 1 when the black/white plane shows the symbol's print colour at the
 // module's centre.
 int IsBitPrintable(int row, int column);

@@ -3,6 +3,7 @@
 #include "engine/report/OutputSink.h"
 #include "engine/report/ScratchMemory.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -194,4 +195,26 @@ int frame_width()
 const unsigned char *frame_buffer()
 {
     return plot.buffer;
+}
+
+void frame_test()
+{
+    constexpr int kRows = 1000;
+    if (frame_set(kRows, 256) == 0)
+        return;
+    for (int i = 0; i < kRows; ++i) {
+        image_bit(unsigned(i), unsigned((std::sin(i * 3.14 / 100) + 1) * 100), 1, 0, 0);
+        image_bit(unsigned(i), unsigned(i / 4), 1, 0, 0);
+    }
+    frame_print();
+    frame_free();
+}
+
+int init_stat_mem(unsigned char **pointers, int size, int count)
+{
+    if (size < 0 || count < 0 || static_cast<long long>(count) * size > BIG_MEM_SIZE)
+        return 0;
+    for (int i = 0; i < count; ++i)
+        pointers[i] = big_mem_mem + static_cast<long long>(i) * size;
+    return 1;
 }

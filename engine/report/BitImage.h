@@ -20,6 +20,12 @@ void image_bit(unsigned x, unsigned y, int mode, int pen, int extra);
 void frame_print();
 // Frames always live in the scratch area: nothing to release.
 void frame_free();
+// The printer's test picture: a 1,000 x 256 frame holding a sine curve and a
+// diagonal, printed and freed.
+void frame_test();
+// Points count pointers at consecutive size-byte slices of the scratch area;
+// 0 (and no pointer set) when they would not fit, else 1.
+int init_stat_mem(unsigned char **pointers, int size, int count);
 // Turns 8 frame rows into width column bytes (bit 7 the top row).
 void translate_bit_image(unsigned char *out, const unsigned char *in, int bytesPerRow, int width);
 // Sends raw bytes with every 0x1A replaced by 0x3A.

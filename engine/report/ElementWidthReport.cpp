@@ -472,3 +472,35 @@ void CalculateUPCTols(int, int)
     add_trad_tol(tolerance);
     add_trad_nominal(mil_to_count(13 * magnification) / 10);
 }
+
+int general_element_report(char *buffer, const char *end, const char *characters, int count)
+{
+    char *out = buffer;
+    auto write = [&](const char *format, auto... widths) {
+        const long room = end - out;
+        if (room <= 0)
+            return;
+        const int n = std::snprintf(out, size_t(room), format, widths...);
+        if (n > 0)
+            out += n < room ? n : room - 1;
+    };
+    auto width = [](int element) { return static_cast<unsigned long>(rel(element)); };
+    bool characterLines = true;
+    auto character = [&](char c, int first) {
+        characterLines = characterLines && end - out >= 50;
+        if (characterLines)
+            write("%c: %lu %lu %lu %lu\n", c, width(first), width(first + 1), width(first + 2), width(first + 3));
+    };
+    const int left = count / 2;
+    write("LGB: %lu %lu %lu\n", width(1), width(2), width(3));
+    for (int k = 0; k < left; ++k)
+        character(characters[k], 4 + 4 * k);
+    const int centre = 4 + 4 * left;
+    write("CGB: %lu %lu %lu %lu %lu\n", width(centre), width(centre + 1), width(centre + 2), width(centre + 3),
+          width(centre + 4));
+    for (int k = left; k < count; ++k)
+        character(characters[k], centre + 5 + 4 * (k - left));
+    const int guard = centre + 5 + 4 * (count - left);
+    write("RGB: %lu %lu %lu\n", width(guard), width(guard + 1), width(guard + 2));
+    return int(out - buffer);
+}

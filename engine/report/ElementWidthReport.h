@@ -24,6 +24,11 @@ void element_summary_report(Quilmark *record);
 void element_report(Quilmark *record);
 // Adds the UPC/EAN traditional tolerance and nominal module width.
 void CalculateUPCTols(int p, int a);
+// The UPC/EAN guard and character widths of the measuring frame as text in
+// buffer (up to end): count characters, the first half left of the centre
+// guard. Character lines stop within 50 bytes of end. Returns the length
+// written.
+int general_element_report(char *buffer, const char *end, const char *characters, int count);
 
 // Line builders: line 0 the heading, then one line per character; null
 // after the last line.

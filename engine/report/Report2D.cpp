@@ -626,3 +626,13 @@ void print_codeword_listing(const char *heading, int count, const int *words, co
     print_nl();
     print_buffer(" ");
 }
+
+int ConvertToJIS(char *buffer, const char *text)
+{
+    int n = 0;
+    for (; *text != '\0'; ++text) {
+        buffer[n++] = '\0';
+        buffer[n++] = *text;
+    }
+    return n;
+}

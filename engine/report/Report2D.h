@@ -33,6 +33,9 @@ char *codeword_text_lines(int more, int indicators, char *left_text, char *right
 // included; -1: the buffer's current length); data_len -1: up to the NUL.
 // Returns the length written.
 int FormatStringToDisplay(char *buffer, const char *data, int buffer_len, int data_len);
+// Widens the zero-terminated text to two bytes a character, a zero byte
+// first, into buffer (twice its length); returns the bytes written.
+int ConvertToJIS(char *buffer, const char *text);
 // The QR message without zero bytes (at most 199) in display_string.
 char *FormatQRString();
 // Prints the module picture of the decoded Data Matrix, QR Code or Aztec symbol.

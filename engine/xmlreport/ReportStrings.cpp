@@ -360,3 +360,8 @@ const char *report_phrase(int index, const char *fallback)
         return fallback;
     return inputReportStrings[index];
 }
+
+const char *english_report_phrase(int index)
+{
+    return index < 0 || index >= kReportStringCount ? nullptr : kPhrases[index];
+}

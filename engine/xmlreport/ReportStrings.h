@@ -17,3 +17,5 @@ int SetInputReportStrings(char **table, int index, const char *text);
 // Entry index of the phrase table in use, or fallback when the table or the
 // entry is missing.
 const char *report_phrase(int index, const char *fallback = "");
+// The built-in English text of entry index; null outside 0..304.
+const char *english_report_phrase(int index);

@@ -237,4 +237,30 @@ TEST(ExposureConversion, RegisterValuesToMilliseconds)
         EXPECT_EQ(ConvertPGRExposureToMS(r.value), r.ms) << r.value;
 }
 
+TEST(ExposureConversion, MillisecondsToRegisterValues)
+{
+    struct Row {
+        double ms;
+        int value;
+    } const rows[] = {{-3.0, 8},  {0.0, 8},   {1.0, 9},    {1.4, 9},    {1.5, 10},
+                      {65.0, 73}, {65.1, 73}, {69.0, 74}, {73.0, 74}, {281.0, 100}};
+    for (const Row &r : rows)
+        EXPECT_EQ(ConvertMSToPGRExposure(r.ms), r.value) << r.ms;
+}
+
+TEST_F(CalSymbolMeasuresTest, ShowInfoWritesWithOrWithoutABoard)
+{
+    Qmboard *kept = the_board;
+    the_board = nullptr;
+    show_info();
+    Qmboard board{};
+    board.working_value[0] = 2000;
+    board.working_value[1] = 16;
+    the_board = &board;
+    aaInfo.scan_count = 0;
+    EXPECT_EQ(info_adjust_range(200, 20, 0, 0), 0);
+    EXPECT_EQ(aaInfo.scan_count, 1);
+    the_board = kept;
+}
+
 }  // namespace

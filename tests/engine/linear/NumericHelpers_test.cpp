@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/Settings.h"
@@ -232,6 +233,85 @@ TEST_F(NumericHelpersTest, PercentDecodeRingCountsTheLastHundredScans)
     EXPECT_EQ(init_pd(nullptr), nullptr);
     add_pd_scan(nullptr, 1);
     EXPECT_EQ(show_pd(nullptr), 0);
+}
+
+TEST_F(NumericHelpersTest, RdivRoundsHalvesUpAndGivesZeroForNoDivisor)
+{
+    const DivisionCase cases[] = {{7, 2, 4}, {5, 4, 1}, {6, 4, 2}, {-7, 2, -3}, {0, 5, 0}, {9, 0, 0}};
+    for (const DivisionCase &c : cases)
+        EXPECT_EQ(rdiv(c.a, c.b), c.expected) << c.a << " / " << c.b;
+}
+
+TEST_F(NumericHelpersTest, MilsToPixelsScalesCameraLinesOnly)
+{
+    struct Case {
+        int8_t camera;
+        uint16_t milFactor;
+        int mils;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 570, 10, 9},   // 5200 / 570 = 9.1
+        {1, 570, 57, 52},  // 29640 / 570
+        {1, 520, 13, 13},
+        {1, 0, 10, 0},     // no factor: nothing to scale by
+        {0, 570, 10, 10},  // scanner lines are in mils already
+    };
+    for (const Case &c : cases) {
+        op_settings1.SetCamera(c.camera);
+        op_settings1.SetMilFactor(c.milFactor);
+        EXPECT_EQ(MilsToPixels(c.mils), c.expected) << int(c.camera) << " " << c.milFactor << " " << c.mils;
+    }
+}
+
+TEST_F(NumericHelpersTest, UnpackSpaceMovesTheCharactersFrontAndBlanksTheRest)
+{
+    struct Case {
+        const char *in;
+        const char *out;
+    };
+    const Case cases[] = {
+        {"a b  c", "abc   "},
+        {" x\ty ", "xy   "},
+        {"none", "none"},
+        {"   ", "   "},
+        {"", ""},
+        // Only the first 39 characters are packed.
+        {"1 3 5 7 9 1 3 5 7 9 1 3 5 7 9 1 3 5 7 9 A B", "13579135791357913579" "                   " " A B"},
+    };
+    for (const Case &c : cases) {
+        char text[64];
+        std::strcpy(text, c.in);
+        EXPECT_EQ(unpack_space(text), text);
+        EXPECT_STREQ(text, c.out) << '"' << c.in << '"';
+    }
+}
+
+TEST_F(NumericHelpersTest, TimeStringFormatsTheClockByKind)
+{
+    char buffer[40] = "unchanged";
+    EXPECT_EQ(time_string(buffer, 4), buffer);
+    EXPECT_STREQ(buffer, "unchanged");
+    EXPECT_EQ(time_string(buffer, 0), buffer);
+    EXPECT_STREQ(buffer, "unchanged");
+
+    const struct {
+        int kind;
+        const char *pattern;
+    } cases[] = {
+        {1, "[01][0-9]-[0-3][0-9]-[0-9]{4}"},
+        {2, "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"},
+        {3, "[A-Z][a-z]{2} [0-3][0-9]-[A-Z][a-z]{2}-[0-9]{4} [01][0-9]:[0-5][0-9]:[0-6][0-9](AM|PM)"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(time_string(buffer, c.kind), buffer);
+        EXPECT_THAT(std::string(buffer), ::testing::MatchesRegex(c.pattern)) << c.kind;
+    }
+    // Without a buffer the text goes to the function's own.
+    char *own = time_string(nullptr, 1);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(time_string(nullptr, 2), own);
+    EXPECT_EQ(std::strlen(own), 8u);
 }
 
 }  // namespace

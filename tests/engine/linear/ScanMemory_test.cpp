@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/MemoryBank.h"
 #include "QuilmarkCore/Settings.h"
@@ -222,6 +223,96 @@ TEST_F(ScanMemoryTest, SlotBookkeepingReportsCompleteAllocations)
     std::fill(availableMem, availableMem + MEM_BANK_SLOTS, 0);
     EXPECT_EQ(GetLastAllocatedScan(), 1200);
     memScanAllocated = 0;
+}
+
+TEST_F(ScanMemoryTest, SetImageSamplesWritesTheCurrentLinesWholeWordsBack)
+{
+    for (unsigned i = 0; i < 11; ++i)
+        real_samples[i] = static_cast<unsigned char>(100 + i);
+    sample_len = 11;  // two whole words: samples 0-7
+    std::fill(rows_[1].begin(), rows_[1].end(), 9);
+    set_image_samples(1);
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_EQ(image_scans[1][i], 100 + i) << i;
+    EXPECT_EQ(image_scans[1][8], 9);
+    // Lines outside the store or not allocated are left alone.
+    set_image_samples(-1);
+    set_image_samples(kRows);
+    set_image_samples(IMAGE_SCANS_LEN);
+}
+
+TEST_F(ScanMemoryTest, ScanDirNeededTakesTheDirectionOrTheOppositeOfTheCurrentLine)
+{
+    const struct {
+        int current;
+        int d;
+        int expected;
+    } cases[] = {{0, 1, 1}, {1, 0, 0}, {0, 5, 5}, {0, -2, 1}, {1, -2, 0}, {3, -2, 0}};
+    for (const auto &c : cases) {
+        needed_scan_dir = 77;
+        set_this_scan_dir(c.current);
+        scan_dir_needed(c.d);
+        EXPECT_EQ(needed_scan_dir, c.expected) << c.current << " " << c.d;
+    }
+    set_this_scan_dir(0);
+}
+
+TEST_F(ScanMemoryTest, InitMemoryBankVarsFreesEverySlot)
+{
+    alloc_available = 3;
+    alloc_scan_num = 4;
+    mem_scan_num = 5;
+    std::fill(availableMem, availableMem + MEM_BANK_SLOTS, 17);
+    InitMemoryBankVars();
+    EXPECT_EQ(alloc_available, 0);
+    EXPECT_EQ(alloc_scan_num, 0);
+    EXPECT_EQ(mem_scan_num, 0);
+    EXPECT_EQ(std::count(availableMem, availableMem + MEM_BANK_SLOTS, MEM_SLOT_SIZE), MEM_BANK_SLOTS);
+}
+
+TEST_F(ScanMemoryTest, AllocFromScanMemHandsOutStoredRowsThenTheBankSlot)
+{
+    InitMemoryBankVars();
+    std::vector<unsigned char> slot(MEM_SLOT_SIZE);
+    currentScan = 2;
+    allocAddress = slot.data();
+    scanSizeLeft = MEM_SLOT_SIZE;
+
+    EXPECT_EQ(alloc_from_scan_mem(QUIMASTER_ROW_LEN + 1), nullptr);
+    EXPECT_EQ(alloc_from_scan_mem(0), nullptr);
+    for (int i = 0; i < kRows; ++i)
+        EXPECT_EQ(alloc_from_scan_mem(QUIMASTER_ROW_LEN), image_scans[i]) << i;
+    // Row 4 was never allocated: the current bank slot serves.
+    EXPECT_EQ(alloc_from_scan_mem(10000), slot.data());
+    EXPECT_EQ(alloc_from_scan_mem(4000), slot.data() + 10000);
+    EXPECT_EQ(scanSizeLeft, MEM_SLOT_SIZE - 14000);
+    EXPECT_EQ(availableMem[2], MEM_SLOT_SIZE - 14000);
+    scanSizeLeft = 10;
+    EXPECT_EQ(alloc_from_scan_mem(11), nullptr);
+
+    alloc_scan_num = IMAGE_SCANS_LEN;
+    scanSizeLeft = MEM_SLOT_SIZE;
+    EXPECT_EQ(alloc_from_scan_mem(1), nullptr);
+    allocAddress = nullptr;
+    InitMemoryBankVars();
+}
+
+TEST_F(ScanMemoryTest, MmxDisplayImageIsTheBlurredPlaneWhenBlurring)
+{
+    ASSERT_EQ(AllocMemoryBank(), 1);
+    bmp = new Bitmapfile(64, 32);
+    ASSERT_EQ(bmp->GetStatus(), 1);
+    ASSERT_EQ(bmp->AllocSecondImage(), 1);
+    unsigned char *row = nullptr;
+    unsigned char **image = &row;
+    op_settings1.SetDoBlur(0);
+    EXPECT_EQ(make_display_image_mmx(image), image);
+    op_settings1.SetDoBlur(1);
+    EXPECT_EQ(make_display_image_mmx(image), bmp->blurredRows);
+    delete bmp;
+    bmp = nullptr;
+    EXPECT_EQ(make_display_image_mmx(image), image);
+    CleanUpMemoryBank();
 }
 
 TEST_F(ScanMemoryTest, SaturationClipsAtTheChosenLevel)

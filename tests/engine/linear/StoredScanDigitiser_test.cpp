@@ -223,6 +223,32 @@ protected:
     qmtest::TempDir tmp;
 };
 
+// The mean of the 20 samples around the line centre, rounded: a camera line
+// always at 246-265, a scanner line at its direction's centre less 10.
+TEST_F(StoredLine, MiddleSamplesAverageTwentyAroundTheCentre)
+{
+    op_settings1.SetCamera(1);
+    line(600, 0);
+    for (int i = 0; i < 20; ++i)
+        real_samples[246 + i] = static_cast<unsigned char>(10 + i);  // 390 / 20 = 19.5
+    EXPECT_EQ(get_middle_samples(), 20);
+
+    op_settings1.SetCamera(0);
+    op_settings1.SetCenter(100);
+    op_settings1.SetReverseCenter(300);
+    line(600, 100);  // forward
+    std::memset(real_samples + 100, 200, 10);  // 90-99 at 100, 100-109 at 200
+    EXPECT_EQ(get_middle_samples(), 150);
+    real_samples[599] = 100;  // reverse: 290-309
+    std::memset(real_samples + 290, 77, 20);
+    EXPECT_EQ(get_middle_samples(), 77);
+
+    // A centre near the start averages the samples that exist.
+    op_settings1.SetReverseCenter(5);
+    std::memset(real_samples, 30, 15);
+    EXPECT_EQ(get_middle_samples(), 30);
+}
+
 // The gain 1 + k (u / D)^2 on the scale where recorded centres lie 50 apart:
 // D 100, centre 200 (u 0), k 2.0 left of the centre (forward line, OptLeft
 // set), 1.9 right of it, and outside the recorded span the gain of the first

@@ -12,6 +12,7 @@
 
 #include "QuilmarkCore/Settings.h"
 #include "engine/postal/BarAnalysis.h"
+#include "engine/postal/BarRefinement.h"
 #include "engine/postal/BinaryData.h"
 #include "engine/postal/CentreLine.h"
 #include "engine/postal/FourStateDecoder.h"
@@ -629,6 +630,42 @@ TEST(PostalFourState, KixGroups)
         EXPECT_EQ(decodeKix(codeOf(c.bars)), c.text) << c.bars;
     EXPECT_THROW(decodeKix(codeOf("FFFF")), DigitLookUpException);
     EXPECT_THROW(decodeKix(codeOf("TTFL")), InvalidBarTypeException);
+}
+
+// A row light (200) up to column 9 and dark (40) from column 10, threshold
+// 120: along row 2 the bilinear grey crosses it at x = 9.5. From x = 2 to 18
+// the 17 steps are 16/17 long: sample 7 (x 8.588) reads 200, sample 8
+// (x 9.529) 115.29, and the line between them crosses 120 at
+// 8.588 + 0.941 x 80 / 84.71 = 9.477.
+TEST(BarRefinementPure, InterpolatedTransitionBetweenTheSamplesAroundIt)
+{
+    Planes p(20, 5, 200);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 10; x < 20; ++x)
+            p.grey[size_t(y) * 20 + size_t(x)] = 40;
+    Image view = p.view();
+    view.threshold = 120;
+    const Vector2 at = FindInterpolatedTransition({2, 2}, {18, 2}, view);
+    EXPECT_NEAR(at.x, 9.4771, 1e-3);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+
+    const struct {
+        Vector2 start, end;
+        const char *message;
+    } refused[] = {
+        {{12, 2}, {18, 2}, "Started in a dark region."},
+        // Nine steps of 8/9: the last sample before the dark end reads 182.
+        {{2, 2}, {10, 2}, "No transition found (no point between start and end was on the opposite side of the threshold)"},
+        {{2, 1}, {2, 30}, "No transition found (the way left the image)"},
+    };
+    for (const auto &r : refused) {
+        try {
+            FindInterpolatedTransition(r.start, r.end, view);
+            ADD_FAILURE() << r.message;
+        } catch (InvalidInterpolationException &e) {
+            EXPECT_EQ(message(e), r.message);
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/QrErrorModules.h"
+#include "engine/qr/QrGeometry.h"
 #include "engine/qr/QrModuleValues.h"
 #include "engine/qr/QrSymbolMeasures.h"
 #include "engine/qr/QrPatternGrades.h"
@@ -410,6 +411,7 @@ TEST(QrSegmentGrades, CountsPerMilAndPercentages)
 }
 
 std::vector<int> circleColours;
+std::vector<std::array<int, 3>> centreDots;
 int segmentCount = 0;
 std::vector<std::array<int, 4>> codeAreas;
 
@@ -426,19 +428,33 @@ TEST_F(QrGrading, OverlaysThroughTheDisplayHooks)
     const DrawACircleFn circle = drawACircle;
     const DrawSegmentLineFn segment = drawSegmentLine;
     const SetCodeAreaFn area = setCodeArea;
+    const PixelOnScreenFn pixel = pixelOnScreen;
     circleColours.clear();
+    centreDots.clear();
     segmentCount = 0;
     codeAreas.clear();
     drawACircle = [](float, float, float, int colour) { circleColours.push_back(colour); };
     drawSegmentLine = [](int, float, float, float, float, int) { ++segmentCount; };
     setCodeArea = [](int x, int y, int w, int h, int) { codeAreas.push_back({x, y, w, h}); };
+    pixelOnScreen = [](int row, int column, int index) { centreDots.push_back({row, column, index}); };
     DrawModulationCircles();
+    DrawQRCenters();
     DrawTheoreticalQrGrid();
     DrawGrid();
     drawACircle = circle;
     drawSegmentLine = segment;
     setCodeArea = area;
+    pixelOnScreen = pixel;
     ASSERT_EQ(circleColours.size(), 33u * 33u);
+    // One magenta dot (display palette index 11) per module centre, the
+    // centres rounded to the pixel; the first is module (-4, -4).
+    ASSERT_EQ(centreDots.size(), 33u * 33u);
+    for (const auto &d : centreDots)
+        ASSERT_EQ(d[2], 11);
+    const MyFloatPoint corner = GetRealQRAddress(-4, -4);
+    EXPECT_EQ(centreDots[0][0], int(corner.x + 0.5f));
+    EXPECT_EQ(centreDots[0][1], int(corner.y + 0.5f));
+    EXPECT_NEAR(centreDots[1][1] - centreDots[0][1], 5, 1);
     EXPECT_EQ(std::count(circleColours.begin(), circleColours.end(), COLOR_RED), 1);
     EXPECT_EQ(segmentCount, 27 + 27);
     ASSERT_EQ(codeAreas.size(), 1u);

@@ -256,3 +256,43 @@ TEST_F(BitImageTest, FullLeftColumnWithAFullRightColumnPrintsThePage)
     closeFiles();
     EXPECT_EQ(tsp(), fullPage() + nextPage());
 }
+
+TEST_F(BitImageTest, TestPictureDrawsTheSineAndTheDiagonal)
+{
+    setPrinterType(0);
+    openFiles();
+    frame_test();
+    closeFiles();
+    ASSERT_EQ(frame_rows(), 1008);  // whole bands of 24 rows
+    ASSERT_EQ(frame_width(), 256);
+    // Row i: the sine at column (sin(i x 3.14 / 100) + 1) x 100, the diagonal at i / 4.
+    const struct {
+        int row;
+        int sine;
+        int diagonal;
+    } dots[] = {{0, 100, 0}, {50, 199, 12}, {400, 99, 100}, {999, 95, 249}};
+    for (const auto &d : dots) {
+        EXPECT_TRUE(dot(d.row, d.sine)) << d.row;
+        EXPECT_TRUE(dot(d.row, d.diagonal)) << d.row;
+    }
+    EXPECT_FALSE(dot(0, 50));
+    EXPECT_FALSE(dot(400, 200));
+    // 42 bands of 24 rows, each "ESC k", 256 column triples and a feed.
+    EXPECT_GT(tsp().size(), 42u * 256u * 3u);
+}
+
+TEST_F(BitImageTest, StatMemSlicesTheScratchArea)
+{
+    unsigned char *slices[3] = {};
+    EXPECT_EQ(init_stat_mem(slices, 100, 3), 1);
+    EXPECT_EQ(slices[0], big_mem_mem);
+    EXPECT_EQ(slices[1], big_mem_mem + 100);
+    EXPECT_EQ(slices[2], big_mem_mem + 200);
+
+    unsigned char *whole[2] = {};
+    EXPECT_EQ(init_stat_mem(whole, BIG_MEM_SIZE / 2, 2), 1);  // exactly 65,532 bytes
+    EXPECT_EQ(whole[1], big_mem_mem + BIG_MEM_SIZE / 2);
+    unsigned char *tooMany[3] = {};
+    EXPECT_EQ(init_stat_mem(tooMany, 21845, 3), 0);  // 65,535 bytes
+    EXPECT_EQ(tooMany[0], nullptr);
+}

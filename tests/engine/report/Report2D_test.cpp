@@ -5,6 +5,7 @@
 #include "engine/report/Report2D.h"
 #include "engine/stacked/StackedReportServices.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -200,4 +201,14 @@ TEST_F(Report2DTest, ModulePaint)
     // Dots (17, 7) and (18, 6), each with the rows above and below and the
     // columns beside it, inverted.
     EXPECT_TRUE((frame_buffer()[17 * 4 + 0] & (0x80 >> 7)) != 0);
+}
+
+TEST(ConvertToJis, EachCharacterBecomesAZeroByteAndItself)
+{
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(ConvertToJIS(buffer, "A1\xB1"), 6);
+    EXPECT_EQ(std::string(buffer, 7), std::string("\0A\0" "1\0\xB1x", 7));
+    EXPECT_EQ(ConvertToJIS(buffer, ""), 0);
+    EXPECT_EQ(buffer[0], '\0');
 }
