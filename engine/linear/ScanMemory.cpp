@@ -18,7 +18,6 @@ int left_trim;
 int scan_count;
 
 uint8_t this_scan_dir;
-int needed_scan_dir;
 int quimaster_sample_len;
 
 unsigned char *memory_bank[MEM_BANK_SLOTS];

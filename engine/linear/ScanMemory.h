@@ -25,8 +25,6 @@ extern int scan_count;
 
 // Direction of the current line, 0 or 1.
 extern uint8_t this_scan_dir;
-// Direction the legacy acquisition wants next.
-extern int needed_scan_dir;
 
 // Makes stored line row the current line: its samples go to real_samples and
 // the direction follows the low bit of its last sample. Returns sample_len.
