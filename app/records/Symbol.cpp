@@ -5,9 +5,12 @@
 #include "app/records/RecordText.h"
 #include "app/records/SymbolGrade.h"
 
+#include <QLoggingCategory>
 #include <QSqlQuery>
 
 #include <optional>
+
+Q_LOGGING_CATEGORY(recordsLog, "zelto.records", QtInfoMsg)
 
 Symbol::~Symbol()
 {
@@ -56,4 +59,13 @@ bool Symbol::Save()
 QString Symbol::getRawDataEscaped() const
 {
     return escapeRawData(rawData);
+}
+
+void Symbol::dump() const
+{
+    qCDebug(recordsLog).noquote() << "Symbol" << symbolId << "of" << verificationId
+                                  << (isSecondary ? "(secondary)" : "(primary)") << symbologyType << "grade" << grade
+                                  << valueGrade << standard << "data" << getRawDataEscaped();
+    for (const SymbolGrade *g : grades)
+        qCDebug(recordsLog).noquote() << "  grade" << g->standard << g->grade << g->valueGrade;
 }

@@ -28,6 +28,10 @@ public:
     // database.
     bool Save();
     QString getRawDataEscaped() const;
+    // Writes the symbol and its grades to the debug output of the category
+    // "zelto.records", which is silent unless its debug messages are
+    // switched on (QT_LOGGING_RULES="zelto.records.debug=true").
+    void dump() const;
 
     void setSymbologyType(const QString &text) { symbologyType = text; }
     void setRawData(const QString &text) { rawData = text; }

@@ -310,6 +310,7 @@ bool VerificationDetails::initSymbol(Symbol *symbol, int index)
             grade->grade = childText(gradeInfo, "Grade");
             grade->valueGrade = childText(gradeInfo, "ValueGrade");
             symbol->AddSymbolGrade(grade);
+            symbol->dump();
             // The symbol carries its lowest grade; the earlier of equal ones.
             if (symbol->valueGrade.isEmpty() || symbol->valueGrade.toFloat() > grade->valueGrade.toFloat()) {
                 symbol->standard = grade->standard;

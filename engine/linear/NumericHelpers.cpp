@@ -219,3 +219,10 @@ int show_pd(const int32_t *ring)
 {
     return ring == nullptr ? 0 : ring[PD_RING_COUNT];
 }
+
+// The only ring is the engine record's own, which the heap never gave: it
+// is given back emptied rather than freed.
+void done_pd(int32_t *ring)
+{
+    init_pd(ring);
+}

@@ -80,3 +80,5 @@ constexpr int PD_RING_NEXT = 101;
 int32_t *init_pd(int32_t *ring);
 void add_pd_scan(int32_t *ring, int decoded);
 int show_pd(const int32_t *ring);
+// Ends the use of a ring; a null ring is ignored.
+void done_pd(int32_t *ring);

@@ -74,6 +74,10 @@ public:
     // hold a symbol.
     bool SetImage(Bitmapfile *image, double share = 0.1);
     int FindCenter();
+    // A second bull's-eye search, which nothing runs: the rows are
+    // correlated with the bull's eye expected at finderSpan's width, and a
+    // candidate that scores as FindCenter's do is taken. 1 found, 0 not.
+    int FindCenterSetSize();
     void createlowres();
     void createhighres();
     static double kernel(double a, double b);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -23,6 +24,9 @@ constexpr double kRunHigh = 1.2000000029802322;
 // scores above 0 climbs.
 constexpr double kScoreNeeded = 0.5;
 constexpr double kClimbFrom = 0.0;
+// A row's black/white pixels correlate with the expected bull's eye at
+// least this much where the alternative search scores it.
+constexpr double kTemplateNeeded = 0.7;
 // The bull's-eye score reads the 30 x 30 pixels of lowCrop from index 49,
 // lowRes from 81.
 constexpr int kScoreFirst = 49, kScoreSize = 30, kLowCropOffset = 32;
@@ -166,6 +170,21 @@ bool columnInBand(const MaxiDecoder &d, int x, int y, double lo, double hi, int 
 // it reads.
 double scoreHere(MaxiDecoder &d);
 
+// The score at the candidate centre, paid for from the run's score work
+// with the image pixels it reads (each of the patch's pixels averages the
+// pixels its block touches); false, with nothing scored, once that work is
+// spent.
+bool chargedScore(MaxiDecoder &d, double &value)
+{
+    const double unit = d.finderDiameter / 6.4 / 4;
+    const double area = kScoreSize * (unit + 1) * kScoreSize * (unit * d.finderAspect + 1);
+    if (d.scoreWorkLeft < area)
+        return false;
+    d.scoreWorkLeft -= area;
+    value = scoreHere(d);
+    return true;
+}
+
 }  // namespace
 
 int MaxiDecoder::FindCenter()
@@ -227,17 +246,7 @@ int MaxiDecoder::FindCenter()
                 continue;
             if (search_cancelled())
                 return 0;
-            // The image pixels a score reads: each of the patch's pixels
-            // averages the pixels its block touches.
-            const double unit = finderDiameter / 6.4 / 4;
-            const double area = kScoreSize * (unit + 1) * kScoreSize * (unit * finderAspect + 1);
-            auto score = [this, area](double &value) {
-                if (scoreWorkLeft < area)
-                    return false;
-                scoreWorkLeft -= area;
-                value = scoreHere(*this);
-                return true;
-            };
+            auto score = [this](double &value) { return chargedScore(*this, value); };
             double best = 0;
             if (!score(best))
                 return 0;
@@ -273,6 +282,74 @@ int MaxiDecoder::FindCenter()
                 createlowres();
                 return 1;
             }
+        }
+    }
+    return 0;
+}
+
+int MaxiDecoder::FindCenterSetSize()
+{
+    // The expected bull's eye along a row through its middle, in finder
+    // units: the light centre and the ten rings about it, as the score's
+    // kernel has them (a centre of radius 2.04 and rings of pi / 1.17 low
+    // resolution pixels, each a quarter unit).
+    constexpr double centre = 2 * 2.04 / 4, ring = kPi / 1.17 / 4, whole = centre + 10 * ring;
+    const int span = finderSpan;
+    if (span < 11 || span > imageWidth)
+        return 0;
+    // 1 where the template is light. Its sums: the correlation of a row's
+    // black/white pixels with it needs only their sum and their sum with it.
+    std::vector<uint8_t> light(static_cast<size_t>(span));
+    double lightSum = 0;
+    for (int k = 0; k < span; ++k) {
+        const double fromMiddle = std::fabs((k + 0.5) * whole / span - whole / 2);
+        light[static_cast<size_t>(k)] = fromMiddle < centre / 2 || int((fromMiddle - centre / 2) / ring) % 2 == 1;
+        lightSum += light[static_cast<size_t>(k)];
+    }
+    const double templateSpread = span * lightSum - lightSum * lightSum;
+    finderDiameter = span * (centre + 8 * ring) / whole;
+    finderAspect = 1;
+    // A row matches over a few neighbouring positions: each stretch of them
+    // is scored once, where it matches best.
+    auto scoreAt = [this](int x, int y, double &score) {
+        centerX = x + finderSpan / 2;
+        centerY = y;
+        return !search_cancelled() && chargedScore(*this, score);
+    };
+    for (int y = searchTop; y < searchBottom; ++y) {
+        double best = 0;
+        int bestX = -1;
+        for (int x = searchLeft; x <= searchRight; ++x) {
+            double match = 0;
+            if (x < searchRight && x + span <= imageWidth) {
+                double rowSum = 0, bothSum = 0;
+                for (int k = 0; k < span; ++k) {
+                    const int v = finderDark(*this, y, x + k) ? 0 : 1;
+                    rowSum += v;
+                    bothSum += v * light[static_cast<size_t>(k)];
+                }
+                const double rowSpread = span * rowSum - rowSum * rowSum;
+                if (rowSpread > 0)
+                    match = (span * bothSum - lightSum * rowSum) / std::sqrt(templateSpread * rowSpread);
+            }
+            if (match >= kTemplateNeeded) {
+                if (match > best) {
+                    best = match;
+                    bestX = x;
+                }
+                continue;
+            }
+            if (bestX < 0)
+                continue;
+            double score = 0;
+            if (!scoreAt(bestX, y, score))
+                return 0;
+            if (score > kScoreNeeded) {
+                createlowres();
+                return 1;
+            }
+            best = 0;
+            bestX = -1;
         }
     }
     return 0;

@@ -6,6 +6,7 @@
 #include "tests/app/records/DatabaseFixture.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 namespace {
@@ -346,6 +347,32 @@ TEST_F(VerificationResultTest, HostileIdsRoundTripAndDeleteNothingElse)
         EXPECT_EQ(count("verification_results"), --stored);
     }
     EXPECT_EQ(rows("SELECT job_id FROM jobs ORDER BY job_id"), (QStringList{"J1", "bystander"}));
+}
+
+// The debug dump names the symbol, its grade and data and each of its
+// grades, and only where the records category's debug output is on.
+QStringList dumpedLines;
+void keepDumpedLine(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QByteArray(context.category) == "zelto.records")
+        dumpedLines << text;
+}
+
+TEST_F(VerificationResultTest, SymbolDumpWritesTheSymbolAndItsGradesOnlyWhereAskedFor)
+{
+    std::unique_ptr<Symbol> made(symbol("QR Code", "B", "3.0"));
+    made->symbolId = "S-1";
+    dumpedLines.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepDumpedLine);
+    made->dump();
+    EXPECT_TRUE(dumpedLines.isEmpty());
+    QLoggingCategory::setFilterRules(QStringLiteral("zelto.records.debug=true"));
+    made->dump();
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(before);
+    ASSERT_EQ(dumpedLines.size(), 2);
+    EXPECT_EQ(dumpedLines[0], "Symbol S-1 of  (primary) QR Code grade B 3.0 ISO15415 data data of QR Code");
+    EXPECT_EQ(dumpedLines[1], "  grade ISO15415 B 3.0");
 }
 
 }  // namespace

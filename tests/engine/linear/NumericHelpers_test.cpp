@@ -229,10 +229,14 @@ TEST_F(NumericHelpersTest, PercentDecodeRingCountsTheLastHundredScans)
     add_pd_scan(ring, 1);
     EXPECT_EQ(show_pd(ring), 98);
     EXPECT_EQ(ring[PD_RING_NEXT], 3);
+    done_pd(ring);
+    EXPECT_EQ(show_pd(ring), 0);
+    EXPECT_EQ(ring[PD_RING_NEXT], 0);
 
     EXPECT_EQ(init_pd(nullptr), nullptr);
     add_pd_scan(nullptr, 1);
     EXPECT_EQ(show_pd(nullptr), 0);
+    done_pd(nullptr);
 }
 
 TEST_F(NumericHelpersTest, RdivRoundsHalvesUpAndGivesZeroForNoDivisor)

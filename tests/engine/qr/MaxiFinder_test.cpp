@@ -13,6 +13,7 @@
 
 #include "QuilmarkCore/FFT2d.h"
 #include "engine/qr/MaxiDecoder.h"
+#include "tests/support/CandidateCount.h"
 
 namespace {
 
@@ -236,6 +237,31 @@ TEST(MaxiBullseye, StretchedAlongItsRowsItsAspectIsMeasured)
         EXPECT_NEAR(d->finderDiameter, 2 * 25.52 * c.s, 1.5) << c.s;
         EXPECT_NEAR(d->finderAspect, c.aspect, 0.03) << c.s;
     }
+}
+
+// The alternative search given the bull's eye's width, 2 x 30.88 pixels
+// over its eleven runs: a row through its middle matches the expected runs,
+// and the centre taken there scores. The first row that does lies within a
+// ring (0.67 u, 5.4 pixels) of the middle, and the diameter follows from
+// the width: 62 x 6.39 / 7.73 = 51.2 pixels, the 2 x 25.52 drawn.
+TEST(MaxiBullseye, TheAlternativeSearchFindsItAtItsExpectedWidth)
+{
+    Bullseye b(1);
+    const auto &d = b.d;
+    d->finderSpan = 62;
+    ASSERT_EQ(d->FindCenterSetSize(), 1);
+    EXPECT_NEAR(d->centerX, Bullseye::kCentre, 5.4);
+    EXPECT_NEAR(d->centerY, Bullseye::kCentre, 5.4);
+    EXPECT_NEAR(d->finderDiameter, 2 * 25.52, 1.5);
+}
+
+// Without an expected width there is no template: no candidate starts.
+TEST(MaxiBullseye, TheAlternativeSearchNeedsAnExpectedWidth)
+{
+    Bullseye b(1);
+    qmtest::CandidateCount count(0);
+    EXPECT_EQ(b.d->FindCenterSetSize(), 0);
+    EXPECT_EQ(qmtest::CandidateCount::calls, 0);
 }
 
 }  // namespace
