@@ -223,22 +223,28 @@ tap "$ok_x" "$ok_y" wrongly-closed
 check "its OK powers the device off" 'waitfor 10 "grep -q poweroff \"$work/wrongly/recorded-commands.log\""'
 stop
 
+# A device of its own, in $work/$1, started and showing the result of its
+# first frame, verified with the trigger; the screen is saved as $1-result.
+showing_result() {
+    device=$work/$1
+    make_device "$device"
+    start "$device"
+    check "the device starts" 'shown 600'
+    sleep 8
+    trigger=$device/sys/class/gpio/gpio99/value
+    press
+    check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
+    rm -f "$device.png"
+    press
+    check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
+    sleep 2
+    screen "$1-result"
+}
+press() { echo 1 > "$trigger"; sleep 0.3; echo 0 > "$trigger"; }
+
 # The export: a result verified with the trigger, then by touch the results
 # list, its first row, Export, OK on "One large file", and OK on the message.
-device=$work/export
-make_device "$device"
-start "$device"
-check "the device starts" 'shown 600'
-sleep 8
-trigger=$device/sys/class/gpio/gpio99/value
-press() { echo 1 > "$trigger"; sleep 0.3; echo 0 > "$trigger"; }
-press
-check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
-rm -f "$device.png"
-press
-check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
-sleep 2
-screen export-result
+showing_result export
 tap 120 615 export-list
 tap 200 160 export-row
 tap 144 64 export-choice
@@ -253,19 +259,7 @@ check "a touch on OK closes \"PDF Export Success\"" 'waitfor 10 "last | grep -q 
 stop
 
 # The turned screen, on a device showing a result.
-device=$work/turned
-make_device "$device"
-start "$device"
-check "the device starts" 'shown 600'
-sleep 8
-trigger=$device/sys/class/gpio/gpio99/value
-press
-check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
-rm -f "$device.png"
-press
-check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
-sleep 2
-screen turned-result
+showing_result turned
 grab result
 # The main window's settings icon, Rotate and All Results; the Close of the
 # settings and results windows.
@@ -299,19 +293,7 @@ stop
 # Calibration's Cancel, on a device of its own showing a result: Settings,
 # Calibrate, Calibrate; once the aiming step shows the camera, its Cancel,
 # then the calibration's Close and the settings' Close.
-device=$work/calibration
-make_device "$device"
-start "$device"
-check "the device starts" 'shown 600'
-sleep 8
-trigger=$device/sys/class/gpio/gpio99/value
-press
-check "the trigger goes live" 'waitfor 30 "[ -f \"$device.png\" ]"'
-rm -f "$device.png"
-press
-check "the trigger verifies the frame" 'waitfor 60 "[ -f \"$device.png\" ]"'
-sleep 2
-screen calibration-result
+showing_result calibration
 grab result
 tap "$settings_x" "$settings_y" calibration-settings
 tap 124 252 calibration-dialog

@@ -840,34 +840,12 @@ TEST_F(MainWindowTest, ADamagedDecodeTableFailsAPdf417VerificationWithItsReason)
         }
     } goodTableAfterwards;
     const qmtest::TempDir outside;
-    qmtest::installShippedTables(outside);
-    struct Case {
-        const char *what;
-        std::function<bool(const std::string &)> make;
-        const char *reason;
-    };
-    const Case cases[] = {
-        {"cut short",
-         [](const std::string &path) {
-             // The first 1393 lines, each ended.
-             const std::string table = qmtest::shippedResource("DTDIST.DAT");
-             size_t end = 0;
-             for (int line = 0; line < 1393; ++line)
-                 end = table.find('\n', end) + 1;
-             qmtest::writeFile(path, table.substr(0, end));
-             return true;
-         },
-         "1393 records, 2787 needed"},
-        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO"},
-        {"link out of the folder",
-         [&](const std::string &path) { return symlink(outside.file("DTDIST.DAT").c_str(), path.c_str()) == 0; },
-         "it is a link that leads out of the working folder"},
-    };
+    const std::vector<qmtest::DamagedTable> cases = qmtest::damagedCodewordTables(outside);
     // The log lies in the working folder as the device root sees it.
     const QString logPath = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath).absolutePath()));
     start();
-    for (const Case &c : cases) {
+    for (const qmtest::DamagedTable &c : cases) {
         SCOPED_TRACE(c.what);
         {
             const qmtest::TempDir folder;

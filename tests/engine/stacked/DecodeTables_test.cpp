@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -220,24 +219,13 @@ TEST(DecodeTables, ALineAfterTheLastRecordIsIgnoredAndWindowsLineEndsAreRead)
 }
 
 // The engine's file layer refuses a FIFO (which would block the start for
-// ever) and a link out of the working folder; the table says which file and
-// why, and a later good load forgets it.
-TEST(DecodeTables, AFifoOrALinkOutOfTheFolderIsRefusedWithItsReason)
+// ever) and a link out of the working folder, and a table cut short is
+// refused too; the table says which file and why, and a later good load
+// forgets it.
+TEST(DecodeTables, ADamagedTableIsRefusedWithItsReason)
 {
-    qmtest::TempDir outside;
-    qmtest::installShippedTables(outside);
-    struct Case {
-        const char *what;
-        std::function<bool(const std::string &)> make;
-        const char *reason;
-    };
-    const Case cases[] = {
-        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO"},
-        {"link out of the folder",
-         [&](const std::string &path) { return symlink(outside.file("DTDIST.DAT").c_str(), path.c_str()) == 0; },
-         "it is a link that leads out of the working folder"},
-    };
-    for (const Case &c : cases) {
+    const qmtest::TempDir outside;
+    for (const qmtest::DamagedTable &c : qmtest::damagedCodewordTables(outside)) {
         SCOPED_TRACE(c.what);
         qmtest::TempDir dir;
         qmtest::installShippedTables(dir);

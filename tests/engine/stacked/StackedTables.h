@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/stacked/DecodeTables.h"
 #include "engine/stacked/ReedSolomon929.h"
@@ -31,6 +36,38 @@ inline void installShippedTables(const TempDir &dir)
 {
     for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"})
         writeFile(dir.file(name), shippedResource(name));
+}
+
+// The codeword table made unusable in three ways, each with the reason the
+// engine gives for it: cut short, a FIFO in its place, a link to a good one
+// outside the working folder (kept in outside, which must outlive them).
+struct DamagedTable {
+    const char *what;
+    std::function<bool(const std::string &path)> make;
+    const char *reason;
+};
+
+inline std::vector<DamagedTable> damagedCodewordTables(const TempDir &outside)
+{
+    installShippedTables(outside);
+    const std::string linked = outside.file("DTDIST.DAT");
+    return {
+        {"cut short",
+         [](const std::string &path) {
+             // The first 1393 lines, each ended.
+             const std::string table = shippedResource("DTDIST.DAT");
+             size_t end = 0;
+             for (int line = 0; line < 1393; ++line)
+                 end = table.find('\n', end) + 1;
+             writeFile(path, table.substr(0, end));
+             return true;
+         },
+         "1393 records, 2787 needed"},
+        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }, "it is a FIFO"},
+        {"link out of the folder",
+         [linked](const std::string &path) { return symlink(linked.c_str(), path.c_str()) == 0; },
+         "it is a link that leads out of the working folder"},
+    };
 }
 
 class StackedTablesTest : public ::testing::Test {
