@@ -69,7 +69,7 @@ bool row_scan_decoded()
 // symbol grade when that is lower; within 0 (F) to 40 (A), the range that
 // the letter table and the results record's numerical grade text hold. The
 // current accumulator is left as found.
-int composite_grade_tenths(Quilmark *record, bool continuous)
+uint8_t composite_grade_tenths(Quilmark *record, bool continuous)
 {
     ANSI_Accum *const reported = record->current_accum;
     record->current_accum = record->component_accum;
@@ -85,7 +85,7 @@ int composite_grade_tenths(Quilmark *record, bool continuous)
         if (linear < grade)
             grade = linear;
     }
-    return std::clamp(grade, 0, 40);
+    return static_cast<uint8_t>(std::clamp(grade, 0, 40));
 }
 
 // The decoded text of an accumulator, or an empty text without one.
