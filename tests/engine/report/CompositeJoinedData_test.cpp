@@ -1,7 +1,6 @@
-// A composite whose joined data is longer than the legacy display's old
-// 200-character cut, read from a rendered frame: the results record, the
-// printed composite report and the legacy display's data lines keep all of
-// it.
+// A composite whose joined data is longer than 200 characters, read from a
+// rendered frame: the results record, the printed composite report and the
+// legacy display's data lines keep all of it.
 
 #include <gtest/gtest.h>
 
