@@ -229,7 +229,7 @@ void send_cut_line(const char *line)
 {
     const bool notApplicable = std::strlen(line) >= 18 && std::strncmp(line + 15, "N/A", 3) == 0;
     char field[19];
-    std::snprintf(field, notApplicable ? 19 : 17, "%s", line);
+    std::snprintf(field, sizeof field, "%.*s", notApplicable ? 18 : 16, line);
     send_field(field);
 }
 

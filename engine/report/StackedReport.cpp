@@ -1,5 +1,6 @@
 #include "engine/report/StackedReport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -41,8 +42,10 @@ constexpr int kContinuousMarkColumn = 20;
 // modulation, defects, contrast.
 constexpr int kGradeMatrices[] = {8, 5, 6, 3};
 
-// Longest joined primary and component text of the legacy display.
-constexpr int kJoinedDataMax = 200;
+// Longest joined primary and component text of the legacy display: both
+// accumulators' data whole, so its scrolling lines reach the end of what the
+// symbol holds.
+constexpr int kJoinedDataMax = 2 * (ANSI_DATA_LEN - 1);
 constexpr int kDisplayWidth = 20;
 constexpr char kGradeLetters[] = "FDCBAX-";
 
@@ -63,8 +66,10 @@ bool row_scan_decoded()
 }
 
 // Overall grade of a composite in tenths: the component's, or the primary's
-// symbol grade when that is lower. The current accumulator is left as found.
-int composite_grade_tenths(Quilmark *record, bool continuous)
+// symbol grade when that is lower; within 0 (F) to 40 (A), the range that
+// the letter table and the results record's numerical grade text hold. The
+// current accumulator is left as found.
+uint8_t composite_grade_tenths(Quilmark *record, bool continuous)
 {
     ANSI_Accum *const reported = record->current_accum;
     record->current_accum = record->component_accum;
@@ -80,7 +85,7 @@ int composite_grade_tenths(Quilmark *record, bool continuous)
         if (linear < grade)
             grade = linear;
     }
-    return grade;
+    return static_cast<uint8_t>(std::clamp(grade, 0, 40));
 }
 
 // The decoded text of an accumulator, or an empty text without one.
@@ -89,7 +94,7 @@ const char *accum_text(const ANSI_Accum *a)
     return a != nullptr ? a->average_profile.decoded_data : "";
 }
 
-// The primary's data followed by the component's, cut to kJoinedDataMax.
+// The primary's data followed by the component's.
 void join_data(const Quilmark *record, char (&out)[kJoinedDataMax + 1])
 {
     std::snprintf(out, sizeof out, "%s%s", accum_text(record->primary_accum), accum_text(record->component_accum));
@@ -463,10 +468,10 @@ int cresults(Quilmark *record, int scroll)
     char joined[kJoinedDataMax + 1];
     join_data(record, joined);
     char piece[kDisplayWidth + 1];
-    std::snprintf(piece, sizeof piece, "%s", joined);
+    std::snprintf(piece, sizeof piece, "%.*s", kDisplayWidth, joined);
     lcd_puts_at(piece, 2, 0);
     if (std::strlen(joined) > static_cast<size_t>(kDisplayWidth)) {
-        std::snprintf(piece, sizeof piece, "%s", joined + kDisplayWidth);
+        std::snprintf(piece, sizeof piece, "%.*s", kDisplayWidth, joined + kDisplayWidth);
         lcd_puts_at(piece, 3, 0);
     }
     // With scroll set the legacy result display would go on to its scrolling

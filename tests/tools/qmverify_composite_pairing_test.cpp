@@ -182,9 +182,10 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
                 EXPECT_EQ(l.code, c.code) << c.name << " at " << ppm << " px, " << angle << " degrees";
                 EXPECT_EQ(l.data, c.data) << c.name << " at " << ppm << " px, " << angle << " degrees";
                 const bool turnedThree = angle == 3 || angle == -3 || angle == 177 || angle == 183;
-                if (c.gradedTurned && (angle == 0 || angle == 180 || turnedThree))
+                if (c.gradedTurned && (angle == 0 || angle == 180 || turnedThree)) {
                     EXPECT_TRUE(l.grade == 'A' || l.grade == 'B')
                         << c.name << " at " << ppm << " px, " << angle << " degrees: " << l.grade;
+                }
             }
         }
     }

@@ -644,7 +644,7 @@ TEST(QmverifyDataBarReport, ExpandedStackedSymbolNumbersItsRows)
                                  "</Grade>"),
                       std::string::npos)
                 << r.xml;
-            char scan[8];
+            char scan[16];
             std::snprintf(scan, sizeof scan, "%2d. ", 10 * (k - 1) + 5);
             const std::string row = PrintedLine(r.print, scan);
             const std::string mark = "  ROW " + std::to_string(k);

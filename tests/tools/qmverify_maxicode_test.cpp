@@ -345,8 +345,9 @@ TEST(MaxiReports, PrintedSerialAndXmlReportsAgreeFieldByField)
         const std::vector<std::string> printed = printedParameter(r.print, f.printed);
         ASSERT_GE(printed.size(), 2u) << r.print;
         EXPECT_EQ(printed[printed.size() - 2], grades[f.row]);
-        if (f.samePrintedValue)
+        if (f.samePrintedValue) {
             EXPECT_EQ(printed[0], values[f.row]);
+        }
     }
 
     for (const auto &p : std::vector<std::pair<std::string, std::string>>{

@@ -228,8 +228,9 @@ TEST(EnvelopeTest, BrokenEnvelopesFail)
         EXPECT_EQ(o.notChecked, 0);
         ASSERT_FALSE(o.errors.empty());
         EXPECT_EQ(o.errors[0], k.error);
-        if (!o.rows.empty())
+        if (!o.rows.empty()) {
             EXPECT_EQ(o.rows.back().substr(o.rows.back().size() - 4), "FAIL") << o.rows.back();
+        }
     }
 }
 

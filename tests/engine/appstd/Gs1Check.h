@@ -26,13 +26,13 @@ struct Gs1Outcome {
 
 struct Gs1Message {
     int code = 0;
-    std::string data;
-    std::string flags;  // one byte per data byte; empty for none
+    std::string data{};
+    std::string flags{};  // one byte per data byte; empty for none
     int checkUCC = 2;
     int upcSupp = 0;
     int code2 = 0;
-    std::string data2;
-    std::string flags2;
+    std::string data2{};
+    std::string flags2{};
 };
 
 // A byte string with flag 1 at each listed position.

@@ -161,9 +161,11 @@ TEST(IdentifierTableTest, ShippedTable)
         if (t.table[k].second->code.size() == 1 && firstPseudo < 0)
             firstPseudo = static_cast<int>(k);
     ASSERT_GE(firstPseudo, 0);
-    for (size_t k = static_cast<size_t>(firstPseudo); k < t.table.size(); ++k)
-        if (t.table[k].second->kind == 1)
+    for (size_t k = static_cast<size_t>(firstPseudo); k < t.table.size(); ++k) {
+        if (t.table[k].second->kind == 1) {
             EXPECT_EQ(t.table[k].second->code.size(), 1u);
+        }
+    }
     for (const char *pseudo : {"1", "2", "3", "4", "5"})
         EXPECT_NE(find(pseudo), nullptr) << pseudo;
     // Measures are three-digit entries; the fourth digit is data.

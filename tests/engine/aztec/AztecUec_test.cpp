@@ -84,6 +84,8 @@ TEST_F(AztecTest, AxialNonUniformityComparesTheTwoAxes)
         SymbolANU(&AztecSymbol);
         EXPECT_EQ(static_cast<int>(info.axialNonuniformity * 1000.0f), c.thousandths) << c.d1 << " " << c.d2;
     }
+    // The record and the grids are this test's locals: no global keeps them.
+    dvi = nullptr;
     AztecSymbol.vGrid = AztecSymbol.hGrid = nullptr;
 }
 

@@ -117,8 +117,9 @@ TEST(PostalFacadeOverlay, RegionsAndGridCarryTheAcceptanceColours)
             EXPECT_EQ(drawnLines[at + 1].colour, height) << b;
             EXPECT_EQ(drawnLines[at + 2].colour, COLOR_GREEN) << b;
             EXPECT_EQ(drawnLines[at + 3].colour, height) << b;
-            if (b < 31)
+            if (b < 31) {
                 EXPECT_EQ(drawnLines[at + 4].colour, COLOR_GREEN) << b;
+            }
         }
         ASSERT_EQ(codeAreas.size(), 1u);
         // Its left side is the first bar's left edge, truncated.

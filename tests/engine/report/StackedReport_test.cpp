@@ -315,9 +315,10 @@ TEST_F(CompositeReportTest, LegacyDisplayLines)
     EXPECT_EQ(cresults_text_lines(3), nullptr);
 }
 
-// 45 joined characters: slice 3 is characters 40-44. Past 200 characters the
-// joined text is cut: slice 10 ends at character 199, and slice 12 is past
-// the data.
+// 45 joined characters: slice 3 is characters 40-44. 150 + 70 = 220 joined
+// characters are kept whole: slice 10 is characters 180-199, slice 11
+// characters 200-219, and slice 12 starts at the text's end, so it is empty;
+// slice 13 is past the data.
 TEST_F(CompositeReportTest, LegacyDisplaySlicesOfLongData)
 {
     install(30, 30);
@@ -333,7 +334,11 @@ TEST_F(CompositeReportTest, LegacyDisplaySlicesOfLongData)
     std::strcpy(component.accum->average_profile.decoded_data, (std::string(30, 'c') + std::string(40, 'z')).c_str());
     ASSERT_NE(cresults_text_lines(10), nullptr);
     EXPECT_STREQ(cresults_text_lines(10), std::string(20, 'z').c_str());
-    EXPECT_EQ(cresults_text_lines(12), nullptr);
+    ASSERT_NE(cresults_text_lines(11), nullptr);
+    EXPECT_STREQ(cresults_text_lines(11), std::string(20, 'z').c_str());
+    ASSERT_NE(cresults_text_lines(12), nullptr);
+    EXPECT_STREQ(cresults_text_lines(12), "");
+    EXPECT_EQ(cresults_text_lines(13), nullptr);
 }
 
 }  // namespace
