@@ -380,6 +380,7 @@ void TdmFinder::FindTrans2(MyPoint *point, DIRECTION dir, MyPointColor *A, MyPoi
 
 void TdmFinder::FindNewDirection(MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
                                  DIRECTION *dir, unsigned char *stopFlag, int step) {
+    ++traceSteps;
     if (outside(image, *P) || outside(image, *Q) || outside(image, *PF) || outside(image, *QF)) {
         *stopFlag = 1;
         return;
@@ -689,7 +690,7 @@ int TdmFinder::SearchScanLine(MyPoint start, DIRECTION dir) {
         return true;
     };
     MyPoint p = start;
-    while (well_inside(p) && !aborted()) {
+    while (well_inside(p) && !aborted() && !TraceBudgetSpent()) {
         FindTrans2(&p, dir, &tracePoints[0], &tracePoints[1]);
         if (well_inside(p)) {
             SavePoints(&tracePoints[0], &tracePoints[1], &tracePoints[4], &tracePoints[5]);

@@ -336,6 +336,11 @@ public:
     int edgesTaken = 0;
     // L candidates this attempt handed to the clock-track search.
     int lCandidates = 0;
+    // Steps the edge follower made in this attempt, and the most it may
+    // make: half a step for each pixel of the image.
+    long traceSteps = 0;
+    long traceStepBudget = 0;
+    bool TraceBudgetSpent() const { return traceSteps >= traceStepBudget; }
     QuickDecodeInfo *quickInfo = nullptr;
 
 private:

@@ -65,6 +65,12 @@ using aperture2d::kXShare;
 constexpr int kDiscShare = 3;
 // Versions from 7 carry version information.
 constexpr int kFirstVersionInformation = 7;
+// Symbols one search decodes at most from its finder triples, and from
+// single finders as Micro QR. A symbol's own finders are met within the first
+// two; a checkerboard passes the finder's run tests all over the frame, and
+// its finders form thousands of square triples, each decoded over an area
+// as large as the triple spans.
+constexpr int kMostDecodes = 32;
 
 char decodedFlag = 1;
 
@@ -597,6 +603,7 @@ int qr_decode(const Aline *searchLine, int pass)
     };
     bool decoded = false;
     const int n = num_qr_patterns;
+    int decodes = 0;
     for (int i = 0; i < n && !decoded; ++i)
         for (int j = i + 1; j < n && !decoded; ++j)
             for (int k = j + 1; k < n && !decoded; ++k) {
@@ -615,15 +622,21 @@ int qr_decode(const Aline *searchLine, int pass)
                 SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
                 if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
                     continue;
+                if (++decodes > kMostDecodes)
+                    return 0;
                 decoded = decode(i);
             }
+    decodes = 0;
     for (int k = 0; k < n && !decoded; ++k) {
         if (search_cancelled())
             return 0;
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[k].polarity);
         qrDec.isMicro = static_cast<int16_t>(try_microQR(k));
-        if (qrDec.isMicro != 0)
-            decoded = decode(k);
+        if (qrDec.isMicro == 0)
+            continue;
+        if (++decodes > kMostDecodes)
+            return 0;
+        decoded = decode(k);
     }
     if (!decoded)
         return 0;
