@@ -70,7 +70,7 @@ constexpr int kFirstVersionInformation = 7;
 // two; a checkerboard passes the finder's run tests all over the frame, and
 // its finders form thousands of square triples, each decoded over an area
 // as large as the triple spans.
-constexpr int kMostDecodes = 32;
+constexpr int kMostDecodes = 8;
 
 char decodedFlag = 1;
 
