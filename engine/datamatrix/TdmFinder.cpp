@@ -103,10 +103,11 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
         const float columns = static_cast<float>(img->areaRight - img->areaLeft);
         maxLineLength = static_cast<int>(SquareRoute(rows * rows + columns * columns) + 0.5f);
         if (maxLineLength > TDM_MAX_LINE_LENGTH) maxLineLength = TDM_MAX_LINE_LENGTH;
-        // A search that reads a symbol follows its module edges in well under
-        // a tenth of this; stripes or rings across the frame make every scan
-        // line start a trace along an edge as long as the frame, found and
-        // found again, pass after pass.
+        // A search that reads a symbol follows its module edges in about a
+        // tenth of this at most (a symbol of 12 pixels a module turned 45
+        // degrees); stripes or rings across the frame make every scan line
+        // start a trace along an edge as long as the frame, found and found
+        // again, pass after pass.
         traceStepBudget = static_cast<long>(height) * width / 2;
     }
 
