@@ -97,6 +97,9 @@ public:
     int PointTest(TempEdgeInfo *line, int side, const MyPointColor &P, const MyPointColor &Q, float width);
     // 1 when another good line of the pool has both ends within 3 pixels.
     int CheckIfLineAlreadyFound(const TempEdgeInfo *line);
+    // True when the edge between the pixel pair lies on a traced line of the
+    // pool, between its ends: a trace from there would follow that line again.
+    bool OnTracedLine(const MyPointColor &P, const MyPointColor &Q) const;
     // Row-tilt filter: drops the points more than 15 pixels off the mean row
     // (camera bit value 4) or column.
     void CheckPoints(TempEdgeInfo *line);
