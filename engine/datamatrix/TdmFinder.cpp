@@ -105,9 +105,8 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
         if (maxLineLength > TDM_MAX_LINE_LENGTH) maxLineLength = TDM_MAX_LINE_LENGTH;
         // A search that reads a symbol follows its module edges in about a
         // tenth of this at most (a symbol of 12 pixels a module turned 45
-        // degrees); stripes or rings across the frame make every scan line
-        // start a trace along an edge as long as the frame, found and found
-        // again, pass after pass.
+        // degrees); stripes across the frame give every scan line hundreds
+        // of edges as long as the frame to follow, pass after pass.
         traceStepBudget = static_cast<long>(height) * width / 2;
     }
 
