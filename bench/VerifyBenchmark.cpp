@@ -13,20 +13,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/QuilmarkSettings.h"
 #include "QuilmarkCore/Verify1D.h"
+#include "bench/BenchEngine.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
-#include "tests/support/TempDir.h"
 
 namespace {
+
+using qmbench::engine;
+using qmbench::verify_once;
 
 std::vector<unsigned char> linear_frame(int symbology, const char *data, double pixelsPerModule)
 {
@@ -81,43 +83,11 @@ std::vector<unsigned char> empty_frame()
     return pixels;
 }
 
-// The engine starts once per process, in a folder that holds the codeword
-// tables the PDF417 decoder reads at start.
-QuilmarkCore &engine()
-{
-    static qmtest::TempDir dir;
-    static QuilmarkCore *core = [] {
-        for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
-            std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
-            std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
-        }
-        QuilmarkCore *c = new QuilmarkCore();
-        c->InitQuilmark(960, 1280);
-        return c;
-    }();
-    return *core;
-}
-
 // Image aperture of both contexts, tenths of a mil; 0x800 is automatic.
 void set_aperture(QuilmarkCore &core, int aperture)
 {
     core.settingsHolder->contextSettings1->SetContextImageAperture(aperture);
     core.settingsHolder->contextSettings2->SetContextImageAperture(aperture);
-}
-
-// passes: 1 the linear pass, 3 the two-dimensional pass after it.
-void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels, unsigned short passes = 1)
-{
-    core.SetVerifyDateTime("01/01/2024", "12:00:00");
-    core.CloseReportFiles();
-    core.PreScan(0, 0, 0);
-    core.InitSrp(0, 1);
-    core.PrepareCameraImage(pixels.data(), 960, 1280);
-    core.InitializeReport();
-    core.ResetSymbolDecodeInfoList(1);
-    core.VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, 1, passes);
-    core.AddVerificationResultsToReport();
-    core.FinalizeReport();
 }
 
 void verify_linear(benchmark::State &state, int symbology, const char *data, int aperture)

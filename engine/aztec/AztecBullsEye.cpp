@@ -745,6 +745,7 @@ int SearchDamagedBullsEyes(int top, int bottom)
     }
     be_index = static_cast<int16_t>(kept);
     if (be_index > first) rankFrom(first);
+    if (be_index - first > AZTEC_MOST_PROBED) be_index = static_cast<int16_t>(first + AZTEC_MOST_PROBED);
     return be_index - first;
 }
 

@@ -124,6 +124,7 @@ int AztecDecode(int top, int bottom, int left, int right)
     LocateBullsEye(top, bottom, left, right);
     SearchBullsEyeCandidate(top, bottom, left, right);
     CheckVerticalPatterns(top, bottom);
+    if (be_index > AZTEC_MOST_PROBED) be_index = AZTEC_MOST_PROBED;
     const int16_t whole = be_index;
     bool damagedSearched = false;
     for (;;) {

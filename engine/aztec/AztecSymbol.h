@@ -23,6 +23,11 @@ constexpr int AZTEC_MAX_GRID_LINES = 9;
 constexpr int AZTEC_FULL_RANGE_LAYERS = 32;
 constexpr int AZTEC_COMPACT_LAYERS = 4;
 constexpr int AZTEC_MAX_CANDIDATES = 500;
+// Bull's eyes of each kind, whole and damaged, one attempt probes at most,
+// the best ranked. A symbol's own is among the first few, one of a sheet of
+// symbols among the first dozen; in noise or a dense print the scan finds
+// hundreds, each traced ring by ring.
+constexpr int AZTEC_MOST_PROBED = 64;
 // Rings from the centre module to the mode message of a full-range symbol.
 constexpr int AZTEC_FULL_MODE_RING = 7;
 

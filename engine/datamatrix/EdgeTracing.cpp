@@ -17,6 +17,8 @@ constexpr float kChordInfinite = 10000000.0f;
 constexpr float kChordNoIntercept = 1024768.0f;
 // End points of two lines this near (squared pixels) are the same line.
 constexpr float kSameLineSq = 9.0f;
+// A scan transition this near a traced line (squared pixels) lies on it.
+constexpr float kOnLineSq = 1.0f;
 // endTest reason of an extension that left its chord.
 constexpr int kLeftChord = 3;
 // Row-tilt points farther than this from the mean are dropped.
@@ -380,6 +382,7 @@ void TdmFinder::FindTrans2(MyPoint *point, DIRECTION dir, MyPointColor *A, MyPoi
 
 void TdmFinder::FindNewDirection(MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
                                  DIRECTION *dir, unsigned char *stopFlag, int step) {
+    ++traceSteps;
     if (outside(image, *P) || outside(image, *Q) || outside(image, *PF) || outside(image, *QF)) {
         *stopFlag = 1;
         return;
@@ -467,6 +470,24 @@ int TdmFinder::CheckIfLineAlreadyFound(const TempEdgeInfo *line) {
         if (MgeEuclidean(a1, line->P1) <= kSameLineSq && MgeEuclidean(a2, line->P2) <= kSameLineSq) return 1;
     }
     return 0;
+}
+
+bool TdmFinder::OnTracedLine(const MyPointColor &P, const MyPointColor &Q) const {
+    const float r = (float(P.x) + float(Q.x)) / 2.0f, c = (float(P.y) + float(Q.y)) / 2.0f;
+    const int good = edgeMgr.NumGoodLines();
+    for (int k = 0; k < good; ++k) {
+        const TempEdgeInfo *line = edgeMgr.GetPointerFromIndex(k);
+        if (line->mergecount != 0) continue;
+        const float dr = line->P2.x - line->P1.x, dc = line->P2.y - line->P1.y;
+        const float lengthSq = dr * dr + dc * dc;
+        if (lengthSq < 1.0f) continue;
+        const float er = r - line->P1.x, ec = c - line->P1.y;
+        const float along = er * dr + ec * dc;
+        if (along <= 0.0f || along >= lengthSq) continue;
+        const float across = er * dc - ec * dr;
+        if (across * across <= kOnLineSq * lengthSq) return true;
+    }
+    return false;
 }
 
 int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, MyPointColor *PF, MyPointColor *QF,
@@ -689,9 +710,11 @@ int TdmFinder::SearchScanLine(MyPoint start, DIRECTION dir) {
         return true;
     };
     MyPoint p = start;
-    while (well_inside(p) && !aborted()) {
+    while (well_inside(p) && !aborted() && !TraceBudgetSpent()) {
         FindTrans2(&p, dir, &tracePoints[0], &tracePoints[1]);
-        if (well_inside(p)) {
+        // Every scan line crosses a long edge again, pass after pass; each
+        // trace from there would follow the whole edge only to find it found.
+        if (well_inside(p) && !OnTracedLine(tracePoints[0], tracePoints[1])) {
             SavePoints(&tracePoints[0], &tracePoints[1], &tracePoints[4], &tracePoints[5]);
             traceDir = first;
             const int found = LineSearch(curEdge, &tracePoints[0], &tracePoints[1], &tracePoints[2], &tracePoints[3],

@@ -226,6 +226,7 @@ void DebugTimeLine(const char *format) {
 }
 
 int TdmFinder::FindDmx(int useBlur) {
+    if (search_cancelled()) return 0;
     const Settings *s = currentSystemSetup;
     const bool dotPeen = s->DotPeen() != 0;
     DmxVerifyInfo *info = verifyInfo != nullptr ? verifyInfo : dvi;
@@ -312,7 +313,7 @@ int TdmFinder::FindDmx(int useBlur) {
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
-        if (aborted() || lCandidates >= kMostLCandidates) rowsDone = columnsDone = true;
+        if (aborted() || lCandidates >= kMostLCandidates || TraceBudgetSpent()) rowsDone = columnsDone = true;
         if (dotPeen && found == 0) image->SetActiveImage(BLURRED_PLANE);
         if (onePass || found != 0) break;
     }
@@ -408,7 +409,7 @@ int TdmFinder::FindL() {
             const int e = LCheckEnds(bestA, bestB, lineEndTolerance);
             lCorner = LCornerOf(bestA, bestB);
             WhichPointAtIntersection(bestA, bestB, lCorner);
-            if (lCandidates >= kMostLCandidates) return 0;
+            if (lCandidates >= kMostLCandidates || search_cancelled()) return 0;
             ++lCandidates;
             arm_working_pair(this);
             // A decode keeps its reading: the rectangular one lays out the
@@ -431,12 +432,12 @@ int TdmFinder::FindL() {
                 MyFloatPoint corner{};
                 const int e = meet_as_l(A, B, lineEndTolerance, &corner);
                 if (e == 0) continue;
-                if (lCandidates >= kMostLCandidates) return 0;
+                if (lCandidates >= kMostLCandidates || search_cancelled()) return 0;
                 ++lCandidates;
                 lCorner = corner;
                 arm_working_pair(this);
                 int r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
-                if (r == 0) {
+                if (r == 0 && !aborted()) {
                     arm_working_pair(this);
                     multiDataAlt = 1;
                     r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);

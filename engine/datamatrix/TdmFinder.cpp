@@ -103,6 +103,11 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
         const float columns = static_cast<float>(img->areaRight - img->areaLeft);
         maxLineLength = static_cast<int>(SquareRoute(rows * rows + columns * columns) + 0.5f);
         if (maxLineLength > TDM_MAX_LINE_LENGTH) maxLineLength = TDM_MAX_LINE_LENGTH;
+        // A search that reads a symbol follows its module edges in about a
+        // tenth of this at most (a symbol of 12 pixels a module turned 45
+        // degrees); stripes across the frame give every scan line hundreds
+        // of edges as long as the frame to follow, pass after pass.
+        traceStepBudget = static_cast<long>(height) * width / 2;
     }
 
     searchStep = 1.25f * d;
@@ -113,6 +118,7 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
     sline2Sign = sline1Sign = 0;
     edgesTaken = 0;
     lCandidates = 0;
+    traceSteps = 0;
     traceInc = 1;
 }
 

@@ -97,6 +97,9 @@ public:
     int PointTest(TempEdgeInfo *line, int side, const MyPointColor &P, const MyPointColor &Q, float width);
     // 1 when another good line of the pool has both ends within 3 pixels.
     int CheckIfLineAlreadyFound(const TempEdgeInfo *line);
+    // True when the edge between the pixel pair lies on a traced line of the
+    // pool, between its ends: a trace from there would follow that line again.
+    bool OnTracedLine(const MyPointColor &P, const MyPointColor &Q) const;
     // Row-tilt filter: drops the points more than 15 pixels off the mean row
     // (camera bit value 4) or column.
     void CheckPoints(TempEdgeInfo *line);
@@ -336,6 +339,11 @@ public:
     int edgesTaken = 0;
     // L candidates this attempt handed to the clock-track search.
     int lCandidates = 0;
+    // Steps the edge follower made in this attempt, and the most it may
+    // make: half a step for each pixel of the image.
+    long traceSteps = 0;
+    long traceStepBudget = 0;
+    bool TraceBudgetSpent() const { return traceSteps >= traceStepBudget; }
     QuickDecodeInfo *quickInfo = nullptr;
 
 private:

@@ -20,6 +20,10 @@ std::unique_ptr<PostNetResults> postNetResults;
 namespace {
 
 constexpr unsigned kDecoded = 0, kNoImage = 1, kNoRows = 2, kNoColumns = 3, kEndOfImage = 4, kCancelled = 5;
+// Bars one run follows with the tracking pole at most. A symbol is read
+// within its first few candidate bars, past a line or two of text; dots or a
+// checkerboard offer a candidate at every few pixels of the frame.
+constexpr int kMostPoleScans = 128;
 
 bool cancelled()
 {
@@ -137,18 +141,25 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     VerticalScanner scanner(image);
     Timer::end("vertScan");
     std::unique_ptr<PostNetBarCode> best;
+    // The search is over: the best candidate that failed stays for the report.
+    auto searched = [&](const std::string &why) {
+        logger.log(why);
+        results->barCode = std::move(best);
+        return finish(kEndOfImage);
+    };
+    int poleScans = 0;
     for (;;) {
         if (cancelled())
             return finish(kCancelled);
+        if (poleScans == kMostPoleScans)
+            return searched("The candidate bars used up the search");
         try {
             Timer::start("vertScan");
             results->firstBar = scanner.scan();
             Timer::end("vertScan");
         } catch (EndOfImageException &e) {
             Timer::end("vertScan");
-            logger.log(e.what());
-            results->barCode = std::move(best);
-            return finish(kEndOfImage);
+            return searched(e.what());
         }
 
         Timer::start("interpolator");
@@ -168,6 +179,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
             return finish(kCancelled);
 
         Timer::start("trackingPoleScan");
+        ++poleScans;
         std::unique_ptr<PostNetBarCode> candidate;
         try {
             TrackingPoleMover mover(image);

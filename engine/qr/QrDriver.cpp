@@ -65,6 +65,12 @@ using aperture2d::kXShare;
 constexpr int kDiscShare = 3;
 // Versions from 7 carry version information.
 constexpr int kFirstVersionInformation = 7;
+// Decodes one search makes at most from finder triples, and as many from
+// single finders as Micro QR. A symbol's own triple comes within the first
+// two; a checkerboard passes the finder's run tests all over the frame, and
+// its finders form thousands of square triples, each decoded over the area
+// it spans.
+constexpr int kMostDecodes = 8;
 
 char decodedFlag = 1;
 
@@ -597,9 +603,11 @@ int qr_decode(const Aline *searchLine, int pass)
     };
     bool decoded = false;
     const int n = num_qr_patterns;
-    for (int i = 0; i < n && !decoded; ++i)
-        for (int j = i + 1; j < n && !decoded; ++j)
-            for (int k = j + 1; k < n && !decoded; ++k) {
+    int decodes = 0;
+    auto searching = [&] { return !decoded && decodes < kMostDecodes; };
+    for (int i = 0; i < n && searching(); ++i)
+        for (int j = i + 1; j < n && searching(); ++j)
+            for (int k = j + 1; k < n && searching(); ++k) {
                 if (search_cancelled())
                     return 0;
                 const int corner = qr_triple_corner(i, j, k);
@@ -615,15 +623,19 @@ int qr_decode(const Aline *searchLine, int pass)
                 SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
                 if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
                     continue;
+                ++decodes;
                 decoded = decode(i);
             }
-    for (int k = 0; k < n && !decoded; ++k) {
+    decodes = 0;
+    for (int k = 0; k < n && searching(); ++k) {
         if (search_cancelled())
             return 0;
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[k].polarity);
         qrDec.isMicro = static_cast<int16_t>(try_microQR(k));
-        if (qrDec.isMicro != 0)
-            decoded = decode(k);
+        if (qrDec.isMicro == 0)
+            continue;
+        ++decodes;
+        decoded = decode(k);
     }
     if (!decoded)
         return 0;

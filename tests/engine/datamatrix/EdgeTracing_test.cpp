@@ -290,9 +290,12 @@ TEST_F(TracerTest, ScanLineFindsEachEdgeOnceWithItsEnds) {
     const int lines = tdm->edgeMgr.NumGoodLines();
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(tdm->edgesTaken, lines);
-    // A second scan across the same edges adds nothing.
+    // A second scan across the same edges adds nothing, and starts no
+    // trace along them again.
+    const long steps = tdm->traceSteps;
     ASSERT_EQ(tdm->SearchScanLine(MyPoint{20, 120}, DIR_DOWN), 1);
     EXPECT_EQ(tdm->edgeMgr.NumGoodLines(), lines);
+    EXPECT_EQ(tdm->traceSteps, steps);
 }
 
 // An edge of a dark bar whose far half is dented every 8 pixels: 3 pixels
