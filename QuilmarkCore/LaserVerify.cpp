@@ -6,6 +6,7 @@
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/LinearCompositeFlow.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
@@ -27,7 +28,6 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/VerificationReport.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
-#include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -126,17 +126,9 @@ void pdf417(Quilmark *q, bool automatic)
         SetLinearAutoAperture(SYMBOLOGY_PDF417, 1, 0);
         image_pdf_decode();
     }
+    grade_pdf417(q);
     if (!p_detected)
         return;
-    InitRowIndicatorsGrade();
-    init_grade_codeword();
-    q->current_accum->symbology = SYMBOLOGY_PDF417;
-    image_pdf_verify();
-    calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
-    if (GetPDFRowCount() == 0) {
-        p_detected = 0;
-        return;
-    }
     copy_pdf417_results();
 }
 
@@ -180,9 +172,7 @@ void VerifyLaser1D(Quilmark *q, unsigned count)
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded)
         standalone_micro_pdf(q, automatic);
     if (cca_updf_decoded) {
-        InitVerifyCws(codewords, numrows, numcols);
-        updf_cw_verify();
-        final_matrix_grades();
+        grade_component_codewords();
     } else if (s.PdfEnter() != 0 && !rss_decoded && !linear_decoded) {
         pdf417(q, automatic);
     }

@@ -7,6 +7,12 @@
 // symbol on every fourth line, then grades evenly spaced scans in two passes
 // to ISO/IEC 15416, the second one with the aperture the standard prescribes
 // for the symbol's X dimension when the aperture is automatic.
+//
+// This header is the driver's interface to the rest of the engine; its
+// flows live in files of their own: LinearScanLines (scan lines, apertures
+// and the line store), LinearGradingPasses (search pass, grading passes,
+// automatic aperture), LinearCompositeFlow (composite components and the
+// symbols read with them) and LinearApplicationStandard.
 
 #include <cstdint>
 

@@ -1,0 +1,326 @@
+#include "QuilmarkCore/LinearCompositeFlow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "QuilmarkCore/LinearGradingPasses.h"
+#include "QuilmarkCore/LinearScanLines.h"
+#include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/SearchElection.h"
+#include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/Verify1D.h"
+#include "engine/linear/Accumulator.h"
+#include "engine/linear/DataBar.h"
+#include "engine/linear/ScanLineCreator.h"
+#include "engine/linear/ScanMemory.h"
+#include "engine/linear/TiltedScans.h"
+#include "engine/stacked/MicroPdfLineDecoder.h"
+#include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/NewSymbolReset.h"
+#include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/StackedPasses.h"
+#include "engine/stacked/StackedReportServices.h"
+
+namespace {
+
+// The component the composite search read, placed by its layout, that the
+// linear part found beside it must join.
+ComponentInFrame componentFound;
+
+// A linear symbol read in the search pass joins the component found when it
+// stands where the composite type puts its linear part, the way up the
+// component stands. The lines of a laser head are passes over one line:
+// they place nothing.
+bool joins_component_found(const SearchCandidate &c)
+{
+    return c.reversed == componentFound.upsideDown &&
+           component_joins(placement_against(componentFound, c.symbology, false, false, c.bars, SEARCH_STEP - 1));
+}
+
+// A CC-C's linear part stands within a few of the PDF417's rows below it
+// (above it upside down), under its columns.
+bool joins_ccc(const SearchCandidate &c)
+{
+    const double middle = scanLeft + 0.5 * (c.bars.first_line_first_bar + c.bars.first_line_last_bar);
+    if (pdf_left_column < 0 || middle < pdf_left_column || middle > pdf_right_column)
+        return false;
+    const int top = std::min(pdf_first_scan, pdf_last_scan);
+    const int bottom = std::max(pdf_first_scan, pdf_last_scan);
+    const int reach = 3 * std::abs(pdf_height) + 2 * SEARCH_STEP;
+    const bool below = c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
+    const bool above = c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
+    return below || above;
+}
+
+}  // namespace
+
+int32_t component_symbology()
+{
+    return ccaVersion->rapOffset == CCA_RAP_OFFSET || ccb_found() ? SYMBOLOGY_CCA : SYMBOLOGY_UPDF;
+}
+
+void verify_component_and_linear_part(Quilmark *q)
+{
+    image_cca_verify(0, 1, 0);
+    cca_verified = 1;
+    // A MicroPDF417 is no component: a linear symbol beside it is a symbol
+    // of its own. A component the layout could not place has no linear
+    // part beside it.
+    if (component_symbology() != SYMBOLOGY_CCA || (camera_mode() && !locate_component(&componentFound)))
+        return;
+    linearPartOfComposite = camera_mode() ? joins_component_found : nullptr;
+    const bool linearPart = image_linear_decode(linear_start, linear_end, 1, true);
+    linearPartOfComposite = nullptr;
+    if (linearPart) {
+        c_detected = 1;
+        linear_decoded = 1;
+        stand_alone_composite = 0;
+        q->current_accum = q->component_accum;
+        make_current(q->current_accum);
+    }
+}
+
+void grade_pdf417(Quilmark *q)
+{
+    if (!p_detected)
+        return;
+    InitRowIndicatorsGrade();
+    init_grade_codeword();
+    q->current_accum->symbology = SYMBOLOGY_PDF417;
+    image_pdf_verify();
+    calc_ansi_average(1, nullptr, nullptr, currentSystemSetup->IncludeNd());
+    if (GetPDFRowCount() == 0)
+        p_detected = 0;
+}
+
+bool read_ccc_linear_part()
+{
+    linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
+    const bool found = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+    linearPartOfComposite = nullptr;
+    return found;
+}
+
+bool read_ccc_over_each_linear_part(Quilmark *q)
+{
+    if (!camera_mode() || scanSlope != 0.0)
+        return false;
+    int ends[SEARCH_CANDIDATES];
+    int n = 0;
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
+        const SearchCandidate &c = search_candidate(i);
+        if (c.decodes > 0 && c.upright && !c.reversed && c.symbology == SYMBOLOGY_C128 && c.bars.first_line >= 0)
+            ends[n++] = std::min(scan_count, c.bars.last_line + SEARCH_STEP);
+    }
+    if (n == 0)
+        return false;
+    const int stop = scanStop;
+    for (int k = 0; k < n; ++k) {
+        scanStop = scanStart + ends[k];
+        restore_lines(0, 0);
+        new_symbol();
+        image_pdf_decode();
+        grade_pdf417(q);
+        if (p_detected && GetIsCCC() && read_ccc_linear_part())
+            return true;
+    }
+    scanStop = stop;
+    restore_lines(0, 0);
+    new_symbol();
+    image_pdf_decode();
+    grade_pdf417(q);
+    return false;
+}
+
+void window_beside(const LinearExtent &e)
+{
+    if (!camera_mode() || e.first_line < 0)
+        return;
+    const double lo = std::min(std::min(e.first_line_first_bar, e.first_line_last_bar),
+                               std::min(e.last_line_first_bar, e.last_line_last_bar));
+    const double hi = std::max(std::max(e.first_line_first_bar, e.first_line_last_bar),
+                               std::max(e.last_line_first_bar, e.last_line_last_bar));
+    const double margin = (hi - lo) / 6.0 + 4.0;
+    set_component_window(lo - margin, hi + margin);
+}
+
+void region_beside(const LinearExtent &read)
+{
+    if (composite_region_start == 0 && composite_region_end >= scan_count - 1)
+        return;
+    const bool below = composite_region_start > read.first_line;
+    LinearExtent e = read;
+    onto_stored_lines(&e);
+    composite_on_top = below ? 0 : 1;
+    composite_region_start = below ? e.last_line + 1 : 0;
+    composite_region_end = below ? scan_count - 1 : e.first_line - 1;
+}
+
+bool databar_joins_component(Quilmark *q)
+{
+    if (!camera_mode())
+        return true;
+    // The layout places the component; the area the decode passes read
+    // stays the one they found it in.
+    const int areaTop = uPDFareaTop;
+    const int areaBottom = uPDFareaBottom;
+    image_cca_verify(1, 1, 0);
+    uPDFareaTop = areaTop;
+    uPDFareaBottom = areaBottom;
+    ComponentInFrame c;
+    if (!locate_component(&c))
+        return false;
+    if (composite_on_top != 255 && c.upsideDown != (composite_on_top == 0))
+        return false;
+    return component_joins(placement_against(c, q->primary_accum->symbology, stacked != 0, supplementFlag != 0,
+                                             rssBars, 0));
+}
+
+void grade_component_codewords()
+{
+    InitVerifyCws(codewords, numrows, numcols);
+    updf_cw_verify();
+    final_matrix_grades();
+}
+
+bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
+{
+    restore_straight_lines_if_tilted();
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
+    new_symbol();
+    stand_alone_composite = 1;
+    uPDFareaTop = -1;
+    uPDFareaBottom = -1;
+    // A tilted symbol's lines cross its rows: they read its version and
+    // its RAPs, which give the tilt, but too few codewords to decode.
+    // A symbol that no level line reads leans too far for them: they
+    // cross several of its rows between two RAPs, so even its version
+    // may not settle. The side of the symbol, traced by the lines' ends,
+    // gives its tilt without the version; the tilt of its RAP column,
+    // which needs the version, is the fallback.
+    if (camera_mode()) {
+        if (image_cca_dec(1)) {
+            restore_along_updf_tilt();
+        } else if (!restore_along_symbol_side() && phase1Flag == 0) {
+            restore_along_updf_tilt();
+        }
+    }
+    if (!image_cca_dec(1))
+        return false;
+    if (component_symbology() == SYMBOLOGY_CCA && !takeComponent) {
+        stand_alone_composite = 0;
+        return true;
+    }
+    cca_updf_decoded = 1;
+    q->current_accum->symbology = component_symbology();
+    trim_composite_region(8);
+    image_cca_verify(0, 4, 1);
+    cca_verified = 1;
+    if (automatic) {
+        SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
+        new_symbol();
+        // The new symbol starts without its symbology: the second
+        // decode decides it again.
+        cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
+        if (cca_updf_decoded) {
+            q->current_accum->symbology = component_symbology();
+            image_cca_verify(0, 4, 1);
+        }
+    }
+    if (!c_detected && cca_updf_decoded)
+        u_decoded = 1;
+    return false;
+}
+
+void read_component_beside_linear_part(Quilmark *q)
+{
+    const SearchCandidate *w = camera_mode() ? search_winner(true) : nullptr;
+    if (w == nullptr)
+        return;
+    const bool upcEan = w->symbology >= SYMBOLOGY_UPCA && w->symbology <= SYMBOLOGY_EAN13;
+    if (!upcEan && w->symbology != SYMBOLOGY_C128)
+        return;
+    LinearExtent bars = w->bars;
+    const SymbologyCode linear = w->symbology;
+    const bool reversed = w->reversed;
+    // The linear part keeps its grades and what its decode found for the
+    // report (its add-on, its data's GS1 check), which a new symbol clears:
+    // the component goes to its own accumulator, which the lines stored
+    // again start empty.
+    const auto addOn = qm.addon_flag;
+    const auto gs1Check = qm.gs1_check_result;
+    q->current_accum = q->component_accum;
+    make_current(q->current_accum);
+    // The search read the lines of the whole area; the grading passes kept
+    // those of the symbol.
+    const int linearStart = scanStart;
+    scanStart = codeTop;
+    if (!store_along_side(bars)) {
+        scanSlope = 0.0;
+        resume_stored_tilt();
+        new_image();
+        store_tilted_scans(4);
+    }
+    onto_stored_lines(&bars);
+    window_beside(bars);
+    // Pixels per module: of EAN/UPC from the symbol's modules, of GS1-128
+    // from the shortest one a component stands over. The component's rows
+    // begin within its separator and slack of the bars (which may begin a
+    // search step before the first line that read them), at least two
+    // modules high each, and run on unbroken for up to the tallest
+    // component's 44 rows of two modules; a line or two that cross the
+    // symbol's own bars where they happen to read as a row start none.
+    const int modules = linear == SYMBOLOGY_EAN8 ? 67 : linear == SYMBOLOGY_UPCE ? 51 : linear == SYMBOLOGY_C128 ? 79 : 95;
+    const double module = std::fabs(bars.first_line_last_bar - bars.first_line_first_bar) / modules;
+    const int reach = static_cast<int>(12 * module) + SEARCH_STEP;
+    const int gap = static_cast<int>(3 * module) + 1;
+    const int least = std::max(3, static_cast<int>(2 * module));
+    const int limit = static_cast<int>(100 * module);
+    const int edge = reversed ? bars.last_line + SEARCH_STEP : bars.first_line - SEARCH_STEP;
+    int end = -1;
+    new_symbol();
+    bool lost = false;
+    if (rows_beside(edge, reversed ? 1 : -1, reach, gap, least, limit, &end)) {
+        stand_alone_composite = 0;
+        composite_region_start = reversed ? edge : end;
+        composite_region_end = reversed ? end : edge;
+        uPDFareaTop = -1;
+        uPDFareaBottom = -1;
+        bool whole = image_cca_dec(0);
+        if (whole) {
+            image_cca_verify(1, 1, 0);
+            whole = image_cca_dec(1);
+        }
+        lost = !whole && phase1Flag == 0 && upcEan;
+        ComponentInFrame c;
+        if (whole) {
+            image_cca_verify(1, 1, 0);
+            c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
+                         component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
+        }
+        if (c_detected) {
+            q->current_accum->symbology = component_symbology();
+            image_cca_verify(0, 4, 1);
+            cca_updf_decoded = 1;
+            cca_verified = 1;
+            grade_component_codewords();
+        }
+    }
+    set_component_window(-1.0, -1.0);
+    if (!c_detected) {
+        new_symbol();
+        q->current_accum->symbology = 0;
+    }
+    if (lost)
+        linear_decoded = 0;
+    qm.addon_flag = addOn;
+    qm.gs1_check_result = gs1Check;
+    scanStart = linearStart;
+    q->current_accum = q->primary_accum;
+    make_current(q->current_accum);
+}
