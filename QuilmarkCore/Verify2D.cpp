@@ -14,6 +14,7 @@
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/device/Clock.h"
+#include "engine/device/DeviceStubs.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/ScanGrading.h"
 #include "engine/linear/ScanLineCreator.h"
@@ -115,7 +116,9 @@ void get_camera_image_custom(unsigned char **rows, int lights, int display, int 
         bmp->WriteImage("blackrows.bmp", 1, rows, 0);
     if (!lights)
         setCameraLights(1);
-    (void)display;
+    // Bit 1 of the Camera byte keeps the capture off the screen.
+    if (display && (currentSystemSetup->Camera() & 2) == 0)
+        vga_image(rows, col0, col1, row0, row1);
 }
 
 void get_new_camera_image(unsigned char **rows, int lights, int display)

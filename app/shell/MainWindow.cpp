@@ -631,6 +631,13 @@ void MainWindow::saveVerificationDetails()
         showMessage(tr("MainWindow::saveDetails: Error"), tr("Failed to save details to database."));
 }
 
+// The form's own connections take the Print and All Results clicks to
+// printArea and showResultsListView; the slots named after the buttons, which
+// the form's name-based connection reaches as well, add nothing to them.
+void MainWindow::on_pbPrintArea_clicked() {}
+
+void MainWindow::on_fullListButton_clicked() {}
+
 void MainWindow::printArea()
 {
     if (!currentResult_ || !currentResult_->result)

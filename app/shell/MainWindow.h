@@ -149,6 +149,8 @@ private slots:
     void onCameraButtonClicked();
     void handleVerificationResult();
     void printArea();
+    void on_pbPrintArea_clicked();
+    void on_fullListButton_clicked();
     void setStatus(QString id, int newStatus);
     void runCaptureLoop();
     void delayedCameraOff();

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -117,4 +118,6 @@ void Ui_MainWindow::setupUi(QWidget *window)
     pbPrintArea->setFont(font(20, true));
     horizontalLayout_3->addWidget(pbPrintArea);
     verticalLayout_2->addLayout(horizontalLayout_3);
+
+    QMetaObject::connectSlotsByName(window);
 }

@@ -22,6 +22,8 @@ public:
     static constexpr int kStatusPointSize = 10;
     static constexpr int kStatusMinimumPointSize = 7;
 
+    // Builds the widgets on window, then connects the window's slots named
+    // after them (on_<widget>_<signal>).
     void setupUi(QWidget *window);
 
     QVBoxLayout *verticalLayout_2 = nullptr;

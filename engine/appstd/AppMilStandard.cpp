@@ -26,7 +26,7 @@ const char *const LABEL_CONFLICT = "Conflict between Construct#1 and Construct#2
 
 // The data of an identifier: the values of its lines other than the title
 // line, joined.
-std::string concat_sub_fields(const SingleIdentifier &id)
+std::string ConcatSubFieldsToOne(const SingleIdentifier &id)
 {
     std::string joined;
     for (const auto &field : id.fields) {
@@ -236,7 +236,7 @@ void AppMilStandard::ConstructUII()
         for (const auto &id : ids) {
             if ((marked && id->mark1 == 0) || !SingleIdentifier::IsOneOf(id->code, codes))
                 continue;
-            text = concat_sub_fields(*id);
+            text = ConcatSubFieldsToOne(*id);
             return;
         }
     };
@@ -247,7 +247,7 @@ void AppMilStandard::ConstructUII()
             if (id->mark1 == 0 || !SingleIdentifier::IsOneOf(id->code, codes))
                 continue;
             const std::string &code = id->code;
-            const std::string data = concat_sub_fields(*id);
+            const std::string data = ConcatSubFieldsToOne(*id);
             if (SingleIdentifier::IsOneOf(code, {"17V", "MFR ", "SPL ", "CAG ", "USN ", "UST "}))
                 text = "D" + data;
             else if (code == "12V" || code == "DUN ")

@@ -52,7 +52,7 @@ std::string format(const char *fmt, ...)
 }
 
 // A company prefix with leading zeros to its length.
-std::string leading_prefix(long long prefix, int length)
+std::string makeLeadingPrefix(long long prefix, int length)
 {
     return format("%0*lld", length, prefix);
 }
@@ -78,7 +78,7 @@ void DataParserBase::Verify_ai_8110()
 
     // One digit field in a range; its value, -1 when not a digit.
     const auto digit = [this](const char *title, long low, long high) {
-        const uint64_t mask = ReadRangeField(1, title, low, high, false);
+        const uint64_t mask = GetAI22NumericFields(title, 1, low, high, false);
         return mask & (APPSTD_ERR_NUMERIC | APPSTD_ERR_ILLEGAL_CHAR) ? -1L : number_of(fieldBuffer);
     };
     // A group whose length alone is checked.
@@ -87,7 +87,7 @@ void DataParserBase::Verify_ai_8110()
         return fieldBuffer;
     };
     const auto ranged = [this](const char *title, int n, long high) {
-        ReadRangeField(n, title, 0, high, false);
+        GetAI22NumericFields(title, n, 0, high, false);
         return number_of(fieldBuffer);
     };
     const auto code_bits = [this](int shift, long value) {
@@ -239,6 +239,40 @@ void DataParserBase::Verify_ai_8110()
     CloseIdentifier(PARSE_END);
 }
 
+std::string DataParserBase::CreateItemString(int clause) const
+{
+    static const char *const kOrdinal[3] = {"Primary", "secondary", "third"};
+    // Where each clause's requirement code sits in the coupon codes.
+    static const int kCodeShift[3] = {0, 8, 12};
+    const int n = clause - 1;
+    const bool freeItem = ((couponCodes >> 16) & 15) == 1;
+    const unsigned code = (couponCodes >> kCodeShift[n]) & 15;
+    const long requirement = purchaseRequirement[n];
+    const char *lead = n == 0 || (n == 1 && freeItem) ? " with the purchase of" : "";
+    std::string item;
+    if (n == 0 || prefixLength[n] != 0)
+        item = format("of family code %.3d with %s GS1 Company Prefix %s", familyCode[n], kOrdinal[n],
+                      makeLeadingPrefix(companyPrefix[n], prefixLength[n]).c_str());
+    else
+        item = format("of family code %.3d", familyCode[n]);
+    switch (code) {
+    case 0:
+        return format("%s %ld item(s) %s", lead, requirement, item.c_str());
+    case 1:
+        return format("%s %.2f in qualifying items", lead, requirement / 100.0);
+    case 2:
+        return format(" with a total purchase of %.2f", requirement / 100.0);
+    case 3:
+        return format("%s %ld lbs of the item %s", lead, requirement, item.c_str());
+    case 4:
+        return format("%s %ld kgs of the item %s", lead, requirement, item.c_str());
+    case 9:
+        return format(" (cashier intervention for item %s)", item.c_str());
+    default:
+        return std::string();
+    }
+}
+
 void DataParserBase::CouponInterpretation(unsigned char *out, size_t size)
 {
     if (size == 0)
@@ -269,36 +303,8 @@ void DataParserBase::CouponInterpretation(unsigned char *out, size_t size)
         break;
     }
 
-    static const char *const kOrdinal[3] = {"Primary", "secondary", "third"};
-    // Item clause n (0 to 2) with its requirement code and requirement.
-    const auto item_clause = [&](int n, unsigned code, long requirement) {
-        const char *lead = n == 0 || (n == 1 && freeItem) ? " with the purchase of" : "";
-        std::string item;
-        if (n == 0 || prefixLength[n] != 0)
-            item = format("of family code %.3d with %s GS1 Company Prefix %s", familyCode[n], kOrdinal[n],
-                          leading_prefix(companyPrefix[n], prefixLength[n]).c_str());
-        else
-            item = format("of family code %.3d", familyCode[n]);
-        switch (code) {
-        case 0:
-            return format("%s %ld item(s) %s", lead, requirement, item.c_str());
-        case 1:
-            return format("%s %.2f in qualifying items", lead, requirement / 100.0);
-        case 2:
-            return format(" with a total purchase of %.2f", requirement / 100.0);
-        case 3:
-            return format("%s %ld lbs of the item %s", lead, requirement, item.c_str());
-        case 4:
-            return format("%s %ld kgs of the item %s", lead, requirement, item.c_str());
-        case 9:
-            return format(" (cashier intervention for item %s)", item.c_str());
-        default:
-            return std::string();
-        }
-    };
-
     if (!freeItem)
-        text += item_clause(0, couponCodes & 15, purchaseRequirement[0]);
+        text += CreateItemString(1);
     const bool second = purchaseRequirement[1] != -1;
     const bool third = purchaseRequirement[2] != -1;
     if (second) {
@@ -308,9 +314,9 @@ void DataParserBase::CouponInterpretation(unsigned char *out, size_t size)
             text += prefixLength[1] == 0
                         ? format(" or %.3d with same GS1 Company Prefix as Primary", familyCode[1])
                         : format(" or family code %.3d with secondary GS1 Company Prefix %s", familyCode[1],
-                                 leading_prefix(companyPrefix[1], prefixLength[1]).c_str());
+                                 makeLeadingPrefix(companyPrefix[1], prefixLength[1]).c_str());
         else
-            text += item_clause(1, (couponCodes >> 8) & 15, purchaseRequirement[1]);
+            text += CreateItemString(2);
     }
     if (second && third)
         text += rules == 0 ? " or" : rules == 1 ? " and" : rules == 2 ? " or" : "";
@@ -320,9 +326,9 @@ void DataParserBase::CouponInterpretation(unsigned char *out, size_t size)
                         ? format(" or family code %.3d with same GS1 Company Prefix as Primary (in any combination)",
                                  familyCode[2])
                         : format(" or family code %.3d with third GS1 Company Prefix %s", familyCode[2],
-                                 leading_prefix(companyPrefix[2], prefixLength[2]).c_str());
+                                 makeLeadingPrefix(companyPrefix[2], prefixLength[2]).c_str());
         else
-            text += item_clause(2, (couponCodes >> 12) & 15, purchaseRequirement[2]);
+            text += CreateItemString(3);
     }
     if (startDate.size() == 8)
         text += ". This offer has a start date of " + startDate;

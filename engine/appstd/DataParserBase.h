@@ -218,7 +218,10 @@ protected:
     unsigned Verify_date(char withTime, bool close);
     void Verify_measurement();
     void Verify_ai_with_iso();
-    unsigned ReadRangeField(int n, const std::string &title, long low, long high, bool translate);
+    // The numeric sub-field reader: digits characters added as a field
+    // titled title (translated when asked), an error unless they are digits
+    // from minimum to maximum; the field's error mask.
+    unsigned GetAI22NumericFields(const std::string &title, int digits, long minimum, long maximum, bool translate);
     // Two-digit expiry date fields, YY MM DD or MM DD YY, the day from 1 to
     // the month's last; the fields' error masks or-ed.
     unsigned ReadExpiryDate(bool yearFirst, bool translate);
@@ -227,6 +230,21 @@ protected:
 
     // Identifiers with rules of their own.
     void Verify_ai_22();
+    // AI 22 in parts: the quantity after its flag in the field buffer ('8'
+    // two digits, '9' five) and the character after it, false when that
+    // ended the rule (not a letter or digit, or the link character), else
+    // left in the field buffer; the date fields of the format character in
+    // the field buffer, false when it is none (no lot and link follow); the
+    // lot of up to 14 characters before the link character; the link
+    // character.
+    bool GetAI22QuantityDigits();
+    bool GetAI22Fields();
+    void GetAI22LotField();
+    void GetAI22LinkDigit();
+    // The document type (AI 253) and the coupon reference (AI 255): twelve
+    // digits, their check digit and a serial.
+    void Verify_ai_253();
+    void Verify_ai_255();
     void Verify_ai_253_255(bool coupon);
     void Verify_ai_723();
     void Verify_ai_8003();
@@ -285,6 +303,8 @@ protected:
     std::string startDate;
     std::string expirationDate;
     int couponDateTarget = 0;
+    // Purchase-requirement clause 1 to 3 of the offer sentence.
+    std::string CreateItemString(int clause) const;
 
     std::string batchLot;
 };

@@ -352,8 +352,8 @@ void DataParserHIBC::GetDateFormatFlag()
     if (c == '0' || c == '1') {
         // No flag: the month of an MMYY date begins here.
         NewCurrentIdentifier(std::string(), "Date Format Char");
-        ReadRangeField(2, "MM", 1, 12, false);
-        ReadRangeField(2, "YY", 0, 99, false);
+        GetAI22NumericFields("MM", 2, 1, 12, false);
+        GetAI22NumericFields("YY", 2, 0, 99, false);
         AppendIdentifier(std::move(current));
         secondaryStep = LOT;
         return;
@@ -383,16 +383,16 @@ void DataParserHIBC::GetExpDate()
     case 4:
         ReadExpiryDate(true, false);
         if (dateFormat == 4)
-            ReadRangeField(2, "HH", 0, 23, false);
+            GetAI22NumericFields("HH", 2, 0, 23, false);
         break;
     case 5:
-        ReadRangeField(2, "YY", 0, 99, false);
-        ReadRangeField(3, "JJJ", 1, 366, false);
+        GetAI22NumericFields("YY", 2, 0, 99, false);
+        GetAI22NumericFields("JJJ", 3, 1, 366, false);
         break;
     case 6:
-        ReadRangeField(2, "YY", 0, 99, false);
-        ReadRangeField(3, "JJJ", 1, 365, false);
-        ReadRangeField(2, "HH", 0, 23, false);
+        GetAI22NumericFields("YY", 2, 0, 99, false);
+        GetAI22NumericFields("JJJ", 3, 1, 365, false);
+        GetAI22NumericFields("HH", 2, 0, 23, false);
         break;
     default:
         break;

@@ -282,6 +282,11 @@ void DataParserISO15434::GetDiFieldData()
     CreatePrintableString(printable, fieldBuffer);
 }
 
+void DataParserISO15434::GetTEIfieldData()
+{
+    GetDiFieldData();
+}
+
 void DataParserISO15434::GetFieldData()
 {
     switch (formatKind) {
@@ -298,11 +303,11 @@ void DataParserISO15434::GetFieldData()
         break;
     case ISO_FORMAT_DI:
         GetDiFieldData();
-        ValidateIdentifierData(false);
+        ValidateDIfieldData();
         break;
     case ISO_FORMAT_TEI:
-        GetDiFieldData();
-        ValidateIdentifierData(true);
+        GetTEIfieldData();
+        ValidateTEIfieldData();
         break;
     case ISO_FORMAT_TRANSPORT:
         GetDiFieldData();

@@ -78,13 +78,20 @@ private:
     void MissingTrailer();
     int GetTEI();
     void ValidateTEI();
+    // The field data up to the next separator, format trailer or EOT, of a
+    // Data Identifier, a format 01 field or a Text Element Identifier.
     void GetDiFieldData();
+    void GetTEIfieldData();
     void ValidateAIfieldData();
     void ValidateFormat01Data();
-    // The Data and Text Element Identifier content checks.
-    // Checks the field of the Text Element Identifier (tei) or Data
-    // Identifier read, marks it for the unique item identifier and closes it.
+    // The Data and Text Element Identifier content checks: the field read
+    // checked, marked for the unique item identifier and closed; the checks
+    // are one for both kinds of identifier (tei selects the rules).
+    void ValidateDIfieldData();
+    void ValidateTEIfieldData();
     void ValidateIdentifierData(bool tei);
+    void CheckDI();
+    void CheckTEI();
     void CheckIdentifierData(bool tei);
     uint64_t CheckCage(const std::string &text);
     uint64_t CheckAgency(const std::string &text);

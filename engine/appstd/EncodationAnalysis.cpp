@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/report/ReportText.h"
+#include "engine/appstd/DataParserBase.h"
 
 EncodationAnalysis *encodationAnalysis = nullptr;
 
@@ -68,21 +68,7 @@ const char *EncodationAnalysis::ModeToString(int mode)
 std::string EncodationAnalysis::CreatePrintableString(const std::string &text)
 {
     std::string printable;
-    printable.reserve(text.size());
-    char code[8];
-    for (unsigned char c : text) {
-        if (c >= 33 && c <= 126) {
-            printable += static_cast<char>(c);
-        } else if (c <= 32) {
-            printable += '<';
-            printable += control_char_letters[2 * c];
-            printable += control_char_letters[2 * c + 1];
-            printable += '>';
-        } else {
-            std::snprintf(code, sizeof code, "<x%02X>", c);
-            printable += code;
-        }
-    }
+    DataParserBase::CreatePrintableString(printable, text);
     return printable;
 }
 

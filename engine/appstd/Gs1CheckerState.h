@@ -53,8 +53,9 @@ int calc_check(const std::string &digits);
 void verify_fixed_num_with_check(int length, bool skipFirst, const std::string &name, bool stayInField);
 // Exactly digits digits whose value lies in [low, high].
 bool verify_fixed_numeric(const std::string &part, int low, int high, size_t digits = 2);
-// Up to n characters, never past the end of the data.
-std::string take(size_t n);
+// Up to n characters of the field into part, never past the end of the
+// data; false when the data ends first.
+bool get_dataField(size_t n, std::string &part);
 // One part of a multi-part field: n digits in [low, high] under name.
 bool fixed_part(size_t n, int low, int high, const std::string &name);
 void verify_numeric(bool fixedLength, int length, const std::string &name);
@@ -74,10 +75,13 @@ void reset_coupon_field();
 // The other structured AIs.
 void verify_measurement();
 void verify_ai_with_iso();
-// Digits with a check digit, then a serial when data other than a GS
-// follows; *state counts the steps.
-void verify_digits_check_serial(int *state, int digits, const std::string &name, bool alphanumericSerial,
-                                int serialLength);
+// Digits with their check digit, then a serial when data other than a GS
+// follows: the document type (AI 253, a serial of up to 17 digits), the
+// coupon reference (AI 255, up to 12 digits), the returnable asset (AI 8003,
+// up to 16 characters).
+void verify_ai_253();
+void verify_ai_255();
+void verify_ai_8003();
 void verify_ai_8008(int length);
 void verify_ai_8010();
 void verify_ai_8011();

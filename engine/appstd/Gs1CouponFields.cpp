@@ -23,15 +23,20 @@ size_t ai22Next = 0;
 int fieldFlagAI5 = 0;
 const char *couponStart = nullptr;
 // AI 8110 coupon code: the step, the VLI just read and the offer kept for
-// its plain-language text.
+// its plain-language text. The steps of a second or third purchase
+// requirement:
+enum PurchaseStep { P_VLI_REQ, P_REQ, P_CODE, P_FAMILY, P_VLI_PREFIX, P_PREFIX, P_STEPS };
 enum Coupon8110Step {
     C_VLI_PREFIX, C_COMPANY_PREFIX, C_OFFER_CODE, C_VLI_SAVE, C_SAVE_VALUE, C_VLI_REQ, C_PURCHASE_REQ, C_REQ_CODE,
     C_FAMILY, C_INDICATOR,
     C_DATE_YY, C_DATE_MM, C_DATE_DD,
     C_VLI_SERIAL, C_SERIAL, C_VLI_RETAIL, C_RETAIL,
     C_MISC_SAVE_CODE, C_MISC_APPLY, C_MISC_STORE, C_MISC_MULTIPLY,
-    C_RULES, C_VLI_REQ2, C_REQ2, C_CODE2, C_FAMILY2, C_VLI_PREFIX2, C_PREFIX2,
-    C_VLI_REQ3, C_REQ3, C_CODE3, C_FAMILY3, C_VLI_PREFIX3, C_PREFIX3,
+    // The second purchase opens with its additional purchase rules code.
+    C_RULES,
+    // The steps of the second and the third purchase requirement, from
+    // C_SECOND and from C_THIRD.
+    C_SECOND, C_THIRD = C_SECOND + P_STEPS,
 };
 int fieldFlag8110 = C_VLI_PREFIX;
 int vli = 0;
@@ -55,9 +60,9 @@ constexpr int COUPON_UCC_PREFIX = 8;
 void vli_characters(const std::string &name)
 {
     const size_t n = static_cast<size_t>(vli) + 6;
-    const std::string part = take(n);
+    std::string part;
+    const bool ok = get_dataField(n, part);
     print_field = part;
-    const bool ok = part.size() == n;
     set_line(part, name, ok ? PASS : FAIL);
     if (!ok)
         fail();
@@ -85,13 +90,14 @@ long vli_value(long high, const std::string &name)
 
 void data_field_indicator()
 {
-    const std::string digit = take(1);
+    std::string digit;
+    get_dataField(1, digit);
     static const struct {
         char c;
         const char *name;
         int next;
     } kIndicators[] = {
-        {'1', "DF:2ND PURCHASE", C_RULES},          {'2', "DF:3RD PURCHASE", C_VLI_REQ3},
+        {'1', "DF:2ND PURCHASE", C_RULES},          {'2', "DF:3RD PURCHASE", C_THIRD},
         {'3', "DF:EXPIRY DATE", C_DATE_YY},         {'4', "DF:START DATE", C_DATE_YY},
         {'5', "DF:SERIAL NUMBER", C_VLI_SERIAL},    {'6', "DF:RETAIL PREFIX", C_VLI_RETAIL},
         {'9', "DF:MISC. ELEMENTS", C_MISC_SAVE_CODE},
@@ -178,6 +184,48 @@ void ai22_lot()
     set_line(lot, "LOT NUMBER", PASS);
 }
 
+// One step of a second or third purchase requirement from base, with its
+// requirement's field name, the place of its code in couponFlags and where
+// its requirement and family code are kept.
+void purchase_step(int base, const char *requirementName, int codeShift, long &requirement, int &familyCode)
+{
+    const int step = fieldFlag8110 - base;
+    switch (step) {
+    case P_VLI_REQ: read_vli(1, 5); break;
+    case P_REQ: requirement = vli_value(99999, requirementName); break;
+    case P_CODE: coupon_code(9, codeShift, "PUR. REQ. CODE"); break;
+    case P_FAMILY:
+        if (fixed_part(3, 0, 999, "PUR. FAMILY CODE"))
+            familyCode = std::atoi(print_field.c_str());
+        break;
+    case P_VLI_PREFIX: read_vli(0, 9); break;
+    default:
+        // VLI 9 says the primary company prefix holds.
+        if (vli == 9)
+            set_line("N/A", "COMPANY PREFIX", PASS);
+        else
+            vli_characters("COMPANY PREFIX");
+        fieldFlag8110 = C_INDICATOR;
+        return;
+    }
+    ++fieldFlag8110;
+}
+
+void verify_second_purchase()
+{
+    if (fieldFlag8110 == C_RULES) {
+        coupon_code(3, 4, "ADD. PURCH. RULES");
+        fieldFlag8110 = C_SECOND;
+        return;
+    }
+    purchase_step(C_SECOND, "2ND PUR. REQ.", 8, secondPurchaseReq, secondFamCode);
+}
+
+void verify_third_purchase()
+{
+    purchase_step(C_THIRD, "3RD PUR. REQ.", 12, thirdPurchaseReq, thirdFamCode);
+}
+
 }  // namespace
 
 void verify_coupon_ai5()
@@ -197,12 +245,12 @@ void verify_coupon_ai5()
             fieldFlagAI5 = 4;
         break;
     case 4: {
-        const std::string code = take(2);
+        std::string code;
+        const bool ok = get_dataField(2, code);
         std::string value;
-        if (code.size() == 2)
+        if (ok)
             find_value_code(code.c_str(), value);
         print_field = code;
-        const bool ok = code.size() == 2;
         set_line(code, value.empty() ? std::string("VALUE CODE") : "VALUE = " + value, ok ? PASS : FAIL);
         if (!ok)
             fail();
@@ -235,15 +283,23 @@ void verify_coupon_ai5()
 void verify_ai_8110()
 {
     const int step = fieldFlag8110;
+    if (step == C_RULES || (step >= C_SECOND && step < C_THIRD)) {
+        verify_second_purchase();
+        return;
+    }
+    if (step >= C_THIRD) {
+        verify_third_purchase();
+        return;
+    }
     switch (step) {
     case C_VLI_PREFIX: read_vli(0, 6); fieldFlag8110 = C_COMPANY_PREFIX; break;
     case C_COMPANY_PREFIX: vli_characters("COMPANY PREFIX"); fieldFlag8110 = C_OFFER_CODE; break;
     case C_OFFER_CODE: fixed_part(6, 0, 999999, "OFFER CODE"); fieldFlag8110 = C_VLI_SAVE; break;
     case C_VLI_SAVE: read_vli(0, 5); fieldFlag8110 = C_SAVE_VALUE; break;
     case C_SAVE_VALUE: {
-        const std::string part = take(static_cast<size_t>(vli));
+        std::string part;
+        const bool ok = get_dataField(static_cast<size_t>(vli), part);
         print_field = part;
-        const bool ok = part.size() == static_cast<size_t>(vli);
         set_line(part, "SAVE VALUE", ok ? PASS : FAIL);
         if (ok)
             saveValue = std::atol(part.c_str());
@@ -254,9 +310,9 @@ void verify_ai_8110()
     }
     case C_VLI_REQ: read_vli(0, 5); fieldFlag8110 = C_PURCHASE_REQ; break;
     case C_PURCHASE_REQ: {
-        const std::string part = take(static_cast<size_t>(vli));
+        std::string part;
+        const bool ok = get_dataField(static_cast<size_t>(vli), part);
         print_field = part;
-        const bool ok = part.size() == static_cast<size_t>(vli);
         set_line(part, "PURCHASE REQ.", ok ? PASS : FAIL);
         if (ok)
             primaryPurchaseReq = std::atol(part.c_str());
@@ -306,33 +362,7 @@ void verify_ai_8110()
     case C_MISC_APPLY: coupon_code(2, 20, "SAVE VALUE APPLY"); fieldFlag8110 = C_MISC_STORE; break;
     case C_MISC_STORE: coupon_code(9, 24, "STORE COUPON"); fieldFlag8110 = C_MISC_MULTIPLY; break;
     case C_MISC_MULTIPLY: coupon_code(1, 28, "DON'T MULTIPLY"); fieldFlag8110 = C_INDICATOR; break;
-    case C_RULES: coupon_code(3, 4, "ADD. PURCH. RULES"); fieldFlag8110 = C_VLI_REQ2; break;
-    case C_VLI_REQ2: read_vli(1, 5); fieldFlag8110 = C_REQ2; break;
-    case C_REQ2: secondPurchaseReq = vli_value(99999, "2ND PUR. REQ."); fieldFlag8110 = C_CODE2; break;
-    case C_CODE2: coupon_code(9, 8, "PUR. REQ. CODE"); fieldFlag8110 = C_FAMILY2; break;
-    case C_FAMILY2:
-        if (fixed_part(3, 0, 999, "PUR. FAMILY CODE"))
-            secondFamCode = std::atoi(print_field.c_str());
-        fieldFlag8110 = C_VLI_PREFIX2;
-        break;
-    case C_VLI_PREFIX2: read_vli(0, 9); fieldFlag8110 = C_PREFIX2; break;
-    case C_VLI_REQ3: read_vli(1, 5); fieldFlag8110 = C_REQ3; break;
-    case C_REQ3: thirdPurchaseReq = vli_value(99999, "3RD PUR. REQ."); fieldFlag8110 = C_CODE3; break;
-    case C_CODE3: coupon_code(9, 12, "PUR. REQ. CODE"); fieldFlag8110 = C_FAMILY3; break;
-    case C_FAMILY3:
-        if (fixed_part(3, 0, 999, "PUR. FAMILY CODE"))
-            thirdFamCode = std::atoi(print_field.c_str());
-        fieldFlag8110 = C_VLI_PREFIX3;
-        break;
-    case C_VLI_PREFIX3: read_vli(0, 9); fieldFlag8110 = C_PREFIX3; break;
-    default:
-        // The company prefix of a second or third purchase; VLI 9 says none.
-        if (vli == 9)
-            set_line("N/A", "COMPANY PREFIX", PASS);
-        else
-            vli_characters("COMPANY PREFIX");
-        fieldFlag8110 = C_INDICATOR;
-        break;
+    default: break;
     }
 }
 
@@ -382,7 +412,8 @@ void verify_ai_22()
         month = fixed_part(2, 1, 12, "MM") ? std::atoi(print_field.c_str()) : 0;
         break;
     case DAY: {
-        std::string day = take(2);
+        std::string day;
+        get_dataField(2, day);
         const bool ok = verify_fixed_numeric(day, 0, days_in_month(dateYear, month));
         day.append(2 - day.size(), '-');
         print_field = day;
@@ -399,8 +430,8 @@ void verify_ai_22()
         ai22Parts.push_back(LINK);
         break;
     default: {
-        const std::string link = take(1);
-        const bool ok = link.size() == 1 && hibc_value(link[0]) >= 0;
+        std::string link;
+        const bool ok = get_dataField(1, link) && hibc_value(link[0]) >= 0;
         print_field = link;
         set_line(link, "LINK DIGIT", ok ? PASS : FAIL);
         if (!ok)

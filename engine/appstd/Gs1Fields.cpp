@@ -70,8 +70,10 @@ void DataParserBase::GetGS1FieldData()
         Verify_date(current->dataType == 4, true);
     } else if (code == 22) {
         Verify_ai_22();
-    } else if (code == 253 || code == 255) {
-        Verify_ai_253_255(code == 255);
+    } else if (code == 253) {
+        Verify_ai_253();
+    } else if (code == 255) {
+        Verify_ai_255();
     } else if ((code >= 390 && code <= 393) || code == 421 || code == 423 || code == 703) {
         Verify_ai_with_iso();
     } else if (code == 402 || (code >= 410 && code <= 415)) {
@@ -210,11 +212,12 @@ void DataParserBase::Verify_fixed_num_with_check(int length, unsigned char skipF
     CloseIdentifier(FlagAt(0) != 0 ? PARSE_SEPARATOR : PARSE_NEW_ID);
 }
 
-unsigned DataParserBase::ReadRangeField(int n, const std::string &title, long low, long high, bool translate)
+unsigned DataParserBase::GetAI22NumericFields(const std::string &title, int digits, long minimum, long maximum,
+                                              bool translate)
 {
-    uint64_t mask = GetDataField(n);
+    uint64_t mask = GetDataField(digits);
     const std::string text = fieldBuffer;
-    mask |= Verify_fixed_numeric(text, low, high);
+    mask |= Verify_fixed_numeric(text, minimum, maximum);
     AddField(translate ? TranslateString(title) : title, text, mask);
     return static_cast<unsigned>(mask);
 }
@@ -224,28 +227,28 @@ unsigned DataParserBase::ReadExpiryDate(bool yearFirst, bool translate)
     unsigned mask = 0;
     long year = -1;
     if (yearFirst) {
-        mask |= ReadRangeField(2, "YY", 0, 99, translate);
+        mask |= GetAI22NumericFields("YY", 2, 0, 99, translate);
         year = year_of_field(fieldBuffer);
     }
-    mask |= ReadRangeField(2, "MM", 1, 12, translate);
+    mask |= GetAI22NumericFields("MM", 2, 1, 12, translate);
     // With the year after the day, 29 February passes whatever the year.
-    mask |= ReadRangeField(2, "DD", 1, days_in_month(year, two_digits(fieldBuffer)), translate);
+    mask |= GetAI22NumericFields("DD", 2, 1, days_in_month(year, two_digits(fieldBuffer)), translate);
     if (!yearFirst)
-        mask |= ReadRangeField(2, "YY", 0, 99, translate);
+        mask |= GetAI22NumericFields("YY", 2, 0, 99, translate);
     return mask;
 }
 
 unsigned DataParserBase::Verify_date(char withTime, bool close)
 {
-    unsigned mask = ReadRangeField(2, "YY", 0, 99, true);
+    unsigned mask = GetAI22NumericFields("YY", 2, 0, 99, true);
     const std::string year = fieldBuffer;
-    mask |= ReadRangeField(2, "MM", 1, 12, true);
+    mask |= GetAI22NumericFields("MM", 2, 1, 12, true);
     const std::string month = fieldBuffer;
-    mask |= ReadRangeField(2, "DD", 0, days_in_month(year_of_field(year), two_digits(month)), true);
+    mask |= GetAI22NumericFields("DD", 2, 0, days_in_month(year_of_field(year), two_digits(month)), true);
     const std::string day = fieldBuffer;
     if (withTime != 0) {
-        mask |= ReadRangeField(2, "HH", 0, 23, false);
-        mask |= ReadRangeField(2, "MN", 0, 59, false);
+        mask |= GetAI22NumericFields("HH", 2, 0, 23, false);
+        mask |= GetAI22NumericFields("MN", 2, 0, 59, false);
     }
     if (couponDateTarget != 0) {
         std::string &target = couponDateTarget == 8 ? expirationDate : startDate;
@@ -260,8 +263,8 @@ unsigned DataParserBase::Verify_date(char withTime, bool close)
 
 void DataParserBase::Verify_measurement()
 {
-    ReadRangeField(1, "DEC. PT.", 0, 6, false);
-    ReadRangeField(6, TranslateString(current->description), 0, 999999, false);
+    GetAI22NumericFields("DEC. PT.", 1, 0, 6, false);
+    GetAI22NumericFields(TranslateString(current->description), 6, 0, 999999, false);
     CloseIdentifier(PARSE_NEW_ID);
 }
 
@@ -270,11 +273,11 @@ void DataParserBase::Verify_ai_with_iso()
     const int code = current->numericCode;
     int consumed = 0;
     if ((code >= 390 && code <= 393) || code == 703) {
-        ReadRangeField(1, code == 703 ? "Processing Loc." : "Decimal Point", 0, 15, false);
+        GetAI22NumericFields(code == 703 ? "Processing Loc." : "Decimal Point", 1, 0, 15, false);
         consumed += 1;
     }
     if (code == 391 || code == 393 || code == 421 || code == 423 || code == 703) {
-        ReadRangeField(3, code == 391 || code == 393 ? "ISO Currency Code" : "ISO Country Code", 0, 999, false);
+        GetAI22NumericFields(code == 391 || code == 393 ? "ISO Currency Code" : "ISO Country Code", 3, 0, 999, false);
         consumed += 3;
     }
     if (!EndOfField()) {

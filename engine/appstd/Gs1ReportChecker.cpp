@@ -20,14 +20,29 @@
 #include "engine/report/ReportText.h"
 
 const char xmlSeparator[3] = "\xFF\xFF";
+const char txtPrintFormat[] = "%-16s%-18s%s";
+const char xmlPrintFormat[] = "%s\xFF\xFF%s\xFF\xFF%s";
+
+namespace {
+
+// The three texts in a line layout.
+std::string print_line(const char *printFormat, const std::string &first, const std::string &second,
+                       const std::string &third)
+{
+    const int n = std::snprintf(nullptr, 0, printFormat, first.c_str(), second.c_str(), third.c_str());
+    if (n <= 0)
+        return std::string();
+    std::string line(static_cast<size_t>(n), '\0');
+    std::snprintf(&line[0], line.size() + 1, printFormat, first.c_str(), second.c_str(), third.c_str());
+    return line;
+}
+
+}  // namespace
 
 std::string table_line(const std::string &first, const std::string &second, const std::string &third)
 {
-    std::string line = first;
-    line.append(first.size() < 16 ? 16 - first.size() : 1, ' ');
-    line += second;
-    line.append(second.size() < 18 ? 18 - second.size() : 1, ' ');
-    return line + third;
+    return print_line(txtPrintFormat, first.size() < 16 ? first : first + ' ', second.size() < 18 ? second : second + ' ',
+                      third);
 }
 
 namespace gs1check {
@@ -57,7 +72,8 @@ int warningFlag = 0;
 int checkDigit = 0;
 std::string print_field;
 std::string strOutput;
-bool xmlLayout = false;
+// txtPrintFormat or xmlPrintFormat.
+const char *printFormat = txtPrintFormat;
 int symbologyDec = 0;
 int failRSS14E = 0;
 bool suppPresent = false;
@@ -108,11 +124,8 @@ void expect_new_ai()
 // The step's line in the layout of the check.
 void set_line(const std::string &data, const std::string &name, const char *status)
 {
-    if (xmlLayout) {
-        strOutput = data + xmlSeparator + name + xmlSeparator + status;
-        return;
-    }
-    strOutput = table_line(data, name, status);
+    strOutput = printFormat == txtPrintFormat ? table_line(data, name, status)
+                                              : print_line(printFormat, data, name, status);
 }
 
 // The line into display_string: control bytes by their names, other bytes
@@ -220,20 +233,20 @@ bool verify_fixed_numeric(const std::string &part, int low, int high, size_t dig
     return value >= low && value <= high;
 }
 
-// Up to n characters of the field, never past the end of the data.
-std::string take(size_t n)
+bool get_dataField(size_t n, std::string &part)
 {
-    std::string part;
+    part.clear();
     for (size_t i = 0; i < n && strToDecode[i] != '\0'; ++i)
         part += strToDecode[i];
     consume(static_cast<int>(part.size()));
-    return part;
+    return part.size() == n;
 }
 
 // One part of a multi-part field: n digits in [low, high] under name.
 bool fixed_part(size_t n, int low, int high, const std::string &name)
 {
-    const std::string part = take(n);
+    std::string part;
+    get_dataField(n, part);
     const bool ok = verify_fixed_numeric(part, low, high, n);
     print_field = part;
     set_line(part, name, ok ? PASS : FAIL);
@@ -246,7 +259,8 @@ void verify_date(bool withTime)
 {
     static const char *const kNames[] = {"YY", "MM", "DD", "HH", "MM"};
     const int step = numFieldsProcessed;
-    const std::string part = take(2);
+    std::string part;
+    get_dataField(2, part);
     int high = 99, low = 0;
     switch (step) {
     case 1: low = 1; high = 12; break;
@@ -358,13 +372,13 @@ void field_step()
     else if (ai == 11 || ai == 12 || ai == 13 || ai == 15 || ai == 17 || ai == 7003)
         verify_date(curr_ai.type == 4);
     else if (ai == 253)
-        verify_digits_check_serial(&gdtiState, 13, "Doc. Type", false, 17);
+        verify_ai_253();
     else if (ai == 255)
-        verify_digits_check_serial(&gcnState, 13, "Coupon Ref.", false, 12);
+        verify_ai_255();
     else if ((ai >= 390 && ai <= 393) || ai == 421 || ai == 423 || ai == 703)
         verify_ai_with_iso();
     else if (ai == 8003)
-        verify_digits_check_serial(&numIterations, 14, title, true, 16);
+        verify_ai_8003();
     else if (ai == 8008)
         verify_ai_8008(curr_ai.length);
     else if (ai == 8010)
@@ -615,7 +629,7 @@ void init_parser(char *text, int symbologyCode, int layout)
         break;
     default: break;
     }
-    xmlLayout = layout == GS1_XML_LAYOUT;
+    printFormat = layout == GS1_XML_LAYOUT ? xmlPrintFormat : txtPrintFormat;
 }
 
 char *verify_data()

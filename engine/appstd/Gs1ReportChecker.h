@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-// Line layouts: data in 16 columns, field name in 18, then the status; or the
-// three texts joined by two 0xFF bytes for the XML report.
+// Line layouts: data in 16 columns, field name in 18, then the status
+// (txtPrintFormat); or the three texts joined by two 0xFF bytes for the XML
+// report (xmlPrintFormat).
 constexpr int GS1_TEXT_LAYOUT = 0;
 constexpr int GS1_XML_LAYOUT = 1;
 extern const char xmlSeparator[3];
+extern const char txtPrintFormat[];
+extern const char xmlPrintFormat[];
 
-// A text line of a check table: the first text in 16 columns, the second in
-// 18, then the third. A text that fills its column is still followed by a
-// blank, so that no two columns run together.
+// A text line of a check table in txtPrintFormat. A text that fills its
+// column is still followed by a blank, so that no two columns run together.
 std::string table_line(const std::string &first, const std::string &second, const std::string &third);
 
 // Bits of show_parse_status and of the error and warning words.

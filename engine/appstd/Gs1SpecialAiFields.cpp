@@ -13,6 +13,29 @@ bool part_id_char(char c)
     return (c >= 'A' && c <= 'Z') || is_digit(c) || c == '#' || c == '-' || c == '/';
 }
 
+// Digits with a check digit, then a serial when data other than a GS
+// follows; *state counts the steps. A GS there closes the field with its
+// separator line.
+void verify_digits_check_serial(int *state, int digits, const std::string &name, bool alphanumericSerial,
+                                int serialLength)
+{
+    if (*state < 2) {
+        verify_fixed_num_with_check(digits, false, name, true);
+        ++*state;
+        return;
+    }
+    *state = 0;
+    if (*strToDecode == GS) {
+        expect_new_ai();
+        separator_step();
+        return;
+    }
+    if (alphanumericSerial)
+        verify_alphanumeric(false, serialLength, "Serial");
+    else
+        verify_numeric(false, serialLength, "Serial");
+}
+
 }  // namespace
 
 void verify_measurement()
@@ -49,26 +72,19 @@ void verify_ai_with_iso()
     }
 }
 
-// Digits with a check digit, then a serial when data other than a GS
-// follows. A GS there closes the field with its separator line.
-void verify_digits_check_serial(int *state, int digits, const std::string &name, bool alphanumericSerial,
-                                int serialLength)
+void verify_ai_253()
 {
-    if (*state < 2) {
-        verify_fixed_num_with_check(digits, false, name, true);
-        ++*state;
-        return;
-    }
-    *state = 0;
-    if (*strToDecode == GS) {
-        expect_new_ai();
-        separator_step();
-        return;
-    }
-    if (alphanumericSerial)
-        verify_alphanumeric(false, serialLength, "Serial");
-    else
-        verify_numeric(false, serialLength, "Serial");
+    verify_digits_check_serial(&gdtiState, 13, "Doc. Type", false, 17);
+}
+
+void verify_ai_255()
+{
+    verify_digits_check_serial(&gcnState, 13, "Coupon Ref.", false, 12);
+}
+
+void verify_ai_8003()
+{
+    verify_digits_check_serial(&numIterations, 14, curr_ai.title, true, 16);
 }
 
 void verify_ai_8008(int length)

@@ -22,38 +22,48 @@ constexpr size_t VALUE_TEXT_CHARS = 71;
 void DataParserBase::Verify_ai_22()
 {
     GetDataField(1);
-    int c = fieldBuffer.empty() ? -1 : static_cast<unsigned char>(fieldBuffer[0]);
+    const int c = fieldBuffer.empty() ? -1 : static_cast<unsigned char>(fieldBuffer[0]);
     if (!CheckNumeric(c)) {
         AddField("Format Digit", fieldBuffer, APPSTD_ERR_NUMERIC);
-        CloseIdentifier(PARSE_SEPARATOR);
-        return;
-    }
-    if (c == '8' || c == '9') {
-        AddField("QTY. FLAG", fieldBuffer, 0);
-        const int digits = c == '8' ? 2 : 5;
-        uint64_t mask = GetDataField(digits);
-        mask |= CheckNumericField(fieldBuffer) != 0 ? APPSTD_ERR_NUMERIC : 0;
-        AddField(std::string(static_cast<size_t>(digits), 'Q'), fieldBuffer, mask);
-        GetDataField(1);
-        c = fieldBuffer.empty() ? -1 : static_cast<unsigned char>(fieldBuffer[0]);
-        if (!alnum_upper(c)) {
-            AddField("Format Digit", fieldBuffer, APPSTD_ERR_ALPHANUMERIC);
-            CloseIdentifier(PARSE_SEPARATOR);
-            return;
-        }
-        if (EndOfFieldOrRS()) {
-            AddField("LINK DIGIT", fieldBuffer, 0);
-            CloseIdentifier(PARSE_SEPARATOR);
-            return;
+    } else if ((c != '8' && c != '9') || GetAI22QuantityDigits()) {
+        if (GetAI22Fields()) {
+            GetAI22LotField();
+            GetAI22LinkDigit();
         }
     }
+    CloseIdentifier(PARSE_SEPARATOR);
+}
+
+bool DataParserBase::GetAI22QuantityDigits()
+{
+    const int digits = fieldBuffer == "8" ? 2 : 5;
+    AddField("QTY. FLAG", fieldBuffer, 0);
+    uint64_t mask = GetDataField(digits);
+    mask |= CheckNumericField(fieldBuffer) != 0 ? APPSTD_ERR_NUMERIC : 0;
+    AddField(std::string(static_cast<size_t>(digits), 'Q'), fieldBuffer, mask);
+    GetDataField(1);
+    const int c = fieldBuffer.empty() ? -1 : static_cast<unsigned char>(fieldBuffer[0]);
+    if (!alnum_upper(c)) {
+        AddField("Format Digit", fieldBuffer, APPSTD_ERR_ALPHANUMERIC);
+        return false;
+    }
+    if (EndOfFieldOrRS()) {
+        AddField("LINK DIGIT", fieldBuffer, 0);
+        return false;
+    }
+    return true;
+}
+
+bool DataParserBase::GetAI22Fields()
+{
     const std::string format = fieldBuffer;
+    const int c = static_cast<unsigned char>(format[0]);
     switch (c) {
     case '0':
     case '1':
         IncreaseDataStr(-1);
-        ReadRangeField(2, "MM", 1, 12, true);
-        ReadRangeField(2, "YY", 0, 99, true);
+        GetAI22NumericFields("MM", 2, 1, 12, true);
+        GetAI22NumericFields("YY", 2, 0, 99, true);
         break;
     case '2':
         AddField("EXP=MMDDYY", format, 0);
@@ -64,15 +74,15 @@ void DataParserBase::Verify_ai_22()
         AddField(c == '3' ? "EXP=YYMMDD" : "EXP=YYMMDDHH", format, 0);
         ReadExpiryDate(true, true);
         if (c == '4')
-            ReadRangeField(2, "HH", 0, 23, false);
+            GetAI22NumericFields("HH", 2, 0, 23, false);
         break;
     case '5':
     case '6':
         AddField(c == '5' ? "EXP=YYJJJ" : "EXP=YYJJJHH", format, 0);
-        ReadRangeField(2, "YY", 0, 99, true);
-        ReadRangeField(3, "JJJ", 1, 365, false);
+        GetAI22NumericFields("YY", 2, 0, 99, true);
+        GetAI22NumericFields("JJJ", 3, 1, 365, false);
         if (c == '6')
-            ReadRangeField(2, "HH", 0, 23, false);
+            GetAI22NumericFields("HH", 2, 0, 23, false);
         break;
     case '7':
         AddField("LOT", format, 0);
@@ -83,10 +93,13 @@ void DataParserBase::Verify_ai_22()
             break;
         }
         AddField("Format Digit", format, APPSTD_ERR_PARSE);
-        CloseIdentifier(PARSE_SEPARATOR);
-        return;
+        return false;
     }
-    // Lot: up to 14 characters; the last one read is the link character.
+    return true;
+}
+
+void DataParserBase::GetAI22LotField()
+{
     InitDataField();
     uint64_t mask = 0;
     while (!EndOfFieldOrRS() && fieldBuffer.size() < 15) {
@@ -103,11 +116,24 @@ void DataParserBase::Verify_ai_22()
         if (!alnum_upper(lc))
             mask |= APPSTD_ERR_ALPHANUMERIC;
     AddField("LOT NUMBER", fieldBuffer, mask);
+}
+
+void DataParserBase::GetAI22LinkDigit()
+{
     uint64_t linkMask = GetDataField(1);
     if (fieldBuffer.empty() || !alnum_upper(static_cast<unsigned char>(fieldBuffer[0])))
         linkMask |= APPSTD_ERR_ALPHANUMERIC;
     AddField("LINK CHAR", fieldBuffer, linkMask);
-    CloseIdentifier(PARSE_SEPARATOR);
+}
+
+void DataParserBase::Verify_ai_253()
+{
+    Verify_ai_253_255(false);
+}
+
+void DataParserBase::Verify_ai_255()
+{
+    Verify_ai_253_255(true);
 }
 
 void DataParserBase::Verify_ai_253_255(bool coupon)
@@ -133,7 +159,7 @@ void DataParserBase::Verify_ai_253_255(bool coupon)
 void DataParserBase::Verify_ai_723()
 {
     if (!AtEnd()) {
-        ReadRangeField(1, "S", 0, 9, false);
+        GetAI22NumericFields("S", 1, 0, 9, false);
         uint64_t mask = GetDataField(2);
         for (unsigned char c : fieldBuffer)
             if (!IsGS1SetChar(c))
@@ -296,12 +322,12 @@ void DataParserBase::Verify_coupon()
 {
     const int code = current->numericCode;
     if (code == 8102)
-        ReadRangeField(1, "FILLER DIGIT", 0, 0, false);
-    ReadRangeField(1, "UCC PREFIX", 0, 9, false);
+        GetAI22NumericFields("FILLER DIGIT", 1, 0, 0, false);
+    GetAI22NumericFields("UCC PREFIX", 1, 0, 9, false);
     if (code == 8100 || code == 8101)
-        ReadRangeField(5, "OFFER CODE", 0, 99999, false);
+        GetAI22NumericFields("OFFER CODE", 5, 0, 99999, false);
     if (code == 8101)
-        ReadRangeField(4, "OFFER EXP", 0, 9999, false);
+        GetAI22NumericFields("OFFER EXP", 4, 0, 9999, false);
     CloseIdentifier(PARSE_SEPARATOR);
 }
 

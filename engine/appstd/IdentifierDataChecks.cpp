@@ -262,13 +262,36 @@ const UiiMark TEI_MARKS[] = {
 
 }  // namespace
 
+void DataParserISO15434::CheckDI()
+{
+    CheckIdentifierData(false);
+}
+
+void DataParserISO15434::CheckTEI()
+{
+    CheckIdentifierData(true);
+}
+
+void DataParserISO15434::ValidateDIfieldData()
+{
+    ValidateIdentifierData(false);
+}
+
+void DataParserISO15434::ValidateTEIfieldData()
+{
+    ValidateIdentifierData(true);
+}
+
 void DataParserISO15434::ValidateIdentifierData(bool tei)
 {
     if (!current) {
         state = ISO_ERROR;
         return;
     }
-    CheckIdentifierData(tei);
+    if (tei)
+        CheckTEI();
+    else
+        CheckDI();
     const UiiMark *marks = tei ? TEI_MARKS : DI_MARKS;
     const size_t count = tei ? sizeof TEI_MARKS / sizeof TEI_MARKS[0] : sizeof DI_MARKS / sizeof DI_MARKS[0];
     for (size_t k = 0; k < count; ++k) {

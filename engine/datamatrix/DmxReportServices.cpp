@@ -7,9 +7,13 @@
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxAccessors.h"
 #include "engine/datamatrix/DmxRun.h"
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/datamatrix/TdmFinder.h"
+#include "engine/qr/MaxiReport.h"
+#include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrOverlays.h"
+#include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
 
 namespace {
@@ -48,6 +52,21 @@ int dmx_new_color_of_module(int x, int y)
         const int h = AztecSize() / 2;
         return AztecIsBitPrintable(y - h, x - h);
     }
+    return 0;
+}
+
+int Get2DOverallNumericGrade()
+{
+    if (az_decoded != nullptr)
+        return letter_to_value(aztec_overall_grade());
+    if (q_decoded != nullptr)
+        return letter_to_value(qr_iso_overall_letter());
+    if (d_decoded != nullptr) {
+        const char overall = dmx_overall_letter();
+        return overall == DMX_PASS_CODE ? 4 : letter_to_value(overall);
+    }
+    if (maxi_decoded != nullptr && maxiDecoder != nullptr)
+        return maxiReportedGrade(*maxiDecoder);
     return 0;
 }
 

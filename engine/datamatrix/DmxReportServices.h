@@ -36,3 +36,8 @@ int dmx_module_error(int column, int row);
 // with, from the measured X and the application standard (symbology 20 Data
 // Matrix, 22 QR Code; any other changes nothing).
 void Set2DAutoAperture(int symbology);
+// The overall grade, 0 (F) to 4 (A), of the decoded two-dimensional symbol
+// the decode-result flags name: Aztec Code, QR Code, Data Matrix (its
+// overall letter; an acceptance rule's PASS counts 4, its FAIL 0) or
+// MaxiCode (the grade its report gives); 0 when none is decoded.
+int Get2DOverallNumericGrade();

@@ -99,6 +99,8 @@ void grey_extremes(const uint32_t histogram[256], uint32_t n, unsigned *high, un
         }
 }
 
+}  // namespace
+
 // The window's pixels read a row at a time, with the plane writes of
 // Getpixel.
 void histogram_of(Bitmapfile *image, int top, int bottom, int left, int right, uint32_t histogram[256]) {
@@ -112,8 +114,6 @@ void histogram_of(Bitmapfile *image, int top, int bottom, int left, int right, u
             for (int k = 0; k < length; ++k) ++histogram[run[k]];
         }
 }
-
-}  // namespace
 
 void FindRmaxRmin(int aperture) {
     Bitmapfile *image = bmp;

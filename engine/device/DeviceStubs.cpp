@@ -14,6 +14,7 @@ int CheckVesa() { return 0; }
 int returnvesamode() { return 0; }
 int setupvesamode(int) { return 0; }
 int vgaimage256() { return 0; }
+void vga_image(unsigned char **, int, int, int, int) {}
 int clear_screen(int colour) { return colour; }
 const unsigned char *row_image(const unsigned char *samples, int, int, int) { return samples; }
 int pixel_image(int colour, int, int, int) { return colour; }

@@ -17,6 +17,9 @@ int CheckVesa();
 int returnvesamode();
 int setupvesamode(int mode);
 int vgaimage256();
+// Shows the display copy of a captured window (rows row0 to row1, columns
+// col0 to col1); there is no VGA screen, so nothing is made or shown.
+void vga_image(unsigned char **rows, int col0, int col1, int row0, int row1);
 int clear_screen(int colour);
 const unsigned char *row_image(const unsigned char *samples, int row, int column, int count);
 int pixel_image(int colour, int x, int y, int width);

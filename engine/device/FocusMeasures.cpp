@@ -67,42 +67,65 @@ int Stretch(int p, int a, int b, int c)
 
 int RoundToInt(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-// One line of an even length 2h in place: the low half, then the high half.
-void Lift(std::vector<int>& line, int type)
+// A line of an even length 2h split into its even (s) and odd (d) values,
+// and joined back as the low half, then the high half.
+void Split(const std::vector<int>& line, std::vector<int>& s, std::vector<int>& d)
 {
-    const int h = static_cast<int>(line.size() / 2);
-    if (h == 0)
-        return;
-    std::vector<int> s(h), d(h), shifted(h);
-    for (int i = 0; i < h; ++i) {
+    const size_t h = line.size() / 2;
+    s.resize(h);
+    d.resize(h);
+    for (size_t i = 0; i < h; ++i) {
         s[i] = line[2 * i];
         d[i] = line[2 * i + 1];
     }
-    if (type == 1) {
-        // 5/3: predict each odd value from its even neighbours, then update.
-        std::vector<int> next(h);
-        cpv(s.data(), next.data(), 1, h - 1);
-        for (int i = 0; i < h; ++i)
-            d[i] -= (s[i] + next[i]) >> 1;
-        cpv(d.data(), shifted.data(), -1, h - 1);
-        for (int i = 0; i < h; ++i)
-            s[i] += (shifted[i] + d[i] + 2) >> 2;
-    } else {
-        // Four taps: s += sqrt3 d; d -= sqrt3/4 s + (sqrt3 - 2)/4 s[i - 1];
-        // s -= d[i + 1].
-        for (int i = 0; i < h; ++i)
-            s[i] += RoundToInt(SQRT3 * d[i]);
-        cpv(s.data(), shifted.data(), -1, h - 1);
-        for (int i = 0; i < h; ++i)
-            d[i] -= RoundToInt(SQRT3 / 4.0 * s[i] + (SQRT3 - 2.0) / 4.0 * shifted[i]);
-        cpv(d.data(), shifted.data(), 1, h - 1);
-        for (int i = 0; i < h; ++i)
-            s[i] -= shifted[i];
-    }
-    for (int i = 0; i < h; ++i) {
+}
+
+void Join(std::vector<int>& line, const std::vector<int>& s, const std::vector<int>& d)
+{
+    const size_t h = s.size();
+    for (size_t i = 0; i < h; ++i) {
         line[i] = s[i];
         line[h + i] = d[i];
     }
+}
+
+// 5/3: predict each odd value from its even neighbours, then update.
+void Lift53(std::vector<int>& line)
+{
+    std::vector<int> s, d;
+    Split(line, s, d);
+    const int h = static_cast<int>(s.size());
+    if (h == 0)
+        return;
+    std::vector<int> next(h), shifted(h);
+    cpv(s.data(), next.data(), 1, h - 1);
+    for (int i = 0; i < h; ++i)
+        d[i] -= (s[i] + next[i]) >> 1;
+    cpv(d.data(), shifted.data(), -1, h - 1);
+    for (int i = 0; i < h; ++i)
+        s[i] += (shifted[i] + d[i] + 2) >> 2;
+    Join(line, s, d);
+}
+
+// Four taps: s += sqrt3 d; d -= sqrt3/4 s + (sqrt3 - 2)/4 s[i - 1];
+// s -= d[i + 1].
+void LiftD4(std::vector<int>& line)
+{
+    std::vector<int> s, d;
+    Split(line, s, d);
+    const int h = static_cast<int>(s.size());
+    if (h == 0)
+        return;
+    std::vector<int> shifted(h);
+    for (int i = 0; i < h; ++i)
+        s[i] += RoundToInt(SQRT3 * d[i]);
+    cpv(s.data(), shifted.data(), -1, h - 1);
+    for (int i = 0; i < h; ++i)
+        d[i] -= RoundToInt(SQRT3 / 4.0 * s[i] + (SQRT3 - 2.0) / 4.0 * shifted[i]);
+    cpv(d.data(), shifted.data(), 1, h - 1);
+    for (int i = 0; i < h; ++i)
+        s[i] -= shifted[i];
+    Join(line, s, d);
 }
 
 // The even part of a window span; a last odd value stays as it is.
@@ -123,32 +146,65 @@ void cpv(int* src, int* dst, int shift, int n)
     }
 }
 
-void rowTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type)
+namespace {
+
+using LiftFn = void (*)(std::vector<int>&);
+
+// Lifts each row (each column) of the window in place.
+void LiftRows(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, LiftFn lift)
 {
-    if ((type != 1 && type != 2) || colEnd < colStart || rowEnd < rowStart)
+    if (colEnd < colStart || rowEnd < rowStart)
         return;
     std::vector<int> line(EvenLength(colStart, colEnd));
     for (unsigned r = rowStart; r <= rowEnd; ++r) {
         for (size_t i = 0; i < line.size(); ++i)
             line[i] = rows[r][colStart + i];
-        Lift(line, type);
+        lift(line);
         for (size_t i = 0; i < line.size(); ++i)
             rows[r][colStart + i] = line[i];
     }
 }
 
-void colTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type)
+void LiftColumns(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, LiftFn lift)
 {
-    if ((type != 1 && type != 2) || colEnd < colStart || rowEnd < rowStart)
+    if (colEnd < colStart || rowEnd < rowStart)
         return;
     std::vector<int> line(EvenLength(rowStart, rowEnd));
     for (unsigned c = colStart; c <= colEnd; ++c) {
         for (size_t i = 0; i < line.size(); ++i)
             line[i] = rows[rowStart + i][c];
-        Lift(line, type);
+        lift(line);
         for (size_t i = 0; i < line.size(); ++i)
             rows[rowStart + i][c] = line[i];
     }
+}
+
+} // namespace
+
+void rowTransformD4(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd)
+{
+    LiftRows(rows, colStart, colEnd, rowStart, rowEnd, LiftD4);
+}
+
+void colTransformD4(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd)
+{
+    LiftColumns(rows, colStart, colEnd, rowStart, rowEnd, LiftD4);
+}
+
+void rowTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type)
+{
+    if (type == 1)
+        LiftRows(rows, colStart, colEnd, rowStart, rowEnd, Lift53);
+    else if (type == 2)
+        rowTransformD4(rows, colStart, colEnd, rowStart, rowEnd);
+}
+
+void colTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type)
+{
+    if (type == 1)
+        LiftColumns(rows, colStart, colEnd, rowStart, rowEnd, Lift53);
+    else if (type == 2)
+        colTransformD4(rows, colStart, colEnd, rowStart, rowEnd);
 }
 
 float CheckFocusState(bool setReference)

@@ -18,10 +18,15 @@ float CheckFocusState(bool setReference);
 float CheckWaveletFocus(unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
 
 // In-place integer lifting wavelet transform of each row (each column) of the
-// window: type 1 the 5/3 transform, type 2 the four-tap transform whose
-// prediction uses the square root of 3; other types do nothing.
+// window: type 1 the 5/3 transform, type 2 the four-tap transform of
+// rowTransformD4 (colTransformD4); other types do nothing.
 void rowTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type);
 void colTransform(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd, int type);
+// The four-tap integer transform whose prediction uses the square root of 3,
+// of each row (each column) of the window in place: the even part of each
+// line becomes its low half, then its high half; a last odd value stays.
+void rowTransformD4(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
+void colTransformD4(int** rows, unsigned colStart, unsigned colEnd, unsigned rowStart, unsigned rowEnd);
 // Copies the n + 1 values of src into dst shifted by one place, wrapping:
 // shift -1 towards higher indices (the last value to the front), otherwise
 // towards lower indices (the first value to the end).

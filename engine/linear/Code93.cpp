@@ -1,6 +1,7 @@
 #include "engine/linear/Code93.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/linear/Accumulator.h"
@@ -51,34 +52,36 @@ constexpr const char *kPatterns[kValues] = {
     "112131", "113121", "211131", "121221", "312111", "311121", "122211", "111141", "114111",
 };
 
-struct Tables {
-    // Module counts - 1 of elements 0-4 in two bits each from bit 4.
-    uint32_t bar_info[kValues];
-    // Character value by the four pair widths (each - 2 in two bits, the
-    // first pair highest).
-    uint8_t lookup[256];
-};
-
-constexpr Tables make_tables()
+// Module counts - 1 of elements 0-4 of each character value in two bits
+// each from bit 4; element 5 is 9 minus the other five.
+constexpr std::array<uint32_t, kValues> make_bar_info()
 {
-    Tables t{};
+    std::array<uint32_t, kValues> info{};
+    for (int v = 0; v < kValues; ++v)
+        for (int e = 0; e < 5; ++e)
+            info[v] |= uint32_t(kPatterns[v][e] - '1') << (4 + 2 * e);
+    return info;
+}
+
+// Character value by the four pair widths, each - 2 in two bits, the first
+// pair highest; 255 for none.
+constexpr std::array<uint8_t, 256> make_lookup()
+{
+    std::array<uint8_t, 256> lookup{};
     for (int i = 0; i < 256; ++i)
-        t.lookup[i] = kInvalid;
+        lookup[i] = kInvalid;
     for (int v = 0; v < kValues; ++v) {
         const char *m = kPatterns[v];
-        uint32_t info = 0;
-        for (int e = 0; e < 5; ++e)
-            info |= uint32_t(m[e] - '1') << (4 + 2 * e);
-        t.bar_info[v] = info;
         int index = 0;
         for (int i = 0; i < 4; ++i)
             index = (index << 2) | ((m[i] - '0') + (m[i + 1] - '0') - 2);
-        t.lookup[index] = uint8_t(v);
+        lookup[index] = uint8_t(v);
     }
-    return t;
+    return lookup;
 }
 
-constexpr Tables kTables = make_tables();
+constexpr std::array<uint32_t, kValues> c93_bar_info = make_bar_info();
+constexpr std::array<uint8_t, 256> c93_lookup = make_lookup();
 
 bool fits(const uint32_t *p, int n)
 {
@@ -211,7 +214,7 @@ int code93::extract_element(int position, int value)
 {
     if (value < 0 || value >= kValues || position < 0 || position >= kElements)
         return 0;
-    const uint32_t info = kTables.bar_info[value];
+    const uint32_t info = c93_bar_info[value];
     if (position < 5)
         return int((info >> (4 + 2 * position)) & 3u) + 1;
     int others = 0;
@@ -256,7 +259,7 @@ int char_c93(uint32_t *p)
         g = (200 * smallest + s / 2) / s;
 
     sim_ptr = p + kElements;
-    const int value = kTables.lookup[index];
+    const int value = c93_lookup[index];
     if (value == kInvalid)
         return kInvalid;
 

@@ -164,6 +164,11 @@ constexpr int kSpreadHalf = 52;
 
 unsigned char spread_source[REAL_SAMPLES_LEN];
 
+double CalcSquarePow(double x)
+{
+    return x * x;
+}
+
 bool learning_mode(const Settings& s)
 {
     return s.UseModCenters() != 0 && s.Ddist() != 0 && in_calibrate_mode == 0;
@@ -383,7 +388,7 @@ void CorrectData(unsigned char* samples, const CorrectionRecord* record, int for
     const bool strongLeft = (forward != 0) == (s.OptLeft() != 0);
     const double outsideK = forward ? 2.0 : 1.9;
     const double u0 = recorded_scale(record, n, record->position[0]) - centre;
-    const double outsideGain = 1.0 + outsideK * (u0 / distance) * (u0 / distance);
+    const double outsideGain = 1.0 + outsideK * CalcSquarePow(u0 / distance);
     const int first = record->position[0];
     const int last = record->position[n - 1];
     for (int i = 0; i < static_cast<int>(sample_len); ++i) {
@@ -391,7 +396,7 @@ void CorrectData(unsigned char* samples, const CorrectionRecord* record, int for
         if (i >= first && i <= last) {
             const double u = recorded_scale(record, n, i) - centre;
             const double k = (u < 0.0) == strongLeft ? 2.0 : 1.9;
-            gain = 1.0 + k * (u / distance) * (u / distance);
+            gain = 1.0 + k * CalcSquarePow(u / distance);
         }
         samples[i] = clamp_level(v0 + (samples[i] - v0) * gain);
     }
@@ -408,7 +413,7 @@ void SimApr(unsigned char* samples, const CorrectionRecord* record)
         return;
     // A wanted spot below the native one would need a sharpening the spread
     // cannot give.
-    const double q = (double(wanted) * wanted - double(native) * native) / kSpotSpread;
+    const double q = (CalcSquarePow(wanted) - CalcSquarePow(native)) / kSpotSpread;
     if (q <= 0.0)
         return;
     std::memcpy(spread_source, samples, static_cast<size_t>(length));
@@ -422,7 +427,7 @@ void SimApr(unsigned char* samples, const CorrectionRecord* record)
             weightSum = 0.0;
             for (int t = 0; t < kSpreadTaps; ++t) {
                 const double u = (kSpreadHalf - t) * 50.0 / delta;
-                weight[t] = std::exp(-u * u / (4.0 * q));
+                weight[t] = std::exp(-CalcSquarePow(u) / (4.0 * q));
                 weightSum += weight[t];
             }
         }

@@ -24,8 +24,6 @@
 
 namespace {
 
-// The field's title in 16 columns, its data in 18, then the verdict.
-const char *const TABLE_FORMAT = "%-16s%-18s%s";
 // A field's printable data can be five times as long as the data.
 constexpr size_t LINE_SIZE = 3000;
 // Title characters that fit before the data column with a blank after them.
@@ -246,26 +244,26 @@ int print_gs1_report(char *data, char *secondaryData, int code)
         printer_double_height(0);
         print_buffer(" ");
         printer_pitch(printer_type() == PRINTER_TYPE_RECEIPT ? 12 : 14);
-        std::snprintf(display_string, DISPLAY_STRING_SIZE, TABLE_FORMAT, "DATA", "FIELD NAME", "CHECK");
+        std::snprintf(display_string, DISPLAY_STRING_SIZE, txtPrintFormat, "DATA", "FIELD NAME", "CHECK");
         print_buffer(display_string);
         printer_emphasized_type(0);
     }
 
     if (mode == 3 || fnc1First) {
         if (!serial && !native) {
-            std::snprintf(display_string, DISPLAY_STRING_SIZE, TABLE_FORMAT, "<F1>", "GS1 Header", "PASS");
+            std::snprintf(display_string, DISPLAY_STRING_SIZE, txtPrintFormat, "<F1>", "GS1 Header", "PASS");
             print_buffer(display_string);
         }
     } else if (!native) {
         if (code_is_gs1_data(code)) {
             if (!serial) {
-                std::snprintf(display_string, DISPLAY_STRING_SIZE, TABLE_FORMAT, "<F1>", "GS1 Header", "PASS");
+                std::snprintf(display_string, DISPLAY_STRING_SIZE, txtPrintFormat, "<F1>", "GS1 Header", "PASS");
                 print_buffer(display_string);
             }
         } else {
             if (!serial) {
                 const std::string first(data, data[0] != '\0' ? 1 : 0);
-                std::snprintf(display_string, DISPLAY_STRING_SIZE, TABLE_FORMAT, first.c_str(), "GS1 Header", "FAIL");
+                std::snprintf(display_string, DISPLAY_STRING_SIZE, txtPrintFormat, first.c_str(), "GS1 Header", "FAIL");
                 print_buffer(display_string);
                 print_buffer(" ");
                 printer_pitch(16);

@@ -17,9 +17,14 @@ struct Capture {
 std::vector<Capture> captures;
 std::vector<int> lights;
 
-int RecordCapture(unsigned char **, unsigned row0, unsigned col0, unsigned row1, unsigned col1)
+// Records the window and writes its corner coordinates into the first row.
+int RecordCapture(unsigned char **rows, unsigned row0, unsigned col0, unsigned row1, unsigned col1)
 {
     captures.push_back({row0, col0, row1, col1});
+    if (rows[0] != nullptr) {
+        rows[0][0] = static_cast<unsigned char>(row0);
+        rows[0][1] = static_cast<unsigned char>(col0);
+    }
     return 1;
 }
 
@@ -67,6 +72,23 @@ TEST_F(DriverEntriesTest, NewCameraImageCapturesTheWholeFrame)
     get_new_camera_image(rows, 0, 0);
     ASSERT_EQ(captures.size(), 2u);
     EXPECT_EQ(lights, (std::vector<int>{0, 1}));
+}
+
+TEST_F(DriverEntriesTest, ShowingACaptureLeavesItsRowsAsCaptured)
+{
+    // There is no screen to show the capture on, whichever way the Camera
+    // byte's display bit stands.
+    for (int camera : {1, 3}) {
+        op_settings1.SetCamera(static_cast<int8_t>(camera));
+        unsigned char row[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+        unsigned char *rows[1] = {row};
+        get_camera_image_custom(rows, 1, 1, 7, 9, 5, 6);
+        EXPECT_EQ(row[0], 5) << camera;
+        EXPECT_EQ(row[1], 7) << camera;
+        EXPECT_EQ(row[2], 0xAA) << camera;
+        EXPECT_EQ(row[3], 0xAA) << camera;
+    }
+    EXPECT_EQ(captures.size(), 2u);
 }
 
 TEST_F(DriverEntriesTest, SetTimeNowTakesTheVerificationTimeFromTheClock)

@@ -265,6 +265,21 @@ QColor styleColour(const QString &styleSheet)
 
 }  // namespace
 
+TEST(MainWindowForm, PrintAndAllResultsReachTheSlotsNamedAfterThem)
+{
+    // Name-based connection pairs a widget's object name with the window's
+    // on_<name>_clicked() slot.
+    QWidget window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    for (const char *name : {"pbPrintArea", "fullListButton"}) {
+        auto *button = window.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QByteArray slot = QByteArray("on_") + name + "_clicked()";
+        EXPECT_GE(MainWindow::staticMetaObject.indexOfSlot(slot.constData()), 0) << name;
+    }
+}
+
 TEST_F(MainWindowTest, StartsIdleWithTheDefaultUserAndJobStoredAndTheCameraModelKnown)
 {
     ASSERT_EQ(count("users WHERE user_id = 'DEFAULT_USER'"), 0);

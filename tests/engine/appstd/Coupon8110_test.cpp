@@ -68,6 +68,24 @@ TEST(Coupon8110Test, SecondPurchaseAndExpiry)
                           "12/31/25.");
 }
 
+TEST(Coupon8110Test, SecondAndThirdClausesWithTheirPrefixes)
+{
+    // Second purchase: rules 1 ("and"), length 1, requirement 3, code 3
+    // (pounds), family 045, prefix length 0 + 6. Third purchase: length 2,
+    // requirement 15, code 9 (cashier), family 067, prefix length 1 + 6.
+    const Coupon c = check(kBase + "1" "1" "1" "3" "3" "045" "0" "054321" + "2" "2" "15" "9" "067" "1" "1234567");
+    EXPECT_EQ(c.outcome.failed, 0);
+    const Rows tail(c.outcome.rows.end() - 7, c.outcome.rows.end());
+    const Rows expected = {"DF:3ND PURCHASE|2|PASS", "VLI (LENGTH)|2|PASS",       "3RD PUR. REQ.|15|PASS",
+                           "PUR. REQ. CODE|9|PASS",  "PUR. FAMILY CODE|067|PASS", "VLI (LENGTH)|1|PASS",
+                           "COMPANY PREFIX|1234567|PASS"};
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(c.sentence, "Save 1.50 with the purchase of 2 item(s) of family code 012 with Primary GS1 Company "
+                          "Prefix 0012345 and 3 lbs of the item of family code 045 with secondary GS1 Company "
+                          "Prefix 054321 and (cashier intervention for item of family code 067 with third GS1 "
+                          "Company Prefix 1234567).");
+}
+
 TEST(Coupon8110Test, FreeItem)
 {
     // Save value 0 (length 1), family 007; misc. elements: save value code 1.

@@ -444,6 +444,26 @@ TEST_F(Gs1ReportCheckerTest, CouponCodeSecondPurchaseAndFreeItem)
                  "One item free of family code 001 with the purchase of 1 item(s) of family code 002.");
 }
 
+TEST_F(Gs1ReportCheckerTest, CouponCodeThirdPurchase)
+{
+    // Second purchase: rules 1 ("and"), length 1, requirement 3, code 3
+    // (pounds), family 045, prefix length 0 + 6; third purchase: length 2,
+    // requirement 15, code 9 (cashier), family 067, prefix length 1 + 6.
+    const std::string text = kOffer + "1" "1" "1" "3" "3" "045" "0" "054321" + "2" "2" "15" "9" "067" "1" "1234567";
+    const std::vector<std::string> l = lines(text, 12);
+    ASSERT_GE(l.size(), 7u);
+    const std::vector<std::string> tail(l.end() - 7, l.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{row("2", "DF:3RD PURCHASE", "PASS"), row("2", "VLI (LENGTH)", "PASS"),
+                                              row("15", "3RD PUR. REQ.", "PASS"), row("9", "PUR. REQ. CODE", "PASS"),
+                                              row("067", "PUR. FAMILY CODE", "PASS"),
+                                              row("1", "VLI (LENGTH)", "PASS"),
+                                              row("1234567", "COMPANY PREFIX", "PASS")}));
+    EXPECT_EQ(show_parse_status(), 0);
+    EXPECT_STREQ(print_coupon_interpretation(),
+                 "Save 1.50 with the purchase of 2 item(s) of family code 001 and 3 lbs of the item of family code "
+                 "045 and (cashier intervention for item of family code 067).");
+}
+
 TEST_F(Gs1ReportCheckerTest, CouponCodeFailures)
 {
     // Save value code 3 has no offer text; the requirement still follows.

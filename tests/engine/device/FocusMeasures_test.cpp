@@ -102,4 +102,44 @@ TEST(FocusTransforms, FiveThreeTransformOfAConstantHasNoDetail)
     EXPECT_EQ(kept, (std::vector<int>{1, 5, 9, 2}));
 }
 
+TEST(FocusTransforms, FourTapTransformOfRowsAndColumns)
+{
+    // [10, 4, 6, 8] by hand: s = [10, 6], d = [4, 8]; s += round(sqrt3 d)
+    // gives [17, 20]; d -= round(sqrt3/4 s[i] + (sqrt3 - 2)/4 s[i - 1]) with
+    // s[-1] = s[1] gives 4 - round(6.02) = -2 and 8 - round(7.52) = 0;
+    // s -= d[i + 1] with d[2] = d[0] gives [17, 22].
+    const std::vector<int> expected = {17, 22, -2, 0};
+    std::vector<int> row = {10, 4, 6, 8};
+    int* rows[1] = {row.data()};
+    rowTransformD4(rows, 0, 3, 0, 0);
+    EXPECT_EQ(row, expected);
+    row = {10, 4, 6, 8};
+    rowTransform(rows, 0, 3, 0, 0, 2);
+    EXPECT_EQ(row, expected);
+
+    // The same line down a column, beside a column left alone; an odd last
+    // value of the window stays.
+    const int column[5] = {10, 4, 6, 8, 99};
+    int grid[5][2];
+    int* pointers[5];
+    const auto fill = [&] {
+        for (int i = 0; i < 5; ++i) {
+            grid[i][0] = column[i];
+            grid[i][1] = 1;
+            pointers[i] = grid[i];
+        }
+    };
+    fill();
+    colTransformD4(pointers, 0, 0, 0, 4);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(grid[i][0], expected[i]) << i;
+        EXPECT_EQ(grid[i][1], 1) << i;
+    }
+    EXPECT_EQ(grid[4][0], 99);
+    fill();
+    colTransform(pointers, 0, 0, 0, 4, 2);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(grid[i][0], expected[i]) << i;
+}
+
 } // namespace
