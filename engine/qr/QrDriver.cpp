@@ -66,10 +66,11 @@ constexpr int kDiscShare = 3;
 // Versions from 7 carry version information.
 constexpr int kFirstVersionInformation = 7;
 // Decodes one search makes at most from finder triples, and as many from
-// single finders as Micro QR. A symbol's own triple comes within the first
-// two; a checkerboard passes the finder's run tests all over the frame, and
-// its finders form thousands of square triples, each decoded over the area
-// it spans.
+// single finders as Micro QR. Look-alikes in a symbol's data area are
+// seldom alike enough to make a triple, so its own triple comes first or
+// nearly; a checkerboard passes the finder's run tests all over the frame,
+// and its finders form thousands of square triples, each decoded over the
+// area it spans.
 constexpr int kMostDecodes = 8;
 
 char decodedFlag = 1;

@@ -36,6 +36,9 @@ bool aborted() { return abort_verification.load() != 0; }
 // its corner lies within 20 degrees of square (the cosine of 70 degrees).
 constexpr float kLegShare = 0.3f;
 constexpr double kCornerCosine = 0.342;
+// The largest finder of a triple against its smallest: perspective that
+// stretches one finder to twice another's size is far past what is read.
+constexpr float kSizeFactor = 2.0f;
 
 // The other coordinate of the line at v (its independent coordinate).
 float on_line(const Aline &line, float v) { return line.intercept + line.slope * v; }
@@ -656,15 +659,25 @@ int qr_search_patterns(const Aline *searchLine, int pass)
 
 int qr_triple_corner(int i, int j, int k)
 {
+    // The three finders of one symbol are printed alike and seen alike: a
+    // light-ringed record among dark-ringed ones, or one of another size, is
+    // a look-alike from the data area, and its triples would each cost a
+    // decode that cannot succeed.
+    const qrFinderPattern &a = qr_patterns[i], &b = qr_patterns[j], &c = qr_patterns[k];
+    if (a.polarity != b.polarity || a.polarity != c.polarity)
+        return -1;
+    const float smallest = std::min({a.size, b.size, c.size}), largest = std::max({a.size, b.size, c.size});
+    if (largest > kSizeFactor * smallest)
+        return -1;
     const float dij = finder_dist(i, j), djk = finder_dist(j, k), dik = finder_dist(i, k);
-    float c, a, b;
+    float hyp, leg1, leg2;
     int corner;
     if (dij > djk && dij > dik) {
-        c = dij, a = djk, b = dik, corner = k;
+        hyp = dij, leg1 = djk, leg2 = dik, corner = k;
     } else if (djk > dij && djk > dik) {
-        c = djk, a = dij, b = dik, corner = i;
+        hyp = djk, leg1 = dij, leg2 = dik, corner = i;
     } else if (dik > dij && dik > djk) {
-        c = dik, a = dij, b = djk, corner = j;
+        hyp = dik, leg1 = dij, leg2 = djk, corner = j;
     } else {
         return -1;
     }
@@ -672,9 +685,9 @@ int qr_triple_corner(int i, int j, int k)
     // degrees about both axes its legs differ by up to a quarter and its
     // corner lies up to 17 degrees off square. The corner is measured from
     // the three sides; a square's is 90 degrees.
-    if (!(kLegShare * std::max(a, b) > std::fabs(a - b)))
+    if (!(kLegShare * std::max(leg1, leg2) > std::fabs(leg1 - leg2)))
         return -1;
-    const double cosine = (double(a) * a + double(b) * b - double(c) * c) / (2.0 * double(a) * double(b));
+    const double cosine = (double(leg1) * leg1 + double(leg2) * leg2 - double(hyp) * hyp) / (2.0 * double(leg1) * double(leg2));
     if (!(std::fabs(cosine) < kCornerCosine))
         return -1;
     return corner;

@@ -93,9 +93,9 @@ int FindFinderPatternEdges(int index);
 // qr_triple_corner gave for the three records.
 int qr_try(int a, int b, int c);
 int qr_oriented(int ul, int ur, int ll);
-// The corner of the triple when its centres form a corner near square with
-// legs of near the same length, as a symbol shows them in perspective, else
-// -1.
+// The corner of the triple when the three records are alike in polarity and
+// size and their centres form a corner near square with legs of near the
+// same length, as a symbol shows them in perspective, else -1.
 int qr_triple_corner(int i, int j, int k);
 // A cross at (row y, column x) on the display image.
 void show_marker(int x, int y, MYCOLOR colour);

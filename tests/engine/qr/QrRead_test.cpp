@@ -156,7 +156,21 @@ TEST(QrOriented, TripleOrderedWhateverTheOrderGiven)
     EXPECT_EQ(qr_try(1, 0, 2), 13);
     EXPECT_EQ(qr_ur, 1);
     EXPECT_EQ(qr_ll, 2);
+    for (int k = 0; k < 3; ++k) {
+        qr_patterns[k].polarity = 1;
+        qr_patterns[k].size = 12;
+    }
     EXPECT_EQ(qr_triple_corner(1, 0, 2), 0);
+    // A finder of the other polarity, or one more than twice the size of
+    // another, belongs to no triple of the two.
+    qr_patterns[2].polarity = 0;
+    EXPECT_EQ(qr_triple_corner(1, 0, 2), -1);
+    qr_patterns[2].polarity = 1;
+    qr_patterns[2].size = 24;
+    EXPECT_EQ(qr_triple_corner(1, 0, 2), 0);
+    qr_patterns[2].size = 25;
+    EXPECT_EQ(qr_triple_corner(1, 0, 2), -1);
+    qr_patterns[2].size = 12;
     // Legs 60 and 90: not a finder triple.
     qr_patterns[2].centreY = 190;
     EXPECT_EQ(qr_triple_corner(0, 1, 2), -1);
