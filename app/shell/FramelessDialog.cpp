@@ -35,6 +35,16 @@ void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     box.exec();
 }
 
+namespace {
+
+// The item's size limits are cached from its dialog and dropped only by a
+// call the item keeps to itself.
+struct ProxyLimits : QGraphicsProxyWidget {
+    static auto refresh() { return &ProxyLimits::updateGeometry; }
+};
+
+}  // namespace
+
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -44,6 +54,13 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget();
     if (!proxy)
         return false;
+    // The scene's item keeps the size limits it took from the dialog's
+    // first layout: a message box that Qt narrows as it shows, wrapping its
+    // text, would stay as wide as its unwrapped line in the scene.
+    if (proxy->size() != QSizeF(dialog->size())) {
+        (proxy->*ProxyLimits::refresh())();
+        proxy->resize(dialog->size());
+    }
     // Qt centres a dialog that the program did not move about its parent's
     // top-left corner as the physical screen has it, which the turned view
     // puts at the far corner, and only once its first show has given it its

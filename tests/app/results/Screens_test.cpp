@@ -27,6 +27,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -364,7 +365,14 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
              visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
              visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
              visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
-             visit([&] { press(panel, "exportButton"); }, {{QStringLiteral("export-debug-message"), {}}});
+             // Debug Mode is off: the hand-over says the bundle holds no
+             // frame to replay.
+             visit([&] { press(panel, "exportButton"); },
+                   {{QStringLiteral("export-debug-progress"), {}, true},
+                    {QStringLiteral("export-debug-message"), {}, false, [](QWidget *shown) {
+                         auto *box = qobject_cast<QMessageBox *>(shown);
+                         return box && box->text().contains(QLatin1String("no frame to replay"));
+                     }}});
          }},
     };
     for (const Turn &turn : kTurns) {
@@ -406,8 +414,12 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
         turnScreen(turn);
         visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
                                       {QStringLiteral("unit-identity"), {}}});
-        visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                      {QStringLiteral("debug-bundle"), {}}});
+        visit(serviceKey(Qt::Key_D),
+              {{QStringLiteral("service-password-2"), passwordStep},
+               {QStringLiteral("debug-bundle"), [&](QWidget *debug) {
+                    visit([&] { press(debug, "loadButton"); },
+                          {{QStringLiteral("debug-bundle-question"), {}}, {QStringLiteral("debug-bundle-missing"), {}}});
+                }}});
         visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
                                       {QStringLiteral("battery-gauge-message"), {}}});
     }
