@@ -201,8 +201,11 @@ protected:
 
     void checkShown(QString name, QWidget *shown)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The events first: the status line's one-second update may change
+        // its font, whose new layout is then done before the window is
+        // measured.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         qmtest::ScreenFit fit(shown, view);
         const QStringList faults = fit.faults();
         name += turnName;
@@ -369,9 +372,11 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
              // frame to replay.
              visit([&] { press(panel, "exportButton"); },
                    {{QStringLiteral("export-debug-progress"), {}, true},
-                    {QStringLiteral("export-debug-message"), {}, false, [](QWidget *shown) {
-                         auto *box = qobject_cast<QMessageBox *>(shown);
-                         return box && box->text().contains(QLatin1String("no frame to replay"));
+                    {QStringLiteral("export-debug-message"), [](QWidget *message) {
+                         auto *box = qobject_cast<QMessageBox *>(message);
+                         ASSERT_NE(box, nullptr) << message->metaObject()->className();
+                         EXPECT_TRUE(box->text().contains(QLatin1String("no frame to replay")))
+                             << box->text().toStdString();
                      }}});
          }},
     };
