@@ -423,7 +423,8 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
               {{QStringLiteral("service-password-2"), passwordStep},
                {QStringLiteral("debug-bundle"), [&](QWidget *debug) {
                     visit([&] { press(debug, "loadButton"); },
-                          {{QStringLiteral("debug-bundle-question"), {}}, {QStringLiteral("debug-bundle-missing"), {}}});
+                          {{QStringLiteral("debug-bundle-question"), {}},
+                           {QStringLiteral("debug-bundle-missing"), {}}});
                 }}});
         visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
                                       {QStringLiteral("battery-gauge-message"), {}}});
