@@ -25,6 +25,7 @@
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
+#include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/engine/stacked/StackedTables.h"
@@ -842,15 +843,6 @@ TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
 class DamagedDecodeTableTest : public MainWindowTest
 {
 protected:
-    // The shipped tables loaded as the engine's start loads them.
-    static void loadShippedTable()
-    {
-        const qmtest::TempDir folder;
-        qmtest::installShippedTables(folder);
-        EXPECT_EQ(initDcdTbls(), 1);
-        do_cca = 1;
-    }
-
     void expectFailureWithItsReason(int symbology, const char *data)
     {
         writeFrame(symbology, data, 4);
@@ -858,7 +850,7 @@ protected:
         // the damaged one as a start would, and the good one is loaded again
         // after.
         struct GoodTableAfterwards {
-            ~GoodTableAfterwards() { loadShippedTable(); }
+            ~GoodTableAfterwards() { qmtest::loadShippedTables(); }
         } goodTableAfterwards;
         const qmtest::TempDir outside;
         const std::vector<qmtest::DamagedTable> cases = qmtest::damagedCodewordTables(outside);
@@ -897,7 +889,7 @@ protected:
             EXPECT_EQ(window->currentResult(), nullptr);
         }
         // With its table the same symbol reads, and is stored.
-        loadShippedTable();
+        qmtest::loadShippedTables();
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
