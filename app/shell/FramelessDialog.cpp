@@ -35,16 +35,6 @@ void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     box.exec();
 }
 
-namespace {
-
-// The item's size limits are cached from its dialog and dropped only by a
-// call the item keeps to itself.
-struct ProxyLimits : QGraphicsProxyWidget {
-    static auto refresh() { return &ProxyLimits::updateGeometry; }
-};
-
-}  // namespace
-
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -56,9 +46,11 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
         return false;
     // The scene's item keeps the size limits it took from the dialog's
     // first layout: a message box that Qt narrows as it shows, wrapping its
-    // text, would stay as wide as its unwrapped line in the scene.
+    // text, would stay as wide as its unwrapped line in the scene. The
+    // item keeps its own call that drops them protected; the layout item's
+    // public one reaches it.
     if (proxy->size() != QSizeF(dialog->size())) {
-        (proxy->*ProxyLimits::refresh())();
+        static_cast<QGraphicsLayoutItem *>(proxy)->updateGeometry();
         proxy->resize(dialog->size());
     }
     // Qt centres a dialog that the program did not move about its parent's
