@@ -172,9 +172,9 @@ public:
     int Decoded2D();
     // The engine file that a decoder of the last VerifySymbol needed and
     // could not use ("DTDIST.DAT"), and why ("2786 records, 2787 needed");
-    // empty texts when every decoder it ran had its files. The PDF417 and
-    // MicroPDF417 decoders that the linear pass's settings switch on need
-    // the codeword decode table.
+    // empty texts when every decoder it ran had its files. The linear pass
+    // needs the codeword decode table: its composite and MicroPDF417 search
+    // runs whatever the settings, its PDF417 search when they switch it on.
     const char* GetUnusableEngineFile() const;
     const char* GetUnusableEngineFileReason() const;
     void AbortVerification();
@@ -415,7 +415,6 @@ private:
     // facade starts with would darken every frame to its black level.
     bool wbGainsValid;
     uint8_t decoded2D;
-    // The last VerifySymbol's linear pass wanted a stacked decoder that
-    // had no decode table.
+    // The last VerifySymbol ran its linear pass without a decode table.
     bool decodeTableMissed = false;
 };

@@ -247,12 +247,13 @@ SymbolDecodeInfo* two_dimensional_record()
     return s;
 }
 
-// The linear pass's PDF417 and MicroPDF417 decoders, when its settings
-// switch them on, read codewords through the decode table.
-bool stacked_decoders_lack_table()
+// The linear pass reads codewords through the decode table: it looks for a
+// composite component or a MicroPDF417 whatever its settings (only a table
+// that failed to load turns that search off), and for a PDF417 when they
+// switch it on.
+bool linear_decoders_lack_table()
 {
-    const Settings& s = *currentSystemSetup;
-    return (s.PdfEnter() != 0 || s.UpdfEnter() != 0) && dcd_tbl_unusable_file()[0] != '\0';
+    return dcd_tbl_unusable_file()[0] != '\0';
 }
 
 }  // namespace
@@ -287,7 +288,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
 
     if (laser) {
         SetQuilmarkSettings(1);
-        decodeTableMissed = stacked_decoders_lack_table();
+        decodeTableMissed = linear_decoders_lack_table();
         CloseReportFiles();
         PreScan(selectedLights, area, appendB);
         InitReportFiles(area, appendB);
@@ -312,7 +313,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
 
         if (passMask & 1) {
             SetQuilmarkSettings(1);
-            decodeTableMissed = stacked_decoders_lack_table();
+            decodeTableMissed = linear_decoders_lack_table();
             CloseReportFiles();
             PreScan(selectedLights, area, appendB);
             InitReportFiles(area, appendB);

@@ -44,6 +44,15 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget();
     if (!proxy)
         return false;
+    // The scene's item keeps the size limits it took from the dialog's
+    // first layout: a message box that Qt narrows as it shows, wrapping its
+    // text, would stay as wide as its unwrapped line in the scene. The
+    // item keeps its own call that drops them protected; the layout item's
+    // public one reaches it.
+    if (proxy->size() != QSizeF(dialog->size())) {
+        static_cast<QGraphicsLayoutItem *>(proxy)->updateGeometry();
+        proxy->resize(dialog->size());
+    }
     // Qt centres a dialog that the program did not move about its parent's
     // top-left corner as the physical screen has it, which the turned view
     // puts at the far corner, and only once its first show has given it its

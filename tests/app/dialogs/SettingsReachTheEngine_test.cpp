@@ -2,7 +2,8 @@
 // saves through a dialog, then verifies a rendered frame through the verifier
 // bridge as the main window does (Init, Verify, the result built from the
 // report and the receipt and stored in the database). The engine behind the
-// bridges is the process's one, started for 1280 x 960 frames.
+// bridges is the process's one, started for 1280 x 960 frames, with its
+// tables.
 
 #include "app/dialogs/ApertureSettings.h"
 #include "app/dialogs/ApplicationStandardsDialog.h"
@@ -17,6 +18,7 @@
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/RenderCommand.h"
 
@@ -51,6 +53,7 @@ protected:
     {
         gDebugMode = 0;
         Configuration::getInstance().reload();
+        qmtest::startEngineBesideItsTables();
         DatabaseTest::SetUp();
         Configuration &c = Configuration::getInstance();
         c.UseSelectedArea = false;

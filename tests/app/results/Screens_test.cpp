@@ -27,6 +27,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -200,8 +201,11 @@ protected:
 
     void checkShown(QString name, QWidget *shown)
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The events first: the status line's one-second update may change
+        // its font, whose new layout is then done before the window is
+        // measured.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         qmtest::ScreenFit fit(shown, view);
         const QStringList faults = fit.faults();
         name += turnName;
@@ -364,7 +368,16 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
              visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
              visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
              visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
-             visit([&] { press(panel, "exportButton"); }, {{QStringLiteral("export-debug-message"), {}}});
+             // Debug Mode is off: the hand-over says the bundle holds no
+             // frame to replay.
+             visit([&] { press(panel, "exportButton"); },
+                   {{QStringLiteral("export-debug-progress"), {}, true},
+                    {QStringLiteral("export-debug-message"), [](QWidget *message) {
+                         auto *box = qobject_cast<QMessageBox *>(message);
+                         ASSERT_NE(box, nullptr) << message->metaObject()->className();
+                         EXPECT_TRUE(box->text().contains(QLatin1String("no frame to replay")))
+                             << box->text().toStdString();
+                     }}});
          }},
     };
     for (const Turn &turn : kTurns) {
@@ -406,8 +419,13 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
         turnScreen(turn);
         visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
                                       {QStringLiteral("unit-identity"), {}}});
-        visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                      {QStringLiteral("debug-bundle"), {}}});
+        visit(serviceKey(Qt::Key_D),
+              {{QStringLiteral("service-password-2"), passwordStep},
+               {QStringLiteral("debug-bundle"), [&](QWidget *debug) {
+                    visit([&] { press(debug, "loadButton"); },
+                          {{QStringLiteral("debug-bundle-question"), {}},
+                           {QStringLiteral("debug-bundle-missing"), {}}});
+                }}});
         visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
                                       {QStringLiteral("battery-gauge-message"), {}}});
     }

@@ -25,6 +25,7 @@
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
+#include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/engine/stacked/StackedTables.h"
@@ -836,60 +837,81 @@ TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
 
 // A damaged codeword decode table (cut short, a FIFO, a link out of the
 // working folder) leaves the engine's start without a table and composite
-// decoding off. A good PDF417 verified with the PDF417 search on is then no
-// result of the symbol: "Verification Failed" with the file and the reason
-// on the screen and in the log, and nothing stored.
-TEST_F(MainWindowTest, ADamagedDecodeTableFailsAPdf417VerificationWithItsReason)
+// decoding off. A good stacked symbol that a decoder needing the table would
+// read is then no result of the symbol: "Verification Failed" with the file
+// and the reason on the screen and in the log, and nothing stored.
+class DamagedDecodeTableTest : public MainWindowTest
 {
-    writeFrame(BARCODE_PDF417, "PDF417 WITHOUT ITS TABLE", 4);
-    set(Configuration::getInstance().PdfEnter, 1);
-    // This process's engine started beside good tables: each case loads the
-    // damaged one as a start would, and the good one is loaded again after.
-    struct GoodTableAfterwards {
-        ~GoodTableAfterwards()
-        {
-            const qmtest::TempDir folder;
-            qmtest::installShippedTables(folder);
-            EXPECT_EQ(initDcdTbls(), 1);
-            do_cca = 1;
+protected:
+    void expectFailureWithItsReason(int symbology, const char *data)
+    {
+        writeFrame(symbology, data, 4);
+        // This process's engine started beside good tables: each case loads
+        // the damaged one as a start would, and the good one is loaded again
+        // after.
+        struct GoodTableAfterwards {
+            ~GoodTableAfterwards() { qmtest::loadShippedTables(); }
+        } goodTableAfterwards;
+        const qmtest::TempDir outside;
+        const std::vector<qmtest::DamagedTable> cases = qmtest::damagedCodewordTables(outside);
+        // The log lies in the working folder as the device root sees it.
+        const QString logPath = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+        start();
+        for (const qmtest::DamagedTable &c : cases) {
+            SCOPED_TRACE(c.what);
+            {
+                const qmtest::TempDir folder;
+                qmtest::installShippedTables(folder);
+                std::remove(folder.file("DTDIST.DAT").c_str());
+                ASSERT_TRUE(c.make(folder.file("DTDIST.DAT")));
+                ::testing::internal::CaptureStderr();
+                const int loaded = initDcdTbls();
+                ::testing::internal::GetCapturedStderr();
+                ASSERT_EQ(loaded, 0);
+                do_cca = 0;
+            }
+            press();
+            ASSERT_EQ(window->state(), MainWindow::Live);
+            press();
+            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+            const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 "
+                                               "and composite symbols cannot be read.")
+                                    .arg(QLatin1String(c.reason));
+            EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped()
+                                             + QStringLiteral("</center>"));
+            EXPECT_TRUE(textFits(summary()));
+            QFile log(logPath);
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Verification Failed: ") + why));
+            EXPECT_EQ(count(QStringLiteral("verification_results")), 0);
+            EXPECT_EQ(count(QStringLiteral("symbols")), 0);
+            EXPECT_EQ(window->currentResult(), nullptr);
         }
-    } goodTableAfterwards;
-    const qmtest::TempDir outside;
-    const std::vector<qmtest::DamagedTable> cases = qmtest::damagedCodewordTables(outside);
-    // The log lies in the working folder as the device root sees it.
-    const QString logPath = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath).absolutePath()));
-    start();
-    for (const qmtest::DamagedTable &c : cases) {
-        SCOPED_TRACE(c.what);
-        {
-            const qmtest::TempDir folder;
-            qmtest::installShippedTables(folder);
-            std::remove(folder.file("DTDIST.DAT").c_str());
-            ASSERT_TRUE(c.make(folder.file("DTDIST.DAT")));
-            ::testing::internal::CaptureStderr();
-            const int loaded = initDcdTbls();
-            ::testing::internal::GetCapturedStderr();
-            ASSERT_EQ(loaded, 0);
-            do_cca = 0;
-        }
+        // With its table the same symbol reads, and is stored.
+        qmtest::loadShippedTables();
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
         ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
-        const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 and "
-                                           "composite symbols cannot be read.")
-                                .arg(QLatin1String(c.reason));
-        EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped()
-                                         + QStringLiteral("</center>"));
-        EXPECT_TRUE(textFits(summary()));
-        QFile log(logPath);
-        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Verification Failed: ") + why));
-        EXPECT_EQ(count(QStringLiteral("verification_results")), 0);
-        EXPECT_EQ(count(QStringLiteral("symbols")), 0);
-        EXPECT_EQ(window->currentResult(), nullptr);
+        EXPECT_EQ(dataText()->toPlainText(), QLatin1String(data));
+        EXPECT_EQ(count(QStringLiteral("verification_results")), 1);
     }
+};
+
+TEST_F(DamagedDecodeTableTest, APdf417VerifiedWithItsSearchOnFailsWithItsReason)
+{
+    set(Configuration::getInstance().PdfEnter, 1);
+    expectFailureWithItsReason(BARCODE_PDF417, "PDF417 WITHOUT ITS TABLE");
+}
+
+// The linear pass looks for a MicroPDF417 whatever the PDF417 and
+// MicroPDF417 switches say, as a new device has them (both off).
+TEST_F(DamagedDecodeTableTest, AMicroPdf417VerifiedWithTheSearchesOffFailsWithItsReason)
+{
+    set(Configuration::getInstance().PdfEnter, 0);
+    set(Configuration::getInstance().UPdfEnter, 0);
+    expectFailureWithItsReason(BARCODE_MICROPDF417, "MICROPDF417 WITHOUT ITS TABLE");
 }
 
 // The simulated device as the operator uses it, the camera mounted as the

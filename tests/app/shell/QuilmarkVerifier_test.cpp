@@ -11,12 +11,12 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/ScanArea.h"
 #include "engine/linear/Accumulator.h"
+#include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
-#include "tests/engine/stacked/StackedTables.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -37,24 +37,15 @@
 
 namespace {
 
-constexpr int kRows = 960;
-constexpr int kColumns = 1280;
+constexpr int kRows = qmtest::kEngineRows;
+constexpr int kColumns = qmtest::kEngineColumns;
 
-// The device's program starts its engine in its own folder, beside the
-// PDF417 codeword tables that the engine loads once, at its start: this
-// binary's engine starts so, before any case, whichever case comes first.
+// This binary's engine starts beside its tables, before any case, whichever
+// case comes first.
 class EngineBesideItsTables : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        const qmtest::TempDir folder;
-        qmtest::installShippedTables(folder);
-        QuilmarkVerifier bridge;
-        bridge.imageRows = kRows;
-        bridge.imageColumns = kColumns;
-        bridge.Init();
-    }
+    void SetUp() override { qmtest::startEngineBesideItsTables(); }
 };
 
 const ::testing::Environment *const engineEnvironment =

@@ -387,7 +387,8 @@ TEST(DecodeTablesAtStart, AMalformedTableTurnsCompositeDecodingOff)
 // The file a verification's decoders lacked, as the facade gives it after
 // a verification of an empty frame with the linear pass (mask 1) or the
 // two-dimensional pass alone (mask 2), with the linear pass's PDF417 and
-// MicroPDF417 decoders switched on or off as given.
+// MicroPDF417 switches on or off as given: its composite and MicroPDF417
+// search needs the table whatever they say.
 struct Lacked {
     std::string file;
     std::string reason;
@@ -422,7 +423,7 @@ TEST(DecodeTablesAtStart, AVerificationWithoutTheTableNamesItsFileAndWhy)
             int pdf;
             int micro;
             bool lacked;
-        } cases[] = {{1, 1, 0, true}, {3, 0, 1, true}, {1, 0, 0, false}, {2, 1, 1, false}};
+        } cases[] = {{1, 1, 0, true}, {3, 0, 1, true}, {1, 0, 0, true}, {2, 1, 1, false}};
         for (const auto &c : cases) {
             SCOPED_TRACE(testing::Message() << "mask " << c.passMask << " PDF417 " << c.pdf << " MicroPDF417 "
                                             << c.micro);
