@@ -46,8 +46,8 @@ constexpr double kCode128Overhang = 13.0;
 struct Layout {
     int columns;
     // The component's left edge less the linear symbol's first bar, or,
-    // over EAN/UPC (whose component of either kind ends a module past the
-    // right guard bar), its right edge less the last bar.
+    // over EAN/UPC and DataBar Limited (whose component of either kind ends
+    // a module past the read's end), its right edge less the last bar.
     bool fromRight;
     double offset;
     double separator;
@@ -76,9 +76,12 @@ bool layout_for(const CompositePlacement &p, Layout *l)
                               : Layout{4, false, -5.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSL:
-        // The component stands over the left guard: a read begins past
-        // the guard's two modules, where the left character begins.
-        *l = {3, false, -2.0, kRowSeparator, true};
+        // The component, of either kind, ends over the right guard's space,
+        // a module past where a read ends. A read begins at the left
+        // character's first bar, past a space of one to eight modules as
+        // the data has it; a CC-B, ten modules wider than a CC-A, stands out
+        // beyond the symbol's left end.
+        *l = {3, true, 1.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSE:
         *l = {4, false, 1.0, kRowSeparator, true};
