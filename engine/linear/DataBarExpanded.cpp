@@ -226,12 +226,7 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
         (decChar == -1 || value == decChar)) {
         if (decChar == -1)
             decChar = value;
-        const int a = curscan;
-        const int b = static_cast<int>(run_count[i] / 16);
-        if ((currentSystemSetup->Camera() & 4) != 0)
-            add_point_to_line(0, rss_reverse_decode, b, a);
-        else
-            add_point_to_line(0, rss_reverse_decode, a, b);
+        add_edge_point(0, rss_reverse_decode, curscan, run_count[i]);
     }
 }
 

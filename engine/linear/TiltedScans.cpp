@@ -100,6 +100,23 @@ void SetUpScanLine(TempEdgeInfo *line)
     scanline.slope = slope;
 }
 
+// The points' position along the lines: their line.
+float along_lines(const MyFloatPoint &p)
+{
+    return vertical_lines() ? p.y : p.x;
+}
+
+// Lines the points stand on, counted where a point's line differs from the
+// one before (they come line by line).
+int lines_with_points(const TempEdgeInfo *line)
+{
+    int lines = 0;
+    for (int k = 0; k < line->numpoints; ++k)
+        if (k == 0 || along_lines(line->points[k]) != along_lines(line->points[k - 1]))
+            ++lines;
+    return lines;
+}
+
 // Fits the measurement's points, lays the scan line across the fit and ends
 // the measurement; 1 when there were points.
 int finish_tilt_measurement(TempEdgeInfo *line, bool checkPoints = true)
@@ -130,6 +147,11 @@ int image_rss_tilt_calculation()
     }
     image_rss_decode();
     tilt_line->numpoints = pindex;
+    // Points on fewer lines than a side needs give no tilt: a few lines that
+    // met a finder's edge where a symbol's corner put it (three of an
+    // upside-down DataBar had given 27 degrees) trace no side.
+    if (lines_with_points(tilt_line) < kMinSideLines)
+        tilt_line->numpoints = 0;
     return finish_tilt_measurement(tilt_line);
 }
 

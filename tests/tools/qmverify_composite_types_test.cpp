@@ -66,4 +66,19 @@ TEST(QmverifyCompositeTypes, DataBarLimitedWithEitherComponent)
         expect_whole(c, dir);
 }
 
+// Upside down, a DataBar reads right to left, and its tilt is measured on
+// the lines that read its left finder forward: a few lines through its
+// corner met a finder's edge there, and three such points had given 27
+// degrees, along which the component was searched for and lost.
+TEST(QmverifyCompositeTypes, DataBarUpsideDownMeasuresNoTiltFromAFewLines)
+{
+    qmtest::TempDir dir;
+    expect_whole({"DataBar with CC-A turned 178.4 degrees",
+                  {"-b", "132", "-d", "[240]JXV49LZVVC0I", "--primary", "2010673128747", "--option1", "1", "--height",
+                   "43.7", "--ppm", "4.27", "--angle", "178.4"},
+                  12,
+                  "0120106731287476240JXV49LZVVC0I"},
+                 dir);
+}
+
 }  // namespace
