@@ -1,6 +1,7 @@
 #include "engine/stacked/CompositePairing.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
@@ -99,6 +100,13 @@ double rap_distance(int columns)
     return columns == 1 ? 27.0 : 44.0;
 }
 
+// Elements between the same two RAPs: the first RAP's six and eight per
+// codeword.
+int rap_elements(int columns)
+{
+    return columns == 1 ? 14 : 22;
+}
+
 double component_width(ComponentKind kind, int columns)
 {
     switch (columns) {
@@ -176,7 +184,10 @@ bool locate_component(ComponentInFrame *c)
         const int mult = store->line_samples_per_pixel[line];
         const int r = store->right_rap_index[line];
         const int o = otherIndex[line];
-        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len)
+        // A RAP read where the line's elements put none between the two
+        // (a misread, or one filled in from its neighbours' place) gives
+        // neither the edge nor the module.
+        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len || std::abs(r - o) != rap_elements(v.columns))
             continue;
         const double right = rap_start(r, mult);
         const double module = std::fabs(right - rap_start(o, mult)) / rap_distance(v.columns);

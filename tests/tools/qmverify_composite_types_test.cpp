@@ -81,4 +81,19 @@ TEST(QmverifyCompositeTypes, DataBarUpsideDownMeasuresNoTiltFromAFewLines)
                  dir);
 }
 
+// The component is placed by the module its RAPs give on the lines nearest
+// the linear part: a line whose right RAP was read eight elements from the
+// centre RAP, where the line's elements put no RAP, gave a module 8 % short
+// and placed an EAN-13's CC-B off its symbol; the EAN-13 was reported alone.
+TEST(QmverifyCompositeTypes, ARapReadWhereNoneStandsPlacesNoComponent)
+{
+    qmtest::TempDir dir;
+    expect_whole({"EAN-13 with CC-B turned 177.31 degrees",
+                  {"-b", "130", "-d", "[10]9[96]MQKT0BHR096Y43XDYLIZ0MF[98]VKQHD5", "--primary", "762142292917",
+                   "--option1", "2", "--height", "93.8", "--ppm", "3.63", "--angle", "177.31"},
+                  4,
+                  "7621422929170109\\x8196MQKT0BHR096Y43XDYLIZ0MF\\x8198VKQHD5"},
+                 dir);
+}
+
 }  // namespace
