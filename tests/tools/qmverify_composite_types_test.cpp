@@ -81,6 +81,22 @@ TEST(QmverifyCompositeTypes, DataBarUpsideDownMeasuresNoTiltFromAFewLines)
                  dir);
 }
 
+// A DataBar's tilt is measured on the lines that read its left finder: a
+// few lines of its component read a finder of the same value an edge of
+// their own away, and the fit through both points leant eleven degrees the
+// wrong way; the DataBar's rows were placed along it, away from the
+// component.
+TEST(QmverifyCompositeTypes, DataBarTiltFollowsOneEdge)
+{
+    qmtest::TempDir dir;
+    expect_whole({"DataBar Stacked with CC-B turned 4.55 degrees",
+                  {"-b", "137", "-d", "[99]6C7UVERS-E-N8C[10]0[91]XNLPF6X9QMKG610WXX6ND38GQ5[90]6OZHF73", "--primary",
+                   "5784271269290", "--option1", "2", "--ppm", "4.86", "--angle", "4.55"},
+                  12,
+                  "0157842712692900996C7UVERS-E-N8C\\x81100\\x8191XNLPF6X9QMKG610WXX6ND38GQ5\\x81906OZHF73"},
+                 dir);
+}
+
 // The component is placed by the module its RAPs give on the lines nearest
 // the linear part: a line whose right RAP was read eight elements from the
 // centre RAP, where the line's elements put no RAP, gave a module 8 % short
