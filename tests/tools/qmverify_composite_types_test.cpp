@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,47 @@ TEST(QmverifyCompositeTypes, ARapReadWhereNoneStandsPlacesNoComponent)
                   4,
                   "7621422929170109\\x8196MQKT0BHR096Y43XDYLIZ0MF\\x8198VKQHD5"},
                  dir);
+}
+
+// A DataBar's component that leans otherwise than the lines the DataBar was
+// read on: upside down a DataBar measures no tilt, and level lines cross a
+// component turned a few degrees so that they read it, if at all, placed
+// nowhere near its DataBar (a stacked DataBar's two short rows, and a
+// truncated one, lean a few degrees off their component besides). It is
+// read along the DataBar's side, on level lines, along its own RAP column
+// or along the composite's side.
+TEST(QmverifyCompositeTypes, DataBarComponentLeaningOffTheLines)
+{
+    qmtest::TempDir dir;
+    const Case cases[] = {
+        {"DataBar Stacked with CC-A at 3.08 px, 174.93 degrees",
+         {"-b", "137", "-d", "[98]E4Q0ZRHXBIXH[94]I1", "--primary", "4407750120143", "--option1", "1", "--ppm", "3.08",
+          "--angle", "174.93"},
+         12,
+         "014407750120143898E4Q0ZRHXBIXH\\x8194I1"},
+        {"DataBar Stacked with CC-A at 5.58 px, 185.15 degrees",
+         {"-b", "137", "-d", "[240]Z4XF-[97]QPH5-EX2", "--primary", "9021811094238", "--option1", "1", "--ppm",
+          "5.58", "--angle", "185.15"},
+         12,
+         "0190218110942384240Z4XF-\\x8197QPH5-EX2"},
+        {"DataBar Truncated with CC-B, 174.94 degrees",
+         {"-b", "132", "-d", "[92]14KBUDV26MPXZ-CGK39F[97]1H2[95]E2X5VEIUE46Y5NR8Q1ZI[93]885AS", "--primary",
+          "0352124358959", "--option1", "2", "--height", "45.7", "--ppm", "5.58", "--angle", "174.94"},
+         12,
+         "01035212435895989214KBUDV26MPXZ-CGK39F\\x81971H2\\x8195E2X5VEIUE46Y5NR8Q1ZI\\x8193885AS"},
+        {"DataBar with CC-A at 3.43 px, 183.33 degrees",
+         {"-b", "132", "-d", "[11]270916[90]OSK2LEVR", "--primary", "1865040911293", "--option1", "1", "--height",
+          "46.4", "--ppm", "3.43", "--angle", "183.33"},
+         12,
+         "01186504091129351127091690OSK2LEVR"},
+        {"DataBar with CC-A at 5.69 px, 176.66 degrees",
+         {"-b", "132", "-d", "[11]230117[93]54NNH39I", "--primary", "3401866096652", "--option1", "1", "--height",
+          "41", "--ppm", "5.69", "--angle", "176.66"},
+         12,
+         "0134018660966526112301179354NNH39I"},
+    };
+    for (const Case &c : cases)
+        expect_whole(c, dir);
 }
 
 }  // namespace
