@@ -318,7 +318,15 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
                 } else if (linear_decoded) {
+                    // The linear part read beside a component lost on its
+                    // last decode would be reported without it: both are
+                    // left to the linear road, which reads the composite
+                    // afresh (an EAN/UPC whose component's rows it finds but
+                    // cannot read is no decode there).
                     c_detected = 0;
+                    linear_decoded = 0;
+                    cca_updf_decoded = 0;
+                    stand_alone_composite = 0;
                 } else {
                     cca_updf_decoded = 0;
                 }

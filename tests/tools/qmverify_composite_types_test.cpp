@@ -154,4 +154,18 @@ TEST(QmverifyCompositeTypes, DataBarComponentLeaningOffTheLines)
         expect_whole(c, dir);
 }
 
+// A component read with its linear part may be lost on its last decode,
+// made through the linear part's aperture: the linear part is then read
+// afresh, with its component beside it, never reported without it.
+TEST(QmverifyCompositeTypes, ComponentLostOnItsLastDecodeLeavesNoLinearPartAlone)
+{
+    qmtest::TempDir dir;
+    expect_whole({"UPC-A with CC-A, 182.19 degrees",
+                  {"-b", "135", "-d", "[98]J662Q3UEG[10]4AB-", "--primary", "49600636902", "--option1", "1",
+                   "--height", "75.7", "--ppm", "4.48", "--angle", "182.19"},
+                  1,
+                  "49600636902798J662Q3UEG\\x81104AB-"},
+                 dir);
+}
+
 }  // namespace
