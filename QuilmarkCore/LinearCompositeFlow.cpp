@@ -42,7 +42,7 @@ bool joins_component_found(const SearchCandidate &c)
 }
 
 // A CC-C's linear part stands within a few of the PDF417's rows below it
-// (above it upside down), under its columns.
+// (above it upside down, where it reads from its end), under its columns.
 bool joins_ccc(const SearchCandidate &c)
 {
     const double middle = scanLeft + 0.5 * (c.bars.first_line_first_bar + c.bars.first_line_last_bar);
@@ -51,8 +51,8 @@ bool joins_ccc(const SearchCandidate &c)
     const int top = std::min(pdf_first_scan, pdf_last_scan);
     const int bottom = std::max(pdf_first_scan, pdf_last_scan);
     const int reach = 3 * std::abs(pdf_height) + 2 * SEARCH_STEP;
-    const bool below = c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
-    const bool above = c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
+    const bool below = !c.reversed && c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
+    const bool above = c.reversed && c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
     return below || above;
 }
 

@@ -168,4 +168,31 @@ TEST(QmverifyCompositeTypes, ComponentLostOnItsLastDecodeLeavesNoLinearPartAlone
                  dir);
 }
 
+// Two composites turned upside down, one over the other, or a composite over
+// another symbol: the linear part a component is read with is the one its
+// composite type puts beside it, and a frame reads as either composite whole.
+TEST(QmverifyCompositeTypes, UpsideDownBesideAnotherSymbolReadsWhole)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *name;
+        std::vector<std::string> frame;
+        std::vector<std::string> wholes;
+    } cases[] = {
+        // The GS1-128 under the CC-C, read from its end, is no linear part
+        // of it: turned upside down, the CC-C's own stands above it.
+        {"GS1-128 + CC-C over a GS1-128, 178.68 degrees",
+         {"-b", "131", "-d", "[90]XW83K7KX1C79VM", "--primary", "[01]34019719774895", "--option1", "3", "--quiet",
+          "--ppm", "2.33", "--centre", "638.49,414.67", "--angle", "178.68", "--add", "-b", "16", "-d",
+          "[01]97369715595352", "--quiet", "--ppm", "2.33", "--centre", "641.51,545.33", "--angle", "178.68",
+          "--dark", "59", "--light", "190", "--noise", "1.61", "--seed", "42156"},
+         {"\\x81013401971977489590XW83K7KX1C79VM"}},
+    };
+    for (const auto &c : cases) {
+        const Line l = qmtest::verify_frame(qmtest::drawnFrame(c.frame), kOptions, dir);
+        EXPECT_NE(std::find(c.wholes.begin(), c.wholes.end(), l.data), c.wholes.end()) << c.name << ": " << l.data;
+        EXPECT_NE(l.grade, 'F') << c.name;
+    }
+}
+
 }  // namespace
