@@ -374,19 +374,30 @@ void read_component_beside_linear_part(Quilmark *q)
     bool lost = false;
     if (rows_beside(edge, reversed ? 1 : -1, reach, gap, least, limit, &end)) {
         stand_alone_composite = 0;
-        composite_region_start = reversed ? edge : end;
-        composite_region_end = reversed ? end : edge;
+        const int regionStart = reversed ? edge : end;
+        const int regionEnd = reversed ? end : edge;
+        composite_region_start = regionStart;
+        composite_region_end = regionEnd;
+        // A layout gives the component the lines beyond its linear part as
+        // its region, over the rows of another composite stacked beyond it
+        // (whose RAPs then enter the next layout's fit): it is kept to the
+        // rows found beside the symbol.
+        const auto layout = [regionStart, regionEnd]() {
+            image_cca_verify(1, 1, 0);
+            composite_region_start = regionStart;
+            composite_region_end = regionEnd;
+        };
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
         bool whole = image_cca_dec(0);
         if (whole) {
-            image_cca_verify(1, 1, 0);
+            layout();
             whole = image_cca_dec(1);
         }
         lost = !whole && phase1Flag == 0 && upcEan;
         ComponentInFrame c;
         if (whole) {
-            image_cca_verify(1, 1, 0);
+            layout();
             c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }

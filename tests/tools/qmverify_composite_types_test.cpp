@@ -179,6 +179,12 @@ TEST(QmverifyCompositeTypes, UpsideDownBesideAnotherSymbolReadsWhole)
         std::vector<std::string> frame;
         std::vector<std::string> wholes;
     } cases[] = {
+        {"EAN-13 + CC-A under another, 183.88 degrees",
+         {"-b", "130", "-d", "[90]F2", "--primary", "162460094928", "--option1", "1", "--quiet", "--ppm", "3.32",
+          "--centre", "632.53,590.11", "--angle", "183.88", "--add", "-b", "130", "-d", "[90]87JTLP1", "--primary",
+          "422053535836", "--option1", "1", "--quiet", "--ppm", "3.32", "--centre", "647.47,369.89", "--angle",
+          "183.88", "--dark", "43", "--light", "179", "--noise", "3.56", "--seed", "99162"},
+         {"162460094928790F2", "42205353583609087JTLP1"}},
         // The GS1-128 under the CC-C, read from its end, is no linear part
         // of it: turned upside down, the CC-C's own stands above it.
         {"GS1-128 + CC-C over a GS1-128, 178.68 degrees",
