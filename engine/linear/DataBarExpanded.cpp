@@ -388,7 +388,14 @@ int dcdSegments(char *out)
             gs1_element_strings(reinterpret_cast<const unsigned char *>(out), static_cast<int>(std::strlen(out))))
             return supplementFlag != 0 ? 2 : 1;
     }
-    init14E();
+    // One of the segments was misread where the check does not tell (two
+    // characters can weigh alike in it): those read on a single line are
+    // read again, those many lines agree on stay. (A stacked symbol's last
+    // row, its first line's misread segment joined to rows read on many
+    // lines, had cleared them all: the rows read before were not read again.)
+    for (RssVote &v : votesE)
+        if (v.bestCnt < 2)
+            rss_vote_clear(v);
     return 0;
 }
 

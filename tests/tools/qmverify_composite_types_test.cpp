@@ -168,6 +168,22 @@ TEST(QmverifyCompositeTypes, ComponentLostOnItsLastDecodeLeavesNoLinearPartAlone
                  dir);
 }
 
+// A DataBar Expanded Stacked's last row: its first line misread a segment
+// where the check does not tell, joined to the rows read on many lines, and
+// the bits decoded to no element strings; the vote was cleared whole, and
+// the rows read before were not read again.
+TEST(QmverifyCompositeTypes, ExpandedStackedMisreadOnOneLineClearsOnlyThatLine)
+{
+    qmtest::TempDir dir;
+    expect_whole({"DataBar Expanded Stacked with CC-A, blurred",
+                  {"-b", "139", "-d", "[93]P-ERV3Z[98]VUO[90]D", "--primary", "[01]74909451687615", "--option1", "1",
+                   "--option2", "2", "--ppm", "5.52", "--angle", "-2.81", "--centre", "660.34,499.76", "--blur",
+                   "1.04"},
+                  14,
+                  "017490945168761593P-ERV3Z\\x8198VUO\\x8190D"},
+                 dir);
+}
+
 // Two composites turned upside down, one over the other, or a composite over
 // another symbol: the linear part a component is read with is the one its
 // composite type puts beside it, and a frame reads as either composite whole.
