@@ -26,11 +26,11 @@ struct Case {
     std::string data;                 // as qmverify prints it
 };
 
-void expect_whole(const Case &c, const qmtest::TempDir &dir)
+void expect_whole(const Case &c, const qmtest::TempDir &dir, const char *verifyOptions = kOptions)
 {
     std::vector<std::string> options = c.symbol;
     options.push_back("--quiet");
-    const Line l = qmtest::verify_frame(qmtest::drawnFrame(options), kOptions, dir);
+    const Line l = qmtest::verify_frame(qmtest::drawnFrame(options), verifyOptions, dir);
     EXPECT_EQ(l.decoded, 1) << c.name;
     EXPECT_EQ(l.code, c.code) << c.name;
     EXPECT_EQ(l.data, c.data) << c.name;
@@ -152,6 +152,39 @@ TEST(QmverifyCompositeTypes, DataBarComponentLeaningOffTheLines)
     };
     for (const Case &c : cases)
         expect_whole(c, dir);
+}
+
+// A DataBar Stacked at 3 pixels a module, turned a few degrees either way
+// up, verified through the automatic aperture: its two short rows lean a
+// little off its component, and the component, CC-A or CC-B, was lost, the
+// DataBar reported alone as a failed composite.
+TEST(QmverifyCompositeTypes, DataBarStackedAtThreePixelsTurned)
+{
+    qmtest::TempDir dir;
+    const std::string ccA = "0115691038086108" "91B-28NE\\x8193WWSSTGBO";
+    const std::string ccB = "0106667975082628" "92UK6X89\\x811725011395QTYASYWNN0ETKF4MD74PSJ5BXBU\\x81916\\x81240HQW";
+    const std::vector<std::string> a = {"-b", "137", "-d", "[91]B-28NE[93]WWSSTGBO", "--primary", "1569103808610",
+                                        "--option1", "1"};
+    const std::vector<std::string> b = {"-b",
+                                        "137",
+                                        "-d",
+                                        "[92]UK6X89[17]250113[95]QTYASYWNN0ETKF4MD74PSJ5BXBU[91]6[240]HQW",
+                                        "--primary",
+                                        "0666797508262",
+                                        "--option1",
+                                        "2"};
+    const auto at = [](std::vector<std::string> symbol, const char *ppm, const char *angle) {
+        symbol.insert(symbol.end(), {"--ppm", ppm, "--angle", angle});
+        return symbol;
+    };
+    const Case cases[] = {
+        {"CC-A at 3.3 px, 3 degrees", at(a, "3.3", "3"), 12, ccA},
+        {"CC-A at 3 px, 175 degrees", at(a, "3", "175"), 12, ccA},
+        {"CC-B at 3.14 px, -2 degrees", at(b, "3.14", "-2"), 12, ccB},
+        {"CC-B at 3.14 px, 175 degrees", at(b, "3.14", "175"), 12, ccB},
+    };
+    for (const Case &c : cases)
+        expect_whole(c, dir, "--set RssEnabled=2 --set UpdfEnter=1 --set ImageAperture=2108");
 }
 
 // A component read with its linear part may be lost on its last decode,
