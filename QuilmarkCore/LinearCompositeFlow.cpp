@@ -42,7 +42,7 @@ bool joins_component_found(const SearchCandidate &c)
 }
 
 // A CC-C's linear part stands within a few of the PDF417's rows below it
-// (above it upside down), under its columns.
+// (above it upside down, where it reads from its end), under its columns.
 bool joins_ccc(const SearchCandidate &c)
 {
     const double middle = scanLeft + 0.5 * (c.bars.first_line_first_bar + c.bars.first_line_last_bar);
@@ -51,8 +51,8 @@ bool joins_ccc(const SearchCandidate &c)
     const int top = std::min(pdf_first_scan, pdf_last_scan);
     const int bottom = std::max(pdf_first_scan, pdf_last_scan);
     const int reach = 3 * std::abs(pdf_height) + 2 * SEARCH_STEP;
-    const bool below = c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
-    const bool above = c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
+    const bool below = !c.reversed && c.bars.first_line >= bottom - SEARCH_STEP && c.bars.first_line <= bottom + reach;
+    const bool above = c.reversed && c.bars.last_line <= top + SEARCH_STEP && c.bars.last_line >= top - reach;
     return below || above;
 }
 
@@ -136,6 +136,27 @@ bool read_ccc_over_each_linear_part(Quilmark *q)
     return false;
 }
 
+namespace {
+
+// The lines now stored run along the composite's own tilt (its RAP column's
+// or its side's), not along the DataBar's or level.
+bool linesAlongComponent = false;
+
+// The DataBar's extent, to place its rows on the lines now stored: along the
+// composite's own tilt they run along the lines, whatever side the reads of
+// its bars traced (a stacked DataBar's two short rows trace one a few
+// degrees off, which over the component's width puts its rows lines away).
+LinearExtent databar_rows()
+{
+    LinearExtent e = rssBars;
+    if (linesAlongComponent)
+        e.side = SideFit{};
+    return e;
+}
+
+// The stretch of the lines a linear symbol's component may stand over: its
+// bars and, beside them, a sixth of its width (a component stands at most
+// a Code 128 character and its stop pattern beyond a short GS1-128).
 void window_beside(const LinearExtent &e)
 {
     if (!camera_mode() || e.first_line < 0)
@@ -148,16 +169,82 @@ void window_beside(const LinearExtent &e)
     set_component_window(lo - margin, hi + margin);
 }
 
-void region_beside(const LinearExtent &read)
+// The DataBar's composite region on that side of its rows (all lines when
+// the side is not known), found on the lines its extent was read on, moved
+// onto the lines now stored.
+void region_beside(int side)
 {
-    if (composite_region_start == 0 && composite_region_end >= scan_count - 1)
-        return;
-    const bool below = composite_region_start > read.first_line;
-    LinearExtent e = read;
+    LinearExtent e = databar_rows();
     onto_stored_lines(&e);
-    composite_on_top = below ? 0 : 1;
-    composite_region_start = below ? e.last_line + 1 : 0;
-    composite_region_end = below ? scan_count - 1 : e.first_line - 1;
+    composite_on_top = side > 0 ? 0 : side < 0 ? 1 : 255;
+    composite_region_start = side > 0 ? e.last_line + 1 : 0;
+    composite_region_end = side < 0 ? e.first_line - 1 : scan_count - 1;
+}
+
+// Whether the lines now stored read the DataBar's component, its composite
+// region moved onto them: on either side in turn where the side is not
+// known.
+bool databar_component_read(int side)
+{
+    if (side != 0) {
+        region_beside(side);
+        return image_cca_dec(0);
+    }
+    for (const int each : {-1, 1}) {
+        region_beside(each);
+        if (image_cca_dec(0))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int start_databar_component_search(bool seek)
+{
+    const int side = composite_region_start == 0 && composite_region_end >= scan_count - 1 ? 0
+                     : composite_region_start > rssBars.first_line                         ? 1
+                                                                                           : -1;
+    linesAlongComponent = false;
+    window_beside(rssBars);
+    if (seek && camera_mode() && scanSlope == 0.0)
+        store_along_databar_side(side);
+    return side;
+}
+
+bool store_along_databar_side(int side)
+{
+    if (!store_along_side(rssBars))
+        return false;
+    linesAlongComponent = false;
+    region_beside(side);
+    return true;
+}
+
+bool restore_along_composite_side()
+{
+    linesAlongComponent = restore_along_symbol_side();
+    return linesAlongComponent;
+}
+
+bool find_databar_component(int side)
+{
+    if (scanSlope != 0.0) {
+        store_level();
+        linesAlongComponent = false;
+        if (databar_component_read(side))
+            return true;
+    }
+    if (phase1Flag == 0 && restore_along_updf_tilt()) {
+        linesAlongComponent = true;
+        if (databar_component_read(side))
+            return true;
+        store_level();
+        linesAlongComponent = false;
+        if (databar_component_read(side))
+            return true;
+    }
+    return restore_along_composite_side() && databar_component_read(side);
 }
 
 bool databar_joins_component(Quilmark *q)
@@ -177,7 +264,7 @@ bool databar_joins_component(Quilmark *q)
     if (composite_on_top != 255 && c.upsideDown != (composite_on_top == 0))
         return false;
     return component_joins(placement_against(c, q->primary_accum->symbology, stacked != 0, supplementFlag != 0,
-                                             rssBars, 0));
+                                             databar_rows(), 0));
 }
 
 void grade_component_codewords()
@@ -287,19 +374,30 @@ void read_component_beside_linear_part(Quilmark *q)
     bool lost = false;
     if (rows_beside(edge, reversed ? 1 : -1, reach, gap, least, limit, &end)) {
         stand_alone_composite = 0;
-        composite_region_start = reversed ? edge : end;
-        composite_region_end = reversed ? end : edge;
+        const int regionStart = reversed ? edge : end;
+        const int regionEnd = reversed ? end : edge;
+        composite_region_start = regionStart;
+        composite_region_end = regionEnd;
+        // A layout gives the component the lines beyond its linear part as
+        // its region, over the rows of another composite stacked beyond it
+        // (whose RAPs then enter the next layout's fit): it is kept to the
+        // rows found beside the symbol.
+        const auto layout = [regionStart, regionEnd]() {
+            image_cca_verify(1, 1, 0);
+            composite_region_start = regionStart;
+            composite_region_end = regionEnd;
+        };
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
         bool whole = image_cca_dec(0);
         if (whole) {
-            image_cca_verify(1, 1, 0);
+            layout();
             whole = image_cca_dec(1);
         }
         lost = !whole && phase1Flag == 0 && upcEan;
         ComponentInFrame c;
         if (whole) {
-            image_cca_verify(1, 1, 0);
+            layout();
             c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-struct LinearExtent;
 struct Quilmark;
 
 // A decoded component of a composite (CC-A, its own versions; CC-B, a
@@ -23,14 +22,30 @@ bool read_ccc_linear_part();
 // the lines of the topmost hold its CC-C alone. False, with the lines
 // stored again whole and the PDF417 read over them, when none pairs so.
 bool read_ccc_over_each_linear_part(Quilmark *q);
-// The stretch of the lines a linear symbol's component may stand over: its
-// bars and, beside them, a sixth of its width (a component stands at most
-// a Code 128 character and its stop pattern beyond a short GS1-128).
-void window_beside(const LinearExtent &e);
-// The DataBar's composite region, found on the lines its extent was read
-// on, moved onto the lines now stored: the lines on the side of its rows
-// the component stands on (all of them when that side is not known).
-void region_beside(const LinearExtent &read);
+// The search for a decoded DataBar's component begins: over the DataBar's
+// columns, on lines along the DataBar's tilt, or, where none was measured,
+// along the side its bars trace (level lines that read a leaning
+// component over all of them may cross its few rows so that they place it
+// nowhere near its DataBar). Returns the side of the DataBar's rows its
+// composite region lies on: 1 below, -1 above, 0 not known (the region
+// holds all lines).
+int start_databar_component_search(bool seek);
+// The lines stored again along the side the DataBar's bars trace, its
+// composite region moved onto them; false, nothing done, when that side is
+// square to the lines or was not measured.
+bool store_along_databar_side(int side);
+// The lines stored again along the composite's side, traced by the ends of
+// the level lines the last decode pass read.
+bool restore_along_composite_side();
+// A DataBar's component that the lines along the DataBar's tilt (or its
+// side's, or level) did not read. A component may lean otherwise than its
+// DataBar, whose tilt lines that met its edges here and there may give
+// wrong, and a stacked DataBar's two short rows lean a few degrees off
+// their component. It is searched for on level lines, along its own RAP
+// column where level lines read its version, and at last along the
+// composite's side, traced by the level lines' ends over its rows. False,
+// with the lines along that side or level, when none reads it.
+bool find_databar_component(int side);
 // The component just read stands where a DataBar's composite puts it,
 // beside the decoded DataBar whose linkage flag announces it. (The
 // DataBar's graded lines lie a tenth of a row inside its rows, a few

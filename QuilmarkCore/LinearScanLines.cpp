@@ -127,15 +127,16 @@ void restore_straight_lines_if_tilted()
 namespace {
 
 // The lines stored again along the tilt measure() found; false when it
-// found none.
-bool restore_along(int (*measure)(), bool keepLevel = false)
+// found none, or one steeper than steepest (lines per pixel).
+bool restore_along(int (*measure)(), bool keepLevel = false, double steepest = 1.0)
 {
     const double level = scanSlope;
     if (!measure())
         return false;
     // A tilt that moves a line less than a pixel across the lines' span
     // leaves them on the rows they already follow.
-    if (keepLevel && std::fabs(scanSlope - level) * double(scanRight - scanLeft) < 1.0) {
+    if ((keepLevel && std::fabs(scanSlope - level) * double(scanRight - scanLeft) < 1.0) ||
+        std::fabs(scanSlope) > steepest) {
         scanSlope = level;
         return false;
     }
@@ -149,7 +150,19 @@ bool restore_along(int (*measure)(), bool keepLevel = false)
 
 bool restore_along_updf_tilt(bool keepLevel)
 {
-    return restore_along(image_updf_tilt_calculation, keepLevel);
+    // Lines laid across a RAP column leaning further than ten degrees read
+    // no version.
+    constexpr double kTenDegrees = 0.176;
+    return restore_along(image_updf_tilt_calculation, keepLevel, kTenDegrees);
+}
+
+void store_level()
+{
+    scanSlope = 0.0;
+    resume_stored_tilt();
+    new_image();
+    new_symbol();
+    store_tilted_scans(4);
 }
 
 bool restore_along_symbol_side()

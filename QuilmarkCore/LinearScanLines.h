@@ -31,8 +31,10 @@ void prepare_image(bool blurCorrection);
 void restore_lines(int digitiserMode, int symbolBounds);
 void restore_straight_lines_if_tilted();
 // Along the tilt of the MicroPDF417 or component whose version the lines
-// read.
+// read, up to ten degrees.
 bool restore_along_updf_tilt(bool keepLevel = false);
+// The lines stored again level, with their reflectance peaks.
+void store_level();
 // Along the tilt of the symbol's side, traced by the ends of the level lines
 // the last decode pass read.
 bool restore_along_symbol_side();

@@ -246,20 +246,20 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // A DataBar whose linkage flag is clear has no component; one that
         // has is searched for over the DataBar's columns.
         const bool seek = !rss_decoded || supplementFlag != 0;
-        if (rss_decoded)
-            window_beside(rssBars);
+        const int side = rss_decoded ? start_databar_component_search(seek) : 0;
         // A component no level line reads may lean too far for them (see
-        // the stand-alone search below): on lines still level (no DataBar
-        // tilt measured) the composite's side gives the tilt to store them
-        // along, a DataBar's side where the DataBar's bars begin.
+        // the stand-alone search below): on lines still level the
+        // composite's side gives the tilt to store them along.
         bool found = seek && image_cca_dec(0);
-        const bool alongDataBar = seek && !found && camera_mode() && scanSlope == 0.0 && rss_decoded &&
-                                  store_along_side(rssBars);
-        if (alongDataBar)
-            region_beside(rssBars);
-        bool alongSide = alongDataBar || (seek && !found && camera_mode() && scanSlope == 0.0 && restore_along_symbol_side());
-        if (alongSide)
-            found = image_cca_dec(0);
+        bool alongSide = false;
+        if (seek && !found && camera_mode() && rss_decoded) {
+            found = find_databar_component(side);
+        } else if (seek && !found && camera_mode() && scanSlope == 0.0) {
+            alongSide = restore_along_symbol_side();
+            found = alongSide && image_cca_dec(0);
+        }
+        if (rss_decoded)
+            alongSide = scanSlope != 0.0;
         if (found) {
             cca_updf_decoded = 1;
             image_cca_verify(1, 1, 0);
@@ -274,12 +274,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             if (!whole && !alongSide && camera_mode() && scanSlope == 0.0) {
                 uPDFareaTop = -1;
                 uPDFareaBottom = -1;
-                alongSide = rss_decoded && store_along_side(rssBars);
-                if (alongSide) {
-                    region_beside(rssBars);
-                } else {
+                alongSide = rss_decoded && store_along_databar_side(side);
+                if (!alongSide) {
                     image_cca_dec(0);
-                    alongSide = restore_along_symbol_side();
+                    alongSide = restore_along_composite_side();
                 }
                 if (alongSide && image_cca_dec(0)) {
                     image_cca_verify(1, 1, 0);
@@ -320,7 +318,15 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     q->current_accum->symbology = component_symbology();
                     image_cca_verify(0, 4, 1);
                 } else if (linear_decoded) {
+                    // The linear part read beside a component lost on its
+                    // last decode would be reported without it: both are
+                    // left to the linear road, which reads the composite
+                    // afresh (an EAN/UPC whose component's rows it finds but
+                    // cannot read is no decode there).
                     c_detected = 0;
+                    linear_decoded = 0;
+                    cca_updf_decoded = 0;
+                    stand_alone_composite = 0;
                 } else {
                     cca_updf_decoded = 0;
                 }

@@ -34,7 +34,13 @@ struct Symbology {
     const char *name;
     bool matrix;  // a two-dimensional symbol: turned at any angle
     std::function<Printed(Rng &)> make;
+    // One of the composites set (kCompositeSet): drawn only when --only names
+    // it or the set, clean, each frame read whole or not at all.
+    bool composite = false;
 };
+
+// The set of every composite type on every linear type that takes it.
+constexpr const char *kCompositeSet = "composites";
 
 // The kinds of frame drawn for every symbology, in turn.
 const char *const kKinds[] = {"plain",  "tilt",  "gradient", "jpeg",  "motion",    "small",
@@ -67,12 +73,14 @@ struct PairMember {
     std::function<Printed(Rng &)> make;
 };
 
-// The symbologies drawn, in the order their rows are counted.
+// The symbologies drawn, in the order their rows are counted, the
+// composites set last.
 std::vector<Symbology> symbologies();
 // The symbols the pair frames draw two of.
 std::vector<PairMember> pairMembers();
 // The frames of a sweep: perSymbology of each symbology (and of text alone)
-// and twice as many pair frames, those named by only and kinds when given.
+// and twice as many pair frames, those named by only and kinds when given;
+// of the composites set only when only names it or its members.
 std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbology, std::uint32_t seed,
                              const std::vector<std::string> &only, const std::vector<std::string> &kinds);
 

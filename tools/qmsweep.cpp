@@ -11,7 +11,11 @@
 // frames, the reads of the data drawn, the reads of another symbol drawn in
 // the frame (or of a part of a composite, graded F as a failed composite)
 // and the reads of data not drawn at all; on frames without a symbol,
-// every decode.
+// every decode. Asked for with --only (the set's name "composites" or its
+// members' names), the composites set draws every component type on every
+// linear type that takes it, one row each, clean, at 3 to 6 pixels a
+// module and within 6 degrees of upright or upside down (kind "clean"),
+// and counts as read only the whole composite.
 // Each wrong read is listed with the qmrender and qmverify commands that
 // show it again.
 //
@@ -242,15 +246,20 @@ int main(int argc, char **argv)
     if (list) {
         std::printf("symbologies: text");
         for (const Symbology &s : table)
-            std::printf(" %s", s.name);
+            if (!s.composite)
+                std::printf(" %s", s.name);
         std::printf(" pairs (of:");
         for (const PairMember &m : pairMembers())
             std::printf(" %s", m.name);
+        std::printf("); when named: %s (of:", kCompositeSet);
+        for (const Symbology &s : table)
+            if (s.composite)
+                std::printf(" %s", s.name);
         std::printf(")");
         std::printf("\nkinds:");
         for (const char *k : kKinds)
             std::printf(" %s", k);
-        std::printf(" pairs; when named:");
+        std::printf(" pairs clean; when named:");
         for (const char *k : kAskedKinds)
             std::printf(" %s", k);
         std::printf("\n");
@@ -375,11 +384,16 @@ int main(int argc, char **argv)
          FTW_DEPTH | FTW_PHYS);
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-13s %6s %6s %6s %6s %6s %6s\n", "symbology", "frames", "read", "other", "wrong", "nodata", "error");
+    // The rows' names in one column, as wide as the longest.
+    int width = 13;
+    for (const auto &[s, t] : tally)
+        width = std::max(width, static_cast<int>(rowName(table, s).size()));
+    std::printf("%-*s %6s %6s %6s %6s %6s %6s\n", width, "symbology", "frames", "read", "other", "wrong", "nodata",
+                "error");
     Tally total;
     for (const auto &[s, t] : tally) {
         const std::string name = s == -1 ? "text (none)" : rowName(table, s);
-        std::printf("%-13s %6d %6d %6d %6d %6d %6d\n", name.c_str(), t.frames, t.read, t.other, t.wrong, t.nodata,
+        std::printf("%-*s %6d %6d %6d %6d %6d %6d\n", width, name.c_str(), t.frames, t.read, t.other, t.wrong, t.nodata,
                     t.errors);
         total.frames += t.frames;
         total.read += t.read;
@@ -388,7 +402,7 @@ int main(int argc, char **argv)
         total.nodata += t.nodata;
         total.errors += t.errors;
     }
-    std::printf("%-13s %6d %6d %6d %6d %6d %6d\n", "all", total.frames, total.read, total.other, total.wrong,
+    std::printf("%-*s %6d %6d %6d %6d %6d %6d\n", width, "all", total.frames, total.read, total.other, total.wrong,
                 total.nodata, total.errors);
     if (!wrongByKind.empty()) {
         std::printf("wrong by kind:");

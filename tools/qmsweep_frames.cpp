@@ -166,11 +166,19 @@ struct Gs1 {
         std::string s = leading ? fnc1 : "";
         for (std::size_t i = 0; i < fields.size(); ++i) {
             s += fields[i].first + fields[i].second;
-            const bool variable = fields[i].first == "10" || fields[i].first == "21";
-            if (variable && i + 1 < fields.size())
+            if (variableLength(fields[i].first) && i + 1 < fields.size())
                 s += fnc1;
         }
         return s;
+    }
+    // An AI outside GS1's table of predefined lengths (by its first two
+    // digits) ends at an FNC1.
+    static bool variableLength(const std::string &ai)
+    {
+        static const char *const kPredefined[] = {"00", "01", "02", "03", "04", "11", "12", "13", "14", "15", "16",
+                                                  "17", "18", "19", "20", "31", "32", "33", "34", "35", "36", "41"};
+        return std::none_of(std::begin(kPredefined), std::end(kPredefined),
+                            [&](const char *p) { return ai.compare(0, 2, p) == 0; });
     }
 };
 
@@ -241,6 +249,148 @@ Printed eanItem(Rng &rng, const std::string &kind, bool addOn)
 }
 
 const std::string kCode39Set = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+// ---------------------------------------------------------------------------
+// The composites set.
+
+// A component's element strings, at most `most` characters in all: AIs of
+// dates, weights and texts (the 90s up to 30 characters), none twice.
+Gs1 componentFields(Rng &rng, int most)
+{
+    struct Ai {
+        const char *ai;
+        int longest;  // characters of a text; 0 for six digits
+    };
+    std::vector<Ai> pool = {{"10", 20}, {"21", 20}, {"240", 30}, {"11", 0}, {"17", 0}, {"3103", 0}, {"90", 30},
+                            {"91", 30}, {"92", 30},  {"93", 30},  {"94", 30}, {"95", 30}, {"96", 30},   {"97", 30},
+                            {"98", 30}, {"99", 30}};
+    std::shuffle(pool.begin(), pool.end(), rng);
+    Gs1 g;
+    int length = 0;
+    for (const Ai &a : pool) {
+        const std::string ai = a.ai;
+        const int room = most - length - static_cast<int>(ai.size()) - 1;
+        if (room < (a.longest > 0 ? 1 : 6))
+            continue;
+        std::string value;
+        if (a.longest > 0)
+            value = randomFrom(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-", pick(rng, 1, std::min(a.longest, room)));
+        else if (ai == "3103")
+            value = digits(rng, 6);
+        else
+            value = "2" + digits(rng, 1) + "0" + std::to_string(pick(rng, 1, 9)) + "1" + std::to_string(pick(rng, 0, 9));
+        g.fields.push_back({ai, value});
+        length += static_cast<int>(ai.size() + value.size()) + 1;
+        if (2 * length > most && chance(rng, 0.3))
+            break;
+    }
+    return g;
+}
+
+// A composite's linear part: qmrender's symbology and --primary, what the
+// verifier may report for it (an EAN-13 of leading 0 as a UPC-A, a UPC-A as
+// an EAN-13), whether its data ends in a field an FNC1 ends, and the height
+// its bars are drawn to, in modules (0: zint's own).
+struct LinearPart {
+    int symbology;
+    std::string primary;
+    std::vector<std::string> forms;
+    bool endsVariable;
+    double height;
+    std::vector<std::string> extra;
+};
+
+LinearPart linearPart(Rng &rng, const std::string &linear)
+{
+    const std::string gtin = digits(rng, 13);
+    const std::string gtin14 = gtin + gs1Check(gtin);
+    if (linear == "ean13" || linear == "ean8" || linear == "upca" || linear == "upce") {
+        // Bars of a retail symbol's height, 50 to 70 modules.
+        const double height = uniform(rng, 50, 70);
+        if (linear == "ean13") {
+            const std::string d = digits(rng, 12);
+            const std::string read = d + gs1Check(d);
+            std::vector<std::string> forms = {read};
+            if (read[0] == '0')
+                forms.push_back(read.substr(1));
+            return {130, d, forms, false, height, {}};
+        }
+        if (linear == "ean8") {
+            const std::string d = digits(rng, 7);
+            return {130, d, {d + gs1Check(d)}, false, height, {}};
+        }
+        if (linear == "upca") {
+            const std::string d = digits(rng, 11);
+            const std::string read = d + gs1Check(d);
+            return {135, d, {read, "0" + read}, false, height, {}};
+        }
+        const std::string d = "0" + digits(rng, 6);
+        return {136, d, {d + gs1Check(upceToUpca(d))}, false, height, {}};
+    }
+    if (linear == "gs1-128")
+        return {131, "[01]" + gtin14, {"\x81" "01" + gtin14}, false, uniform(rng, 25, 50), {}};
+    if (linear == "databar-ltd") {
+        const std::string d = std::to_string(pick(rng, 0, 1)) + digits(rng, 12);
+        return {133, d, {"01" + d + gs1Check(d)}, false, uniform(rng, 10, 14), {}};
+    }
+    if (linear == "databar" || linear == "databar-trunc")
+        return {132, gtin, {"01" + gtin14}, false, linear == "databar" ? uniform(rng, 33, 40) : uniform(rng, 13, 15), {}};
+    if (linear == "databar-stk" || linear == "databar-omnstk")
+        return {linear == "databar-stk" ? 137 : 138, gtin, {"01" + gtin14}, false, 0, {}};
+    // DataBar Expanded and Expanded Stacked: a GTIN and, on half of them, a
+    // lot number, after which the component's data follows an FNC1.
+    Gs1 g;
+    g.fields.push_back({"01", gtin14});
+    if (chance(rng, 0.5))
+        g.fields.push_back({"10", randomFrom(rng, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", pick(rng, 1, 10))});
+    const bool stackedForm = linear == "databar-expstk";
+    return {stackedForm ? 139 : 134,
+            g.zint(),
+            {g.data("\x81", false)},
+            g.fields.size() > 1,
+            0,
+            stackedForm ? std::vector<std::string>{"--option2", std::to_string(pick(rng, 1, 4))} : std::vector<std::string>{}};
+}
+
+// The height a composite is drawn to so that its linear part's bars are
+// `bars` modules high: zint gives the symbol's height less its component's
+// rows and separator to the linear part's row.
+double compositeHeight(const std::vector<std::string> &options, double bars)
+{
+    const qmtest::RenderCommand c = qmtest::parseRenderCommand(options);
+    const qmtest::Piece &p = c.parts.at(0).symbol.pieces.at(0);
+    double above = 0;
+    for (int r = 0; r + 1 < p.rows; ++r)
+        above += p.at(r, 0).cell.height;
+    return above + bars;
+}
+
+// A composite of a component of kind 1 (CC-A), 2 (CC-B) or 3 (CC-C) over
+// the linear part: the component as long as its kind holds, a CC-C of 10 to
+// 250 characters.
+Printed compositeOf(Rng &rng, const std::string &linear, int kind)
+{
+    const LinearPart l = linearPart(rng, linear);
+    static const int kLongest[] = {10, 40, 120, 250};
+    const int most = kind == 1 ? 20 : kind == 2 ? 60 : kLongest[pick(rng, 0, 3)];
+    const Gs1 component = componentFields(rng, most);
+    Printed p;
+    p.options = {"-b", std::to_string(l.symbology), "-d", component.zint(), "--primary", l.primary, "--option1",
+                 std::to_string(kind)};
+    p.options.insert(p.options.end(), l.extra.begin(), l.extra.end());
+    if (l.height > 0) {
+        const double height = compositeHeight(p.options, l.height);
+        p.options.push_back("--height");
+        p.options.push_back(format(height));
+    }
+    const std::string data = component.data("\x81", false);
+    for (const std::string &form : l.forms) {
+        p.readings.push_back(escaped(form) + (l.endsVariable ? "\\x81" : "") + escaped(data));
+        p.failed.push_back(escaped(form));
+    }
+    p.failed.push_back(escaped(data));
+    return p;
+}
 
 }  // namespace
 
@@ -389,6 +539,26 @@ std::vector<Symbology> symbologies()
                          return zintItem(31, zint, data);
                      return zintItem(81, zint, data, {"--option2", std::to_string(pick(r, 1, 6))});
                  }});
+    // The composites set: CC-A and CC-B on EAN/UPC and every DataBar,
+    // CC-A, CC-B and CC-C on GS1-128.
+    static const char *const kLinears[] = {"ean13",       "ean8",           "upca",        "upce",
+                                           "databar",     "databar-trunc",  "databar-ltd", "databar-stk",
+                                           "databar-omnstk", "databar-exp", "databar-expstk", "gs1-128"};
+    static const char *const kComponents[] = {"cca", "ccb", "ccc"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const char *linear : kLinears)
+            for (int kind = 1; kind <= (std::string(linear) == "gs1-128" ? 3 : 2); ++kind)
+                n.push_back(std::string(linear) + "+" + kComponents[kind - 1]);
+        return n;
+    }();
+    for (const std::string &name : names) {
+        const std::string linear = name.substr(0, name.find('+'));
+        const int kind = name.back() - 'a' + 1;
+        Symbology c{name.c_str(), false, [linear, kind](Rng &r) { return compositeOf(r, linear, kind); }};
+        c.composite = true;
+        s.push_back(c);
+    }
     return s;
 }
 
@@ -613,6 +783,15 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
     const Symbology &sym = table[static_cast<std::size_t>(s)];
     Printed main = kind == "codewords" ? codewordItem(rng, sym.name, seed) : sym.make(rng);
     main.options.push_back("--quiet");
+    if (sym.composite) {
+        // Alone, aimed at, upright or upside down within six degrees.
+        const double ppm = b.fittingPpm(main.options, uniform(rng, 3, 6));
+        b.place(main.options, ppm, 180 * pick(rng, 0, 1) + uniform(rng, -6, 6), FrameBuilder::Where::Aimed);
+        f.readings = main.readings;
+        f.failed = main.failed;
+        frameLook(rng, f, "plain", false);
+        return f;
+    }
     if (kind == "tiled") {
         main.options.push_back("--tile");
         main.options.push_back("2x2," + format(sym.matrix ? pick(rng, 1, 3) : uniform(rng, 0, 4)));
@@ -861,6 +1040,13 @@ std::vector<Frame> allFrames(const std::vector<Symbology> &table, int perSymbolo
     };
     for (int s = -1; s < static_cast<int>(table.size()); ++s) {
         const std::string name = s < 0 ? "text" : table[static_cast<std::size_t>(s)].name;
+        if (s >= 0 && table[static_cast<std::size_t>(s)].composite) {
+            if (only.empty() || !(wanted(name, only) || wanted(kCompositeSet, only)) || !wanted("clean", kinds))
+                continue;
+            for (int i = 0; i < perSymbology; ++i)
+                addFrame(frames, table, s, i, "clean", seed * 1000003u + static_cast<std::uint32_t>((s + 1) * 10007 + i));
+            continue;
+        }
         if (!wanted(name, only))
             continue;
         for (int i = 0, made = 0; made < perSymbology; ++i) {

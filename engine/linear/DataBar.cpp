@@ -251,16 +251,6 @@ int position_of(int direction, int i, bool before)
     return odd ? (before ? 3 : 2) : (before ? 1 : 0);
 }
 
-void tilt_point(int i)
-{
-    const int a = curscan;
-    const int b = static_cast<int>(run_count[i] / 16);
-    if ((currentSystemSetup->Camera() & 4) != 0)
-        add_point_to_line(0, rss_reverse_decode, b, a);
-    else
-        add_point_to_line(0, rss_reverse_decode, a, b);
-}
-
 // Reads the character beside the finder at i; true when it was read.
 bool read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
                     PairRead *pairs)
@@ -506,7 +496,7 @@ int dcd14(const uint32_t *positions, int count, char *out)
             // finder far more often than the finder and the character
             // beside it together.
             if (verify_switch == 2 && compute_process == 1 && direction == 0 && slot == 1)
-                tilt_point(i);
+                add_edge_point(0, rss_reverse_decode, curscan, run_count[i]);
         }
         const int f14 = f[0] + f[1] + f[2] + f[3];
         read_character(lb, count, i, direction, true, value, f14, pairs);

@@ -184,21 +184,30 @@ int side_of(int direction, int i, bool before)
     return odd ? (before ? 2 : 3) : (before ? 1 : 0);
 }
 
+// The character beside the finder at i (before it or after it) decoded:
+// its type, value, module widths and parity; -1 when none.
+int character_beside(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f,
+                     int *w, int &type, int *e, int &parity)
+{
+    long long p = 0;
+    if (!character_widths(lb, count, i, before, w, p))
+        return -1;
+    if (!(33 * f <= 29 * p && 27 * p <= 35 * f))
+        return -1;
+    type = 4 * finderValue + side_of(direction, i, before);
+    const bool touchesFirst = (direction == 0) == before;
+    const int k = touchesFirst ? kFndrElm1[finderValue] : 1;
+    return charDecode(type, w, k, e, parity);
+}
+
 void read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f)
 {
     const int first = before ? i - 8 : i + 5;
     int w[9];
-    long long p = 0;
-    if (!character_widths(lb, count, i, before, w, p))
-        return;
-    if (!(33 * f <= 29 * p && 27 * p <= 35 * f))
-        return;
-    const int type = 4 * finderValue + side_of(direction, i, before);
-    const bool touchesFirst = (direction == 0) == before;
-    const int k = touchesFirst ? kFndrElm1[finderValue] : 1;
+    int type = 0;
     int e[8];
     int parity = 0;
-    const int value = charDecode(type, w, k, e, parity);
+    const int value = character_beside(lb, count, i, direction, before, finderValue, f, w, type, e, parity);
     if (value < 0)
         return;
     vfyChar(w, 17, 8, e, (type % 4) >= 2 ? 1 : 0);
@@ -226,13 +235,70 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
         (decChar == -1 || value == decChar)) {
         if (decChar == -1)
             decChar = value;
-        const int a = curscan;
-        const int b = static_cast<int>(run_count[i] / 16);
-        if ((currentSystemSetup->Camera() & 4) != 0)
-            add_point_to_line(0, rss_reverse_decode, b, a);
-        else
-            add_point_to_line(0, rss_reverse_decode, a, b);
+        add_edge_point(0, rss_reverse_decode, curscan, run_count[i]);
     }
+}
+
+// A finder found on the current line, and the elements it and the
+// characters beside it that decode take.
+struct FinderClaim {
+    int at;
+    int direction;
+    int first;
+    int last;
+    int characters;
+    bool dropped;
+};
+
+// The current line's finders: at most one per element.
+FinderClaim lineClaims[MAX_ELEMENTS];
+
+void finder_widths(const uint32_t *lb, int i, int direction, int *f)
+{
+    for (int j = 0; j < 5; ++j)
+        f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
+}
+
+// The finders of the line, in order; returns their count. A character's
+// elements can take a finder's shape (1 1 1 1 7 2 3 1 holds a D read
+// backwards): a finder whose claim on the line overlaps that of a finder
+// reading more characters is dropped for the line, its characters too,
+// which would vote against the symbol's own.
+int finder_claims(const uint32_t *lb, int count)
+{
+    int n = 0;
+    for (int i = 1; i < count - 4 && n < MAX_ELEMENTS; ++i) {
+        const int direction = finder_direction(lb, i);
+        if (direction < 0)
+            continue;
+        int f[5];
+        finder_widths(lb, i, direction, f);
+        const int value = finderEDcd(f);
+        if (value < 0)
+            continue;
+        FinderClaim &c = lineClaims[n++];
+        c = FinderClaim{i, direction, i, i + 4, 0, false};
+        const long long f14 = f[0] + f[1] + f[2] + f[3];
+        for (const bool before : {true, false}) {
+            int w[9];
+            int type = 0;
+            int e[8];
+            int parity = 0;
+            if (character_beside(lb, count, i, direction, before, value, f14, w, type, e, parity) < 0)
+                continue;
+            ++c.characters;
+            if (before)
+                c.first = i - 8;
+            else
+                c.last = i + 12;
+        }
+    }
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n && !lineClaims[a].dropped; ++b)
+            lineClaims[a].dropped = lineClaims[b].characters > lineClaims[a].characters &&
+                                    lineClaims[b].first <= lineClaims[a].last &&
+                                    lineClaims[a].first <= lineClaims[b].last;
+    return n;
 }
 
 int type_in_row(int row, int a)
@@ -322,7 +388,14 @@ int dcdSegments(char *out)
             gs1_element_strings(reinterpret_cast<const unsigned char *>(out), static_cast<int>(std::strlen(out))))
             return supplementFlag != 0 ? 2 : 1;
     }
-    init14E();
+    // One of the segments was misread where the check does not tell (two
+    // characters can weigh alike in it): those read on a single line are
+    // read again, those many lines agree on stay. (A stacked symbol's last
+    // row, its first line's misread segment joined to rows read on many
+    // lines, had cleared them all: the rows read before were not read again.)
+    for (RssVote &v : votesE)
+        if (v.bestCnt < 2)
+            rss_vote_clear(v);
     return 0;
 }
 
@@ -399,16 +472,16 @@ int dcd14E(const uint32_t *positions, int count, char *out)
     qmglobal_right = nullptr;
     decodeFlgE = 0;
     rss_reverse_decode = -1;
-    for (int i = 1; i < count - 4; ++i) {
-        const int direction = finder_direction(lb, i);
-        if (direction < 0)
+    const int claims = finder_claims(lb, count);
+    for (int c = 0; c < claims; ++c) {
+        const FinderClaim &claim = lineClaims[c];
+        if (claim.dropped)
             continue;
+        const int i = claim.at;
+        const int direction = claim.direction;
         int f[5];
-        for (int j = 0; j < 5; ++j)
-            f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
+        finder_widths(lb, i, direction, f);
         const int value = finderEDcd(f);
-        if (value < 0)
-            continue;
         currentFinderE = value;
         finderColor = i & 1;
         rss_reverse_decode = static_cast<char>(direction);

@@ -224,14 +224,8 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
     rss_register_item(6);
     rss_register_item(7);
     rss_register_item(8);
-    if (verify_switch == 2 && compute_process != 0 && checkValue == rss_good_decode[7]) {
-        const int a = curscan;
-        const int b = static_cast<int>(run_count[i + 18] / 16);
-        if ((currentSystemSetup->Camera() & 4) != 0)
-            add_point_to_line(0, direct, b, a);
-        else
-            add_point_to_line(0, direct, a, b);
-    }
+    if (verify_switch == 2 && compute_process != 0 && checkValue == rss_good_decode[7])
+        add_edge_point(0, direct, curscan, run_count[i + 18]);
     return rightValue + 2013571.0 * leftValue;
 }
 

@@ -11,12 +11,14 @@ struct ANSI_Accum;
 // writers.
 
 // Bit positions the buffer holds: position p is bit 15 - p % 16 of word
-// p / 16.
-constexpr int GS1_BIT_LIMIT = 1600;
+// p / 16. The longest field is a CC-C's: its 928 codewords byte-compacted,
+// six bytes to five codewords, are at most 1114 bytes.
+constexpr int GS1_BIT_LIMIT = 1114 * 8;
 constexpr int GS1_BIT_WORDS = GS1_BIT_LIMIT / 16 + 1;
 // Characters of the decoded text, with the FNC1 marks that tell an FNC1 from
-// a data byte of the same value.
-constexpr int GS1_TEXT_LEN = 400;
+// a data byte of the same value: as many as an accumulator's decoded text
+// holds (the longest field, all digits, gives some 2,550).
+constexpr int GS1_TEXT_LEN = 3000;
 extern unsigned char gs1_fnc1_marks[GS1_TEXT_LEN];
 
 // Characters the last general-purpose decode produced.
@@ -29,7 +31,7 @@ extern char u2d_compression_mode;
 // n <= 0 or bits beyond the buffer.
 uint32_t getBits(const uint16_t *buffer, int position, int n);
 // Writes the low n bits of value from position; prints "\nerror %d, %d\n"
-// and writes nothing when position > 1600 or n > 16.
+// and writes nothing beyond the buffer or when n > 16.
 void putBits(uint16_t *buffer, int position, int n, uint32_t value);
 // General-purpose decoding of bits start .. end in mode (1 numeric, 2
 // alphanumeric, 3 ISO/IEC 646) appended to out, which holds offset

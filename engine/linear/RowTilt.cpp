@@ -12,6 +12,8 @@
 #include "engine/datamatrix/EdgeLines.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "QuilmarkCore/ScanGeometry.h"
+#include "QuilmarkCore/Settings.h"
+#include "engine/linear/Digitiser.h"
 
 float aptdiam = 0.0f;
 int16_t compute_process = 0;
@@ -86,4 +88,12 @@ void add_point_to_line(int list, int direction, float a, float b) {
     line->points[count].x = float(codeTop) + a;
     line->points[count].y = float(codeLeft) + b - 32.0f;
     ++count;
+}
+
+void add_edge_point(int list, int direction, int line, uint32_t edge) {
+    const float along = float(edge) / float(1 << precision_bits);
+    if ((currentSystemSetup->Camera() & 4) != 0)
+        add_point_to_line(list, direction, along, float(line));
+    else
+        add_point_to_line(list, direction, float(line), along);
 }

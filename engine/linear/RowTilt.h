@@ -28,6 +28,12 @@ extern int scanDir;
 // stored scan's. Other lists, and points beyond the line's capacity, are
 // dropped.
 void add_point_to_line(int list, int direction, float a, float b);
+// Adds to tilt list `list` the edge at `edge` sixteenths of a sample along
+// stored line `line`, read in `direction`: to its sixteenth, as the
+// digitiser found it (whole samples leave the side of a short symbol off by
+// up to a sample over its few lines, degrees of tilt), in the list's
+// (row, column) order whichever way the lines run.
+void add_edge_point(int list, int direction, int line, uint32_t edge);
 // The preparation of a tilt measurement: finder objects armed, a fresh edge
 // line as tilt list 0, no points; false when the finder objects cannot be
 // had.

@@ -100,6 +100,60 @@ void SetUpScanLine(TempEdgeInfo *line)
     scanline.slope = slope;
 }
 
+// The points' position along the lines (their line) and across them.
+float along_lines(const MyFloatPoint &p)
+{
+    return vertical_lines() ? p.y : p.x;
+}
+
+float across_lines(const MyFloatPoint &p)
+{
+    return vertical_lines() ? p.x : p.y;
+}
+
+// Lines the points stand on, counted where a point's line differs from the
+// one before (they come line by line).
+int lines_with_points(const TempEdgeInfo *line)
+{
+    int lines = 0;
+    for (int k = 0; k < line->numpoints; ++k)
+        if (k == 0 || along_lines(line->points[k]) != along_lines(line->points[k - 1]))
+            ++lines;
+    return lines;
+}
+
+// Keeps of the points, which come line by line, the longest run that traces
+// one edge: from a point to the next the edge moves by at most two pixels
+// and a tenth of the lines between (a side turned six degrees), over at most
+// a few lines missed. A DataBar's finder value read on a few lines of its
+// component, or of a stacked DataBar's other row, gave points of an edge of
+// its own, and the fit through both leant ten degrees the wrong way.
+void keep_longest_edge(TempEdgeInfo *line)
+{
+    constexpr float kEdgeStep = 2.0f;
+    constexpr float kLeanPerLine = 0.1f;
+    constexpr float kLinesMissed = 8.0f;
+    int bestFirst = 0;
+    int bestLength = 0;
+    int first = 0;
+    for (int k = 1; k <= line->numpoints; ++k) {
+        if (k < line->numpoints) {
+            const float lines = std::fabs(along_lines(line->points[k]) - along_lines(line->points[k - 1]));
+            const float moved = std::fabs(across_lines(line->points[k]) - across_lines(line->points[k - 1]));
+            if (lines <= kLinesMissed && moved <= kEdgeStep + kLeanPerLine * lines)
+                continue;
+        }
+        if (k - first > bestLength) {
+            bestFirst = first;
+            bestLength = k - first;
+        }
+        first = k;
+    }
+    for (int k = 0; k < bestLength; ++k)
+        line->points[k] = line->points[bestFirst + k];
+    line->numpoints = bestLength;
+}
+
 // Fits the measurement's points, lays the scan line across the fit and ends
 // the measurement; 1 when there were points.
 int finish_tilt_measurement(TempEdgeInfo *line, bool checkPoints = true)
@@ -130,6 +184,12 @@ int image_rss_tilt_calculation()
     }
     image_rss_decode();
     tilt_line->numpoints = pindex;
+    keep_longest_edge(tilt_line);
+    // Points on fewer lines than a side needs give no tilt: a few lines that
+    // met a finder's edge where a symbol's corner put it (three of an
+    // upside-down DataBar had given 27 degrees) trace no side.
+    if (lines_with_points(tilt_line) < kMinSideLines)
+        tilt_line->numpoints = 0;
     return finish_tilt_measurement(tilt_line);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/stacked/CompositePairing.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
@@ -46,8 +47,8 @@ constexpr double kCode128Overhang = 13.0;
 struct Layout {
     int columns;
     // The component's left edge less the linear symbol's first bar, or,
-    // over EAN/UPC (whose component of either kind ends a module past the
-    // right guard bar), its right edge less the last bar.
+    // over EAN/UPC and DataBar Limited (whose component of either kind ends
+    // a module past the read's end), its right edge less the last bar.
     bool fromRight;
     double offset;
     double separator;
@@ -76,9 +77,12 @@ bool layout_for(const CompositePlacement &p, Layout *l)
                               : Layout{4, false, -5.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSL:
-        // The component stands over the left guard: a read begins past
-        // the guard's two modules, where the left character begins.
-        *l = {3, false, -2.0, kRowSeparator, true};
+        // The component, of either kind, ends over the right guard's space,
+        // a module past where a read ends. A read begins at the left
+        // character's first bar, past a space of one to eight modules as
+        // the data has it; a CC-B, ten modules wider than a CC-A, stands out
+        // beyond the symbol's left end.
+        *l = {3, true, 1.0, kRowSeparator, true};
         return true;
     case SYMBOLOGY_RSSE:
         *l = {4, false, 1.0, kRowSeparator, true};
@@ -94,6 +98,13 @@ bool layout_for(const CompositePlacement &p, Layout *l)
 double rap_distance(int columns)
 {
     return columns == 1 ? 27.0 : 44.0;
+}
+
+// Elements between the same two RAPs: the first RAP's six and eight per
+// codeword.
+int rap_elements(int columns)
+{
+    return columns == 1 ? 14 : 22;
 }
 
 double component_width(ComponentKind kind, int columns)
@@ -173,7 +184,10 @@ bool locate_component(ComponentInFrame *c)
         const int mult = store->line_samples_per_pixel[line];
         const int r = store->right_rap_index[line];
         const int o = otherIndex[line];
-        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len)
+        // A RAP read where the line's elements put none between the two
+        // (a misread, or one filled in from its neighbours' place) gives
+        // neither the edge nor the module.
+        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len || std::abs(r - o) != rap_elements(v.columns))
             continue;
         const double right = rap_start(r, mult);
         const double module = std::fabs(right - rap_start(o, mult)) / rap_distance(v.columns);

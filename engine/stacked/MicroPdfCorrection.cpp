@@ -13,8 +13,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 namespace {
 
 constexpr int kCcbFlag = 920;
-// The composite bit field: 102 words.
-constexpr int kBitWords = 102;
 constexpr int kGroup = 7;
 constexpr int kGroupBits = 69;
 
@@ -71,7 +69,7 @@ int decode928(uint16_t *bits, const int32_t *codewords, int count)
 // base-928 digit like any other (a bit field starting 1111111100).
 int dcdCW(char *text)
 {
-    uint16_t bits[kBitWords] = {};
+    uint16_t bits[GS1_BIT_WORDS] = {};
     const int n = decode928(bits, sym, symNdx);
     return dcdCCBits(bits, n, text);
 }
@@ -149,16 +147,16 @@ int DoECC(char *text, int *erasureCountOut, int *errataOut)
 
 int dcdCCBytes(const unsigned char *data, int length, char *text)
 {
-    // A field longer than the bit buffer (a CC-C can carry several times
-    // more) would be decoded cut short, its last characters from the bits
-    // cut: it is not decoded.
+    // A field longer than the bit buffer, which holds a CC-C's longest, is
+    // no component's: decoded cut short, its last characters would come
+    // from the bits cut.
     if (length < 0 || length * 8 > GS1_BIT_LIMIT)
         return 0;
-    unsigned char bytes[2 * kBitWords] = {};
+    unsigned char bytes[2 * GS1_BIT_WORDS] = {};
     const int used = length;
     std::memcpy(bytes, data, static_cast<size_t>(used));
     reverse(bytes, (used + 1) & ~1);
-    uint16_t words[kBitWords];
+    uint16_t words[GS1_BIT_WORDS];
     std::memcpy(words, bytes, sizeof words);
     return dcdCCBits(words, used * 8, text);
 }

@@ -10,6 +10,7 @@
 char u_detected;
 char u_decoded;
 int clr2DFlag = 0;
+int decodedLines = 0;
 int rdNdx = 0;
 
 namespace {
@@ -471,6 +472,8 @@ void rule_out(int columns)
         s.rowMarks = 0;
         s.uniqueRowMarks = 0;
         s.uniqueMatches = 0;
+        s.markLines = 0;
+        s.lastMarkLine = -1;
     }
 }
 
@@ -606,6 +609,15 @@ void procLinType()
     }
 }
 
+// A version is judged only on marks of more than two lines: one line can
+// mark three rows, and two lines beside a row's edge can misread a RAP alike
+// (beside an EAN/UPC's separator they read a CC-A's last row as a
+// MicroPDF417's).
+bool judged(const SymbolVersion &v)
+{
+    return v.markLines > 2;
+}
+
 void chkPhase1(int v)
 {
     const SymbolVersion &s = symDefTable[v];
@@ -702,9 +714,13 @@ int phase1Raps(int rap, int d, int kind)
             ++v.rowMarks;
             if (unique)
                 ++v.uniqueRowMarks;
+            if (v.lastMarkLine != decodedLines) {
+                v.lastMarkLine = decodedLines;
+                ++v.markLines;
+            }
         }
     }
-    if (clr2DFlag == 0 && v.rowMarks > 2)
+    if (clr2DFlag == 0 && v.rowMarks > 2 && judged(v))
         chkPhase1(credited);
     return 1;
 }
@@ -830,6 +846,7 @@ void voteData34(const RowRecord &r)
 
 int dcdU2D(const uint32_t *x, int n, char *)
 {
+    ++decodedLines;
     procLinType();
     rdNdx = 0;
     for (int i = 0; i + 16 <= n; ++i) {

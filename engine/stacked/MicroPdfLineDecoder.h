@@ -17,6 +17,8 @@ extern char u_decoded;
 extern int clr2DFlag;
 // Records of the current line in use.
 extern int rdNdx;
+// Lines dcdU2D has read: the version search tells its lines apart by it.
+extern int decodedLines;
 
 // Decodes the line whose n edge positions (1/16 sample, edges[j] the
 // trailing edge of element j) are given; results go to rowInfo, the version

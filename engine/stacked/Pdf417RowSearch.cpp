@@ -94,18 +94,8 @@ void PDF417Decoder::PDFFind(int line)
             if (value != -1)
                 ExtractRowIDInfo(line, kind, value);
         }
-        if (tilt) {
-            // The edge to its sixteenth of a sample: whole samples leave the
-            // side of a short symbol off by up to a sample over its few
-            // lines, degrees of tilt.
-            const int list = kind == 1 || kind == 3 ? 0 : 1;
-            const int direction = kind >= 3 ? 1 : 0;
-            const float edge = float(run_count[i]) / float(1 << precision_bits);
-            if ((camera & 4) != 0)
-                add_point_to_line(list, direction, edge, float(line));
-            else
-                add_point_to_line(list, direction, float(line), edge);
-        }
+        if (tilt)
+            add_edge_point(kind == 1 || kind == 3 ? 0 : 1, kind >= 3 ? 1 : 0, line, run_count[i]);
     }
 }
 

@@ -83,5 +83,7 @@ void initSymTbls()
         v.rowMarks = 0;
         v.uniqueRowMarks = 0;
         v.uniqueMatches = 0;
+        v.markLines = 0;
+        v.lastMarkLine = -1;
     }
 }

@@ -20,6 +20,11 @@ struct SymbolVersion {
     int32_t rowMarks = 0;
     int32_t uniqueRowMarks = 0;
     int32_t uniqueMatches = 0;
+    // Lines whose rows marked it, counted as the line changes, and the last
+    // of them: one line can mark three rows, and where it crossed a row's
+    // edge or misread a RAP, mark another version's.
+    int32_t markLines = 0;
+    int32_t lastMarkLine = -1;
     // Kept by the layout fit: largest first line and smallest last line of
     // the fits, and whether the symbol lies upside down.
     int32_t maxFirstLine = 0;

@@ -446,29 +446,30 @@ TEST(QmverifyComposite, NoComponentDataWhereThereIsNone)
 
 namespace {
 
-// A CC-C can carry a bit field several times longer than the composite
-// decoder's 1,600 bits (here four AIs of 90 characters, about 280 bytes):
-// decoded from the bits that fit, its last characters would be made up. It
-// gives no component data, never part of it.
-TEST(QmverifyComposite, ComponentLongerThanTheBitFieldGivesNoPartOfIt)
+// A CC-C can carry a bit field several times longer than a CC-A or CC-B
+// (here four AIs of 90 characters, about 280 bytes, where a CC-B holds at
+// most some 150): the composite decoder holds the longest a CC-C carries,
+// and the component reads whole with its linear part. (zint gives the
+// linear part the symbol's height less the component's rows: the height
+// asked leaves it 30 modules.)
+TEST(QmverifyComposite, ComponentOfALongFieldReadsWhole)
 {
     qmtest::TempDir dir;
     std::string ten = "ABCDEFGHIJ", ninety;
     for (int i = 0; i < 9; ++i)
         ninety += ten;
     const std::string component = "[91]" + ninety + "[92]" + ninety + "[93]" + ninety + "[94]" + ninety;
-    const qmtest::SymbolSpec spec = composite(BARCODE_GS1_128_CC, "[01]09501101530003", component, 3);
+    qmtest::SymbolSpec spec = composite(BARCODE_GS1_128_CC, "[01]09501101530003", component, 3);
     const std::string linear = "\x81" "0109501101530003";
     const std::string whole =
         linear + "91" + ninety + "\x81" "92" + ninety + "\x81" "93" + ninety + "\x81" "94" + ninety;
+    const int rows = qmtest::encodeSymbol(spec).pieces.at(0).rows;
+    spec.height = 3 * (rows - 2) + 1 + 30;
     for (double ppm : {3.0, 4.0}) {
         const Line l = qmtest::verify_frame(Render(spec, ppm, 0), "--set UpdfEnter=1 --set PdfEnter=1", dir);
-        if (l.decoded == 0)
-            continue;
-        EXPECT_TRUE(l.data == printed(linear) || l.data == printed(whole)) << ppm << " px: " << l.data;
-        if (l.data == printed(linear)) {
-            EXPECT_EQ(l.grade, 'F') << ppm << " px";
-        }
+        EXPECT_EQ(l.decoded, 1) << ppm << " px";
+        EXPECT_EQ(l.code, 6) << ppm << " px";
+        EXPECT_EQ(l.data, printed(whole)) << ppm << " px";
     }
 }
 

@@ -91,7 +91,10 @@ TEST_P(DataBarKinds, DecodeTheEncodedDataInBothDirections)
 }
 
 // The GTIN check digits worked by hand: 1234567890123 sums to 109 (check
-// 1), thirteen nines to 243 (check 7).
+// 1), thirteen nines to 243 (check 7). In the Expanded symbol of GTIN
+// 21657516000395 and lot 913U a character's elements 1 1 1 1 7 2 3 1 hold a
+// finder D read backwards, beside which one character decodes as the
+// segment the true D's first character is: that finder is none.
 INSTANTIATE_TEST_SUITE_P(
     Symbols, DataBarKinds,
     ::testing::Values(DataCase{"Omni", BARCODE_DBAR_OMN, "0950110153000", 12, "0109501101530003"},
@@ -103,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"ExpandedWeight", BARCODE_DBAR_EXP, "[01]90012345678908[3103]001750", 14,
                                "01900123456789083103001750"},
                       DataCase{"ExpandedGeneral", BARCODE_DBAR_EXP, "[10]ABC[21]12345", 14, "10ABC\x81" "2112345"},
-                      DataCase{"ExpandedLowerCase", BARCODE_DBAR_EXP, "[21]abc%def", 14, "21abc%def"}),
+                      DataCase{"ExpandedLowerCase", BARCODE_DBAR_EXP, "[21]abc%def", 14, "21abc%def"},
+                      DataCase{"ExpandedCharacterShapedLikeAFinder", BARCODE_DBAR_EXP, "[01]21657516000395[10]913U",
+                               14, "012165751600039510913U"}),
     [](const ::testing::TestParamInfo<DataCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DataBarTest, TheRowsOfAStackedSymbolComeTogetherInTheVote)

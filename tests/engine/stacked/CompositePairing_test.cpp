@@ -3,9 +3,11 @@
 // left guard bar and ends a module past its right one, six modules of guard
 // bar separator below; an EAN-8's CC-B of 82 modules ends a module past its
 // right guard bar too; a DataBar's CC-A starts 5 modules left of its first
-// bar, one separator row below), the same shifted, too far away, without
-// the DataBar's linkage flag, of the wrong column count, and a MicroPDF417
-// where a component would stand. And the side a symbol's bars trace over
+// bar, one separator row below; a DataBar Limited's CC-A or CC-B ends a
+// module past the end of its read, wherever the data puts the read's
+// start), the same shifted, too far away, without the DataBar's linkage
+// flag, of the wrong column count, and a MicroPDF417 where a component
+// would stand. And the side a symbol's bars trace over
 // the lines that read them.
 
 #include "engine/stacked/CompositePairing.h"
@@ -45,6 +47,25 @@ CompositePlacement dataBar()
     p.componentRight = 95;
     p.linearLeft = 1;
     p.linearRight = 96;
+    p.gap = 1;
+    return p;
+}
+
+// A DataBar Limited of 74 modules from 0 with its linkage flag and 3-column
+// CC-A of 72 modules: a read runs from the left character's first bar, past
+// the left guard's 2 modules and the character's first space (here of 1
+// module), to the right guard's 2 modules; the component ends a module past
+// the read.
+CompositePlacement limited()
+{
+    CompositePlacement p = ean13();
+    p.linear = SYMBOLOGY_RSSL;
+    p.linked = true;
+    p.columns = 3;
+    p.componentLeft = 1;
+    p.componentRight = 73;
+    p.linearLeft = 3;
+    p.linearRight = 72;
     p.gap = 1;
     return p;
 }
@@ -118,6 +139,25 @@ TEST(CompositePairing, JoinsOnlyWhereTheCompositeTypePutsTheComponent)
                   shift(p, 5);
               }),
          true},
+        {"DataBar Limited's CC-A", limited(), true},
+        {"DataBar Limited's CC-A, the left character's first space 8 modules wide",
+         with(limited(), [](CompositePlacement &p) { p.linearLeft = 10; }), true},
+        {"DataBar Limited's CC-B of 82 modules",
+         with(limited(),
+              [](CompositePlacement &p) {
+                  p.component = ComponentKind::CcB;
+                  p.componentLeft = -9;
+              }),
+         true},
+        {"DataBar Limited's CC-B standing where a CC-A starts",
+         with(limited(),
+              [](CompositePlacement &p) {
+                  p.component = ComponentKind::CcB;
+                  p.componentRight = 83;
+              }),
+         false},
+        {"DataBar Limited without linkage flag", with(limited(), [](CompositePlacement &p) { p.linked = false; }),
+         false},
         {"GS1-128 over its third character", gs1128(), true},
         {"GS1-128's component past its end",
          with(gs1128(),

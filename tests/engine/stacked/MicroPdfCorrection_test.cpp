@@ -51,6 +51,36 @@ TEST(Decode928, ALastGroupOfThreeGives29Bits)
     EXPECT_EQ(bits_of(bits, 69, 29), "1" + std::string(28, '0'));
 }
 
+// The longest composite field, a CC-C's 928 codewords byte-compacted: 1114
+// bytes. Here all digits: the method bit 0, then 1273 pairs of 7 bits
+// (8 + 11 x first + second) fill its 8912 bits exactly, 2546 digits.
+TEST(CompositeBytes, TheLongestCccFieldDecodesWhole)
+{
+    std::vector<unsigned char> bytes(1114, 0);
+    std::string digits;
+    int bit = 1;
+    const auto put = [&](int value, int width) {
+        for (int k = width - 1; k >= 0; --k, ++bit)
+            if ((value >> k) & 1)
+                bytes[static_cast<size_t>(bit / 8)] |= static_cast<unsigned char>(0x80 >> (bit % 8));
+    };
+    for (int pair = 0; pair < 1273; ++pair) {
+        const int first = pair % 10;
+        const int second = (3 * pair + 7) % 10;
+        put(8 + 11 * first + second, 7);
+        digits += static_cast<char>('0' + first);
+        digits += static_cast<char>('0' + second);
+    }
+    ASSERT_EQ(bit, 8912);
+    std::vector<char> text(GS1_TEXT_LEN, 'x');
+    ASSERT_EQ(dcdCCBytes(bytes.data(), 1114, text.data()), 1);
+    EXPECT_EQ(std::string(text.data()), digits);
+
+    // A byte more is no field of a component.
+    bytes.push_back(0);
+    EXPECT_EQ(dcdCCBytes(bytes.data(), 1115, text.data()), 0);
+}
+
 class VoteTableTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -276,6 +276,31 @@ TEST_F(VersionSearch, ChoosesAVersionOnlyWhenItStandsOut)
     EXPECT_EQ(phase1Flag, 0);
 }
 
+// Left and right RAP of one row (d = 0) of version 27 (two columns, rows 8 ..
+// 21, offset 0) read on `line`; rows 10 .. 18 belong to it alone.
+void readRow(int line, int row)
+{
+    decodedLines = line;
+    ASSERT_EQ(phase1Raps(row, 0, 0), 1);
+}
+
+// One line can mark three rows: a version is judged only on marks of more
+// than two lines.
+TEST_F(VersionSearch, JudgesAVersionOnMarksOfMoreThanTwoLines)
+{
+    readRow(100, 10);
+    readRow(100, 11);
+    readRow(100, 12);
+    EXPECT_EQ(symDefTable[27].rowMarks, 3);
+    EXPECT_EQ(phase1Flag, 1);
+    readRow(101, 13);
+    EXPECT_EQ(phase1Flag, 1);
+    readRow(102, 14);
+    EXPECT_EQ(symDefTable[27].markLines, 3);
+    EXPECT_EQ(phase1Flag, 0);
+    EXPECT_EQ(phase1Ndx, 27);
+}
+
 class VoteTable : public VersionSearch {};
 
 // Version 26: two columns, rows 1 .. 8, offset 0. A codeword of cluster 1
