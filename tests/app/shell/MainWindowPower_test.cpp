@@ -162,7 +162,7 @@ protected:
         dialogPoller.start(20);
         window = std::make_unique<MainWindow>();
         window->show();
-        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr; }, 10000));
+        ASSERT_TRUE(waitForStart(*window));
         window->batteryTimer->stop();
         window->oneSecondTimer->stop();
         CommandRunner::clearRecordedCommands();
