@@ -411,7 +411,7 @@ TEST_F(ListExportTest, SleepIsPausedMeanwhile)
     auto window = std::make_unique<MainWindow>();
     ASSERT_TRUE(SimulatedDeviceWindowTest::waitForStart(*window));
     ASSERT_EQ(MainWindow::getInstance(), window.get());
-    ASSERT_FALSE(window->sleepPaused);
+    ASSERT_FALSE(window->sleepPaused());
     ResultsListView list;
     list.getNumber(1);
     QStringList dialogs;
@@ -422,7 +422,7 @@ TEST_F(ListExportTest, SleepIsPausedMeanwhile)
             dialogs.append(QStringLiteral("%1 %2 %3")
                                .arg(QString::fromLatin1(dialog->metaObject()->className()),
                                     up ? QStringLiteral("up") : QStringLiteral("down"),
-                                    window->sleepPaused ? QStringLiteral("paused") : QStringLiteral("counting")));
+                                    window->sleepPaused() ? QStringLiteral("paused") : QStringLiteral("counting")));
         });
         const QStringList seen = exportWith(list, false);
         EXPECT_EQ(seen, (QStringList{"PDF Export Success", "PDF Files have been exported."}));
@@ -430,7 +430,7 @@ TEST_F(ListExportTest, SleepIsPausedMeanwhile)
     EXPECT_EQ(dialogs, (QStringList{"ResultsListView up counting", "ExportPdfsDialog up paused", "ExportPdfsDialog down paused",
                                     "ZeltoDialog up paused", "ZeltoDialog down paused", "MessageDialog up paused",
                                     "MessageDialog down paused"}));
-    EXPECT_FALSE(window->sleepPaused);
+    EXPECT_FALSE(window->sleepPaused());
     window.reset();
     CommandRunner::clearRecordedCommands();
 }
