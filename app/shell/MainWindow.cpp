@@ -483,7 +483,7 @@ void MainWindow::runVerificationProcess()
     ui->verifyButton->setEnabled(true);
     if (config.LimitVerify)
         timeLimitTimer->start(config.MaxVerificationTime * 1000);
-    sleepPaused = true;
+    sleepModePause();
     config.Save();
     // A cancel left over from an earlier verification must not stop this
     // one, nor its failure's reason be shown for this one.
@@ -578,7 +578,7 @@ void MainWindow::handleVerificationResult()
     abort_verification = 0;
     Utilities::SetCpuFreq(300000);
     Utilities::SetCpuGov("userspace");
-    sleepPaused = false;
+    sleepModeUnPause();
     setState(ResultShown);
     ui->verifyButton->setText(tr("Go Live"));
     ui->verifyButton->setEnabled(true);

@@ -103,9 +103,12 @@ public:
     void setScreenshotFile(const QString &fileName) { screenshotFile = fileName; }
 
     // Auto-sleep and auto-logout do not count while paused: a verification,
-    // a print or an export must not be interrupted by a sleep.
+    // a print or an export must not be interrupted by a sleep. Each pause
+    // lasts until its own end: an export from the list can outlast the
+    // verification that was running when it began, and the other way round.
     void sleepModePause();
     void sleepModeUnPause();
+    bool sleepPaused() const { return sleepPauses > 0; }
 
     // Every event of the program passes here first: a touch restarts the idle
     // counts, and Shift+Ctrl+Alt with a service key runs a service function.
@@ -127,7 +130,6 @@ public:
     QuilmarkVerifier *verifier = nullptr;
     CameraImage *frameBuffer = nullptr;
     bool rotated = false;
-    bool sleepPaused = false;
     QmZeltoApplication application;
 
 signals:
@@ -269,6 +271,8 @@ private:
     // Seconds without a touch, counted by the one-second timer.
     quint32 autoSleepCount = 0;
     quint32 autoLogoutCount = 0;
+    // The pauses of the idle counts now running.
+    int sleepPauses = 0;
     // A service function is running (its password prompt included).
     bool serviceKeyRunning = false;
 };

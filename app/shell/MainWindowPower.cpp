@@ -118,12 +118,12 @@ bool idleTimeUp(quint32 &count, qint32 timeoutSeconds)
 
 void MainWindow::sleepModePause()
 {
-    sleepPaused = true;
+    ++sleepPauses;
 }
 
 void MainWindow::sleepModeUnPause()
 {
-    sleepPaused = false;
+    --sleepPauses;
 }
 
 void MainWindow::updateBatteryStatus()
@@ -176,7 +176,7 @@ void MainWindow::updateStatusLabel()
 void MainWindow::sleepTimerLoop()
 {
     const Configuration &config = Configuration::getInstance();
-    if (!sleepPaused && config.AutoSuspendEnabled && idleTimeUp(autoSleepCount, config.SuspendTimeout))
+    if (!sleepPaused() && config.AutoSuspendEnabled && idleTimeUp(autoSleepCount, config.SuspendTimeout))
         sleep();
 }
 
@@ -184,7 +184,7 @@ void MainWindow::autoLogout()
 {
     const Configuration &config = Configuration::getInstance();
     // Once due, the login step repeats every second: the count stays.
-    if (!sleepPaused && config.LoginEnabled && config.AutoLogoutEnabled &&
+    if (!sleepPaused() && config.LoginEnabled && config.AutoLogoutEnabled &&
         idleTimeUp(autoLogoutCount, config.LoginTimeout))
         showLoginDialog();
 }
@@ -215,7 +215,7 @@ void MainWindow::getSystemCommand(int newValue)
     selectionLock = false;
     if (newValue == ExitDialog::Sleep) {
         repaint();
-        if (!sleepPaused) {
+        if (!sleepPaused()) {
             Utilities::Log("qmzelto sleeping. gnite.");
             sleep();
         }

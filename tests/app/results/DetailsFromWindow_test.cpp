@@ -87,8 +87,7 @@ protected:
     {
         window = std::make_unique<MainWindow>();
         window->show();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::CameraStopped
-                                         || window->state() == MainWindow::Idle; }, 20000));
+        ASSERT_TRUE(waitForStart(*window));
         for (int press = 0; press < 2; ++press)
             ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked"));
         ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));

@@ -9,6 +9,7 @@
 #include "tests/app/results/ListFixture.h"
 #include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/PdfTools.h"
+#include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetLookup.h"
 
@@ -19,10 +20,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -110,8 +109,7 @@ protected:
     // Cancel when cancel is set) and returns the title and text of each
     // message shown. Meanwhile the machine commands as they were recorded,
     // with "message" where a message came up, are kept in steps.
-    QStringList exportWith(ResultsListView &list, bool multiple, bool cancel = false,
-                           const std::function<void(QWidget *)> &look = nullptr)
+    QStringList exportWith(ResultsListView &list, bool multiple, bool cancel = false)
     {
         QStringList seen;
         workers = 0;
@@ -120,8 +118,6 @@ protected:
         QObject::connect(&list, &ResultsListView::workerStarting, &list, [this] { ++workers; });
         bool progressShot = false;
         qmtest::ModalWatcher watcher([&](QWidget *modal) {
-            if (look)
-                look(modal);
             if (auto *choice = qobject_cast<ExportPdfsDialog *>(modal)) {
                 choice->findChild<QRadioButton *>(multiple ? QStringLiteral("multiRadioButton")
                                                            : QStringLiteral("oneRadioButton"))
@@ -413,30 +409,28 @@ TEST_F(ListExportTest, SleepIsPausedMeanwhile)
     set(Configuration::getInstance().AutoSuspendEnabled, false);
     seed(1);
     auto window = std::make_unique<MainWindow>();
-    QElapsedTimer started;
-    started.start();
-    while (window->state() != MainWindow::Idle && window->state() != MainWindow::CameraStopped
-           && started.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    // A start still under way would put its own messages among the export's.
-    ASSERT_TRUE(window->state() == MainWindow::Idle || window->state() == MainWindow::CameraStopped);
+    ASSERT_TRUE(SimulatedDeviceWindowTest::waitForStart(*window));
     ASSERT_EQ(MainWindow::getInstance(), window.get());
-    ASSERT_FALSE(window->sleepPaused);
+    ASSERT_FALSE(window->sleepPaused());
     ResultsListView list;
     list.getNumber(1);
-    QStringList pausedIn;
-    const QStringList seen = exportWith(list, false, false, [&](QWidget *modal) {
-        // The list itself comes up between the dialogs, while the drive is
-        // worked on.
-        if (!window->sleepPaused || qobject_cast<ResultsListView *>(modal))
-            return;
-        const QString kind = QString::fromLatin1(modal->metaObject()->className());
-        if (!pausedIn.contains(kind))
-            pausedIn.append(kind);
-    });
-    EXPECT_EQ(seen, (QStringList{"PDF Export Success", "PDF Files have been exported."}));
-    EXPECT_EQ(pausedIn, (QStringList{"ExportPdfsDialog", "ZeltoDialog", "MessageDialog"}));
-    EXPECT_FALSE(window->sleepPaused);
+    QStringList dialogs;
+    {
+        // Each dialog as it comes up and goes, and whether the counts stood
+        // still right then.
+        qmtest::DialogShowings showings([&](QDialog *dialog, bool up) {
+            dialogs.append(QStringLiteral("%1 %2 %3")
+                               .arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                    up ? QStringLiteral("up") : QStringLiteral("down"),
+                                    window->sleepPaused() ? QStringLiteral("paused") : QStringLiteral("counting")));
+        });
+        const QStringList seen = exportWith(list, false);
+        EXPECT_EQ(seen, (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    }
+    EXPECT_EQ(dialogs, (QStringList{"ResultsListView up counting", "ExportPdfsDialog up paused", "ExportPdfsDialog down paused",
+                                    "ZeltoDialog up paused", "ZeltoDialog down paused", "MessageDialog up paused",
+                                    "MessageDialog down paused"}));
+    EXPECT_FALSE(window->sleepPaused());
     window.reset();
     CommandRunner::clearRecordedCommands();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +45,32 @@ private:
 
     std::function<void(QWidget *)> handle;
     QTimer timer;
+};
+
+// Hands every dialog to the handler as it comes up and as it goes (its show
+// and hide), at that very moment, while this lives: unlike the watcher's
+// look, no dialog can come and go unseen between two looks.
+class DialogShowings : public QObject
+{
+public:
+    explicit DialogShowings(std::function<void(QDialog *, bool up)> handler) : handle(std::move(handler))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DialogShowings() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool up = event->type() == QEvent::Show;
+        if ((up || event->type() == QEvent::Hide) && !event->spontaneous())
+            if (auto *dialog = qobject_cast<QDialog *>(watched))
+                handle(dialog, up);
+        return false;
+    }
+
+private:
+    std::function<void(QDialog *, bool up)> handle;
 };
 
 }  // namespace qmtest

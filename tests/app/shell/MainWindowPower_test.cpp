@@ -2,6 +2,7 @@
 #include "app/dialogs/PasswordDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/records/QuilmarkDatabase.h"
+#include "app/results/ExportThread.h"
 #include "app/shell/Camera.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
@@ -162,7 +163,7 @@ protected:
         dialogPoller.start(20);
         window = std::make_unique<MainWindow>();
         window->show();
-        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr; }, 10000));
+        ASSERT_TRUE(waitForStart(*window));
         window->batteryTimer->stop();
         window->oneSecondTimer->stop();
         CommandRunner::clearRecordedCommands();
@@ -482,6 +483,30 @@ TEST_F(MainWindowPowerTest, AutoSleepAfterTheIdleTimeSuspendsWithTheWakeAlarmAnd
     batteryTimer()->stop();
     tick(4);
     EXPECT_TRUE(commands().isEmpty());
+}
+
+// A verification and an export from the list can overlap, either ending
+// first: the idle count stands still until the last of the two has ended.
+TEST_F(MainWindowPowerTest, OverlappingPausesHoldUntilTheLastEnds)
+{
+    Configuration &config = Configuration::getInstance();
+    config.AutoSuspendEnabled = true;
+    config.SuspendTimeout = 3;
+    for (const bool exportEndsFirst : {true, false}) {
+        window->sleepModePause();
+        {
+            noSleep exporting;
+            if (!exportEndsFirst)
+                window->sleepModeUnPause();
+            tick(10);
+        }
+        if (exportEndsFirst) {
+            tick(10);
+            window->sleepModeUnPause();
+        }
+        EXPECT_TRUE(commands().isEmpty()) << (exportEndsFirst ? "export ended first" : "verification ended first");
+        EXPECT_FALSE(window->sleepPaused());
+    }
 }
 
 struct SleepCase {

@@ -2,6 +2,7 @@
 
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/MainWindow.h"
 
 #include "tests/app/records/DatabaseFixture.h"
 
@@ -16,6 +17,19 @@
 // commands recorded.
 class SimulatedDeviceWindowTest : public DatabaseTest
 {
+public:
+    // A new window's start (the calibration loaded under its "Startup"
+    // message, the verifier made) runs from the event loop, not from the
+    // constructor: until it has run, the first modal run of whatever the
+    // test opens runs it, with its message among that dialog's. The start
+    // runs whole within one pass of the loop, so a verifier seen here means
+    // it has ended. The window's state tells nothing: it is Idle from the
+    // constructor on.
+    static bool waitForStart(const MainWindow &window)
+    {
+        return waitFor([&window] { return window.verifier != nullptr; }, 60000);
+    }
+
 protected:
     void SetUp() override
     {
