@@ -359,13 +359,18 @@ protected:
         QStringList seen;
         workers = 0;
         QObject::connect(&list, &ResultsListView::workerStarting, &list, [this] { ++workers; });
-        qmtest::ModalWatcher watcher([&](QWidget *modal) {
-            auto *message = modal->findChild<QLabel *>(QStringLiteral("messageLabel"));
-            if (!message)
+        // A message is counted as it shows: the watcher's looks, which close
+        // it, can fall twice on it before it is gone when the machine is busy.
+        qmtest::DialogShowings showings([&](QDialog *dialog, bool up) {
+            auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"));
+            if (!up || !message)
                 return;
-            seen.append(modal->findChild<QLabel *>(QStringLiteral("titleLabel"))->text());
+            seen.append(dialog->findChild<QLabel *>(QStringLiteral("titleLabel"))->text());
             seen.append(message->text());
-            modal->close();
+        });
+        qmtest::ModalWatcher watcher([](QWidget *modal) {
+            if (modal->findChild<QLabel *>(QStringLiteral("messageLabel")))
+                modal->close();
         });
         list.show();
         operation();
