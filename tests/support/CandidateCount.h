@@ -5,6 +5,8 @@
 // the device's Abort would at that moment. The hook and the flag are cleared
 // again when the count goes out of scope.
 
+#include <gtest/gtest.h>
+
 #include "QuilmarkCore/FacadeGlobals.h"
 
 namespace qmtest {
@@ -35,5 +37,22 @@ struct CandidateCount {
     inline static int calls = 0;
     inline static int abortAtCall = 0;
 };
+
+// Runs a search twice through run(cancelled), which makes its own
+// expectations of each outcome: unhindered, where the search must start more
+// than two candidates, or the cancel below would show nothing; then with the
+// abort flag set as the second starts, where it must start no other.
+template <typename Run>
+void expectAbortAtTheSecondCandidateStartsNoOther(Run run)
+{
+    {
+        const CandidateCount count(0);
+        run(false);
+        EXPECT_GT(CandidateCount::calls, 2) << "too few candidates to show a cancel";
+    }
+    const CandidateCount count(2);
+    run(true);
+    EXPECT_EQ(CandidateCount::calls, 2);
+}
 
 }  // namespace qmtest
