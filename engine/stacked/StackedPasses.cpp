@@ -101,18 +101,21 @@ int pattern_element(int mark)
 
 void image_pdf_decode()
 {
+    // A cancelled search detects nothing, so nothing is graded after it.
+    p_detected = 0;
     InitPDF();
+    if (abort_verification)
+        return;
     for (int i = 0; i < scan_count; ++i) {
-        if (key_stop()) {
+        if (key_stop())
             abort_verification = 1;
+        if (search_cancelled())
             return;
-        }
         curscan = i;
         setup_scan_from_stored(i);
         FindPDF(i);
     }
-    if (!abort_verification)
-        RunPDF();
+    RunPDF();
 }
 
 int image_pdf_ansi(int line)
