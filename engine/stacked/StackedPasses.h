@@ -31,7 +31,8 @@ extern int first;
 extern int last;
 // PDF417 search over the stored lines and the election of its geometry;
 // sets p_detected (and abort_verification when a key press stops it). A
-// cancelled verification reads no line more and detects nothing.
+// cancelled verification reads no line more, detects nothing and leaves no
+// PDF417 decoded.
 void image_pdf_decode();
 // Codeword decode (sets p_decoded), the symbol's extent among the lines and
 // the grading of evenly spaced lines; non-zero when the camera inspection

@@ -1,7 +1,8 @@
 // The PDF417 and MicroPDF417 searches stop at Abort: over the lines a
 // verification of the symbol stored, each reads the symbol unhindered, and
 // with the abort flag set as its second line starts it reads no other line
-// and finds nothing.
+// and finds nothing; and a cancel in the search over a PDF417's graded
+// lines leaves no decode.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/linear/Accumulator.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -31,11 +33,39 @@ struct SearchCase {
     bool (*search)();
 };
 
+void enablePdf417(QuilmarkContextSettings &c)
+{
+    c.SetContextPdfEnter(1);
+}
+
+// The engine, started in the test's own process for the symbol's frame,
+// and a verification of the frame through the facade at a fixed aperture.
+struct Verification {
+    Verification(const qmtest::SymbolSpec &spec, void (*enable)(QuilmarkContextSettings &))
+        : frame(qmtest::goldenFrame(spec, 4.0)), enable(enable)
+    {
+        qmtest::installShippedTables(dir);
+        core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
+    }
+
+    bool run()
+    {
+        return qmtest::verify_through_facade(*core, frame, [this](QuilmarkContextSettings &s) {
+            enable(s);
+            s.SetContextImageAperture(2108);
+        });
+    }
+
+    qmtest::TempDir dir;
+    const qmtest::Frame frame;
+    void (*const enable)(QuilmarkContextSettings &);
+    std::unique_ptr<QuilmarkCore> core = std::make_unique<QuilmarkCore>();
+};
+
 TEST(StackedSearchAbort, AbortAfterTheFirstLineStartsNoOther)
 {
     const SearchCase cases[] = {
-        {"PDF417", qmtest::pdf417Spec("ABORTED PDF417", 2, 3),
-         [](QuilmarkContextSettings &c) { c.SetContextPdfEnter(1); }, 15,
+        {"PDF417", qmtest::pdf417Spec("ABORTED PDF417", 2, 3), enablePdf417, 15,
          [] {
              image_pdf_decode();
              return p_detected != 0;
@@ -46,20 +76,41 @@ TEST(StackedSearchAbort, AbortAfterTheFirstLineStartsNoOther)
     for (const SearchCase &c : cases) {
         SCOPED_TRACE(c.name);
         qmtest::inOwnProcess([&c] {
-            qmtest::TempDir dir;
-            qmtest::installShippedTables(dir);
-            const qmtest::Frame frame = qmtest::goldenFrame(c.spec, 4.0);
-            auto core = std::make_unique<QuilmarkCore>();
-            core->InitQuilmark(static_cast<unsigned>(frame.height), static_cast<unsigned>(frame.width));
-            ASSERT_TRUE(qmtest::verify_through_facade(*core, frame, [&c](QuilmarkContextSettings &s) {
-                c.enable(s);
-                s.SetContextImageAperture(2108);
-            }));
+            Verification v(c.spec, c.enable);
+            ASSERT_TRUE(v.run());
             ASSERT_EQ(qm.current_accum->symbology, c.code);
             qmtest::expectAbortAtTheSecondCandidateStartsNoOther(
                 [&c](bool cancelled) { EXPECT_EQ(c.search(), !cancelled); });
         });
     }
+}
+
+// A PDF417 is graded on its lines stored again after the search that read
+// it, and searched for again over them. Aborted as the second of those lines
+// starts, the verification keeps no PDF417: the earlier decode was graded on
+// lines that store replaced.
+TEST(StackedSearchAbort, AbortInTheSearchOverTheGradedLinesLeavesNoDecode)
+{
+    qmtest::inOwnProcess([] {
+        Verification v(qmtest::pdf417Spec("ABORTED PDF417", 2, 3), enablePdf417);
+        int calls = 0;
+        int lastSearchLines = 0;
+        {
+            const qmtest::CandidateCount count(0);
+            ASSERT_TRUE(v.run());
+            ASSERT_EQ(v.core->Decoded1D(), 1);
+            calls = count.calls;
+            lastSearchLines = scan_count;
+        }
+        ASSERT_GT(lastSearchLines, 2);
+        ASSERT_GT(calls, lastSearchLines);
+        const int abortAt = calls - lastSearchLines + 2;
+        const qmtest::CandidateCount count(abortAt);
+        ASSERT_TRUE(v.run());
+        EXPECT_EQ(count.calls, abortAt);
+        EXPECT_EQ(v.core->Decoded1D(), 0);
+        EXPECT_EQ(v.core->Decoded2D(), 0);
+    });
 }
 
 }  // namespace
