@@ -145,6 +145,10 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     };
     int poleScans = 0;
     for (;;) {
+        // A bar the interpolation loses is taken to no tracking pole, and
+        // the poll there never sees it: a frame of such bars ends here.
+        if (cancelled())
+            return finish(kCancelled);
         if (poleScans == kMostPoleScans)
             return searched("The candidate bars used up the search");
         try {
