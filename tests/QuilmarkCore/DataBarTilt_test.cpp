@@ -91,4 +91,22 @@ TEST_F(VerifyTest, AbortAfterTheFirstDataBarLineStartsNoOther)
     });
 }
 
+// A tilted DataBar is read again on its lines stored along its tilt, and
+// graded there. Aborted as the second of those lines starts, the
+// verification keeps no DataBar: the decode before was graded on lines that
+// store replaced.
+TEST_F(VerifyTest, AbortInTheSearchAlongTheTiltLeavesNoDecode)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        const qmtest::Frame frame = Tilted(5.0);
+        qmtest::expectAbortAtTheLastSearchsSecondLineStartsNoOther([&](bool cancelled) {
+            verify(frame, 1);
+            EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
+            if (!cancelled)
+                EXPECT_NE(scanSlope, 0.0);
+        });
+    });
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/linear/ScanMemory.h"
 
 namespace qmtest {
 
@@ -53,6 +54,29 @@ void expectAbortAtTheSecondCandidateStartsNoOther(Run run)
     const CandidateCount count(2);
     run(true);
     EXPECT_EQ(CandidateCount::calls, 2);
+}
+
+// Runs a verification twice through run(cancelled), which makes its own
+// expectations of each outcome: unhindered, where its last search reads the
+// stored lines (scan_count of them when it ends); then with the abort flag
+// set as the second of those lines starts, where it must start no other.
+template <typename Run>
+void expectAbortAtTheLastSearchsSecondLineStartsNoOther(Run run)
+{
+    int calls = 0;
+    int lines = 0;
+    {
+        const CandidateCount count(0);
+        run(false);
+        calls = CandidateCount::calls;
+        lines = scan_count;
+    }
+    ASSERT_GT(lines, 2);
+    ASSERT_GT(calls, lines);
+    const int abortAt = calls - lines + 2;
+    const CandidateCount count(abortAt);
+    run(true);
+    EXPECT_EQ(CandidateCount::calls, abortAt);
 }
 
 }  // namespace qmtest

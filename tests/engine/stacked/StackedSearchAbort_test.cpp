@@ -11,7 +11,6 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/ScanMemory.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -93,23 +92,11 @@ TEST(StackedSearchAbort, AbortInTheSearchOverTheGradedLinesLeavesNoDecode)
 {
     qmtest::inOwnProcess([] {
         Verification v(qmtest::pdf417Spec("ABORTED PDF417", 2, 3), enablePdf417);
-        int calls = 0;
-        int lastSearchLines = 0;
-        {
-            const qmtest::CandidateCount count(0);
+        qmtest::expectAbortAtTheLastSearchsSecondLineStartsNoOther([&v](bool cancelled) {
             ASSERT_TRUE(v.run());
-            ASSERT_EQ(v.core->Decoded1D(), 1);
-            calls = count.calls;
-            lastSearchLines = scan_count;
-        }
-        ASSERT_GT(lastSearchLines, 2);
-        ASSERT_GT(calls, lastSearchLines);
-        const int abortAt = calls - lastSearchLines + 2;
-        const qmtest::CandidateCount count(abortAt);
-        ASSERT_TRUE(v.run());
-        EXPECT_EQ(count.calls, abortAt);
-        EXPECT_EQ(v.core->Decoded1D(), 0);
-        EXPECT_EQ(v.core->Decoded2D(), 0);
+            EXPECT_EQ(v.core->Decoded1D(), cancelled ? 0 : 1);
+            EXPECT_EQ(v.core->Decoded2D(), 0);
+        });
     });
 }
 
