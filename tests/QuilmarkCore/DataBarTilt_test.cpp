@@ -83,10 +83,11 @@ TEST_F(VerifyTest, AbortAfterTheFirstDataBarLineStartsNoOther)
             verify(frame, 1);
             EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
             EXPECT_EQ(qm.primary_accum->symbology, cancelled ? 0 : 12);
-            if (cancelled)
+            if (cancelled) {
                 EXPECT_EQ(qm.primary_accum->committed_scans, 0);
-            else
+            } else {
                 EXPECT_GT(qm.primary_accum->committed_scans, 0);
+            }
         });
     });
 }
@@ -103,8 +104,9 @@ TEST_F(VerifyTest, AbortInTheSearchAlongTheTiltLeavesNoDecode)
         qmtest::expectAbortAtTheLastSearchsSecondLineStartsNoOther([&](bool cancelled) {
             verify(frame, 1);
             EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
-            if (!cancelled)
+            if (!cancelled) {
                 EXPECT_NE(scanSlope, 0.0);
+            }
         });
     });
 }
