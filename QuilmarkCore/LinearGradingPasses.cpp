@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/LinearScanLines.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
@@ -118,7 +119,8 @@ SearchRead search_read(int line, int stored)
 }
 
 // The search pass: every fourth line, the candidate texts, and the grading
-// range and symbol box of the winner. False when no symbol was elected.
+// range and symbol box of the winner. False when no symbol was elected, or
+// when the verification was cancelled as a line started.
 bool search_pass(int &first, int &last, bool compositeMode)
 {
     ANSI_Accum *a = this_accum;
@@ -138,6 +140,8 @@ bool search_pass(int &first, int &last, bool compositeMode)
     for (int line = scanStart; line < scanStop; line += SEARCH_STEP) {
         if (compositeMode && line >= componentFirst && line <= componentLast)
             continue;
+        if (search_cancelled())
+            return false;
         const int stored = line - scanStart;
         // The stored line was sampled and digitised the same way.
         curscan = stored;
@@ -412,7 +416,7 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 {
     std::memset(&no_decode, 0, sizeof no_decode);
     ANSI_Accum *a = this_accum;
-    if (a == nullptr)
+    if (a == nullptr || abort_verification.load() != 0)
         return 0;
     a->first_decode_scan = -1;
     a->last_decode_scan = -1;
@@ -434,10 +438,13 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     if (!skipSearch || composite_mode)
         decoding = search_pass(first, last, composite_mode) || (composite_mode && linearPartOfComposite == nullptr) ||
                    !camera_mode();
-    if (calibrating) {
+    if (calibrating)
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
+    // A cancelled search leaves nothing to grade.
+    if (abort_verification.load() != 0)
+        return 0;
+    if (calibrating)
         aaInfo.active = 1;
-    }
     // The second pass, measured with the symbol's own aperture, is the one
     // the symbol keeps: a decode of the first pass alone is no decode.
     grading_pass(0, first, last, linear_part_only, composite_mode, decoding);

@@ -5,6 +5,7 @@
 
 #include "QuilmarkCore/Bitmapfile.h"
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/LinearCompositeFlow.h"
 #include "QuilmarkCore/LinearGradingPasses.h"
 #include "QuilmarkCore/LinearScanLines.h"
@@ -447,7 +448,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (q->current_accum != nullptr)
             q->current_accum->symbology = 0;
     }
-    if (automatic && !verify_valid && (type == 0 || type == 1)) {
+    // The first two automatic attempts stay silent when nothing decodes,
+    // for the next to try; a cancelled one is the last, and reports.
+    if (automatic && !verify_valid && (type == 0 || type == 1) && abort_verification.load() == 0) {
         if (area != nullptr)
             area->num_steps = areaSteps;
         return;

@@ -46,7 +46,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type);
 // The linear road over lines first .. last; 1 when the second grading pass
 // decoded and the symbol closed with an elected symbology and its data.
 // linear_part_only accepts only the linear parts of composites (UPC/EAN and
-// Code 128); composite_mode: the lines are a composite's linear part.
+// Code 128); composite_mode: the lines are a composite's linear part. A
+// cancelled verification starts no search line more and grades nothing.
 int image_linear_decode(int first, int last, int linear_part_only, bool composite_mode);
 // Aperture by ISO/IEC 15416 from the measured X dimension, and the lines
 // stored again with it.

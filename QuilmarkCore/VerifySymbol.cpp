@@ -323,9 +323,11 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
                 encodationAnalysis->InitEncodationAnalysis(0, false);
             Verify1D(&qm, itop, ibottom, ileft, iright, 0);
             if ((currentSystemSetup->ImageAperture() & APERTURE_AUTOMATIC) != 0) {
-                if (verify_valid == 0)
+                // A cancelled attempt ends the ladder: it reports itself.
+                const auto retry = [] { return verify_valid == 0 && abort_verification.load() == 0; };
+                if (retry())
                     Verify1D(&qm, itop, ibottom, ileft, iright, 1);
-                if (verify_valid == 0)
+                if (retry())
                     Verify1D(&qm, itop, ibottom, ileft, iright, 2);
             }
             if ((mode & 2) == 0 || Is1DDecoded()) {

@@ -20,10 +20,6 @@ std::unique_ptr<PostNetResults> postNetResults;
 namespace {
 
 constexpr unsigned kDecoded = 0, kNoImage = 1, kNoRows = 2, kNoColumns = 3, kEndOfImage = 4, kCancelled = 5;
-// Bars one run follows with the tracking pole at most. A symbol is read
-// within its first few candidate bars, past a line or two of text; dots or a
-// checkerboard offer a candidate at every few pixels of the frame.
-constexpr int kMostPoleScans = 128;
 
 bool cancelled()
 {
@@ -149,6 +145,8 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     };
     int poleScans = 0;
     for (;;) {
+        // A bar the interpolation loses is taken to no tracking pole, and
+        // the poll there never sees it: a frame of such bars ends here.
         if (cancelled())
             return finish(kCancelled);
         if (poleScans == kMostPoleScans)
@@ -175,7 +173,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
         results->topEdgeSegment = findEdge(results->centreSegment.line, results->centreSegment.second, image);
         results->bottomEdgeSegment = findEdge(results->centreSegment.line, results->centreSegment.first, image);
         Timer::end("EdgeTracing");
-        if (cancelled())
+        if (search_cancelled())
             return finish(kCancelled);
 
         Timer::start("trackingPoleScan");

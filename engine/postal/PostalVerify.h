@@ -33,8 +33,16 @@ struct PostNetResults {
 // The current record, replaced by every run.
 extern std::unique_ptr<PostNetResults> postNetResults;
 
-// 0 decoded, 1 no image, 2 zero rows, 3 zero columns, 4 end of image (no
-// candidate decoded), 5 cancelled.
+// Bars one run follows with the tracking pole at most. A symbol is read
+// within its first few candidate bars, past a line or two of text, a damaged
+// one within a few dozen; a KIX crossed by thin dashed dark rows was read at
+// its 131st. Dots or a checkerboard offer a candidate at every few pixels of
+// the frame.
+constexpr int kMostPoleScans = 256;
+
+// 0 decoded, 1 no image, 2 zero rows, 3 zero columns, 4 no candidate
+// decoded (the end of the image, or the most bars the search follows),
+// 5 cancelled.
 unsigned processBarCode(Bitmapfile *image, int top, int bottom, int left, int right, PostNetResults *results);
 
 }  // namespace postal

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Keypad.h"
@@ -182,9 +183,13 @@ bool image_cca_dec(int)
     };
     if (phase1Flag == 0)
         restart();
+    if (abort_verification)
+        return false;
     for (int line = firstLine; line <= lastLine && line < scan_count;) {
         if (stop_requested())
             break;
+        if (search_cancelled())
+            return false;
         const int searching = phase1Flag;
         decode_line(line, text);
         if (searching != 0 && phase1Flag == 0) {

@@ -112,17 +112,22 @@ void resample_line(int s, int mult)
     window_rows(1);
 }
 
-// Every stored line decoded; the election's symbology.
-void decode_lines(SymbologyCode code)
+// Every stored line decoded; the election's symbology. False when the
+// verification was cancelled as a line started: what the lines before it
+// read is no decode.
+bool decode_lines(SymbologyCode code)
 {
     for (int i = 0; i < scan_count; ++i) {
         if (walk_stopped())
             break;
+        if (search_cancelled())
+            return false;
         curscan = i;
         setup_scan_from_stored(i);
         do_rss_scan(code);
     }
     symbology_election();
+    return true;
 }
 
 bool rss_found()
@@ -224,7 +229,8 @@ int image_rss_decode()
         verify_switch = 2;
         decChar = -1;
     }
-    decode_lines(code);
+    if (!decode_lines(code))
+        return 0;
     int from = 0;
     int to = 0;
     if (rss_found() || compute_process != 0 || !camera_mode() || scanSlope != 0.0 || rowsFrom >= 0 ||
@@ -238,8 +244,7 @@ int image_rss_decode()
     window_rows(1);
     store_lines_again();
     init_decode_new_symbol();
-    decode_lines(code);
-    if (rss_found())
+    if (decode_lines(code) && rss_found())
         return 1;
     end_rows_window();
     store_lines_again();

@@ -42,7 +42,8 @@ extern LinearExtent rssBars;
 // lines are read in the measuring verify mode with the code decoded before.
 // When the lines read an Expanded symbol but for a row, they are stored
 // again with the digitiser's range over the symbol's characters (which
-// stays until end_rows_window) and decoded once more.
+// stays until end_rows_window) and decoded once more. A cancelled
+// verification reads no line more and decodes nothing.
 int image_rss_decode();
 // The digitiser's range over an Expanded symbol's rows ends: the lines of
 // other flows take the middle of the line again.

@@ -97,22 +97,38 @@ int pattern_element(int mark)
     return mark > 0 ? (mark >= 1000 ? mark - 1000 : mark) : -1;
 }
 
-}  // namespace
-
-void image_pdf_decode()
+// The patterns of every stored line; false when the verification was
+// cancelled before or as a line started.
+bool find_pdf_lines()
 {
-    InitPDF();
+    if (abort_verification)
+        return false;
     for (int i = 0; i < scan_count; ++i) {
-        if (key_stop()) {
+        if (key_stop())
             abort_verification = 1;
-            return;
-        }
+        if (search_cancelled())
+            return false;
         curscan = i;
         setup_scan_from_stored(i);
         FindPDF(i);
     }
-    if (!abort_verification)
+    return true;
+}
+
+}  // namespace
+
+void image_pdf_decode()
+{
+    p_detected = 0;
+    InitPDF();
+    if (find_pdf_lines()) {
         RunPDF();
+        return;
+    }
+    // A cancelled search detects nothing, so nothing is graded after it;
+    // and the decode of an earlier search over the lines, whose grading the
+    // lines stored again for this one were to replace, is no decode.
+    p_decoded = 0;
 }
 
 int image_pdf_ansi(int line)

@@ -7,7 +7,8 @@
 
 // Composite component or MicroPDF417 read from the stored lines (of the
 // composite region unless stand-alone) and corrected; true when its data
-// decoded. The drivers' 0 and 1 run the same pass.
+// decoded. The drivers' 0 and 1 run the same pass. A cancelled verification
+// reads no line more and decodes nothing.
 bool image_cca_dec(int mode);
 // The component's layout over the stored lines: areaOnly 1 reports its lines
 // (uPDFareaTop, uPDFareaBottom) for the next decode; 0 places the linear
@@ -29,7 +30,9 @@ extern int linear_end;
 extern int first;
 extern int last;
 // PDF417 search over the stored lines and the election of its geometry;
-// sets p_detected (and abort_verification when a key press stops it).
+// sets p_detected (and abort_verification when a key press stops it). A
+// cancelled verification reads no line more, detects nothing and leaves no
+// PDF417 decoded.
 void image_pdf_decode();
 // Codeword decode (sets p_decoded), the symbol's extent among the lines and
 // the grading of evenly spaced lines; non-zero when the camera inspection

@@ -1,5 +1,6 @@
 // The row tilt of a GS1 DataBar symbol measured by the linear driver from
-// the decoders' points: the scan lines laid along the drawn angle.
+// the decoders' points: the scan lines laid along the drawn angle. And the
+// DataBar search under Abort.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "QuilmarkCore/ScanGeometry.h"
 #include "engine/linear/Accumulator.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
+#include "tests/support/CandidateCount.h"
 
 namespace {
 
@@ -65,6 +67,47 @@ TEST_F(VerifyTest, EachVerificationReadsItsOwnDataBarSymbol)
         verify(Tilted(0, "1234567890123"), 1);
         ASSERT_EQ(core->Decoded1D(), 1);
         EXPECT_STREQ(qm.primary_accum->average_profile.decoded_data, "0112345678901231");
+    });
+}
+
+// The DataBar search runs first in the linear pass, and its lines are its
+// candidates: unhindered it reads the symbol and grades its scans; aborted
+// as its second line starts, it reads no other line, the searches after it
+// start none, and no scan is graded or decoded.
+TEST_F(VerifyTest, AbortAfterTheFirstDataBarLineStartsNoOther)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        const qmtest::Frame frame = Tilted(0);
+        qmtest::expectAbortAtTheSecondCandidateStartsNoOther([&](bool cancelled) {
+            verify(frame, 1);
+            EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
+            EXPECT_EQ(qm.primary_accum->symbology, cancelled ? 0 : 12);
+            if (cancelled) {
+                EXPECT_EQ(qm.primary_accum->committed_scans, 0);
+            } else {
+                EXPECT_GT(qm.primary_accum->committed_scans, 0);
+            }
+        });
+    });
+}
+
+// A tilted DataBar is read again on its lines stored along its tilt, and
+// graded there. Aborted as the second of those lines starts, the
+// verification keeps no DataBar: the decode before was graded on lines that
+// store replaced.
+TEST_F(VerifyTest, AbortInTheSearchAlongTheTiltLeavesNoDecode)
+{
+    inEngineProcess([&] {
+        core->settingsHolder->contextSettings1->SetContextRssEnabled(2);
+        const qmtest::Frame frame = Tilted(5.0);
+        qmtest::expectAbortAtTheLastSearchsSecondLineStartsNoOther([&](bool cancelled) {
+            verify(frame, 1);
+            EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
+            if (!cancelled) {
+                EXPECT_NE(scanSlope, 0.0);
+            }
+        });
     });
 }
 

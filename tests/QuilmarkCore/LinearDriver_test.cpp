@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/QuilmarkSettings.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
+#include "tests/support/CandidateCount.h"
 
 namespace {
 
@@ -101,6 +104,27 @@ TEST_F(VerifyTest, ADecodeOfTheFirstGradingPassAloneIsNoDecode)
         EXPECT_EQ(qm.primary_accum->good_decode_count, 0);
         EXPECT_EQ(core->Decoded1D(), 0);
         EXPECT_EQ(core->GetIsVerifyValid(), 0);
+    });
+}
+
+// The linear road's search lines are its candidates. With the composite,
+// MicroPDF417 and PDF417 searches off, they are the first lines the search
+// hook sees: unhindered the search reads the symbol and its scans are graded;
+// aborted as its second line starts, it reads no other line, and no scan is
+// graded or decoded.
+TEST_F(VerifyTest, AbortAfterTheFirstSearchLineStartsNoOther)
+{
+    inEngineProcess([&] {
+        do_cca = 0;
+        for (QuilmarkContextSettings *c : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
+            c->SetContextUpdfEnter(0);
+            c->SetContextPdfEnter(0);
+        }
+        qmtest::expectAbortAtTheSecondCandidateStartsNoOther([&](bool cancelled) {
+            verify(frame(0), 1);
+            EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
+            EXPECT_EQ(qm.primary_accum->committed_scans, cancelled ? 0 : 10);
+        });
     });
 }
 

@@ -88,8 +88,9 @@ TEST_F(VerifyTest, BothPassesOverABlankFrameRecordOnlyTheTwoDimensionalAttempt)
     });
 }
 
-// The linear pass polls no cancel; the flag stays for the caller to see.
-TEST_F(VerifyTest, TheLinearPassRunsToItsEndUnderACancel)
+// Under a cancel the linear pass starts no search and reads nothing; the
+// flag stays for the caller to see.
+TEST_F(VerifyTest, TheLinearPassReadsNothingUnderACancel)
 {
     inEngineProcess([&] {
         abort_verification = 1;
@@ -97,7 +98,7 @@ TEST_F(VerifyTest, TheLinearPassRunsToItsEndUnderACancel)
         spec.pixelsPerModule = 8;
         verify(qmtest::renderFrame(code39(), spec), 1);
         EXPECT_EQ(abort_verification.load(), 1);
-        EXPECT_EQ(core->Decoded1D(), 1);
+        EXPECT_EQ(core->Decoded1D(), 0);
     });
 }
 

@@ -5,7 +5,10 @@
 // the device's Abort would at that moment. The hook and the flag are cleared
 // again when the count goes out of scope.
 
+#include <gtest/gtest.h>
+
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "engine/linear/ScanMemory.h"
 
 namespace qmtest {
 
@@ -35,5 +38,45 @@ struct CandidateCount {
     inline static int calls = 0;
     inline static int abortAtCall = 0;
 };
+
+// Runs a search twice through run(cancelled), which makes its own
+// expectations of each outcome: unhindered, where the search must start more
+// than two candidates, or the cancel below would show nothing; then with the
+// abort flag set as the second starts, where it must start no other.
+template <typename Run>
+void expectAbortAtTheSecondCandidateStartsNoOther(Run run)
+{
+    {
+        const CandidateCount count(0);
+        run(false);
+        EXPECT_GT(CandidateCount::calls, 2) << "too few candidates to show a cancel";
+    }
+    const CandidateCount count(2);
+    run(true);
+    EXPECT_EQ(CandidateCount::calls, 2);
+}
+
+// Runs a verification twice through run(cancelled), which makes its own
+// expectations of each outcome: unhindered, where its last search reads the
+// stored lines (scan_count of them when it ends); then with the abort flag
+// set as the second of those lines starts, where it must start no other.
+template <typename Run>
+void expectAbortAtTheLastSearchsSecondLineStartsNoOther(Run run)
+{
+    int calls = 0;
+    int lines = 0;
+    {
+        const CandidateCount count(0);
+        run(false);
+        calls = CandidateCount::calls;
+        lines = scan_count;
+    }
+    ASSERT_GT(lines, 2);
+    ASSERT_GT(calls, lines);
+    const int abortAt = calls - lines + 2;
+    const CandidateCount count(abortAt);
+    run(true);
+    EXPECT_EQ(CandidateCount::calls, abortAt);
+}
 
 }  // namespace qmtest

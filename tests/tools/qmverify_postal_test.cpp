@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -105,6 +106,23 @@ TEST(QmverifyPostal, EveryKindDecodesAcrossScalesTurnsAndCameraLooks)
                 EXPECT_EQ(line.data, s.printed) << where;
                 expect_acceptance_word(line, where);
             }
+}
+
+// A KIX at 3 mils a pixel crossed by dashed dark rows, one pixel high every
+// four rows in dashes of two pixels: the search follows 131 candidate bars
+// before one of the code's own reads, and the code reads.
+TEST(QmverifyPostal, AKixCrossedByDashedRowsReads)
+{
+    qmtest::Frame frame = draw({"-b", "90", "-d", "2500GG30", "--quiet", "--postal", "3", "--blur", "1", "--noise", "2"});
+    for (int y = 0; y < frame.height; y += 4)
+        for (int x = 0; x + 1 < frame.width; x += 4) {
+            const std::size_t at = static_cast<std::size_t>(y) * frame.width + x;
+            frame.pixels[at] = frame.pixels[at + 1] = 0;
+        }
+    const Line line = verify(frame, 3, "--set ImageAperture=2108");
+    EXPECT_EQ(line.decoded, 1);
+    EXPECT_EQ(line.code, kPostalCode);
+    EXPECT_EQ(line.data, "2500GG30");
 }
 
 TEST(QmverifyPostal, LargeFramesAtTwoMilsAPixel)

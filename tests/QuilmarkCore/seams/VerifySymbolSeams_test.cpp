@@ -21,7 +21,8 @@ std::vector<std::string> calls;
 std::vector<int> verify1dTypes;
 // The engine record's aperture when each linear attempt returns.
 std::vector<int> verify1dApertures;
-// The attempt that cancels the verification when it is called.
+// The attempt that cancels the verification when it is called: "linear"
+// (each linear attempt) or a two-dimensional decoder.
 std::string abortIn;
 // The DataBar verification keeps nothing: a decode whose grading scans all
 // failed.
@@ -47,6 +48,8 @@ int __real__Z10RunPostNetP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 
 void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int left, int right, int type)
 {
+    if (abortIn == "linear")
+        abort_verification = 1;
     verify1dTypes.push_back(type);
     __real__Z8Verify1DP8Quilmarkiiiii(q, top, bottom, left, right, type);
     verify1dApertures.push_back(q->aperture);
@@ -129,6 +132,23 @@ TEST_F(PassSeams, ABlankFrameWithAnAutomaticApertureTakesThreeLinearAttempts)
         verify(blank(), 1);
         EXPECT_EQ(verify1dTypes, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(core->Decoded1D(), 0);
+    });
+}
+
+// Cancelled during the first linear attempt, a blank frame takes no other
+// attempt of the ladder, and that attempt reports.
+TEST_F(PassSeams, ACancelledLinearAttemptEndsTheLadder)
+{
+    inEngineProcess([&] {
+        set_aperture(0x800);
+        abortIn = "linear";
+        verify(blank(), 1);
+        EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
+        EXPECT_EQ(core->Decoded1D(), 0);
+        // The receipt is that attempt's, at its 3-mil aperture.
+        const std::string receipt = qmtest::readFile(dir.file("print.txt"));
+        EXPECT_NE(receipt.find("Symbology: NO DECODE"), std::string::npos) << receipt;
+        EXPECT_NE(receipt.find("0.0/03/660"), std::string::npos) << receipt;
     });
 }
 
