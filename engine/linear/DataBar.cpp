@@ -566,40 +566,31 @@ int rss_main(int (*decoder)(const uint32_t *, int, char *))
     return num_chars;
 }
 
-namespace {
-
-int rss_decodability_hook()
+int rss14_decodability()
 {
     return rss_decodability();
 }
 
-int rss_decodability_char()
+int rss14_decodability_char()
 {
     return sim_worst_char + 1;
 }
 
-int rss_bwg_hook(int)
+int rss14_bwg(int)
 {
     return rss_bwg();
 }
 
 // DataBar quiet zones are judged by the guard checks of the decoders.
-int rss_qz(int)
+int rss14_qz(int)
 {
     return 1;
 }
 
-}  // namespace
-
-int install_rss(int code, int (*main)(uint32_t *))
-{
-    return install_symbology(code, main, rss_decodability_hook, rss_decodability_char, rss_bwg_hook, rss_qz, nullptr,
-                             nullptr, 0, 0, 0, 0, nullptr, nullptr);
-}
-
 int rss14_install()
 {
-    return install_rss(SYMBOLOGY_RSS14, rss14_main);
+    return install_symbology(SYMBOLOGY_RSS14, rss14_main, rss14_decodability, rss14_decodability_char, rss14_bwg,
+                             rss14_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void init14()

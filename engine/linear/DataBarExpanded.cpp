@@ -448,7 +448,8 @@ int rss14e_main(uint32_t *)
 
 int rss14e_install()
 {
-    return install_rss(SYMBOLOGY_RSSE, rss14e_main);
+    return install_symbology(SYMBOLOGY_RSSE, rss14e_main, rss14e_decodability, rss14e_decodability_char, rss14e_bwg,
+                             rss14e_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void init14E()

@@ -379,7 +379,8 @@ int rss14L_main(uint32_t *)
 
 int rss14L_install()
 {
-    return install_rss(SYMBOLOGY_RSSL, rss14L_main);
+    return install_symbology(SYMBOLOGY_RSSL, rss14L_main, rss14L_decodability, rss14L_decodability_char, rss14L_bwg,
+                             rss14L_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void save_good_rssl_decode(int left, int check, int right)
