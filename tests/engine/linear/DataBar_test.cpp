@@ -216,4 +216,19 @@ TEST_F(DataBarTest, ExpandedJoinsOnlySegmentsItsScansAgreeOn)
     EXPECT_EQ(Read(Widths(modules, kModule), 14), wanted);
 }
 
+// Binomial coefficients of the widths-to-value routine, up to 18 modules:
+// by Pascal's rule and symmetry, 0 outside 0 <= r <= n <= 18.
+TEST(DataBarTables, BinomialsUpToEighteen)
+{
+    struct {
+        int n, r, value;
+    } cases[] = {
+        {1, 1, 1},      {1, 0, 1},      {2, 1, 2},      {5, 2, 10},  {5, 3, 10},   {7, 4, 35},
+        {12, 6, 924},   {17, 8, 24310}, {17, 9, 24310}, {18, 9, 48620}, {18, 1, 18}, {18, 17, 18},
+        {18, 18, 1},    {0, 0, 1},      {4, 5, 0},      {19, 1, 0},  {6, -1, 0},   {-1, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nkVal(c.n, c.r), c.value) << c.n << " over " << c.r;
+}
+
 }  // namespace
