@@ -1,5 +1,6 @@
 #include "engine/linear/DataBar.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -40,62 +41,68 @@ constexpr int kPositions = 4;
 constexpr int kMaxCombination = 18;
 
 // The nine finder patterns, module widths in reading order.
-constexpr int kFinders[9][5] = {
+constexpr int finders[9][5] = {
     {3, 8, 2, 1, 1}, {3, 5, 5, 1, 1}, {3, 3, 7, 1, 1}, {3, 1, 9, 1, 1}, {2, 7, 4, 1, 1},
     {2, 5, 6, 1, 1}, {2, 3, 8, 1, 1}, {1, 5, 7, 1, 1}, {1, 3, 9, 1, 1},
 };
 // Finder value by (first element - 1, second element - 1).
-constexpr signed char kFinder14[3][8] = {
+constexpr signed char finder14[3][8] = {
     {-1, -1, 8, -1, 7, -1, -1, -1},
     {-1, -1, 6, -1, 5, -1, 4, -1},
     {3, -1, 2, -1, 1, -1, -1, 0},
 };
-constexpr int kFndrElm1[9] = {3, 3, 3, 3, 2, 2, 2, 1, 1};
+constexpr int fndrElm1[9] = {3, 3, 3, 3, 2, 2, 2, 1, 1};
 
 // Outside characters: odd modules, widest odd, even modules, widest even,
 // T even, G sum.
-constexpr int kTbl164[5][6] = {
+constexpr int tbl164[5][6] = {
     {12, 8, 4, 1, 1, 0}, {10, 6, 6, 3, 10, 161}, {8, 4, 8, 5, 34, 961}, {6, 3, 10, 6, 70, 2015}, {4, 1, 12, 8, 126, 2715},
 };
 // Inside characters: even modules, widest even, odd modules, widest odd,
 // T odd, G sum.
-constexpr int kTbl154[4][6] = {
+constexpr int tbl154[4][6] = {
     {10, 7, 5, 2, 4, 0}, {8, 5, 7, 4, 20, 336}, {6, 3, 9, 6, 48, 1036}, {4, 1, 11, 8, 81, 1516},
 };
 
 // The checksum weight of element j (from the outer end) of position p is
 // 3^(8p + j) modulo 79.
-struct ParityWeights {
-    int w[kPositions][8];
-    constexpr ParityWeights() : w{}
-    {
-        int v = 1;
-        for (int p = 0; p < kPositions; ++p) {
-            for (int j = 0; j < 8; ++j) {
-                w[p][j] = v;
-                v = v * 3 % 79;
-            }
+constexpr auto parWeights = [] {
+    std::array<std::array<int, 8>, kPositions> w{};
+    int v = 1;
+    for (int p = 0; p < kPositions; ++p) {
+        for (int j = 0; j < 8; ++j) {
+            w[p][j] = v;
+            v = v * 3 % 79;
         }
     }
-};
-constexpr ParityWeights kParWeights;
+    return w;
+}();
 
-// Binomial coefficients up to 18 over 9.
-struct Binomials {
-    int c[kMaxCombination + 1][kMaxCombination + 1];
-    constexpr Binomials() : c{}
-    {
-        for (int n = 0; n <= kMaxCombination; ++n) {
-            c[n][0] = 1;
-            for (int r = 1; r <= n; ++r)
-                c[n][r] = c[n - 1][r - 1] + (r <= n - 1 ? c[n - 1][r] : 0);
+// Binomial coefficients (n over k) for n = 1 .. 18 and k = 1 .. ceil(n / 2),
+// row after row; ntbl[n - 1] is where row n begins in nktbl. The rest of a
+// row follows by symmetry.
+constexpr auto ntbl = [] {
+    std::array<int, kMaxCombination> t{};
+    // Row n - 1 holds ceil((n - 1) / 2) = n / 2 entries.
+    for (int n = 2; n <= kMaxCombination; ++n)
+        t[n - 1] = t[n - 2] + n / 2;
+    return t;
+}();
+constexpr int kPackedBinomials = ntbl[kMaxCombination - 1] + (kMaxCombination + 1) / 2;
+constexpr auto nktbl = [] {
+    std::array<int, kPackedBinomials> c{};
+    for (int n = 1; n <= kMaxCombination; ++n) {
+        long long v = 1;
+        for (int k = 1; k <= (n + 1) / 2; ++k) {
+            v = v * (n - k + 1) / k;
+            c[ntbl[n - 1] + k - 1] = static_cast<int>(v);
         }
     }
-};
-constexpr Binomials kBinomials;
+    return c;
+}();
 
 // Slot of rss_good_decode by character position.
-constexpr int kSegmentToType[kPositions] = {2, 0, 3, 5};
+constexpr int segment_to_type[kPositions] = {2, 0, 3, 5};
 
 // The vote, one entry per character position.
 RssVote votes[kPositions];
@@ -104,7 +111,7 @@ int currentFinder = -1;
 
 // The finder value of five widths in reading order, -1 when they are none;
 // sets fSpread once the first two elements are in range.
-int finder_value(const int *f)
+int finderDcd(const int *f)
 {
     long long m;
     int r[4];
@@ -122,11 +129,11 @@ int finder_value(const int *f)
     const long long d = static_cast<long long>(static_cast<double>(m) * 0.32);
     if (d / 32 <= 0)
         return -1;
-    const int v = kFinder14[e1 - 1][e2 - 1];
-    const int e3 = v >= 0 ? kFinders[v][2] : r3 - 1;
+    const int v = finder14[e1 - 1][e2 - 1];
+    const int e3 = v >= 0 ? finders[v][2] : r3 - 1;
     const long long q = (static_cast<long long>(f[0] + f[2]) * 10000 + d / 64) / (d / 32);
     fSpread = static_cast<int>(round_half_away(1000LL * (e1 + e3) - q, 2));
-    if (v < 0 || kFinders[v][0] != e1 || kFinders[v][1] != e2 || kFinders[v][2] + 1 != r3)
+    if (v < 0 || finders[v][0] != e1 || finders[v][1] != e2 || finders[v][2] + 1 != r3)
         return -1;
     return v;
 }
@@ -152,7 +159,7 @@ bool has_narrow(const int *v, int n)
 // towards the finder (w[8] the finder element touching it, k modules wide);
 // -1 when it is none. e receives the module widths, parity the checksum
 // contribution.
-int character_value(int position, const int *w, int k, int *e, int &parity)
+int nkDecode(int position, const int *w, int k, int *e, int &parity)
 {
     const bool outside = position == 0 || position == 2;
     const int n = outside ? 16 : 15;
@@ -185,7 +192,7 @@ int character_value(int position, const int *w, int k, int *e, int &parity)
     if (outside) {
         if (oddSum < 4 || oddSum > 12 || (oddSum & 1) != 0)
             return -1;
-        const int *g = kTbl164[(12 - oddSum) / 2];
+        const int *g = tbl164[(12 - oddSum) / 2];
         if (widest(odd, 4) > g[1])
             return -1;
         const int vOdd = nkDcd(odd, 4, g[1], 1);
@@ -196,7 +203,7 @@ int character_value(int position, const int *w, int k, int *e, int &parity)
     } else {
         if (evenSum < 4 || evenSum > 10 || (evenSum & 1) != 0)
             return -1;
-        const int *g = kTbl154[(10 - evenSum) / 2];
+        const int *g = tbl154[(10 - evenSum) / 2];
         if (widest(even, 4) > g[1])
             return -1;
         const int vEven = nkDcd(even, 4, g[1], 1);
@@ -207,7 +214,7 @@ int character_value(int position, const int *w, int k, int *e, int &parity)
     }
     parity = 0;
     for (int j = 0; j < 8; ++j)
-        parity += e[j] * kParWeights.w[position][j];
+        parity += e[j] * parWeights[position][j];
     parity %= 79;
     const long long measuredOdd = 1000LL * (w[0] + w[2] + w[4] + w[6]) * 1000 / b;
     cSpread = static_cast<int>(round_half_away(1000LL * oddSum - measuredOdd, 4));
@@ -220,8 +227,8 @@ void voteSegment(int position, int value, int parity, int finder)
     if (spread > 600 || spread < -600)
         return;
     decodeFlg = 0;
-    if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[kSegmentToType[position]]) {
-        rss_register_item(kSegmentToType[position]);
+    if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[segment_to_type[position]]) {
+        rss_register_item(segment_to_type[position]);
         if (verify_switch == 2)
             update_decodability(position);
     }
@@ -274,10 +281,10 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
         return false;
     // The element touching the finder's first element takes its width.
     const bool touchesFirst = (direction == 0) == before;
-    const int k = touchesFirst ? kFndrElm1[finderValue] : 1;
+    const int k = touchesFirst ? fndrElm1[finderValue] : 1;
     int e[8];
     int parity = 0;
-    const int value = character_value(position, w, k, e, parity);
+    const int value = nkDecode(position, w, k, e, parity);
     if (value < 0)
         return false;
     vfyChar(w, outside ? 16 : 15, 8, e, position >= 2 ? 1 : 0);
@@ -295,7 +302,7 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
     pair.finderIndex = i;
     if (verify_switch != 1 && verify_switch != 2)
         return true;
-    if (value != rss_good_decode[kSegmentToType[position]])
+    if (value != rss_good_decode[segment_to_type[position]])
         return true;
     pair.matched[inner] = true;
     if (before) {
@@ -352,7 +359,10 @@ int nkVal(int n, int r)
 {
     if (n < 0 || n > kMaxCombination || r < 0 || r > n)
         return 0;
-    return kBinomials.c[n][r];
+    if (r == 0 || r == n)
+        return 1;
+    const int k = r <= n - r ? r : n - r;
+    return nktbl[ntbl[n - 1] + k - 1];
 }
 
 int nkDcd(const int *widths, int n, int maxWidth, int noNarrow)
@@ -481,11 +491,11 @@ int dcd14(const uint32_t *positions, int count, char *out)
         int f[5];
         for (int j = 0; j < 5; ++j)
             f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
-        const int value = finder_value(f);
+        const int value = finderDcd(f);
         if (value < 0)
             continue;
         currentFinder = value;
-        vfyChar(f, 15, 5, kFinders[value], finderColor);
+        vfyChar(f, 15, 5, finders[value], finderColor);
         const int slot = (i & 1) != 0 ? 4 : 1;
         if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[slot]) {
             rss_register_item(slot);
@@ -556,40 +566,31 @@ int rss_main(int (*decoder)(const uint32_t *, int, char *))
     return num_chars;
 }
 
-namespace {
-
-int rss_decodability_hook()
+int rss14_decodability()
 {
     return rss_decodability();
 }
 
-int rss_decodability_char()
+int rss14_decodability_char()
 {
     return sim_worst_char + 1;
 }
 
-int rss_bwg_hook(int)
+int rss14_bwg(int)
 {
     return rss_bwg();
 }
 
 // DataBar quiet zones are judged by the guard checks of the decoders.
-int rss_qz(int)
+int rss14_qz(int)
 {
     return 1;
 }
 
-}  // namespace
-
-int install_rss(int code, int (*main)(uint32_t *))
-{
-    return install_symbology(code, main, rss_decodability_hook, rss_decodability_char, rss_bwg_hook, rss_qz, nullptr,
-                             nullptr, 0, 0, 0, 0, nullptr, nullptr);
-}
-
 int rss14_install()
 {
-    return install_rss(SYMBOLOGY_RSS14, rss14_main);
+    return install_symbology(SYMBOLOGY_RSS14, rss14_main, rss14_decodability, rss14_decodability_char, rss14_bwg,
+                             rss14_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void init14()
@@ -677,7 +678,7 @@ void init_rss_scan_decode(int)
 void save_good_rss_decode()
 {
     for (int p = 0; p < kPositions; ++p)
-        rss_good_decode[kSegmentToType[p]] = votes[p].bestChr;
+        rss_good_decode[segment_to_type[p]] = votes[p].bestChr;
     rss_good_decode[1] = votes[0].bestFinder;
     rss_good_decode[4] = votes[2].bestFinder;
     keep_rss_decode_data(decode_data);

@@ -90,8 +90,6 @@ bool character_widths(const uint32_t *widths, int count, int i, bool before, int
 // The main hook of a DataBar decoder: decodes the current scan into
 // decode_data and returns its length, 0 when nothing decoded.
 int rss_main(int (*decoder)(const uint32_t *, int, char *));
-// Installs a DataBar slot with its main hook and the shared grading hooks.
-int install_rss(int code, int (*main)(uint32_t *));
 
 // Shape test of the finder pattern at elements i .. i+4 of widths: 0 read
 // forward, 1 reversed, -1 no finder.
@@ -108,6 +106,14 @@ void gtin_text(double value, char *out);
 // decoded with the linkage flag; out receives "01" and the GTIN.
 int dcd14(const uint32_t *positions, int count, char *out);
 int rss14_main(uint32_t *widths);
+// Grading hooks of slot 12, which slots 13 and 14 share: the scan's
+// decodability, the worst character's index + 1, the scan's bar-width
+// gain, and a quiet zone that always passes (the decoders' guard checks
+// judge it).
+int rss14_decodability();
+int rss14_decodability_char();
+int rss14_bwg(int side);
+int rss14_qz(int side);
 // Installs slot 12.
 int rss14_install();
 // Empties the character vote for a new symbol.

@@ -29,19 +29,19 @@ constexpr int kMaxFinders = 11;
 constexpr int kMaxSegments = 22;
 
 // The six finder patterns A..F, module widths in reading order.
-constexpr int kFinders[6][5] = {
+constexpr int finders[6][5] = {
     {1, 8, 4, 1, 1}, {3, 6, 4, 1, 1}, {3, 4, 6, 1, 1}, {3, 2, 8, 1, 1}, {2, 6, 5, 1, 1}, {2, 2, 9, 1, 1},
 };
-constexpr int kFndrElm1[6] = {1, 3, 3, 3, 2, 2};
+constexpr int fndrElm1[6] = {1, 3, 3, 3, 2, 2};
 // Finder value by (first element - 1, second element - 1).
-constexpr signed char kFinderE[3][8] = {
+constexpr signed char finderE[3][8] = {
     {-1, -1, -1, -1, -1, -1, -1, 0},
     {-1, 5, -1, -1, -1, 4, -1, -1},
     {-1, 3, -1, 2, -1, 1, -1, -1},
 };
 // Finder sequences by symbol size: 2 x value + 1 for the second form, -1
 // past the end.
-constexpr signed char kFinderOrder[kSequenceRows][kMaxFinders] = {
+constexpr signed char finderOrder[kSequenceRows][kMaxFinders] = {
     {0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {0, 3, 2, -1, -1, -1, -1, -1, -1, -1, -1},
     {0, 5, 2, 7, -1, -1, -1, -1, -1, -1, -1},
@@ -55,13 +55,13 @@ constexpr signed char kFinderOrder[kSequenceRows][kMaxFinders] = {
 };
 // 17-module characters: odd modules, widest odd, even modules, widest even,
 // T even, G sum.
-constexpr int kTbl174[5][6] = {
+constexpr int tbl174[5][6] = {
     {12, 7, 5, 2, 4, 0}, {10, 5, 7, 4, 20, 348}, {8, 4, 9, 5, 52, 1388}, {6, 3, 11, 6, 104, 2948}, {4, 1, 13, 8, 204, 3988},
 };
 // First checksum weight of each segment type; element j weighs it x 3^j
 // modulo 211.
-constexpr int kParWts[kTypes] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
-                                 16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
+constexpr int parWts[kTypes] = {0,   1,  20, 189, 193, 62, 185, 113, 150, 46, 76,  43,
+                                16, 109, 70, 134, 148, 6,  120, 79,  103, 161, 55, 45};
 
 RssVote votesE[kTypes];
 uint16_t decodeFlgE = 0;
@@ -89,10 +89,10 @@ int finderEDcd(const int *f)
     const int e2 = r2 - r3 + 1;
     if (e1 < 1 || e1 > 3 || e2 < 1 || e2 > 8)
         return -1;
-    const int v = kFinderE[e1 - 1][e2 - 1];
+    const int v = finderE[e1 - 1][e2 - 1];
     if (v < 0)
         return -1;
-    const int nominal = kFinders[v][0] + kFinders[v][2];
+    const int nominal = finders[v][0] + finders[v][2];
     const long long measured = static_cast<long long>(f[0] + f[2]) * 1000000 / module;
     fSpread = static_cast<int>(round_half_away(measured - 1000LL * nominal, 2));
     return v;
@@ -132,7 +132,7 @@ int charDecode(int type, const int *w, int k, int *e, int &parity)
     }
     if (oddSum < 4 || oddSum > 12 || (oddSum & 1) != 0)
         return -1;
-    const int *g = kTbl174[(12 - oddSum) / 2];
+    const int *g = tbl174[(12 - oddSum) / 2];
     bool narrow = false;
     for (int j = 0; j < 4; ++j) {
         if (odd[j] > g[1])
@@ -149,7 +149,7 @@ int charDecode(int type, const int *w, int k, int *e, int &parity)
             return -1;
     const int vEven = nkDcd(even, 4, g[3], 1);
     const int value = vOdd * g[4] + vEven + g[5];
-    int weight = kParWts[type];
+    int weight = parWts[type];
     parity = 0;
     for (int j = 0; j < 8; ++j) {
         parity += e[j] * weight;
@@ -196,7 +196,7 @@ int character_beside(const uint32_t *lb, int count, int i, int direction, bool b
         return -1;
     type = 4 * finderValue + side_of(direction, i, before);
     const bool touchesFirst = (direction == 0) == before;
-    const int k = touchesFirst ? kFndrElm1[finderValue] : 1;
+    const int k = touchesFirst ? fndrElm1[finderValue] : 1;
     return charDecode(type, w, k, e, parity);
 }
 
@@ -303,7 +303,7 @@ int finder_claims(const uint32_t *lb, int count)
 
 int type_in_row(int row, int a)
 {
-    return (a % 2) + 2 * kFinderOrder[row][a / 2];
+    return (a % 2) + 2 * finderOrder[row][a / 2];
 }
 
 // A segment joins the symbol only where the scans that read it agree: its
@@ -327,7 +327,7 @@ int dcdSegments(char *out)
     const int row = (n + 1) / 2;
     int sum = votesE[1].bestParity;
     for (int a = 2; a < segments; ++a) {
-        if (kFinderOrder[row][a / 2] < 0)
+        if (finderOrder[row][a / 2] < 0)
             return 0;
         const int type = type_in_row(row, a);
         if (!agreed(votesE[type]))
@@ -485,7 +485,7 @@ int dcd14E(const uint32_t *positions, int count, char *out)
         currentFinderE = value;
         finderColor = i & 1;
         rss_reverse_decode = static_cast<char>(direction);
-        vfyChar(f, 15, 5, kFinders[value], finderColor);
+        vfyChar(f, 15, 5, finders[value], finderColor);
         const long long f14 = f[0] + f[1] + f[2] + f[3];
         read_character(lb, count, i, direction, true, value, f14);
         read_character(lb, count, i, direction, false, value, f14);
@@ -521,7 +521,8 @@ int rss14e_main(uint32_t *)
 
 int rss14e_install()
 {
-    return install_rss(SYMBOLOGY_RSSE, rss14e_main);
+    return install_symbology(SYMBOLOGY_RSSE, rss14e_main, rss14e_decodability, rss14e_decodability_char, rss14e_bwg,
+                             rss14e_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void init14E()
@@ -542,7 +543,7 @@ bool rsse_rows_unread(int *from, int *to)
     const int row = (n + 1) / 2;
     bool unread = false;
     for (int a = 1; a < n + 4 && !unread; ++a)
-        unread = kFinderOrder[row][a / 2] >= 0 && !agreed(votesE[type_in_row(row, a)]);
+        unread = finderOrder[row][a / 2] >= 0 && !agreed(votesE[type_in_row(row, a)]);
     *from = readFrom;
     *to = readTo;
     return unread;
@@ -573,7 +574,7 @@ int FinderValue(int k)
     const int row = rss_good_decode[0] < 0 ? -1 : (rss_good_decode[0] / 211 + 1) / 2;
     if (row < 0 || row >= kSequenceRows || k < 0 || k >= kMaxFinders)
         return -1;
-    return kFinderOrder[row][k];
+    return finderOrder[row][k];
 }
 
 int FinderRSSType(int a)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/linear/DataBar.h"
+
 // GS1 DataBar Expanded and Expanded Stacked (code 14): the characters read
 // beside the finder patterns of each scan are voted per segment type over
 // the scans; once the check character's count of segments is covered the
@@ -22,6 +24,11 @@ extern int decChar;
 // with the linkage flag; out receives the element strings.
 int dcd14E(const uint32_t *positions, int count, char *out);
 int rss14e_main(uint32_t *widths);
+// Grading hooks of slot 14: those of slot 12.
+inline constexpr auto rss14e_decodability = rss14_decodability;
+inline constexpr auto rss14e_decodability_char = rss14_decodability_char;
+inline constexpr auto rss14e_bwg = rss14_bwg;
+inline constexpr auto rss14e_qz = rss14_qz;
 // Installs slot 14.
 int rss14e_install();
 // Empties the segment vote for a new symbol.

@@ -1,5 +1,6 @@
 #include "engine/linear/DataBarLimited.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -28,33 +29,22 @@ constexpr double kLinkageOffset = 2015133531096.0;
 
 // Checksum weights of the left and right data characters: 3^j and 3^(14+j)
 // modulo 89.
-struct LimitedWeights {
-    int left[kElements];
-    int right[kElements];
-    constexpr LimitedWeights() : left{}, right{}
-    {
-        int v = 1;
-        for (int j = 0; j < kElements; ++j) {
-            left[j] = v;
-            v = v * 3 % 89;
-        }
-        for (int j = 0; j < kElements; ++j) {
-            right[j] = v;
-            v = v * 3 % 89;
-        }
-    }
-};
-constexpr LimitedWeights kWeights;
+constexpr int leftWeights[kElements] = {1, 3, 9, 27, 81, 65, 17, 51, 64, 14, 42, 37, 22, 66};
+constexpr int rightWeights[kElements] = {20, 60, 2, 6, 18, 54, 73, 41, 34, 13, 39, 28, 84, 74};
 
-// Data character groups: odd modules, widest odd, even modules, widest even,
-// T even, G sum.
-constexpr int kTbl26_7[7][6] = {
-    {17, 6, 9, 3, 28, 0},          {13, 5, 13, 4, 728, 183064},   {9, 3, 17, 6, 6454, 820064},
-    {15, 5, 11, 4, 203, 1000776},  {11, 4, 15, 5, 2408, 1491021}, {19, 8, 7, 1, 1, 1979845},
-    {7, 1, 19, 8, 16632, 1996939},
+// Data character groups, six ints each: odd modules, widest odd, even
+// modules, widest even, T even, G sum.
+constexpr int tbl26_7[7 * 6] = {
+    17, 6, 9, 3, 28, 0,
+    13, 5, 13, 4, 728, 183064,
+    9, 3, 17, 6, 6454, 820064,
+    15, 5, 11, 4, 203, 1000776,
+    11, 4, 15, 5, 2408, 1491021,
+    19, 8, 7, 1, 1, 1979845,
+    7, 1, 19, 8, 16632, 1996939,
 };
-// Group row by (odd-module sum - 7) / 2.
-constexpr int kNdx26_7[7] = {6, 2, 4, 1, 3, 0, 5};
+// Where the group of an odd-module sum s starts in tbl26_7, by (s - 7) / 2.
+constexpr int ndx26_7[7] = {36, 12, 24, 6, 18, 0, 30};
 
 // Check value by (odd value, even value) of the first twelve check elements.
 struct CheckTable {
@@ -114,7 +104,7 @@ int dcdDataChar(const int *e, int &checksum, const int *weights)
     }
     if (oddSum < 7 || oddSum > 19 || (oddSum & 1) == 0)
         return -1;
-    const int *g = kTbl26_7[kNdx26_7[(oddSum - 7) / 2]];
+    const int *g = tbl26_7 + ndx26_7[(oddSum - 7) / 2];
     if (g[0] != oddSum)
         return -1;
     for (int j = 0; j < 7; ++j)
@@ -131,6 +121,49 @@ int dcdDataChar(const int *e, int &checksum, const int *weights)
         return -1;
     const int vEven = nkDcd(even, 7, g[3], 0);
     return vOdd * g[4] + vEven + g[5];
+}
+
+// Module widths e[0..13] from the pair sums w[j] + w[j + 1] (w[14] the
+// element after the character) rounded with module, leftwards from the last
+// element, which is last modules wide; false when one comes out at 0 or
+// below.
+bool normalize(const int *w, long long module, int last, int *e)
+{
+    e[13] = last;
+    if (last <= 0)
+        return false;
+    for (int j = 12; j >= 0; --j) {
+        e[j] = static_cast<int>(rounded(w[j] + w[j + 1], module)) - e[j + 1];
+        if (e[j] <= 0)
+            return false;
+    }
+    return true;
+}
+
+// The check value of the check character's module widths, -1 when its first
+// twelve elements are none.
+int decodeCheck(const int *check)
+{
+    int odd[6];
+    int even[6];
+    int oddSum = 0;
+    int evenSum = 0;
+    for (int j = 0; j < 6; ++j) {
+        odd[j] = check[2 * j];
+        even[j] = check[2 * j + 1];
+        oddSum += odd[j];
+        evenSum += even[j];
+    }
+    if (oddSum != 8 || evenSum != 8)
+        return -1;
+    for (int j = 0; j < 6; ++j)
+        if (odd[j] > 3 || even[j] > 3)
+            return -1;
+    const int vOdd = nkDcd(odd, 6, 3, 1);
+    const int vEven = nkDcd(even, 6, 3, 0);
+    if (vOdd < 0 || vOdd > 20 || vEven < 0 || vEven > 20)
+        return -1;
+    return kCheck.v[vOdd][vEven];
 }
 
 // A known item read in the measuring pass can be the scan's worst character.
@@ -152,48 +185,21 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
     if (2 * last < 3 * x || 2 * last > 5 * x || 2000LL * (w[24] + w[25]) < 5 * x)
         return -2;
     int check[kElements];
-    check[13] = 1;
-    for (int j = 12; j >= 0; --j) {
-        check[j] = static_cast<int>(rounded(w[14 + j] + w[15 + j], x)) - check[j + 1];
-        if (check[j] <= 0)
-            return -3;
-    }
-    int odd[6];
-    int even[6];
-    int oddSum = 0;
-    int evenSum = 0;
-    for (int j = 0; j < 6; ++j) {
-        odd[j] = check[2 * j];
-        even[j] = check[2 * j + 1];
-        oddSum += odd[j];
-        evenSum += even[j];
-    }
-    if (oddSum != 8 || evenSum != 8)
+    if (!normalize(w + 14, x, 1, check))
+        return -3;
+    const int checkValue = decodeCheck(check);
+    if (checkValue < 0)
         return -4;
-    for (int j = 0; j < 6; ++j)
-        if (odd[j] > 3 || even[j] > 3)
-            return -4;
-    const int vOdd = nkDcd(odd, 6, 3, 1);
-    const int vEven = nkDcd(even, 6, 3, 0);
-    if (vOdd < 0 || vOdd > 20 || vEven < 0 || vEven > 20 || kCheck.v[vOdd][vEven] < 0)
-        return -4;
-    const int checkValue = kCheck.v[vOdd][vEven];
     vfyOffset = boundary + 14;
     vfyChar(w + 14, 18, kElements, check, vfyOffset);
     note_known(checkValue, 7, 1);
 
     const long long xl = 1000 * d / 26;
     int left[kElements];
-    left[13] = static_cast<int>(rounded(w[13] + w[14], x)) - check[0];
-    if (left[13] <= 0)
+    if (!normalize(w, xl, static_cast<int>(rounded(w[13] + w[14], x)) - check[0], left))
         return -5;
-    for (int j = 12; j >= 0; --j) {
-        left[j] = static_cast<int>(rounded(w[j] + w[j + 1], xl)) - left[j + 1];
-        if (left[j] <= 0)
-            return -5;
-    }
     int checksum = 0;
-    const int leftValue = dcdDataChar(left, checksum, kWeights.left);
+    const int leftValue = dcdDataChar(left, checksum, leftWeights);
     if (leftValue < 0)
         return -6;
     firstSpaceNominalSize = left[0];
@@ -211,7 +217,7 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
         if (right[j] <= 0)
             return -7;
     }
-    const int rightValue = dcdDataChar(right, checksum, kWeights.right);
+    const int rightValue = dcdDataChar(right, checksum, rightWeights);
     if (rightValue < 0)
         return -7;
     vfyOffset = boundary + 28;
@@ -231,7 +237,7 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
 
 // Speed test: the middle span measured with the module density interpolated
 // from the outer spans lies strictly between 16.5 and 19.5 modules.
-bool even_speed(const uint32_t *p, int i)
+bool accChk(const uint32_t *p, int i)
 {
     const double p0 = p[i - 1];
     const double p14 = p[i + 13];
@@ -249,6 +255,23 @@ bool even_speed(const uint32_t *p, int i)
     return modules > 16.5 && modules < 19.5;
 }
 
+// The window at i as it lies: its widths w[0..41] and the spans d and c of
+// its first and last 26-module characters.
+void accAdj1(const uint32_t *positions, int i, int *w, long long &d, long long &c)
+{
+    for (int k = 0; k < 42; ++k)
+        w[k] = static_cast<int>(load_buf[i + k]);
+    d = positions[i + 13] - positions[i - 1];
+    c = positions[i + 41] - positions[i + 27];
+}
+
+// The window at i read from its right end.
+void accAdj2(const uint32_t *positions, int i, int *w, long long &d, long long &c)
+{
+    accAdj1(positions, i, w, c, d);
+    std::reverse(w, w + 42);
+}
+
 }  // namespace
 
 int dcd14L(const uint32_t *positions, int count, char *out)
@@ -259,7 +282,7 @@ int dcd14L(const uint32_t *positions, int count, char *out)
     if (count <= 42)
         return 0;
     for (int i = 1; i + 41 < count; ++i) {
-        if (!even_speed(positions, i))
+        if (!accChk(positions, i))
             continue;
         int w[42];
         long long d;
@@ -267,21 +290,15 @@ int dcd14L(const uint32_t *positions, int count, char *out)
         int boundary;
         if ((i & 1) != 0) {
             direct = 1;
-            for (int k = 0; k < 42; ++k)
-                w[k] = static_cast<int>(load_buf[i + 41 - k]);
+            accAdj2(positions, i, w, d, c);
             left_boundary_space = load_buf + (i - 1);
             right_boundary_space = load_buf + (i + 41);
-            d = positions[i + 41] - positions[i + 27];
-            c = positions[i + 13] - positions[i - 1];
             boundary = i - 1;
         } else {
             direct = 0;
-            for (int k = 0; k < 42; ++k)
-                w[k] = static_cast<int>(load_buf[i + k]);
+            accAdj1(positions, i, w, d, c);
             left_boundary_space = load_buf + i;
             right_boundary_space = load_buf + (i + 42);
-            d = positions[i + 13] - positions[i - 1];
-            c = positions[i + 41] - positions[i + 27];
             boundary = i;
         }
         const long long e = positions[i + 27] - positions[i + 13];
@@ -359,7 +376,7 @@ int rssL_extra_decode_check()
         if (!(104 * groupWidth > 21 * f && 104 * groupWidth < 35 * f))
             return result;
         pair_sum(load_buf + low, 3);
-        const int ch = upc_char_decode(pairs, load_buf + low, out > 0 ? 0 : 1);
+        const int ch = RSS_upc_char_check(pairs, load_buf + low, out > 0 ? 0 : 1);
         if (ch != 255 && (ch & 0x80) == 0)
             ++digits;
     }
@@ -373,7 +390,8 @@ int rss14L_main(uint32_t *)
 
 int rss14L_install()
 {
-    return install_rss(SYMBOLOGY_RSSL, rss14L_main);
+    return install_symbology(SYMBOLOGY_RSSL, rss14L_main, rss14L_decodability, rss14L_decodability_char, rss14L_bwg,
+                             rss14L_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void save_good_rssl_decode(int left, int check, int right)

@@ -26,8 +26,8 @@ constexpr int kAlphabetic = 4;
 constexpr int kEnd = 5;
 constexpr unsigned char kFnc1 = 129;
 
-constexpr int kModeTbl[4] = {kAlphanumeric, kAlphanumeric, kNumeric, kAlphabetic};
-constexpr char kAlphaTbl[] = "BDHIJKLNPQRSTVWZ";
+constexpr int modeTbl[4] = {kAlphanumeric, kAlphanumeric, kNumeric, kAlphabetic};
+constexpr char alphaTbl[] = "BDHIJKLNPQRSTVWZ";
 constexpr char kAlnumPunct[] = "*,-./^";
 constexpr char kIsoPunct[] = "!\"%&'()*+,-./:;<=>?_ ^";
 
@@ -78,7 +78,7 @@ struct Reader {
 // The field's last bits: a final digit in 4 bits (digit + 1) where 4 to 6
 // bits are left, else the start of the padding (0000, then 00100 repeated)
 // or nothing.
-int numeric_step(Reader &r)
+int procNumeric(Reader &r)
 {
     const int left = r.left();
     if (left <= 3)
@@ -126,7 +126,7 @@ int shared_digit(Reader &r, uint32_t v, int mode)
 // In alphanumeric and ISO/IEC 646 mode the field ends where the bits left
 // hold no whole character: the padding, or a final digit or character
 // followed by the start of it.
-int alphanumeric_step(Reader &r)
+int procAlphanu(Reader &r)
 {
     const uint32_t c = r.peek(6);
     int length = 6;
@@ -156,7 +156,7 @@ int alphanumeric_step(Reader &r)
     return p == '^' ? kNumeric : kAlphanumeric;
 }
 
-int iso646_step(Reader &r)
+int procISO646(Reader &r)
 {
     const uint32_t c = r.peek(8);
     int length = 8;
@@ -191,7 +191,7 @@ int iso646_step(Reader &r)
     return p == '^' ? kNumeric : kIso646;
 }
 
-int alphabetic_step(Reader &r)
+int procAlpha(Reader &r)
 {
     const uint32_t c = r.peek(6);
     if ((c > 51 && c <= 61 ? 6 : 5) > r.left())
@@ -216,13 +216,13 @@ int step(Reader &r, int mode, bool alphabetic)
 {
     switch (mode) {
     case kNumeric:
-        return numeric_step(r);
+        return procNumeric(r);
     case kAlphanumeric:
-        return alphanumeric_step(r);
+        return procAlphanu(r);
     case kIso646:
-        return iso646_step(r);
+        return procISO646(r);
     case kAlphabetic:
-        return alphabetic ? alphabetic_step(r) : -1;
+        return alphabetic ? procAlpha(r) : -1;
     default:
         return -1;
     }
@@ -313,7 +313,7 @@ int dcdExpLot(Reader &r)
 // The AI 90 opening of a composite component; the mode to go on in.
 int dcdAI90(Reader &r)
 {
-    int mode = kModeTbl[r.peek(2)];
+    int mode = modeTbl[r.peek(2)];
     r.pos += mode == kAlphanumeric ? 1 : 2;
     int trailing = 0;
     if (r.take(1) != 0)
@@ -325,7 +325,7 @@ int dcdAI90(Reader &r)
         number = r.take(10);
         letter = static_cast<char>('A' + r.take(5));
     } else {
-        letter = kAlphaTbl[r.take(4)];
+        letter = alphaTbl[r.take(4)];
     }
     // An opening cut short by the field's end holds no number and letter.
     if (r.left() < 0)

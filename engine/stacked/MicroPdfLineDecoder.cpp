@@ -904,7 +904,24 @@ int set_rowInfoPtr(int p)
     return p;
 }
 
+int CheckValidLeftRAP(const RowRecord &record)
+{
+    return valid_field(record.leftRap) ? 1 : 0;
+}
+
 int CheckValidCenterRAP(const RowRecord &record)
 {
     return valid_field(record.centreRap) ? 1 : 0;
+}
+
+int CheckValidRightRAP(const RowRecord &record)
+{
+    return valid_field(record.rightRap) ? 1 : 0;
+}
+
+int CheckValidCws(const RowRecord &record)
+{
+    const bool any = valid_field(record.slot1) || valid_field(record.slot2) || valid_field(record.slot3) ||
+                     valid_field(record.slot4);
+    return any ? 1 : 0;
 }

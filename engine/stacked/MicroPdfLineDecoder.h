@@ -52,5 +52,9 @@ inline bool valid_field(int32_t v)
 
 // Points rowInfo at the line's first row record; returns p.
 int set_rowInfoPtr(int p);
-// 1 when the record's centre RAP was read (not -1, -2 or -3).
+// 1 when the record's left, centre or right RAP was read (not -1, -2 or -3).
+int CheckValidLeftRAP(const RowRecord &record);
 int CheckValidCenterRAP(const RowRecord &record);
+int CheckValidRightRAP(const RowRecord &record);
+// 1 when any of the record's four codeword slots holds a codeword read.
+int CheckValidCws(const RowRecord &record);

@@ -152,6 +152,24 @@ public:
     int GetLeftIndicator(int row) const;
     int GetRightIndicator(int row) const;
 
+    // The results of the last decode that the GetPDF... wrappers report.
+    int GetCWCount() const { return cwCount; }
+    const unsigned char *GetDataBuffer() const { return dataBytes; }
+    int GetDataBufferLength() const { return dataLength; }
+    const int32_t *GetCWBuffer() const { return codewordMatrix; }
+    int GetNumRows() const { return numRows; }
+    // Columns with both row indicators.
+    int GetNumCols() const { return numCols; }
+    int GetSecLevel() const { return secLevel; }
+    int GetEccCWCount() const { return eccCount; }
+    int GetErasureCount() const { return erasureCount; }
+    const int32_t *GetErasureList() const { return erasureList; }
+    // Corrections over all positions, the erasures among them included.
+    int GetErrorCount() const { return correctionCount; }
+    int GetHasControlBlock() const { return hasControlBlock; }
+    const char *GetSegmentIndex() const { return segmentIndexText; }
+    const char *GetFileID() const { return fileIdText; }
+
 private:
     int DataEnd() const;
     void AppendByte(int byte);

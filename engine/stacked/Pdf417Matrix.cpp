@@ -303,24 +303,24 @@ void VerifyPDF()
     pdfDecoder->EvaluateGeneralCharacteristics();
 }
 
-int GetPDFCodewordCount() { return pdfDecoder != nullptr ? pdfDecoder->cwCount : 0; }
+int GetPDFCodewordCount() { return pdfDecoder != nullptr ? pdfDecoder->GetCWCount() : 0; }
 int GetIsTruncated() { return pdfDecoder != nullptr ? pdfDecoder->isTruncated : 0; }
-const unsigned char *GetPDFDataBuffer() { return pdfDecoder != nullptr ? pdfDecoder->dataBytes : nullptr; }
-int GetPDFDataBufferLength() { return pdfDecoder != nullptr ? pdfDecoder->dataLength : 0; }
-const int32_t *GetPDFCWBuffer() { return pdfDecoder != nullptr ? pdfDecoder->codewordMatrix : nullptr; }
-int GetPDFRowCount() { return pdfDecoder != nullptr ? pdfDecoder->numRows : 0; }
-int GetPDFColCount() { return pdfDecoder != nullptr ? pdfDecoder->numCols : 0; }
-int GetPDFSecLevel() { return pdfDecoder != nullptr ? pdfDecoder->secLevel : 0; }
-int GetPDFEccCWCount() { return pdfDecoder != nullptr ? pdfDecoder->eccCount : 0; }
-int GetPDFErasureCount() { return pdfDecoder != nullptr ? pdfDecoder->erasureCount : 0; }
-const int32_t *GetPDFErasureList() { return pdfDecoder != nullptr ? pdfDecoder->erasureList : nullptr; }
+const unsigned char *GetPDFDataBuffer() { return pdfDecoder != nullptr ? pdfDecoder->GetDataBuffer() : nullptr; }
+int GetPDFDataBufferLength() { return pdfDecoder != nullptr ? pdfDecoder->GetDataBufferLength() : 0; }
+const int32_t *GetPDFCWBuffer() { return pdfDecoder != nullptr ? pdfDecoder->GetCWBuffer() : nullptr; }
+int GetPDFRowCount() { return pdfDecoder != nullptr ? pdfDecoder->GetNumRows() : 0; }
+int GetPDFColCount() { return pdfDecoder != nullptr ? pdfDecoder->GetNumCols() : 0; }
+int GetPDFSecLevel() { return pdfDecoder != nullptr ? pdfDecoder->GetSecLevel() : 0; }
+int GetPDFEccCWCount() { return pdfDecoder != nullptr ? pdfDecoder->GetEccCWCount() : 0; }
+int GetPDFErasureCount() { return pdfDecoder != nullptr ? pdfDecoder->GetErasureCount() : 0; }
+const int32_t *GetPDFErasureList() { return pdfDecoder != nullptr ? pdfDecoder->GetErasureList() : nullptr; }
 int GetPDFErrorCount()
 {
-    return pdfDecoder != nullptr ? pdfDecoder->correctionCount - pdfDecoder->erasureCount : 0;
+    return pdfDecoder != nullptr ? pdfDecoder->GetErrorCount() - pdfDecoder->GetErasureCount() : 0;
 }
-int GetPDFHasControlBlock() { return pdfDecoder != nullptr ? pdfDecoder->hasControlBlock : 0; }
-const char *GetPDFSegmentIndex() { return pdfDecoder != nullptr ? pdfDecoder->segmentIndexText : nullptr; }
-const char *GetPDFFileID() { return pdfDecoder != nullptr ? pdfDecoder->fileIdText : nullptr; }
+int GetPDFHasControlBlock() { return pdfDecoder != nullptr ? pdfDecoder->GetHasControlBlock() : 0; }
+const char *GetPDFSegmentIndex() { return pdfDecoder != nullptr ? pdfDecoder->GetSegmentIndex() : nullptr; }
+const char *GetPDFFileID() { return pdfDecoder != nullptr ? pdfDecoder->GetFileID() : nullptr; }
 
 namespace {
 

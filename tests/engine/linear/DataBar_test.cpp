@@ -14,6 +14,7 @@
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/DataBarLimited.h"
 #include "engine/linear/RowTilt.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "tests/engine/linear/LinearScan.h"
 
@@ -94,7 +95,11 @@ TEST_P(DataBarKinds, DecodeTheEncodedDataInBothDirections)
 // 1), thirteen nines to 243 (check 7). In the Expanded symbol of GTIN
 // 21657516000395 and lot 913U a character's elements 1 1 1 1 7 2 3 1 hold a
 // finder D read backwards, beside which one character decodes as the
-// segment the true D's first character is: that finder is none.
+// segment the true D's first character is: that finder is none. The Limited
+// "RightOdd" cases put the right character (value mod 2013571) 5 past the
+// first value of each group of 26-module characters, odd modules 17, 13, 9,
+// 15, 11, 19 and 7 (first values 0, 183064, 820064, 1000776, 1491021,
+// 1979845, 1996939), with 1234 on the left.
 INSTANTIATE_TEST_SUITE_P(
     Symbols, DataBarKinds,
     ::testing::Values(DataCase{"Omni", BARCODE_DBAR_OMN, "0950110153000", 12, "0109501101530003"},
@@ -103,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DataCase{"OmniLargest", BARCODE_DBAR_OMN, "9999999999999", 12, "0199999999999997"},
                       DataCase{"Limited", BARCODE_DBAR_LTD, "0950110153000", 13, "0109501101530003"},
                       DataCase{"LimitedIndicatorOne", BARCODE_DBAR_LTD, "1950110153001", 13, "0119501101530017"},
+                      DataCase{"LimitedRightOdd17", BARCODE_DBAR_LTD, "0002484746619", 13, "0100024847466195"},
+                      DataCase{"LimitedRightOdd13", BARCODE_DBAR_LTD, "0002484929683", 13, "0100024849296837"},
+                      DataCase{"LimitedRightOdd9", BARCODE_DBAR_LTD, "0002485566683", 13, "0100024855666839"},
+                      DataCase{"LimitedRightOdd15", BARCODE_DBAR_LTD, "0002485747395", 13, "0100024857473954"},
+                      DataCase{"LimitedRightOdd11", BARCODE_DBAR_LTD, "0002486237640", 13, "0100024862376400"},
+                      DataCase{"LimitedRightOdd19", BARCODE_DBAR_LTD, "0002486726464", 13, "0100024867264641"},
+                      DataCase{"LimitedRightOdd7", BARCODE_DBAR_LTD, "0002486743558", 13, "0100024867435584"},
                       DataCase{"ExpandedWeight", BARCODE_DBAR_EXP, "[01]90012345678908[3103]001750", 14,
                                "01900123456789083103001750"},
                       DataCase{"ExpandedGeneral", BARCODE_DBAR_EXP, "[10]ABC[21]12345", 14, "10ABC\x81" "2112345"},
@@ -219,6 +231,42 @@ TEST_F(DataBarTest, ExpandedJoinsOnlySegmentsItsScansAgreeOn)
     EXPECT_EQ(Read(Widths(modules, kModule), 14), "");
     // A second reading of its own settles the segment.
     EXPECT_EQ(Read(Widths(modules, kModule), 14), wanted);
+}
+
+// Binomial coefficients of the widths-to-value routine, up to 18 modules:
+// by Pascal's rule and symmetry, 0 outside 0 <= r <= n <= 18.
+TEST(DataBarTables, BinomialsUpToEighteen)
+{
+    struct {
+        int n, r, value;
+    } cases[] = {
+        {1, 1, 1},      {1, 0, 1},      {2, 1, 2},      {5, 2, 10},  {5, 3, 10},   {7, 4, 35},
+        {12, 6, 924},   {17, 8, 24310}, {17, 9, 24310}, {18, 9, 48620}, {18, 1, 18}, {18, 17, 18},
+        {18, 18, 1},    {0, 0, 1},      {4, 5, 0},      {19, 1, 0},  {6, -1, 0},   {-1, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nkVal(c.n, c.r), c.value) << c.n << " over " << c.r;
+}
+
+// An ambiguous UPC/EAN entry beside a Limited symbol, settled by K = 7 x
+// the bar sum against the character width a = 70: entries 5 and 10 by
+// 3a = 210 ('2' or '8', '1' or '7'), entries 6 and 9 by 4a = 280 (the
+// flagged 8 or 2, the flagged 7 or 1).
+TEST(DataBarTables, LimitedUpcCheckSettlesAmbiguousEntriesByTheBarSum)
+{
+    const int saved = bar_correction;
+    bar_correction = 0;
+    struct {
+        int index;
+        uint32_t bars;
+        int c;
+    } cases[] = {
+        {5, 31, '2'}, {5, 30, '8'}, {10, 31, '1'}, {10, 30, '7'},
+        {6, 41, 184}, {6, 40, 178}, {9, 41, 183}, {9, 40, 177},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RSS_upc_disambig(c.index, c.bars, 70), c.c) << c.index << " " << c.bars;
+    bar_correction = saved;
 }
 
 }  // namespace

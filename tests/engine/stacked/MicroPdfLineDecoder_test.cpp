@@ -201,6 +201,41 @@ TEST(MicroPdfLineRules, RapRangesWrapOver52)
     EXPECT_EQ(rap_cca_range(-1, 50, 6), 0);
 }
 
+// A row record's field was read unless it holds -1 (never seen), -2 (skipped
+// by a gap) or -3 (no place in the layout); RAP numbers run 1 .. 52 and
+// codewords 0 .. 928 plus 929 times the cluster. Each test reads its own
+// field only, and any one slot read makes the record hold codewords.
+TEST(MicroPdfLineRules, RecordFieldsAreValidWhenRead)
+{
+    struct {
+        int32_t v;
+        int read;
+    } cases[] = {{-3, 0}, {-2, 0}, {-1, 0}, {0, 1}, {1, 1}, {52, 1}, {928, 1}, {2786, 1}};
+    for (const auto &c : cases) {
+        const int32_t v = c.v;
+        const int read = c.read;
+        RowRecord r{};
+        r.leftRap = r.centreRap = r.rightRap = -1;
+        r.slot1 = r.slot2 = r.slot3 = r.slot4 = -3;
+        r.leftRap = v;
+        EXPECT_EQ(CheckValidLeftRAP(r), read) << v;
+        EXPECT_EQ(CheckValidCenterRAP(r), 0) << v;
+        EXPECT_EQ(CheckValidRightRAP(r), 0) << v;
+        EXPECT_EQ(CheckValidCws(r), 0) << v;
+        r.leftRap = -1;
+        r.rightRap = v;
+        EXPECT_EQ(CheckValidRightRAP(r), read) << v;
+        EXPECT_EQ(CheckValidLeftRAP(r), 0) << v;
+        r.rightRap = -2;
+        for (int32_t RowRecord::*slot : {&RowRecord::slot1, &RowRecord::slot2, &RowRecord::slot3, &RowRecord::slot4}) {
+            r.slot1 = r.slot2 = r.slot3 = r.slot4 = -2;
+            r.*slot = v;
+            EXPECT_EQ(CheckValidCws(r), read) << v;
+            EXPECT_EQ(CheckValidLeftRAP(r) + CheckValidCenterRAP(r) + CheckValidRightRAP(r), 0) << v;
+        }
+    }
+}
+
 class VersionSearch : public ::testing::Test {
 protected:
     void SetUp() override

@@ -118,6 +118,39 @@ void check_row_indicators()
     }
 }
 
+// The decoder's results, each the same through the record's accessor and
+// through the wrapper: 5 rows of 3 data columns hold 15 codewords, 4 of them
+// check codewords at level 1; the clean symbol needed no correction and has
+// no Macro PDF417 control block.
+void check_result_accessors()
+{
+    const PDF417Decoder &d = *pdfDecoder;
+    EXPECT_EQ(d.GetCWCount(), kRows * kDataColumns);
+    EXPECT_EQ(GetPDFCodewordCount(), d.GetCWCount());
+    EXPECT_EQ(GetPDFDataBuffer(), d.GetDataBuffer());
+    EXPECT_EQ(GetPDFDataBufferLength(), d.GetDataBufferLength());
+    EXPECT_EQ(d.GetDataBufferLength(), static_cast<int>(kData.size()));
+    EXPECT_EQ(GetPDFCWBuffer(), d.GetCWBuffer());
+    EXPECT_EQ(d.GetCWBuffer()[kDataColumns + 2 + 1], kDataCodewords[kDataColumns]);
+    EXPECT_EQ(d.GetNumRows(), kRows);
+    EXPECT_EQ(GetPDFRowCount(), d.GetNumRows());
+    EXPECT_EQ(d.GetNumCols(), kDataColumns + 2);
+    EXPECT_EQ(GetPDFColCount(), d.GetNumCols());
+    EXPECT_EQ(d.GetSecLevel(), kLevel);
+    EXPECT_EQ(GetPDFSecLevel(), d.GetSecLevel());
+    EXPECT_EQ(d.GetEccCWCount(), 4);
+    EXPECT_EQ(GetPDFEccCWCount(), d.GetEccCWCount());
+    EXPECT_EQ(d.GetErasureCount(), 0);
+    EXPECT_EQ(GetPDFErasureCount(), d.GetErasureCount());
+    EXPECT_EQ(GetPDFErasureList(), d.GetErasureList());
+    EXPECT_EQ(d.GetErrorCount(), 0);
+    EXPECT_EQ(GetPDFErrorCount(), d.GetErrorCount() - d.GetErasureCount());
+    EXPECT_EQ(d.GetHasControlBlock(), 0);
+    EXPECT_EQ(GetPDFHasControlBlock(), d.GetHasControlBlock());
+    EXPECT_EQ(GetPDFSegmentIndex(), d.GetSegmentIndex());
+    EXPECT_EQ(GetPDFFileID(), d.GetFileID());
+}
+
 // On a line of each row: the start and stop patterns tested as patterns, a
 // codeword as none; the first data codeword's seven edge-to-similar-edge
 // values turned into the module counts of zint's grid; the start and the
@@ -315,6 +348,7 @@ TEST(Pdf417KeptHelpers, OnADecodedPdf417)
         const std::vector<Crossing> lines = whole_row_crossings();
         ASSERT_FALSE(lines.empty());
         check_row_indicators();
+        check_result_accessors();
         check_pattern_checks(lines, qmtest::encodeSymbol(spec).pieces[0]);
         check_reference_grading(lines);
         check_indicator_grading(lines);
@@ -351,13 +385,14 @@ TEST(Pdf417KeptHelpers, RowRecordsOfADecodedMicroPdf417)
         for (int j = 0; j < scan_count && !found; ++j) {
             make_current(j);
             dcdU2D(run_count, data_len, text);
-            if (rowInfo != nullptr && valid_field(rowInfo->leftRap) && valid_field(rowInfo->rightRap)) {
+            if (rowInfo != nullptr && CheckValidLeftRAP(*rowInfo) == 1 && CheckValidRightRAP(*rowInfo) == 1) {
                 row = *rowInfo;
                 found = true;
             }
         }
         ASSERT_TRUE(found);
         EXPECT_EQ(CheckValidCenterRAP(row), 1);
+        EXPECT_EQ(CheckValidCws(row), 1);
         EXPECT_EQ(row.centreRap, wrap_rap(row.leftRap + ccaVersion->rapOffset));
         for (const int centre : {-1, -2, -3}) {
             RowRecord r = row;
