@@ -154,6 +154,8 @@ public:
 
     // The results of the last decode that the GetPDF... wrappers report.
     int GetCWCount() const { return cwCount; }
+    int GetIsTruncated() const { return isTruncated; }
+    int GetIsCCC() const { return isCCC; }
     const unsigned char *GetDataBuffer() const { return dataBytes; }
     int GetDataBufferLength() const { return dataLength; }
     const int32_t *GetCWBuffer() const { return codewordMatrix; }

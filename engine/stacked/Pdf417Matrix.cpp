@@ -304,7 +304,7 @@ void VerifyPDF()
 }
 
 int GetPDFCodewordCount() { return pdfDecoder != nullptr ? pdfDecoder->GetCWCount() : 0; }
-int GetIsTruncated() { return pdfDecoder != nullptr ? pdfDecoder->isTruncated : 0; }
+int GetIsTruncated() { return pdfDecoder != nullptr ? pdfDecoder->GetIsTruncated() : 0; }
 const unsigned char *GetPDFDataBuffer() { return pdfDecoder != nullptr ? pdfDecoder->GetDataBuffer() : nullptr; }
 int GetPDFDataBufferLength() { return pdfDecoder != nullptr ? pdfDecoder->GetDataBufferLength() : 0; }
 const int32_t *GetPDFCWBuffer() { return pdfDecoder != nullptr ? pdfDecoder->GetCWBuffer() : nullptr; }

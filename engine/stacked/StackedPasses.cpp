@@ -386,7 +386,7 @@ bool widen_symbol_box(ANSI_Accum *a, int leftColumn, int rightColumn, double row
 
 bool GetIsCCC()
 {
-    return pdfDecoder != nullptr && pdfDecoder->isCCC != 0;
+    return pdfDecoder != nullptr && pdfDecoder->GetIsCCC() != 0;
 }
 
 int Get_PDF_Last_Scan()

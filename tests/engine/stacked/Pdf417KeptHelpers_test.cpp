@@ -25,6 +25,7 @@
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/Pdf417PatternChecks.h"
+#include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/stacked/StackedScanGrading.h"
 #include "engine/stacked/SymbolVersions.h"
@@ -149,6 +150,11 @@ void check_result_accessors()
     EXPECT_EQ(GetPDFHasControlBlock(), d.GetHasControlBlock());
     EXPECT_EQ(GetPDFSegmentIndex(), d.GetSegmentIndex());
     EXPECT_EQ(GetPDFFileID(), d.GetFileID());
+    // A whole symbol with its stop patterns, and no composite's CC-C.
+    EXPECT_EQ(d.GetIsTruncated(), 0);
+    EXPECT_EQ(GetIsTruncated(), d.GetIsTruncated());
+    EXPECT_EQ(d.GetIsCCC(), 0);
+    EXPECT_EQ(GetIsCCC(), d.GetIsCCC() != 0);
 }
 
 // On a line of each row: the start and stop patterns tested as patterns, a
