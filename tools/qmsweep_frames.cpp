@@ -817,9 +817,13 @@ Frame makeFrame(const std::vector<Symbology> &table, int s, int index, const std
     f.readings = main.readings;
     f.others = main.parts;
     if (kind == "symbols") {
-        // One or two symbols of other symbologies around it.
+        // One or two symbols of other symbologies around it, of the plain
+        // ones: the composites set stands last and apart, so the default
+        // frames stay those earlier runs drew.
+        const int plain = static_cast<int>(std::count_if(table.begin(), table.end(),
+                                                         [](const Symbology &t) { return !t.composite; }));
         for (int k = pick(rng, 1, 2); k > 0; --k) {
-            int other = pick(rng, 0, static_cast<int>(table.size()) - 2);
+            int other = pick(rng, 0, plain - 2);
             if (other >= s)
                 ++other;
             Printed o = table[static_cast<std::size_t>(other)].make(rng);
