@@ -1,5 +1,6 @@
 #include "engine/linear/TiltedScans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -122,36 +123,67 @@ int lines_with_points(const TempEdgeInfo *line)
     return lines;
 }
 
-// Keeps of the points, which come line by line, the longest run that traces
-// one edge: from a point to the next the edge moves by at most two pixels
-// and a tenth of the lines between (a side turned six degrees), over at most
-// a few lines missed. A DataBar's finder value read on a few lines of its
-// component, or of a stacked DataBar's other row, gave points of an edge of
-// its own, and the fit through both leant ten degrees the wrong way.
+// Keeps of the points, which come line by line, those of the edge traced
+// longest: from a point to the next of its edge the edge moves by at most two
+// pixels and a tenth of the lines between (a side turned six degrees), over
+// at most a few lines missed. A DataBar's finder value read on a few lines of
+// its component, or of a stacked DataBar's other row, gave points of an edge
+// of its own, and the fit through both leant ten degrees the wrong way. The
+// edges are followed at once, each point joining the edge it continues; where
+// a second edge is itself as long as a side (the tiles of a sheet, side by
+// side on the same lines and leaning alike), the points stay as they came.
 void keep_longest_edge(TempEdgeInfo *line)
 {
     constexpr float kEdgeStep = 2.0f;
     constexpr float kLeanPerLine = 0.1f;
     constexpr float kLinesMissed = 8.0f;
-    int bestFirst = 0;
-    int bestLength = 0;
-    int first = 0;
-    for (int k = 1; k <= line->numpoints; ++k) {
-        if (k < line->numpoints) {
-            const float lines = std::fabs(along_lines(line->points[k]) - along_lines(line->points[k - 1]));
-            const float moved = std::fabs(across_lines(line->points[k]) - across_lines(line->points[k - 1]));
-            if (lines <= kLinesMissed && moved <= kEdgeStep + kLeanPerLine * lines)
-                continue;
+    constexpr int kMostEdges = 8;
+    static int edgeOf[EDGE_MAX_POINTS], lastOf[EDGE_MAX_POINTS], linesOf[EDGE_MAX_POINTS];
+    int active[kMostEdges];
+    int actives = 0, edges = 0;
+    const int n = std::min(line->numpoints, EDGE_MAX_POINTS);
+    for (int k = 0; k < n; ++k) {
+        const MyFloatPoint &p = line->points[k];
+        edgeOf[k] = -1;
+        int kept = 0;
+        for (int a = 0; a < actives; ++a)
+            if (std::fabs(along_lines(p) - along_lines(line->points[lastOf[active[a]]])) <= kLinesMissed)
+                active[kept++] = active[a];
+        actives = kept;
+        for (int a = 0; a < actives && edgeOf[k] < 0; ++a) {
+            const MyFloatPoint &q = line->points[lastOf[active[a]]];
+            const float lines = std::fabs(along_lines(p) - along_lines(q));
+            if (std::fabs(across_lines(p) - across_lines(q)) <= kEdgeStep + kLeanPerLine * lines)
+                edgeOf[k] = active[a];
         }
-        if (k - first > bestLength) {
-            bestFirst = first;
-            bestLength = k - first;
+        if (edgeOf[k] < 0 && actives < kMostEdges) {
+            edgeOf[k] = edges;
+            linesOf[edges++] = 0;
+            active[actives++] = edgeOf[k];
         }
-        first = k;
+        const int e = edgeOf[k];
+        if (e < 0)
+            continue;
+        if (linesOf[e] == 0 || along_lines(p) != along_lines(line->points[lastOf[e]]))
+            ++linesOf[e];
+        lastOf[e] = k;
     }
-    for (int k = 0; k < bestLength; ++k)
-        line->points[k] = line->points[bestFirst + k];
-    line->numpoints = bestLength;
+    int best = -1, second = -1;
+    for (int e = 0; e < edges; ++e) {
+        if (best < 0 || linesOf[e] > linesOf[best]) {
+            second = best;
+            best = e;
+        } else if (second < 0 || linesOf[e] > linesOf[second]) {
+            second = e;
+        }
+    }
+    if (best < 0 || (second >= 0 && linesOf[second] >= kMinSideLines))
+        return;
+    int kept = 0;
+    for (int k = 0; k < n; ++k)
+        if (edgeOf[k] == best)
+            line->points[kept++] = line->points[k];
+    line->numpoints = kept;
 }
 
 // Fits the measurement's points, lays the scan line across the fit and ends
