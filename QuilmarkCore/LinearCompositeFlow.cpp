@@ -56,6 +56,27 @@ bool joins_ccc(const SearchCandidate &c)
     return below || above;
 }
 
+// The linear part searched and graded on lines digitised over the
+// component's columns; the lines are stored again as they were when it is
+// not found.
+bool linear_part_under_component(ANSI_Accum *a)
+{
+    const int32_t left = a->window_left;
+    const int32_t right = a->window_right;
+    const int32_t lock = a->window_lock;
+    a->window_left = SCAN_GUARD_SAMPLES + static_cast<int>(componentFound.left);
+    a->window_right = SCAN_GUARD_SAMPLES + static_cast<int>(componentFound.right);
+    a->window_lock = 1;
+    restore_lines(0, 0);
+    const bool found = image_linear_decode(linear_start, linear_end, 1, true);
+    a->window_left = left;
+    a->window_right = right;
+    a->window_lock = lock;
+    if (!found)
+        restore_lines(0, 0);
+    return found;
+}
+
 }  // namespace
 
 int32_t component_symbology()
@@ -73,7 +94,14 @@ void verify_component_and_linear_part(Quilmark *q)
     if (component_symbology() != SYMBOLOGY_CCA || (camera_mode() && !locate_component(&componentFound)))
         return;
     linearPartOfComposite = camera_mode() ? joins_component_found : nullptr;
-    const bool linearPart = image_linear_decode(linear_start, linear_end, 1, true);
+    bool linearPart = image_linear_decode(linear_start, linear_end, 1, true);
+    // The digitiser takes each line's grey range from its middle third: an
+    // EAN/UPC standing off the frame's centre is digitised only on the lines
+    // where its end reaches into it, and its first line read stands too far
+    // from the component to join it. The lines are digitised again over the
+    // component's columns, which its linear part stands under.
+    if (!linearPart && camera_mode() && q->current_accum != nullptr)
+        linearPart = linear_part_under_component(q->current_accum);
     linearPartOfComposite = nullptr;
     if (linearPart) {
         c_detected = 1;
@@ -394,13 +422,17 @@ void read_component_beside_linear_part(Quilmark *q)
             layout();
             whole = image_cca_dec(1);
         }
-        lost = !whole && phase1Flag == 0 && upcEan;
         ComponentInFrame c;
         if (whole) {
             layout();
             c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }
+        // An EAN/UPC whose component's rows stand beside it, unread or read
+        // as a CC-A or CC-B that the layout could not join (a first line
+        // read well inside the bars puts the parts too far apart), would be
+        // reported without the composite's data: it is no decode.
+        lost = phase1Flag == 0 && upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA);
         if (c_detected) {
             q->current_accum->symbology = component_symbology();
             image_cca_verify(0, 4, 1);

@@ -251,3 +251,27 @@ TEST(QmverifyCompositeTypes, UpsideDownBesideAnotherSymbolReadsWhole)
 }
 
 }  // namespace
+
+// The digitiser takes a line's grey range from its middle third: a UPC-A
+// composite standing left of the frame's centre reached into it only where
+// its bars end, on lines well inside its height, and the first line read
+// stood too far below the component to join it. The UPC-A was reported on
+// its own; its lines digitised over the component's columns read it whole.
+TEST(QmverifyCompositeTypes, UpcWithComponentOffTheFramesCentre)
+{
+    qmtest::TempDir dir;
+    const std::string data = "979287002932951YVPP11VV82MV0V7TEZ\\x8197LS4PWCT2";
+    const auto at = [](const char *component, const char *centre) {
+        return std::vector<std::string>{"-b", "135", "-d", "[95]1YVPP11VV82MV0V7TEZ[97]LS4PWCT2", "--primary",
+                                        "97928700293", "--option1", component, "--height", "90.56", "--ppm", "3.71",
+                                        "--centre", centre, "--angle", "0.41", "--dark", "43", "--light", "172",
+                                        "--noise", "1.44", "--seed", "83250"};
+    };
+    const Case cases[] = {
+        {"CC-B, low left", at("2", "238.64,753.67"), 1, data},
+        {"CC-A, low left", at("1", "238.64,753.67"), 1, data},
+    };
+    const char *options = "--set ImageAperture=2108 --set RssEnabled=2 --set UpcSupp=1 --set UpdfEnter=1 --set PdfEnter=1";
+    for (const Case &c : cases)
+        expect_whole(c, dir, options);
+}
