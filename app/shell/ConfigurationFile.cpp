@@ -576,6 +576,12 @@ QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
     return document.toByteArray(4);
 }
 
+bool Configuration::readable(const QString &path, QString *why)
+{
+    QDomDocument document;
+    return readDocument(path, document, why);
+}
+
 bool Configuration::Save()
 {
     if (gDebugMode)

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -18,10 +19,11 @@
 
 // Presses a button whose operation hands the USB drive over with message
 // boxes; each box is answered as it comes up and listed: "ask: TEXT" for a
-// question box (onAsk runs first), "failure" for a failure message. onIdle
-// runs on each look that finds no box.
+// question box (onAsk runs first), "failure" for a failure message, whose
+// text goes to failureTexts when given. onIdle runs on each look that finds
+// no box.
 inline QStringList pressAnswering(QAbstractButton *button, const std::function<void()> &onAsk = {},
-                                  const std::function<void()> &onIdle = {})
+                                  const std::function<void()> &onIdle = {}, QStringList *failureTexts = nullptr)
 {
     QStringList seen;
     QTimer answer;
@@ -33,6 +35,8 @@ inline QStringList pressAnswering(QAbstractButton *button, const std::function<v
             box->button(QMessageBox::Ok)->click();
         } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
             seen << QStringLiteral("failure");
+            if (failureTexts)
+                failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
             message->done(1);
         } else if (onIdle) {
             onIdle();
