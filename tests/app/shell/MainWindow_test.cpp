@@ -27,8 +27,10 @@
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/app/shell/TriggerInput.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/engine/stacked/StackedTables.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
@@ -44,6 +46,7 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -196,6 +199,8 @@ protected:
     PushButtonBrowser *dataText() const { return window->dataTextView; }
     PushButtonLabel *gradeLetter() const { return window->gradeLetterLabel; }
     QThread &triggerThread() const { return window->triggerThread; }
+    QObject *triggerWatcher() const { return window->triggerWatcher; }
+    const QTimer *timeLimitTimer() const { return window->timeLimitTimer; }
     void press() const { window->onCameraButtonClicked(); }
     bool guarded() const { return window->buttonGuard; }
     void setVerificationId(const QString &id) const { window->verificationId_ = id; }
@@ -215,13 +220,6 @@ protected:
     {
         QFile file(root + QLatin1String(devicePath));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void setTrigger(bool pressed) const
-    {
-        QFile trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
-        ASSERT_TRUE(trigger.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        trigger.write(pressed ? "1\n" : "0\n");
     }
 
     // Sets a setting for this test; TearDown puts the old value back.
@@ -285,7 +283,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultUserAndJobStoredAndTheCameraModel
 {
     ASSERT_EQ(count("users WHERE user_id = 'DEFAULT_USER'"), 0);
     start();
-    ASSERT_TRUE(waitFor([&] { return window->cameraType() != 0; }, 6000));
+    ASSERT_TRUE(waitFor([&] { return window->cameraType() != 0; }, qmtest::kPatienceMs));
     EXPECT_EQ(MainWindow::getInstance(), window.get());
     EXPECT_EQ(window->state(), MainWindow::Idle);
     EXPECT_EQ(window->cameraType(), 1);
@@ -327,7 +325,7 @@ TEST_F(MainWindowTest, GoLiveShowsTheFrameWithItsCrosshairAndVerifyEndsWithTheBu
 
     form().verifyButton->click();
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Abort"));
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
     EXPECT_TRUE(form().verifyButton->isEnabled());
     EXPECT_EQ(abort_verification.load(), 0);
@@ -356,19 +354,25 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
     EXPECT_FALSE(guarded());
 }
 
+// Each level is given to one poll of the window's trigger watcher; a press
+// it signals is queued for the window by the time the next poll reads.
 TEST_F(MainWindowTest, TheTriggerInputGoesLiveOnceWhileHeld)
 {
     start();
-    setTrigger(true);
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, 10000));
+    TriggerInput trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
+    for (const char *level : {"0\n", "1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
     // Still held: no second press, so no verification starts.
-    waitFor([] { return false; }, 500);
+    for (const char *level : {"1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->state(), MainWindow::Live);
-    setTrigger(false);
-    waitFor([] { return false; }, 200);
-    setTrigger(true);
-    EXPECT_TRUE(waitFor([&] { return window->state() != MainWindow::Live; }, 3000));
-    setTrigger(false);
+    // Released and pressed again: the verification starts.
+    for (const char *level : {"0\n", "1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    EXPECT_TRUE(waitFor([&] { return window->state() != MainWindow::Live; }, qmtest::kPatienceMs));
+    trigger.becomePlainFile("0\n");
 }
 
 TEST_F(MainWindowTest, AVerificationDoneBeforeItsTimeLimitIsNotTouchedByIt)
@@ -379,9 +383,10 @@ TEST_F(MainWindowTest, AVerificationDoneBeforeItsTimeLimitIsNotTouchedByIt)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     // A time limit left running would press the button after 1 s: Go Live.
-    waitFor([] { return false; }, 1500);
+    EXPECT_FALSE(timeLimitTimer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->state(), MainWindow::ResultShown);
 }
 
@@ -479,54 +484,20 @@ TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrin
     }
 }
 
+// The window waits for its trigger thread as it goes: the thread has ended,
+// its watcher with it, by the time the window is gone.
 TEST_F(MainWindowTest, TheTriggerThreadEndsWithTheWindow)
 {
     start();
     ASSERT_TRUE(triggerThread().isRunning());
-    QElapsedTimer timer;
-    timer.start();
+    std::atomic<bool> ended{false};
+    QObject::connect(&triggerThread(), &QThread::finished, [&ended] { ended = true; });
+    QPointer<QObject> watcher = triggerWatcher();
+    ASSERT_FALSE(watcher.isNull());
     window.reset();
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(watcher.isNull());
     EXPECT_EQ(MainWindow::getInstance(), nullptr);
-}
-
-TEST(TriggerWatcherTest, EachPressSignalsOnceAndTheLoopEndsWhenAsked)
-{
-    qmtest::TempDir work;
-    const QString root = QString::fromStdString(work.path());
-    DeviceRoot::setRoot(root);
-    const QString path = root + QStringLiteral("/sys/class/gpio/gpio99/value");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto level = [&](const char *value) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(value);
-    };
-    level("0\n");
-
-    QThread thread;
-    triggerWatcherClass watcher;
-    std::atomic<int> presses{0};
-    QObject::connect(&watcher, &triggerWatcherClass::triggerPressed, [&] { ++presses; });
-    watcher.moveToThread(&thread);
-    QObject::connect(&thread, &QThread::started, &watcher, &triggerWatcherClass::process);
-    thread.start();
-    auto settle = [] { QThread::msleep(250); };
-    level("1\n");
-    settle();
-    EXPECT_EQ(presses.load(), 1);
-    settle();
-    EXPECT_EQ(presses.load(), 1);
-    level("0\n");
-    settle();
-    level("1\n");
-    settle();
-    EXPECT_EQ(presses.load(), 2);
-
-    thread.requestInterruption();
-    thread.quit();
-    EXPECT_TRUE(thread.wait(2000));
-    DeviceRoot::setRoot(QStringLiteral("/"));
 }
 
 TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
@@ -682,7 +653,7 @@ TEST_F(MainWindowTest, AModuleGridSymbolIsZoomedWithItsOverlays)
     start();
     press();
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     QuilmarkCore &core = *QuilmarkVerifierInspector::core(*window->verifier);
     auto grid = [&core](int symbology, int modules) {
         core.ResetSymbolDecodeInfoList(1);
@@ -749,7 +720,7 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     const ANSI_Accum *accum = qm.primary_accum;
     ASSERT_NE(accum, nullptr);
     const ANSI_Profile &engine = accum->average_profile;
@@ -793,7 +764,7 @@ TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     const ANSI_Accum *accum = qm.primary_accum;
     ASSERT_NE(accum, nullptr);
     ASSERT_EQ(accum->symbology, SYMBOLOGY_PDF417);
@@ -874,7 +845,7 @@ protected:
             press();
             ASSERT_EQ(window->state(), MainWindow::Live);
             press();
-            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
             const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 "
                                                "and composite symbols cannot be read.")
                                     .arg(QLatin1String(c.reason));
@@ -893,7 +864,7 @@ protected:
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), QLatin1String(data));
         EXPECT_EQ(count(QStringLiteral("verification_results")), 1);
     }
@@ -934,7 +905,7 @@ TEST_F(MainWindowTest, EachSymbolLookedAtLiveIsTheOneVerified)
         // Live frames go on while the operator aims.
         captureTick();
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), expected);
         EXPECT_TRUE(QStringList({"A", "B", "C", "D", "F"}).contains(gradeLetter()->text()))
             << gradeLetter()->text().toStdString();
@@ -987,7 +958,7 @@ TEST_F(MainWindowTest, NoSecretLeavesTheConfigurationFileAndItsSaveStaysInItsFol
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
 
     // The verification saved the configuration, in its own file.
     QFile other(outside + QStringLiteral("/qmzelto.conf"));
@@ -1075,9 +1046,10 @@ protected:
         set(Configuration::getInstance().MaxVerificationTime, 1);
     }
 
-    // Verifies the frame, stopped as asked; returns the milliseconds from the
-    // Verify press to the result.
-    qint64 verify(Stop stop)
+    // Verifies the frame, stopped as asked; returns whether the verification
+    // was let go by its abort (the cancel or the time limit) rather than by
+    // the gate's own wait running out.
+    bool verify(Stop stop)
     {
         set(Configuration::getInstance().LimitVerify, stop == TimeLimit);
         start();
@@ -1091,13 +1063,15 @@ protected:
         // Lets the reader go once the cancel is raised (at once when nothing
         // stops the verification), then puts a plain file back for the
         // window's later clock changes.
-        std::thread gate([stop, clock] {
+        std::atomic<bool> aborted{false};
+        std::thread gate([stop, clock, &aborted] {
             QElapsedTimer limit;
             limit.start();
-            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < 10000)
+            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < qmtest::kPatienceMs)
                 QThread::msleep(5);
+            aborted = abort_verification.load() != 0;
             int fd = -1;
-            while (fd < 0 && limit.elapsed() < 20000) {
+            while (fd < 0 && limit.elapsed() < 2 * qmtest::kPatienceMs) {
                 fd = ::open(clock.constData(), O_WRONLY | O_NONBLOCK);
                 if (fd < 0)
                     QThread::msleep(5);
@@ -1115,8 +1089,6 @@ protected:
             ::rename(plain.constData(), clock.constData());
         });
 
-        QElapsedTimer timer;
-        timer.start();
         press();
         EXPECT_EQ(window->state(), MainWindow::Verifying);
         if (stop == AbortPress) {
@@ -1124,9 +1096,9 @@ protected:
             EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Cancelled</h2></center>"));
             EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
         }
-        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         gate.join();
-        return timer.elapsed();
+        return aborted;
     }
 
     // The stored data and whether the stored receipt reports the abort.
@@ -1150,7 +1122,7 @@ TEST_F(MainWindowCancelTest, AVerificationLetGoReadsTheSymbol)
 
 TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
 {
-    verify(AbortPress);
+    EXPECT_TRUE(verify(AbortPress));
     EXPECT_EQ(d_decoded, nullptr);
     EXPECT_EQ(abort_verification.load(), 0);
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
@@ -1160,8 +1132,8 @@ TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
 
 TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
 {
-    // The limit of 1 s, not the pool's own release after 10 s, ends it.
-    EXPECT_LT(verify(TimeLimit), 8000);
+    // The limit of 1 s, not the gate's own release, ends it.
+    EXPECT_TRUE(verify(TimeLimit));
     EXPECT_EQ(d_decoded, nullptr);
     EXPECT_EQ(abort_verification.load(), 0);
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
@@ -1199,7 +1171,7 @@ TEST_F(MainWindowTest, AztecSymbolsAreStoredAndShownWithTheirModuleCircles)
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), QLatin1String(f.data));
         EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
         // The symbol keeps the report's grade, the verification its verdict.
