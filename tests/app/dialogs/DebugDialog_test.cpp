@@ -5,6 +5,7 @@
 #include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/Patience.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -97,7 +98,7 @@ protected:
         QProcess process;
         process.setWorkingDirectory(source);
         process.start(command.first(), command.mid(1));
-        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_TRUE(process.waitForFinished(qmtest::kPatienceMs));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 

@@ -22,6 +22,7 @@
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowSystemScreen.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -198,7 +199,7 @@ protected:
     void startScreen()
     {
         startWindow();
-        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, qmtest::kPatienceMs));
         QGraphicsProxyWidget *proxy = window->graphicsProxyWidget();
         ASSERT_NE(proxy, nullptr);
         ASSERT_FALSE(proxy->scene()->views().isEmpty());
@@ -274,7 +275,7 @@ protected:
         });
         poll.start();
         open();
-        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, 30000))
+        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, qmtest::kPatienceMs))
             << "came up " << done << " of " << steps.size() << " dialogs, the next "
             << (done < steps.size() ? steps[done].name.toStdString() : std::string());
     }
