@@ -460,7 +460,12 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         run_linear_application_standard(q);
         print_verification_report(q);
     } else if (decodeMode == 1) {
-        print_verification_report(q);
+        // The linear report of a cancelled pass would give the measures of
+        // scans it never graded: the undecoded report names the abort.
+        if (abort_verification.load() != 0)
+            print_non_decoded_report();
+        else
+            print_verification_report(q);
     }
     verify_in_progress = 0;
     if (area != nullptr)
