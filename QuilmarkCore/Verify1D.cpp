@@ -144,6 +144,16 @@ void reset_linear_verification(Quilmark *q)
     }
 }
 
+void print_linear_attempt_report(Quilmark *q)
+{
+    // The linear report of a cancelled pass would give the measures of scans
+    // it never graded.
+    if (!verify_valid && abort_verification.load() != 0)
+        print_non_decoded_report();
+    else
+        print_verification_report(q);
+}
+
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
 {
     Settings &s = *currentSystemSetup;
@@ -472,7 +482,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         run_linear_application_standard(q);
         print_verification_report(q);
     } else if (decodeMode == 1) {
-        print_verification_report(q);
+        print_linear_attempt_report(q);
     }
     verify_in_progress = 0;
     if (area != nullptr)
