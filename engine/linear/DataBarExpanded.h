@@ -18,16 +18,12 @@ extern char decoded_rsse;
 extern int start_good_scan;
 extern int end_good_scan;
 // The character the tilt measurement follows (-1: the first one read) and
-// its segment type.
+// its segment type; the measurement sets them before each pass.
 extern int decChar;
 extern int decCharType;
-// Chooses the character for the tilt measurement to follow: of the
-// symbol's characters, the one the row pass saw on the most stored lines of
-// the good range; none (-1) when no line of the range read one. The first
-// character a line of the range reads is its leftmost: where the lines
-// cross a wide symbol's row aslant, the range's first line can meet it at
-// the row's edge, on its last few lines, and a symbol turned one way gave
-// no tilt where turned the other way it gave one.
+// Makes the character followed the symbol's character that the row pass
+// saw on the most stored lines of the good range; none (-1) when no line
+// of the range read one.
 void choose_tilt_character();
 
 // Decodes one scan of element widths: 0 not decoded, 1 decoded, 2 decoded

@@ -234,10 +234,11 @@ TEST_F(DataBarTest, ExpandedJoinsOnlySegmentsItsScansAgreeOn)
     EXPECT_EQ(Read(Widths(modules, kModule), 14), wanted);
 }
 
-// The tilt follows the character the row pass saw on most lines of the
-// good range, wherever it stands: a symbol of four segments (a check value
-// below 211, finders A1 A2, types 0 to 3) whose leftmost character leaves
-// the lines soon after the range starts.
+// Where the first character read gives no tilt, the measurement follows
+// the one the row pass saw on most lines of the good range, wherever it
+// stands: a symbol of four segments (a check value below 211, finders A1
+// A2, types 0 to 3) whose leftmost character leaves the lines soon after
+// the range starts.
 TEST(DataBarTiltCharacter, TheCharacterReadOnMostLinesOfTheGoodRange)
 {
     struct Case {
