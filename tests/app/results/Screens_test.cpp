@@ -19,6 +19,7 @@
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -161,6 +162,7 @@ protected:
         qmtest::onDeviceScreen([&] {
             steps();
             EXPECT_TRUE(recursiveRuns.isEmpty()) << recursiveRuns.join(QLatin1Char('\n')).toStdString();
+            QuilmarkVerifierInspector::endEngine();
         });
     }
 

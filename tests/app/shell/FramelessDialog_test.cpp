@@ -3,6 +3,7 @@
 #include "app/shell/ProgressDialog.h"
 
 #include "tests/app/shell/FormChildren.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -160,6 +161,8 @@ TEST(FramelessDialogTest, AMessageBoxOfAnyLengthFitsTheDevicesScreen)
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(okShown);
         }
+        // The binary's engine starts in this process too.
+        QuilmarkVerifierInspector::endEngine();
     });
 }
 

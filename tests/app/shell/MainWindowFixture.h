@@ -5,6 +5,7 @@
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
+#include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"

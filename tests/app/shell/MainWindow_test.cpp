@@ -10,7 +10,6 @@
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/QClickableLabel.h"
-#include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
