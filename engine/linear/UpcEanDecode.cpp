@@ -601,21 +601,30 @@ struct LineScale {
 };
 
 // The least-squares scale of n pairs of nominal and measured hundredths;
-// the identity where the nominal values do not spread or the fit would
-// stretch or squeeze them by half or more.
+// the identity where the nominal values do not reach from 3 modules or less
+// to 4 or more, or where the fit would stretch or squeeze them by half or
+// more. Carried past what the line measured, a scale says little of the
+// bounds between: the bar totals of the 1s and 7s, the 2s and 8s, part at 3
+// and 4 modules.
 LineScale fit_scale(const int *nominal, const int *measured, int n)
 {
     int64_t sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int lowest = 0;
+    int highest = 0;
     for (int i = 0; i < n; ++i) {
         sx += nominal[i];
         sy += measured[i];
         sxx += int64_t(nominal[i]) * nominal[i];
         sxy += int64_t(nominal[i]) * measured[i];
+        if (i == 0 || nominal[i] < lowest)
+            lowest = nominal[i];
+        if (i == 0 || nominal[i] > highest)
+            highest = nominal[i];
     }
-    const int64_t spread = n * sxx - sx * sx;
     LineScale scale;
-    if (n < 3 || spread <= 0)
+    if (n < 3 || lowest > 300 || highest < 400)
         return scale;
+    const int64_t spread = n * sxx - sx * sx;
     const int64_t gain = 1000 * (n * sxy - sx * sy) / spread;
     if (gain <= 500 || gain >= 1500)
         return scale;

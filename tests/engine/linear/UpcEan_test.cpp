@@ -407,21 +407,26 @@ std::vector<uint32_t> WithBarsWidened(std::vector<uint32_t> w, const std::vector
 // (44 units a bar) read 1 2 1 by the bound, 0.375 module past it, no near
 // tie: 034569012150 read; against the scale they measure 2.8 modules, the 7
 // 8 7 that meet the check as well: no decode. The same 2.875 modules on a
-// line whose other characters measure their own totals stay near ties.
+// line whose other characters measure their own totals stay near ties, and
+// so they do on a line drawn in alike whose other characters total 2 and 3
+// modules alone (000459378736: set A 0 4 5 9, set C 3 6; 000459312136
+// meets the check as well): a scale that does not reach past the bound
+// says nothing of it.
 TEST_F(UpcEanTest, OneOrSevenJudgedAgainstItsLinesBarTotals) {
-    const std::vector<uint32_t> symbol = Widths(Ean13Modules("034569078750"), kModule);
     struct Case {
         const char *name;
+        const char *digits;
         std::vector<int> delta;
         const char *text;
     };
     const Case cases[] = {
-        {"line drawn in", {16, -8, 16, 16, -8, 16, 4, 28, 28, 28, 4, 4}, "034569078750"},
-        {"past the bound", {16, -8, 16, 16, -8, 16, 4, 44, 44, 44, 4, 4}, ""},
-        {"line as drawn", {0, 0, 0, 0, 0, 0, 0, 28, 28, 28, 0, 0}, ""},
+        {"line drawn in", "034569078750", {16, -8, 16, 16, -8, 16, 4, 28, 28, 28, 4, 4}, "034569078750"},
+        {"past the bound", "034569078750", {16, -8, 16, 16, -8, 16, 4, 44, 44, 44, 4, 4}, ""},
+        {"line as drawn", "034569078750", {0, 0, 0, 0, 0, 0, 0, 28, 28, 28, 0, 0}, ""},
+        {"line below the bound", "000459378736", {16, 16, 16, 16, 16, 16, 28, 28, 28, 28, 28, 28}, ""},
     };
     for (const Case &c : cases) {
-        const std::vector<uint32_t> w = WithBarsWidened(symbol, c.delta);
+        const std::vector<uint32_t> w = WithBarsWidened(Widths(Ean13Modules(c.digits), kModule), c.delta);
         Scan(w, 12 * kModule);
         EXPECT_EQ(Decode(), c.text) << c.name;
         Scan(Reversed(w), 12 * kModule);
