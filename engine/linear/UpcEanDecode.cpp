@@ -132,19 +132,32 @@ unsigned parity_flag(int c)
     return (c & kFlag) != 0 ? 1u : 0u;
 }
 
-// The alternatives of the character upc_char_decode read last (near ties),
-// and the characters of the pass with theirs, in the order the scan met
-// them.
+// What upc_char_decode measured of the character it read last, in
+// hundredths of a module: its two edge distances, read as modules, and its
+// bar total; index is its table entry.
+struct CharacterMeasure {
+    int index;
+    int modules[2];
+    int distance[2];
+    int bars;
+};
+CharacterMeasure lastMeasure;
+
+// The characters of the pass in the order the scan met them, what was
+// measured of each, and their alternatives (near ties), judged once the
+// pass is read.
 constexpr int kMaxCharacters = 12;
-NearTieAlternatives lastAlternatives;
-NearTieAlternatives passAlternatives[kMaxCharacters];
 int passCharacters[kMaxCharacters];
+CharacterMeasure passMeasures[kMaxCharacters];
+NearTieAlternatives passAlternatives[kMaxCharacters];
 
 void keep_character(int k, int c)
 {
     passCharacters[k] = c;
-    passAlternatives[k] = lastAlternatives;
+    passMeasures[k] = lastMeasure;
 }
+
+void judge_pass(int n);
 
 // A read is no decode where another reading of near-tied characters meets
 // the checks as well, its edge distances within this many hundredths of a
@@ -189,6 +202,7 @@ bool parity_changes(int k, int a)
 // stays number set C.
 int upc_other_reading_cost(unsigned pattern)
 {
+    judge_pass(12);
     int best[kSumsAndPatterns];
     least_reading_costs(
         passAlternatives, 12,
@@ -216,6 +230,7 @@ int upc_other_reading_cost(unsigned pattern)
 // the check, each of its digits in its own number set.
 int ean8_other_reading_cost()
 {
+    judge_pass(8);
     int best[10];
     least_reading_costs(
         passAlternatives, 8,
@@ -247,6 +262,7 @@ int upce_weight(int i, int sixth)
 // the others, so each of its readings is counted apart.
 int upce_other_reading_cost(const char *digits, int parity)
 {
+    judge_pass(6);
     const int sixthRead = direct == 1 ? 0 : 5;
     int cost = NEAR_TIE_NONE;
     for (int o = -1; o < int(passAlternatives[sixthRead].count); ++o) {
@@ -493,8 +509,8 @@ namespace {
 
 // Bin of an edge-to-similar-edge measure m against a character width t (h
 // = 1.5 t): 0-3 for two to five modules, -1 outside; margin = its distance
-// to the nearer bound of its bin, which lies toward (-1 or 1) bins away.
-int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin, int &toward)
+// to the nearer bound of its bin.
+int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin)
 {
     const uint64_t m7 = 7ull * m;
     if (m7 < h || m7 > h + 4ull * t)
@@ -510,8 +526,7 @@ int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin, int &towa
         cls = 3;
     const uint64_t lo = h + uint64_t(cls) * t;
     const uint64_t hi = lo + t;
-    toward = hi - m7 < m7 - lo ? 1 : -1;
-    margin = toward < 0 ? m7 - lo : hi - m7;
+    margin = m7 - lo < hi - m7 ? m7 - lo : hi - m7;
     return cls;
 }
 
@@ -550,31 +565,145 @@ int bar_total_digit(int index, uint32_t bars, uint32_t t)
     return int64_t(pair.modules) * t < seven_bars(bars) ? pair.wide : pair.narrow;
 }
 
-// Hundredths of a module that the bar total lies from the bound between an
-// ambiguous entry's two digits.
-int64_t bar_tie(int index, uint32_t bars, uint32_t t)
+// Hundredths of a module, rounded, of a width whose seven times is m7 in a
+// character of width t.
+int hundredths(int64_t m7, uint32_t t)
 {
-    const int64_t d = t == 0 ? 0 : (100 * seven_bars(bars) + t / 2) / int64_t(t);
-    const int64_t bound = 100 * bar_pair(index).modules;
+    return t == 0 ? 0 : int((100 * m7 + t / 2) / int64_t(t));
+}
+
+// Hundredths of a module that a bar total of d hundredths lies from the
+// bound between an ambiguous entry's two digits.
+int bar_tie(int index, int d)
+{
+    const int bound = 100 * bar_pair(index).modules;
     return d > bound ? d - bound : bound - d;
 }
 
-// The digit of the table entry index, an ambiguous one settled by the bars.
-int table_digit(int index, uint32_t bars, uint32_t t)
-{
-    const int c = upc_lookup_table[index];
-    return c == X ? bar_total_digit(index, bars, t) : c;
-}
-
-// How far bars of a character of width t lie from the bar total of the
-// digit c in its number set, in 91sts of t (thirteenths of a module).
-int64_t bar_miss(uint32_t bars, uint32_t t, int c)
+// The nominal bar total of the digit c in its number set, in hundredths of
+// a module.
+int nominal_bars(int c)
 {
     const int digit = digit_of(c) - '0';
     const int odd = parity_flag(c);
-    const int64_t nominal = upc_el_width(digit, odd, 0, 1) + upc_el_width(digit, odd, 0, 3);
-    const int64_t d = 91 * int64_t(bars) - nominal * int64_t(t);
-    return d < 0 ? -d : d;
+    return (100 * (upc_el_width(digit, odd, 0, 1) + upc_el_width(digit, odd, 0, 3)) + 6) / 13;
+}
+
+// A line's own scale of widths. Blur at two or three pixels a module draws
+// the wide distances and bar totals of the characters of a line in and the
+// narrow ones out, much alike along the line: a 1 or 7 whose bars measure
+// near the bound between the two lies far from it against the line's other
+// characters. A scale maps nominal hundredths of a module to what the line
+// measures, offset + gain x nominal / 1000.
+struct LineScale {
+    int64_t offset = 0;
+    int64_t gain = 1000;
+};
+
+// The least-squares scale of n pairs of nominal and measured hundredths;
+// the identity where the nominal values do not reach from 3 modules or less
+// to 4 or more, or where the fit would stretch or squeeze them by half or
+// more. Carried past what the line measured, a scale says little of the
+// bounds between: the bar totals of the 1s and 7s, the 2s and 8s, part at 3
+// and 4 modules.
+LineScale fit_scale(const int *nominal, const int *measured, int n)
+{
+    int64_t sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int lowest = 0;
+    int highest = 0;
+    for (int i = 0; i < n; ++i) {
+        sx += nominal[i];
+        sy += measured[i];
+        sxx += int64_t(nominal[i]) * nominal[i];
+        sxy += int64_t(nominal[i]) * measured[i];
+        if (i == 0 || nominal[i] < lowest)
+            lowest = nominal[i];
+        if (i == 0 || nominal[i] > highest)
+            highest = nominal[i];
+    }
+    LineScale scale;
+    if (n < 3 || lowest > 300 || highest < 400)
+        return scale;
+    const int64_t spread = n * sxx - sx * sx;
+    const int64_t gain = 1000 * (n * sxy - sx * sy) / spread;
+    if (gain <= 500 || gain >= 1500)
+        return scale;
+    scale.gain = gain;
+    scale.offset = (1000 * sy - gain * sx) / (1000 * n);
+    return scale;
+}
+
+// The nominal hundredths that a line of the given scale measures as m.
+int on_scale(const LineScale &scale, int m)
+{
+    return int((m - scale.offset) * 1000 / scale.gain);
+}
+
+// The alternatives of a character measured m that the table read as c, its
+// distances and bars taken back to nominal widths by the line's scales. The
+// read keeps the table's digit; a distance that the scale moves into another
+// bin lies on that bin's bound, and bars that it moves across the bound
+// between a 1 and 7 or a 2 and 8 read the other digit at no cost.
+void judge_character(int c, const CharacterMeasure &m, const LineScale &distances, const LineScale &barScale,
+                     NearTieAlternatives &out)
+{
+    int64_t margins[2];
+    int toward[2];
+    for (int j = 0; j < 2; ++j) {
+        const int d = on_scale(distances, m.distance[j]);
+        const int lo = 100 * m.modules[j] - 50;
+        const int hi = lo + 100;
+        toward[j] = d - lo < hi - d ? -1 : 1;
+        margins[j] = d < lo || d >= hi ? 0 : toward[j] < 0 ? d - lo : hi - d;
+    }
+    const int bars = on_scale(barScale, m.bars);
+    const auto miss = [bars](int d) { return std::abs(bars - nominal_bars(d)); };
+    // Another digit of near-tied distances stands in for this one where the
+    // bars fit its bar total no worse; so does the other digit of a 1/7 or
+    // 2/8 entry, where the bars lie near the bound between the two, and
+    // always where that bound settled the digit read.
+    const bool barsTell = currentSystemSetup->NegativeMode() == 0;
+    const auto fitsNoWorse = [&](int d) { return !barsTell || miss(d) <= miss(c); };
+    near_tie_alternatives(
+        2, m.modules, margins, toward, 2, 5, 100,
+        [&](const int *other, int64_t cost, auto add) {
+            const int otherIndex = (other[0] - 2) + 4 * (other[1] - 2);
+            int v = upc_lookup_table[otherIndex];
+            if (v == X) {
+                const BarPair pair = bar_pair(otherIndex);
+                v = 100 * pair.modules < bars ? pair.wide : pair.narrow;
+                const int across = v == pair.wide ? pair.narrow : pair.wide;
+                if (across != c && (otherIndex == m.index || fitsNoWorse(across)))
+                    add(across, cost + bar_tie(otherIndex, bars));
+            }
+            if (v != c && (otherIndex == m.index || fitsNoWorse(v)))
+                add(v, cost);
+        },
+        out);
+}
+
+// Judges the alternatives of the pass's n characters against the line's
+// scales: that of the distances of them all, and that of the bar totals of
+// those the table reads without their bars.
+void judge_pass(int n)
+{
+    int nominal[2 * kMaxCharacters];
+    int measured[2 * kMaxCharacters];
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < 2; ++j) {
+            nominal[k] = 100 * passMeasures[i].modules[j];
+            measured[k++] = passMeasures[i].distance[j];
+        }
+    const LineScale distances = fit_scale(nominal, measured, k);
+    k = 0;
+    for (int i = 0; i < n; ++i)
+        if (upc_lookup_table[passMeasures[i].index] != X) {
+            nominal[k] = nominal_bars(passCharacters[i]);
+            measured[k++] = passMeasures[i].bars;
+        }
+    const LineScale bars = fit_scale(nominal, measured, k);
+    for (int i = 0; i < n; ++i) judge_character(passCharacters[i], passMeasures[i], distances, bars, passAlternatives[i]);
 }
 
 }  // namespace
@@ -582,13 +711,11 @@ int64_t bar_miss(uint32_t bars, uint32_t t, int c)
 int upc_modules(uint32_t m, uint32_t t)
 {
     uint64_t margin;
-    int toward;
-    return module_class(m, t, one_and_a_half(t), margin, toward) + 2;
+    return module_class(m, t, one_and_a_half(t), margin) + 2;
 }
 
 int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
 {
-    lastAlternatives.count = 0;
     const uint32_t t = e[0] + e[1] + e[2] + e[3];
     if (num_chars != 0) {
         const uint32_t diff = t > last_sum ? t - last_sum : last_sum - t;
@@ -601,56 +728,34 @@ int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
     const uint32_t bars = kind == 1 ? e[1] + e[3] : e[0] + e[2];
     const uint64_t h = one_and_a_half(t);
 
-    int modules[2];
     uint64_t margins[2];
-    int64_t nearMargins[2];
-    int toward[2];
     const uint32_t measures[2] = {m1, m2};
     for (int i = 0; i < 2; ++i) {
-        const int cls = module_class(measures[i], t, h, margins[i], toward[i]);
+        const int cls = module_class(measures[i], t, h, margins[i]);
         if (cls < 0)
             return kInvalid;
-        modules[i] = cls + 2;
-        nearMargins[i] = int64_t(margins[i]);
+        lastMeasure.modules[i] = cls + 2;
+        lastMeasure.distance[i] = hundredths(7 * int64_t(measures[i]), t);
     }
     const uint64_t slack = margins[1] + 4;
     const uint64_t smallest = margins[0] < slack ? margins[0] : slack;
     decodability = t == 0 ? 0 : uint32_t((200 * smallest + t / 2) / t);
 
-    const int index = (modules[0] - 2) + 4 * (modules[1] - 2);
+    const int index = (lastMeasure.modules[0] - 2) + 4 * (lastMeasure.modules[1] - 2);
+    lastMeasure.index = index;
+    lastMeasure.bars = hundredths(seven_bars(bars), t);
     int c = upc_lookup_table[index];
     if (c == X) {
         c = disambig(index, bars, t);
         if (ambig_decodability < decodability)
             decodability = ambig_decodability;
     }
-    // Another digit of near-tied distances stands in for this one where the
-    // bars fit its bar total no worse; so does the other digit of a 1/7 or
-    // 2/8 entry, where the bars lie near the bound between the two, and
-    // always where that bound settled the digit read.
-    const bool barsTell = currentSystemSetup->NegativeMode() == 0;
-    const auto fitsNoWorse = [&](int d) { return !barsTell || bar_miss(bars, t, d) <= bar_miss(bars, t, c); };
-    near_tie_alternatives(
-        2, modules, nearMargins, toward, 2, 5, t,
-        [&](const int *other, int64_t cost, auto add) {
-            const int otherIndex = (other[0] - 2) + 4 * (other[1] - 2);
-            const int v = table_digit(otherIndex, bars, t);
-            if (v != c && fitsNoWorse(v))
-                add(v, cost);
-            if (upc_lookup_table[otherIndex] == X) {
-                const BarPair pair = bar_pair(otherIndex);
-                const int across = v == pair.wide ? pair.narrow : pair.wide;
-                if (across != c && (otherIndex == index || fitsNoWorse(across)))
-                    add(across, cost + bar_tie(otherIndex, bars, t));
-            }
-        },
-        lastAlternatives);
     return c;
 }
 
 int disambig(int index, uint32_t bars, uint32_t t)
 {
-    ambig_decodability = uint32_t((26 * bar_tie(index, bars, t) + 15) / 30);
+    ambig_decodability = uint32_t((26 * bar_tie(index, hundredths(seven_bars(bars), t)) + 15) / 30);
     return bar_total_digit(index, bars, t);
 }
 

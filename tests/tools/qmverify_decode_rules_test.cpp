@@ -307,4 +307,55 @@ TEST(DecodeRulesLimit, AUpcESmearedPastItsCharactersFailsItsGrade)
     }
 }
 
+// About 2.1 to 2.3 pixels a module, blurred, verified with the aperture
+// taken from X: on every line the blur draws the wide edge distances and bar
+// totals of the characters in and the narrow ones out. The bars of a 7 or 8
+// lie near the bound between it and the 1 or 2 of its table entry, near
+// enough on several that the other digits would meet the check digit as
+// well; against the line's other characters they lie far from it, and the
+// UPC-A and EAN-13 read their own data. The UPC-E and EAN-13 that read other
+// digits before still read their own or nothing: the EAN-13's 5 reads as a
+// 1, a five-module distance measured 4.1 modules, which against the line's
+// other distances lies near the bound.
+TEST(DecodeRulesBlurred, RetailSymbolsJudgedAgainstTheirLines)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> options;
+        const char *data;
+        bool mustRead;
+    };
+    const Case cases[] = {
+        {"upca",
+         {"-b", "34", "-d", "28967458676", "--quiet", "--ppm", "2.28", "--angle", "9.03", "--blur", "0.99", "--noise",
+          "3.08", "--dark", "17", "--light", "182", "--seed", "28432"},
+         "289674586762", true},
+        {"ean13",
+         {"-b", "13", "-d", "629862827777", "--quiet", "--ppm", "2.088", "--angle", "6.54", "--blur", "0.742",
+          "--noise", "2.99", "--dark", "18", "--light", "156", "--seed", "66823"},
+         "6298628277773", true},
+        {"upce misread",
+         {"-b", "37", "-d", "0427699", "--quiet", "--ppm", "2.2", "--blur", "0.9", "--noise", "3", "--seed", "5"},
+         "04276999", false},
+        {"upce misread turned",
+         {"-b", "37", "-d", "0891910", "--quiet", "--ppm", "2.17", "--angle", "-3.96", "--blur", "1.24", "--noise", "3",
+          "--seed", "56939"},
+         "08919100", false},
+        {"ean13 misread",
+         {"-b", "13", "-d", "811405937707", "--quiet", "--ppm", "2.21", "--angle", "0.54", "--blur", "1.12", "--noise",
+          "3", "--seed", "82469"},
+         "8114059377074", false},
+    };
+    for (const Case &c : cases) {
+        qmtest::TempDir dir;
+        const qmtest::Line l = qmtest::verify_frame(Drawn(c.options), kAllDecoders + " --set ImageAperture=2108", dir);
+        if (c.mustRead) {
+            EXPECT_EQ(l.decoded, 1) << c.name;
+        }
+        if (l.decoded == 1) {
+            EXPECT_EQ(l.data, c.data) << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -376,6 +376,64 @@ TEST_F(UpcEanTest, Ean13WhoseNearTiedMisreadsMeetTheCheckIsNoDecode) {
                  {"drawn", {76, 180, 111, 81}, {163, 93, 64, 128}, "8114059377074"}});
 }
 
+// A UPC-A of widths w whose characters (symbol order) have their bars
+// widened by the units of delta a bar and their spaces narrowed as much:
+// each keeps its width and edge distances, its bar total moves by two
+// deltas. Left-half characters start with a space (w[3] on), right-half
+// ones with a bar (w[32] on).
+std::vector<uint32_t> WithBarsWidened(std::vector<uint32_t> w, const std::vector<int> &delta)
+{
+    for (size_t i = 0; i < 12; ++i) {
+        const size_t first = i < 6 ? 3 + 4 * i : 32 + 4 * (i - 6);
+        const size_t bar = i < 6 ? 1 : 0;
+        for (size_t e = 0; e < 4; ++e)
+            w[first + e] = uint32_t(int(w[first + e]) + (e % 2 == bar ? delta[i] : -delta[i]));
+    }
+    return w;
+}
+
+// Blur draws the bar totals of a line's characters toward each other: a 1
+// or 7 whose bars measure near the bound between the two lies far from it
+// against the line's other characters. UPC-A 034569078750: the left half's
+// set A bars total 3 5 3 3 5 3 modules, the right half's set C bars 4 2 2 2
+// 4 4. Widened by 28, 16, 4 and -8 units a bar (64 a module) for totals of
+// 2, 3, 4 and 5, every total measures 0.625 x its own + 1.625 modules (2.875,
+// 3.5, 4.125, 4.75). The 7 8 7 of the right half then lie 0.125 module below
+// the bound of 3 between them and 1 2 1; 1 2 1 change the weighted sum by
+// -6 -18 -6, -30, and 034569012150 meets the check digit as well: three
+// near ties of 0.125 module, 0.375 in all, were no decode. Against the scale
+// the line's other characters measure, (2.875 - 1.625) / 0.625 = 2 modules,
+// a whole module from the bound: the symbol reads. Bars of 3.375 modules
+// (44 units a bar) read 1 2 1 by the bound, 0.375 module past it, no near
+// tie: 034569012150 read; against the scale they measure 2.8 modules, the 7
+// 8 7 that meet the check as well: no decode. The same 2.875 modules on a
+// line whose other characters measure their own totals stay near ties, and
+// so they do on a line drawn in alike whose other characters total 2 and 3
+// modules alone (000459378736: set A 0 4 5 9, set C 3 6; 000459312136
+// meets the check as well): a scale that does not reach past the bound
+// says nothing of it.
+TEST_F(UpcEanTest, OneOrSevenJudgedAgainstItsLinesBarTotals) {
+    struct Case {
+        const char *name;
+        const char *digits;
+        std::vector<int> delta;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"line drawn in", "034569078750", {16, -8, 16, 16, -8, 16, 4, 28, 28, 28, 4, 4}, "034569078750"},
+        {"past the bound", "034569078750", {16, -8, 16, 16, -8, 16, 4, 44, 44, 44, 4, 4}, ""},
+        {"line as drawn", "034569078750", {0, 0, 0, 0, 0, 0, 0, 28, 28, 28, 0, 0}, ""},
+        {"line below the bound", "000459378736", {16, 16, 16, 16, 16, 16, 28, 28, 28, 28, 28, 28}, ""},
+    };
+    for (const Case &c : cases) {
+        const std::vector<uint32_t> w = WithBarsWidened(Widths(Ean13Modules(c.digits), kModule), c.delta);
+        Scan(w, 12 * kModule);
+        EXPECT_EQ(Decode(), c.text) << c.name;
+        Scan(Reversed(w), 12 * kModule);
+        EXPECT_EQ(Decode(), c.text) << c.name << " backwards";
+    }
+}
+
 TEST_F(UpcEanTest, UpcENumberSystemOneIsRefused) {
     // Check digit 5 with number system 0 is E O O E E O.
     Scan(Widths(UpceModules("123456", "EOOEEO"), kModule), 12 * kModule);
