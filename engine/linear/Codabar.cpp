@@ -69,6 +69,7 @@ uint8_t doing_decodability;
 // The margins stay those of the widest-element thresholds: a character that
 // only the second reading parts grades as undecodable.
 enum class Classing : uint8_t { Widest, CharacterWidth };
+constexpr int kLeastBlurredCharacters = 5;
 Classing classing = Classing::Widest;
 
 bool wide_of_character(uint32_t width, long sum)
@@ -312,6 +313,12 @@ int cbar_main(uint32_t *buffer)
         classing = Classing::CharacterWidth;
         n = simple_main(buffer);
         classing = Classing::Widest;
+        // The bars and spaces of other symbologies are one or two modules
+        // wide as well: blurred, a UPC add-on between its quiet zones reads
+        // so as a start, a character and a stop. Read against the character
+        // width, a Codabar is taken with three data characters or more.
+        if (n < kLeastBlurredCharacters)
+            n = 0;
     }
     return n;
 }

@@ -295,6 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
 // printed 08441025, and from 1.5 modules more than one scan agrees on it;
 // what the verifier owes its user is the grade: the decodability left is a
 // few percent and the symbol fails.
+// A UPC-A and its five-digit add-on blurred at 2.15 pixels a module, its
+// grey range low: the add-on's bars and spaces of one and two modules,
+// between its quiet zones, read against their character widths as the
+// Codabar "b.d". Three characters are too few for a Codabar that only blur
+// lets read.
+TEST(DecodeRulesBlurred, AUpcAddOnIsNoCodabar)
+{
+    qmtest::TempDir dir;
+    const qmtest::Line l =
+        qmtest::verify_frame(Drawn({"-b", "34", "-d", "19652100355+33751", "--quiet", "--ppm", "2.149", "--angle",
+                                    "-2.03", "--blur", "1.259", "--noise", "2.90", "--dark", "12", "--light", "157",
+                                    "--seed", "22876"}),
+                             kAllDecoders + " --set ImageAperture=2108", dir);
+    if (l.decoded == 1) {
+        EXPECT_TRUE(l.data == "196521003559" || l.data == "196521003559+33751") << l.data;
+    }
+}
+
 TEST(DecodeRulesLimit, AUpcESmearedPastItsCharactersFailsItsGrade)
 {
     for (const char *pixels : {"3.5", "3.68", "3.9"}) {

@@ -177,7 +177,7 @@ TEST_F(LinearDecodeTest, CodabarThreeWideBarsMustBeWiderThanEverySpace)
         const char *decoded;
     };
     const Case cases[] = {
-        {"A55B", {200, 128, 120, 128, 130, 200, 130}, "a55b"},
+        {"A555B", {200, 128, 120, 128, 130, 200, 130}, "a555b"},
         {"A::B", {200, 199, 100, 199, 200, 199, 200}, "a::b"},
         {"A::B", {200, 199, 100, 200, 200, 199, 200}, ""},
         {"A::B", {200, 198, 100, 198, 200, 198, 199}, "a::b"},
