@@ -193,7 +193,7 @@ void VerifyLaser1D(Quilmark *q, unsigned count)
         run_linear_application_standard(q);
     if (area != nullptr)
         area->num_steps = steps;
-    print_verification_report(q);
+    print_linear_attempt_report(q);
     verify_in_progress = 0;
 }
 

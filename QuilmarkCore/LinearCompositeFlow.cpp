@@ -336,16 +336,20 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
     trim_composite_region(8);
     image_cca_verify(0, 4, 1);
     cca_verified = 1;
-    if (automatic) {
+    // The lines the search stored level keep no element peaks: the symbol is
+    // graded again on its lines stored with them, through its own aperture
+    // when that is automatic.
+    if (automatic)
         SetLinearAutoAperture(q->current_accum->symbology, 0, 0);
-        new_symbol();
-        // The new symbol starts without its symbology: the second
-        // decode decides it again.
-        cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
-        if (cca_updf_decoded) {
-            q->current_accum->symbology = component_symbology();
-            image_cca_verify(0, 4, 1);
-        }
+    else
+        restore_lines_to_grade();
+    new_symbol();
+    // The new symbol starts without its symbology: the second decode
+    // decides it again.
+    cca_updf_decoded = image_cca_dec(1) ? 1 : 0;
+    if (cca_updf_decoded) {
+        q->current_accum->symbology = component_symbology();
+        image_cca_verify(0, 4, 1);
     }
     if (!c_detected && cca_updf_decoded)
         u_decoded = 1;

@@ -116,6 +116,12 @@ void restore_lines(int digitiserMode, int symbolBounds)
         the_image->resampled = 0;
 }
 
+void restore_lines_to_grade()
+{
+    new_symbol();
+    restore_lines(1, 0);
+}
+
 void restore_straight_lines_if_tilted()
 {
     if (the_image != nullptr && the_image->resampled != 0) {

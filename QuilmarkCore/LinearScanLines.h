@@ -29,6 +29,12 @@ void prepare_image(bool blurCorrection);
 // again through another aperture, the next grading pass digitises it between
 // the same levels as a line the first pass left in place.
 void restore_lines(int digitiserMode, int symbolBounds);
+// A new symbol on the lines stored again with their element peaks, along the
+// tilt the store holds, through the aperture of the attempt: the lines the
+// searches store carry no peaks, and every reflectance a grading measures on
+// them is 0. (An automatic aperture stores them again through the symbol's
+// own aperture instead.)
+void restore_lines_to_grade();
 void restore_straight_lines_if_tilted();
 // Along the tilt of the MicroPDF417 or component whose version the lines
 // read, up to ten degrees.

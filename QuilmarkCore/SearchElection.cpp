@@ -102,17 +102,39 @@ bool same_symbol(const SearchCandidate &a, const SearchCandidate &b)
     return ends_within(firstBar, y.first_line_first_bar, lines) && ends_within(lastBar, y.first_line_last_bar, lines);
 }
 
-// A Code 128 whose lines read two messages, each passing the check
-// character: misread characters met the check on some of them, and the
-// count cannot tell which (a band of lines can misread alike, through the
-// same blurred edges). Neither is the symbol's.
+bool retail(SymbologyCode s)
+{
+    return s >= SYMBOLOGY_UPCA && s <= SYMBOLOGY_EAN13;
+}
+
+// Two UPC/EAN texts of one message: the same main symbol, and the same
+// add-on where both read one (a line can miss the add-on beside it).
+bool one_retail_message(const char *a, const char *b)
+{
+    const char *plusA = std::strchr(a, '+');
+    const char *plusB = std::strchr(b, '+');
+    const size_t mainA = plusA != nullptr ? size_t(plusA - a) : std::strlen(a);
+    const size_t mainB = plusB != nullptr ? size_t(plusB - b) : std::strlen(b);
+    if (mainA != mainB || std::strncmp(a, b, mainA) != 0)
+        return false;
+    return plusA == nullptr || plusB == nullptr || std::strcmp(plusA, plusB) == 0;
+}
+
+// A Code 128 or a UPC/EAN whose lines read two messages, each passing its
+// check: misread characters met the check on some of them, and the count
+// cannot tell which (a band of lines can misread alike, through the same
+// blurred edges). Neither is the symbol's.
 bool disputed(const SearchCandidate &w)
 {
-    if (w.symbology != SYMBOLOGY_C128)
+    const bool c128 = w.symbology == SYMBOLOGY_C128;
+    if (!c128 && !retail(w.symbology))
         return false;
-    for (const SearchCandidate &c : candidates)
-        if (&c != &w && c.decodes > 0 && c.upright && c.symbology == SYMBOLOGY_C128 && same_symbol(w, c))
+    for (const SearchCandidate &c : candidates) {
+        if (&c == &w || c.decodes == 0 || !c.upright || !same_symbol(w, c))
+            continue;
+        if (c128 ? c.symbology == SYMBOLOGY_C128 : retail(c.symbology) && !one_retail_message(w.text, c.text))
             return true;
+    }
     return false;
 }
 

@@ -80,6 +80,7 @@ void add_search_read(const SearchRead &read, bool camera);
 // The elected candidate, or null: the highest count among the texts that
 // can be a symbol (and that `admits`, when given), the lowest slot on a tie,
 // and read on more than one line. In a camera frame a Code 128 whose lines
-// read another text that can be a symbol, where it stands, is no winner.
+// read another text that can be a symbol, where it stands, is no winner,
+// nor a UPC/EAN whose lines read another message there.
 const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCandidate &) = nullptr);
 const SearchCandidate &search_candidate(int slot);

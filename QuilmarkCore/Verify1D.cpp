@@ -144,6 +144,16 @@ void reset_linear_verification(Quilmark *q)
     }
 }
 
+void print_linear_attempt_report(Quilmark *q)
+{
+    // The linear report of a cancelled pass would give the measures of scans
+    // it never graded.
+    if (!verify_valid && abort_verification.load() != 0)
+        print_non_decoded_report();
+    else
+        print_verification_report(q);
+}
+
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
 {
     Settings &s = *currentSystemSetup;
@@ -310,6 +320,14 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                         image_cca_verify(0, 1, 0);
                     SetLinearAutoAperture(component_symbology(), 0, 0);
                 }
+                // The search's lines keep no element peaks. Through the
+                // automatic aperture they were stored again with them,
+                // through the component's own aperture above or through its
+                // linear part's by that part's grading; through a fixed one
+                // they are stored again here. A DataBar's lines were stored
+                // along its tilt with their peaks.
+                if (!rss_decoded && !automatic && !leftUnread)
+                    restore_lines_to_grade();
                 // The aperture's new symbol starts without the code; a
                 // last decode that fails leaves no component to report.
                 if (leftUnread) {
@@ -394,7 +412,13 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                 q->current_accum = q->component_accum;
                 make_current(q->current_accum);
             }
-            new_symbol();
+            // The linear part's grading stored the lines again through its
+            // own aperture when that is automatic; through the fixed one
+            // they keep no peaks until they are stored again.
+            if (automatic)
+                new_symbol();
+            else
+                restore_lines_to_grade();
             image_pdf_decode();
             grade_pdf417(q);
         } else if (p_detected) {
@@ -402,12 +426,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // peaks, and reflectances measured on them are all 0: the
             // symbol is graded on its lines stored again with their peaks,
             // through its own aperture when that is automatic.
-            if (automatic) {
+            if (automatic)
                 SetLinearAutoAperture(SYMBOLOGY_PDF417, 0, 0);
-            } else {
-                new_symbol();
-                restore_lines(1, 0);
-            }
+            else
+                restore_lines_to_grade();
             image_pdf_decode();
             grade_pdf417(q);
         }
@@ -460,7 +482,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         run_linear_application_standard(q);
         print_verification_report(q);
     } else if (decodeMode == 1) {
-        print_verification_report(q);
+        print_linear_attempt_report(q);
     }
     verify_in_progress = 0;
     if (area != nullptr)

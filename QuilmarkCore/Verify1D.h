@@ -76,6 +76,10 @@ void ContstructScanLines();
 // The black/white plane at the threshold of the first decoded scan; nothing
 // when no scan decoded. Returns 1 when it was rebuilt.
 int Make1DBlackWhiteImage(int aperture);
+// The report of a linear attempt: the verification report, or, for a
+// cancelled attempt that decoded nothing, the undecoded report that names
+// the abort instead of the linear report of the pass it abandoned.
+void print_linear_attempt_report(Quilmark *q);
 void ResetSymbology();
 bool Is1DDecoded();
 void ResetSymbologyDecodedVars();

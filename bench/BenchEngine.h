@@ -13,34 +13,37 @@
 
 namespace qmbench {
 
-// The engine starts once per process, in a folder that holds the codeword
-// tables the PDF417 decoder reads at start.
-inline QuilmarkCore &engine()
+// The engine starts once per process, on the frame size of the first call,
+// in a folder that holds the codeword tables the PDF417 decoder reads at
+// start.
+inline QuilmarkCore &engine(unsigned rows = 960, unsigned columns = 1280)
 {
     static qmtest::TempDir dir;
-    static QuilmarkCore *core = [] {
+    static QuilmarkCore *core = [&] {
         for (const char *name : {"DTDIST.DAT", "RTDIST.DAT"}) {
             std::ifstream in(std::string(QM_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
             std::ofstream(dir.file(name), std::ios::binary) << in.rdbuf();
         }
         QuilmarkCore *c = new QuilmarkCore();
-        c->InitQuilmark(960, 1280);
+        c->InitQuilmark(rows, columns);
         return c;
     }();
     return *core;
 }
 
-// passes: 1 the linear pass, 3 the two-dimensional pass after it.
-inline void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels, unsigned short passes = 1)
+// passes: 1 the linear pass, 3 the two-dimensional pass after it; the frame
+// of rows x columns the engine started on.
+inline void verify_once(QuilmarkCore &core, const std::vector<unsigned char> &pixels, unsigned short passes = 1,
+                        unsigned rows = 960, unsigned columns = 1280)
 {
     core.SetVerifyDateTime("01/01/2024", "12:00:00");
     core.CloseReportFiles();
     core.PreScan(0, 0, 0);
     core.InitSrp(0, 1);
-    core.PrepareCameraImage(pixels.data(), 960, 1280);
+    core.PrepareCameraImage(pixels.data(), rows, columns);
     core.InitializeReport();
     core.ResetSymbolDecodeInfoList(1);
-    core.VerifySymbol(false, 959, 0, 0, 0, 959, 0, 1279, false, 1, passes);
+    core.VerifySymbol(false, rows - 1, 0, 0, 0, rows - 1, 0, columns - 1, false, 1, passes);
     core.AddVerificationResultsToReport();
     core.FinalizeReport();
 }

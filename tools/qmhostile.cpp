@@ -1,6 +1,7 @@
 // qmhostile: writes every hostile frame the benchmarks verify
-// (tests/support/HostileFrames.h) as NAME.pgm into a folder, to time a
-// whole qmverify process on each or to look at them.
+// (tests/support/HostileFrames.h), the 1280 x 960 ones and the larger
+// camera's, as NAME.pgm into a folder, to time a whole qmverify process on
+// each or to look at them.
 //
 //   qmhostile DIR
 
@@ -18,11 +19,12 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        for (const std::string &name : qmtest::hostileFrameNames()) {
-            const std::string path = std::string(argv[1]) + "/" + name + ".pgm";
-            qmtest::writePgm(qmtest::hostileFrame(name), path);
-            std::printf("%s\n", path.c_str());
-        }
+        for (const auto &names : {qmtest::hostileFrameNames(), qmtest::largeHostileFrameNames()})
+            for (const std::string &name : names) {
+                const std::string path = std::string(argv[1]) + "/" + name + ".pgm";
+                qmtest::writePgm(qmtest::hostileFrame(name), path);
+                std::printf("%s\n", path.c_str());
+            }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qmhostile: %s\n", e.what());
         return 1;

@@ -83,6 +83,9 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(QWidget *parent)
     grid->addWidget(named(new QLabel(tr("Advanced Calibration"), this), "advCalibrationlabel"), 4, 0);
     grid->addWidget(advCalibrationCheckBox, 5, 0);
     grid->addWidget(advCalibrationButton, 5, 1);
+    // The form has always carried this button with nothing behind it; it
+    // stays so that the page looks as it does on every other device.
+    grid->addWidget(named(new QPushButton(tr("Load WDF"), this), "loadWdfBtn"), 6, 1);
     column->addLayout(grid);
     column->addStretch();
 

@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -379,6 +380,9 @@ void MainWindow::showResultsListView()
         list = new ResultsListView(this);
         connect(this, &MainWindow::batteryChanged, list, &ResultsListView::updateBattery);
     }
+    // The list hears of the battery only at the next tick: until then it
+    // shows the level the window shows.
+    list->updateBattery(ui->batteryStatusBar->value());
     list->exec();
 }
 

@@ -4,6 +4,7 @@
 // Each such peak and valley of the two sides' profiles is a track candidate;
 // a pair of candidates is fitted, counted, sized and decoded.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -300,9 +301,11 @@ int TdmFinder::CountTransitions(IntPoint p, IntPoint q, IntPoint corner, IntPoin
     const int rmax = info != nullptr ? info->rmax : 255, rmin = info != nullptr ? info->rmin : 0;
     const int low = int(float(T) - kNoiseShare * float(T - rmin));
     const int high = int(float(T) + kNoiseShare * float(rmax - T));
+    const IntPoint a{int(std::lround(x0)), int(std::lround(y0))}, b{int(std::lround(x1)), int(std::lround(y1))};
+    profileSteps += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) + 1;
     int count = -1;
     int previous = -1;
-    WalkLine(IntPoint{int(std::lround(x0)), int(std::lround(y0))}, IntPoint{int(std::lround(x1)), int(std::lround(y1))},
+    WalkLine(a, b,
               [&](int r, int c) {
                   const int now = image->Getpixelthresh(unsigned(r), unsigned(c)) != 0 ? PIXEL_WHITE : PIXEL_BLACK;
                   if (previous < 0) {
@@ -392,6 +395,7 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
     const bool dotPeen = s->DotPeen() != 0;
     const bool square = multiDataAlt == 0;
     DmxVerifyInfo *info = verifyInfo != nullptr ? verifyInfo : dvi;
+    if (TrackSearchSpent()) return 0;
     if (dotPeen) image->SetActiveImage(BLURRED_PLANE);
     FindBisectingLine(sideA, sideB, corner, 0, &bisectSlope, &bisectIntercept, &bisectType);
     SetupSearchLines(sideA, sideB, corner, endFlags);
@@ -457,6 +461,8 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
                 if (!(hv > vv - tV && hv < vv + tV) || (peaksCount && !(hp > vp - tP && hp < vp + tP))) continue;
                 if (hv > vv + sV || hv < vv - sV || (peaksCount && (hp > vp + sP || hp < vp - sP))) continue;
             }
+            if (TrackSearchSpent()) return 0;
+            ++trackPairs;
             if (info != nullptr) info->lWidthCheck = 0;
             debugprintf("\n passed within 15%%");
             // Half a module of each track: its length, the other track's

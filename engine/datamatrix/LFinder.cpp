@@ -51,6 +51,10 @@ constexpr float kLongestSides = 4.0f;
 
 bool aborted() { return abort_verification.load() != 0; }
 
+// The attempt has searched what it may: its L candidates, or the work of
+// their clock-track searches.
+bool search_spent(const TdmFinder *f) { return f->lCandidates >= kMostLCandidates || f->TrackSearchSpent(); }
+
 // Pixels between the scan lines of one pass and the next. An aperture of a
 // fraction of a pixel (a camera scale of many mils a pixel) would leave the
 // lines where they were, pass after pass, without end.
@@ -313,7 +317,7 @@ int TdmFinder::FindDmx(int useBlur) {
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
-        if (aborted() || lCandidates >= kMostLCandidates || TraceBudgetSpent()) rowsDone = columnsDone = true;
+        if (aborted() || search_spent(this) || TraceBudgetSpent()) rowsDone = columnsDone = true;
         if (dotPeen && found == 0) image->SetActiveImage(BLURRED_PLANE);
         if (onePass || found != 0) break;
     }
@@ -409,7 +413,7 @@ int TdmFinder::FindL() {
             const int e = LCheckEnds(bestA, bestB, lineEndTolerance);
             lCorner = LCornerOf(bestA, bestB);
             WhichPointAtIntersection(bestA, bestB, lCorner);
-            if (lCandidates >= kMostLCandidates || search_cancelled()) return 0;
+            if (search_spent(this) || search_cancelled()) return 0;
             ++lCandidates;
             arm_working_pair(this);
             // A decode keeps its reading: the rectangular one lays out the
@@ -432,7 +436,7 @@ int TdmFinder::FindL() {
                 MyFloatPoint corner{};
                 const int e = meet_as_l(A, B, lineEndTolerance, &corner);
                 if (e == 0) continue;
-                if (lCandidates >= kMostLCandidates || search_cancelled()) return 0;
+                if (search_spent(this) || search_cancelled()) return 0;
                 ++lCandidates;
                 lCorner = corner;
                 arm_working_pair(this);

@@ -369,6 +369,10 @@ void TdmFinder::FindTheoreticalClockTrackCenters(ClockTrack *h, ClockTrack *v, u
     }
 }
 int TdmFinder::DoQuickDecode(TempEdgeInfo *sideA, TempEdgeInfo *sideB) {
+    // A search of its own over the one stored L, whatever the attempt that
+    // stored it spent.
+    profileSteps = 0;
+    trackPairs = 0;
     const int flags = LCheckEnds(sideA, sideB, lineEndTolerance);
     lCorner = LCornerOf(sideA, sideB);
     WhichPointAtIntersection(sideA, sideB, lCorner);

@@ -108,6 +108,11 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
         // degrees); stripes across the frame give every scan line hundreds
         // of edges as long as the frame to follow, pass after pass.
         traceStepBudget = static_cast<long>(height) * width / 2;
+        // The profiles of a symbol's L and of its regions walk about twice
+        // the image's pixels for a symbol that fills it; fine rings or
+        // nested squares offer a hundred L's and more, each with profiles as
+        // large as a symbol of its size.
+        profileStepBudget = 8L * height * width;
     }
 
     searchStep = 1.25f * d;
@@ -119,6 +124,8 @@ void TdmFinder::arm(Bitmapfile *img, DmxVerifyInfo *info, float d, bool clearTra
     edgesTaken = 0;
     lCandidates = 0;
     traceSteps = 0;
+    trackPairs = 0;
+    profileSteps = 0;
     traceInc = 1;
 }
 

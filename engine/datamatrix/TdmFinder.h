@@ -22,6 +22,11 @@ struct QuickDecodeInfo;
 constexpr int TDM_MAX_CLOCK_TRACKS = 128;
 // Longest edge trace in pixels.
 constexpr int TDM_MAX_LINE_LENGTH = 1999;
+// Pairs of clock-track candidates one search fits at most. A symbol's read
+// fits a few dozen, one or two for each data region of the largest; fine
+// rings or a turned checkerboard offer a single L a hundred or more, and
+// each pair's fit walks across its tracks.
+constexpr int TDM_MOST_TRACK_PAIRS = 256;
 // Module-centre grids: module (i, j) of the whole symbol at (i + 1, j + 1).
 constexpr int DMX_GRID_SIZE = 185;
 // Fixed-pattern modules read with the wrong colour, listed at most.
@@ -344,6 +349,13 @@ public:
     long traceSteps = 0;
     long traceStepBudget = 0;
     bool TraceBudgetSpent() const { return traceSteps >= traceStepBudget; }
+    // The clock-track searches of this search: the pixels their profile
+    // lines walked, and the most they may walk, eight for each pixel of the
+    // image; the pairs of track candidates they fitted.
+    long profileSteps = 0;
+    long profileStepBudget = 0;
+    int trackPairs = 0;
+    bool TrackSearchSpent() const { return profileSteps >= profileStepBudget || trackPairs >= TDM_MOST_TRACK_PAIRS; }
     QuickDecodeInfo *quickInfo = nullptr;
 
 private:

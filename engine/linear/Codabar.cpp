@@ -58,6 +58,24 @@ ClassSums scan_sums;
 // 1 during the grading pass of cbar_stop.
 uint8_t doing_decodability;
 
+// How the elements of a character are classed: against the character's own
+// widest bar and space first. Blur widens the narrow elements and narrows
+// the wide ones, so at a 2:1 ratio the narrow bars soon pass five eighths of
+// the widest and no character reads. A scan refused so is read again against
+// its character width, which blur moves far less: an element is wide above
+// 2/13 of the seven widths. A character is 5 + 2R or 4 + 3R narrow modules
+// (two or three wide elements at ratio R), so from 2:1 to 3:1 that lies
+// between 1.4 and 2 narrow modules, between the classes of every character.
+// The margins stay those of the widest-element thresholds: a character that
+// only the second reading parts grades as undecodable.
+enum class Classing : uint8_t { Widest, CharacterWidth };
+Classing classing = Classing::Widest;
+
+bool wide_of_character(uint32_t width, long sum)
+{
+    return 13L * width > 2 * sum;
+}
+
 // Element classes of the character last read, wide = 1.
 uint8_t last_classes[kElements];
 
@@ -114,6 +132,7 @@ int read_cbar(uint32_t *p, int k)
     sim_char_sum = int(sum);
     const bool first = doing_decodability == 0;
 
+    const bool widest = classing == Classing::Widest;
     const long tb = 5L * maxBar;
     int nb = 0;
     unsigned barMask = 0;
@@ -123,7 +142,7 @@ int read_cbar(uint32_t *p, int k)
     long narrowestWideBar = -1;
     for (int i = 0; i < 4; ++i) {
         const long w8 = 8L * p[2 * i];
-        const bool wide = w8 > tb;
+        const bool wide = widest ? w8 > tb : wide_of_character(p[2 * i], sum);
         last_classes[2 * i] = wide ? 1 : 0;
         if (wide) {
             ++nb;
@@ -150,11 +169,11 @@ int read_cbar(uint32_t *p, int k)
     long narrowestWideSpace = -1;
     for (int i = 0; i < 3; ++i) {
         const long w8 = 8L * p[2 * i + 1];
-        const bool passes = w8 > ts;
+        const bool wide = widest ? w8 > ts : wide_of_character(p[2 * i + 1], sum);
         if (nb == 3) {
-            // Three wide bars: every space must be near the widest, and all
-            // count as narrow.
-            if (!passes) {
+            // Three wide bars: every space counts as narrow, and must be near
+            // the widest (or, classed by the character width, narrow).
+            if (widest ? !wide : wide) {
                 sim_ptr = p + kCharStride;
                 return kInvalid;
             }
@@ -164,8 +183,8 @@ int read_cbar(uint32_t *p, int k)
             widestNarrowSpace = std::max(widestNarrowSpace, w8);
             continue;
         }
-        last_classes[2 * i + 1] = passes ? 1 : 0;
-        if (passes) {
+        last_classes[2 * i + 1] = wide ? 1 : 0;
+        if (wide) {
             ++ns;
             spaceMask |= 1u << i;
             wideSpaceSum += p[2 * i + 1];
@@ -281,8 +300,20 @@ bool start_stop_letter(int c)
 int cbar_install()
 {
     cbar_activate();
-    return install_symbology(SYMBOLOGY_CBAR, simple_main, simple_decodability, simple_decodability_char, cbar_bwg,
+    return install_symbology(SYMBOLOGY_CBAR, cbar_main, simple_decodability, simple_decodability_char, cbar_bwg,
                              simple_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+}
+
+int cbar_main(uint32_t *buffer)
+{
+    classing = Classing::Widest;
+    int n = simple_main(buffer);
+    if (n == 0) {
+        classing = Classing::CharacterWidth;
+        n = simple_main(buffer);
+        classing = Classing::Widest;
+    }
+    return n;
 }
 
 void cbar_activate()

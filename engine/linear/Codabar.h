@@ -15,6 +15,9 @@ extern int cbar_char_bwg;
 
 // Installs slot 8.
 int cbar_install();
+// The main hook: the framework's loop, and when it reads nothing, again with
+// the elements classed against the character width.
+int cbar_main(uint32_t *buffer);
 // Installs the Codabar hooks in the framework.
 void cbar_activate();
 void cbar_init_scan();

@@ -1,6 +1,5 @@
 #include "engine/linear/Code128.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "engine/linear/CharacterFramework.h"
 #include "engine/linear/CurrentScan.h"
 #include "engine/linear/LinearReportServices.h"
+#include "engine/linear/NearTies.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -144,30 +144,11 @@ uint32_t one_and_a_half(uint32_t w)
     return uint32_t((uint64_t(3) * w * 32768 + 32768) >> 16);
 }
 
-// A reading of other characters that meets the check character, whose edge
-// distances lie no further than this from the bounds between module counts
-// (hundredths of a module, all of its characters together), is as likely as
-// the one read: blur at two or three pixels a module moves an edge distance
-// a few hundredths across a bound while the bars still total the character
-// drawn, and two such characters can meet the check.
-constexpr int kNearTie = 25;
-
-// The other values a character could have been read as: its edge distances
-// that lie near a bound rounded the other way, each combination of them,
-// kept where the bars fit that value's bar total no worse than the value
-// read. Each costs the hundredths of a module its distances lie from the
-// bounds crossed.
-constexpr int kMaxAlternatives = 15;
-struct Alternatives {
-    uint8_t count;
-    uint8_t value[kMaxAlternatives];
-    uint8_t cost[kMaxAlternatives];
-};
-
+// The other values each character could have been read as (near ties).
 // Those of the character single_char_c128 read last.
-Alternatives lastAlternatives;
+NearTieAlternatives lastAlternatives;
 // Those of each character of the pass, in the order the scan met them.
-Alternatives passAlternatives[C128_BUFFER_LEN];
+NearTieAlternatives passAlternatives[C128_BUFFER_LEN];
 
 // Hundredths of a module that bars totalling m hundredths lie from the bar
 // total of value.
@@ -179,85 +160,50 @@ int64_t bar_miss(uint32_t m, int value)
 
 // k: the four edge distances read, in modules; margins: each one's distance
 // to the nearer bound, toward: the side of that bound (-1 or 1); m: the bars
-// in hundredths of a module.
+// in hundredths of a module. An alternative's bars fit its bar total no
+// worse than the value read.
 void find_alternatives(const int k[4], const int64_t margins[4], const int toward[4], uint32_t s, int value,
                        uint32_t m)
 {
-    lastAlternatives.count = 0;
-    int tied[4];
-    int ties = 0;
-    for (int j = 0; j < 4; ++j)
-        if (100 * margins[j] <= kNearTie * int64_t(s) && k[j] + toward[j] >= 2 && k[j] + toward[j] <= 7)
-            tied[ties++] = j;
     const bool bars = currentSystemSetup->NegativeMode() == 0;
     const bool startValue = value >= C128_START_A;
-    for (int subset = 1; subset < (1 << ties); ++subset) {
-        int other[4] = {k[0], k[1], k[2], k[3]};
-        int64_t cost = 0;
-        for (int t = 0; t < ties; ++t)
-            if ((subset >> t) & 1) {
-                other[tied[t]] += toward[tied[t]];
-                cost += margins[tied[t]];
-            }
-        const int v = c128_lookup[edge_key(other)];
-        // A start stays a start, a data or check character stays one.
-        const bool kind = startValue ? v >= C128_START_A && v <= C128_START_C : v < C128_START_A;
-        if (v == kInvalid || v == value || !kind)
-            continue;
-        if (bars && bar_miss(m, v) > bar_miss(m, value))
-            continue;
-        const int64_t hundredths = (100 * cost + s / 2) / s;
-        if (hundredths > kNearTie)
-            continue;
-        const int n = lastAlternatives.count++;
-        lastAlternatives.value[n] = uint8_t(v);
-        lastAlternatives.cost[n] = uint8_t(hundredths);
-    }
+    near_tie_alternatives(
+        4, k, margins, toward, 2, 7, s,
+        [&](const int *other, int64_t cost, auto add) {
+            const int v = c128_lookup[edge_key(other)];
+            // A start stays a start, a data or check character stays one.
+            const bool kind = startValue ? v >= C128_START_A && v <= C128_START_C : v < C128_START_A;
+            if (v != kInvalid && v != value && kind && !(bars && bar_miss(m, v) > bar_miss(m, value)))
+                add(v, cost);
+        },
+        lastAlternatives);
 }
 
 // The least cost of a reading other than the one that passed the check,
-// made of alternatives of two or more characters, that passes it as well;
-// 255 when there is none. values are in symbol order; the scan met them the
-// other way round when direct is 1.
+// made of alternatives of its characters, that passes it as well;
+// NEAR_TIE_NONE when there is none. values are in symbol order; the scan met
+// them the other way round when direct is 1.
 int other_reading_cost(const unsigned char *values, int n)
 {
     constexpr int kMod = 103;
-    constexpr int kNone = 255;
     // Characters past the decode buffers keep no alternatives; such a symbol
     // does not fit those buffers either and is refused.
     if (n > C128_BUFFER_LEN)
-        return kNone;
-    // one[r], two[r]: the least cost of alternatives of one character or
-    // more, of two or more, that change the check equation by r.
-    int one[kMod];
-    int two[kMod];
-    for (int r = 0; r < kMod; ++r)
-        one[r] = two[r] = kNone;
-    for (int i = 0; i <= n - 2; ++i) {
-        const Alternatives &alt = passAlternatives[direct == 1 ? n - 1 - i : i];
-        if (alt.count == 0)
-            continue;
-        // The start and the data characters add to the sum, the check
-        // character stands on the other side.
-        const int weight = i == 0 ? 1 : i == n - 2 ? kMod - 1 : i;
-        int nextOne[kMod];
-        int nextTwo[kMod];
-        std::memcpy(nextOne, one, sizeof one);
-        std::memcpy(nextTwo, two, sizeof two);
-        for (int a = 0; a < alt.count; ++a) {
-            const int delta = (weight * (int(alt.value[a]) - int(values[i]) + kMod)) % kMod;
-            const int cost = alt.cost[a];
-            nextOne[delta] = std::min(nextOne[delta], cost);
-            for (int r = 0; r < kMod; ++r)
-                if (one[r] < kNone)
-                    nextTwo[(r + delta) % kMod] = std::min(nextTwo[(r + delta) % kMod], one[r] + cost);
-        }
-        for (int r = 0; r < kMod; ++r) {
-            two[r] = std::min(nextTwo[r], kNone);
-            one[r] = std::min(nextOne[r], two[r]);
-        }
-    }
-    return two[0];
+        return NEAR_TIE_NONE;
+    int best[kMod];
+    // The start and the data characters add to the sum, the check character
+    // stands on the other side (the stop, last, has no weight).
+    least_reading_costs(
+        passAlternatives, n,
+        [&](int scanned, int a) {
+            const int i = direct == 1 ? n - 1 - scanned : scanned;
+            if (i > n - 2)
+                return -1;
+            const int weight = i == 0 ? 1 : i == n - 2 ? kMod - 1 : i;
+            return (weight * (int(passAlternatives[scanned].value[a]) - int(values[i]) + kMod)) % kMod;
+        },
+        [](int g, int h) { return (g + h) % kMod; }, best);
+    return best[0];
 }
 
 // The decoded symbol being interpreted: text, serial form and labels.
@@ -679,7 +625,7 @@ int single_char_c128(uint32_t *p, int reverse, int record)
 int char_c128(uint32_t *p)
 {
     const int ch = single_char_c128(p, direct, 1);
-    Alternatives &alternatives = passAlternatives[num_chars < C128_BUFFER_LEN ? num_chars : C128_BUFFER_LEN - 1];
+    NearTieAlternatives &alternatives = passAlternatives[num_chars < C128_BUFFER_LEN ? num_chars : C128_BUFFER_LEN - 1];
     alternatives = lastAlternatives;
     const uint16_t d1 = sim_char_decodability;
     const int sum = sim_char_sum;
@@ -746,7 +692,7 @@ int c128_check(unsigned char *values, int n)
         sum = (sum + uint32_t(i) * values[i]) % 103;
     if (values[n - 2] != sum)
         return 0;
-    if (other_reading_cost(values, n) <= kNearTie || !lookup_c128(values, n))
+    if (other_reading_cost(values, n) <= NEAR_TIE_HUNDREDTHS || !lookup_c128(values, n))
         return 0;
     set_trad_valid(1);
     return 1;

@@ -11,6 +11,7 @@
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/Gs1ElementStrings.h"
 #include "engine/linear/RowTilt.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/stacked/DataBarFlows.h"
@@ -19,6 +20,7 @@ char decoded_rsse = 0;
 int start_good_scan = -1;
 int end_good_scan = -1;
 int decChar = -1;
+int decCharType = -1;
 
 namespace {
 
@@ -231,10 +233,14 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
     // The range stays open when no line after the decoding ones reached the
     // decoder (they showed no finder): it ends with the lines.
     const bool goodLine = curscan >= start_good_scan && (end_good_scan == -1 || curscan < end_good_scan);
-    if (compute_process != 0 && start_good_scan != -1 && goodLine &&
-        (decChar == -1 || value == decChar)) {
-        if (decChar == -1)
+    // A data character can have the check character's value, or another
+    // data character's: the segment's type tells them apart, where points of
+    // both had traced two edges.
+    if (compute_process != 0 && start_good_scan != -1 && goodLine && (decChar == -1 || type == decCharType)) {
+        if (decChar == -1) {
             decChar = value;
+            decCharType = type;
+        }
         add_edge_point(0, rss_reverse_decode, curscan, run_count[i]);
     }
 }
@@ -677,6 +683,32 @@ void fillSegRows()
         previous = t;
     }
     numERows = row + 1;
+}
+
+void choose_tilt_character()
+{
+    decChar = -1;
+    decCharType = -1;
+    if (decoded_rsse == 0 || start_good_scan < 0)
+        return;
+    const int last = end_good_scan >= 0 ? end_good_scan - 1 : scan_count - 1;
+    int bestLines = 0;
+    const int n = NumESegments();
+    for (int a = 0; a < n; ++a) {
+        const int t = EIndexToType(a);
+        if (t < 0)
+            break;
+        const RssItem &r = rssItems[t];
+        if (r.first_line < 0 || rss_good_decode[t] < 0)
+            continue;
+        const int from = r.first_line > start_good_scan ? r.first_line : start_good_scan;
+        const int to = r.last_line < last ? r.last_line : last;
+        if (to - from + 1 > bestLines) {
+            bestLines = to - from + 1;
+            decChar = rss_good_decode[t];
+            decCharType = t;
+        }
+    }
 }
 
 void setup_RSSE_row(int row)

@@ -17,8 +17,14 @@ extern char decoded_rsse;
 // it that did not decode (-1 = none); tilt points come only from this range.
 extern int start_good_scan;
 extern int end_good_scan;
-// The character the tilt measurement follows (-1: the first one read).
+// The character the tilt measurement follows (-1: the first one read) and
+// its segment type; the measurement sets them before each pass.
 extern int decChar;
+extern int decCharType;
+// Makes the character followed the symbol's character that the row pass
+// saw on the most stored lines of the good range; none (-1) when no line
+// of the range read one.
+void choose_tilt_character();
 
 // Decodes one scan of element widths: 0 not decoded, 1 decoded, 2 decoded
 // with the linkage flag; out receives the element strings.

@@ -164,11 +164,6 @@ constexpr int kSpreadHalf = 52;
 
 unsigned char spread_source[REAL_SAMPLES_LEN];
 
-double CalcSquarePow(double x)
-{
-    return x * x;
-}
-
 bool learning_mode(const Settings& s)
 {
     return s.UseModCenters() != 0 && s.Ddist() != 0 && in_calibrate_mode == 0;
@@ -372,6 +367,22 @@ void reduce_noise(unsigned char* samples, const uint32_t* boundaries)
         }
     }
 }
+
+namespace scan_correction {
+
+double CalcSquarePow(double x)
+{
+    return x * x;
+}
+
+double CalcDistance(double x, double y)
+{
+    return x * x + y * y;
+}
+
+}  // namespace scan_correction
+
+using scan_correction::CalcSquarePow;
 
 void CorrectData(unsigned char* samples, const CorrectionRecord* record, int forward)
 {

@@ -90,6 +90,15 @@ unsigned get_deriv_midpoint();
 int get_middle_samples();
 // Flattens the light elements: samples above a span's mean are drawn to it.
 void reduce_noise(unsigned char* samples, const uint32_t* boundaries);
+// The squares the distance correction and the aperture emulation work with,
+// in a scope of their own: the matrix grid has a CalcDistance of its own, the
+// Euclidean distance of two points.
+namespace scan_correction {
+// x squared.
+double CalcSquarePow(double x);
+// x squared plus y squared: the squared length, not the distance.
+double CalcDistance(double x, double y);
+}  // namespace scan_correction
 // Distance correction of the samples by the record, keeping the direction bit.
 void CorrectData(unsigned char* samples, const CorrectionRecord* record, int forward);
 // Aperture emulation: a Gaussian spread from the native to the wanted spot.

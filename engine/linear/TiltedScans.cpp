@@ -12,6 +12,7 @@
 #include "engine/datamatrix/EdgeTracing.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/Digitiser.h"
 #include "engine/linear/RowTilt.h"
 #include "engine/linear/ScanLineCreator.h"
@@ -206,17 +207,40 @@ int finish_tilt_measurement(TempEdgeInfo *line, bool checkPoints = true)
     return points > 0 ? 1 : 0;
 }
 
+// One measuring pass: the DataBar decode over the stored lines adds the
+// points of the character followed, and those of its longest edge stay.
+bool rss_tilt_pass()
+{
+    if (!prepare_tilt_measurement())
+        return false;
+    image_rss_decode();
+    tilt_line->numpoints = pindex;
+    keep_longest_edge(tilt_line);
+    return true;
+}
+
 }  // namespace
 
 int image_rss_tilt_calculation()
 {
-    if (!prepare_tilt_measurement()) {
+    decChar = -1;
+    decCharType = -1;
+    bool measured = rss_tilt_pass();
+    // The character followed is the first one the range's first line reads,
+    // its leftmost. Where the lines cross a wide symbol's row aslant, that
+    // line can meet it at the row's edge, on its last few lines: a symbol
+    // turned one way gave no tilt where turned the other way it gave one.
+    // The character the lines read longest is followed then.
+    if (measured && lines_with_points(tilt_line) < kMinSideLines) {
+        const int first = decCharType;
+        choose_tilt_character();
+        if (decCharType >= 0 && decCharType != first)
+            measured = rss_tilt_pass();
+    }
+    if (!measured) {
         compute_process = 0;
         return 0;
     }
-    image_rss_decode();
-    tilt_line->numpoints = pindex;
-    keep_longest_edge(tilt_line);
     // Points on fewer lines than a side needs give no tilt: a few lines that
     // met a finder's edge where a symbol's corner put it (three of an
     // upside-down DataBar had given 27 degrees) trace no side.

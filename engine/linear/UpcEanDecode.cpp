@@ -4,6 +4,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/device/Clock.h"
 #include "engine/linear/CurrentScan.h"
+#include "engine/linear/NearTies.h"
 #include "engine/linear/NumericHelpers.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -131,6 +132,155 @@ unsigned parity_flag(int c)
     return (c & kFlag) != 0 ? 1u : 0u;
 }
 
+// The alternatives of the character upc_char_decode read last (near ties),
+// and the characters of the pass with theirs, in the order the scan met
+// them.
+constexpr int kMaxCharacters = 12;
+NearTieAlternatives lastAlternatives;
+NearTieAlternatives passAlternatives[kMaxCharacters];
+int passCharacters[kMaxCharacters];
+
+void keep_character(int k, int c)
+{
+    passCharacters[k] = c;
+    passAlternatives[k] = lastAlternatives;
+}
+
+// A read is no decode where another reading of near-tied characters meets
+// the checks as well, its edge distances within this many hundredths of a
+// module of the bounds they cross in all (each within a quarter module).
+// The retail checks are weaker than Code 128's: one reading in ten passes
+// the check digit, and blur at two pixels a module moves the distances of
+// three characters at once a quarter module, the same way on every line.
+constexpr int kOtherReading = 3 * NEAR_TIE_HUNDREDTHS;
+
+// Readings of other digits change the checks in the group of digit sums
+// modulo 10 with the parity bits of up to six digits: an element is the
+// sum's change plus 10 times the bits that flip; this sums two.
+constexpr int kSumsAndPatterns = 640;
+int sum_and_pattern(int g, int h)
+{
+    return (g % 10 + h % 10) % 10 + 10 * ((g / 10) ^ (h / 10));
+}
+
+// Weight of digit i of the n a check digit closes (the last, weight 1).
+int check_weight(int i, int n)
+{
+    return (n - 1 - i) % 2 == 0 ? 1 : 3;
+}
+
+// What alternative a of the character read k-th changes the weighted digit
+// sum by, modulo 10.
+int sum_change(int k, int a, int weight)
+{
+    const int change = digit_of(passAlternatives[k].value[a]) - digit_of(passCharacters[k]);
+    return ((weight * change) % 10 + 10) % 10;
+}
+
+// Whether alternative a of the character read k-th has the other parity.
+bool parity_changes(int k, int a)
+{
+    return parity_flag(passAlternatives[k].value[a]) != parity_flag(passCharacters[k]);
+}
+
+// The least cost of another reading of the twelve UPC-A/EAN-13 digits, in
+// the scan's order, that passes the check as well: its left half's parity
+// pattern gives a leading digit (pattern the one read), its right half
+// stays number set C.
+int upc_other_reading_cost(unsigned pattern)
+{
+    int best[kSumsAndPatterns];
+    least_reading_costs(
+        passAlternatives, 12,
+        [](int k, int a) {
+            const int i = direct == 1 ? 11 - k : k;
+            const int flip = parity_changes(k, a) ? 1 : 0;
+            if (i >= 6 && flip != 0)
+                return -1;
+            return sum_change(k, a, check_weight(i, 12)) + 10 * (i < 6 ? flip << (5 - i) : 0);
+        },
+        sum_and_pattern, best);
+    int leading = 0;
+    while (leading < 9 && kEan13Parity[leading] != pattern) ++leading;
+    int cost = NEAR_TIE_NONE;
+    for (int g = 0; g < kSumsAndPatterns; ++g) {
+        const unsigned other = pattern ^ unsigned(g / 10);
+        for (int d = 0; d < 10; ++d)
+            if (kEan13Parity[d] == other && (g % 10 + d - leading + 10) % 10 == 0 && best[g] < cost)
+                cost = best[g];
+    }
+    return cost;
+}
+
+// The least cost of another reading of the eight EAN-8 digits that passes
+// the check, each of its digits in its own number set.
+int ean8_other_reading_cost()
+{
+    int best[10];
+    least_reading_costs(
+        passAlternatives, 8,
+        [](int k, int a) {
+            const int i = direct == 1 ? 7 - k : k;
+            return parity_changes(k, a) ? -1 : sum_change(k, a, check_weight(i, 8));
+        },
+        [](int g, int h) { return (g + h) % 10; }, best);
+    return best[0];
+}
+
+// Weights that the check of the UPC-A form gives the six UPC-E digits: where
+// the expansion puts each, by the sixth digit.
+int upce_weight(int i, int sixth)
+{
+    static constexpr int kWeights[4][6] = {
+        {1, 3, 3, 1, 3, 1},  // sixth 0-2: 0 d1 d2 d6 0000 d3 d4 d5
+        {1, 3, 1, 1, 3, 0},  // sixth 3: 0 d1 d2 d3 00000 d4 d5
+        {1, 3, 1, 3, 3, 0},  // sixth 4: 0 d1 d2 d3 d4 00000 d5
+        {1, 3, 1, 3, 1, 3},  // sixth 5-9: 0 d1 d2 d3 d4 d5 0000 d6
+    };
+    const int row = sixth <= 2 ? 0 : sixth <= 4 ? sixth - 2 : 3;
+    return kWeights[row][i];
+}
+
+// The least cost of another reading of the six UPC-E digits (digits, in
+// symbol order, read with the parity byte given) whose parity gives a check
+// digit that the UPC-A form passes. The sixth digit settles the weights of
+// the others, so each of its readings is counted apart.
+int upce_other_reading_cost(const char *digits, int parity)
+{
+    const int sixthRead = direct == 1 ? 0 : 5;
+    int cost = NEAR_TIE_NONE;
+    for (int o = -1; o < int(passAlternatives[sixthRead].count); ++o) {
+        const int sixthCost = o < 0 ? 0 : passAlternatives[sixthRead].cost[o];
+        const int sixth = o < 0 ? digits[5] - '0' : digit_of(passAlternatives[sixthRead].value[o]) - '0';
+        const unsigned sixthFlip = o >= 0 && parity_changes(sixthRead, o) ? 1u << 6 : 0u;
+        int sum = upce_weight(5, sixth) * sixth;
+        for (int i = 0; i < 5; ++i) sum += upce_weight(i, sixth) * (digits[i] - '0');
+        int best[kSumsAndPatterns];
+        least_reading_costs(
+            passAlternatives, 6,
+            [&](int k, int a) {
+                const int i = direct == 1 ? 5 - k : k;
+                if (i == 5)
+                    return -1;
+                return sum_change(k, a, upce_weight(i, sixth)) + 10 * (parity_changes(k, a) ? 1 << i : 0);
+            },
+            sum_and_pattern, best);
+        // Taking the sixth digit's reading alone is a reading too.
+        if (o >= 0)
+            best[0] = 0;
+        for (int g = 0; g < kSumsAndPatterns; ++g) {
+            if (best[g] == NEAR_TIE_NONE)
+                continue;
+            // The pattern bits in the group stand one place below the
+            // parity byte's.
+            const int check = upce_cd(parity ^ int(sixthFlip) ^ ((g / 10) << 1));
+            if (check != kInvalid && (sum + g % 10 + check - '0') % 10 == 0 && sixthCost + best[g] < cost)
+                cost = sixthCost + best[g];
+        }
+    }
+    return cost;
+}
+
 // Reads up to count characters from element first on, four elements apart,
 // appending their digits to decode_data and their parity flags to flags
 // (the first read ends in the highest bit). accept(k, c) sees each
@@ -147,6 +297,7 @@ int read_characters(uint32_t *w, int first, int count, int kind, unsigned &flags
             break;
         if (!accept(k, c))
             return -1;
+        keep_character(num_chars, c);
         decode_data[num_chars++] = uint8_t(digit_of(c));
         flags = (flags << 1) | parity_flag(c);
     }
@@ -223,7 +374,8 @@ int upc_candidate(uint32_t *w)
         decode_data[13] = 0;
         num_chars = 13;
     }
-    if (!upc_check(reinterpret_cast<const char *>(decode_data), num_chars))
+    if (!upc_check(reinterpret_cast<const char *>(decode_data), num_chars) ||
+        upc_other_reading_cost(pattern) <= kOtherReading)
         return 0;
     return num_chars;
 }
@@ -262,7 +414,8 @@ int ean8_candidate(uint32_t *w)
     } else {
         return 0;
     }
-    if (!upc_check(reinterpret_cast<const char *>(decode_data), 8))
+    if (!upc_check(reinterpret_cast<const char *>(decode_data), 8) ||
+        ean8_other_reading_cost() <= kOtherReading)
         return 0;
     ean_parity = int8_t(-1);
     return 8;
@@ -311,6 +464,7 @@ int upce_attempt(uint32_t *w, int attempt)
                 return 0;
         }
         lower(d, k + 1);
+        keep_character(num_chars, c);
         digits[num_chars++] = char(digit_of(c));
         flags |= parity_flag(c) << (k + 1);
     }
@@ -324,7 +478,7 @@ int upce_attempt(uint32_t *w, int attempt)
     digits[6] = char(check);
     digits[7] = 0;
     upce_decompress(digits);
-    if (!upc_check(expanded, 12))
+    if (!upc_check(expanded, 12) || upce_other_reading_cost(digits, parity) <= kOtherReading)
         return 0;
     decode_data[0] = '0';
     for (int i = 0; i < 7; ++i) decode_data[i + 1] = uint8_t(digits[i]);
@@ -339,8 +493,8 @@ namespace {
 
 // Bin of an edge-to-similar-edge measure m against a character width t (h
 // = 1.5 t): 0-3 for two to five modules, -1 outside; margin = its distance
-// to the nearer bound of its bin.
-int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin)
+// to the nearer bound of its bin, which lies toward (-1 or 1) bins away.
+int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin, int &toward)
 {
     const uint64_t m7 = 7ull * m;
     if (m7 < h || m7 > h + 4ull * t)
@@ -356,8 +510,71 @@ int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin)
         cls = 3;
     const uint64_t lo = h + uint64_t(cls) * t;
     const uint64_t hi = lo + t;
-    margin = m7 - lo < hi - m7 ? m7 - lo : hi - m7;
+    toward = hi - m7 < m7 - lo ? 1 : -1;
+    margin = toward < 0 ? m7 - lo : hi - m7;
     return cls;
+}
+
+// An ambiguous entry of the table (1/7 or 2/8): the digit of the wider
+// bars, of the narrower, and the bar total in modules between theirs.
+struct BarPair {
+    int wide;
+    int narrow;
+    int modules;
+};
+BarPair bar_pair(int index)
+{
+    switch (index) {
+    case 9:
+        return {'7' | kFlag, '1' | kFlag, 4};
+    case 6:
+        return {'8' | kFlag, '2' | kFlag, 4};
+    case 10:
+        return {'1', '7', 3};
+    default:
+        return {'2', '8', 3};
+    }
+}
+
+// Seven times the bar total that settles an ambiguous entry, in the units of
+// the character width.
+int64_t seven_bars(uint32_t bars)
+{
+    return 7 * (int64_t(bars) + bar_correction);
+}
+
+// The digit of an ambiguous entry by the bars of a character of width t.
+int bar_total_digit(int index, uint32_t bars, uint32_t t)
+{
+    const BarPair pair = bar_pair(index);
+    return int64_t(pair.modules) * t < seven_bars(bars) ? pair.wide : pair.narrow;
+}
+
+// Hundredths of a module that the bar total lies from the bound between an
+// ambiguous entry's two digits.
+int64_t bar_tie(int index, uint32_t bars, uint32_t t)
+{
+    const int64_t d = t == 0 ? 0 : (100 * seven_bars(bars) + t / 2) / int64_t(t);
+    const int64_t bound = 100 * bar_pair(index).modules;
+    return d > bound ? d - bound : bound - d;
+}
+
+// The digit of the table entry index, an ambiguous one settled by the bars.
+int table_digit(int index, uint32_t bars, uint32_t t)
+{
+    const int c = upc_lookup_table[index];
+    return c == X ? bar_total_digit(index, bars, t) : c;
+}
+
+// How far bars of a character of width t lie from the bar total of the
+// digit c in its number set, in 91sts of t (thirteenths of a module).
+int64_t bar_miss(uint32_t bars, uint32_t t, int c)
+{
+    const int digit = digit_of(c) - '0';
+    const int odd = parity_flag(c);
+    const int64_t nominal = upc_el_width(digit, odd, 0, 1) + upc_el_width(digit, odd, 0, 3);
+    const int64_t d = 91 * int64_t(bars) - nominal * int64_t(t);
+    return d < 0 ? -d : d;
 }
 
 }  // namespace
@@ -365,11 +582,13 @@ int module_class(uint32_t m, uint32_t t, uint64_t h, uint64_t &margin)
 int upc_modules(uint32_t m, uint32_t t)
 {
     uint64_t margin;
-    return module_class(m, t, one_and_a_half(t), margin) + 2;
+    int toward;
+    return module_class(m, t, one_and_a_half(t), margin, toward) + 2;
 }
 
 int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
 {
+    lastAlternatives.count = 0;
     const uint32_t t = e[0] + e[1] + e[2] + e[3];
     if (num_chars != 0) {
         const uint32_t diff = t > last_sum ? t - last_sum : last_sum - t;
@@ -382,55 +601,57 @@ int upc_char_decode(const uint32_t *pair_ptr, const uint32_t *e, int kind)
     const uint32_t bars = kind == 1 ? e[1] + e[3] : e[0] + e[2];
     const uint64_t h = one_and_a_half(t);
 
-    int classes[2];
+    int modules[2];
     uint64_t margins[2];
+    int64_t nearMargins[2];
+    int toward[2];
     const uint32_t measures[2] = {m1, m2};
     for (int i = 0; i < 2; ++i) {
-        classes[i] = module_class(measures[i], t, h, margins[i]);
-        if (classes[i] < 0)
+        const int cls = module_class(measures[i], t, h, margins[i], toward[i]);
+        if (cls < 0)
             return kInvalid;
+        modules[i] = cls + 2;
+        nearMargins[i] = int64_t(margins[i]);
     }
     const uint64_t slack = margins[1] + 4;
     const uint64_t smallest = margins[0] < slack ? margins[0] : slack;
     decodability = t == 0 ? 0 : uint32_t((200 * smallest + t / 2) / t);
 
-    const int index = classes[0] + 4 * classes[1];
+    const int index = (modules[0] - 2) + 4 * (modules[1] - 2);
     int c = upc_lookup_table[index];
     if (c == X) {
         c = disambig(index, bars, t);
         if (ambig_decodability < decodability)
             decodability = ambig_decodability;
     }
+    // Another digit of near-tied distances stands in for this one where the
+    // bars fit its bar total no worse; so does the other digit of a 1/7 or
+    // 2/8 entry, where the bars lie near the bound between the two, and
+    // always where that bound settled the digit read.
+    const bool barsTell = currentSystemSetup->NegativeMode() == 0;
+    const auto fitsNoWorse = [&](int d) { return !barsTell || bar_miss(bars, t, d) <= bar_miss(bars, t, c); };
+    near_tie_alternatives(
+        2, modules, nearMargins, toward, 2, 5, t,
+        [&](const int *other, int64_t cost, auto add) {
+            const int otherIndex = (other[0] - 2) + 4 * (other[1] - 2);
+            const int v = table_digit(otherIndex, bars, t);
+            if (v != c && fitsNoWorse(v))
+                add(v, cost);
+            if (upc_lookup_table[otherIndex] == X) {
+                const BarPair pair = bar_pair(otherIndex);
+                const int across = v == pair.wide ? pair.narrow : pair.wide;
+                if (across != c && (otherIndex == index || fitsNoWorse(across)))
+                    add(across, cost + bar_tie(otherIndex, bars, t));
+            }
+        },
+        lastAlternatives);
     return c;
 }
 
 int disambig(int index, uint32_t bars, uint32_t t)
 {
-    const int64_t k = 7 * (int64_t(bars) + bar_correction);
-    int c;
-    int nominal;
-    switch (index) {
-    case 9:
-        c = (4 * int64_t(t) < k ? '7' : '1') | kFlag;
-        nominal = 400;
-        break;
-    case 6:
-        c = (4 * int64_t(t) < k ? '8' : '2') | kFlag;
-        nominal = 400;
-        break;
-    case 10:
-        c = 3 * int64_t(t) < k ? '1' : '7';
-        nominal = 300;
-        break;
-    default:
-        c = 3 * int64_t(t) < k ? '2' : '8';
-        nominal = 300;
-        break;
-    }
-    const int64_t d = t == 0 ? 0 : (100 * k + t / 2) / int64_t(t);
-    const int64_t dev = d > nominal ? d - nominal : nominal - d;
-    ambig_decodability = uint32_t((26 * dev + 15) / 30);
-    return c;
+    ambig_decodability = uint32_t((26 * bar_tie(index, bars, t) + 15) / 30);
+    return bar_total_digit(index, bars, t);
 }
 
 int upc_left_gbar(const uint32_t *pair_ptr)
@@ -485,10 +706,7 @@ int upce_left_gbar(const uint32_t *pair_ptr)
 int upc_check(const char *text, int n)
 {
     uint16_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const int weight = (n - 1 - i) % 2 == 0 ? 1 : 3;
-        sum = uint16_t(sum + weight * (text[i] - '0'));
-    }
+    for (int i = 0; i < n; ++i) sum = uint16_t(sum + check_weight(i, n) * (text[i] - '0'));
     return sum % 10 == 0 ? 1 : 0;
 }
 

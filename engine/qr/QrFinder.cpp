@@ -324,6 +324,52 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     }
 }
 
+bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; }
+
+// The lines of a pass still to scan: those from the left edge move down a
+// row at a time, those of the slanted pass from the top edge move up a row
+// at a time over any column.
+struct Sweep {
+    float slope;
+    int firstRow, firstColumn;
+    int nextRow;     // of the next line from the left edge; -1 when none is left
+    int nextColumn;  // of the next line from the top edge; -1 when none is left
+};
+
+// Whether no line still to scan can add a hit to a record of several hits.
+// A hit joins a record only with a size below a quarter more than the
+// record's, its centre element starting within a quarter of that size of
+// the record's last one along the line and its row within a quarter of it
+// across: the row of a line at the record's last hit may then lie at most
+// about half that size from the last hit's row.
+bool complete(const qrFinderPattern &p, const Sweep &s)
+{
+    const float largest = 1.25f * p.size + 1.0f;
+    const float reach = largest / 2 + 2;
+    const float row = float(p.lastRowStart);
+    if (s.nextRow >= 0 && float(s.nextRow) + s.slope * (p.lastCoreStart - float(s.firstColumn)) <= row + reach)
+        return false;
+    if (s.nextColumn >= 0 && float(s.firstRow) + s.slope * (p.lastCoreStart - float(s.nextColumn)) >= row - reach)
+        return false;
+    return true;
+}
+
+// A table full of records that the scans across would drop leaves no room
+// for a finder further on: the data area of a large symbol at four to five
+// pixels a module shows hundreds of finder-like runs, and the lower-left
+// finder came too late to be recorded. The records that the lines still to
+// scan can no longer reach are confirmed at once, as they would be after
+// the last line, and those that fail leave the table.
+void confirm_complete(const Aline &searchLine, const Sweep &ahead)
+{
+    purge([&](qrFinderPattern &p) {
+        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted())
+            return true;
+        confirm(p, searchLine);
+        return confirmed(p);
+    });
+}
+
 // Least-squares line of that type through count points: for YFROMX the
 // column on the row, for XFROMY the row on the column. No points: slope and
 // intercept 0.
@@ -631,8 +677,12 @@ int qr_search_patterns(const Aline *searchLine, int pass)
             ++counter;
             scan_line(&fromTop, float(firstRow), float(counter), firstColumn);
         }
-        if (num_qr_patterns >= QR_MAX_PATTERNS)
+        if (num_qr_patterns >= QR_MAX_PATTERNS) {
             purge(several_hits);
+            const Sweep ahead{searchLine->slope, firstRow, firstColumn, m + 1 < lastRow ? m + 1 : -1,
+                              pass != 0 && counter < lastColumn ? counter + 1 : -1};
+            confirm_complete(*searchLine, ahead);
+        }
         if (aborted())
             return 0;
         if (m < lastRow)
@@ -643,11 +693,13 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     for (int k = 0; k < num_qr_patterns; ++k) {
         if (search_cancelled())
             return 0;
-        confirm(qr_patterns[k], *searchLine);
+        // Records confirmed while the table was full have their hits down.
+        if (qr_patterns[k].vHitCount == 0)
+            confirm(qr_patterns[k], *searchLine);
     }
     purge([](const qrFinderPattern &p) { return p.vHitCount > 0; });
 
-    purge([](const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; });
+    purge(confirmed);
     for (int k = 0; k < num_qr_patterns; ++k) {
         FindFinderPatternEdges(k);
         shape_record(qr_patterns[k]);

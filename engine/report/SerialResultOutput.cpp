@@ -442,6 +442,10 @@ void send_record(Quilmark *record)
         send_aztec_results();
     } else if (maxi_decoded != nullptr) {
         send_maxi_results();
+    } else if (abort_verification != 0 && !Is1DDecoded()) {
+        // A cancelled verification that read nothing: the linear record would
+        // send the measures of scans the abandoned pass never graded.
+        send_non_decoded_info();
     } else if (c_detected != 0 && stand_alone_composite == 0) {
         make_current(record, record->primary_accum);
         send_linear_results(record, 0);
@@ -664,7 +668,9 @@ void send_aztec_results()
 void send_non_decoded_info()
 {
     const Settings *s = currentSystemSetup;
-    if (s->QrEnabled() != 0 && IsQRModel1() == 1)
+    if (abort_verification != 0)
+        send_field("Symbology: Verification Aborted");
+    else if (s->QrEnabled() != 0 && IsQRModel1() == 1)
         send_field("Symbology: QR Model 1 NOT Supported");
     else
         send_field("Symbology: SYMBOL NOT DECODED");

@@ -7,6 +7,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecReportServices.h"
 #include "engine/datamatrix/DmxReportServices.h"
@@ -210,6 +211,15 @@ void endPrintout()
     advance_paper();
 }
 
+int undecoded_aperture()
+{
+    // A verification of the linear pass alone reaches the undecoded report
+    // only when cancelled; no two-dimensional attempt set an aperture then,
+    // and the one left from an earlier verification or the start-up would
+    // misname the aperture the frame was read through.
+    return (decodeMode & 2) != 0 ? GetDecodedAperture() : qm.aperture;
+}
+
 void measure_undecoded_extremes()
 {
     if (currentSystemSetup->Camera() == 0)
@@ -217,7 +227,7 @@ void measure_undecoded_extremes()
     if (currentSystemSetup->NewGrade() != 0)
         symbol_contrast();
     else
-        FindRmaxRmin(GetDecodedAperture());
+        FindRmaxRmin(undecoded_aperture());
 }
 
 void PrintHeader()
@@ -287,7 +297,7 @@ void print_non_decoded_report()
     const int rl = ad_to_refl(static_cast<int>(gtmax));
     const int rd = ad_to_refl(static_cast<int>(gtmin));
     char line[64];
-    std::snprintf(line, sizeof line, "APERTURE:%.1f", GetDecodedAperture() / 10.0);
+    std::snprintf(line, sizeof line, "APERTURE:%.1f", undecoded_aperture() / 10.0);
     print_buffer(line);
     print_blank_line();
     std::snprintf(line, sizeof line, "SC:%d%%", rl / 10 - rd / 10);

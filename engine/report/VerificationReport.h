@@ -39,6 +39,10 @@ void endPrintout();
 // the lighting under the direct-part-mark method).
 void PrintOverallReport();
 
+// The aperture, in tenths of a mil, that the undecoded reports give and
+// measure the frame through: the two-dimensional pass's when the
+// verification asked for that pass, else the linear attempt's.
+int undecoded_aperture();
 // With the camera setting set, measures the grey extremes gtmax and gtmin of
 // the image afresh for a symbol that did not decode.
 void measure_undecoded_extremes();

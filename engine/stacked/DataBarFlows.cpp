@@ -227,7 +227,6 @@ int image_rss_decode()
     } else {
         code = decoded_variant();
         verify_switch = 2;
-        decChar = -1;
     }
     if (!decode_lines(code))
         return 0;

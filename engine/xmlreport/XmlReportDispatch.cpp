@@ -1,8 +1,10 @@
 #include "engine/xmlreport/XmlReportFrame.h"
 
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "QuilmarkCore/VerificationEntry.h"
+#include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/datamatrix/DmxRun.h"
@@ -46,7 +48,9 @@ ElementSymbolData *symbol_entry(Quilmark *engine)
         return CreateMaxiSymbolData();
     if (pn_decoded != nullptr)
         return CreatePostNetSymbolData();
-    if ((decodeMode & kLinearPassBit) == 0)
+    // A cancelled verification that decoded nothing has the undecoded entry
+    // whatever its passes: the linear report would grade an abandoned pass.
+    if ((decodeMode & kLinearPassBit) == 0 || (abort_verification != 0 && !Is1DDecoded()))
         return CreateNoDecode2DSymbolData();
     if (c_detected != 0 && stand_alone_composite == 0)
         return CreateCompositeSymbolData(engine);

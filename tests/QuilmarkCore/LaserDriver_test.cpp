@@ -117,6 +117,30 @@ TEST_F(LaserTest, StoredScansWithoutASymbolStillLeaveTheReport)
     });
 }
 
+// The laser pass reads its stored scans unhindered; cancelled before it
+// starts, it reads nothing and writes the undecoded report of the abort, in
+// the receipt and in report.xml, not the linear report of the pass it gave
+// up.
+TEST_F(LaserTest, ACancelledVerificationReportsTheAbort)
+{
+    inEngineProcess([&] {
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(cancelled);
+            storeScans(true);
+            abort_verification = cancelled ? 1 : 0;
+            verifyLaser();
+            EXPECT_EQ(core->Decoded1D(), cancelled ? 0 : 1);
+            const std::string receipt = qmtest::readFile("print.txt");
+            EXPECT_EQ(receipt.find("Symbology: Verification Aborted") != std::string::npos, cancelled) << receipt;
+            EXPECT_EQ(receipt.find("Symbology: NO DECODE"), std::string::npos) << receipt;
+            const std::string report = qmtest::readFile("report.xml");
+            EXPECT_EQ(report.find("<SymbologyType>Verification Aborted</SymbologyType>") != std::string::npos,
+                      cancelled);
+        }
+        abort_verification = 0;
+    });
+}
+
 // Light bars on a dark ground, read as a negative symbol: each scan is
 // mirrored once, as it is analysed, and read so by the verification, also
 // when the automatic spot digitises the scans again.

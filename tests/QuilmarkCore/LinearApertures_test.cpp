@@ -272,22 +272,27 @@ TEST_F(LinearApertureTest, ModulationIsEachScansEdgeContrastOverItsSymbolContras
 // wider and every wide one narrower, and the start character's narrowest
 // wide-to-narrow bar ratio falls to about 1.25. A bar is wide when it is
 // more than five eighths of the character's widest bar, so such a character
-// has two or four wide bars and is refused: no scan decodes at any aperture.
-// The same symbol under a blur of 0.7 pixel (0.23 X) keeps a ratio of 1.8
-// and reads.
-TEST_F(LinearApertureTest, CodabarNeedsNarrowBarsWithinFiveEighthsOfTheWidest)
+// has two or four wide bars: at any aperture the scans read against the
+// character width instead, and graded against the five-eighths thresholds
+// their narrow bars pass, their decodability is 0. The same symbol under a
+// blur of 0.7 pixel (0.23 X) keeps a ratio of 1.8, reads at five eighths and
+// keeps a margin.
+TEST_F(LinearApertureTest, CodabarNarrowBarsPastFiveEighthsOfTheWidestReadWithoutDecodability)
 {
     inEngineProcess([&] {
         const qmtest::Symbol codabar = linear(BARCODE_CODABAR, "A123456B");
         for (int aperture : {kAutomatic, 20, 30}) {
             setAperture(aperture);
             verify(drawn(codabar, 3, 1.05), 1);
-            EXPECT_EQ(core->Decoded1D(), 0) << aperture;
+            ASSERT_EQ(core->Decoded1D(), 1) << aperture;
+            EXPECT_EQ(std::string(accum().average_profile.decoded_data), "a123456b") << aperture;
+            EXPECT_EQ(accum().average_profile.decodability_percent, 0) << aperture;
         }
         setAperture(kAutomatic);
         verify(drawn(codabar, 3, 0.7), 1);
         ASSERT_EQ(core->Decoded1D(), 1);
         EXPECT_EQ(std::string(accum().average_profile.decoded_data), "a123456b");
+        EXPECT_GT(accum().average_profile.decodability_percent, 0);
     });
 }
 

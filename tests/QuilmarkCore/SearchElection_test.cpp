@@ -227,9 +227,9 @@ TEST_F(SearchElectionTest, TheStartMayDriftAsBarsTurned25DegreesMoveIt)
 // A Code 128 whose lines read two texts, each meeting its check: a band of
 // them misread two characters alike. The symbol's ends stand where bars
 // turned up to 25 degrees put them on the next band, a missed search line
-// between: neither text wins, whichever was read more often. Texts of
-// another symbology, of symbols whose ends stand elsewhere or further off,
-// and of a laser head's passes, keep the count.
+// between: neither text wins, whichever was read more often; so too for a
+// UPC/EAN. Texts of another symbology, of symbols whose ends stand elsewhere
+// or further off, and of a laser head's passes, keep the count.
 TEST_F(SearchElectionTest, ACode128ReadAsTwoTextsWhereItStandsHasNoWinner)
 {
     const struct {
@@ -248,12 +248,39 @@ TEST_F(SearchElectionTest, ACode128ReadAsTwoTextsWhereItStandsHasNoWinner)
         {"a symbol beside", SYMBOLOGY_C128, 124, 106, 406, true, "LOWER"},
         {"two missed lines between", SYMBOLOGY_C128, 128, 100, 400, true, "LOWER"},
         {"a laser head", SYMBOLOGY_C128, 124, 100, 400, false, "LOWER"},
+        {"one UPC-A", SYMBOLOGY_UPCA, 124, 100, 400, true, ""},
+        {"one turned UPC-E", SYMBOLOGY_UPCE, 124, 103, 403, true, ""},
+        {"an EAN-13 beside", SYMBOLOGY_EAN13, 124, 106, 406, true, "LOWER"},
     };
     for (const auto &c : cases) {
         reset_search_candidates();
         bars("UPPER", 100, 116, 100, 400, c.symbology, c.camera);
         bars("LOWER", c.lowerFrom, c.lowerFrom + 24, c.lowerFirst, c.lowerLast, c.symbology, c.camera);
         EXPECT_EQ(winner(c.camera), c.winner) << c.name;
+    }
+}
+
+// A UPC/EAN read as another message where it stands has no winner either,
+// an add-on read otherwise among them; lines that miss the add-on read the
+// same message, and the text read more often wins.
+TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
+{
+    const struct {
+        const char *upper;
+        const char *lower;
+        const char *winner;
+    } cases[] = {
+        {"012345678905", "012345678912", ""},
+        {"012345678905+12", "012345678905+13", ""},
+        {"012345678905+12", "012345678912+12", ""},
+        {"012345678905+12", "012345678905", "012345678905"},
+        {"012345678905", "012345678905+12345", "012345678905+12345"},
+    };
+    for (const auto &c : cases) {
+        reset_search_candidates();
+        bars(c.upper, 100, 116, 100, 400, SYMBOLOGY_UPCA);
+        bars(c.lower, 124, 148, 100, 400, SYMBOLOGY_UPCA);
+        EXPECT_EQ(winner(), c.winner) << c.upper << " " << c.lower;
     }
 }
 

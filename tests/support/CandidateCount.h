@@ -8,16 +8,19 @@
 #include <gtest/gtest.h>
 
 #include "QuilmarkCore/FacadeGlobals.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "engine/linear/ScanMemory.h"
 
 namespace qmtest {
 
 struct CandidateCount {
-    // 0: never abort.
-    explicit CandidateCount(int abortAt)
+    // abortAt 0: never abort. pass 0 counts every candidate; 1 or 2 only
+    // those the verification's linear or two-dimensional pass starts.
+    explicit CandidateCount(int abortAt, int pass = 0)
     {
         calls = 0;
         abortAtCall = abortAt;
+        countedPass = pass;
         abort_verification = 0;
         searchCandidateHook = &hook;
     }
@@ -31,12 +34,15 @@ struct CandidateCount {
 
     static void hook()
     {
+        if (countedPass != 0 && currentDecodeMode != countedPass)
+            return;
         if (++calls == abortAtCall)
             abort_verification = 1;
     }
 
     inline static int calls = 0;
     inline static int abortAtCall = 0;
+    inline static int countedPass = 0;
 };
 
 // Runs a search twice through run(cancelled), which makes its own

@@ -2,7 +2,9 @@
 
 #include "tests/support/RenderCommand.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -13,8 +15,12 @@ namespace qmtest {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 960;
-// The pattern frames' grey levels: a print on paper under even light.
+// The device's larger camera frame.
+constexpr int kLargeWidth = 2048, kLargeHeight = 1536;
+// The pattern frames' grey levels: a print on paper under even light; and a
+// faint print, or one seen through glare.
 constexpr std::uint8_t kDark = 40, kLight = 210;
+constexpr std::uint8_t kFaintDark = 120, kFaintLight = 140;
 constexpr double kPi = 3.14159265358979323846;
 
 using Drawer = std::function<Frame()>;
@@ -29,28 +35,41 @@ struct Sequence {
     }
 };
 
-Frame pattern(const std::function<bool(int x, int y)> &dark)
+// A pattern frame's size and grey levels.
+struct Sheet {
+    int width, height;
+    std::uint8_t dark, light;
+};
+constexpr Sheet kFrame{kWidth, kHeight, kDark, kLight};
+constexpr Sheet kFaintFrame{kWidth, kHeight, kFaintDark, kFaintLight};
+constexpr Sheet kLargeFrame{kLargeWidth, kLargeHeight, kDark, kLight};
+
+Frame pattern(const std::function<bool(int x, int y)> &dark, const Sheet &g = kFrame)
 {
     Frame f;
-    f.width = kWidth;
-    f.height = kHeight;
-    f.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            f.pixels[static_cast<std::size_t>(y) * kWidth + x] = dark(x, y) ? kDark : kLight;
+    f.width = g.width;
+    f.height = g.height;
+    f.pixels.resize(static_cast<std::size_t>(g.width) * g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            f.pixels[static_cast<std::size_t>(y) * g.width + x] = dark(x, y) ? g.dark : g.light;
     return f;
+}
+
+// Dark where v mod period is below half the period.
+bool dark_half(double v, double period)
+{
+    double phase = std::fmod(v, period);
+    if (phase < 0)
+        phase += period;
+    return phase < period / 2.0;
 }
 
 // Dark where (x cos a + y sin a) mod period is below half the period.
 Frame stripes(int degrees, int period)
 {
     const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    return pattern([=](int x, int y) {
-        double phase = std::fmod(x * c + y * s, period);
-        if (phase < 0)
-            phase += period;
-        return phase < period / 2.0;
-    });
+    return pattern([=](int x, int y) { return dark_half(x * c + y * s, period); });
 }
 
 Frame checker(int square)
@@ -64,6 +83,39 @@ Frame rings(int width)
     return pattern([=](int x, int y) {
         return static_cast<int>(std::hypot(x - kWidth / 2, y - kHeight / 2) / width) % 2 == 0;
     });
+}
+
+// Rings about the frame's centre, dark over the first half of each period
+// (a fraction of a pixel too): fine rings give the scan lines an edge every
+// pixel or two in every direction.
+Frame ringPeriod(double period, const Sheet &g)
+{
+    const int cx = g.width / 2, cy = g.height / 2;
+    return pattern([=](int x, int y) { return dark_half(std::hypot(x - cx, y - cy), period); }, g);
+}
+
+// Squares about the frame's centre, as ringPeriod: each square's corner is
+// an L, nested in the next one's.
+Frame squarePeriod(double period)
+{
+    return pattern([=](int x, int y) {
+        return dark_half(std::max(std::abs(x - kWidth / 2), std::abs(y - kHeight / 2)), period);
+    });
+}
+
+// A checkerboard of squares of the given side turned about (640, 480) of a
+// large frame: the corners of its squares meet as L's at every angle.
+Frame turnedChecker(int degrees, int square)
+{
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    return pattern(
+        [=](int x, int y) {
+            const double dx = x - 640, dy = y - 480;
+            const long u = static_cast<long>(std::floor((dx * c + dy * s) / square));
+            const long v = static_cast<long>(std::floor((dy * c - dx * s) / square));
+            return (u + v) % 2 != 0;
+        },
+        kLargeFrame);
 }
 
 // Dark discs of 5 pixels on a 10-pixel grid, as a dot-peened surface.
@@ -146,6 +198,15 @@ const std::vector<std::pair<std::string, Drawer>> &drawers()
             v.emplace_back("checker" + std::to_string(square), [=] { return checker(square); });
         for (int width : {3, 6, 12})
             v.emplace_back("rings" + std::to_string(width), [=] { return rings(width); });
+        // Periods of 2.5 to 16 pixels: as fine as a small symbol's modules,
+        // as coarse as a large one's.
+        const std::pair<const char *, double> periods[] = {{"2.5", 2.5}, {"3", 3}, {"4", 4}, {"6", 6},
+                                                            {"8", 8},     {"12", 12}, {"16", 16}};
+        for (const auto &[name, period] : periods) {
+            v.emplace_back(std::string("ringperiod") + name, [p = period] { return ringPeriod(p, kFrame); });
+            v.emplace_back(std::string("squareperiod") + name, [p = period] { return squarePeriod(p); });
+        }
+        v.emplace_back("faintringperiod3", [] { return ringPeriod(3, kFaintFrame); });
         v.emplace_back("dots", dots);
         v.emplace_back("tiles", tiles);
         v.emplace_back("noise", noise);
@@ -165,21 +226,39 @@ const std::vector<std::pair<std::string, Drawer>> &drawers()
     return all;
 }
 
-}  // namespace
+const std::vector<std::pair<std::string, Drawer>> &largeDrawers()
+{
+    static const std::vector<std::pair<std::string, Drawer>> all = [] {
+        std::vector<std::pair<std::string, Drawer>> v;
+        for (int degrees : {15, 30, 45})
+            for (int square : {4, 8, 16})
+                v.emplace_back("large_checker" + std::to_string(square) + "_" + std::to_string(degrees),
+                               [=] { return turnedChecker(degrees, square); });
+        return v;
+    }();
+    return all;
+}
 
-std::vector<std::string> hostileFrameNames()
+std::vector<std::string> namesOf(const std::vector<std::pair<std::string, Drawer>> &list)
 {
     std::vector<std::string> names;
-    for (const auto &entry : drawers())
+    for (const auto &entry : list)
         names.push_back(entry.first);
     return names;
 }
 
+}  // namespace
+
+std::vector<std::string> hostileFrameNames() { return namesOf(drawers()); }
+
+std::vector<std::string> largeHostileFrameNames() { return namesOf(largeDrawers()); }
+
 Frame hostileFrame(const std::string &name)
 {
-    for (const auto &entry : drawers())
-        if (entry.first == name)
-            return entry.second();
+    for (const auto *list : {&drawers(), &largeDrawers()})
+        for (const auto &entry : *list)
+            if (entry.first == name)
+                return entry.second();
     throw std::invalid_argument("no hostile frame named " + name);
 }
 

@@ -233,6 +233,37 @@ TEST(QmverifyDataBar, TiltedStackedSymbolsDecode)
     }
 }
 
+// Expanded symbols of 17 characters (428 modules, 1070 pixels) turned 5
+// degrees: a straight line crosses the 34-module row over about 390
+// modules, so the first line that reads a symbol whole meets the
+// characters at one end on their last few lines. The row tilt is measured
+// the same whichever way a symbol is turned, and each turn reads whole; in
+// the second symbol a data character has the check character's value
+// (2783), and the tilt follows one of the two.
+TEST(QmverifyDataBar, WideExpandedReadsAtATurnAsAtItsMirrorTurn)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *data;
+        const char *expected;
+        std::vector<const char *> angles;
+    } cases[] = {
+        {"[01]45707128688686[3920]7983994136[00]050172759367340724[20]09",
+         "014570712868868639207983994136\\x81000501727593673407242009", {"-5", "5", "175", "185"}},
+        {"[01]09501101530003[10]12345678901234[21]98765432109876543210",
+         "01095011015300031012345678901234\\x812198765432109876543210", {"-5", "5"}},
+    };
+    for (const auto &c : cases) {
+        for (const char *angle : c.angles) {
+            SCOPED_TRACE(std::string(c.data) + " at " + angle + " deg");
+            const Line l = VerifyDrawn(std::string("-b 31 -d ") + c.data + " --quiet --ppm 2.5 --angle " + angle, dir);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_EQ(l.code, 14);
+            EXPECT_EQ(l.data, c.expected);
+        }
+    }
+}
+
 // Turned further than a straight line can cross a row whole (a line 96
 // modules long leaves a 33-module row beyond about 19 degrees, one of 200
 // its 34-module row beyond about 10), each kind reads and grades on lines

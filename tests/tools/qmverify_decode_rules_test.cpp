@@ -1,6 +1,6 @@
 // qmverify with every decoder on, on frames that once read as data their
-// symbol does not hold: damaged Codabar and MSI, a blurred EAN-13 whose
-// characters slip into others of the other parity, print beside a UPC-E
+// symbol does not hold: damaged Codabar and MSI, blurred EAN-13 and UPC-E
+// symbols whose characters slip into others, print beside a UPC-E
 // where an add-on would be, a five-digit add-on with modules cut out, two
 // DataBar symbols over each other, a GS1-128 whose first characters pass
 // as a symbol of their own, and Codabar digits blurred into characters of
@@ -247,6 +247,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    "--light", "171", "--noise", "0.58", "--seed", "38298", "--blur", "1.13"});
                  },
                  {"d/2093:-0+.c"},
+                 false},
+        // About 2.2 pixels a module and blurred: on every line the blur moves
+        // an edge distance of two or three digits across the middle between
+        // two module counts, alike, and the digits so misread meet the parity
+        // pattern and the check digit: the UPC-E 0427699 read 04276225 and
+        // 0891910 read 02212104, the EAN-13 8114059377074 read
+        // 7114012377074. The digits drawn lie as near on the other side.
+        RuleCase{"UpcEBlurredAtTwoPixels",
+                 [] {
+                     return Drawn({"-b", "37", "-d", "0427699", "--quiet", "--ppm", "2.2", "--blur", "0.9",
+                                   "--noise", "3", "--seed", "5"});
+                 },
+                 {"04276999"},
+                 false},
+        RuleCase{"UpcEBlurredAtTwoPixelsTurned",
+                 [] {
+                     return Drawn({"-b", "37", "-d", "0891910", "--quiet", "--ppm", "2.17", "--angle", "-3.96",
+                                   "--blur", "1.24", "--noise", "3", "--seed", "56939"});
+                 },
+                 {"08919100"},
+                 false},
+        RuleCase{"Ean13BlurredAtTwoPixels",
+                 [] {
+                     return Drawn({"-b", "13", "-d", "811405937707", "--quiet", "--ppm", "2.21", "--angle", "0.54",
+                                   "--blur", "1.12", "--noise", "3", "--seed", "82469"});
+                 },
+                 {"8114059377074"},
                  false},
         // Smeared over 1.17 modules the UPC-E still reads its own digits.
         RuleCase{"UpcESmearedOverAModule", [] { return UpcESmeared("3.0"); }, {"08432027"}, true},

@@ -121,6 +121,20 @@ Case three_pixels(const char *name, int version, double angle)
 
 const Case kV4 = symbol("", 4, 2, "QUILMARK-QR-4-M-0123456789", 5);
 
+// A thousand digits: a symbol of version 37 and up at level Q filling most
+// of the frame at four to five pixels a module, whose data area shows
+// hundreds of runs like a finder's before its lower-left finder.
+const char *thousand_digits()
+{
+    static const std::string digits = [] {
+        std::string s;
+        for (int k = 0; k < 100; ++k)
+            s += "1234567890";
+        return s;
+    }();
+    return digits.c_str();
+}
+
 // Version 2 turned 0 to 345 degrees in steps of 15, named by its turn.
 std::vector<Case> rotations()
 {
@@ -143,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         symbol("V10H", 10, 4, "QUILMARK-QR-10-H-0123456789", 4),
         symbol("V25L", 25, 1, "QUILMARK-QR-25-L-0123456789", 4),
         symbol("V25Q", 25, 3, "QUILMARK-QR-25-Q-0123456789", 4),
+        symbol("V40QAt4Point7px", 40, 3, thousand_digits(), 4.7),
+        symbol("V37QAt4Point6px", 37, 3, thousand_digits(), 4.6),
         symbol("V3At8px", 3, 1, "QUILMARK-QR-3-L-8PX", 8), symbol("V5At10px", 5, 4, "QUILMARK-QR-5-H-10PX", 10),
         symbol("V4At12px", 4, 2, "QUILMARK-QR-4-M-0123456789", 12), with(kV4, "V4Turned10", [](Case &c) { c.angle = 10; }),
         with(kV4, "V4Turned30", [](Case &c) { c.angle = 30; }), with(kV4, "V10Turned30", [](Case &c) {

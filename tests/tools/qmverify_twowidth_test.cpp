@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,8 +110,9 @@ const std::vector<View> kViews = {{2, 0, 0, 0}, {4, 180, 0, 0}, {8, 0, 0, 0}, {4
 const std::vector<View> kLongViews = {{2, 0, 0, 0}, {4, 180, 0, 0}, {5, 0, 0, 0}, {4, 180, 1.0, 6}, {3, 0, 0.8, 4}};
 // zint draws Codabar at a ratio of 2:1: at 2 pixels a module, and at 3 with
 // blur, the sampling aperture widens the narrow elements past five eighths of
-// the wide ones, where the decoder no longer tells them apart.
-const std::vector<View> kCodabarViews = {{3, 0, 0, 0}, {4, 180, 0, 0}, {7, 0, 0, 0}, {4, 180, 1.0, 6}, {5, 0, 0.8, 4}};
+// the wide ones, and those scans are read against the character width.
+const std::vector<View> kCodabarViews = {{3, 0, 0, 0},     {4, 180, 0, 0}, {7, 0, 0, 0},    {4, 180, 1.0, 6},
+                                         {5, 0, 0.8, 4},   {2, 0, 0, 0},   {3, 0, 0.8, 4}};
 // Pharmacode spaces (two modules) of 12 mils, 6 pixels of 1.1 mil, and
 // below, down to the pixels a camera reads: 3.6 and 4 pixels a module,
 // upright and turned 20 degrees.
@@ -194,6 +196,47 @@ INSTANTIATE_TEST_SUITE_P(Symbols, TwoWidthFrames, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<DecodeCase> &info) {
                              return std::string(info.param.symbol.name) + std::to_string(info.index);
                          });
+
+// zint's 2:1 Codabar at 2 to 3 pixels a module, blurred by 0.8 to 1.2
+// pixels: the narrow elements widen and the wide ones narrow until no
+// character parts at five eighths of its widest bar and space, and every scan
+// reads against the character width. The thresholds it is graded against
+// still misplace elements, so its decodability is 0 and the symbol fails.
+struct BlurredCodabarCase {
+    const char *name;
+    const char *data;
+    View view;
+};
+
+void PrintTo(const BlurredCodabarCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BlurredCodabar : public ::testing::TestWithParam<BlurredCodabarCase> {};
+
+TEST_P(BlurredCodabar, ReadsWhatZintEncodedAndFails)
+{
+    const BlurredCodabarCase &c = GetParam();
+    std::string expected = c.data;
+    expected.front() = char(expected.front() - 'A' + 'a');
+    expected.back() = char(expected.back() - 'A' + 'a');
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(Render(Encode(BARCODE_CODABAR, c.data), c.view), "", dir);
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, kCodabar);
+    EXPECT_EQ(l.data, printed(expected));
+    EXPECT_EQ(l.grade, 'F');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BlurredCodabar,
+    ::testing::Values(BlurredCodabarCase{"Digits", "A0123456789B", {2, 0, 0.9, 2}},
+                      BlurredCodabarCase{"ThreeWideBarsTurned", "B-$:/.+C", {2.5, 180, 1.1, 3}},
+                      BlurredCodabarCase{"ThreePixels", "C40156D", {3, 0, 1.2, 1}},
+                      BlurredCodabarCase{"Tilted", "D98765A", {2.2, 5, 0.8, 2}},
+                      BlurredCodabarCase{"ThreeWideBars", "A:/.+B", {2.5, 0, 1.0, 2}}),
+    [](const ::testing::TestParamInfo<BlurredCodabarCase> &info) { return std::string(info.param.name); });
 
 // zint's modulo-11 schemes and MSI without a check digit fail the modulo-10
 // check (its doubled digits counted from the last digit leftwards), and MSI

@@ -145,10 +145,11 @@ TEST_F(PassSeams, ACancelledLinearAttemptEndsTheLadder)
         verify(blank(), 1);
         EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
         EXPECT_EQ(core->Decoded1D(), 0);
-        // The receipt is that attempt's, at its 3-mil aperture.
+        // The receipt is that attempt's undecoded report, at its 3-mil
+        // aperture.
         const std::string receipt = qmtest::readFile(dir.file("print.txt"));
-        EXPECT_NE(receipt.find("Symbology: NO DECODE"), std::string::npos) << receipt;
-        EXPECT_NE(receipt.find("0.0/03/660"), std::string::npos) << receipt;
+        EXPECT_NE(receipt.find("Symbology: Verification Aborted"), std::string::npos) << receipt;
+        EXPECT_NE(receipt.find("APERTURE:3.0\r\n"), std::string::npos) << receipt;
     });
 }
 

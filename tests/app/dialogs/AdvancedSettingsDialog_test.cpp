@@ -147,6 +147,26 @@ TEST_F(AdvancedSettingsDialogTest, CloseStoresNothing)
     EXPECT_FALSE(QFile::exists(config.getConfigPath()));
 }
 
+// "Load WDF" is on the page but does nothing: no command, no message, nothing
+// stored, and the page stays open.
+TEST_F(AdvancedSettingsDialogTest, LoadWdfDoesNothing)
+{
+    Configuration &config = Configuration::getInstance();
+    AdvancedSettingsDialog dialog;
+    dialog.show();
+    CommandRunner::clearRecordedCommands();
+    auto *load = dialog.findChild<QPushButton *>(QStringLiteral("loadWdfBtn"));
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->text(), QStringLiteral("Load WDF"));
+    EXPECT_TRUE(load->isVisible());
+    load->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(CommandRunner::recordedCommands().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(config.getConfigPath()));
+}
+
 TEST_F(AdvancedSettingsDialogTest, TheUsbButtonSwitchesThePortToANetworkLink)
 {
     AdvancedSettingsDialog dialog;

@@ -5,7 +5,10 @@
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
 
+#include <QDomDocument>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,50 @@ inline QStringList gradeList(const Symbol *symbol)
     for (const SymbolGrade *grade : symbol->grades)
         list.append(grade->standard + "|" + grade->grade + "|" + grade->valueGrade);
     return list;
+}
+
+// A document as text in a form that does not hang on the order in which the
+// DOM hands out an element's attributes (a hash's order, which can differ
+// between two documents of the same content): attributes sorted by name,
+// one node a line, indented by depth.
+inline void appendDomText(const QDomNode &node, int depth, QString &out)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    if (node.isElement()) {
+        const QDomNamedNodeMap map = node.attributes();
+        QStringList attributes;
+        for (int i = 0; i < map.count(); ++i) {
+            const QDomAttr attribute = map.item(i).toAttr();
+            attributes.append(attribute.name() + QStringLiteral("=\"") + attribute.value() + QLatin1Char('"'));
+        }
+        std::sort(attributes.begin(), attributes.end());
+        out += indent + QLatin1Char('<') + node.nodeName();
+        for (const QString &attribute : attributes)
+            out += QLatin1Char(' ') + attribute;
+        out += QStringLiteral(">\n");
+    } else if (!node.isDocument()) {
+        out += indent + QString::number(int(node.nodeType())) + QLatin1Char(':') + node.nodeName() +
+               QLatin1Char(':') + node.nodeValue() + QLatin1Char('\n');
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        appendDomText(child, depth + 1, out);
+}
+
+inline QString domText(const QDomNode &node)
+{
+    QString out;
+    appendDomText(node, 0, out);
+    return out;
+}
+
+// The same for a document's serialised text; a text that does not parse
+// stands as itself, so that it never equals a document.
+inline QString domText(const QString &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return QStringLiteral("unparsable: ") + xml;
+    return domText(document);
 }
 
 // A result rebuilt from the database equals the one made and saved: the
@@ -56,7 +103,7 @@ inline void expectRebuiltEqual(const VerificationDetails &stored, const Verifica
         EXPECT_EQ(y->standard, x->standard);
         EXPECT_EQ(gradeList(y), gradeList(x));
     }
-    EXPECT_EQ(stored.doc.toString(1), made.doc.toString(1));
+    EXPECT_EQ(domText(stored.doc), domText(made.doc));
 }
 
 }  // namespace qmtest

@@ -97,7 +97,37 @@ TEST_F(VerificationDetailsTest, LinearReportFillsTheResultAndItsSymbol)
     EXPECT_EQ(qmtest::gradeList(symbol), QStringList{"ANSI/ISO|B|3.2"});
     EXPECT_EQ(symbol->grades[0]->symbol, symbol);
 
-    EXPECT_EQ(details->result->getVerificationData()->xml, details->doc.toString(1));
+    EXPECT_EQ(qmtest::domText(details->result->getVerificationData()->xml), qmtest::domText(details->doc));
+}
+
+// Two documents that differ only in the order of an element's attributes
+// compare equal; a value, a name, a text or the order of elements apart
+// they do not.
+TEST(DomTextTest, AttributeOrderDoesNotCountAnythingElseDoes)
+{
+    const QString base = QStringLiteral(
+        "<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"7\"><Line>A</Line>"
+        "<Line>B</Line></ReportSection></Report>");
+    EXPECT_EQ(qmtest::domText(base),
+              qmtest::domText(QStringLiteral("<Report><ReportSection sectionID=\"7\" sectionType=\"1\" "
+                                             "sectionTitle=\"Scan\"><Line>A</Line><Line>B</Line>"
+                                             "</ReportSection></Report>")));
+    const QString differing[] = {
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"8\"><Line>A"
+                       "</Line><Line>B</Line></ReportSection></Report>"),
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionId=\"7\"><Line>A"
+                       "</Line><Line>B</Line></ReportSection></Report>"),
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"7\"><Line>A"
+                       "</Line><Line>C</Line></ReportSection></Report>"),
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"7\"><Line>B"
+                       "</Line><Line>A</Line></ReportSection></Report>"),
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"7\"><Line>A"
+                       "</Line></ReportSection></Report>"),
+        QStringLiteral("<Report><ReportSection sectionTitle=\"Scan\" sectionType=\"1\" sectionID=\"7\"><Line>A"
+                       "</Line><Line>B</Line>"),
+    };
+    for (const QString &other : differing)
+        EXPECT_NE(qmtest::domText(base), qmtest::domText(other)) << other.toStdString();
 }
 
 TEST_F(VerificationDetailsTest, SavedAndRebuiltFromTheStoredReportEqual)

@@ -3,6 +3,7 @@
 #include "app/dialogs/setVersionDialog.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/results/ExportThread.h"
+#include "app/results/ResultsListView.h"
 #include "app/shell/Camera.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
@@ -285,6 +286,7 @@ protected:
     // What the tests reach inside the window.
     Ui_MainWindow &form() const { return *window->ui; }
     void batteryTick() const { window->updateBatteryStatus(); }
+    void showResultsList() const { window->showResultsListView(); }
     void setState(MainWindow::MainState state) const { window->setState(state); }
     void setCamera(Camera *camera) const { window->camera = camera; }
     QTimer *oneSecondTimer() const { return window->oneSecondTimer; }
@@ -345,6 +347,38 @@ TEST_F(MainWindowPowerTest, BatteryTickHaltsOnlyANearlyEmptyBatteryThatIsNotChar
     batteryTick();
     EXPECT_EQ(form().batteryStatusBar->value(), 12);
     EXPECT_TRUE(form().batteryStatusBar->styleSheet().contains(QLatin1String("background: red;")));
+}
+
+// The results list shows the device's level from its first showing, not 0
+// until the next battery tick; the tick itself still reaches it.
+TEST_F(MainWindowPowerTest, ResultsListShowsTheBatteryLevelFromItsFirstShowing)
+{
+    put("/sys/class/power_supply/ds2786-0/status", "Discharging\n");
+    put("/sys/class/power_supply/ds2786-0/capacity", "80\n");
+    batteryTick();
+    ASSERT_EQ(form().batteryStatusBar->value(), 78);
+
+    QList<int> shown;
+    const auto closeShowingLevel = [&shown, this](ResultsListView *list) {
+        auto *bar = list->findChild<QProgressBar *>(QStringLiteral("batteryStatusBar"));
+        shown.append(bar && bar->isEnabled() ? bar->value() : -1);
+        if (shown.size() == 1) {
+            // A tick while the list is open reaches it too.
+            put("/sys/class/power_supply/ds2786-0/capacity", "20\n");
+            batteryTick();
+            shown.append(bar && bar->isEnabled() ? bar->value() : -1);
+        }
+        list->close();
+    };
+    expectDialog<ResultsListView>(closeShowingLevel);
+    showResultsList();
+    // Reopened after a tick it missed nothing; a gauge that cannot be read
+    // (0) shows the bar disabled.
+    put("/sys/class/power_supply/ds2786-0/capacity", "10\n");
+    batteryTick();
+    expectDialog<ResultsListView>(closeShowingLevel);
+    showResultsList();
+    EXPECT_EQ(shown, (QList<int>{78, 12, -1}));
 }
 
 TEST_F(MainWindowPowerTest, StatusLineShowsTheBatteryStateAndTheCameraState)

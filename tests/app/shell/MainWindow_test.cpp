@@ -16,7 +16,6 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/QuilmarkCore.h"
 #include "QuilmarkCore/SymbolDecodeList.h"
-#include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/DecodeTables.h"
@@ -26,6 +25,7 @@
 #include "tests/app/results/DetailsCheck.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/EngineBesideItsTables.h"
+#include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/engine/stacked/StackedTables.h"
@@ -57,188 +57,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Whether the whole text of a word-wrapped rich-text label lies within it.
-bool textFits(const QLabel *label)
-{
-    const QRect room = label->contentsRect();
-    QTextDocument text;
-    text.setDefaultFont(label->font());
-    // Lines break between words only, as in the label.
-    QTextOption wrap = text.defaultTextOption();
-    wrap.setWrapMode(QTextOption::WordWrap);
-    text.setDefaultTextOption(wrap);
-    text.setHtml(label->text());
-    text.setTextWidth(room.width());
-    return text.idealWidth() <= room.width() && text.size().height() <= room.height();
-}
-
-}  // namespace
-
-// A main window on a simulated device: the device files made by the tools
-// script, a Code 39 frame served by the folder camera, the factory database
-// and every setting the window reads set here.
-class MainWindowTest : public SimulatedDeviceWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        SimulatedDeviceWindowTest::SetUp();
-        writeFrame(BARCODE_CODE39, "CODE39", 4);
-
-        Configuration &config = Configuration::getInstance();
-        const QString working = QString::fromStdString(work.path());
-        set(config.WorkingDir, working);
-        set(config.ConfigDir, working);
-        set(config.CameraLoopInt, 60000);
-        set(config.CameraLoopTimeout, 600);
-        set(config.CameraTimeoutEnabled, false);
-        set(config.BatteryLoopInt, 5000);
-        set(config.MinCameraBatteryVoltage, 3650000);
-        set(config.LimitVerify, false);
-        set(config.MaxVerificationTime, 30);
-        set(config.AutoPrint, false);
-        set(config.DebugMode, false);
-        set(config.AimDpmReportOptsMask, 1);
-        set(config.Iso15415ReportOptsMask, 0);
-        set(config.Iso15416ReportOptsMask, 0);
-        set(config.AimIssReportOptsMask, 0);
-        set(config.As9132ReportOptsMask, 0);
-        set(config.PrintReportGrid, 0);
-        set(config.Gs1FormatCheckEnabled, false);
-        set(config.AdvancedCalibrationEnabled, false);
-        set(config.UseSelectedArea, false);
-        set(config.FrameRate, 33);
-        set(config.CalibratedShutterSpeed, 15.0);
-        set(config.ShutterSpeed, 15.0);
-        abort_verification = 0;
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        dialogCloser.stop();
-        for (auto it = restore.rbegin(); it != restore.rend(); ++it)
-            (*it)();
-        restore.clear();
-        abort_verification = 0;
-        SimulatedDeviceWindowTest::TearDown();
-    }
-
-    // What a message showed when it came up.
-    struct SeenDialog {
-        QString title;
-        QString message;
-        QStringList buttons;  // the visible ones
-        QRect geometry;
-        bool messageFits = false;  // the whole message within its label
-    };
-
-    // The window after its second start-up stage. Its modal messages are
-    // read into dialogTexts and seenDialogs and closed as they come up.
-    void start()
-    {
-        QObject::connect(&dialogCloser, &QTimer::timeout, [this] {
-            MainWindow *owner = MainWindow::getInstance();
-            for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
-                if (!dialog->isVisible())
-                    continue;
-                for (const QLabel *label : dialog->findChildren<QLabel *>())
-                    dialogTexts.append(label->text());
-                SeenDialog seen;
-                seen.geometry = dialog->geometry();
-                if (const auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")))
-                    seen.title = title->text();
-                if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))) {
-                    seen.message = message->text();
-                    seen.messageFits = textFits(message);
-                }
-                for (const QPushButton *button : dialog->findChildren<QPushButton *>())
-                    if (button->isVisible())
-                        seen.buttons.append(button->text());
-                seenDialogs.append(seen);
-                dialog->done(1);
-            }
-        });
-        dialogCloser.start(100);
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QCoreApplication::processEvents();
-    }
-
-    // A frame the folder camera serves: a rendered symbol with its quiet
-    // zones (by default the one frame of the fixture).
-    void writeFrame(int symbology, const char *data, double pixelsPerModule,
-                    const QString &name = QStringLiteral("01-symbol.pgm")) const
-    {
-        qmtest::SymbolSpec spec;
-        spec.symbology = symbology;
-        spec.data = data;
-        spec.quietZones = true;
-        qmtest::FrameSpec frameSpec;
-        frameSpec.pixelsPerModule = pixelsPerModule;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frameSpec),
-                         (root + QStringLiteral("/frames/") + name).toStdString());
-    }
-
-    // What the tests reach inside the window.
-    Ui_MainWindow &form() const { return *window->ui; }
-    QLabel *summary() const { return window->summaryLabel; }
-    PushButtonLabel *gradeText() const { return window->gradeTextLabel; }
-    PushButtonBrowser *dataText() const { return window->dataTextView; }
-    PushButtonLabel *gradeLetter() const { return window->gradeLetterLabel; }
-    QThread &triggerThread() const { return window->triggerThread; }
-    void press() const { window->onCameraButtonClicked(); }
-    bool guarded() const { return window->buttonGuard; }
-    void setVerificationId(const QString &id) const { window->verificationId_ = id; }
-    double imageScale() const { return window->imageScale; }
-    void captureTick() const { window->runCaptureLoop(); }
-    void rotate() const { window->rotateScreen(); }
-    QGraphicsView *view() const { return window->view; }
-    void mouse(QEvent::Type type, QPoint at) const
-    {
-        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        window->handleMouseSelectionEvent(&event);
-    }
-
-    // The content of a device file.
-    QByteArray get(const char *devicePath) const
-    {
-        QFile file(root + QLatin1String(devicePath));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void setTrigger(bool pressed) const
-    {
-        QFile trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
-        ASSERT_TRUE(trigger.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        trigger.write(pressed ? "1\n" : "0\n");
-    }
-
-    // Sets a setting for this test; TearDown puts the old value back.
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        const T old = field;
-        restore.push_back([&field, old] { field = old; });
-        field = value;
-    }
-
-    std::vector<std::function<void()>> restore;
-    QTimer dialogCloser;
-    QStringList dialogTexts;
-    QList<SeenDialog> seenDialogs;
-    std::unique_ptr<MainWindow> window;
-};
 
 namespace {
 
@@ -880,7 +699,7 @@ protected:
                                     .arg(QLatin1String(c.reason));
             EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Failed</h2>") + why.toHtmlEscaped()
                                              + QStringLiteral("</center>"));
-            EXPECT_TRUE(textFits(summary()));
+            EXPECT_TRUE(qmtest::textFits(summary()));
             QFile log(logPath);
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Verification Failed: ") + why));
@@ -1055,117 +874,6 @@ TEST_F(MainWindowTest, AQmverifyReportIsStoredAndRebuiltEqual)
     EXPECT_EQ(rows(QStringLiteral("SELECT grade, value_grade, raw_data, symbology_type FROM verification_results")),
               QStringList{QStringLiteral("A|4.0|*CODE39*|C39")});
     qmtest::expectRebuiltEqual(VerificationDetails(made.result->verificationId), made);
-}
-
-// A Data Matrix that the two-dimensional pass reads when nothing stops it.
-// The verification's first step on its pool thread reads the processor's
-// clock; that file is made a FIFO, so the verification waits there, not yet
-// started, until the test lets it go: the cancel or the time limit comes
-// before the verification has started.
-class MainWindowCancelTest : public MainWindowTest
-{
-protected:
-    enum Stop { Nothing, AbortPress, TimeLimit };
-
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
-        set(Configuration::getInstance().DmxEnabled, 1);
-        set(Configuration::getInstance().MaxVerificationTime, 1);
-    }
-
-    // Verifies the frame, stopped as asked; returns the milliseconds from the
-    // Verify press to the result.
-    qint64 verify(Stop stop)
-    {
-        set(Configuration::getInstance().LimitVerify, stop == TimeLimit);
-        start();
-        press();
-        EXPECT_EQ(window->state(), MainWindow::Live);
-
-        const QByteArray clock =
-            QFile::encodeName(root + QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq"));
-        QFile::remove(QString::fromLocal8Bit(clock));
-        EXPECT_EQ(::mkfifo(clock.constData(), 0600), 0);
-        // Lets the reader go once the cancel is raised (at once when nothing
-        // stops the verification), then puts a plain file back for the
-        // window's later clock changes.
-        std::thread gate([stop, clock] {
-            QElapsedTimer limit;
-            limit.start();
-            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < 10000)
-                QThread::msleep(5);
-            int fd = -1;
-            while (fd < 0 && limit.elapsed() < 20000) {
-                fd = ::open(clock.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd < 0)
-                    QThread::msleep(5);
-            }
-            if (fd >= 0) {
-                const char value[] = "1000000\n";
-                (void)!::write(fd, value, sizeof value - 1);
-                ::close(fd);
-            }
-            const QByteArray plain = clock + ".plain";
-            QFile file(QString::fromLocal8Bit(plain));
-            if (file.open(QIODevice::WriteOnly))
-                file.write("1000000\n");
-            file.close();
-            ::rename(plain.constData(), clock.constData());
-        });
-
-        QElapsedTimer timer;
-        timer.start();
-        press();
-        EXPECT_EQ(window->state(), MainWindow::Verifying);
-        if (stop == AbortPress) {
-            press();
-            EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Cancelled</h2></center>"));
-            EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
-        }
-        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
-        gate.join();
-        return timer.elapsed();
-    }
-
-    // The stored data and whether the stored receipt reports the abort.
-    QStringList stored() const
-    {
-        return rows(QStringLiteral("SELECT coalesce(r.raw_data, ''), instr(d.report_text, 'Verification Aborted') > 0 "
-                                   "FROM verification_results r JOIN verification_data d USING (verification_id) "
-                                   "WHERE verification_id = '%1'")
-                        .arg(window->verificationId()));
-    }
-};
-
-TEST_F(MainWindowCancelTest, AVerificationLetGoReadsTheSymbol)
-{
-    verify(Nothing);
-    EXPECT_EQ(window->state(), MainWindow::ResultShown);
-    ASSERT_NE(d_decoded, nullptr);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(dm_out()), dm_len()), QByteArray("QUILMARK"));
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("QUILMARK|0")});
-}
-
-TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
-{
-    verify(AbortPress);
-    EXPECT_EQ(d_decoded, nullptr);
-    EXPECT_EQ(abort_verification.load(), 0);
-    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
-    // The aborted verification's report is handled like any other result.
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("|1")});
-}
-
-TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
-{
-    // The limit of 1 s, not the pool's own release after 10 s, ends it.
-    EXPECT_LT(verify(TimeLimit), 8000);
-    EXPECT_EQ(d_decoded, nullptr);
-    EXPECT_EQ(abort_verification.load(), 0);
-    EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("|1")});
 }
 
 // Aztec symbols on the simulated device, with the configuration's defaults

@@ -1,10 +1,13 @@
 // The Data Matrix run on frames that hold no symbol but plenty of edges: a
-// cancelled run starts no further attempt or L candidate, and stripes end
-// an attempt's edge tracing at its budget.
+// cancelled run starts no further attempt or L candidate, stripes end an
+// attempt's edge tracing at its budget, and nested squares its clock-track
+// searches at theirs.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/datamatrix/EdgeLines.h"
@@ -55,7 +58,7 @@ TEST_F(DmxSearchBounds, AbortAsTheNextCandidateOrAttemptStartsStartsNoOther) {
             const qmtest::CandidateCount whole(0);
             EXPECT_EQ(Run(), 0);
             EXPECT_GT(whole.calls, c.abortAt);
-            EXPECT_GT(tdm->lCandidates, 1);
+        EXPECT_GT(tdm->lCandidates, 1);
         }
         const qmtest::CandidateCount count(c.abortAt);
         EXPECT_EQ(Run(), 0);
@@ -80,6 +83,45 @@ TEST_F(DmxSearchBounds, StripesEndAnAttemptsTracingAtItsBudget) {
     const long mostOneTransition = 2 * 5 * EDGE_MAX_POINTS;
     EXPECT_GE(tdm->traceSteps, budget);
     EXPECT_LT(tdm->traceSteps, budget + mostOneTransition);
+}
+
+// Squares nested about the frame's centre, dark over the first half of each
+// period: the corners of every square meet as L's, one inside the other.
+// At 2 mil (an attempt of its own: no smaller aperture follows) the L's of
+// 4-pixel squares are many and short, and their tracks' profiles offer pair
+// after pair of candidates: the attempt ends as the pairs run out. The L's
+// of 24-pixel squares are fewer and their sides long, each a profile over
+// a large part of the frame: it ends as the profiles' steps run out. Either
+// way no L candidate starts after the budget is spent (the search hook runs
+// once as the attempt starts and once for each candidate), long before the
+// 128 candidates an attempt may search.
+TEST_F(DmxSearchBounds, NestedSquaresEndAnAttemptsClockTrackSearchesAtTheirBudget) {
+    const struct {
+        int period;
+        bool pairsSpent;
+    } cases[] = {{4, true}, {24, false}};
+    op_settings1.SetDmxAperture(20);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "period " << c.period);
+        Paint([&c](int r, int col) {
+            const int d = std::max(std::abs(r - kHeight / 2), std::abs(col - kWidth / 2));
+            return d % c.period < c.period / 2 ? 40 : 210;
+        });
+        const qmtest::CandidateCount count(0);
+        EXPECT_EQ(Run(), 0);
+        const long budget = 8L * kWidth * kHeight;
+        EXPECT_EQ(tdm->profileStepBudget, budget);
+        if (c.pairsSpent) {
+            EXPECT_EQ(tdm->trackPairs, TDM_MOST_TRACK_PAIRS);
+            EXPECT_LT(tdm->profileSteps, budget);
+        } else {
+            EXPECT_LT(tdm->trackPairs, TDM_MOST_TRACK_PAIRS);
+            EXPECT_GE(tdm->profileSteps, budget);
+        }
+        EXPECT_GT(tdm->lCandidates, 1);
+        EXPECT_LT(tdm->lCandidates, 128);
+        EXPECT_EQ(count.calls, 1 + tdm->lCandidates);
+    }
 }
 
 }  // namespace

@@ -115,6 +115,44 @@ TEST_F(LinearDecodeTest, CodabarRefusesABlurredStartWhoseNarrowBarsPassFiveEight
     EXPECT_EQ(Decode(), "");
 }
 
+// Scans of 2:1 Codabar at 2 to 2.5 pixels a module blurred by about a pixel,
+// as the camera road measured them (about 40 units a module). No character
+// parts at five eighths of its widest bar: in the "c" of c82$a, bars 46, 42,
+// 49 and 61 against 5 x 61 / 8 = 38 are all wide. Against 2/13 of its seven
+// widths, 2 x 348 / 13 = 53.5, the wide elements are 55, 61 and 61, bar 4 and
+// spaces 2 and 3: 0001011, "c". The grading margins stay those of the widest
+// thresholds: the widest narrow bar 49 lies beyond 38, a margin below 0.
+struct BlurredScan {
+    const char *text;
+    std::vector<uint32_t> elements;  // from the start's first bar in the scan's order
+    int direct;
+};
+
+TEST_F(LinearDecodeTest, CodabarBlurredScansReadAgainstTheCharacterWidthWithNoDecodability)
+{
+    const BlurredScan scans[] = {
+        {"c82$a",
+         {46, 34, 42, 55, 49, 61, 61, 42, 42, 61, 62, 42, 34, 34, 35, 35, 34, 33, 44, 53,
+          42, 40, 57, 41, 33, 42, 62, 64, 40, 34, 35, 34, 34, 42, 62, 61, 48, 56, 53},
+         0},
+        // Read from the stop: "D" backwards, and ":" of three wide bars.
+        {"c/8:5d",
+         {51, 63, 68, 62, 41, 33, 35, 36, 39, 56, 42, 34, 33, 42, 56, 48, 56, 47, 55, 42, 34, 42, 54, 42,
+          33, 35, 34, 42, 62, 62, 41, 41, 56, 41, 34, 41, 57, 46, 55, 48, 63, 62, 47, 56, 41, 34, 42},
+         1},
+        {"a4988c",
+         {45, 45, 73, 72, 51, 67, 44, 39, 39, 44, 67, 46, 43, 68, 44, 45, 68, 43, 47, 65, 44, 40, 40, 38,
+          46, 71, 73, 45, 38, 40, 38, 41, 43, 73, 73, 44, 39, 39, 39, 39, 39, 39, 45, 67, 50, 73, 78},
+         0},
+    };
+    for (const BlurredScan &s : scans) {
+        Scan(s.elements, 12 * 40);
+        EXPECT_EQ(Decode(), s.text);
+        EXPECT_EQ(direct, s.direct) << s.text;
+        EXPECT_EQ(simple_decodability(), 0) << s.text;
+    }
+}
+
 TEST_F(LinearDecodeTest, CodabarRefusesThreeWideBarsWithANarrowSpace)
 {
     // "+" is 0010101: its spaces must all pass 3/8 of the widest space.
@@ -127,7 +165,9 @@ TEST_F(LinearDecodeTest, CodabarRefusesThreeWideBarsWithANarrowSpace)
 
 // Three wide bars leave every space narrow: a space as wide as the
 // narrowest wide bar is refused. A "5" (1000010) at a low ratio whose two
-// last bars pass five eighths of the first would read as ":" (1000101).
+// last bars pass five eighths of the first would read as ":" (1000101);
+// refused so, the scan reads again against the character width, where the
+// elements above 2 x 1036 / 13 = 159 are bar 1 and space 3: the "5".
 TEST_F(LinearDecodeTest, CodabarThreeWideBarsMustBeWiderThanEverySpace)
 {
     const size_t first = 8;  // the first data character after the start and its gap
@@ -137,7 +177,7 @@ TEST_F(LinearDecodeTest, CodabarThreeWideBarsMustBeWiderThanEverySpace)
         const char *decoded;
     };
     const Case cases[] = {
-        {"A55B", {200, 128, 120, 128, 130, 200, 130}, ""},
+        {"A55B", {200, 128, 120, 128, 130, 200, 130}, "a55b"},
         {"A::B", {200, 199, 100, 199, 200, 199, 200}, "a::b"},
         {"A::B", {200, 199, 100, 200, 200, 199, 200}, ""},
         {"A::B", {200, 198, 100, 198, 200, 198, 199}, "a::b"},

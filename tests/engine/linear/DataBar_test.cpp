@@ -14,6 +14,7 @@
 #include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/DataBarLimited.h"
 #include "engine/linear/RowTilt.h"
+#include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "tests/engine/linear/LinearScan.h"
@@ -231,6 +232,58 @@ TEST_F(DataBarTest, ExpandedJoinsOnlySegmentsItsScansAgreeOn)
     EXPECT_EQ(Read(Widths(modules, kModule), 14), "");
     // A second reading of its own settles the segment.
     EXPECT_EQ(Read(Widths(modules, kModule), 14), wanted);
+}
+
+// Where the first character read gives no tilt, the measurement follows
+// the one the row pass saw on most lines of the good range, wherever it
+// stands: a symbol of four segments (a check value below 211, finders A1
+// A2, types 0 to 3) whose leftmost character leaves the lines soon after
+// the range starts.
+TEST(DataBarTiltCharacter, TheCharacterReadOnMostLinesOfTheGoodRange)
+{
+    struct Case {
+        const char *name;
+        int start;
+        int end;
+        int ranges[4][2];
+        int type;
+    };
+    const Case cases[] = {
+        // Types 0 to 3 in the range 50 .. 119: 6, 11, 21 and 61 lines.
+        {"the range open to the last line", 50, -1, {{10, 55}, {0, 60}, {30, 70}, {40, 110}}, 3},
+        // Ends before line 70: type 2 on 20 lines of it, type 3 on 5.
+        {"the range ended by a line", 50, 70, {{10, 55}, {0, 60}, {50, 80}, {65, 110}}, 2},
+        // A segment never read stays out; the first of equals is kept.
+        {"equal reads", 50, -1, {{-1, -1}, {50, 59}, {40, 59}, {55, 64}}, 1},
+        {"no line of the range", 50, -1, {{10, 45}, {0, 49}, {-1, -1}, {-1, -1}}, -1},
+        {"no good range", -1, -1, {{10, 55}, {0, 60}, {30, 70}, {40, 110}}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (RssItem &item : rssItems)
+            item = RssItem{-1, -1, 0, 0};
+        clear_decoded_rsse();
+        for (int t = 0; t < 4; ++t) {
+            // The check character's value is also the third segment's.
+            rss_good_decode[t] = t == 2 ? 100 : 100 * (t + 1);
+            rssItems[t].first_line = c.ranges[t][0];
+            rssItems[t].last_line = c.ranges[t][1];
+        }
+        decoded_rsse = 1;
+        scan_count = 120;
+        start_good_scan = c.start;
+        end_good_scan = c.end;
+        choose_tilt_character();
+        EXPECT_EQ(decCharType, c.type);
+        EXPECT_EQ(decChar, c.type < 0 ? -1 : rss_good_decode[c.type]);
+    }
+    // No Expanded decoded: no character.
+    start_good_scan = 50;
+    clear_decoded_rsse();
+    choose_tilt_character();
+    EXPECT_EQ(decCharType, -1);
+    EXPECT_EQ(decChar, -1);
+    start_good_scan = -1;
 }
 
 // Binomial coefficients of the widths-to-value routine, up to 18 modules:

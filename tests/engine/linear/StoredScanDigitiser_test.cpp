@@ -272,6 +272,15 @@ TEST_F(StoredLine, DistanceCorrectionGains)
     EXPECT_EQ(real_samples[399], 163);  // 10 + 101 x 1.5 = 161.5, direction bit kept
 }
 
+// The correction's squared length is x^2 + y^2, not the Euclidean distance
+// that the matrix grid's routine of the same name gives.
+TEST(ScanCorrectionSquares, SquaredLengthIsTheSumOfTheSquares)
+{
+    EXPECT_DOUBLE_EQ(scan_correction::CalcDistance(3.0, 4.0), 25.0);
+    EXPECT_DOUBLE_EQ(scan_correction::CalcDistance(-1.5, 0.0), 2.25);
+    EXPECT_DOUBLE_EQ(scan_correction::CalcSquarePow(-0.25), 0.0625);
+}
+
 // The centre of the setup counts from the untrimmed line.
 TEST_F(StoredLine, DistanceCorrectionCentreLessTheLineTrim)
 {

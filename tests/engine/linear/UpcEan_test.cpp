@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -64,6 +65,15 @@ std::vector<int> ZintModules(int symbology, const std::string &data)
     return qmtest::ZintModules(spec);
 }
 
+// Two characters of a symbol drawn otherwise than their digits' widths, and
+// what the symbol then reads ("" nothing).
+struct NearTiedDigits {
+    const char *name;
+    uint32_t first[4];
+    uint32_t second[4];
+    const char *text;
+};
+
 class UpcEanTest : public qmtest::LinearScanTest {
 protected:
     void SetUp() override
@@ -78,6 +88,22 @@ protected:
     static std::string Text()
     {
         return std::string(reinterpret_cast<const char *>(decode_data));
+    }
+
+    // The symbol of widths w with its fifth and sixth characters (elements
+    // 19-22 and 23-26) drawn as each case says reads the case's text either
+    // way.
+    static void ExpectReads(const std::vector<uint32_t> &symbol, const std::vector<NearTiedDigits> &cases)
+    {
+        for (const NearTiedDigits &c : cases) {
+            std::vector<uint32_t> w = symbol;
+            std::copy(c.first, c.first + 4, w.begin() + 19);
+            std::copy(c.second, c.second + 4, w.begin() + 23);
+            Scan(w, 12 * kModule);
+            EXPECT_EQ(Decode(), c.text) << c.name;
+            Scan(Reversed(w), 12 * kModule);
+            EXPECT_EQ(Decode(), c.text) << c.name << " backwards";
+        }
     }
 };
 
@@ -299,6 +325,55 @@ TEST_F(UpcEanTest, BackwardBarWidthGainSkipsTheAddOn) {
     ASSERT_EQ(do_scan(), 1);
     ASSERT_EQ(Text(), "012345678905+12");
     EXPECT_EQ(upca_bwg(0), withoutAddOn);
+}
+
+// Blur can carry one edge distance of a digit across the middle between two
+// module counts while its bars still total what the digit drawn has; where
+// the digits so misread meet the parity and check digit, the read is no
+// decode. Widths in units of 64 a module, a character T = 448 wide; a
+// distance m lies in the bin of 2, 3, 4 or 5 modules by 7 m against 672,
+// 1120, 1568, 2016 and 2464, and (7 m - bound) / 448 modules from a bound.
+// The 1/7 and 2/8 entries go by 7 x the bars against 3 T (1344) or 4 T
+// (1792). Nominal bar totals: a set A 9 has 3 modules, a set B 9 4, set B 2
+// and set A 2, widened and narrowed by a thirteenth a bar, 4.15 and 2.85.
+// UPC-E 0427699, check digit 9: 4 2 7 6 9 9 of parities E O O E O E.
+//   The odd 9 (3 1 1 2) drawn 157 99 64 128: m1 = e3 + e4 = 192, 3 modules;
+//     m2 = e2 + e3 = 163, 7 x 163 = 1141, 21 units (0.05 module) above 1120:
+//     3 modules, the 2/8 entry, and bars 227 (3.55 modules, 7 x 227 > 1344)
+//     make it an even 2. They lie 0.55 module from the 3 of the 9 drawn,
+//     0.60 from the 4.15 of the even 2.
+//   The even 9 (2 1 1 3) drawn 111 81 82 174: m1 = 256, 4 modules; m2 = 163
+//     again: the odd 2/8 entry, whose bars 255 (7 x 255 = 1785 < 1792) make
+//     it an odd 2; they lie 0.02 module from the 4 of the 9 drawn.
+// 427622 of parities E O O E E O has check digit 5, and 042200007625 meets
+// the check digit: both read "04276225" before. The distances rounded the
+// other way, a tenth of a module in all, give the 9s back, whose bars fit as
+// well or better, and 427699 meets the checks as well: no decode, read
+// either way along the line. The same distances 21 units on the drawn side
+// of the bound (157 for m2; bars 3.45 and 3.89 modules) read the 9s: the 2s
+// would take bars 0.70 and 1.04 modules off theirs, the odd 8 beside the
+// second 2 (bars 0.11 module from the bound between them) 1.26 modules.
+TEST_F(UpcEanTest, UpcEWhoseNearTiedMisreadsMeetTheParityIsNoDecode) {
+    ExpectReads(Widths(UpceModules("427699", "EOOEOE"), kModule),
+                {{"misread", {157, 99, 64, 128}, {111, 81, 82, 174}, ""},
+                 {"drawn", {163, 93, 64, 128}, {117, 75, 82, 174}, "04276999"}});
+}
+
+// EAN-13 8114059377074: the left half 1 1 4 0 5 9 of parities O E O E E O.
+//   The even 5 (1 3 2 1) drawn 82 174 111 81: m1 = e3 + e4 = 192, 3 modules;
+//     m2 = e2 + e3 = 285, 7 x 285 = 1995, 21 units below 2016: 4 modules,
+//     the odd 1/7 entry, and bars 255 (1785 < 1792) make it an odd 1.
+//   The odd 9 drawn 157 99 64 128 reads as an even 2, as in the UPC-E above.
+// Parities O E O E O E lead with 7, and 7114012377074 meets the check digit
+// (weighted sum 90). The distances rounded back give the 5 and the 9 (bars
+// 0.02 and 0.55 module from theirs): no decode. On the drawn side (m2 = 291
+// and 157) the symbol reads: the odd 7 and 1 of the 1/7 entry beside the 5,
+// its bars 0.08 module above the bound between them, would take them 1.08
+// and 1.23 modules off theirs.
+TEST_F(UpcEanTest, Ean13WhoseNearTiedMisreadsMeetTheCheckIsNoDecode) {
+    ExpectReads(Widths(Ean13Modules("114059377074", "OEOEEO"), kModule),
+                {{"misread", {82, 174, 111, 81}, {157, 99, 64, 128}, ""},
+                 {"drawn", {76, 180, 111, 81}, {163, 93, 64, 128}, "8114059377074"}});
 }
 
 TEST_F(UpcEanTest, UpcENumberSystemOneIsRefused) {

@@ -10,6 +10,7 @@
 
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/EngineStartup.h"
+#include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
 #include "engine/linear/Accumulator.h"
@@ -201,6 +202,23 @@ TEST_F(LinearSerialRecord, Code39Record)
                         "BWG= 0%  +0.0 MIL, PCS = 89.0%, MRD = 66% (78-12), Nominal X Dim = 0.0 mil, Ratio: 0.0, "
                         "Negative/Invert: Not Applicable, Traditional Tol: 0.0 mil, #Els Out of Traditional Tols: 0, "
                         "Date: DD-Mon-YYYY,Time: HH:MM:SS,V0:110, V1:3800, Firmware: 3503, \r\n");
+}
+
+// A cancelled verification that read nothing sends the undecoded record
+// naming the abort, whether or not a two-dimensional pass was tried: never
+// the linear record of the scans the abandoned pass left.
+TEST_F(LinearSerialRecord, CancelledVerificationSendsTheUndecodedRecordNamingTheAbort)
+{
+    LinearAccumulator symbol(5, "*ABC*", {kCode39Scan, kCode39Scan, kCode39Scan});
+    for (int twoDimensional : {0, 1}) {
+        SCOPED_TRACE(twoDimensional);
+        try_dmx = twoDimensional;
+        abort_verification = 1;
+        const std::string text = sent();
+        abort_verification = 0;
+        EXPECT_EQ(text, std::string("Symbology: Verification Aborted, Rl/Rd: 82/9, SC: 73%, V0:110, V1:3800, ") +
+                            kTrailer);
+    }
 }
 
 // The data field by the SendBinary bits: the rendered data (a tab in its

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
+#include "QuilmarkCore/DmxVerifyInfo.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Reflectance.h"
@@ -27,6 +29,9 @@ protected:
         userName[0] = '\0';
         printVerifiedBy = 0;
         abort_verification = 0;
+        // A verification that asked for the two-dimensional pass: the
+        // undecoded report gives that pass's aperture.
+        decodeMode = 2;
         // Reflectances in tenths of a percent equal grey levels over 0..1000.
         set_full_range(0, 1000);
         gtmax = 823;
@@ -40,6 +45,7 @@ protected:
         set_full_range(0, 4095);
         gtmax = gtmin = 0;
         abort_verification = 0;
+        decodeMode = 0;
         userName[0] = '\0';
         printVerifiedBy = 0;
     }
@@ -149,6 +155,31 @@ TEST_F(VerificationReportTest, CancelledVerification)
     EXPECT_NE(text.find(" \r\nSymbology: Verification Aborted\r\n \r\n \r\n"), std::string::npos) << text;
     EXPECT_STREQ(guiResults.primary.symbology, "Scan Aborted");
     EXPECT_STREQ(guiResults.overallGrade, "");
+}
+
+// The aperture the frame was read through: the two-dimensional pass's when
+// the verification asked for it, else, for the linear pass alone, that
+// attempt's (no two-dimensional attempt set one).
+TEST_F(VerificationReportTest, TheUndecodedApertureIsThatOfThePassesAskedFor)
+{
+    DmxVerifyInfo info;
+    info.aperture = 96;
+    DmxVerifyInfo *const kept = dvi;
+    dvi = &info;
+    const int32_t keptAperture = qm.aperture;
+    qm.aperture = 50;
+    const struct {
+        short mode;
+        const char *line;
+    } cases[] = {{1, "\r\nAPERTURE:5.0\r\n"}, {2, "\r\nAPERTURE:9.6\r\n"}, {3, "\r\nAPERTURE:9.6\r\n"}};
+    for (const auto &c : cases) {
+        decodeMode = c.mode;
+        const std::string text = undecoded();
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.mode << text;
+        openFiles();
+    }
+    qm.aperture = keptAperture;
+    dvi = kept;
 }
 
 // The short summary printout of an attempt that decoded nothing: the reason,

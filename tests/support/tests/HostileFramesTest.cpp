@@ -1,5 +1,5 @@
-// The hostile frames: every name draws a 1280 x 960 frame, the patterns lie
-// where their formulas put them, and an unknown name is refused.
+// The hostile frames: every name draws a frame of its list's size, the
+// patterns lie where their formulas put them, and an unknown name is refused.
 
 #include <gtest/gtest.h>
 
@@ -14,34 +14,82 @@ namespace {
 TEST(HostileFrames, EveryNameDrawsAWholeFrameOnce)
 {
     const std::vector<std::string> names = qmtest::hostileFrameNames();
+    const std::vector<std::string> large = qmtest::largeHostileFrameNames();
     // Stripes at 5 angles and 4 periods, 6 checkerboards, 3 ring widths,
-    // dots, tiles, noise, 9 flipped symbols and 5 crossed by black rows.
-    EXPECT_EQ(names.size(), 20u + 6u + 3u + 3u + 9u + 5u);
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-    for (const char *name : {"stripes45_4", "checker10", "rings6", "dots", "noise", "flipped_qr", "rows_kix"}) {
-        const qmtest::Frame f = qmtest::hostileFrame(name);
-        EXPECT_EQ(f.width, 1280) << name;
-        EXPECT_EQ(f.height, 960) << name;
-        EXPECT_EQ(f.pixels.size(), 1280u * 960u) << name;
+    // rings and nested squares of 7 periods, faint rings, dots, tiles,
+    // noise, 9 flipped symbols and 5 crossed by black rows; on the larger
+    // frame, checkerboards of 3 square sizes at 3 angles.
+    EXPECT_EQ(names.size(), 20u + 6u + 3u + 14u + 1u + 3u + 9u + 5u);
+    EXPECT_EQ(large.size(), 9u);
+    std::set<std::string> distinct(names.begin(), names.end());
+    distinct.insert(large.begin(), large.end());
+    EXPECT_EQ(distinct.size(), names.size() + large.size());
+    const struct {
+        const char *name;
+        int width, height;
+    } sizes[] = {{"stripes45_4", 1280, 960},       {"checker10", 1280, 960},
+                 {"rings6", 1280, 960},            {"ringperiod2.5", 1280, 960},
+                 {"squareperiod16", 1280, 960},    {"faintringperiod3", 1280, 960},
+                 {"dots", 1280, 960},              {"noise", 1280, 960},
+                 {"flipped_qr", 1280, 960},        {"rows_kix", 1280, 960},
+                 {"large_checker4_15", 2048, 1536}, {"large_checker16_45", 2048, 1536}};
+    for (const auto &c : sizes) {
+        const qmtest::Frame f = qmtest::hostileFrame(c.name);
+        EXPECT_EQ(f.width, c.width) << c.name;
+        EXPECT_EQ(f.height, c.height) << c.name;
+        EXPECT_EQ(f.pixels.size(), std::size_t(c.width) * std::size_t(c.height)) << c.name;
     }
 }
 
 TEST(HostileFrames, PatternsLieWhereTheirFormulasPutThem)
 {
-    // Dark where (x cos a + y sin a) mod p < p / 2: at 45 degrees and 4
-    // pixels, x = 2 gives 1.41 (dark) and x = 3 gives 2.12 (light); at 0
-    // degrees and 16 pixels, x = 7 is dark and x = 8 light.
-    const qmtest::Frame diagonal = qmtest::hostileFrame("stripes45_4");
-    EXPECT_EQ(diagonal.at(2, 0), 40);
-    EXPECT_EQ(diagonal.at(3, 0), 210);
-    const qmtest::Frame upright = qmtest::hostileFrame("stripes0_16");
-    EXPECT_EQ(upright.at(7, 500), 40);
-    EXPECT_EQ(upright.at(8, 500), 210);
-    // Squares of 10: (0, 0) dark, (10, 0) light, (10, 10) dark.
-    const qmtest::Frame checker = qmtest::hostileFrame("checker10");
-    EXPECT_EQ(checker.at(0, 0), 40);
-    EXPECT_EQ(checker.at(10, 0), 210);
-    EXPECT_EQ(checker.at(10, 10), 40);
+    const struct {
+        const char *name;
+        int x, y, grey;
+    } points[] = {
+        // Dark where (x cos a + y sin a) mod p < p / 2: at 45 degrees and 4
+        // pixels, x = 2 gives 1.41 (dark) and x = 3 gives 2.12 (light); at 0
+        // degrees and 16 pixels, x = 7 is dark and x = 8 light.
+        {"stripes45_4", 2, 0, 40},
+        {"stripes45_4", 3, 0, 210},
+        {"stripes0_16", 7, 500, 40},
+        {"stripes0_16", 8, 500, 210},
+        // Squares of 10: (0, 0) dark, (10, 0) light, (10, 10) dark.
+        {"checker10", 0, 0, 40},
+        {"checker10", 10, 0, 210},
+        {"checker10", 10, 10, 40},
+        // Rings of period 3 about (640, 480): dark where the distance mod 3
+        // is below 1.5. (640, 481) lies 1 away, (642, 480) 2 and (643, 480)
+        // 3; at (646, 483) the distance is 6.71, 0.71 past a whole period.
+        // The faint rings lie alike in their own greys.
+        {"ringperiod3", 640, 481, 40},
+        {"ringperiod3", 642, 480, 210},
+        {"ringperiod3", 643, 480, 40},
+        {"ringperiod3", 646, 483, 40},
+        {"faintringperiod3", 640, 481, 120},
+        {"faintringperiod3", 642, 480, 140},
+        // Squares of period 16 about (640, 480): dark where the larger of
+        // the two distances mod 16 is below 8. (647, 300) is 180 rows away,
+        // 4 past a period: dark; (648, 480) is 8 columns away: light.
+        {"squareperiod16", 647, 300, 40},
+        {"squareperiod16", 648, 480, 210},
+        // 8-pixel squares turned 30 degrees about (640, 480): with
+        // u = dx cos 30 + dy sin 30 and v = dy cos 30 - dx sin 30, dark
+        // where floor(u / 8) + floor(v / 8) is odd. (650, 480): u = 8.66,
+        // v = -5, 1 + -1 = 0, light; (645, 480): u = 4.33, v = -2.5,
+        // 0 + -1, dark.
+        {"large_checker8_30", 650, 480, 210},
+        {"large_checker8_30", 645, 480, 40},
+    };
+    std::string drawn;
+    qmtest::Frame f;
+    for (const auto &p : points) {
+        if (drawn != p.name) {
+            f = qmtest::hostileFrame(p.name);
+            drawn = p.name;
+        }
+        EXPECT_EQ(f.at(p.x, p.y), p.grey) << p.name << " at " << p.x << ", " << p.y;
+    }
     // Black rows two pixels high every 12 rows across the whole width.
     const qmtest::Frame rows = qmtest::hostileFrame("rows_code39");
     for (int x : {0, 640, 1279}) {
