@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPair>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <list>
 #include <vector>
 
 namespace DebugBundle {
@@ -70,6 +72,111 @@ bool writeConfiguration(const QString &target)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
+// The shading files a bundle brings, which replace the device's own in the
+// working folder.
+const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
+
+// Renames made while a bundle is put in place; unless kept, those done are
+// undone, last first, so the device is as it was.
+class Moves
+{
+public:
+    Moves() = default;
+    Moves(const Moves &) = delete;
+    Moves &operator=(const Moves &) = delete;
+
+    ~Moves()
+    {
+        if (kept)
+            return;
+        for (auto move = done.crbegin(); move != done.crend(); ++move)
+            QDir().rename(move->second, move->first);
+    }
+
+    // Never over an existing name.
+    bool move(const QString &from, const QString &to, QString *error)
+    {
+        if (!QDir().rename(from, to)) {
+            *error = QStringLiteral("%1 could not be moved to %2.").arg(from, to);
+            return false;
+        }
+        done.append({from, to});
+        return true;
+    }
+
+    void keep() { kept = true; }
+
+private:
+    QList<QPair<QString, QString>> done;
+    bool kept = false;
+};
+
+// A bundle's shading file on its way to the working folder: copied beside
+// the device's first, under a name of its own, then put in its place.
+class ShadingFile
+{
+public:
+    explicit ShadingFile(const QString &name)
+        : inPlace(Configuration::getInstance().WorkingDir + QLatin1Char('/') + name)
+    {
+    }
+    ShadingFile(const ShadingFile &) = delete;
+    ShadingFile &operator=(const ShadingFile &) = delete;
+
+    // The copy is gone once in place, or back under its own name when the
+    // move was undone.
+    ~ShadingFile()
+    {
+        if (copied)
+            QFile::remove(staged());
+    }
+
+    bool copy(const QString &fromBundle, QString *error)
+    {
+        // Only a regular file is the device's own to keep or replace.
+        const QFileInfo current(inPlace);
+        if (current.exists() && (current.isSymLink() || !current.isFile())) {
+            *error = QStringLiteral("%1 is not a file.").arg(inPlace);
+            return false;
+        }
+        QFile::remove(staged());
+        copied = true;
+        if (!QFile::copy(fromBundle, staged())) {
+            *error = QStringLiteral("%1 could not be copied to %2.").arg(QFileInfo(inPlace).fileName(), staged());
+            return false;
+        }
+        return true;
+    }
+
+    // The device's own file is kept as ".keep"; a file from an earlier
+    // bundle, with the device's kept already, is set aside until the whole
+    // bundle is in place.
+    bool putInPlace(Moves &moves, QString *error)
+    {
+        if (QFileInfo::exists(inPlace)) {
+            const QString kept = inPlace + QStringLiteral(".keep");
+            setAside = QFileInfo::exists(kept);
+            if (!moves.move(inPlace, setAside ? replaced() : kept, error))
+                return false;
+        }
+        return moves.move(staged(), inPlace, error);
+    }
+
+    void dropReplaced()
+    {
+        if (setAside)
+            QFile::remove(replaced());
+    }
+
+private:
+    QString staged() const { return inPlace + QStringLiteral(".load"); }
+    QString replaced() const { return inPlace + QStringLiteral(".replaced"); }
+
+    const QString inPlace;
+    bool copied = false;
+    bool setAside = false;
+};
+
 }  // namespace
 
 QString fileName(const QDateTime &when)
@@ -114,7 +221,7 @@ bool pack(const QString &archive, QString *error)
     return TarArchive::run({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
 }
 
-bool unpack(const QString &archive, QString *error)
+bool load(const QString &archive, QString *error)
 {
     const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
     QSet<QString> folders{debug, debug + QStringLiteral("info/")};
@@ -144,34 +251,61 @@ bool unpack(const QString &archive, QString *error)
             taken << member.name;
     }
     // The replay verifies the bundle's image: without it the device's debug
-    // folder would be emptied for nothing.
+    // folder would be replaced for nothing.
     if (!taken.contains(imagePath())) {
         *error = QStringLiteral("The bundle holds no %1, the image a replay verifies.").arg(imagePath());
         return false;
     }
 
-    QTemporaryDir unpacked;
-    if (!unpacked.isValid()
-        || !TarArchive::run({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
-                             QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
-                            nullptr, error))
+    // Unpacked whole beside the debug folder, on its file system, so that
+    // putting it in place is a rename; a file system too full for the whole
+    // bundle fails here, with nothing of the device's replaced.
+    QTemporaryDir unpacked(QDir::current().filePath(QStringLiteral("debug-load-XXXXXX")));
+    if (!unpacked.isValid()) {
+        *error = QStringLiteral("No folder to unpack the bundle in: %1.").arg(unpacked.errorString());
         return false;
-    // Every file is checked before the debug folder is emptied.
+    }
+    if (!TarArchive::run({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
+                          QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
+                         nullptr, error))
+        return false;
+    const QDir bundle(unpacked.path());
     for (const QString &name : taken) {
-        const QFileInfo source(unpacked.path() + QLatin1Char('/') + name);
+        const QFileInfo source(bundle.filePath(name));
         if (source.isSymLink() || !source.isFile()) {
             *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
             return false;
         }
     }
-    if (!freshFolder(error))
+    // The replay runs on the bundle's settings: a configuration the program
+    // cannot read would leave it on the device's own.
+    const QString configuration = debug + QStringLiteral("info/") + Configuration::getInstance().ConfigFile;
+    if (taken.contains(configuration) && !Configuration::readable(bundle.filePath(configuration), error)) {
+        *error = QStringLiteral("Its configuration cannot be read: %1.").arg(*error);
         return false;
-    for (const QString &name : taken) {
-        if (!QFile::copy(unpacked.path() + QLatin1Char('/') + name, name)) {
-            *error = QStringLiteral("%1 could not be taken from the bundle.").arg(name);
-            return false;
-        }
     }
+
+    std::list<ShadingFile> shading;
+    for (const char *name : kShadingFiles) {
+        const QString fromBundle = debug + QLatin1String(name);
+        if (!taken.contains(fromBundle))
+            continue;
+        if (!shading.emplace_back(QLatin1String(name)).copy(bundle.filePath(fromBundle), error))
+            return false;
+    }
+
+    Moves moves;
+    if (QFileInfo::exists(QLatin1String(kDirectory))
+        && !moves.move(QLatin1String(kDirectory), bundle.filePath(QStringLiteral("replaced")), error))
+        return false;
+    if (!moves.move(bundle.filePath(QLatin1String(kDirectory)), QLatin1String(kDirectory), error))
+        return false;
+    for (ShadingFile &file : shading)
+        if (!file.putInPlace(moves, error))
+            return false;
+    moves.keep();
+    for (ShadingFile &file : shading)
+        file.dropReplaced();
     return true;
 }
 

@@ -32,13 +32,18 @@ bool holdsImage();
 // Packs the debug folder into the archive; false with tar's reason.
 bool pack(const QString &archive, QString *error);
 
-// Rebuilds the debug folder from the archive alone. The archive is listed
+// Puts the bundle in place of the device's: the debug folder rebuilt from
+// the archive alone, and the bundle's shading files in the working folder,
+// the device's own kept as ".keep" (unless a ".keep" exists already: then
+// the file in place came from an earlier bundle). The archive is listed
 // first and refused whole when a member is anything but a folder or regular
 // file of the bundle's own names under "./debug/", when a file is stored
-// twice, or when it holds no "./debug/debug.pgm"; it is unpacked in a
-// private folder and only those files are taken. A refused archive leaves
-// the debug folder as it was.
+// twice, when it holds no "./debug/debug.pgm", or when its configuration
+// cannot be read. It is unpacked whole in a private folder beside the debug
+// folder, and the shading files are copied beside theirs, before anything
+// is replaced; then each is put in place by renaming. When any step fails,
+// the debug folder and the shading files are as they were.
 // False with the reason.
-bool unpack(const QString &archive, QString *error);
+bool load(const QString &archive, QString *error);
 
 }  // namespace DebugBundle

@@ -18,30 +18,10 @@
 namespace {
 
 const char kBundleOnDrive[] = "/root/mnt/wdf.tar.gz";
-const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 
 void ask(QWidget *parent, const QString &text)
 {
     DialogSupport::notice(parent, text, QStringLiteral("QPushButton { height: 50px; width: 100px; font-size: 16pt;}"));
-}
-
-// The bundle's shading file replaces the device's own. The device's file is
-// kept as ".keep" (put back at the next start) unless a ".keep" exists
-// already: then the file in place came from an earlier bundle.
-bool placeShadingFile(const QString &name)
-{
-    const QString fromBundle = QLatin1String(DebugBundle::kDirectory) + QLatin1Char('/') + name;
-    if (!QFileInfo(fromBundle).isFile())
-        return true;
-    const QString working = Configuration::getInstance().WorkingDir + QLatin1Char('/');
-    const QString inPlace = working + name;
-    const QString kept = inPlace + QStringLiteral(".keep");
-    if (QFileInfo::exists(inPlace)) {
-        const bool moved = QFileInfo::exists(kept) ? QFile::remove(inPlace) : QFile::rename(inPlace, kept);
-        if (!moved)
-            return false;
-    }
-    return QFile::copy(fromBundle, inPlace);
 }
 
 }  // namespace
@@ -94,16 +74,10 @@ void DebugDialog::loadWid()
         return;
     }
     QString error;
-    if (!DebugBundle::unpack(copy, &error)) {
+    if (!DebugBundle::load(copy, &error)) {
         Utilities::Log(QStringLiteral("Debug bundle refused: ") + error);
         DialogSupport::tell(this, title, tr("The bundle was not loaded: ") + error.toHtmlEscaped());
         return;
-    }
-    for (const char *name : kShadingFiles) {
-        if (!placeShadingFile(QLatin1String(name))) {
-            DialogSupport::tell(this, title, tr("The shading file %1 could not be replaced.").arg(QLatin1String(name)));
-            return;
-        }
     }
     gDebugMode = 1;
     Configuration::getInstance().load();

@@ -4,54 +4,9 @@
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
-#include <QEvent>
-#include <QLabel>
-#include <QLayout>
 #include <QMessageBox>
 
 namespace DialogSupport {
-
-namespace {
-
-// Qt lays a message box out for the window system's screen, as wide as half
-// of it, whenever it is shown or its layout changes; each time, a box wider
-// than the device's screen is narrowed to it, its text wrapped.
-class ScreenMessageBox : public QMessageBox
-{
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest)
-            keepToScreen();
-        return handled;
-    }
-
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        if (keepToScreen())
-            adjustPosition(parentWidget());
-    }
-
-private:
-    // True when the box had to be narrowed.
-    bool keepToScreen()
-    {
-        if (width() <= Screen::kWidth)
-            return false;
-        if (auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-            text->setWordWrap(true);
-        setFixedSize(Screen::kWidth, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(Screen::kWidth)
-                                                                    : height());
-        return true;
-    }
-};
-
-}  // namespace
 
 QPushButton *panelButton(QWidget *parent, const QString &text, const char *name)
 {
@@ -70,11 +25,7 @@ void tell(QWidget *parent, const QString &title, const QString &message)
 
 void notice(QWidget *parent, const QString &text, const QString &styleSheet)
 {
-    ScreenMessageBox box(parent);
-    Screen::makeFrameless(&box);
-    box.setStyleSheet(styleSheet);
-    box.setText(text);
-    box.exec();
+    Screen::message(parent, QMessageBox::NoIcon, QString(), text, styleSheet);
 }
 
 QString commandFailure(const QString &program, const CommandRunner::Result &result)

@@ -24,10 +24,8 @@ QPushButton *panelButton(QWidget *parent, const QString &text, const char *name)
 // A modal message with OK alone.
 void tell(QWidget *parent, const QString &title, const QString &message);
 
-// The standard message box with OK alone and the text, frameless, styled by
-// the style sheet; returns once it is closed. Its text wraps inside the
-// device's screen, also where the window system's screen is wider (a
-// simulated device), for which Qt would size the box.
+// The standard message box with OK alone and the text, styled by the style
+// sheet (Screen::message); returns once it is closed.
 void notice(QWidget *parent, const QString &text, const QString &styleSheet = QString());
 
 // "PROGRAM exited with code N" or why it did not run, with what it wrote on

@@ -59,6 +59,9 @@ public:
     // document. Every copy of the configuration that leaves its file (a
     // stored result, a bundle, a report) goes through here.
     static QByteArray removeSecrets(const QByteArray &configurationText);
+    // Whether a load would read the file at path (a regular file within the
+    // bounds, well formed, its root <Configuration>); false with the reason.
+    static bool readable(const QString &path, QString *why);
 
     QString getConfigPath() const;
     QString getXmlReportPath() const;

@@ -367,20 +367,17 @@ bool openRegularFile(const QString &path, QFile &file, QString *why)
     return true;
 }
 
-// The whole text of a configuration file within the bounds, parsed.
-bool readDocument(const QString &path, QDomDocument &document, QString *why)
+QString tooLarge(qint64 bytes)
 {
-    QFile file;
-    if (!openRegularFile(path, file, why))
-        return false;
-    if (file.size() > kMaxFileBytes) {
-        *why = QStringLiteral("%1 bytes, more than the %2 allowed").arg(file.size()).arg(kMaxFileBytes);
-        return false;
-    }
-    // One byte more than allowed, so a file that grew since is still caught.
-    const QByteArray content = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *why = file.errorString();
+    return QStringLiteral("%1 bytes, more than the %2 allowed").arg(bytes).arg(kMaxFileBytes);
+}
+
+// A configuration file's text within the bounds, parsed: what a load
+// takes, and what Save checks before it writes.
+bool parseText(const QByteArray &content, QDomDocument &document, QString *why)
+{
+    if (content.size() > kMaxFileBytes) {
+        *why = tooLarge(content.size());
         return false;
     }
     if (!xmlWithinBounds(content, kMaxFileBytes, kMaxElementDepth, why))
@@ -400,6 +397,64 @@ bool readDocument(const QString &path, QDomDocument &document, QString *why)
         return false;
     }
     return true;
+}
+
+// The whole text of a configuration file within the bounds, parsed.
+bool readDocument(const QString &path, QDomDocument &document, QString *why)
+{
+    QFile file;
+    if (!openRegularFile(path, file, why))
+        return false;
+    if (file.size() > kMaxFileBytes) {
+        *why = tooLarge(file.size());
+        return false;
+    }
+    // One byte more than allowed, so a file that grew since is still caught.
+    const QByteArray content = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *why = file.errorString();
+        return false;
+    }
+    return parseText(content, document, why);
+}
+
+// What a save leaves out of the file, by section and name in the order
+// they stand: "General: Extra (120000), Bluetooth (1)", the first few names
+// of each, and the number of elements.
+QString unreadSummary(const QDomElement &root, int *count)
+{
+    const int kNamesShown = 10;
+    QStringList names;
+    QList<int> counts;
+    QStringList shown;
+    *count = 0;
+    for (QDomElement section = root.firstChildElement(); !section.isNull(); section = section.nextSiblingElement()) {
+        names.clear();
+        counts.clear();
+        bool others = false;
+        for (QDomElement element = section.firstChildElement(); !element.isNull();
+             element = element.nextSiblingElement()) {
+            ++*count;
+            const int at = names.indexOf(element.tagName());
+            if (at >= 0) {
+                ++counts[at];
+            } else if (names.size() < kNamesShown) {
+                names << element.tagName();
+                counts << 1;
+            } else {
+                others = true;
+            }
+        }
+        QStringList parts;
+        for (int i = 0; i < names.size(); ++i)
+            parts << QStringLiteral("%1 (%2)").arg(names[i]).arg(counts[i]);
+        if (others)
+            parts << QStringLiteral("others");
+        const QString where = section.tagName() == QLatin1String(kOtherElements) ? QStringLiteral("beside the sections")
+                                                                                  : section.tagName();
+        shown << where + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    }
+    return shown.join(QStringLiteral("; "));
 }
 
 // Copies a regular file to a new file, readable by its owner only: it may
@@ -521,6 +576,12 @@ QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
     return document.toByteArray(4);
 }
 
+bool Configuration::readable(const QString &path, QString *why)
+{
+    QDomDocument document;
+    return readDocument(path, document, why);
+}
+
 bool Configuration::Save()
 {
     if (gDebugMode)
@@ -545,6 +606,31 @@ bool Configuration::Save()
         report(QStringLiteral("Configuration::Save: %1 is %2; nothing saved.").arg(getConfigPath(), target.reason));
         return false;
     }
+    // A file the next start would refuse costs every setting: the elements
+    // this program does not read (another version's, a second one of a
+    // name), written back indented, may make it one, and go first.
+    QByteArray bytes = toXml(true);
+    QDomDocument written;
+    QString why;
+    bool loadable = parseText(bytes, written, &why);
+    if (!loadable && unreadElements.documentElement().hasChildNodes()) {
+        int count = 0;
+        const QString lost = unreadSummary(unreadElements.documentElement(), &count);
+        report(QStringLiteral("Configuration::Save: %1 would be refused at the next start (%2) with the %3 elements "
+                              "this program does not read; it is saved without them: %4.")
+                   .arg(getConfigPath(), why)
+                   .arg(count)
+                   .arg(lost));
+        unreadElements = QDomDocument();
+        bytes = toXml(true);
+        loadable = parseText(bytes, written, &why);
+    }
+    if (!loadable) {
+        report(QStringLiteral("Configuration::Save: %1 would be refused at the next start (%2); nothing saved.")
+                   .arg(getConfigPath(), why));
+        return false;
+    }
+
     QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly)) {
         std::cerr << "Warning: Configuration::Save: Cannot open config file"
@@ -554,7 +640,6 @@ bool Configuration::Save()
     // The file holds the Wi-Fi key: readable by its owner only, from the
     // moment it exists under its final name.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = toXml(true);
     // A short write (full disk, size limit) must not be committed: the old
     // file stays until a complete new one replaces it. The explicit flush
     // matters: commit() does not look at errors of the final buffered write.
@@ -719,6 +804,19 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
     QDomElement kept = unreadElements.createElement(QStringLiteral("Configuration"));
     unreadElements.appendChild(kept);
     QDomElement others = unreadElements.createElement(QLatin1String(kOtherElements));
+    // Repeats counted by section, and by key within its section, in the
+    // order they first stand; each is reported once however often it stands.
+    QStringList repeated;
+    QList<int> repeats;
+    const auto countRepeat = [&](const QString &what) {
+        const int at = repeated.indexOf(what);
+        if (at >= 0) {
+            ++repeats[at];
+        } else {
+            repeated << what;
+            repeats << 1;
+        }
+    };
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const Section *section = sectionNamed(element.tagName());
         if (!section) {
@@ -728,9 +826,7 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
         // Only the first section and the first key of a name are read; a
         // second one may hold what the operator meant and stays in the file.
         if (element != root.firstChildElement(element.tagName())) {
-            report(QStringLiteral("Configuration::load: %1 has a second %2 section; it is not read and is written "
-                                  "back as it stands.")
-                       .arg(path, element.tagName()));
+            countRepeat(element.tagName());
             others.appendChild(unreadElements.importNode(element, true));
             continue;
         }
@@ -739,9 +835,7 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
             if (!hasKey(*section, key.tagName())) {
                 keptSection.appendChild(unreadElements.importNode(key, true));
             } else if (key != element.firstChildElement(key.tagName())) {
-                report(QStringLiteral("Configuration::load: %1 has a second %2 in its %3 section; the first is "
-                                      "read, the second is written back as it stands.")
-                           .arg(path, key.tagName(), element.tagName()));
+                countRepeat(element.tagName() + QLatin1Char('/') + key.tagName());
                 keptSection.appendChild(unreadElements.importNode(key, true));
             }
         }
@@ -750,6 +844,24 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
     }
     if (others.hasChildNodes())
         kept.appendChild(others);
+
+    for (int i = 0; i < repeated.size(); ++i) {
+        const QStringList names = repeated[i].split(QLatin1Char('/'));
+        const bool key = names.size() == 2;
+        const QString what = key ? names[1] + QStringLiteral(" in its ") + names[0] + QStringLiteral(" section")
+                                 : names[0] + QStringLiteral(" section");
+        if (repeats[i] == 1)
+            report(QStringLiteral("Configuration::load: %1 has a second %2; %3 written back as it stands.")
+                       .arg(path, what,
+                            key ? QStringLiteral("the first is read, the second is")
+                                : QStringLiteral("it is not read and is")));
+        else
+            report(QStringLiteral("Configuration::load: %1 repeats the %2 %3 times; %4 written back as they stand.")
+                       .arg(path, what)
+                       .arg(repeats[i])
+                       .arg(key ? QStringLiteral("the first is read, the others are")
+                                : QStringLiteral("only the first is read, the others are")));
+    }
 }
 
 void Configuration::report(const QString &message) const

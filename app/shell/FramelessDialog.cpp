@@ -1,10 +1,13 @@
 #include "app/shell/FramelessDialog.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -28,11 +31,83 @@ void coverScreen(QWidget *window)
     window->move(0, 0);
 }
 
-void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+namespace {
+
+// Qt sizes a message box for the window system's screen: on the device's,
+// 480 pixels wide, half as wide as that, and as tall as its text then needs,
+// which a long text makes taller than the screen. This one is as wide as
+// the device's screen whatever the window system's, and no taller.
+class ScreenMessageBox : public QMessageBox
 {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The layout is done by now; Qt would size the box anew for the
+        // window system's screen.
+        if (event->type() == QEvent::LayoutRequest) {
+            fitScreen();
+            return true;
+        }
+        return QMessageBox::event(event);
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        fitScreen();
+        adjustPosition(parentWidget());
+    }
+
+private:
+    void fitScreen()
+    {
+        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!text || !layout())
+            return;
+        if (!text->wordWrap())
+            text->setWordWrap(true);
+        layout()->activate();
+        int height = layout()->totalHeightForWidth(kWidth);
+        // A word wider than the screen (a file's name) scrolls as well.
+        if (!scrolled && (height > kHeight || layout()->totalMinimumSize().width() > kWidth)) {
+            scrollable(text);
+            scrolled = true;
+        }
+        if (scrolled)
+            height = kHeight;
+        if (size() != QSize(kWidth, height))
+            setFixedSize(kWidth, height);
+    }
+
+    bool scrolled = false;
+};
+
+}  // namespace
+
+void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+             const QString &styleSheet)
+{
+    ScreenMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     makeFrameless(&box);
+    box.setStyleSheet(styleSheet);
     box.exec();
+}
+
+void scrollable(QLabel *label)
+{
+    QWidget *window = label->parentWidget();
+    auto *area = new QScrollArea(window);
+    // The label keeps its own frame; the program's style sheet would draw one
+    // around the area as well.
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea { border: none; padding: 0px; }"));
+    area->setWidgetResizable(true);
+    area->setSizePolicy(label->sizePolicy());
+    delete window->layout()->replaceWidget(label, area);
+    area->setWidget(label);
 }
 
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
@@ -91,12 +166,37 @@ void FramelessDialog::useForm(QLabel *title, QLabel *message, QPushButton *ok, Q
     messageLabel = message;
     okButton = ok;
     cancelButton = cancel;
+    titleSize = title->font().pointSize();
+    Screen::scrollable(messageLabel);
     Screen::coverScreen(this);
 }
 
 void FramelessDialog::setTitle(const QString &title)
 {
     titleLabel->setText(title);
+    fitTitle();
+}
+
+void FramelessDialog::showEvent(QShowEvent *event)
+{
+    // The style sheet's font (a bolder one) is the label's by now.
+    fitTitle();
+    QDialog::showEvent(event);
+}
+
+void FramelessDialog::fitTitle()
+{
+    // One line at the form's size where it fits; a longer title is drawn
+    // smaller rather than cut at the screen's edges.
+    titleLabel->ensurePolished();
+    layout()->activate();
+    const int room = titleLabel->contentsRect().width() - 2 * titleLabel->margin();
+    QFont font = titleLabel->font();
+    font.setPointSize(titleSize);
+    while (font.pointSize() > kSmallestTitleSize && QFontMetrics(font).horizontalAdvance(titleLabel->text()) > room)
+        font.setPointSize(font.pointSize() - 1);
+    if (font != titleLabel->font())
+        titleLabel->setFont(font);
 }
 
 void FramelessDialog::setMessage(const QString &message)

@@ -22,8 +22,18 @@ void makeFrameless(QWidget *window);
 void coverScreen(QWidget *window);
 
 // The standard message box with OK alone, frameless like every window of the
-// device; returns once it is closed.
-void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text);
+// device, laid out for the device's screen whatever the window system's: its
+// text wraps at the screen's width and, when longer than the screen holds
+// above the button, scrolls. The style sheet, when given, is the box's own.
+// Returns once it is closed.
+void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+             const QString &styleSheet = QString());
+
+// Puts the label, where it stands in its window's layout, into a scroll area
+// that keeps it the area's width: a text taller than the room the window
+// leaves it, or with a word wider than that, scrolls, and nothing beside it
+// is squeezed.
+void scrollable(QLabel *label);
 
 // Puts every dialog of the main window's scene on the screen as the operator
 // sees it, turned or upright: where the program moved it, otherwise in the
@@ -50,6 +60,7 @@ class FramelessDialog : public QDialog
     Q_OBJECT
 
 public:
+    // One line: a title too long for it at the form's size is drawn smaller.
     void setTitle(const QString &title);
     // Rich text, such as a heading.
     void setMessage(const QString &message);
@@ -62,9 +73,17 @@ protected:
     explicit FramelessDialog(QWidget *parent);
     // Called once the form is set up, with the form's widgets.
     void useForm(QLabel *title, QLabel *message, QPushButton *ok, QPushButton *cancel);
+    void showEvent(QShowEvent *event) override;
 
     QLabel *titleLabel = nullptr;
     QLabel *messageLabel = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
+
+private:
+    void fitTitle();
+
+    // The smallest title still read at arm's length on the device.
+    static constexpr int kSmallestTitleSize = 12;
+    int titleSize = 0;  // the form's
 };

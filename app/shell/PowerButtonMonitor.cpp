@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <linux/input.h>
@@ -18,19 +19,34 @@ const char inputDevice[] = "/dev/input/event1";
 // misses a stop request for long.
 const int waitMs = 50;
 
-// One whole event, or false after at most about waitMs without one.
-bool readEvent(int fd, input_event &event)
+// A press of the power key pending since its start, in whole seconds.
+struct Press {
+    bool pending = false;
+    time_t start = 0;
+
+    void take(const input_event &event)
+    {
+        if (event.type != EV_KEY || event.code != KEY_POWER)
+            return;
+        if (event.value != 0 && !pending)
+            start = std::time(nullptr);
+        pending = event.value != 0;
+    }
+};
+
+// Takes every whole event queued now, in order; true when poll would not
+// wait for the next: the input is at its end (a file, a pipe without
+// writer) or fails.
+bool takeQueued(int fd, Press &press)
 {
-    pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, waitMs) <= 0)
-        return false;
-    const ssize_t n = ::read(fd, &event, sizeof event);
-    if (n == ssize_t(sizeof event))
-        return true;
-    // End of a file or a pipe without writer: poll does not wait on those.
-    if (n <= 0)
-        QThread::msleep(waitMs);
-    return false;
+    for (;;) {
+        input_event event{};
+        const ssize_t n = ::read(fd, &event, sizeof event);
+        if (n == ssize_t(sizeof event))
+            press.take(event);
+        else
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+    }
 }
 
 }  // namespace
@@ -48,22 +64,24 @@ void PowerButtonMonitor::monitor()
         return;
 
     // A press left pending by an earlier run must not fire in this one.
-    bool wasPressed = false;
-    time_t pressStart = 0;
+    Press press;
     QThread *thread = QThread::currentThread();
     while (!thread->isInterruptionRequested()) {
-        if (wasPressed && std::difftime(std::time(nullptr), pressStart) > 2.0) {
+        // The press is judged at a time taken before the events queued by
+        // then are read: a release queued by then counts, however late this
+        // thread comes to run, and a short press is never taken for a long
+        // one.
+        const time_t now = std::time(nullptr);
+        const bool atEnd = takeQueued(fd, press);
+        if (press.pending && std::difftime(now, press.start) > 2.0) {
             emit buttonPressed();
-            wasPressed = false;
-            continue;
+            press.pending = false;
         }
-        input_event event{};
-        if (!readEvent(fd, event))
-            continue;
-        if (event.type == EV_KEY && event.code == KEY_POWER) {
-            if (event.value != 0 && !wasPressed)
-                pressStart = std::time(nullptr);
-            wasPressed = event.value != 0;
+        if (atEnd) {
+            QThread::msleep(waitMs);
+        } else {
+            pollfd ready{fd, POLLIN, 0};
+            ::poll(&ready, 1, waitMs);
         }
     }
     ::close(fd);

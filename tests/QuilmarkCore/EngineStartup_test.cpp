@@ -22,6 +22,7 @@
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/qr/QrDriver.h"
+#include "tests/support/CpuWait.h"
 #include "tests/support/OwnProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -429,11 +430,15 @@ TEST_F(PreScanTest, StartDelaysUpToTenAreSecondsAboveTenTimerDelays)
 {
     withStartedEngine([&] {
         op_settings1.SetStartDelay(12);  // two board-timer delays, which pass at once
-        auto start = std::chrono::steady_clock::now();
-        pre_scan();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        {
+            // The thread's own time, less its waits for a CPU on a loaded
+            // machine.
+            const qmtest::OwnTime own;
+            pre_scan();
+            EXPECT_LT(own.elapsed(), std::chrono::seconds(1));
+        }
         op_settings1.SetStartDelay(1);
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         pre_scan();
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(verify_in_progress, 1);

@@ -3,6 +3,7 @@
 #include "app/shell/DeviceRoot.h"
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>
@@ -77,7 +78,7 @@ TEST_F(BatterySettingsDialogTest, ATickShowsTheGaugeAndTheCpuClock)
     EXPECT_EQ(speed->text(), QStringLiteral("TextLabel"));
     putDevice(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_cur_freq"), "600000\n");
     dialog->show();
-    ASSERT_TRUE(waitFor([&] { return speed->text() != QStringLiteral("TextLabel"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return speed->text() != QStringLiteral("TextLabel"); }, qmtest::kPatienceMs));
     EXPECT_EQ(status->text(), QString::fromLatin1(device(QStringLiteral("/sys/class/power_supply/ds2786-0/uevent"))));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("POWER_SUPPLY_NAME=ds2786-0\n")));
     EXPECT_EQ(speed->text(), QStringLiteral("clk speed=600000"));

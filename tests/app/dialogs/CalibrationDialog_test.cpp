@@ -10,6 +10,7 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/Patience.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -311,9 +312,9 @@ TEST_F(CalibrationDialogTest, CancelWhileAimingLeavesTheMainWindowAsItWas)
     ASSERT_NE(verify, nullptr);
     ASSERT_NE(image, nullptr);
     verify->click();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
     verify->click();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
 
     // What the window shows: the texts of its visible labels (the summary
     // grid's grade and letter), the image and the camera button; the status

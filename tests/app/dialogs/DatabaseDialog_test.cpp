@@ -131,9 +131,10 @@ TEST_F(DatabaseDialogTest, ALockedDatabaseFailsTheCompactionAndTheDialogStaysUsa
 
         DatabaseDialog dialog;
         dialog.show();
-        // A second press while the first compaction waits for the lock.
+        // A second press while the first compaction waits for the lock: the
+        // first look of the event loop the compaction runs.
         bool pressedAgain = false;
-        QTimer::singleShot(500, [&] {
+        QTimer::singleShot(0, [&] {
             pressedAgain = dialog.isCompacting();
             press(dialog);
         });

@@ -5,8 +5,11 @@
 #include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/Patience.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -14,6 +17,12 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -89,7 +98,7 @@ protected:
         QProcess process;
         process.setWorkingDirectory(source);
         process.start(command.first(), command.mid(1));
-        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_TRUE(process.waitForFinished(qmtest::kPatienceMs));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
@@ -226,6 +235,141 @@ TEST_F(DebugDialogTest, ABundleWithoutItsImageOrWithAFileTwiceIsRefusedAndTheDeb
         EXPECT_EQ(read(QStringLiteral("advcal.dat")), QByteArray("device shading"));
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.keep")));
         EXPECT_EQ(config().DmxEnabled, 0);
+    }
+}
+
+// Each entry of the working folder and below, but for the device's own
+// folder, the test's bundle sources and the log: "path: content" for a file
+// (its size and checksum when large), "path/" for a folder, "path -> target"
+// for a link.
+QStringList workingFolder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        const QString path = QDir(folder).relativeFilePath(entry.filePath());
+        const QString top = path.section(QLatin1Char('/'), 0, 0);
+        if (top == QLatin1String("device") || top == QLatin1String("bundle-source") || top == QLatin1String("outside")
+            || path == QLatin1String("qmzelto.log"))
+            continue;
+        if (entry.isSymLink()) {
+            found << path + QStringLiteral(" -> ") + entry.symLinkTarget();
+        } else if (entry.isDir()) {
+            found << path + QLatin1Char('/');
+        } else {
+            QFile file(entry.filePath());
+            const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+            found << path + QStringLiteral(": ")
+                         + (content.size() <= 64 ? QString::fromLatin1(content)
+                                                 : QStringLiteral("%1 bytes, md5 %2")
+                                                       .arg(content.size())
+                                                       .arg(QString::fromLatin1(
+                                                           QCryptographicHash::hash(content, QCryptographicHash::Md5)
+                                                               .toHex())));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// While it lives, no file this process or a program it starts writes may
+// grow past the limit: a write past it fails (EFBIG), as one on a file
+// system that fills up does (ENOSPC), rather than ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0) << std::strerror(errno);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousSignal)(int) = SIG_DFL;
+};
+
+// A load that fails part way, once its bundle is on the device: a write
+// that the file system refuses at a chosen byte while the bundle is
+// unpacked (its log is large, its archive small), a working
+// folder whose shading file cannot be set aside, or a configuration the
+// program cannot read. The device's debug folder from an earlier load, its
+// shading file, its configuration file and its settings in force are as
+// they were, nothing is left behind, and the message says why.
+TEST_F(DebugDialogTest, ALoadThatFailsPartWayLeavesTheDeviceAsItWas)
+{
+    const rlim_t kFailingByte = 256 * 1024;
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        const char *why;
+        bool limitWrites;
+    };
+    const Case cases[] = {
+        {"a write fails",
+         [&] {
+             writeSource(QStringLiteral("debug/info/qmzelto.log"),
+                         QByteArray("2026-03-14T10:15:03 the other device's log line\n").repeated(80000));
+         },
+         "./debug/info/qmzelto.log", true},
+        {"the shading file in place is no file",
+         [&] {
+             writeWork("advcal.dat.keep", "device shading kept by an earlier load");
+             QFile::remove(QString::fromStdString(work.file("advcal.dat")));
+             QDir().mkpath(QString::fromStdString(work.file("advcal.dat")));
+             writeWork("advcal.dat/inside", "not a shading file");
+         },
+         "advcal.dat is not a file", false},
+        {"an unreadable configuration",
+         [&] { writeSource(QStringLiteral("debug/info/qmzelto.conf"), "<Configuration><General>"); },
+         "Its configuration cannot be read", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(work.file("advcal.dat"))).removeRecursively();
+        QFile::remove(QString::fromStdString(work.file("advcal.dat.keep")));
+        writeWork("advcal.dat", "device shading");
+        QDir(source).removeRecursively();
+        QDir().mkpath(source + QStringLiteral("/debug/info"));
+        writeGoodSource();
+        c.prepare();
+        packToDrive();
+        QDir(QStringLiteral("debug")).removeRecursively();
+        QDir().mkpath(QStringLiteral("debug/info"));
+        writeWork("debug/debug.pgm", "an earlier frame");
+        writeWork("debug/advcal.dat", "an earlier bundle's shading");
+        writeWork("debug/info/qmzelto.conf", "an earlier configuration");
+        writeWork("debug/info/qmzelto.log", "an earlier log");
+        const QStringList before = workingFolder(QString::fromStdString(work.path()));
+
+        QStringList failures;
+        QStringList seen;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitWrites)
+                limit.emplace(kFailingByte);
+            DebugDialog dialog;
+            dialog.show();
+            seen = pressAnswering(child<QPushButton>(dialog, "loadButton"), {}, {}, &failures);
+        }
+        EXPECT_EQ(seen, QStringList({kAsk, QStringLiteral("failure")}));
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().contains(QLatin1String(c.why))) << failures.first().toStdString();
+        EXPECT_EQ(workingFolder(QString::fromStdString(work.path())), before);
+        EXPECT_EQ(gDebugMode, 0);
+        EXPECT_EQ(config().DmxEnabled, 0);
+        EXPECT_EQ(read(QStringLiteral("qmzelto.conf")), deviceConf);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
+#include "tests/support/Patience.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,12 +142,12 @@ protected:
             return QString();
         }
         button->click();
-        if (!waitFor([&] { return window->state() == MainWindow::Live; }, 5000)) {
+        if (!waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs)) {
             ADD_FAILURE() << "not live";
             return QString();
         }
         button->click();
-        if (!waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000)) {
+        if (!waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs)) {
             ADD_FAILURE() << "no result";
             return QString();
         }

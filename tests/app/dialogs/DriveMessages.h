@@ -3,28 +3,27 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/MessageDialog.h"
 
-#include "tests/app/records/DatabaseFixture.h"
-#include "tests/support/OwnProcess.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/WindowSystemScreen.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
 
-#include <cstdlib>
 #include <functional>
-#include <string>
 
 // Presses a button whose operation hands the USB drive over with message
 // boxes; each box is answered as it comes up and listed: "ask: TEXT" for a
-// question box (onAsk runs first), "failure" for a failure message. onIdle
-// runs on each look that finds no box.
+// question box (onAsk runs first), "failure" for a failure message, whose
+// text goes to failureTexts when given. onIdle runs on each look that finds
+// no box.
 inline QStringList pressAnswering(QAbstractButton *button, const std::function<void()> &onAsk = {},
-                                  const std::function<void()> &onIdle = {})
+                                  const std::function<void()> &onIdle = {}, QStringList *failureTexts = nullptr)
 {
     QStringList seen;
     QTimer answer;
@@ -36,6 +35,8 @@ inline QStringList pressAnswering(QAbstractButton *button, const std::function<v
             box->button(QMessageBox::Ok)->click();
         } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
             seen << QStringLiteral("failure");
+            if (failureTexts)
+                failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
             message->done(1);
         } else if (onIdle) {
             onIdle();
@@ -61,31 +62,12 @@ inline QStringList machinePrograms()
 // Runs the steps in a process of its own whose window system's screen is
 // 1280 x 1024 (tests/support/wide-screen.json), as a simulated device's is
 // under Xvfb: wider than the device's, and Qt sizes a message box for it.
-// The program's style sheet styles the windows. The child's failures fail
-// the test.
 inline void onWideScreen(const std::function<void()> &steps)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const QString screen = qmtest::sourceDir() + QStringLiteral("/tests/support/wide-screen.json");
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).toLocal8Bit());
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    // The child starts afresh, with the screen above, rather than as a fork
-    // of this process and its threads.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            EXPECT_GT(QGuiApplication::primaryScreen()->geometry().width(), qmtest::ScreenFit::kWidth);
-            QFile sheet(QStringLiteral(":/styles/stylesheet.qss"));
-            EXPECT_TRUE(sheet.open(QIODevice::ReadOnly));
-            qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));
-            steps();
-            qmtest::reportChildFailures();
-            std::fflush(nullptr);
-            std::exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
-    qputenv("QT_QPA_PLATFORM", platform);
+    qmtest::onWindowSystemScreen("wide-screen.json", [&] {
+        EXPECT_GT(QGuiApplication::primaryScreen()->geometry().width(), qmtest::ScreenFit::kWidth);
+        steps();
+    });
 }
 
 // What keeps the message box on the screen from fitting it; none when it

@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/Patience.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -301,7 +302,7 @@ TEST_F(SettingsPanelsTest, VersionLogGoesOnTheDriveBesideItsOtherFiles)
             EXPECT_EQ(get(QStringLiteral("/root/mnt/versionHistory.pdf")), document);
             QProcess pdfinfo;
             pdfinfo.start(QStringLiteral("pdfinfo"), {root + QStringLiteral("/root/mnt/versionHistory.pdf")});
-            ASSERT_TRUE(pdfinfo.waitForFinished(10000));
+            ASSERT_TRUE(pdfinfo.waitForFinished(qmtest::kPatienceMs));
             EXPECT_EQ(pdfinfo.exitCode(), 0) << pdfinfo.readAllStandardError().toStdString();
             EXPECT_TRUE(QString::fromUtf8(pdfinfo.readAllStandardOutput())
                             .contains(QRegularExpression(QStringLiteral("^Pages:\\s+1$"),
@@ -372,7 +373,7 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral("tar"), arguments);
-        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_TRUE(process.waitForFinished(qmtest::kPatienceMs));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         return QString::fromUtf8(process.readAllStandardOutput());
     }

@@ -287,7 +287,7 @@ TEST_F(DateCheckAtStartTest, AClockBehindTheLastTimeAsksForTheDate)
         {
             MainWindow window;
             window.show();
-            waitFor([&] { return answerer.texts.size() >= 2; }, 3000);
+            ASSERT_TRUE(waitForStart(window));
         }
         if (lastTime > 1773478800u)
             EXPECT_EQ(answerer.texts,

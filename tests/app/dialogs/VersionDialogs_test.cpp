@@ -4,6 +4,7 @@
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/Patience.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -67,7 +68,7 @@ TEST_F(VersionDialogsTest, TheVersionHistoryNamesTheVersionVersionInfoShows)
     file.close();
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {copy, QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(10000));
+    ASSERT_TRUE(pdftotext.waitForFinished(qmtest::kPatienceMs));
     ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Software Version ") + shown)) << text.toStdString();

@@ -2,6 +2,7 @@
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/support/Patience.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -356,7 +357,7 @@ TEST_F(QuilmarkDatabaseTest, AWorkerThreadHasItsOwnConnection)
         database()->CompactDb();
     }));
     worker->start();
-    ASSERT_TRUE(worker->wait(10000));
+    ASSERT_TRUE(worker->wait(qmtest::kPatienceMs));
     EXPECT_EQ(seen, "B");
     EXPECT_NE(connection, QString(QuilmarkDatabase::database_name));
     EXPECT_FALSE(QSqlDatabase::contains(connection));
@@ -395,7 +396,7 @@ TEST(SimulatedDeviceDatabase, StartsFromTheInstalledFactoryDatabase)
     environment.insert("QMFACTORYDB", qmtest::factoryDatabase());
     script.setProcessEnvironment(environment);
     script.start("sh", {qmtest::sourceDir() + "/tools/make-simulated-device.sh", device, "--no-frames"});
-    ASSERT_TRUE(script.waitForFinished(30000));
+    ASSERT_TRUE(script.waitForFinished(qmtest::kPatienceMs));
     ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().constData();
 
     DeviceRoot::setRoot(device);

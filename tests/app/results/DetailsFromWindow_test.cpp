@@ -8,6 +8,7 @@
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/Patience.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -90,7 +91,7 @@ protected:
         ASSERT_TRUE(waitForStart(*window));
         for (int press = 0; press < 2; ++press)
             ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked"));
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     }
 
     static void mouse(QWidget *target, QEvent::Type type, QPoint at)

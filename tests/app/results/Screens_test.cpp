@@ -1,10 +1,11 @@
 // Every view and dialog of the program as the device shows it: the program's
 // style sheet, the main window's rotated graphics scene on the 480 x 640
-// touch screen. Each one is opened the way the operator opens it, checked
-// with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR), first with
-// the screen turned, then upright, then turned again: a window the program
-// keeps for the run is made the first time it opens, whichever way the
-// screen is turned then.
+// touch screen, which is also the window system's screen (Qt sizes message
+// boxes for that one). Each one is opened the way the operator opens it,
+// checked with ScreenFit and saved as a screenshot (QM_SCREENSHOT_DIR), first
+// with the screen turned, then upright, then turned again: a window the
+// program keeps for the run is made the first time it opens, whichever way
+// the screen is turned then.
 
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
@@ -18,8 +19,11 @@
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
+#include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowSystemScreen.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -149,8 +153,37 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(previousHandler);
-        EXPECT_TRUE(recursiveRuns.isEmpty()) << recursiveRuns.join(QLatin1Char('\n')).toStdString();
         DialogWindowTest::TearDown();
+    }
+
+    // The test's steps on the device's screen, in a process of their own.
+    static void onTheDevicesScreen(const std::function<void()> &steps)
+    {
+        qmtest::onDeviceScreen([&] {
+            steps();
+            EXPECT_TRUE(recursiveRuns.isEmpty()) << recursiveRuns.join(QLatin1Char('\n')).toStdString();
+            QuilmarkVerifierInspector::endEngine();
+        });
+    }
+
+    // Runs open with the recorded program failing (exit code 1), as a
+    // device whose drive or kernel module fails.
+    static void withFailing(const char *program, const std::function<void()> &open)
+    {
+        CommandRunner::setRecordedExitCode(QLatin1String(program), 1);
+        open();
+        CommandRunner::setRecordedExitCode(QLatin1String(program), 0);
+    }
+
+    // Runs open while the USB drive's folder is not there, so nothing can be
+    // written to it.
+    void withoutDriveFolder(const std::function<void()> &open)
+    {
+        const QString drive = root + QStringLiteral("/root/mnt");
+        const QString aside = root + QStringLiteral("/root/mnt-aside");
+        ASSERT_TRUE(QDir().rename(drive, aside));
+        open();
+        ASSERT_TRUE(QDir().rename(aside, drive));
     }
 
     // Turns the screen with the window's Rotate button when it is not
@@ -168,7 +201,7 @@ protected:
     void startScreen()
     {
         startWindow();
-        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, qmtest::kPatienceMs));
         QGraphicsProxyWidget *proxy = window->graphicsProxyWidget();
         ASSERT_NE(proxy, nullptr);
         ASSERT_FALSE(proxy->scene()->views().isEmpty());
@@ -244,7 +277,7 @@ protected:
         });
         poll.start();
         open();
-        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, 30000))
+        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, qmtest::kPatienceMs))
             << "came up " << done << " of " << steps.size() << " dialogs, the next "
             << (done < steps.size() ? steps[done].name.toStdString() : std::string());
     }
@@ -353,184 +386,290 @@ const std::vector<Stored> &storedResults()
 
 TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
 {
-    startScreen();
-    const std::vector<Step> general = {
-        {QStringLiteral("advanced-settings-panel"),
-         [&](QWidget *panel) {
-             visit([&] { press(panel, "systemButton"); },
-                   {{QStringLiteral("system-settings"), [&](QWidget *system) {
-                         visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
-                     }}});
-             visit([&] { press(panel, "advancedButton"); },
-                   {{QStringLiteral("password"), passwordStep}, {QStringLiteral("advanced-config"), {}}});
-             visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
-             visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
-             visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
-             visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
-             visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
-             // Debug Mode is off: the hand-over says the bundle holds no
-             // frame to replay.
-             visit([&] { press(panel, "exportButton"); },
-                   {{QStringLiteral("export-debug-progress"), {}, true},
-                    {QStringLiteral("export-debug-message"), [](QWidget *message) {
-                         auto *box = qobject_cast<QMessageBox *>(message);
-                         ASSERT_NE(box, nullptr) << message->metaObject()->className();
-                         EXPECT_TRUE(box->text().contains(QLatin1String("no frame to replay")))
-                             << box->text().toStdString();
-                     }}});
-         }},
-    };
-    for (const Turn &turn : kTurns) {
-        turnScreen(turn);
-        inspect(QStringLiteral("main-window"), window.get());
-        visit([&] { tap(windowButton("settingsButton")); },
-              {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
-                    visit([&] { press(panel, "symbologiesButton"); },
-                          {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
-                                visit([&] { press(symbologies, "pbDMX"); }, {{QStringLiteral("aperture-settings"), {}}});
-                            }}});
-                    visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
-                    visit([&] { press(panel, "applicationButton"); }, {{QStringLiteral("application-standards"), {}}});
-                    visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
-                    visit([&] { press(panel, "generalButton"); }, general);
-                    visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
-                    visit([&] { press(panel, "calibrateButton"); },
-                          {{QStringLiteral("calibration"), [&](QWidget *calibration) {
-                                visit([&] { press(calibration, "calibrateButton"); },
-                                      {{QStringLiteral("calibration-camera"),
-                                        [&](QWidget *camera) { press(camera, "cancelButton"); }, true,
-                                        [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
-                            }}});
-                }}});
-        visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), {}}});
-    }
+    onTheDevicesScreen([&] {
+        startScreen();
+        const auto exportMessageReads = [](const char *sentence, bool holds) {
+            return [sentence, holds](QWidget *message) {
+                auto *box = qobject_cast<QMessageBox *>(message);
+                ASSERT_NE(box, nullptr) << message->metaObject()->className();
+                EXPECT_EQ(box->text().contains(QLatin1String(sentence)), holds) << box->text().toStdString();
+            };
+        };
+        const auto exportFailure = [](const char *name) {
+            return std::vector<Step>{{QStringLiteral("export-debug-progress"), {}, true},
+                                     {QLatin1String(name), {}}};
+        };
+        const std::vector<Step> general = {
+            {QStringLiteral("advanced-settings-panel"),
+             [&](QWidget *panel) {
+                 visit([&] { press(panel, "systemButton"); },
+                       {{QStringLiteral("system-settings"), [&](QWidget *system) {
+                             visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
+                         }}});
+                 visit([&] { press(panel, "advancedButton"); },
+                       {{QStringLiteral("password"), passwordStep}, {QStringLiteral("advanced-config"), {}}});
+                 visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
+                 visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
+                 visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
+                 visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
+                 visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
+                 withFailing("mount", [&] {
+                     visit([&] { press(panel, "versionPushButton"); },
+                           {{QStringLiteral("version-log-not-mounted"), {}}});
+                 });
+                 withoutDriveFolder([&] {
+                     visit([&] { press(panel, "versionPushButton"); },
+                           {{QStringLiteral("version-log-not-written"), {}}});
+                 });
+                 withFailing("modprobe", [&] {
+                     visit([&] { press(panel, "versionPushButton"); },
+                           {{QStringLiteral("version-log-not-offered"), {}}});
+                 });
+                 // Debug Mode is off: the hand-over says the bundle holds no
+                 // frame to replay.
+                 visit([&] { press(panel, "exportButton"); },
+                       {{QStringLiteral("export-debug-progress"), {}, true},
+                        {QStringLiteral("export-debug-message"), exportMessageReads("no frame to replay", true)}});
+                 const QString frame = QString::fromStdString(work.path()) + QStringLiteral("/debug.pgm");
+                 qmtest::writeBytes(frame, "P5 1 1 255 x");
+                 visit([&] { press(panel, "exportButton"); },
+                       {{QStringLiteral("export-debug-progress"), {}, true},
+                        {QStringLiteral("export-debug-message-with-frame"),
+                         exportMessageReads("no frame to replay", false)}});
+                 QFile::remove(frame);
+                 withFailing("mount", [&] {
+                     visit([&] { press(panel, "exportButton"); }, exportFailure("export-debug-not-mounted"));
+                 });
+                 withoutDriveFolder([&] {
+                     visit([&] { press(panel, "exportButton"); }, exportFailure("export-debug-not-written"));
+                 });
+                 withFailing("umount", [&] {
+                     visit([&] { press(panel, "exportButton"); }, exportFailure("export-debug-not-unmounted"));
+                 });
+                 withFailing("modprobe", [&] {
+                     visit([&] { press(panel, "exportButton"); }, exportFailure("export-debug-not-offered"));
+                 });
+             }},
+        };
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            inspect(QStringLiteral("main-window"), window.get());
+            visit([&] { tap(windowButton("settingsButton")); },
+                  {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
+                        visit([&] { press(panel, "symbologiesButton"); },
+                              {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
+                                    visit([&] { press(symbologies, "pbDMX"); },
+                                          {{QStringLiteral("aperture-settings"), {}}});
+                                }}});
+                        visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
+                        visit([&] { press(panel, "applicationButton"); },
+                              {{QStringLiteral("application-standards"), {}}});
+                        visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
+                        visit([&] { press(panel, "generalButton"); }, general);
+                        visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
+                        visit([&] { press(panel, "calibrateButton"); },
+                              {{QStringLiteral("calibration"), [&](QWidget *calibration) {
+                                    visit([&] { press(calibration, "calibrateButton"); },
+                                          {{QStringLiteral("calibration-camera"),
+                                            [&](QWidget *camera) { press(camera, "cancelButton"); }, true,
+                                            [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
+                                }}});
+                    }}});
+            visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), {}}});
+        }
+    });
 }
 
 TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
 {
-    // The unit identity at its longest.
-    set(Configuration::getInstance().serialNumber, QStringLiteral("SIM-000001-0123456789-ABCDEFGHIJ"));
-    set(Configuration::getInstance().assemblyNumber, QStringLiteral("ASM-0001-01"));
-    startScreen();
-    const auto serviceKey = [&](Qt::Key key) {
-        return [this, key] { QTest::keyClick(window.get(), key, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier); };
-    };
-    for (const Turn &turn : kTurns) {
-        turnScreen(turn);
-        visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
-                                      {QStringLiteral("unit-identity"), {}}});
-        visit(serviceKey(Qt::Key_D),
-              {{QStringLiteral("service-password-2"), passwordStep},
-               {QStringLiteral("debug-bundle"), [&](QWidget *debug) {
-                    visit([&] { press(debug, "loadButton"); },
-                          {{QStringLiteral("debug-bundle-question"), {}},
-                           {QStringLiteral("debug-bundle-missing"), {}}});
-                }}});
-        visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
-                                      {QStringLiteral("battery-gauge-message"), {}}});
-    }
+    onTheDevicesScreen([&] {
+        // The unit identity at its longest.
+        set(Configuration::getInstance().serialNumber, QStringLiteral("SIM-000001-0123456789-ABCDEFGHIJ"));
+        set(Configuration::getInstance().assemblyNumber, QStringLiteral("ASM-0001-01"));
+        startScreen();
+        const auto serviceKey = [&](Qt::Key key) {
+            return [this, key] {
+                QTest::keyClick(window.get(), key, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            };
+        };
+        // Bundles on the drive as "wdf.tar.gz": one that a replay takes, and
+        // one refused for a member of a long name (its folders not stored),
+        // which the refusal names.
+        const QString source = QString::fromStdString(work.path()) + QStringLiteral("/bundle-source");
+        const QString onDrive = root + QStringLiteral("/root/mnt/wdf.tar.gz");
+        const auto bundle = [&](const QString &member) {
+            QDir(source).removeRecursively();
+            QStringList members{QStringLiteral("./debug/debug.pgm")};
+            qmtest::writeBytes(source + QStringLiteral("/debug/debug.pgm"), "P5 1 1 255 x");
+            if (!member.isEmpty()) {
+                members << member;
+                qmtest::writeBytes(source + QLatin1Char('/') + member, "a note");
+            }
+            QFile::remove(onDrive);
+            qmtest::packFolder(source, onDrive, members);
+        };
+        const QString folder = QStringLiteral("notes on the device that made this bundle ").repeated(4);
+        const QString longName =
+            QStringLiteral("./debug/") + (folder + QLatin1Char('/')).repeated(6) + QStringLiteral("note");
+        // Each load asks for the bundle first.
+        const auto load = [&](const char *name, std::function<void(QWidget *)> act = {}) {
+            return [this, name, act](QWidget *debug) {
+                visit([&] { press(debug, "loadButton"); },
+                      {{QStringLiteral("debug-bundle-question"), {}}, {QLatin1String(name), act}});
+            };
+        };
+        const auto namesTheMember = [&](QWidget *message) {
+            auto *text = message->findChild<QLabel *>(QStringLiteral("messageLabel"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(text->text().contains(longName)) << text->text().toStdString();
+        };
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
+                                          {QStringLiteral("unit-identity"), {}}});
+            QFile::remove(onDrive);
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
+                                          {QStringLiteral("debug-bundle"), load("debug-bundle-missing")}});
+            withFailing("mount", [&] {
+                visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
+                                              {QStringLiteral("debug-bundle"), load("debug-bundle-not-mounted")}});
+            });
+            bundle(longName);
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
+                                          {QStringLiteral("debug-bundle"),
+                                           load("debug-bundle-refused", namesTheMember)}});
+            bundle(QString());
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
+                                          {QStringLiteral("debug-bundle"), load("debug-bundle-ready")}});
+            EXPECT_EQ(gDebugMode, 1);
+            gDebugMode = 0;
+            visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
+                                          {QStringLiteral("battery-gauge-message"), {}}});
+        }
+    });
 }
 
 TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
 {
-    // Each result shows its kind's details only when the verifier read it.
-    for (const Stored &stored : storedResults()) {
-        const qmtest::ToolReport report = stored.report();
-        EXPECT_TRUE(report.line.startsWith(QStringLiteral("decoded=1"))) << stored.id << ": " << report.line.toStdString();
-        qmtest::storeResult(job, QString::fromLatin1(stored.id), report.xml, stored.kind);
-    }
-    startScreen();
+    onTheDevicesScreen([&] {
+        // Each result shows its kind's details only when the verifier read it.
+        for (const Stored &stored : storedResults()) {
+            const qmtest::ToolReport report = stored.report();
+            EXPECT_TRUE(report.line.startsWith(QStringLiteral("decoded=1")))
+                << stored.id << ": " << report.line.toStdString();
+            qmtest::storeResult(job, QString::fromLatin1(stored.id), report.xml, stored.kind);
+        }
+        startScreen();
 
-    // The main window with a result of two lines of data.
-    const Stored &qr = storedResults()[3];
-    window->handleVerificationDetails(qr.report().xml, qr.kind);
-    window->updateDetailsLabel();
-    for (const Turn &turn : kTurns) {
-        turnScreen(turn);
-        inspect(QStringLiteral("main-window-result"), window.get());
-        PushButtonLabel *letter = nullptr;
-        for (PushButtonLabel *label : window->findChildren<PushButtonLabel *>())
-            if (label->isVisible() && label->height() > 100)
-                letter = label;
-        ASSERT_NE(letter, nullptr);
-        visit(
-            [&] {
-                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), letter->mapToGlobal(QPointF(5, 5)),
-                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(letter, &release);
-            },
-            {{QStringLiteral("details-of-the-result"), {}}});
+        // The main window with a result of two lines of data.
+        const Stored &qr = storedResults()[3];
+        window->handleVerificationDetails(qr.report().xml, qr.kind);
+        window->updateDetailsLabel();
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            inspect(QStringLiteral("main-window-result"), window.get());
+            PushButtonLabel *letter = nullptr;
+            for (PushButtonLabel *label : window->findChildren<PushButtonLabel *>())
+                if (label->isVisible() && label->height() > 100)
+                    letter = label;
+            ASSERT_NE(letter, nullptr);
+            visit(
+                [&] {
+                    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), letter->mapToGlobal(QPointF(5, 5)),
+                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(letter, &release);
+                },
+                {{QStringLiteral("details-of-the-result"), {}}});
 
-        visit([&] { tap(windowButton("fullListButton")); },
-              {{QStringLiteral("results-list"), [&](QWidget *list) {
-                    auto *table = list->findChild<QTableView *>();
-                    for (int row = 0; row < table->model()->rowCount(); ++row) {
-                        const QString id = table->model()->index(row, 3).data().toString();
+            visit([&] { tap(windowButton("fullListButton")); },
+                  {{QStringLiteral("results-list"), [&](QWidget *list) {
+                        auto *table = list->findChild<QTableView *>();
+                        for (int row = 0; row < table->model()->rowCount(); ++row) {
+                            const QString id = table->model()->index(row, 3).data().toString();
+                            visit(
+                                [&] {
+                                    table->clearSelection();
+                                    table->setCurrentIndex(table->model()->index(row, 0));
+                                    press(list, "detailButton");
+                                },
+                                {{QStringLiteral("details-") + id, {}}});
+                        }
                         visit(
                             [&] {
-                                table->clearSelection();
-                                table->setCurrentIndex(table->model()->index(row, 0));
+                                table->setCurrentIndex(QModelIndex());
                                 press(list, "detailButton");
                             },
-                            {{QStringLiteral("details-") + id, {}}});
-                    }
-                    visit(
-                        [&] {
-                            table->setCurrentIndex(QModelIndex());
-                            press(list, "detailButton");
-                        },
-                        {{QStringLiteral("select-a-record-message"), {}}});
-                    visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
-                    visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
-                    table->selectRow(0);
-                    visit([&] { press(list, "exportButton"); },
-                          {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
-                           {QStringLiteral("export-progress"), {}, true},
-                           {QStringLiteral("export-message"), {}}});
-                }}});
-    }
+                            {{QStringLiteral("select-a-record-message"), {}}});
+                        visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
+                        visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
+                        table->selectRow(0);
+                        visit([&] { press(list, "exportButton"); },
+                              {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
+                               {QStringLiteral("export-progress"), {}, true},
+                               {QStringLiteral("export-message"), {}}});
+                    }}});
+        }
+    });
 }
 
 TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
 {
-    // Started from its update partition, as the program runs it before its
-    // main window: the dialog has the screen to itself.
-    static const char kUpdateLine[] = "console=ttyS2 root=/dev/mmcblk0p6 rw";
-    qmtest::writeBytes(root + QStringLiteral("/proc/cmdline"), kUpdateLine);
-    const QString drive = root + QStringLiteral("/root/mnt");
-    const QString keys = QString::fromStdString(work.path()) + QStringLiteral("/keys");
-    const qmtest::UpdateKey maker(keys, QStringLiteral("maker"));
-    const qmtest::UpdateKey stranger(keys, QStringLiteral("stranger"));
-    set(Configuration::getInstance().UpdatePublicKey, maker.devicePublicKey());
-    qmtest::writeBytes(keys + QStringLiteral("/package/update_script.sh"), "#!/bin/sh\n");
-    CommandRunner::setRecordedExitCode(QStringLiteral("update_script.sh"), 0);
+    onTheDevicesScreen([&] {
+        // Started from its update partition, as the program runs it before
+        // its main window: the dialog has the screen to itself, upright.
+        static const char kUpdateLine[] = "console=ttyS2 root=/dev/mmcblk0p6 rw";
+        static const char kNormalLine[] = "console=ttyS2 root=/dev/mmcblk0p2 rw";
+        const QString drive = root + QStringLiteral("/root/mnt");
+        const QString keys = QString::fromStdString(work.path()) + QStringLiteral("/keys");
+        const qmtest::UpdateKey maker(keys, QStringLiteral("maker"));
+        const qmtest::UpdateKey stranger(keys, QStringLiteral("stranger"));
+        set(Configuration::getInstance().UpdatePublicKey, maker.devicePublicKey());
+        qmtest::writeBytes(keys + QStringLiteral("/package/update_script.sh"), "#!/bin/sh\n");
 
-    // No package, one the device trusts, one signed by another key.
-    const struct {
-        const char *name;
-        const qmtest::UpdateKey *signer;
-        const char *title;
-    } cases[] = {{"update-not-found", nullptr, "Software Update"},
-                 {"update-finished", &maker, "Update Finished"},
-                 {"update-failed", &stranger, "Update Failed"}};
-    for (const auto &c : cases) {
-        QDir(drive).removeRecursively();
-        QDir().mkpath(drive);
-        if (c.signer) {
-            const QString package = drive + QStringLiteral("/qmzelto_update.dat");
-            qmtest::packFolder(keys + QStringLiteral("/package"), package, {QStringLiteral("./update_script.sh")});
-            c.signer->sign(package, package + QStringLiteral(".sig"));
+        // Every end of an update: not in update mode, no drive, no package,
+        // one the device trusts, one signed by another key, a script that
+        // fails.
+        const struct {
+            const char *name;
+            const char *commandLine;
+            const qmtest::UpdateKey *signer;
+            const char *failing;
+            const char *title;
+        } cases[] = {{"update-not-in-update-mode", kNormalLine, nullptr, nullptr, "Update Aborted, not in Update Mode"},
+                     {"update-not-mounted", kUpdateLine, &maker, "mount", "Update Failed"},
+                     {"update-not-found", kUpdateLine, nullptr, nullptr, "Software Update"},
+                     {"update-finished", kUpdateLine, &maker, nullptr, "Update Finished"},
+                     {"update-failed", kUpdateLine, &stranger, nullptr, "Update Failed"},
+                     {"update-script-failed", kUpdateLine, &maker, "update_script.sh", "Update Failed"}};
+        for (const auto &c : cases) {
+            qmtest::writeBytes(root + QStringLiteral("/proc/cmdline"), c.commandLine);
+            QDir(drive).removeRecursively();
+            QDir().mkpath(drive);
+            if (c.signer) {
+                const QString package = drive + QStringLiteral("/qmzelto_update.dat");
+                qmtest::packFolder(keys + QStringLiteral("/package"), package, {QStringLiteral("./update_script.sh")});
+                c.signer->sign(package, package + QStringLiteral(".sig"));
+            }
+            const QString title = QLatin1String(c.title);
+            const auto ends = [&](QWidget *shown) { return messageReads(shown, title); };
+            // Outside update mode the dialog says so at once; otherwise it
+            // asks for the package first.
+            std::vector<Step> messages = {{QLatin1String(c.name), {}, false, ends}};
+            if (c.commandLine == kUpdateLine)
+                messages.insert(messages.begin(), Step{QStringLiteral("update-prompt"),
+                                                       [&](QWidget *prompt) { press(prompt, "okButton"); }});
+            UpdateDialog update;
+            const auto run = [&] {
+                visit([&] { update.exec(); }, {{QStringLiteral("update"), [&](QWidget *dialog) {
+                                                    visit([&] { press(dialog, "updateNowButton"); }, messages);
+                                                }}});
+            };
+            if (c.failing)
+                withFailing(c.failing, run);
+            else
+                run();
         }
-        const QString title = QLatin1String(c.title);
-        UpdateDialog update;
-        visit([&] { update.exec(); },
-              {{QStringLiteral("update"), [&](QWidget *dialog) {
-                    visit([&] { press(dialog, "updateNowButton"); },
-                          {{QStringLiteral("update-prompt"), [&](QWidget *prompt) { press(prompt, "okButton"); }},
-                           {QLatin1String(c.name), {}, false,
-                            [&](QWidget *shown) { return messageReads(shown, title); }}});
-                }}});
-    }
+    });
 }
 
 // The scroll bars' step buttons show which way they step: a light arrow head

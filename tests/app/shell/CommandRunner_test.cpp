@@ -2,7 +2,6 @@
 
 #include "tests/app/shell/DeviceRootFixture.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -101,14 +100,14 @@ TEST_F(CommandRunnerTest, TheExitStatusDecidesSuccess)
     EXPECT_TRUE(CommandRunner::recordedCommands().isEmpty());
 }
 
+// A program of an hour: a runner that waited for it would not return
+// before the run's own time limit fails it.
 TEST_F(CommandRunnerTest, AProgramThatOverrunsItsTimeIsStoppedAndFails)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const CommandRunner::Result result = CommandRunner::run(QStringLiteral("sleep"), {QStringLiteral("10")}, 200);
+    const CommandRunner::Result result = CommandRunner::run(QStringLiteral("sleep"), {QStringLiteral("3600")}, 200);
+    EXPECT_FALSE(result.finished);
     EXPECT_FALSE(result.succeeded());
     EXPECT_FALSE(result.errorText.isEmpty());
-    EXPECT_LT(clock.elapsed(), 5000);
 }
 
 TEST(CommandRunnerMode, ASimulatedDeviceRecordsUnlessToldOtherwise)

@@ -11,11 +11,13 @@
 
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/CandidateCount.h"
+#include "tests/support/Patience.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -63,9 +65,10 @@ protected:
         set(Configuration::getInstance().MaxVerificationTime, 1);
     }
 
-    // Verifies the frame, stopped as asked; returns the milliseconds from the
-    // Verify press to the result.
-    qint64 verify(Stop stop)
+    // Verifies the frame, stopped as asked; returns whether the verification
+    // was let go by its abort (the cancel or the time limit) rather than by
+    // the gate's own wait running out.
+    bool verify(Stop stop)
     {
         set(Configuration::getInstance().LimitVerify, stop == TimeLimit);
         start();
@@ -79,13 +82,15 @@ protected:
         // Lets the reader go once the cancel is raised (at once when nothing
         // stops the verification), then puts a plain file back for the
         // window's later clock changes.
-        std::thread gate([stop, clock] {
+        std::atomic<bool> aborted{false};
+        std::thread gate([stop, clock, &aborted] {
             QElapsedTimer limit;
             limit.start();
-            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < 10000)
+            while (stop != Nothing && abort_verification.load() == 0 && limit.elapsed() < qmtest::kPatienceMs)
                 QThread::msleep(5);
+            aborted = abort_verification.load() != 0;
             int fd = -1;
-            while (fd < 0 && limit.elapsed() < 20000) {
+            while (fd < 0 && limit.elapsed() < 2 * qmtest::kPatienceMs) {
                 fd = ::open(clock.constData(), O_WRONLY | O_NONBLOCK);
                 if (fd < 0)
                     QThread::msleep(5);
@@ -103,8 +108,6 @@ protected:
             ::rename(plain.constData(), clock.constData());
         });
 
-        QElapsedTimer timer;
-        timer.start();
         press();
         EXPECT_EQ(window->state(), MainWindow::Verifying);
         if (stop == AbortPress) {
@@ -112,9 +115,9 @@ protected:
             EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Cancelled</h2></center>"));
             EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
         }
-        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+        EXPECT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         gate.join();
-        return timer.elapsed();
+        return aborted;
     }
 
     // The stored data and whether the stored receipt reports the abort.
@@ -138,7 +141,7 @@ TEST_F(MainWindowCancelTest, AVerificationLetGoReadsTheSymbol)
 
 TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
 {
-    verify(AbortPress);
+    EXPECT_TRUE(verify(AbortPress));
     EXPECT_EQ(d_decoded, nullptr);
     EXPECT_EQ(abort_verification.load(), 0);
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
@@ -149,8 +152,8 @@ TEST_F(MainWindowCancelTest, AnAbortBeforeTheVerificationStartsStopsIt)
 
 TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
 {
-    // The limit of 1 s, not the pool's own release after 10 s, ends it.
-    EXPECT_LT(verify(TimeLimit), 8000);
+    // The limit of 1 s, not the gate's own release, ends it.
+    EXPECT_TRUE(verify(TimeLimit));
     EXPECT_EQ(d_decoded, nullptr);
     EXPECT_EQ(abort_verification.load(), 0);
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
@@ -182,7 +185,7 @@ TEST_F(AbortedResultTest, AVerificationCancelledInItsLinearSearchIsStoredAsAbort
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(abort_verification.load(), 0);
         const QString id = window->verificationId();
         const QStringList receipt =

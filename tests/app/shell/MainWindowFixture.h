@@ -5,6 +5,7 @@
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
+#include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"
@@ -159,6 +160,8 @@ protected:
     PushButtonBrowser *dataText() const { return window->dataTextView; }
     PushButtonLabel *gradeLetter() const { return window->gradeLetterLabel; }
     QThread &triggerThread() const { return window->triggerThread; }
+    QObject *triggerWatcher() const { return window->triggerWatcher; }
+    const QTimer *timeLimitTimer() const { return window->timeLimitTimer; }
     void press() const { window->onCameraButtonClicked(); }
     bool guarded() const { return window->buttonGuard; }
     void setVerificationId(const QString &id) const { window->verificationId_ = id; }
@@ -178,13 +181,6 @@ protected:
     {
         QFile file(root + QLatin1String(devicePath));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    void setTrigger(bool pressed) const
-    {
-        QFile trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
-        ASSERT_TRUE(trigger.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        trigger.write(pressed ? "1\n" : "0\n");
     }
 
     // Sets a setting for this test; TearDown puts the old value back.

@@ -14,6 +14,7 @@
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"
 #include "tests/support/WidgetLookup.h"
+#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QDate>
@@ -98,7 +99,7 @@ private:
     {
         QElapsedTimer waited;
         waited.start();
-        while (!CommandRunner::recordedCommands().contains(kUmount) && waited.elapsed() < 10000)
+        while (!CommandRunner::recordedCommands().contains(kUmount) && waited.elapsed() < qmtest::kPatienceMs)
             QThread::msleep(5);
         alarm_ = readDeviceFile(root_ + QStringLiteral("/sys/class/rtc/rtc0/wakealarm"));
         if (wakeClock) {
@@ -111,7 +112,7 @@ private:
             return;
         char buffer[16];
         pollfd readable{fd, POLLIN, 0};
-        while (::poll(&readable, 1, 5000) > 0) {
+        while (::poll(&readable, 1, qmtest::kPatienceMs) > 0) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got <= 0)
                 break;
@@ -269,13 +270,13 @@ protected:
     static QList<QStringList> commands() { return CommandRunner::recordedCommands(); }
 
     // Runs the program's event loop until the program ends it (its exit
-    // code), or gives up after 10 s (99).
+    // code), or gives up (99).
     static int runUntilTheProgramEnds()
     {
         QTimer giveUp;
         giveUp.setSingleShot(true);
         QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        giveUp.start(10000);
+        giveUp.start(qmtest::kPatienceMs);
         const int code = QApplication::exec();
         // Quitting closed the windows, which asks to quit once more: left
         // queued, that would end the next test's event loops at once.
@@ -612,7 +613,7 @@ TEST_F(MainWindowPowerTest, ExitDialogCancelLeavesTheCameraStoppedAndOnlySetsThe
     form().shutdownButton->click();
     EXPECT_EQ(window->state(), MainWindow::CameraStopped);
     EXPECT_TRUE(selectionLocked());
-    ASSERT_TRUE(waitFor([&] { return !commands().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !commands().isEmpty(); }, qmtest::kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(commands(), QList<QStringList>{kHwclock});
     EXPECT_FALSE(selectionLocked());
@@ -630,7 +631,7 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepShowsItsTextThenSuspendsAndResumes)
     });
     openExitDialog();
     SimulatedSuspend suspend(root, 1010);
-    ASSERT_TRUE(waitFor([&] { return commands().size() >= 5; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return commands().size() >= 5; }, qmtest::kPatienceMs));
     EXPECT_EQ(shownAtChoice, QStringLiteral("Going to Sleep..."));
     EXPECT_EQ(suspend.request(), "mem");
     EXPECT_EQ(suspend.alarmAtSuspend(), "+180");
@@ -643,7 +644,7 @@ TEST_F(MainWindowPowerTest, ExitDialogSleepIsIgnoredWhileSleepIsPaused)
     window->sleepModePause();
     expectDialog<ExitDialog>([](ExitDialog *dialog) { qmtest::buttonNamed(dialog, QStringLiteral("Sleep"))->click(); });
     openExitDialog();
-    ASSERT_TRUE(waitFor([&] { return !commands().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return !commands().isEmpty(); }, qmtest::kPatienceMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(commands(), QList<QStringList>{kHwclock});
     EXPECT_EQ(get("/sys/power/state"), "freeze mem\n");

@@ -10,7 +10,6 @@
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/QClickableLabel.h"
-#include "app/shell/TriggerWatcher.h"
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
@@ -27,8 +26,10 @@
 #include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/app/shell/TriggerInput.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/engine/stacked/StackedTables.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/RenderFrame.h"
@@ -44,6 +45,7 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -104,7 +106,7 @@ TEST_F(MainWindowTest, StartsIdleWithTheDefaultUserAndJobStoredAndTheCameraModel
 {
     ASSERT_EQ(count("users WHERE user_id = 'DEFAULT_USER'"), 0);
     start();
-    ASSERT_TRUE(waitFor([&] { return window->cameraType() != 0; }, 6000));
+    ASSERT_TRUE(waitFor([&] { return window->cameraType() != 0; }, qmtest::kPatienceMs));
     EXPECT_EQ(MainWindow::getInstance(), window.get());
     EXPECT_EQ(window->state(), MainWindow::Idle);
     EXPECT_EQ(window->cameraType(), 1);
@@ -146,7 +148,7 @@ TEST_F(MainWindowTest, GoLiveShowsTheFrameWithItsCrosshairAndVerifyEndsWithTheBu
 
     form().verifyButton->click();
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Abort"));
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     EXPECT_EQ(form().verifyButton->text(), QStringLiteral("Go Live"));
     EXPECT_TRUE(form().verifyButton->isEnabled());
     EXPECT_EQ(abort_verification.load(), 0);
@@ -175,19 +177,25 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
     EXPECT_FALSE(guarded());
 }
 
+// Each level is given to one poll of the window's trigger watcher; a press
+// it signals is queued for the window by the time the next poll reads.
 TEST_F(MainWindowTest, TheTriggerInputGoesLiveOnceWhileHeld)
 {
     start();
-    setTrigger(true);
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, 10000));
+    TriggerInput trigger(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
+    for (const char *level : {"0\n", "1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
     // Still held: no second press, so no verification starts.
-    waitFor([] { return false; }, 500);
+    for (const char *level : {"1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->state(), MainWindow::Live);
-    setTrigger(false);
-    waitFor([] { return false; }, 200);
-    setTrigger(true);
-    EXPECT_TRUE(waitFor([&] { return window->state() != MainWindow::Live; }, 3000));
-    setTrigger(false);
+    // Released and pressed again: the verification starts.
+    for (const char *level : {"0\n", "1\n", "1\n"})
+        ASSERT_TRUE(trigger.give(level));
+    EXPECT_TRUE(waitFor([&] { return window->state() != MainWindow::Live; }, qmtest::kPatienceMs));
+    trigger.becomePlainFile("0\n");
 }
 
 TEST_F(MainWindowTest, AVerificationDoneBeforeItsTimeLimitIsNotTouchedByIt)
@@ -198,9 +206,10 @@ TEST_F(MainWindowTest, AVerificationDoneBeforeItsTimeLimitIsNotTouchedByIt)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     // A time limit left running would press the button after 1 s: Go Live.
-    waitFor([] { return false; }, 1500);
+    EXPECT_FALSE(timeLimitTimer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->state(), MainWindow::ResultShown);
 }
 
@@ -298,54 +307,20 @@ TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrin
     }
 }
 
+// The window waits for its trigger thread as it goes: the thread has ended,
+// its watcher with it, by the time the window is gone.
 TEST_F(MainWindowTest, TheTriggerThreadEndsWithTheWindow)
 {
     start();
     ASSERT_TRUE(triggerThread().isRunning());
-    QElapsedTimer timer;
-    timer.start();
+    std::atomic<bool> ended{false};
+    QObject::connect(&triggerThread(), &QThread::finished, [&ended] { ended = true; });
+    QPointer<QObject> watcher = triggerWatcher();
+    ASSERT_FALSE(watcher.isNull());
     window.reset();
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(watcher.isNull());
     EXPECT_EQ(MainWindow::getInstance(), nullptr);
-}
-
-TEST(TriggerWatcherTest, EachPressSignalsOnceAndTheLoopEndsWhenAsked)
-{
-    qmtest::TempDir work;
-    const QString root = QString::fromStdString(work.path());
-    DeviceRoot::setRoot(root);
-    const QString path = root + QStringLiteral("/sys/class/gpio/gpio99/value");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    auto level = [&](const char *value) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(value);
-    };
-    level("0\n");
-
-    QThread thread;
-    triggerWatcherClass watcher;
-    std::atomic<int> presses{0};
-    QObject::connect(&watcher, &triggerWatcherClass::triggerPressed, [&] { ++presses; });
-    watcher.moveToThread(&thread);
-    QObject::connect(&thread, &QThread::started, &watcher, &triggerWatcherClass::process);
-    thread.start();
-    auto settle = [] { QThread::msleep(250); };
-    level("1\n");
-    settle();
-    EXPECT_EQ(presses.load(), 1);
-    settle();
-    EXPECT_EQ(presses.load(), 1);
-    level("0\n");
-    settle();
-    level("1\n");
-    settle();
-    EXPECT_EQ(presses.load(), 2);
-
-    thread.requestInterruption();
-    thread.quit();
-    EXPECT_TRUE(thread.wait(2000));
-    DeviceRoot::setRoot(QStringLiteral("/"));
 }
 
 TEST_F(MainWindowTest, AFrameThatFailsDuringTheLiveViewStopsTheCamera)
@@ -501,7 +476,7 @@ TEST_F(MainWindowTest, AModuleGridSymbolIsZoomedWithItsOverlays)
     start();
     press();
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     QuilmarkCore &core = *QuilmarkVerifierInspector::core(*window->verifier);
     auto grid = [&core](int symbology, int modules) {
         core.ResetSymbolDecodeInfoList(1);
@@ -568,7 +543,7 @@ TEST_F(MainWindowTest, ARealVerificationIsStoredAsTheEngineReportedIt)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     const ANSI_Accum *accum = qm.primary_accum;
     ASSERT_NE(accum, nullptr);
     const ANSI_Profile &engine = accum->average_profile;
@@ -612,7 +587,7 @@ TEST_F(MainWindowTest, APdf417VerificationIsStoredWithItsReportsGrade)
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
     const ANSI_Accum *accum = qm.primary_accum;
     ASSERT_NE(accum, nullptr);
     ASSERT_EQ(accum->symbology, SYMBOLOGY_PDF417);
@@ -693,7 +668,7 @@ protected:
             press();
             ASSERT_EQ(window->state(), MainWindow::Live);
             press();
-            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
             const QString why = QStringLiteral("The engine file DTDIST.DAT cannot be used (%1): PDF417, MicroPDF417 "
                                                "and composite symbols cannot be read.")
                                     .arg(QLatin1String(c.reason));
@@ -712,7 +687,7 @@ protected:
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), QLatin1String(data));
         EXPECT_EQ(count(QStringLiteral("verification_results")), 1);
     }
@@ -753,7 +728,7 @@ TEST_F(MainWindowTest, EachSymbolLookedAtLiveIsTheOneVerified)
         // Live frames go on while the operator aims.
         captureTick();
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), expected);
         EXPECT_TRUE(QStringList({"A", "B", "C", "D", "F"}).contains(gradeLetter()->text()))
             << gradeLetter()->text().toStdString();
@@ -806,7 +781,7 @@ TEST_F(MainWindowTest, NoSecretLeavesTheConfigurationFileAndItsSaveStaysInItsFol
     press();
     ASSERT_EQ(window->state(), MainWindow::Live);
     press();
-    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
 
     // The verification saved the configuration, in its own file.
     QFile other(outside + QStringLiteral("/qmzelto.conf"));
@@ -907,7 +882,7 @@ TEST_F(MainWindowTest, AztecSymbolsAreStoredAndShownWithTheirModuleCircles)
         press();
         ASSERT_EQ(window->state(), MainWindow::Live);
         press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
         EXPECT_EQ(dataText()->toPlainText(), QLatin1String(f.data));
         EXPECT_EQ(gradeLetter()->text(), QStringLiteral("A"));
         // The symbol keeps the report's grade, the verification its verdict.

@@ -1,6 +1,7 @@
 #include "app/shell/MessageDialog.h"
 
 #include "tests/app/shell/FormChildren.h"
+#include "tests/support/Patience.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -114,7 +115,7 @@ TEST(MessageDialogTest, CloseWindowEndsAModelessAndAModalRun)
     shown.show();
     ASSERT_TRUE(shown.isVisible());
     QTimer::singleShot(10, &shown, &MessageDialog::closeWindow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isVisible(); }, qmtest::kPatienceMs));
 
     MessageDialog waiting(nullptr);
     waiting.hideButtons();

@@ -1,7 +1,9 @@
 #include "app/shell/ProgressDialog.h"
 
 #include "tests/app/shell/FormChildren.h"
+#include "tests/support/Patience.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,16 +106,17 @@ TEST(ProgressDialogTest, AModelessRunAdvancesUntilCancelled)
     });
     dialog.open();
     steps.start(5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return step >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step >= 3; }, qmtest::kPatienceMs));
     const QString message = label(dialog, "progressLabel")->text();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Step %1 ").arg(step))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("\u25D0")) || message.endsWith(QStringLiteral("\u25D1")));
 
     click(dialog, "cancelButton");
     EXPECT_FALSE(steps.isActive());
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(&steps).isEmpty());
     EXPECT_FALSE(dialog.isVisible());
     const int stepsDone = step;
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
     EXPECT_EQ(step, stepsDone);
 }
 

@@ -1,5 +1,8 @@
 #include "app/shell/QProgressIndicator.h"
 
+#include "tests/support/Patience.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
@@ -22,6 +25,12 @@ void tick(QProgressIndicator &indicator)
 {
     QTimerEvent event(0);
     QCoreApplication::sendEvent(&indicator, &event);
+}
+
+// The timers the event loop runs for the indicator.
+int timersOf(QProgressIndicator &indicator)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(&indicator).size();
 }
 
 bool blank(const QImage &image)
@@ -97,16 +106,12 @@ TEST(QProgressIndicatorTest, StartingAgainKeepsOneTimerAndGoesBackToTheFirstAngl
 
     indicator.startAnimation();
     EXPECT_EQ(paint(indicator), first);
+    EXPECT_EQ(timersOf(indicator), 1);
     indicator.stopAnimation();
     EXPECT_FALSE(indicator.isAnimated());
     // A second timer would still turn the ring after stopAnimation.
-    const QImage stopped = paint(indicator);
-    EXPECT_TRUE(blank(stopped));
-    indicator.setDisplayedWhenStopped(true);
-    const QImage shown = paint(indicator);
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-    EXPECT_EQ(paint(indicator), shown);
+    EXPECT_EQ(timersOf(indicator), 0);
+    EXPECT_TRUE(blank(paint(indicator)));
 }
 
 TEST(QProgressIndicatorTest, StoppedRingIsDrawnAtItsLastAngleOnlyWhenDisplayedWhenStopped)
@@ -132,7 +137,8 @@ TEST(QProgressIndicatorTest, ChangingTheDelayOfARunningAnimationKeepsItRunning)
     indicator.setAnimationDelay(1);
     EXPECT_TRUE(indicator.isAnimated());
     EXPECT_EQ(indicator.animationDelay(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paint(indicator) != start; }, 2000));
+    EXPECT_EQ(timersOf(indicator), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paint(indicator) != start; }, qmtest::kPatienceMs));
     indicator.stopAnimation();
 }
 

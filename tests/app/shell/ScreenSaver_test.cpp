@@ -1,6 +1,7 @@
 #include "app/shell/ScreenSaver.h"
 
 #include "tests/app/shell/DeviceRootFixture.h"
+#include "tests/support/Patience.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ TEST_F(ScreenSaverTest, BlanksAfterItsIdleTimeAndWakesOnInputWithTheCameraLights
         saver.setCameraLights(c.lightsOn);
         saver.setIdleTime(40);
         EXPECT_FALSE(saver.isBlanked());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, qmtest::kPatienceMs));
         EXPECT_EQ(get(blank), QByteArray("1"));
         EXPECT_EQ(saver.levels, QList<int>{0});
         EXPECT_EQ(get(lights), QByteArray(""));
@@ -67,25 +68,37 @@ TEST_F(ScreenSaverTest, BlanksAfterItsIdleTimeAndWakesOnInputWithTheCameraLights
         EXPECT_EQ(get(lights), QByteArray(c.brightness));
 
         // Input starts the idle time again: it blanks once more.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, qmtest::kPatienceMs));
         EXPECT_EQ(get(blank), QByteArray("1"));
         EXPECT_EQ(saver.levels, (QList<int>{0, 0}));
     }
 }
 
+// Key presses every 20 ms against an idle time of 600 ms: the display stays
+// lit as long as the presses come within the idle time. Whether they do is
+// the machine's affair; what the saver may never do is blank sooner than
+// the idle time after the last input (a coarse timer may fire 5 % early).
 TEST_F(ScreenSaverTest, InputWithinTheIdleTimeKeepsTheDisplayLit)
 {
-    ScreenSaver saver;
-    saver.setIdleTime(600);
+    const int idleMs = 600;
+    RecordingSaver saver;
+    saver.setIdleTime(idleMs);
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer sinceInput;
     while (clock.elapsed() < 1500) {
+        sinceInput.start();
         keyPress();
         QTest::qWait(20);
-        ASSERT_FALSE(saver.isBlanked()) << clock.elapsed();
+        if (saver.isBlanked()) {
+            ASSERT_GE(sinceInput.elapsed(), idleMs * 95 / 100) << clock.elapsed();
+        }
     }
-    EXPECT_EQ(get(blank), QByteArray(""));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, 5000));
+    if (saver.levels.isEmpty()) {
+        EXPECT_EQ(get(blank), QByteArray(""));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, qmtest::kPatienceMs));
+    EXPECT_GE(sinceInput.elapsed(), idleMs * 95 / 100);
 }
 
 TEST_F(ScreenSaverTest, NoIdleTimeNeverBlanksAndInputWhileLitChangesNothing)

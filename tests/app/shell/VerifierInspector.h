@@ -6,4 +6,8 @@
 // engine holds.
 struct QuilmarkVerifierInspector {
     static QuilmarkCore *core(QuilmarkVerifier &v) { return v.core; }
+    // Frees the engine as the application's end does: a child process that
+    // ends through exit, its application still standing, would otherwise
+    // leave the engine's memory to the leak checker.
+    static void endEngine() { QuilmarkVerifier::endEngine(); }
 };

@@ -1,6 +1,8 @@
 #include "app/shell/VirtualKeyboard.h"
 #include "app/shell/VirtualKeyboardContext.h"
 
+#include "tests/support/Patience.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +35,7 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         entry->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return entry->hasFocus(); }, qmtest::kPatienceMs));
     }
 
     void TearDown() override { context.reset(); }
@@ -151,7 +153,7 @@ TEST_F(VirtualKeyboardTest, DelRemovesTheLastCharacterOfALineEditOrATextEdit)
     EXPECT_EQ(entry->text(), QString());
 
     notes->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notes->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notes->hasFocus(); }, qmtest::kPatienceMs));
     type(QStringLiteral("ok"));
     press({QStringLiteral("delButton")});
     EXPECT_EQ(notes->toPlainText(), QStringLiteral("o"));
@@ -167,7 +169,7 @@ TEST_F(VirtualKeyboardTest, EnterIsTheReturnKey)
     EXPECT_EQ(entry->text(), QStringLiteral("a"));
 
     notes->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notes->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notes->hasFocus(); }, qmtest::kPatienceMs));
     type(QStringLiteral("a"));
     press({QStringLiteral("enterButton")});
     type(QStringLiteral("b"));
@@ -177,7 +179,7 @@ TEST_F(VirtualKeyboardTest, EnterIsTheReturnKey)
 TEST_F(VirtualKeyboardTest, TheFocusMovesFreelyAndTheKeysFollowIt)
 {
     other->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }, qmtest::kPatienceMs));
     EXPECT_EQ(context->focusWidget(), other);
     EXPECT_EQ(keyboard().lastFocusedWidget(), other);
     type(QStringLiteral("x"));
@@ -239,10 +241,10 @@ TEST(VirtualKeyboardAloneTest, AFocusChangeToAWidgetWithoutNameKeepsTheTarget)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     named->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return named->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named->hasFocus(); }, qmtest::kPatienceMs));
     EXPECT_EQ(keyboard.lastFocusedWidget(), named);
     unnamed->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return unnamed->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unnamed->hasFocus(); }, qmtest::kPatienceMs));
     EXPECT_EQ(keyboard.lastFocusedWidget(), named);
 
     named->setText(QStringLiteral("ab"));

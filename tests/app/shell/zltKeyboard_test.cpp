@@ -1,6 +1,7 @@
 #include "app/shell/zltKeyboard.h"
 
 #include "tests/app/shell/DeviceRootFixture.h"
+#include "tests/support/Patience.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -89,14 +90,19 @@ TEST_F(ZltKeyboardTest, ADigitTypedOnAKeyboardPressesItsKey)
     keypad.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&keypad));
     QSignalSpy spy(&keypad, &zltKeyboard::returnValueChanged);
-    // A shortcut presses its button visibly, so the click follows a moment later.
+    // A shortcut presses its button visibly, so the click follows a moment
+    // later; the clicks come in the order of the keys.
     QTest::keyClick(keypad.windowHandle(), Qt::Key_4);
-    ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() == 1; }, qmtest::kPatienceMs));
     QTest::keyClick(keypad.windowHandle(), Qt::Key_0);
-    ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() == 2; }, qmtest::kPatienceMs));
+    // A key no button has presses nothing: the next digit's click is the
+    // next one emitted.
     QTest::keyClick(keypad.windowHandle(), Qt::Key_X);
-    QTest::qWait(300);
-    EXPECT_EQ(pressed(spy), (QStringList{QStringLiteral("4"), QStringLiteral("0")}));
+    QTest::keyClick(keypad.windowHandle(), Qt::Key_7);
+    ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.count() >= 3; }, qmtest::kPatienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed(spy), (QStringList{QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("7")}));
 }
 
 TEST_F(ZltKeyboardTest, WindowIconComesFromTheDevicesIconFileWhenItLoads)

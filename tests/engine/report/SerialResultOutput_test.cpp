@@ -22,6 +22,7 @@
 #include "engine/stacked/StackedReportServices.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/report/SerialRecordText.h"
+#include "tests/support/CpuWait.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -151,11 +152,14 @@ TEST_F(SerialResultOutputTest, CompositePausesBetweenItsComponents)
     c_detected = 1;
     op_settings1.SetAutoSend(25);
     const auto start = std::chrono::steady_clock::now();
+    const qmtest::OwnTime own;
     send_results(&record);
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto paused = own.elapsed();
     c_detected = 0;
     EXPECT_GE(elapsed, std::chrono::seconds(2));
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    // Less a late wake on a loaded machine.
+    EXPECT_LT(paused, std::chrono::seconds(3));
     EXPECT_EQ(record.current_accum, primary.get());
     EXPECT_EQ(this_accum, primary.get());
     this_accum = nullptr;

@@ -21,6 +21,7 @@
 #include "tests/engine/stacked/StackedTables.h"
 #include "tests/engine/xmlreport/EngineOnce.h"
 #include "tests/engine/xmlreport/XmlText.h"
+#include "tests/support/Patience.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/TempDir.h"
@@ -128,7 +129,7 @@ TEST(MicroPdfEndToEnd, ACodewordTableThatIsAFifoFailsTheVerificationAtOnce)
     EXPECT_EXIT(
         {
             // A wait on the FIFO ends the child here instead of stalling the run.
-            alarm(8);
+            alarm(qmtest::kPatienceMs / 1000);
             qmtest::TempDir dir;
             qmtest::installShippedTables(dir);
             EXPECT_EQ(unlink(dir.file("DTDIST.DAT").c_str()), 0);

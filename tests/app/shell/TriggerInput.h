@@ -1,0 +1,88 @@
+#pragma once
+
+#include "tests/support/Patience.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The trigger input (the GPIO value file) as a pipe for as long as this
+// lives: each poll of the trigger watcher opens it, reads the level the test
+// gives it and closes it, so the test knows which poll saw which level,
+// however late the watcher's thread runs. A poll acts on its level (signals
+// a press or not) before the next poll opens the input.
+class TriggerInput
+{
+public:
+    explicit TriggerInput(const QString &path) : path(QFile::encodeName(path))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::remove(path);
+        EXPECT_EQ(::mkfifo(this->path.constData(), 0600), 0) << std::strerror(errno);
+    }
+
+    // A plain file holding a released trigger again.
+    ~TriggerInput() { becomePlainFile("0\n"); }
+
+    TriggerInput(const TriggerInput &) = delete;
+    TriggerInput &operator=(const TriggerInput &) = delete;
+
+    // Gives the level to the watcher's next poll; true once that poll has
+    // read it and closed the input, false when no poll came.
+    bool give(const char *level) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int fd = -1;
+        while ((fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+            if (errno != ENXIO || waited.elapsed() > qmtest::kPatienceMs)
+                return false;
+            QThread::msleep(1);
+        }
+        const auto size = static_cast<ssize_t>(std::strlen(level));
+        const bool written = ::write(fd, level, static_cast<size_t>(size)) == size;
+        // The pipe tells its writer when its last reader has closed it.
+        pollfd closed{fd, 0, 0};
+        const bool read = written && ::poll(&closed, 1, qmtest::kPatienceMs) == 1 && (closed.revents & POLLERR);
+        ::close(fd);
+        return read;
+    }
+
+    // Puts a plain file holding the level in the pipe's place; a poll that
+    // waits on the pipe meanwhile reads the level too.
+    void becomePlainFile(const char *level)
+    {
+        if (plain)
+            return;
+        plain = true;
+        // A writer of the pipe, so that a poll waiting to open it goes on.
+        const int held = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const QString file = QFile::decodeName(path);
+        QFile replacement(file + QStringLiteral(".plain"));
+        if (replacement.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            replacement.write(level);
+        replacement.close();
+        EXPECT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(), path.constData()), 0);
+        if (held >= 0) {
+            (void)!::write(held, level, std::strlen(level));
+            ::close(held);
+        }
+    }
+
+private:
+    QByteArray path;
+    bool plain = false;
+};
