@@ -258,16 +258,15 @@ int position_of(int direction, int i, bool before)
     return odd ? (before ? 3 : 2) : (before ? 1 : 0);
 }
 
-// Reads the character beside the finder at i; true when it was read.
-bool read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
-                    PairRead *pairs)
+// The character beside the finder at i: its widths (w, 9 entries) and their
+// sum over its eight elements (p), module widths (e) and checksum
+// contribution; its value, -1 when it is none.
+int character_value(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
+                    int *w, long long &p, int *e, int &parity)
 {
-    const int first = before ? i - 8 : i + 5;
     const int position = position_of(direction, i, before);
-    int w[9];
-    long long p = 0;
     if (!character_widths(lb, count, i, before, w, p))
-        return false;
+        return -1;
     const long long f = f14;
     const bool outside = position == 0 || position == 2;
     bool sized;
@@ -278,13 +277,25 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
     else
         sized = f <= p && 27 * p <= 31 * f;
     if (!sized)
-        return false;
+        return -1;
     // The element touching the finder's first element takes its width.
     const bool touchesFirst = (direction == 0) == before;
     const int k = touchesFirst ? fndrElm1[finderValue] : 1;
+    return nkDecode(position, w, k, e, parity);
+}
+
+// Reads the character beside the finder at i; true when it was read.
+bool read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
+                    PairRead *pairs)
+{
+    const int first = before ? i - 8 : i + 5;
+    const int position = position_of(direction, i, before);
+    const bool outside = position == 0 || position == 2;
+    int w[9];
+    long long p = 0;
     int e[8];
     int parity = 0;
-    const int value = nkDecode(position, w, k, e, parity);
+    const int value = character_value(lb, count, i, direction, before, finderValue, f14, w, p, e, parity);
     if (value < 0)
         return false;
     vfyChar(w, outside ? 16 : 15, 8, e, position >= 2 ? 1 : 0);
@@ -328,6 +339,57 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
         }
     }
     return true;
+}
+
+// A finder's five widths in reading order (f) and its value, -1 when it is
+// none.
+int finder_value(const uint32_t *lb, int i, int direction, int *f)
+{
+    for (int j = 0; j < 5; ++j)
+        f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
+    return finderDcd(f);
+}
+
+// The item a character position is compared with: the known item while
+// verifying, the vote's leader while decoding.
+int expected_character(int position)
+{
+    if (verify_switch == 1 || verify_switch == 2)
+        return rss_good_decode[segment_to_type[position]];
+    return votes[position].bestChr;
+}
+
+// The symbols of the scan, each finder with the characters beside it that
+// read and agree with what the symbol read so far.
+void find_line_symbols(const uint32_t *lb, int count, LineSymbols &symbols)
+{
+    for (int i = 1; i < count - 4; ++i) {
+        const int direction = finder_direction(lb, i);
+        if (direction < 0)
+            continue;
+        int f[5];
+        const int value = finder_value(lb, i, direction, f);
+        if (value < 0)
+            continue;
+        const int f14 = f[0] + f[1] + f[2] + f[3];
+        int read = 0;
+        int agree = 0;
+        for (const bool before : {true, false}) {
+            int w[9];
+            long long p = 0;
+            int e[8];
+            int parity = 0;
+            const int c = character_value(lb, count, i, direction, before, value, f14, w, p, e, parity);
+            if (c < 0)
+                continue;
+            ++read;
+            if (c == expected_character(position_of(direction, i, before)))
+                ++agree;
+        }
+        if (!symbols.add(i, read, agree))
+            break;
+    }
+    symbols.choose();
 }
 
 // Pair bounds of the scan through update_bounds: the smallest left bound
@@ -482,6 +544,8 @@ int dcd14(const uint32_t *positions, int count, char *out)
     rss_reverse_decode = -1;
     decodedCharVal = -1;
     PairRead pairs[2] = {{{false, false}, {false, false}, -1, -1, -1}, {{false, false}, {false, false}, -1, -1, -1}};
+    LineSymbols symbols;
+    find_line_symbols(lb, count, symbols);
     for (int i = 1; i < count - 4; ++i) {
         const int direction = finder_direction(lb, i);
         if (direction < 0)
@@ -489,10 +553,8 @@ int dcd14(const uint32_t *positions, int count, char *out)
         rss_reverse_decode = static_cast<char>(direction);
         finderColor = i & 1;
         int f[5];
-        for (int j = 0; j < 5; ++j)
-            f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
-        const int value = finderDcd(f);
-        if (value < 0)
+        const int value = finder_value(lb, i, direction, f);
+        if (value < 0 || !symbols.kept(i))
             continue;
         currentFinder = value;
         vfyChar(f, 15, 5, finders[value], finderColor);
@@ -700,4 +762,67 @@ int rss14_edge_value()
 int rss14_edge_grade()
 {
     return rss14_edge_count == 0 ? 0 : 4;
+}
+
+bool LineSymbols::add(int element, int read, int agree)
+{
+    if (count == LINE_SYMBOL_FINDERS) {
+        chosen = -1;
+        count = 0;
+        return false;
+    }
+    finder[count] = element;
+    symbol[count] = -1;
+    characters[count] = read;
+    agreeing[count] = agree;
+    ++count;
+    return true;
+}
+
+void LineSymbols::choose()
+{
+    chosen = -1;
+    int symbols = 0;
+    for (int a = 0; a < count; ++a) {
+        if (symbol[a] >= 0)
+            continue;
+        symbol[a] = symbols;
+        int last = finder[a];
+        for (int b = a + 1; b < count; ++b) {
+            if (symbol[b] < 0 && finder[b] - last == FINDER_STEP_ELEMENTS) {
+                symbol[b] = symbols;
+                last = finder[b];
+            }
+        }
+        ++symbols;
+    }
+    if (symbols < 2)
+        return;
+    int bestAgree = -1;
+    int bestRead = -1;
+    for (int s = 0; s < symbols; ++s) {
+        int agree = 0;
+        int read = 0;
+        for (int k = 0; k < count; ++k) {
+            if (symbol[k] == s) {
+                agree += agreeing[k];
+                read += characters[k];
+            }
+        }
+        if (agree > bestAgree || (agree == bestAgree && read > bestRead)) {
+            chosen = s;
+            bestAgree = agree;
+            bestRead = read;
+        }
+    }
+}
+
+bool LineSymbols::kept(int element) const
+{
+    if (chosen < 0)
+        return true;
+    for (int k = 0; k < count; ++k)
+        if (finder[k] == element)
+            return symbol[k] == chosen;
+    return false;
 }

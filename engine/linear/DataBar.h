@@ -95,6 +95,37 @@ int rss_main(int (*decoder)(const uint32_t *, int, char *));
 // forward, 1 reversed, -1 no finder.
 int finder_direction(const uint32_t *widths, int i);
 
+// The symbols one scan crosses, told by their finders: in a row, each
+// finder stands 21 elements after the one before (the two characters
+// between them); a finder that does not follow another on the scan begins
+// another symbol, or another row. Where a scan crosses two symbols side by
+// side, their characters would vote for the same positions and segments,
+// and neither would ever win the vote, or a vote taking from both might
+// pass the check: the scan reads one of them, the one whose characters
+// agree most with what was read of the symbol so far (the known items while
+// verifying), then the one with most characters read, then the first.
+constexpr int LINE_SYMBOL_FINDERS = 16;
+constexpr int FINDER_STEP_ELEMENTS = 21;
+struct LineSymbols {
+    int finder[LINE_SYMBOL_FINDERS];
+    int symbol[LINE_SYMBOL_FINDERS];
+    int characters[LINE_SYMBOL_FINDERS];
+    int agreeing[LINE_SYMBOL_FINDERS];
+    int count = 0;
+    // The symbol the scan reads, -1 for all its finders (one symbol, or more
+    // finders than a scan follows).
+    int chosen = -1;
+
+    // The next finder of the scan, at `element`, with the characters beside
+    // it read and those agreeing; false (and every finder read) once the
+    // scan holds more than it follows.
+    bool add(int element, int read, int agree);
+    // Groups the finders into symbols and chooses the one read.
+    void choose();
+    // Whether the finder at `element` is read.
+    bool kept(int element) const;
+};
+
 // Copies the decoded text into the record of the last good decode, cut to
 // its size; the decoded flags of every DataBar variant are cleared for the
 // caller to set its own.

@@ -210,7 +210,7 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
     int e[8];
     int parity = 0;
     const int value = character_beside(lb, count, i, direction, before, finderValue, f, w, type, e, parity);
-    if (value < 0)
+    if (value < 0 || ((verify_switch == 1 || verify_switch == 2) && rss_good_decode[type] < 0))
         return;
     vfyChar(w, 17, 8, e, (type % 4) >= 2 ? 1 : 0);
     voteSegmentE(type, value, parity, currentFinderE);
@@ -253,8 +253,19 @@ struct FinderClaim {
     int first;
     int last;
     int characters;
+    // Characters agreeing with what was read of the symbol so far.
+    int agreeing;
     bool dropped;
 };
+
+// The value a segment is compared with: the known item while verifying,
+// the vote's leader while decoding.
+int expected_segment(int type)
+{
+    if (verify_switch == 1 || verify_switch == 2)
+        return rss_good_decode[type];
+    return votesE[type].bestChr;
+}
 
 // The current line's finders: at most one per element.
 FinderClaim lineClaims[MAX_ELEMENTS];
@@ -283,16 +294,19 @@ int finder_claims(const uint32_t *lb, int count)
         if (value < 0)
             continue;
         FinderClaim &c = lineClaims[n++];
-        c = FinderClaim{i, direction, i, i + 4, 0, false};
+        c = FinderClaim{i, direction, i, i + 4, 0, 0, false};
         const long long f14 = f[0] + f[1] + f[2] + f[3];
         for (const bool before : {true, false}) {
             int w[9];
             int type = 0;
             int e[8];
             int parity = 0;
-            if (character_beside(lb, count, i, direction, before, value, f14, w, type, e, parity) < 0)
+            const int character = character_beside(lb, count, i, direction, before, value, f14, w, type, e, parity);
+            if (character < 0)
                 continue;
             ++c.characters;
+            if (character == expected_segment(type))
+                ++c.agreeing;
             if (before)
                 c.first = i - 8;
             else
@@ -312,6 +326,23 @@ int type_in_row(int row, int a)
     return (a % 2) + 2 * finderOrder[row][a / 2];
 }
 
+// The segment types, in order, of the symbol whose first character has
+// value `first`; their count, 0 when the value names no symbol.
+int segment_types(int first, int *types)
+{
+    const int n = first / 211;
+    const int segments = n + 4;
+    if (first < 0 || segments > kMaxSegments)
+        return 0;
+    const int row = (n + 1) / 2;
+    for (int a = 0; a < segments; ++a) {
+        if (finderOrder[row][a / 2] < 0)
+            return 0;
+        types[a] = type_in_row(row, a);
+    }
+    return segments;
+}
+
 // A segment joins the symbol only where the scans that read it agree: its
 // leading value has more readings than the runner-up, as every character of
 // the omnidirectional vote must.
@@ -326,19 +357,15 @@ int dcdSegments(char *out)
 {
     if (!agreed(votesE[0]) || !agreed(votesE[1]))
         return 0;
-    const int n = votesE[0].bestChr / 211;
-    const int segments = n + 4;
-    if (segments > kMaxSegments)
+    int types[kMaxSegments];
+    const int segments = segment_types(votesE[0].bestChr, types);
+    if (segments == 0)
         return 0;
-    const int row = (n + 1) / 2;
     int sum = votesE[1].bestParity;
     for (int a = 2; a < segments; ++a) {
-        if (finderOrder[row][a / 2] < 0)
+        if (!agreed(votesE[types[a]]))
             return 0;
-        const int type = type_in_row(row, a);
-        if (!agreed(votesE[type]))
-            return 0;
-        sum += votesE[type].bestParity;
+        sum += votesE[types[a]].bestParity;
     }
     if (sum % 211 != votesE[0].bestChr % 211)
         return 0;
@@ -381,7 +408,7 @@ int dcdSegments(char *out)
     putBits(bits, 0, dataBits, static_cast<uint32_t>(c & ((1 << dataBits) - 1)));
     int count = dataBits;
     for (int a = 2; a < segments; ++a) {
-        putBits(bits, count, 12, static_cast<uint32_t>(votesE[type_in_row(row, a)].bestChr));
+        putBits(bits, count, 12, static_cast<uint32_t>(votesE[types[a]].bestChr));
         count += 12;
     }
     // The check covers the segments, not what they mean: bits read with a
@@ -479,9 +506,15 @@ int dcd14E(const uint32_t *positions, int count, char *out)
     decodeFlgE = 0;
     rss_reverse_decode = -1;
     const int claims = finder_claims(lb, count);
+    LineSymbols symbols;
+    for (int c = 0; c < claims; ++c)
+        if (!lineClaims[c].dropped &&
+            !symbols.add(lineClaims[c].at, lineClaims[c].characters, lineClaims[c].agreeing))
+            break;
+    symbols.choose();
     for (int c = 0; c < claims; ++c) {
         const FinderClaim &claim = lineClaims[c];
-        if (claim.dropped)
+        if (claim.dropped || !symbols.kept(claim.at))
             continue;
         const int i = claim.at;
         const int direction = claim.direction;
@@ -558,8 +591,16 @@ bool rsse_rows_unread(int *from, int *to)
 void save_good_rsse_decode()
 {
     keep_rss_decode_data(decode_data);
+    // The types the symbol has: a character read beside its last finder
+    // where it has none (print a few modules off its end) is none of its
+    // items.
+    bool has[kTypes] = {};
+    int types[kMaxSegments];
+    const int segments = segment_types(votesE[0].bestChr, types);
+    for (int a = 0; a < segments; ++a)
+        has[types[a]] = true;
     for (int t = 0; t < kTypes; ++t)
-        rss_good_decode[t] = votesE[t].bestChr;
+        rss_good_decode[t] = has[t] ? votesE[t].bestChr : -1;
     decoded_rsse = 1;
 }
 

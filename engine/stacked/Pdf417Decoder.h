@@ -9,6 +9,8 @@
 extern char p_decoded;
 
 constexpr int PDF_MAX_ROWS = 90;
+// Votes each of the three row-indicator values needs to be elected.
+constexpr int PDF_MIN_VOTES = 12;
 constexpr int PDF_MATRIX_COLUMNS = 32;
 constexpr int PDF_CANDIDATES = 6;
 constexpr int PDF_STREAM_LEN = 929;
@@ -97,14 +99,20 @@ public:
     // Start and stop search on the current scan, stored line `line`: marks,
     // directions and row numbers into the store, row indicator votes.
     void PDFFind(int line);
+    // A start or stop pattern of `kind` at element i of the current scan,
+    // stored line `line`: counted, its row indicator's row and vote, and
+    // during a tilt measurement its edge as a point. Returns the row, -1
+    // when the indicator was not read.
+    int CountPattern(int line, int i, int kind);
     // Kind of the eight elements of the current scan from index (total
     // width): 0 none, 1 start, 2 stop, 3 start and 4 stop read right to left.
     static int IsPDFMark(int index, uint32_t width);
     // Edge-to-similar-edge distance of two adjacent elements in modules of a
     // 17-module pattern of the given width.
     static int SingleTDist(uint32_t a, uint32_t b, uint32_t width, uint32_t half);
-    // Row number of a row indicator into the line's store field and its vote.
-    void ExtractRowIDInfo(int line, int kind, int value);
+    // Row number of a row indicator into the line's store field and its vote;
+    // returns the row, -1 for a value no indicator has.
+    int ExtractRowIDInfo(int line, int kind, int value);
     void AddVYZ(int param, int value);
     // Elects rows, columns and level from the votes; 1 when a symbol whose
     // geometry a valid PDF417 can have was detected.

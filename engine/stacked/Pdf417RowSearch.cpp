@@ -6,12 +6,11 @@
 #include "engine/linear/RowTilt.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417PatternChecks.h"
+#include "engine/stacked/Pdf417Symbols.h"
 #include "engine/stacked/StackedReportServices.h"
 
 namespace {
 
-// Votes a parameter's value needs to be elected.
-constexpr int kMinVotes = 12;
 // Lines a start or a stop pattern is seen on before its side gives the
 // tilt. The lines are digitised between the levels of their middle third:
 // a symbol of three rows a few degrees off crosses a line over a short
@@ -64,12 +63,13 @@ int PDF417Decoder::IsPDFMark(int i, uint32_t width)
 void PDF417Decoder::PDFFind(int line)
 {
     const int n = data_len;
-    if (n < 16 || the_image == nullptr || line < 0 || line >= MAX_STORED_LINES)
+    if (the_image == nullptr || line < 0 || line >= MAX_STORED_LINES)
+        return;
+    clear_pdf_patterns(line);
+    if (n < 16)
         return;
     the_image->left_mark[line] = -1;
     the_image->right_mark[line] = -1;
-    const int camera = currentSystemSetup != nullptr ? currentSystemSetup->Camera() : 0;
-    const bool tilt = camera != 0 && compute_process != 0;
     uint32_t width = 0;
     for (int k = 1; k <= 8; ++k)
         width += load_buf[k];
@@ -80,31 +80,39 @@ void PDF417Decoder::PDFFind(int line)
         if (kind == 0)
             continue;
         set_start_indexes(line, i, kind);
-        if (kind == 1 || kind == 3)
-            ++startCount;
-        else
-            ++stopCount;
-        // The row indicator's eight elements beside the pattern, read right
-        // to left for kinds 3 and 4; one reaching outside the line's
-        // elements is not read.
-        const int indicator = kind == 1 || kind == 4 ? i + 8 : i - 8;
-        const int reverse = kind >= 3 ? 1 : 0;
-        if (indicator >= 0 && indicator + 7 < n) {
-            const int value = DecodePDFCodeWord(load_buf + indicator, reverse);
-            if (value != -1)
-                ExtractRowIDInfo(line, kind, value);
-        }
-        if (tilt)
-            add_edge_point(kind == 1 || kind == 3 ? 0 : 1, kind >= 3 ? 1 : 0, line, run_count[i]);
+        note_pdf_pattern(line, i, kind, CountPattern(line, i, kind));
     }
 }
 
-void PDF417Decoder::ExtractRowIDInfo(int line, int kind, int value)
+int PDF417Decoder::CountPattern(int line, int i, int kind)
+{
+    if (kind == 1 || kind == 3)
+        ++startCount;
+    else
+        ++stopCount;
+    // The row indicator's eight elements beside the pattern, read right to
+    // left for kinds 3 and 4; one reaching outside the line's elements is
+    // not read.
+    const int indicator = kind == 1 || kind == 4 ? i + 8 : i - 8;
+    const int reverse = kind >= 3 ? 1 : 0;
+    int row = -1;
+    if (indicator >= 0 && indicator + 7 < data_len) {
+        const int value = DecodePDFCodeWord(load_buf + indicator, reverse);
+        if (value != -1)
+            row = ExtractRowIDInfo(line, kind, value);
+    }
+    const int camera = currentSystemSetup != nullptr ? currentSystemSetup->Camera() : 0;
+    if (camera != 0 && compute_process != 0)
+        add_edge_point(kind == 1 || kind == 3 ? 0 : 1, kind >= 3 ? 1 : 0, line, run_count[i]);
+    return row;
+}
+
+int PDF417Decoder::ExtractRowIDInfo(int line, int kind, int value)
 {
     const int cluster = value / 929;
     const int codeword = value % 929;
     if (cluster >= 3 || codeword >= kIndicatorLimit)
-        return;
+        return -1;
     const int row = 3 * (codeword / 30) + cluster;
     const int v = codeword % 30;
     if (kind == 1 || kind == 3) {
@@ -117,6 +125,7 @@ void PDF417Decoder::ExtractRowIDInfo(int line, int kind, int value)
             the_image->right_row[line] = row;
         AddVYZ(cluster, v);
     }
+    return row;
 }
 
 void PDF417Decoder::AddVYZ(int param, int value)
@@ -158,7 +167,7 @@ int PDF417Decoder::PDFRowIDCalculation()
                 (best == -1 || rowIndicatorVotes[p][k].count > rowIndicatorVotes[p][best].count))
                 best = k;
         }
-        if (best == -1 || rowIndicatorVotes[p][best].count < kMinVotes)
+        if (best == -1 || rowIndicatorVotes[p][best].count < PDF_MIN_VOTES)
             return 0;
         elected[p] = rowIndicatorVotes[p][best].value;
     }

@@ -24,6 +24,7 @@
 #include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/Pdf417Symbols.h"
 #include "engine/stacked/StackedLayoutFit.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/stacked/StackedScanGrading.h"
@@ -122,6 +123,7 @@ void image_pdf_decode()
     p_detected = 0;
     InitPDF();
     if (find_pdf_lines()) {
+        keep_one_pdf_symbol();
         RunPDF();
         return;
     }

@@ -102,6 +102,13 @@ TEST(QmverifyCompositePairing, EachLinearPartTakesItsOwnComponent)
         {"GS1-128 + CC-C composites stacked",
          kGs1A + " --option1 3 --centre 640,250 --add " + kGs1B + " --option1 3 --centre 640,700",
          {kGs1AData, kGs1BData}},
+        {"GS1-128 + CC-C composites side by side",
+         kGs1A + " --option1 3 --centre 330,480 --add " + kGs1B + " --option1 3 --centre 950,480",
+         {kGs1AData, kGs1BData}},
+        {"GS1-128 + CC-C composites stacked upside down",
+         kGs1A + " --option1 3 --centre 640,250 --angle 180 --add " + kGs1B +
+             " --option1 3 --centre 640,700 --angle 180",
+         {kGs1AData, kGs1BData}},
         {"EAN-13 over an EAN-13 composite",
          "-b 13 -d 4006381333931 --quiet --ppm 4 --centre 640,250 --add " + kEanA + " --centre 640,650",
          {kEanAData, "4006381333931"}},
