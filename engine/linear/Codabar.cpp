@@ -69,6 +69,7 @@ uint8_t doing_decodability;
 // The margins stay those of the widest-element thresholds: a character that
 // only the second reading parts grades as undecodable.
 enum class Classing : uint8_t { Widest, CharacterWidth };
+// A start, three data characters and a stop.
 constexpr int kLeastBlurredCharacters = 5;
 Classing classing = Classing::Widest;
 
