@@ -11,9 +11,21 @@ namespace {
 class DmxVerifyInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedSettings = op_settings1;
+        savedSetup = currentSystemSetup;
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
     }
+
+    // The settings are the process's own: a test verifying later (an engine
+    // started in a child of this process) must not find this one's aperture.
+    void TearDown() override {
+        op_settings1 = savedSettings;
+        currentSystemSetup = savedSetup;
+    }
+
+    Settings savedSettings;
+    Settings *savedSetup = nullptr;
 };
 
 TEST_F(DmxVerifyInfoTest, ConstructionArmsTheRunAndTakesTheAperture) {
