@@ -10,6 +10,7 @@
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/QuilmarkCore.h"
+#include "QuilmarkCore/Settings.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/OwnProcess.h"
 #include "tests/support/RenderSymbol.h"
@@ -45,6 +46,10 @@ protected:
     void inEngineProcess(Steps steps)
     {
         inOwnProcess([&] {
+            // The settings a started program holds: a test before this one
+            // in the process may have left its own.
+            op_settings1 = BuiltInSettings();
+            currentSystemSetup = &op_settings1;
             abort_verification = 0;
             core = new QuilmarkCore();
             core->InitQuilmark(960, 1280);
