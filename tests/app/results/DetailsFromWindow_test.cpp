@@ -3,10 +3,7 @@
 #include "app/shell/MainWindow.h"
 #include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/ResultsFixture.h"
-#include "tests/app/shell/SimulatedDeviceWindow.h"
-#include "tests/support/Pgm.h"
-#include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
+#include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Patience.h"
 
@@ -18,8 +15,6 @@
 #include <QTabWidget>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include <zint.h>
 
@@ -27,60 +22,14 @@ namespace {
 
 // A Data Matrix verified by the main window from its folder camera, then
 // opened in the details view with the image tab.
-class DetailsFromWindowTest : public SimulatedDeviceWindowTest
+class DetailsFromWindowTest : public MainWindowTest
 {
 protected:
     void SetUp() override
     {
-        SimulatedDeviceWindowTest::SetUp();
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_DATAMATRIX;
-        spec.data = "QUILMARK";
-        spec.quietZones = true;
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 8;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
-                         (root + QStringLiteral("/frames/01-symbol.pgm")).toStdString());
-
-        Configuration &config = Configuration::getInstance();
-        const QString working = QString::fromStdString(work.path());
-        set(config.WorkingDir, working);
-        set(config.ConfigDir, working);
-        set(config.CameraLoopInt, 60000);
-        set(config.CameraLoopTimeout, 600);
-        set(config.CameraTimeoutEnabled, false);
-        set(config.BatteryLoopInt, 5000);
-        set(config.MinCameraBatteryVoltage, 3650000);
-        set(config.LimitVerify, false);
-        set(config.MaxVerificationTime, 30);
-        set(config.AutoPrint, false);
-        set(config.DebugMode, false);
-        set(config.AimDpmReportOptsMask, 1);
-        set(config.Iso15415ReportOptsMask, 0);
-        set(config.Iso15416ReportOptsMask, 0);
-        set(config.AimIssReportOptsMask, 0);
-        set(config.As9132ReportOptsMask, 0);
-        set(config.PrintReportGrid, 0);
-        set(config.Gs1FormatCheckEnabled, false);
-        set(config.AdvancedCalibrationEnabled, false);
-        set(config.UseSelectedArea, false);
-        set(config.FrameRate, 33);
-        set(config.CalibratedShutterSpeed, 15.0);
-        set(config.ShutterSpeed, 15.0);
-        set(config.DmxEnabled, 1);
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        settings.restore();
-        SimulatedDeviceWindowTest::TearDown();
-    }
-
-    template <typename T, typename V>
-    void set(T &field, const V &value)
-    {
-        settings.set(field, value);
+        MainWindowTest::SetUp();
+        writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
+        set(Configuration::getInstance().DmxEnabled, 1);
     }
 
     // The window after a verification of the frame.
@@ -110,9 +59,6 @@ protected:
                 n += image.pixel(x, y) == colour;
         return n;
     }
-
-    std::unique_ptr<MainWindow> window;
-    qmtest::SettingsGuard settings;
 };
 
 TEST_F(DetailsFromWindowTest, ImageTabShowsTheOverlaysAndGivesTheLabelBack)
