@@ -166,6 +166,76 @@ int decodeCheck(const int *check)
     return kCheck.v[vOdd][vEven];
 }
 
+long long width_at(int k)
+{
+    return k >= 1 && k < data_len ? load_buf[k] : 0;
+}
+
+// The ends of a reading whose window lies between the boundary elements
+// left and right (indexes into load_buf): the outer element of the left
+// data character, the step outwards from it, the outer element of the right
+// data character, and the spans of the two data characters (26 modules
+// each).
+struct LimitedEnds {
+    int outer;
+    int out;
+    int otherOuter;
+    long long b;
+    long long f;
+};
+
+LimitedEnds limited_ends(int left, int right)
+{
+    LimitedEnds e{};
+    e.outer = direct == 1 ? right : left;
+    e.out = direct == 1 ? 1 : -1;
+    e.otherOuter = direct == 1 ? left + 1 : right - 1;
+    for (int k = 0; k < kElements; ++k) {
+        e.b += width_at(e.outer - e.out * k);
+        e.f += width_at(e.otherOuter + e.out * k);
+    }
+    return e;
+}
+
+// The guard bar beside the left data character: that character's outer
+// element and the bar together measure its first module count n and one
+// more, within slack half modules.
+bool leading_guard_holds(const LimitedEnds &e, long long n, int slack)
+{
+    const long long withNext = width_at(e.outer) + width_at(e.outer + e.out);
+    return e.b * (2 * n + 2 - slack) <= 52 * withNext && 52 * withNext <= e.b * (2 * n + 2 + slack);
+}
+
+// The guard space and bar beside the right data character measure two
+// modules, within slack half modules.
+bool trailing_guard_holds(const LimitedEnds &e, int slack)
+{
+    const long long guard = width_at(e.otherOuter - e.out) + width_at(e.otherOuter - 2 * e.out);
+    return e.f * (4 - slack) <= 52 * guard && 52 * guard <= e.f * (4 + slack);
+}
+
+// Light of at least two modules of a character of span s.
+bool light_zone(int k, long long s)
+{
+    return 13 * width_at(k) >= s;
+}
+
+// What a reading needs around its characters to be a symbol: the guard bar
+// beside the left data character with light beyond it, and beside the right
+// data character its guard with light beyond, or the light alone where the
+// guard is lost. A texture of even stripes holds characters and a check
+// that agree now and then, but seldom these. The guards are held to a
+// module either way here, as a small symbol seen through a wide aperture
+// measures them, and to half a module in the quiet-zone grade.
+bool bounded(int left, int right, long long n)
+{
+    const LimitedEnds e = limited_ends(left, right);
+    const bool leading = leading_guard_holds(e, n, 2) && light_zone(e.outer + 2 * e.out, e.b);
+    const bool trailing = (trailing_guard_holds(e, 2) && light_zone(e.otherOuter - 3 * e.out, e.f)) ||
+                          light_zone(e.otherOuter - e.out, e.f);
+    return leading && trailing;
+}
+
 // A known item read in the measuring pass can be the scan's worst character.
 void note_known(int value, int slot, int worst)
 {
@@ -225,6 +295,9 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
     note_known(rightValue, 8, 2);
     if (checksum != checkValue)
         return -8;
+    if (!bounded(static_cast<int>(left_boundary_space - load_buf), static_cast<int>(right_boundary_space - load_buf),
+                 firstSpaceNominalSize))
+        return -9;
 
     save_good_rssl_decode(leftValue, checkValue, rightValue);
     rss_register_item(6);
@@ -336,47 +409,29 @@ int rssL_extra_decode_check()
         return 4;
     if (qmglobal_left == nullptr || qmglobal_right == nullptr)
         return 0;
-    const int n = data_len;
-    const int leftEnd = static_cast<int>(qmglobal_left - load_buf);
-    const int rightEnd = static_cast<int>(qmglobal_right - load_buf);
-    // Outer element of the left data character, the step outwards, and the
-    // outer element of the right data character.
-    const int outer = direct == 1 ? rightEnd : leftEnd;
-    const int out = direct == 1 ? 1 : -1;
-    const int otherOuter = direct == 1 ? leftEnd + 1 : rightEnd - 1;
-    auto width = [&](int k) -> long long { return k >= 1 && k < n ? load_buf[k] : 0; };
-    auto span = [&](int from, int step) {
-        long long s = 0;
-        for (int k = 0; k < kElements; ++k)
-            s += width(from + step * k);
-        return s;
-    };
-    const long long b = span(outer, -out);
-    const long long f = span(otherOuter, out);
-    const long long nn = firstSpaceNominalSize;
+    const LimitedEnds e = limited_ends(static_cast<int>(qmglobal_left - load_buf),
+                                       static_cast<int>(qmglobal_right - load_buf));
     int result = 4;
-    const long long beyond = width(outer + out) + width(outer + 2 * out);
-    const long long withNext = width(outer) + width(outer + out);
-    if (!(3 * b < 52 * beyond) || b * (2 * nn + 1) > 52 * withNext || 52 * withNext > b * (2 * nn + 3))
+    const long long beyond = width_at(e.outer + e.out) + width_at(e.outer + 2 * e.out);
+    if (!(3 * e.b < 52 * beyond) || !leading_guard_holds(e, firstSpaceNominalSize, 1))
         result = 0;
-    const long long guard = width(otherOuter - out) + width(otherOuter - 2 * out);
-    const long long further = width(otherOuter - 2 * out) + width(otherOuter - 3 * out);
-    if (3 * f > 52 * guard || 52 * guard > 5 * f || !(5 * f < 26 * further))
+    const long long further = width_at(e.otherOuter - 2 * e.out) + width_at(e.otherOuter - 3 * e.out);
+    if (!trailing_guard_holds(e, 1) || !(5 * e.f < 26 * further))
         result = 0;
     // A Limited reading made inside a UPC/EAN symbol: two UPC/EAN
     // characters lie beyond the leading end.
-    const int first = outer + out;
-    if (first + 10 * out < 1 || first + 10 * out >= n)
+    const int first = e.outer + e.out;
+    if (first + 10 * e.out < 1 || first + 10 * e.out >= data_len)
         return result;
     int digits = 0;
     for (int g = 0; g < 2; ++g) {
-        const int start = first + 4 * g * out;
-        const int low = out > 0 ? start : start - 3;
-        const long long groupWidth = width(low) + width(low + 1) + width(low + 2) + width(low + 3);
-        if (!(104 * groupWidth > 21 * f && 104 * groupWidth < 35 * f))
+        const int start = first + 4 * g * e.out;
+        const int low = e.out > 0 ? start : start - 3;
+        const long long groupWidth = width_at(low) + width_at(low + 1) + width_at(low + 2) + width_at(low + 3);
+        if (!(104 * groupWidth > 21 * e.f && 104 * groupWidth < 35 * e.f))
             return result;
         pair_sum(load_buf + low, 3);
-        const int ch = RSS_upc_char_check(pairs, load_buf + low, out > 0 ? 0 : 1);
+        const int ch = RSS_upc_char_check(pairs, load_buf + low, e.out > 0 ? 0 : 1);
         if (ch != 255 && (ch & 0x80) == 0)
             ++digits;
     }

@@ -50,6 +50,35 @@ bool even_pitch(const uint32_t *p)
     return 4 * std::labs(width - first_digit_width) <= first_digit_width;
 }
 
+// Width sums and counts of the symbol's elements by kind, for the ratio of
+// its wide elements to its narrow ones.
+enum ElementKind { kWideBar, kWideSpace, kNarrowBar, kNarrowSpace, kKinds };
+long kind_sum[kKinds];
+int kind_count[kKinds];
+
+void tally(ElementKind kind, uint32_t width)
+{
+    kind_sum[kind] += long(width);
+    ++kind_count[kind];
+}
+
+double kind_mean(ElementKind kind)
+{
+    return kind_count[kind] == 0 ? 0.0 : double(kind_sum[kind]) / kind_count[kind];
+}
+
+// Wide elements are twice the narrow ones. A bar grows as much as the
+// spaces beside it shrink, so a wide bar and a wide space together measure
+// twice a narrow bar and a narrow space together whatever the growth; blur
+// draws the two nearer, to about one and a quarter on small blurred symbols
+// seen through a wide aperture. Below nine eighths the widths were never of
+// two kinds, as in a run of even bars and spaces whose bits all fall to 0.
+bool two_widths()
+{
+    return 8 * (kind_mean(kWideBar) + kind_mean(kWideSpace)) >=
+           9 * (kind_mean(kNarrowBar) + kind_mean(kNarrowSpace));
+}
+
 }  // namespace
 
 int MSI_install()
@@ -79,6 +108,10 @@ void MSI_init_scan()
     MSI_bwg_total = 0;
     MSI_bwg_num_chars = 0;
     MSI_bwg_mil_total = 0;
+    for (int k = 0; k < kKinds; ++k) {
+        kind_sum[k] = 0;
+        kind_count[k] = 0;
+    }
 }
 
 int MSI_post_margins(int)
@@ -95,15 +128,25 @@ int MSI_start(uint32_t *p)
     if (currentSystemSetup->MsiEnable() == 0 || !fits(p, 2))
         return 0;
     const uint32_t *end = p + bound_len;  // the right margin
+    // The start pattern's wide bar and narrow space.
+    const uint32_t *start = p;
     if (p[1] >= p[0]) {
         // The stop pattern leads: the digits begin after its three elements.
         direct = 1;
         sim_ptr = p + kStopElements;
-        return end[-2] < end[-1] ? '*' : 0;
+        start = end - kStartElements;
+        if (end[-2] >= end[-1])
+            return 0;
+    } else {
+        direct = 0;
+        sim_ptr = p + kStartElements;
+        if (end[-2] < end[-1])
+            return 0;
     }
-    direct = 0;
-    sim_ptr = p + kStartElements;
-    return end[-2] >= end[-1] ? '*' : 0;
+    const int bar = direct == 1 ? 1 : 0;
+    tally(kWideBar, start[bar]);
+    tally(kNarrowSpace, start[1 - bar]);
+    return '*';
 }
 
 int char_MSI(uint32_t *p)
@@ -120,6 +163,8 @@ int char_MSI(uint32_t *p)
         const uint32_t space = direct == 1 ? p[kDigitElements - 2 - 2 * i] : p[2 * i + 1];
         const bool one = space < bar;
         value = (value << 1) | (one ? 1 : 0);
+        tally(one ? kWideBar : kNarrowBar, bar);
+        tally(one ? kNarrowSpace : kWideSpace, space);
         if (one) {
             ++ones;
             narrowSpaces += space;
@@ -138,9 +183,17 @@ int char_MSI(uint32_t *p)
     return value <= 9 ? '0' + value : kInvalid;
 }
 
-int MSI_stop(uint32_t *, int)
+int MSI_stop(uint32_t *p, int)
 {
-    return 1;
+    // Narrow bar, wide space, narrow bar: after the digits, or read
+    // backwards first after the left margin.
+    const uint32_t *stop = direct == 1 ? qmglobal_left + 1 : p;
+    if (!fits(stop, kStopElements) || stop[1] <= stop[0] || stop[1] <= stop[2])
+        return 0;
+    tally(kNarrowBar, stop[0]);
+    tally(kWideSpace, stop[1]);
+    tally(kNarrowBar, stop[2]);
+    return two_widths() ? 1 : 0;
 }
 
 int MSI_check(unsigned char *data, int count)

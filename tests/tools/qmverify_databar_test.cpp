@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Pgm.h"
@@ -323,6 +325,57 @@ TEST(QmverifyDataBar, SwitchedOffDataBarDecodesNothing)
     const DataBarCase c{"", BARCODE_DBAR_OMN, "0950110153000", 0, 0, 12, "", {}};
     const Line l = qmtest::verify_frame(Render(Encode(c), View{4, 0}), "--set RssEnabled=0", dir);
     EXPECT_EQ(l.decoded, 0);
+}
+
+// Rings of 3.5 pixels nested about (x, y) of the larger camera frame, dark
+// over the first half of each period.
+qmtest::Frame LargeRingsAbout(double x, double y)
+{
+    qmtest::Frame f;
+    f.width = 2048;
+    f.height = 1536;
+    f.pixels.resize(size_t(f.width) * size_t(f.height));
+    for (int r = 0; r < f.height; ++r)
+        for (int c = 0; c < f.width; ++c)
+            f.pixels[size_t(r) * size_t(f.width) + size_t(c)] =
+                std::fmod(std::hypot(c - x, r - y), 3.5) < 1.75 ? 20 : 230;
+    return f;
+}
+
+// The one line of qmverify run on its own on a frame of the larger camera,
+// DataBar alone at the device's aperture.
+Line VerifyLarge(const qmtest::Frame &frame, const qmtest::TempDir &dir)
+{
+    qmtest::writePgm(frame, dir.file("frame.pgm"));
+    const qmtest::ToolRun r = qmtest::run_tool("--mask 1 --set RssEnabled=1 --set ImageAperture=50 " +
+                                                   dir.file("frame.pgm") + " " + dir.file("work"),
+                                               dir);
+    EXPECT_LE(r.status, 1) << r.err;
+    return qmtest::parse(r.out);
+}
+
+// Fine rings hold, on a line or two, three characters of a Limited symbol
+// whose check agrees, but no guards with light beyond them: no symbol. A
+// Limited on the same frame reads.
+TEST(QmverifyDataBar, RingsOnTheLargerFrameAreNoLimitedSymbol)
+{
+    qmtest::TempDir dir;
+    for (const auto &centre : {std::pair<double, double>{0.71 * 2048, 0.62 * 1536}, {0.29 * 2048, 0.38 * 1536}}) {
+        const Line l = VerifyLarge(LargeRingsAbout(centre.first, centre.second), dir);
+        EXPECT_EQ(l.decoded, 0) << centre.first << ", " << centre.second << ": " << l.data;
+    }
+    const DataBarCase c{"", BARCODE_DBAR_LTD, "0950110153000", 0, 0, 13, "0109501101530003", {}};
+    for (const View &v : {View{4, 180}, View{5, 0}}) {
+        qmtest::FrameSpec frame;
+        frame.width = 2048;
+        frame.height = 1536;
+        frame.pixelsPerModule = v.pixelsPerModule;
+        frame.angleDeg = v.angle;
+        frame.blurSigma = 0.3 * v.pixelsPerModule;
+        const Line l = VerifyLarge(qmtest::renderFrame(Encode(c), frame), dir);
+        EXPECT_EQ(l.code, c.code) << v.pixelsPerModule;
+        EXPECT_EQ(l.data, c.expected) << v.pixelsPerModule;
+    }
 }
 
 // DataBar Expanded symbols of chosen bits, as an encoder other than libzint

@@ -1,10 +1,11 @@
 // qmverify with every decoder on, on frames that once read as data their
-// symbol does not hold: damaged Codabar and MSI, blurred EAN-13 and UPC-E
-// symbols whose characters slip into others, print beside a UPC-E
-// where an add-on would be, a five-digit add-on with modules cut out, two
-// DataBar symbols over each other, a GS1-128 whose first characters pass
-// as a symbol of their own, and Codabar digits blurred into characters of
-// three wide bars. Each frame reads its own data or nothing.
+// symbol does not hold: damaged Codabar and MSI, a blotted PostNet read as
+// MSI, blurred EAN-13 and UPC-E symbols whose characters slip into others,
+// print beside a UPC-E where an add-on would be, a five-digit add-on with
+// modules cut out, two DataBar symbols over each other, a GS1-128 whose
+// first characters pass as a symbol of their own, and Codabar digits
+// blurred into characters of three wide bars. Each frame reads its own data
+// or nothing.
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,19 @@ qmtest::Frame DataBarOverlappedByExpanded()
         qmtest::joinSideBySide(qmtest::encodeSymbol(omni), qmtest::encodeSymbol(expanded), 0, 10), Look(3));
 }
 
+// The PostNet 123456789 at 4 pixels a module with six light rectangles
+// (x, y, width, height) over its bars.
+qmtest::Frame PostNetWithBlots()
+{
+    qmtest::Frame f = Drawn({"-b", "40", "-d", "123456789", "--quiet", "--ppm", "4"});
+    const int blots[6][4] = {{630, 457, 15, 10}, {494, 475, 50, 6}, {727, 477, 12, 10},
+                             {475, 491, 38, 10}, {534, 491, 40, 8}, {787, 491, 71, 5}};
+    for (const auto &b : blots)
+        for (int y = b[1]; y < b[1] + b[3]; ++y)
+            std::fill_n(f.pixels.begin() + y * f.width + b[0], b[2], uint8_t{230});
+    return f;
+}
+
 const qmtest::Symbol &UpcAWithFiveDigitAddOn()
 {
     static const qmtest::Symbol symbol = Encode(BARCODE_UPCA, "01234567890+12345");
@@ -155,6 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return qmtest::renderFrame(Encode(BARCODE_MSI_PLESSEY, "1234", 1), Erased(4, 5)); },
                  {"12344"},
                  false},
+        // Across the lower halves of its bars, where the blots leave the
+        // last bar short, a PostNet is a run of even bars and spaces that
+        // reads as MSI 000000: every bit a narrow bar and a space no
+        // narrower, the check 0. Its bars and spaces are of one width and
+        // its stop's space no wider than the bar before it: no MSI, and
+        // PostNet is off.
+        RuleCase{"PostNetWithBlotsIsNoMsi", PostNetWithBlots, {}, false},
         // So blurred that a digit of the left half reads as one of the other
         // parity, and a second substitution keeps the check digit.
         RuleCase{"Ean13BlurredAtFourPixels", [] { return Ean13Blurred(4, 2.2, 1); }, {"5012345678900"}, false},

@@ -178,6 +178,63 @@ TEST_F(DataBarTest, ALimitedSymbolWithoutItsGuardHasNoEdgeGrade)
     EXPECT_EQ(rssL_edge_grade(), 0);
 }
 
+// A Limited symbol between its guards and the light beyond them: the
+// guard bar before the left character, the guard space and bar after the
+// right one, and at least two modules of light past each guard bar.
+struct LimitedEndsCase {
+    const char *name;
+    uint32_t leadingZone;   // light before the leading guard bar
+    uint32_t trailingZone;  // light after the trailing guard bar
+    uint32_t leadingGuard;  // the guard bar before the left data character
+    uint32_t trailingGuard; // the guard bar after the right data character
+    // Even elements, bar first, between each zone and its guard bar; a
+    // symbol printed among stripes.
+    int stripes;
+    bool reads;
+};
+
+class LimitedEnds : public DataBarTest, public ::testing::WithParamInterface<LimitedEndsCase> {};
+
+TEST_P(LimitedEnds, ASymbolNeedsItsGuardsAndTheLightBeyondThem)
+{
+    const LimitedEndsCase &c = GetParam();
+    std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    w.front() = c.leadingGuard;
+    w.back() = c.trailingGuard;
+    const std::vector<uint32_t> stripes(static_cast<size_t>(c.stripes), 3 * kModule / 2);
+    w.insert(w.begin(), stripes.begin(), stripes.end());
+    w.insert(w.end(), stripes.begin(), stripes.end());
+    const std::string expected = c.reads ? "0109501101530003" : "";
+    EXPECT_EQ(Read(w, 13, c.leadingZone, c.trailingZone), expected);
+    // Mirrored, the left data character at the scan's right end.
+    EXPECT_EQ(Read(Reversed(w), 13, c.trailingZone, c.leadingZone), expected);
+}
+
+// Module widths of 128: two modules of light are 256; the guard bar and the
+// first space of the left character measure that space and one module more,
+// within a module; the guard space and bar after the right character
+// measure 2 modules within a module.
+INSTANTIATE_TEST_SUITE_P(
+    Guards, LimitedEnds,
+    ::testing::Values(LimitedEndsCase{"TwelveModulesOfLight", 12 * kModule, 12 * kModule, kModule, kModule, 0, true},
+                      LimitedEndsCase{"TwoModulesOfLight", 2 * kModule, 2 * kModule, kModule, kModule, 0, true},
+                      LimitedEndsCase{"LessLightBeforeTheSymbol", 2 * kModule - 1, 12 * kModule, kModule, kModule,
+                                      0, false},
+                      LimitedEndsCase{"LessLightAfterTheSymbol", 12 * kModule, 2 * kModule - 1, kModule, kModule,
+                                      0, false},
+                      LimitedEndsCase{"LeadingGuardOfTwoModules", 12 * kModule, 12 * kModule, 2 * kModule, kModule,
+                                      0, true},
+                      LimitedEndsCase{"LeadingGuardWiderThanTwoModules", 12 * kModule, 12 * kModule,
+                                      2 * kModule + 1, kModule, 0, false},
+                      LimitedEndsCase{"TrailingGuardOfTwoModules", 12 * kModule, 12 * kModule, kModule, 2 * kModule,
+                                      0, true},
+                      LimitedEndsCase{"TrailingGuardWiderThanTwoModules", 12 * kModule, 12 * kModule, kModule,
+                                      2 * kModule + 1, 0, false},
+                      // Stripes of 1.5 modules all about: the characters and
+                      // their check hold, but nothing bounds them.
+                      LimitedEndsCase{"AmongStripes", 3 * kModule / 2, 3 * kModule / 2, kModule, kModule, 8, false}),
+    [](const ::testing::TestParamInfo<LimitedEndsCase> &info) { return std::string(info.param.name); });
+
 TEST_F(DataBarTest, ExpandedStackedRowsComeTogetherInTheVote)
 {
     const std::string data = "[01]00012345678905[10]ABC123[21]XYZ";

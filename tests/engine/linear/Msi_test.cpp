@@ -82,6 +82,56 @@ TEST_F(LinearDecodeTest, MsiBitsKeepTheirPitch)
     }
 }
 
+struct MsiShapeCase {
+    const char *name;
+    std::vector<uint32_t> widths;
+    const char *text;  // "" = no decode
+};
+
+class MsiShape : public LinearDecodeTest, public ::testing::WithParamInterface<MsiShapeCase> {};
+
+TEST_P(MsiShape, OnlyTwoWidthsAndTheStopPatternMakeASymbol)
+{
+    const MsiShapeCase &c = GetParam();
+    op_settings1.SetMsiEnable(1);
+    for (bool reversed : {false, true}) {
+        Scan(reversed ? Reversed(c.widths) : c.widths, 16 * kNarrow);
+        EXPECT_EQ(Decode(), c.text) << (reversed ? "read backwards" : "read forwards");
+    }
+}
+
+// The digits 0, 0, 0, 0, 0 (their check 0) in bars and spaces of 256 but
+// for the start bar, 260, and the stop's space, 300: every bit falls to 0,
+// a wide bar and a wide space (260 + 258 on average) measure about what a
+// narrow bar and a narrow space do (256 + 256), below nine eighths.
+std::vector<uint32_t> EvenRun()
+{
+    std::vector<uint32_t> w(2 + 5 * 8 + 3, 256);
+    w[0] = 260;
+    w[w.size() - 2] = 300;
+    return w;
+}
+
+// The stop pattern as three narrow elements: the space not the wider.
+std::vector<uint32_t> NarrowStop()
+{
+    std::vector<uint32_t> w = PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 2.0);
+    w[w.size() - 2] = kNarrow;
+    return w;
+}
+
+// Wide elements 1.125 times the narrow ones (144 and 128) make a wide bar
+// and space together exactly nine eighths of a narrow pair; at 1.1 (141)
+// they fall short.
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, MsiShape,
+    ::testing::Values(MsiShapeCase{"WideNineEighthsOfNarrow", PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 1.125),
+                                   "12344"},
+                      MsiShapeCase{"WideOnePointOneTimesNarrow", PatternWidths(MsiPattern({1, 2, 3, 4, 4}), 1.1), ""},
+                      MsiShapeCase{"EvenBarsAndSpaces", EvenRun(), ""},
+                      MsiShapeCase{"StopOfThreeNarrowElements", NarrowStop(), ""}),
+    [](const ::testing::TestParamInfo<MsiShapeCase> &info) { return std::string(info.param.name); });
+
 TEST_F(LinearDecodeTest, MsiGainsOfGrownBars)
 {
     // Narrow bars 160, narrow spaces 96 (narrow 128, wide 256, growth 32):
