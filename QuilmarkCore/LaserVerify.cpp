@@ -10,6 +10,7 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdRun.h"
 #include "engine/datamatrix/Threshold2D.h"
@@ -188,6 +189,7 @@ void VerifyLaser1D(Quilmark *q, unsigned count)
         make_current(q, q->primary_accum);
         q->current_accum->symbology = 0;
     }
+    passes_ended(q->aperture);
     InitApplicationStdMain();
     if (verify_valid)
         run_linear_application_standard(q);

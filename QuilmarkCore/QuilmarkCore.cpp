@@ -7,6 +7,7 @@
 #include "QuilmarkCore/EngineStartup.h"
 #include "QuilmarkCore/LegacyDrivers.h"
 #include "QuilmarkCore/Quilmark.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "SRP_Files/SRPMgr.h"
 #include "engine/device/EngineFiles.h"
@@ -311,6 +312,8 @@ const char* QuilmarkCore::GetUnusableEngineFileReason() const
 }
 
 void QuilmarkCore::AbortVerification() { abort_verification = 1; }
+
+int QuilmarkCore::VerificationAborted() { return engine_is_started() && verification_aborted() ? 1 : 0; }
 
 void QuilmarkCore::CaptureImage(CaptureVideoImageFn fn) { captureVideoImage = fn; }
 void QuilmarkCore::SetClearGridFunc(ClearGridFn fn) { ClearGrid = fn; }

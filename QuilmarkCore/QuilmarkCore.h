@@ -178,6 +178,10 @@ public:
     const char* GetUnusableEngineFile() const;
     const char* GetUnusableEngineFileReason() const;
     void AbortVerification();
+    // 1 when the last VerifySymbol was aborted: cancelled before it decoded
+    // anything, as decided when its passes ended. A cancel that came later,
+    // or a verification that never reached its passes, is no abort.
+    int VerificationAborted();
 
     // Fills the report phrase table.
     void SetReportStrings();

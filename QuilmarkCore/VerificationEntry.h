@@ -12,3 +12,24 @@ extern char currentDecodeMode;
 extern short decodeMode;
 // Cleared before each camera verification.
 extern int start_program;
+
+// Whether a verification was aborted is decided once, as its passes end, and
+// every report, record and the application read that decision: a cancel that
+// comes later, while the reports are written, changes nothing the passes
+// found.
+//
+// Forgets the last verification's decision; called as a verification starts.
+void start_verification_passes();
+// Called by a driver as its passes end, before it reports: the verification
+// was aborted when the cancel flag is set and nothing was decoded.
+// readAperture is the aperture (tenths of a mil) the driver's pass read the
+// frame through; negative when it read nothing, which keeps that of the pass
+// before it.
+void passes_ended(int readAperture);
+// The decision of the last verification's passes.
+bool verification_aborted();
+// The aperture (tenths of a mil) the last pass that read the frame read it
+// through: that of an aborted verification. An automatic one, or none when
+// no pass read the frame, is that of the setup as the frame's reflectance
+// measure takes it.
+int aborted_pass_aperture();

@@ -148,7 +148,7 @@ void print_linear_attempt_report(Quilmark *q)
 {
     // The linear report of a cancelled pass would give the measures of scans
     // it never graded.
-    if (!verify_valid && abort_verification.load() != 0)
+    if (verification_aborted())
         print_non_decoded_report();
     else
         print_verification_report(q);
@@ -470,9 +470,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         if (q->current_accum != nullptr)
             q->current_accum->symbology = 0;
     }
+    passes_ended(q->aperture);
     // The first two automatic attempts stay silent when nothing decodes,
     // for the next to try; a cancelled one is the last, and reports.
-    if (automatic && !verify_valid && (type == 0 || type == 1) && abort_verification.load() == 0) {
+    if (automatic && !verify_valid && (type == 0 || type == 1) && !verification_aborted()) {
         if (area != nullptr)
             area->num_steps = areaSteps;
         return;

@@ -6,11 +6,13 @@
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/ScanGeometry.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdRun.h"
 #include "engine/aztec/AztecDriver.h"
 #include "engine/aztec/AztecVerify.h"
 #include "engine/datamatrix/DecodeAngles.h"
+#include "engine/datamatrix/DmxReportServices.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/datamatrix/DmxVerify.h"
 #include "engine/device/Clock.h"
@@ -69,24 +71,35 @@ void VerifyDMX(Quilmark *q, int top, int bottom, int left, int right, int blur)
     InitApplicationStdMain();
 
     bool decoded = false;
+    // The aperture the last decoder tried read the frame through: each
+    // records its own in the two-dimensional record as it starts, but the
+    // postal one, which reads through a fixed one.
+    int readAperture = -1;
     if (may_try(try_aztec)) {
         decoded = Decode_Aztec(bmp, top, bottom, left, right) == 1;
+        readAperture = GetDecodedAperture();
     }
     if (!decoded && may_try(try_qr)) {
         q_decoded = FindPatterns(top, bottom, left, right);
         decoded = q_decoded != nullptr;
+        readAperture = GetDecodedAperture();
     }
     if (!decoded && may_try(try_dmx)) {
         dm_main(bmp, top, bottom, left, right);
         decoded = d_decoded != nullptr;
+        readAperture = GetDecodedAperture();
     }
     bool maxi = false;
     if (!decoded && may_try(try_maxi)) {
         maxi = Runmaxi(bmp, top, bottom, left, right) != 0;
         maxi_decoded = maxi ? maxiDecoder->messageText : nullptr;
+        readAperture = GetDecodedAperture();
     }
-    if (!decoded && !maxi && may_try(try_pn))
+    if (!decoded && !maxi && may_try(try_pn)) {
         pn_decoded = RunPostNet(bmp, top, bottom, left, right) != 0 ? decoded_marker : nullptr;
+        readAperture = POSTAL_APERTURE;
+    }
+    passes_ended(readAperture);
 
     if (d_decoded != nullptr && s.UseDecodeAngles() != 0)
         SaveDecodedInfo();

@@ -275,6 +275,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
 {
     decoded2D = 0;
     decodeTableMissed = false;
+    start_verification_passes();
     // The cancel flag is the caller's: it clears it before queuing the
     // verification, so a cancel that comes before the engine starts holds.
     if (!engine_is_started())
@@ -324,7 +325,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
             Verify1D(&qm, itop, ibottom, ileft, iright, 0);
             if ((currentSystemSetup->ImageAperture() & APERTURE_AUTOMATIC) != 0) {
                 // A cancelled attempt ends the ladder: it reports itself.
-                const auto retry = [] { return verify_valid == 0 && abort_verification.load() == 0; };
+                const auto retry = [] { return verify_valid == 0 && !verification_aborted(); };
                 if (retry())
                     Verify1D(&qm, itop, ibottom, ileft, iright, 1);
                 if (retry())

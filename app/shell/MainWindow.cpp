@@ -488,6 +488,7 @@ void MainWindow::runVerificationProcess()
     // A cancel left over from an earlier verification must not stop this
     // one, nor its failure's reason be shown for this one.
     abort_verification = 0;
+    verificationAborted = false;
     verificationFailure.clear();
     if (captured) {
         verificationFuture = QtConcurrent::run([this] { return verifyImage(false); });
@@ -532,6 +533,7 @@ bool MainWindow::verifyImage(bool)
     const bool verified = verifier->Verify(frameBuffer->pixels()) != 0;
     verifiedReport = verifier->xmlReportText;
     decodedKind = verifier->decodedType;
+    verificationAborted = verifier->aborted;
     verificationFailure = verifier->engineFileFailure;
     QMetaObject::invokeMethod(timeLimitTimer, "stop", Qt::QueuedConnection);
     QuilmarkCore::SetSettingPrintReportSrp(printSrp);
@@ -561,7 +563,7 @@ void MainWindow::handleVerificationResult()
         handleVerificationDetails(verifiedReport, decodedKind);
         saveVerificationDetails();
         DisplayDecodedImg(Original, false, false, true);
-    } else if (abort_verification != 0) {
+    } else if (verificationAborted) {
         setSummary(tr("<center><h2>Verification Aborted</h2></center>"), summaryLabel->isEnabled());
         activeImageLabel->setText(tr("Image unavailable"));
     } else {

@@ -238,9 +238,12 @@ private:
     bool cameraStarted = false;
     int state_ = Idle;
     VerificationDetails *currentResult_ = nullptr;
-    // The report and decoded kind the verification left for the result slot.
+    // The report and decoded kind the verification left for the result slot,
+    // and whether the engine found it aborted: a cancel that came after its
+    // passes ended changed nothing they found.
     QString verifiedReport;
     int decodedKind = 0;
+    bool verificationAborted = false;
     // Why the last verification failed, for the screen and the log; empty
     // when there is nothing to name.
     QString verificationFailure;

@@ -114,6 +114,7 @@ unsigned short QuilmarkVerifier::passMask() const
 int QuilmarkVerifier::Verify(unsigned char *pixels)
 {
     decodedType = 0;
+    aborted = false;
     engineFileFailure.clear();
     const unsigned short mask = passMask();
     if (mask == 0)
@@ -136,6 +137,7 @@ int QuilmarkVerifier::Verify(unsigned char *pixels)
                        mask, mask);
     core->AddVerificationResultsToReport();
     core->FinalizeReport();
+    aborted = core->VerificationAborted() != 0;
     const int decoded = core->Decoded1D() != 0 ? 1 : (core->Decoded2D() != 0 ? 2 : 0);
 
     QFile report(Configuration::getInstance().getXmlReportPath());

@@ -18,6 +18,10 @@ public:
     // 0 nothing decoded, 1 a linear symbol (stacked and composite included),
     // 2 a two-dimensional symbol; reset by every Verify.
     int decodedType = 0;
+    // The last verification was aborted: cancelled before it decoded
+    // anything, as the engine decided when its passes ended; reset by every
+    // Verify.
+    bool aborted = false;
     // The XML report of the last verification; empty when it could not be
     // read.
     QString xmlReportText;

@@ -242,7 +242,7 @@ int RunPostNet(Bitmapfile *image, int top, int bottom, int left, int right)
     if (right % 4 != 0)
         right += 4 - right % 4;
     if (image != nullptr)
-        image->BlurImage(static_cast<float>(CalcApertureDiam(80)));
+        image->BlurImage(static_cast<float>(CalcApertureDiam(POSTAL_APERTURE)));
     postal::postNetResults = std::make_unique<postal::PostNetResults>();
     return postal::processBarCode(image, top, bottom, left, right, postal::postNetResults.get()) == 0 ? 1 : 0;
 }

@@ -47,6 +47,9 @@ unsigned processBarCode(Bitmapfile *image, int top, int bottom, int left, int ri
 
 }  // namespace postal
 
+// The aperture, tenths of a mil, the postal decoders read the frame through.
+constexpr int POSTAL_APERTURE = 80;
+
 // The postal decoders on the region: 1 when a candidate decoded, else 0.
 // postal::postNetResults then holds the decoded text.
 int RunPostNet(Bitmapfile *image, int top, int bottom, int left, int right);

@@ -13,6 +13,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/appstd/ApplicationStdMain.h"
 #include "engine/aztec/AztecDriver.h"
@@ -442,7 +443,7 @@ void send_record(Quilmark *record)
         send_aztec_results();
     } else if (maxi_decoded != nullptr) {
         send_maxi_results();
-    } else if (abort_verification != 0 && !Is1DDecoded()) {
+    } else if (verification_aborted()) {
         // A cancelled verification that read nothing: the linear record would
         // send the measures of scans the abandoned pass never graded.
         send_non_decoded_info();
@@ -668,7 +669,7 @@ void send_aztec_results()
 void send_non_decoded_info()
 {
     const Settings *s = currentSystemSetup;
-    if (abort_verification != 0)
+    if (verification_aborted())
         send_field("Symbology: Verification Aborted");
     else if (s->QrEnabled() != 0 && IsQRModel1() == 1)
         send_field("Symbology: QR Model 1 NOT Supported");

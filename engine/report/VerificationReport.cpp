@@ -213,10 +213,11 @@ void endPrintout()
 
 int undecoded_aperture()
 {
-    // A verification of the linear pass alone reaches the undecoded report
-    // only when cancelled; no two-dimensional attempt set an aperture then,
-    // and the one left from an earlier verification or the start-up would
-    // misname the aperture the frame was read through.
+    // An aborted verification reports the aperture of the pass it stopped
+    // in: the two-dimensional record's may be one left from an earlier
+    // verification or the start-up, when no two-dimensional decoder started.
+    if (verification_aborted())
+        return aborted_pass_aperture();
     return (decodeMode & 2) != 0 ? GetDecodedAperture() : qm.aperture;
 }
 
@@ -263,7 +264,7 @@ void PrintOverallReport()
             formal_grade_form(line, sizeof line, value, false);
         print_buffer(line);
     } else {
-        print_buffer(abort_verification != 0 ? "Symbology: Scan Aborted" : "Symbology: Symbol Not Decoded");
+        print_buffer(verification_aborted() ? "Symbology: Scan Aborted" : "Symbology: Symbol Not Decoded");
         printer_double_height(1);
         print_buffer("Overall Grade: F(0.0)");
         std::snprintf(line, sizeof line, "APERTURE:%.1f", GetDecodedAperture() / 10.0);
@@ -282,7 +283,7 @@ void print_non_decoded_report()
     PrintHeader();
 
     print_blank_line();
-    if (abort_verification != 0)
+    if (verification_aborted())
         print_buffer("Symbology: Verification Aborted");
     else if (currentSystemSetup->QrEnabled() != 0 && IsQRModel1() == 1)
         print_buffer("Symbology: QR Model 1 NOT Supported");
@@ -310,7 +311,7 @@ void print_non_decoded_report()
 
     std::snprintf(guiResults.primary.data, sizeof guiResults.primary.data, "(RMax: %d, RMin: %d)", rl / 10,
                   rd / 10);
-    if (abort_verification != 0) {
+    if (verification_aborted()) {
         std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "Scan Aborted");
     } else {
         std::snprintf(guiResults.primary.symbology, sizeof guiResults.primary.symbology, "No Decode");

@@ -5,6 +5,7 @@
 #include "QuilmarkCore/CalibrationMeasures.h"
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "engine/datamatrix/DmxReportServices.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/postal/PostalReport.h"
@@ -44,7 +45,7 @@ ElementSymbolData *CreateNoDecode2DSymbolData()
 {
     const Settings *s = currentSystemSetup;
     const bool newGrade = s->NewGrade() != 0;
-    const char *symbology = abort_verification != 0                          ? phrase(236)
+    const char *symbology = verification_aborted()                    ? phrase(236)
                             : s->QrEnabled() != 0 && IsQRModel1() == 1 ? "QR Model 1 NOT Supported"
                                                                        : phrase(215);
     auto *entry = new ElementSymbolData(symbolID, symbology, "", "");

@@ -50,7 +50,7 @@ ElementSymbolData *symbol_entry(Quilmark *engine)
         return CreatePostNetSymbolData();
     // A cancelled verification that decoded nothing has the undecoded entry
     // whatever its passes: the linear report would grade an abandoned pass.
-    if ((decodeMode & kLinearPassBit) == 0 || (abort_verification != 0 && !Is1DDecoded()))
+    if ((decodeMode & kLinearPassBit) == 0 || verification_aborted())
         return CreateNoDecode2DSymbolData();
     if (c_detected != 0 && stand_alone_composite == 0)
         return CreateCompositeSymbolData(engine);

@@ -23,8 +23,9 @@ using qmtest::VerifyTest;
 
 constexpr int kLinearPass = 1;
 constexpr int kTwoDimensionalPass = 2;
-// The linear attempts' fixed aperture, in tenths of a mil.
-constexpr int kLinearAperture = 50;
+// The fixed aperture of the linear attempts and of the Data Matrix decoder,
+// in tenths of a mil.
+constexpr int kAperture = 50;
 
 struct AbortCase {
     const char *name;
@@ -72,17 +73,15 @@ Receipt readReceipt(const std::string &text)
     return r;
 }
 
-void expectAbortReported(const qmtest::TempDir &dir, int mask)
+void expectAbortReported(const qmtest::TempDir &dir)
 {
     const Receipt receipt = readReceipt(qmtest::readFile(dir.file("print.txt")));
     ASSERT_TRUE(receipt.undecodedReport) << qmtest::readFile(dir.file("print.txt"));
     // Measured on the frame: its light background and dark marks.
     EXPECT_GT(receipt.rl, receipt.rd);
     EXPECT_EQ(receipt.sc, receipt.rl - receipt.rd);
-    // A verification of the linear pass alone reports its attempt's aperture.
-    if (mask == 1) {
-        EXPECT_EQ(receipt.aperture, "5.0");
-    }
+    // The aperture of the pass the cancel stopped: every pass reads at 5 mil.
+    EXPECT_EQ(receipt.aperture, "5.0");
 
     const std::string xml = qmtest::readFile(dir.file("report.xml"));
     EXPECT_EQ(qmtest::texts(xml, "SymbologyType"), std::vector<std::string>{"Verification Aborted"}) << xml;
@@ -90,9 +89,7 @@ void expectAbortReported(const qmtest::TempDir &dir, int mask)
     EXPECT_EQ(qmtest::texts(grading, "Grade"), (std::vector<std::string>{"F", "F"}));
     EXPECT_EQ(qmtest::texts(grading, "ValueGrade"), (std::vector<std::string>{"0.0", "0.0"}));
     EXPECT_EQ(qmtest::texts(grading, "Check"), std::vector<std::string>{"FAIL"});
-    if (mask == 1) {
-        EXPECT_EQ(qmtest::texts(grading, "Aperture"), std::vector<std::string>{"05"});
-    }
+    EXPECT_EQ(qmtest::texts(grading, "Aperture"), std::vector<std::string>{"05"});
     // The quality table is the receipt's one measure, and no scan is listed.
     const std::string quality = qmtest::section(xml, 2);
     EXPECT_EQ(qmtest::texts(quality, "Name"), std::vector<std::string>{"SC"});
@@ -129,7 +126,8 @@ TEST_F(VerifyTest, ACancelledSearchReportsTheAbortWhateverThePasses)
             // candidate is the second the pass starts.
             do_cca = 0;
             for (QuilmarkContextSettings *s : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
-                s->SetContextImageAperture(kLinearAperture);
+                s->SetContextImageAperture(kAperture);
+                s->SetContextDmxAperture(kAperture);
                 c.enable(*s);
             }
             for (int mask : c.masks) {
@@ -148,7 +146,7 @@ TEST_F(VerifyTest, ACancelledSearchReportsTheAbortWhateverThePasses)
                 EXPECT_EQ(qmtest::CandidateCount::calls, 2);
                 EXPECT_EQ(core->Decoded1D(), 0);
                 EXPECT_EQ(core->Decoded2D(), 0);
-                expectAbortReported(dir, mask);
+                expectAbortReported(dir);
             }
         });
     }

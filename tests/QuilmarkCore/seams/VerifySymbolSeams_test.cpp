@@ -1,17 +1,20 @@
 // Call counts and order of the passes, seen through link-time wrappers: this
-// binary is linked with --wrap for Verify1D, the DataBar verification and the
-// five two-dimensional attempts, so the engine's calls arrive here first and
-// go on to the real functions.
+// binary is linked with --wrap for Verify1D, the DataBar verification, the
+// five two-dimensional attempts and the two reports a driver writes, so the
+// engine's calls arrive here first and go on to the real functions.
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "engine/datamatrix/DmxReportServices.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
+#include "tests/engine/xmlreport/XmlText.h"
 
 class Bitmapfile;
 
@@ -27,6 +30,9 @@ std::string abortIn;
 // The DataBar verification keeps nothing: a decode whose grading scans all
 // failed.
 bool dropRssVerify = false;
+// The cancel comes as the verification's first report starts: after its
+// passes ended.
+bool abortAtReport = false;
 
 void note(const char *name)
 {
@@ -38,6 +44,8 @@ void note(const char *name)
 }  // namespace
 
 extern "C" {
+void __real__Z25print_verification_reportP8Quilmark(Quilmark *);
+void __real__Z24print_non_decoded_reportv();
 void __real__Z8Verify1DP8Quilmarkiiiii(Quilmark *, int, int, int, int, int);
 void __real__Z16image_rss_verifyi(int);
 int __real__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
@@ -53,6 +61,20 @@ void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int lef
     verify1dTypes.push_back(type);
     __real__Z8Verify1DP8Quilmarkiiiii(q, top, bottom, left, right, type);
     verify1dApertures.push_back(q->aperture);
+}
+
+void __wrap__Z25print_verification_reportP8Quilmark(Quilmark *q)
+{
+    if (abortAtReport)
+        abort_verification = 1;
+    __real__Z25print_verification_reportP8Quilmark(q);
+}
+
+void __wrap__Z24print_non_decoded_reportv()
+{
+    if (abortAtReport)
+        abort_verification = 1;
+    __real__Z24print_non_decoded_reportv();
 }
 
 void __wrap__Z16image_rss_verifyi(int mult)
@@ -104,6 +126,7 @@ protected:
         verify1dApertures.clear();
         abortIn.clear();
         dropRssVerify = false;
+        abortAtReport = false;
     }
 
     // Every two-dimensional symbology switched on in both contexts.
@@ -278,6 +301,143 @@ TEST_F(PassSeams, ACancelBeforeTheStartHolds)
         EXPECT_TRUE(calls.empty());
         EXPECT_EQ(abort_verification.load(), 1);
         EXPECT_EQ(core->Decoded2D(), 0);
+    });
+}
+
+// The aperture a cancelled verification's receipt and report.xml name: the
+// one the pass it stopped in read the frame through, the linear attempt's or
+// the two-dimensional decoder's own (the postal decoder reads through a
+// fixed 8 mil), never one left from an earlier verification; with no pass
+// read, the setup's. Each case cancels on a blank frame in a fresh process,
+// then again after a Data Matrix verified at 3 mil. Apertures in tenths of a
+// mil.
+TEST_F(PassSeams, ACancelledVerificationNamesTheApertureOfThePassItStoppedIn)
+{
+    constexpr int kLinear = 50;
+    constexpr int kAztec = 20;
+    constexpr int kQr = 40;
+    constexpr int kDataMatrix = 60;
+    constexpr int kMaxiCode = 70;
+    constexpr int kEarlierDataMatrix = 30;
+    struct Case {
+        unsigned short mask;
+        // Where the cancel comes: as that attempt starts, or "start", before
+        // the verification.
+        const char *abortIn;
+        const char *aperture;
+        const char *xmlAperture;
+    } const cases[] = {
+        {1, "linear", "5.0", "05"},     {3, "linear", "5.0", "05"},     {2, "aztec", "2.0", "02"},
+        {2, "qr", "4.0", "04"},         {2, "datamatrix", "6.0", "06"}, {2, "maxicode", "7.0", "07"},
+        {2, "postal", "8.0", "08"},     {3, "datamatrix", "6.0", "06"}, {2, "start", "5.0", "05"},
+    };
+    qmtest::SymbolSpec symbol;
+    symbol.symbology = BARCODE_DATAMATRIX;
+    symbol.data = "QUILMARK";
+    symbol.quietZones = true;
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 8;
+    const qmtest::Frame dataMatrix = qmtest::renderFrame(qmtest::encodeSymbol(symbol), spec);
+    static const std::regex apertureLine("\r\nAPERTURE:([0-9]+\\.[0-9])\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.abortIn) + " " + std::to_string(c.mask));
+        inEngineProcess([&] {
+            enable_all_two_dimensional();
+            set_aperture(kLinear);
+            for (QuilmarkContextSettings *s : {core->settingsHolder->contextSettings1, core->settingsHolder->contextSettings2}) {
+                s->SetContextAztecAperture(kAztec);
+                s->SetContextQrAperture(kQr);
+                s->SetContextMaxiAperture(kMaxiCode);
+            }
+            const auto setDataMatrixAperture = [&](int aperture) {
+                core->settingsHolder->contextSettings1->SetContextDmxAperture(aperture);
+                core->settingsHolder->contextSettings2->SetContextDmxAperture(aperture);
+            };
+            for (const bool afterDataMatrix : {false, true}) {
+                SCOPED_TRACE(afterDataMatrix ? "after a Data Matrix" : "fresh");
+                if (afterDataMatrix) {
+                    setDataMatrixAperture(kEarlierDataMatrix);
+                    abortIn.clear();
+                    verify(dataMatrix, 2);
+                    ASSERT_EQ(core->Decoded2D(), 1);
+                    ASSERT_EQ(GetDecodedAperture(), kEarlierDataMatrix);
+                }
+                setDataMatrixAperture(kDataMatrix);
+                abortIn = c.abortIn;
+                if (abortIn == "start")
+                    abort_verification = 1;
+                verify(blank(), c.mask);
+                abort_verification = 0;
+                EXPECT_EQ(core->VerificationAborted(), 1);
+                const std::string receipt = qmtest::readFile(dir.file("print.txt"));
+                EXPECT_NE(receipt.find("Symbology: Verification Aborted"), std::string::npos) << receipt;
+                std::smatch m;
+                ASSERT_TRUE(std::regex_search(receipt, m, apertureLine)) << receipt;
+                EXPECT_EQ(m[1], c.aperture);
+                const std::string xml = qmtest::readFile(dir.file("report.xml"));
+                EXPECT_EQ(qmtest::texts(xml, "SymbologyType"), std::vector<std::string>{"Verification Aborted"});
+                EXPECT_EQ(qmtest::texts(xml, "Aperture"), std::vector<std::string>{c.xmlAperture}) << xml;
+            }
+        });
+    }
+}
+
+// Whether a verification was aborted is decided as its passes end: a cancel
+// that comes as its reports are written changes nothing in the receipt, the
+// report.xml or the serial record, which are those of the same verification
+// left alone; a cancel in a pass names the abort in all three.
+TEST_F(PassSeams, ACancelAfterThePassesChangesNoReport)
+{
+    qmtest::FrameSpec spec;
+    spec.pixelsPerModule = 8;
+    const qmtest::Frame code39 = qmtest::renderFrame(VerifyTest::code39(), spec);
+    const qmtest::Frame empty = blank();
+    const struct Case {
+        const char *name;
+        const qmtest::Frame &frame;
+        unsigned short mask;
+    } cases[] = {
+        {"nothing read by the linear pass", empty, 1},
+        {"nothing read by either pass", empty, 3},
+        {"a Code 39 read", code39, 1},
+    };
+    const auto reports = [&](const Case &c) {
+        verify(c.frame, c.mask);
+        abort_verification = 0;
+        std::string serial = qmtest::readFile(dir.file("serial.txt"));
+        // The record's date and time are the clock's.
+        serial = std::regex_replace(serial, std::regex("Date: [^,]*,( ?)Time: [^,]*,"), "Date: D,$1Time: T,");
+        return std::vector<std::string>{qmtest::readFile(dir.file("print.txt")), qmtest::readFile(dir.file("report.xml")),
+                                        serial};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        inEngineProcess([&] {
+            core->settingsHolder->systemSettings->SetSystemComPort(2);
+            for (QuilmarkContextSettings *s : {core->settingsHolder->contextSettings1, core->settingsHolder->contextSettings2}) {
+                s->SetContextAutoSend(1);
+                s->SetContextDmxEnabled(1);
+            }
+            abortAtReport = false;
+            const std::vector<std::string> alone = reports(c);
+            for (const std::string &text : alone)
+                ASSERT_EQ(text.find("Aborted"), std::string::npos) << text;
+            ASSERT_FALSE(alone[2].empty());
+            abortAtReport = true;
+            EXPECT_EQ(reports(c), alone);
+            EXPECT_EQ(core->VerificationAborted(), 0);
+            abortAtReport = false;
+        });
+    }
+    inEngineProcess([&] {
+        core->settingsHolder->systemSettings->SetSystemComPort(2);
+        core->settingsHolder->contextSettings1->SetContextAutoSend(1);
+        abortIn = "linear";
+        const std::vector<std::string> cancelled = reports(cases[0]);
+        EXPECT_EQ(core->VerificationAborted(), 1);
+        EXPECT_NE(cancelled[0].find("Symbology: Verification Aborted"), std::string::npos) << cancelled[0];
+        EXPECT_EQ(qmtest::texts(cancelled[1], "SymbologyType"), std::vector<std::string>{"Verification Aborted"});
+        EXPECT_EQ(cancelled[2].rfind("Symbology: Verification Aborted, ", 0), 0u) << cancelled[2];
     });
 }
 

@@ -1,7 +1,8 @@
 // A verification cancelled on the simulated device: by the Abort press or
 // the time limit before it has started, or as the linear search starts its
 // second line, as a trigger press during the verification would. Its result
-// is stored as any other, named for the abort.
+// is stored as any other, named for the abort. A cancel that comes after the
+// verification's passes ended changes nothing they found.
 
 #include "app/shell/Configuration.h"
 #include "app/shell/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "engine/datamatrix/DmxRun.h"
 
+#include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/MainWindowFixture.h"
 #include "tests/support/CandidateCount.h"
 #include "tests/support/Patience.h"
@@ -18,6 +20,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,13 +29,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+class Quilmark;
+
 namespace {
 
 // The undecoded entry of an aborted verification, as stored: failed, graded
 // F 0.0.
 const QStringList kAborted{QStringLiteral("Verification Aborted|FAIL|0.0|F")};
 
+// Set, the cancel comes as the engine starts the verification's first
+// report, after its passes ended: this binary is linked with --wrap for the
+// two report writers of the drivers.
+std::atomic<bool> abortAtReport{false};
+
+struct AbortAtReport {
+    AbortAtReport() { abortAtReport = true; }
+    ~AbortAtReport() { abortAtReport = false; }
+};
+
 }  // namespace
+
+extern "C" {
+void __real__Z25print_verification_reportP8Quilmark(Quilmark *);
+void __real__Z24print_non_decoded_reportv();
+
+void __wrap__Z25print_verification_reportP8Quilmark(Quilmark *q)
+{
+    if (abortAtReport)
+        abort_verification = 1;
+    __real__Z25print_verification_reportP8Quilmark(q);
+}
+
+void __wrap__Z24print_non_decoded_reportv()
+{
+    if (abortAtReport)
+        abort_verification = 1;
+    __real__Z24print_non_decoded_reportv();
+}
+}
 
 class AbortedResultTest : public MainWindowTest
 {
@@ -204,5 +239,103 @@ TEST_F(AbortedResultTest, AVerificationCancelledInItsLinearSearchIsStoredAsAbort
         EXPECT_TRUE(receipt[0].contains(QStringLiteral("Symbology: Verification Aborted")));
         EXPECT_FALSE(receipt[0].contains(QStringLiteral("NO DECODE")));
         EXPECT_FALSE(receipt[0].contains(QStringLiteral("Overall ANSI/ISO Grade")));
+    }
+}
+
+// A Data Matrix frame the linear pass alone reads nothing in, and a QR Code
+// frame neither pass reads with QR Code off: the cancel as the first report
+// starts leaves the receipt, the stored result and the screen those of the
+// verification left alone, none naming an abort.
+TEST_F(AbortedResultTest, ACancelAfterThePassesIsStoredAsTheFinishedVerification)
+{
+    Configuration &config = Configuration::getInstance();
+    set(config.LinearEnabled, true);
+    set(config.AztecEnabled, 0);
+    set(config.QrEnabled, 0);
+    set(config.DmxEnabled, 0);
+    start();
+    const struct {
+        int symbology;
+        int dmx;
+        const char *reason;
+    } cases[] = {{BARCODE_DATAMATRIX, 0, "Symbology: NO DECODE"}, {BARCODE_QRCODE, 1, "Symbology: Symbol Not Decoded"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        writeFrame(c.symbology, "QUILMARK", 8);
+        config.DmxEnabled = static_cast<qint8>(c.dmx);
+        QStringList verdicts;
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(late ? "cancelled after the passes" : "left alone");
+            std::optional<AbortAtReport> cancel;
+            if (late)
+                cancel.emplace();
+            press();
+            ASSERT_EQ(window->state(), MainWindow::Live);
+            press();
+            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+            EXPECT_EQ(abort_verification.load(), 0);
+            const QStringList receipt = rows(QStringLiteral("SELECT report_text FROM verification_data WHERE "
+                                                            "verification_id = '%1'")
+                                                 .arg(window->verificationId()));
+            ASSERT_EQ(receipt.size(), 1);
+            EXPECT_TRUE(receipt[0].contains(QLatin1String(c.reason))) << receipt[0].toStdString();
+            EXPECT_FALSE(receipt[0].contains(QStringLiteral("Aborted")));
+            EXPECT_FALSE(summary()->text().contains(QStringLiteral("Aborted")));
+            const QStringList verdict = storedVerdict();
+            ASSERT_EQ(verdict.size(), 1);
+            EXPECT_FALSE(verdict[0].contains(QStringLiteral("Aborted"))) << verdict[0].toStdString();
+            verdicts += verdict;
+        }
+        EXPECT_EQ(verdicts[0], verdicts[1]);
+    }
+}
+
+// A verification that returns no result: a frame the linear pass reads
+// nothing in while the codeword table is unusable. The screen names the
+// abort when the verification was cancelled in its passes, and the failure
+// with its reason when the cancel came after they ended.
+TEST_F(AbortedResultTest, TheScreenNamesAnAbortOnlyWhenThePassesWereCancelled)
+{
+    Configuration &config = Configuration::getInstance();
+    set(config.LinearEnabled, true);
+    set(config.AztecEnabled, 0);
+    set(config.QrEnabled, 0);
+    set(config.DmxEnabled, 0);
+    writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
+    struct GoodTableAfterwards {
+        ~GoodTableAfterwards() { qmtest::loadShippedTables(); }
+    } goodTableAfterwards;
+    {
+        const qmtest::TempDir folder;
+        qmtest::installShippedTables(folder);
+        std::remove(folder.file("DTDIST.DAT").c_str());
+        ASSERT_TRUE(qmtest::damagedCodewordTables(folder)[0].make(folder.file("DTDIST.DAT")));
+        ::testing::internal::CaptureStderr();
+        const int loaded = initDcdTbls();
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(loaded, 0);
+        do_cca = 0;
+    }
+    start();
+    for (const bool inThePasses : {true, false}) {
+        SCOPED_TRACE(inThePasses ? "cancelled in the passes" : "cancelled after the passes");
+        const qmtest::CandidateCount candidates(inThePasses ? 2 : 0, 1);
+        std::optional<AbortAtReport> cancel;
+        if (!inThePasses)
+            cancel.emplace();
+        press();
+        ASSERT_EQ(window->state(), MainWindow::Live);
+        press();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        EXPECT_EQ(abort_verification.load(), 0);
+        EXPECT_EQ(count(QStringLiteral("verification_results")), 0);
+        if (inThePasses) {
+            EXPECT_EQ(qmtest::CandidateCount::calls, 2);
+            EXPECT_EQ(summary()->text(), QStringLiteral("<center><h2>Verification Aborted</h2></center>"));
+        } else {
+            EXPECT_TRUE(summary()->text().startsWith(QStringLiteral("<center><h2>Verification Failed</h2>The engine "
+                                                                    "file DTDIST.DAT cannot be used")))
+                << summary()->text().toStdString();
+        }
     }
 }

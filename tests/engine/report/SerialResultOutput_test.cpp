@@ -13,6 +13,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 #include "QuilmarkCore/Quilmark.h"
 #include "QuilmarkCore/Settings.h"
+#include "QuilmarkCore/VerificationEntry.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/Code128.h"
 #include "engine/linear/DataBar.h"
@@ -22,6 +23,7 @@
 #include "engine/stacked/StackedReportServices.h"
 #include "tests/engine/report/LinearFixture.h"
 #include "tests/engine/report/SerialRecordText.h"
+#include "tests/support/AbortedPasses.h"
 #include "tests/support/CpuWait.h"
 #include "tests/support/TempDir.h"
 
@@ -45,6 +47,7 @@ protected:
         gtmin = 95;
         // The data fields mark a leading FNC1 by this flag.
         gs1FuncFlag = 0;
+        start_verification_passes();
     }
 
     void TearDown() override
@@ -217,9 +220,10 @@ TEST_F(LinearSerialRecord, CancelledVerificationSendsTheUndecodedRecordNamingThe
     for (int twoDimensional : {0, 1}) {
         SCOPED_TRACE(twoDimensional);
         try_dmx = twoDimensional;
-        abort_verification = 1;
-        const std::string text = sent();
-        abort_verification = 0;
+        const std::string text = [&] {
+            const qmtest::AbortedPasses aborted;
+            return sent();
+        }();
         EXPECT_EQ(text, std::string("Symbology: Verification Aborted, Rl/Rd: 82/9, SC: 73%, V0:110, V1:3800, ") +
                             kTrailer);
     }

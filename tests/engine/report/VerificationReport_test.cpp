@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "QuilmarkCore/CalibrationMeasures.h"
@@ -14,6 +15,7 @@
 #include "engine/linear/Reflectance.h"
 #include "engine/report/LegacyResultDisplay.h"
 #include "tests/engine/report/ReportFixture.h"
+#include "tests/support/AbortedPasses.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
         userName[0] = '\0';
         printVerifiedBy = 0;
         abort_verification = 0;
+        start_verification_passes();
         // A verification that asked for the two-dimensional pass: the
         // undecoded report gives that pass's aperture.
         decodeMode = 2;
@@ -150,7 +153,7 @@ TEST_F(VerificationReportTest, CompanyTextOrCertificateText)
 
 TEST_F(VerificationReportTest, CancelledVerification)
 {
-    abort_verification = 1;
+    const qmtest::AbortedPasses aborted;
     const std::string text = undecoded();
     EXPECT_NE(text.find(" \r\nSymbology: Verification Aborted\r\n \r\n \r\n"), std::string::npos) << text;
     EXPECT_STREQ(guiResults.primary.symbology, "Scan Aborted");
@@ -208,13 +211,17 @@ TEST_F(VerificationReportTest, OverallPrintoutOfAnUndecodedAttempt)
          "Light Configuration: 90 (specular mode)\r\n"},
     };
     for (const Case &c : cases) {
-        abort_verification = static_cast<uint8_t>(c.abort);
         op_settings1.SetNewGrade(static_cast<int8_t>(c.dpm));
         op_settings1.SetSpecularMode(static_cast<int8_t>(c.specular));
         selectedLights = static_cast<unsigned char>(c.lights);
         closeFiles();
         openFiles();
-        PrintOverallReport();
+        {
+            std::optional<qmtest::AbortedPasses> aborted;
+            if (c.abort != 0)
+                aborted.emplace();
+            PrintOverallReport();
+        }
         closeFiles();
         EXPECT_EQ(printTxt(), c.expected) << c.abort << c.dpm << c.specular << c.lights;
     }

@@ -24,6 +24,7 @@
 #include "engine/xmlreport/XmlReportFrame.h"
 #include "engine/xmlreport/XmlWriter.h"
 #include "tests/engine/xmlreport/PhraseTable.h"
+#include "tests/support/AbortedPasses.h"
 #include "tests/support/TempDir.h"
 
 using namespace BWXmlReport;
@@ -37,6 +38,7 @@ protected:
         op_settings1 = BuiltInSettings();
         currentSystemSetup = &op_settings1;
         abort_verification = 0;
+        start_verification_passes();
         focusOverrideUsed = 0;
         selectedLights = 0;
         IsoAimdpm = 0;
@@ -133,17 +135,16 @@ TEST_F(UndecodedSectionsTest, UndecodedTwoDimensionalEntry)
 
 TEST_F(UndecodedSectionsTest, CancelledDpmVerificationWithNotes)
 {
-    abort_verification = 1;
     focusOverrideUsed = 1;
     op_settings1.SetNewGrade(1);
     op_settings1.SetMirrorMode(1);
     op_settings1.SetWavelength(660);
     selectedLights = 1;
-    DmxVerifyInfo info;
-    info.aperture = 96;
-    dvi = &info;
-    const std::string e = entry();
-    dvi = nullptr;
+    // Cancelled in a decoder that read through 9.6 mil.
+    const std::string e = [&] {
+        const qmtest::AbortedPasses aborted(96);
+        return entry();
+    }();
     focusOverrideUsed = 0;
     EXPECT_NE(e.find("<SymbologyType>Verification Aborted</SymbologyType>"), std::string::npos) << e;
     EXPECT_NE(e.find("                <Standard>ISO29158 (AIM-DPM)</Standard>\n"
