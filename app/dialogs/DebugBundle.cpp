@@ -3,11 +3,13 @@
 #include "app/dialogs/TarArchive.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
+#include "app/shell/Utilities.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -72,12 +74,29 @@ bool writeConfiguration(const QString &target)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
+// A load unpacks in a private folder of the working folder, named with this
+// and six random letters. While the bundle's debug folder takes the
+// device's place, the device's own waits inside it as kReplaced; once the
+// bundle is in place it is renamed kDiscarded before the private folder is
+// removed, so that a program ended during that removal leaves nothing that
+// would be put back.
+const char kPrivatePrefix[] = "debug-load-";
+const char kReplaced[] = "replaced";
+const char kDiscarded[] = "discarded";
+
+// Whether anything is at the path, a link to nothing included.
+bool present(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.exists() || entry.isSymLink();
+}
+
 // The shading files a bundle brings, which replace the device's own in the
 // working folder.
 const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 
-// Renames made while a bundle is put in place; unless kept, those done are
-// undone, last first, so the device is as it was.
+// Renames made while a bundle is put in place; when it cannot all be, those
+// done are undone, last first.
 class Moves
 {
 public:
@@ -85,30 +104,33 @@ public:
     Moves(const Moves &) = delete;
     Moves &operator=(const Moves &) = delete;
 
-    ~Moves()
-    {
-        if (kept)
-            return;
-        for (auto move = done.crbegin(); move != done.crend(); ++move)
-            QDir().rename(move->second, move->first);
-    }
-
     // Never over an existing name.
     bool move(const QString &from, const QString &to, QString *error)
     {
         if (!QDir().rename(from, to)) {
-            *error = QStringLiteral("%1 could not be moved to %2.").arg(from, to);
+            *error = QStringLiteral("%1 could not be moved to %2.").arg(QDir::cleanPath(from), QDir::cleanPath(to));
             return false;
         }
         done.append({from, to});
         return true;
     }
 
-    void keep() { kept = true; }
+    // False when a rename could not be undone; the log names each.
+    bool undo()
+    {
+        bool all = true;
+        for (auto move = done.crbegin(); move != done.crend(); ++move)
+            if (!QDir().rename(move->second, move->first)) {
+                Utilities::Log(QStringLiteral("Debug bundle: %1 could not be moved back to %2.")
+                                   .arg(QDir::cleanPath(move->second), QDir::cleanPath(move->first)));
+                all = false;
+            }
+        done.clear();
+        return all;
+    }
 
 private:
     QList<QPair<QString, QString>> done;
-    bool kept = false;
 };
 
 // A bundle's shading file on its way to the working folder: copied beside
@@ -221,7 +243,12 @@ bool pack(const QString &archive, QString *error)
     return TarArchive::run({QStringLiteral("-pczf"), archive, QLatin1String(kDirectory)}, nullptr, error);
 }
 
-bool load(const QString &archive, QString *error)
+namespace {
+
+// What load does. When it fails after moving the device's debug folder
+// aside and that cannot be undone, keptAt says where the folder is; its
+// private folder then stays for the next start to put it back.
+bool placeBundle(const QString &archive, QString *error, bool *undone, QString *keptAt)
 {
     const QString debug = QLatin1String(kDirectory) + QLatin1Char('/');
     QSet<QString> folders{debug, debug + QStringLiteral("info/")};
@@ -230,8 +257,13 @@ bool load(const QString &archive, QString *error)
         files.insert(member.target);
 
     QList<TarArchive::Member> listed;
-    if (!TarArchive::list(archive, &listed, error))
+    // A bundle tar cannot list was cut short on its way or damaged; tar's
+    // own words are for the log.
+    if (!TarArchive::list(archive, &listed, error)) {
+        Utilities::Log(QStringLiteral("Debug bundle not readable: ") + *error);
+        *error = QStringLiteral("It is damaged or incomplete.");
         return false;
+    }
     QStringList taken;
     for (const TarArchive::Member &member : listed) {
         const bool folder = member.type == 'd' && folders.contains(member.name);
@@ -260,15 +292,19 @@ bool load(const QString &archive, QString *error)
     // Unpacked whole beside the debug folder, on its file system, so that
     // putting it in place is a rename; a file system too full for the whole
     // bundle fails here, with nothing of the device's replaced.
-    QTemporaryDir unpacked(QDir::current().filePath(QStringLiteral("debug-load-XXXXXX")));
+    QTemporaryDir unpacked(QDir::current().filePath(QLatin1String(kPrivatePrefix) + QStringLiteral("XXXXXX")));
     if (!unpacked.isValid()) {
         *error = QStringLiteral("No folder to unpack the bundle in: %1.").arg(unpacked.errorString());
         return false;
     }
     if (!TarArchive::run({QStringLiteral("-xzf"), archive, QStringLiteral("--no-same-owner"),
                           QStringLiteral("--no-same-permissions"), QStringLiteral("-C"), unpacked.path()},
-                         nullptr, error))
+                         nullptr, error)) {
+        // The archive listed whole: what fails now is writing it out.
+        Utilities::Log(QStringLiteral("Debug bundle not unpacked: ") + *error);
+        *error = QStringLiteral("The device could not unpack it; its storage may be full.");
         return false;
+    }
     const QDir bundle(unpacked.path());
     for (const QString &name : taken) {
         const QFileInfo source(bundle.filePath(name));
@@ -295,18 +331,80 @@ bool load(const QString &archive, QString *error)
     }
 
     Moves moves;
-    if (QFileInfo::exists(QLatin1String(kDirectory))
-        && !moves.move(QLatin1String(kDirectory), bundle.filePath(QStringLiteral("replaced")), error))
-        return false;
-    if (!moves.move(bundle.filePath(QLatin1String(kDirectory)), QLatin1String(kDirectory), error))
-        return false;
-    for (ShadingFile &file : shading)
-        if (!file.putInPlace(moves, error))
+    const QString replaced = bundle.filePath(QLatin1String(kReplaced));
+    const auto placed = [&] {
+        if (present(QLatin1String(kDirectory)) && !moves.move(QLatin1String(kDirectory), replaced, error))
             return false;
-    moves.keep();
+        if (!moves.move(bundle.filePath(QLatin1String(kDirectory)), QLatin1String(kDirectory), error))
+            return false;
+        for (ShadingFile &file : shading)
+            if (!file.putInPlace(moves, error))
+                return false;
+        return true;
+    };
+    if (!placed()) {
+        *undone = moves.undo();
+        if (present(replaced)) {
+            unpacked.setAutoRemove(false);
+            *keptAt = replaced;
+        }
+        return false;
+    }
+    if (present(replaced) && !QDir().rename(replaced, bundle.filePath(QLatin1String(kDiscarded))))
+        Utilities::Log(QStringLiteral("Debug bundle: %1 could not be renamed before its removal.").arg(replaced));
     for (ShadingFile &file : shading)
         file.dropReplaced();
     return true;
+}
+
+}  // namespace
+
+bool load(const QString &archive, QString *error)
+{
+    bool undone = true;
+    QString keptAt;
+    if (placeBundle(archive, error, &undone, &keptAt))
+        return true;
+    if (undone) {
+        *error += QStringLiteral(" Nothing on the device was changed.");
+        return false;
+    }
+    *error += QStringLiteral(" What it replaced could not all be put back at once; it goes back in place when the "
+                             "program next starts.");
+    if (!keptAt.isEmpty())
+        *error += QStringLiteral(" Until then the debug folder that was on the device is in %1.").arg(keptAt);
+    return false;
+}
+
+void putBackUnfinishedLoads()
+{
+    static const QRegularExpression privateName(
+        QStringLiteral("^%1[A-Za-z]{6}$").arg(QRegularExpression::escape(QLatin1String(kPrivatePrefix))));
+    // Real folders only: a link of that name leads elsewhere, and nothing
+    // outside the working folder is the program's to remove.
+    const QFileInfoList found = QDir::current().entryInfoList({QLatin1String(kPrivatePrefix) + QLatin1Char('*')},
+                                                              QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                                                              QDir::Name);
+    for (const QFileInfo &folder : found) {
+        if (!privateName.match(folder.fileName()).hasMatch())
+            continue;
+        const QDir load(folder.filePath());
+        const QString replaced = load.filePath(QLatin1String(kReplaced));
+        // The device's own debug folder first; a bundle's found in its place
+        // goes back where it was unpacked, and leaves with the rest.
+        if (present(replaced)
+            && ((present(QLatin1String(kDirectory))
+                 && !QDir().rename(QLatin1String(kDirectory), load.filePath(QLatin1String(kDirectory))))
+                || !QDir().rename(replaced, QLatin1String(kDirectory)))) {
+            Utilities::Log(QStringLiteral("An unfinished debug bundle load could not be put back; the debug folder "
+                                          "that was on the device stays in %1.")
+                               .arg(replaced));
+            continue;
+        }
+        if (!QDir(folder.filePath()).removeRecursively())
+            Utilities::Log(QStringLiteral("%1, left by an unfinished debug bundle load, could not be removed.")
+                               .arg(folder.filePath()));
+    }
 }
 
 }  // namespace DebugBundle

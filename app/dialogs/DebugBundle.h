@@ -42,8 +42,16 @@ bool pack(const QString &archive, QString *error);
 // cannot be read. It is unpacked whole in a private folder beside the debug
 // folder, and the shading files are copied beside theirs, before anything
 // is replaced; then each is put in place by renaming. When any step fails,
-// the debug folder and the shading files are as they were.
-// False with the reason.
+// the renames are undone. False with the reason and what it left: nothing
+// changed, or, when a rename could not be undone, that the next start puts
+// back the rest and where the device's own debug folder is until then.
 bool load(const QString &archive, QString *error);
+
+// At start: a load that a program ended half-way is put back. Its private
+// folder in the working folder is found by its name; the device's own debug
+// folder, when the load had moved it aside, goes back in place first (a
+// bundle's in its place back into the private folder), then the private
+// folder is removed. A folder of any other name, or a link, is not touched.
+void putBackUnfinishedLoads();
 
 }  // namespace DebugBundle

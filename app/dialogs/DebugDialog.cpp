@@ -76,7 +76,7 @@ void DebugDialog::loadWid()
     QString error;
     if (!DebugBundle::load(copy, &error)) {
         Utilities::Log(QStringLiteral("Debug bundle refused: ") + error);
-        DialogSupport::tell(this, title, tr("The bundle was not loaded: ") + error.toHtmlEscaped());
+        DialogSupport::tell(this, title, tr("The bundle was not loaded. ") + error.toHtmlEscaped());
         return;
     }
     gDebugMode = 1;

@@ -42,8 +42,9 @@ constexpr int kRowHeight = 65;
 // What a cell adds to its text's width: the delegate's margins and the grid.
 constexpr int kCellMargins = 12;
 
-// The column of the results' data.
+// The columns of the results' data and of their time.
 constexpr int kDataColumn = 1;
+constexpr int kDateColumn = 4;
 
 // The results of the page. A word of the data longer than its column wraps
 // anywhere: the list wraps its cells only between words.
@@ -131,9 +132,15 @@ void ResultsListView::initTableView()
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(kDataColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(4, QHeaderView::Fixed);
+    header->setSectionResizeMode(kDateColumn, QHeaderView::Fixed);
     const QFontMetrics metrics(ui->tableView->font());
-    ui->tableView->setColumnWidth(4, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + kCellMargins);
+    ui->tableView->setColumnWidth(kDateColumn, metrics.horizontalAdvance(QStringLiteral("0000-00-00")) + kCellMargins);
+    // Every statement of the list gives the newest first, and the list
+    // orders its rows no other way: the header's arrow says so and stays
+    // where it is when the header is touched.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(kDateColumn, Qt::DescendingOrder);
+    header->setSectionsClickable(false);
     fitRows();
     ui->tableView->show();
 }

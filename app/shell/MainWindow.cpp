@@ -1,5 +1,6 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/dialogs/DebugBundle.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/ZeltoDateTime.h"
 #include "app/records/QueryFailedException.h"
@@ -223,6 +224,7 @@ MainWindow::MainWindow(QWidget *parent)
     QThreadPool::globalInstance()->setMaxThreadCount(4);
     restoreKeptFile(QStringLiteral("advcal.dat"));
     restoreKeptFile(QStringLiteral("advcal1.dat"));
+    DebugBundle::putBackUnfinishedLoads();
     QTimer::singleShot(0, this, &MainWindow::finishInitialization);
     Utilities::Log("MainWindow::New Completed");
 }

@@ -1,9 +1,12 @@
+#include "app/dialogs/DebugBundle.h"
 #include "app/dialogs/DebugDialog.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
 #include "app/shell/MessageDialog.h"
 
 #include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/FailingRenames.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/Patience.h"
 
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -109,6 +113,24 @@ protected:
         DebugDialog dialog;
         dialog.show();
         return pressAnswering(child<QPushButton>(dialog, "loadButton"));
+    }
+
+    // The program's log as it stands.
+    static QByteArray log() { return read(DeviceRoot::path(config().getLogFilePath())); }
+
+    // The device's debug folder from an earlier load.
+    void writeEarlierDebugFolder()
+    {
+        QDir(QStringLiteral("debug")).removeRecursively();
+        QDir().mkpath(QStringLiteral("debug/info"));
+        writeWork("debug/debug.pgm", "an earlier frame");
+        writeWork("debug/info/qmzelto.conf", "an earlier configuration");
+    }
+
+    // The private folders of loads in the working folder.
+    static QStringList privateFolders()
+    {
+        return QDir().entryList({QStringLiteral("debug-load-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
     }
 
     const QString kAsk = QStringLiteral(
@@ -315,6 +337,7 @@ TEST_F(DebugDialogTest, ALoadThatFailsPartWayLeavesTheDeviceAsItWas)
         std::function<void()> prepare;
         const char *why;
         bool limitWrites;
+        const char *logged;  // tar's words, which the log keeps
     };
     const Case cases[] = {
         {"a write fails",
@@ -322,7 +345,7 @@ TEST_F(DebugDialogTest, ALoadThatFailsPartWayLeavesTheDeviceAsItWas)
              writeSource(QStringLiteral("debug/info/qmzelto.log"),
                          QByteArray("2026-03-14T10:15:03 the other device's log line\n").repeated(80000));
          },
-         "./debug/info/qmzelto.log", true},
+         "The device could not unpack it; its storage may be full.", true, "./debug/info/qmzelto.log"},
         {"the shading file in place is no file",
          [&] {
              writeWork("advcal.dat.keep", "device shading kept by an earlier load");
@@ -330,10 +353,10 @@ TEST_F(DebugDialogTest, ALoadThatFailsPartWayLeavesTheDeviceAsItWas)
              QDir().mkpath(QString::fromStdString(work.file("advcal.dat")));
              writeWork("advcal.dat/inside", "not a shading file");
          },
-         "advcal.dat is not a file", false},
+         "advcal.dat is not a file", false, nullptr},
         {"an unreadable configuration",
          [&] { writeSource(QStringLiteral("debug/info/qmzelto.conf"), "<Configuration><General>"); },
-         "Its configuration cannot be read", false},
+         "Its configuration cannot be read", false, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,10 +389,124 @@ TEST_F(DebugDialogTest, ALoadThatFailsPartWayLeavesTheDeviceAsItWas)
         EXPECT_EQ(seen, QStringList({kAsk, QStringLiteral("failure")}));
         ASSERT_EQ(failures.size(), 1);
         EXPECT_TRUE(failures.first().contains(QLatin1String(c.why))) << failures.first().toStdString();
+        EXPECT_TRUE(failures.first().endsWith(QLatin1String(" Nothing on the device was changed.")))
+            << failures.first().toStdString();
+        if (c.logged) {
+            EXPECT_TRUE(log().contains(c.logged)) << log().toStdString();
+        }
         EXPECT_EQ(workingFolder(QString::fromStdString(work.path())), before);
         EXPECT_EQ(gDebugMode, 0);
         EXPECT_EQ(config().DmxEnabled, 0);
         EXPECT_EQ(read(QStringLiteral("qmzelto.conf")), deviceConf);
+    }
+}
+
+// A bundle cut short on its way to the drive: the operator reads that it is
+// damaged and that nothing changed; tar's own words go to the log.
+TEST_F(DebugDialogTest, ACutShortBundleIsCalledDamagedAndTarsWordsAreLogged)
+{
+    writeGoodSource();
+    writeSource(QStringLiteral("debug/info/qmzelto.log"),
+                QByteArray("2026-03-14T10:15:03 the other device's log line\n").repeated(2000));
+    packToDrive();
+    QFile archive(root + QStringLiteral("/root/mnt/wdf.tar.gz"));
+    ASSERT_GT(archive.size(), 200);
+    ASSERT_TRUE(archive.resize(archive.size() / 2));
+    writeEarlierDebugFolder();
+    const QStringList before = workingFolder(QString::fromStdString(work.path()));
+
+    QStringList failures;
+    {
+        DebugDialog dialog;
+        dialog.show();
+        EXPECT_EQ(pressAnswering(child<QPushButton>(dialog, "loadButton"), {}, {}, &failures),
+                  QStringList({kAsk, QStringLiteral("failure")}));
+    }
+    EXPECT_EQ(failures, QStringList({QStringLiteral(
+                            "The bundle was not loaded. It is damaged or incomplete. Nothing on the device was changed.")}));
+    EXPECT_TRUE(log().contains("tar exited with code 2")) << log().toStdString();
+    EXPECT_TRUE(log().contains("unexpected end of file")) << log().toStdString();
+    EXPECT_EQ(workingFolder(QString::fromStdString(work.path())), before);
+    EXPECT_EQ(gDebugMode, 0);
+    EXPECT_EQ(config().DmxEnabled, 0);
+}
+
+// A load that fails once the device's debug folder is moved aside, and whose
+// rename back fails as well: the bundle's folder not taken in (its rename
+// and the rename back fail), or a shading file not set aside (an earlier
+// one's name is taken) and the bundle's folder not moved back out. The
+// device's folder stays whole in the private folder, where the message says
+// it is, and the next start puts it back.
+TEST_F(DebugDialogTest, ALoadWhoseUndoFailsKeepsTheDevicesDebugFolderWhereItsMessageSays)
+{
+    const auto name = [](const std::string &path) { return path.substr(path.rfind('/') + 1); };
+    const auto inPrivate = [](const std::string &path) { return path.find("/debug-load-") != std::string::npos; };
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        qmtest::FailingRenames::Rule rule;
+        int failed;
+        const char *debugUntilRestart;  // the image ./debug holds, or nothing
+    };
+    const Case cases[] = {
+        {"the bundle's folder not taken in", [] {},
+         [&](const std::string &from, const std::string &) {
+             return inPrivate(from) && (name(from) == "debug" || name(from) == "replaced");
+         },
+         2, nullptr},
+        {"a shading file not set aside",
+         [&] {
+             writeWork("advcal.dat.keep", "device shading kept by an earlier load");
+             writeWork("advcal.dat", "an earlier bundle's shading");
+             writeWork("advcal.dat.replaced", "left by a load that ended half-way");
+         },
+         [&](const std::string &, const std::string &to) { return inPrivate(to) && name(to) == "debug"; }, 1,
+         "P5 1 1 255 x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *leftover : {"advcal.dat.keep", "advcal.dat.replaced"})
+            QFile::remove(QString::fromStdString(work.file(leftover)));
+        writeWork("advcal.dat", "device shading");
+        QDir(source).removeRecursively();
+        QDir().mkpath(source + QStringLiteral("/debug/info"));
+        writeGoodSource();
+        packToDrive();
+        writeEarlierDebugFolder();
+        c.prepare();
+
+        QStringList failures;
+        QStringList seen;
+        {
+            const qmtest::FailingRenames failing(c.rule);
+            DebugDialog dialog;
+            dialog.show();
+            seen = pressAnswering(child<QPushButton>(dialog, "loadButton"), {}, {}, &failures);
+            EXPECT_EQ(static_cast<int>(failing.failed().size()), c.failed);
+        }
+        EXPECT_EQ(seen, QStringList({kAsk, QStringLiteral("failure")}));
+        ASSERT_EQ(failures.size(), 1);
+        const QString message = failures.first();
+        EXPECT_TRUE(message.startsWith(QLatin1String("The bundle was not loaded. "))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("Nothing on the device was changed"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String("it goes back in place when the program next starts.")))
+            << message.toStdString();
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("Until then the debug folder that was on the device is in (.+)\\.$"))
+                .match(message);
+        ASSERT_TRUE(said.hasMatch()) << message.toStdString();
+        const QString kept = said.captured(1);
+        EXPECT_TRUE(QFileInfo(kept).isAbsolute()) << kept.toStdString();
+        EXPECT_EQ(read(kept + QStringLiteral("/debug.pgm")), QByteArray("an earlier frame"));
+        EXPECT_EQ(read(kept + QStringLiteral("/info/qmzelto.conf")), QByteArray("an earlier configuration"));
+        EXPECT_EQ(read(QStringLiteral("debug/debug.pgm")), QByteArray(c.debugUntilRestart));
+        EXPECT_EQ(gDebugMode, 0);
+        EXPECT_EQ(config().DmxEnabled, 0);
+
+        DebugBundle::putBackUnfinishedLoads();
+        EXPECT_EQ(read(QStringLiteral("debug/debug.pgm")), QByteArray("an earlier frame"));
+        EXPECT_EQ(read(QStringLiteral("debug/info/qmzelto.conf")), QByteArray("an earlier configuration"));
+        EXPECT_TRUE(privateFolders().isEmpty()) << privateFolders().join(QLatin1Char(' ')).toStdString();
     }
 }
 

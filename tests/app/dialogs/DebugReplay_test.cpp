@@ -209,4 +209,103 @@ TEST_F(DebugReplayTest, ABundleFromOneDeviceRepeatsItsVerificationOnAnotherUntil
     EXPECT_EQ(storedData(), QStringLiteral("*CODE39*"));
 }
 
+// A program ended while it loaded a bundle: its private folder is left in
+// the working folder, with the device's own debug folder in it when the load
+// had moved that aside. Beside it lie folders and a link whose names are
+// near the load's own but not of its pattern.
+class UnfinishedLoadTest : public DialogWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        working = QString::fromStdString(work.path());
+        outside = working + QStringLiteral("/outside");
+        write(outside + QStringLiteral("/kept.txt"), "not the program's");
+        for (const char *name : kOtherNames)
+            write(QLatin1String(name) + QStringLiteral("/replaced/debug.pgm"), "another folder's");
+        ASSERT_TRUE(QFile::link(outside, QStringLiteral("debug-load-LiNkEd")));
+        write(QStringLiteral("debug-load-FiLeAb"), "a file of the load's name");
+    }
+
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        qmtest::writeFile(path.toStdString(), content.toStdString());
+    }
+
+    // A debug folder whose image holds the text.
+    static void debugFolder(const QString &folder, const QByteArray &image)
+    {
+        write(folder + QStringLiteral("/debug.pgm"), image);
+        write(folder + QStringLiteral("/info/qmzelto.conf"), image + " settings");
+    }
+
+    // Folders whose names a load never makes: too short, too long, a digit,
+    // another word.
+    static constexpr const char *kOtherNames[] = {"debug-load-abc", "debug-load-AbCdEfG", "debug-load-Ab1dEf",
+                                                  "debug-loader-AbCdEf"};
+
+    QString working, outside;
+};
+
+TEST_F(UnfinishedLoadTest, TheNextStartPutsTheDevicesDebugFolderBackAndRemovesOnlyTheLoadsFolder)
+{
+    const QString load = QStringLiteral("debug-load-QwErTy");
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+        const char *debugAfterStart;
+    };
+    const Case cases[] = {
+        {"while it unpacked",
+         [&] {
+             debugFolder(QStringLiteral("debug"), "device frame");
+             write(load + QStringLiteral("/debug/debug.pgm"), "part of the bundle's fr");
+         },
+         "device frame"},
+        {"between its two renames",
+         [&] {
+             debugFolder(load + QStringLiteral("/replaced"), "device frame");
+             debugFolder(load + QStringLiteral("/debug"), "bundle frame");
+         },
+         "device frame"},
+        {"while it put the shading files in place",
+         [&] {
+             debugFolder(QStringLiteral("debug"), "bundle frame");
+             debugFolder(load + QStringLiteral("/replaced"), "device frame");
+         },
+         "device frame"},
+        {"while it removed its folder, once done",
+         [&] {
+             debugFolder(QStringLiteral("debug"), "bundle frame");
+             write(load + QStringLiteral("/discarded/info/qmzelto.conf"), "part of the device's settings");
+         },
+         "bundle frame"},
+        {"with no debug folder of the device's own",
+         [&] { write(load + QStringLiteral("/debug/debug.pgm"), "part of the bundle's fr"); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QStringLiteral("debug")).removeRecursively();
+        c.leave();
+        startWindow();
+        ASSERT_TRUE(waitForStart(*window));
+        const QByteArray image = fileContent(QStringLiteral("debug/debug.pgm"));
+        EXPECT_EQ(image, QByteArray(c.debugAfterStart));
+        if (c.debugAfterStart) {
+            EXPECT_EQ(fileContent(QStringLiteral("debug/info/qmzelto.conf")), image + " settings");
+        }
+        EXPECT_FALSE(QFileInfo::exists(load));
+        for (const char *name : kOtherNames)
+            EXPECT_EQ(fileContent(QLatin1String(name) + QStringLiteral("/replaced/debug.pgm")),
+                      QByteArray("another folder's"))
+                << name;
+        EXPECT_EQ(QFileInfo(QStringLiteral("debug-load-LiNkEd")).symLinkTarget(), outside);
+        EXPECT_EQ(fileContent(outside + QStringLiteral("/kept.txt")), QByteArray("not the program's"));
+        EXPECT_EQ(fileContent(QStringLiteral("debug-load-FiLeAb")), QByteArray("a file of the load's name"));
+        window.reset();
+    }
+}
+
 }  // namespace

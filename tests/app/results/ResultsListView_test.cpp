@@ -8,12 +8,14 @@
 #include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/results/ResultsFixture.h"
+#include "tests/app/shell/ProgramStyle.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetLookup.h"
 
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTest>
 
 namespace {
 
@@ -171,6 +174,63 @@ TEST_F(ResultsListViewTest, OpensStoredResults)
     EXPECT_FALSE(seen[1].data.contains(QStringLiteral("QUILMARK")));
     EXPECT_FALSE(seen[1].picture);
     EXPECT_TRUE(selected(list).isEmpty());
+}
+
+// The arrow of the list's header names the column and the order its rows
+// are in: opened, paged, after a selection choice, and after each visible
+// header is touched. The grades are out of date order, so an arrow on the
+// grade column says an order the rows do not have.
+TEST_F(ResultsListViewTest, TheSortArrowShowsTheOrderTheRowsAreIn)
+{
+    seed(6);
+    const char *grades[] = {"C", "A", "D", "B", "F", "A"};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(rows(QStringLiteral("UPDATE verification_results SET grade = '%1' WHERE verification_id = 'R%2'")
+                             .arg(QLatin1String(grades[i]))
+                             .arg(i))
+                        .isEmpty());
+    set(Configuration::getInstance().ResultsListNumRows, 4);
+    const qmtest::ProgramStyle style;
+    ResultsListView list;
+    list.resize(480, 640);
+    list.show();
+    QTableView *view = table(list);
+    QHeaderView *header = view->horizontalHeader();
+
+    // The rows as they stand, in the order the arrow says: the newest first
+    // by date.
+    const auto check = [&](const char *after) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), 4);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        const int column = header->sortIndicatorSection();
+        EXPECT_FALSE(view->isColumnHidden(column));
+        const QAbstractItemModel *model = view->model();
+        ASSERT_GT(model->rowCount(), 1);
+        for (int row = 1; row < model->rowCount(); ++row) {
+            const QString before = model->index(row - 1, column).data().toString();
+            const QString here = model->index(row, column).data().toString();
+            EXPECT_TRUE(header->sortIndicatorOrder() == Qt::DescendingOrder ? before >= here : before <= here)
+                << "row " << row << ": " << before.toStdString() << " then " << here.toStdString();
+        }
+    };
+    check("opened");
+    EXPECT_EQ(shown(list), ids({5, 4, 3, 2}));
+    list.pageForward();
+    check("the next page");
+    list.getNumber(1);
+    check("select all");
+    list.getNumber(2);
+    check("back to the page");
+    list.pageBeginning();
+    for (const int column : {0, 1, 4}) {
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+        check(column == 0 ? "the grade touched" : column == 1 ? "the data touched" : "the date touched");
+        EXPECT_EQ(shown(list), ids({5, 4, 3, 2}));
+    }
 }
 
 TEST_F(ResultsListViewTest, Battery)

@@ -7,6 +7,7 @@
 // program keeps for the run is made the first time it opens, whichever way
 // the screen is turned then.
 
+#include "app/dialogs/DebugBundle.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/shell/CommandRunner.h"
@@ -20,6 +21,7 @@
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/VerifierInspector.h"
+#include "tests/support/FailingRenames.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -518,10 +520,18 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
                       {{QStringLiteral("debug-bundle-question"), {}}, {QLatin1String(name), act}});
             };
         };
-        const auto namesTheMember = [&](QWidget *message) {
-            auto *text = message->findChild<QLabel *>(QStringLiteral("messageLabel"));
-            ASSERT_NE(text, nullptr);
-            EXPECT_TRUE(text->text().contains(longName)) << text->text().toStdString();
+        const auto reads = [](const QString &part) {
+            return [part](QWidget *message) {
+                auto *text = message->findChild<QLabel *>(QStringLiteral("messageLabel"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_TRUE(text->text().contains(part)) << text->text().toStdString();
+            };
+        };
+        // The device's debug folder cannot be moved back once the bundle's
+        // failed to take its place.
+        const auto undoFails = [](const std::string &from, const std::string &) {
+            const std::string name = from.substr(from.rfind('/') + 1);
+            return from.find("/debug-load-") != std::string::npos && (name == "debug" || name == "replaced");
         };
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
@@ -537,12 +547,28 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
             bundle(longName);
             visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
                                           {QStringLiteral("debug-bundle"),
-                                           load("debug-bundle-refused", namesTheMember)}});
+                                           load("debug-bundle-refused", reads(longName))}});
+            bundle(QString());
+            QFile cut(onDrive);
+            ASSERT_TRUE(cut.resize(cut.size() / 2));
+            visit(serviceKey(Qt::Key_D),
+                  {{QStringLiteral("service-password-2"), passwordStep},
+                   {QStringLiteral("debug-bundle"),
+                    load("debug-bundle-damaged", reads(QStringLiteral("It is damaged or incomplete.")))}});
             bundle(QString());
             visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
                                           {QStringLiteral("debug-bundle"), load("debug-bundle-ready")}});
             EXPECT_EQ(gDebugMode, 1);
             gDebugMode = 0;
+            {
+                const qmtest::FailingRenames failing(undoFails);
+                visit(serviceKey(Qt::Key_D),
+                      {{QStringLiteral("service-password-2"), passwordStep},
+                       {QStringLiteral("debug-bundle"),
+                        load("debug-bundle-not-put-back",
+                             reads(QStringLiteral("Until then the debug folder that was on the device is in ")))}});
+            }
+            DebugBundle::putBackUnfinishedLoads();
             visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
                                           {QStringLiteral("battery-gauge-message"), {}}});
         }

@@ -5,6 +5,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/app/shell/ProgramStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,12 +55,7 @@ protected:
     }
 
     // Styles the windows as the program does, until the end of the test.
-    static void styleAsTheProgram()
-    {
-        QFile style(QStringLiteral(":/styles/stylesheet.qss"));
-        ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromLatin1(style.readAll()));
-    }
+    static void styleAsTheProgram() { qmtest::styleAsTheProgram(); }
 
     // Processes events until the condition holds or the time is up.
     static bool waitFor(const std::function<bool()> &condition, int ms)
