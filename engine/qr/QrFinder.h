@@ -70,9 +70,9 @@ float DoInterpolation(const unsigned char *samples, int index, unsigned threshol
 // Samples line through (row, column) from column + step to the inner area's
 // edge; the sample count.
 int get_from_camera(Aline *line, int row, int column, int step);
-// Samples the line down through (row, column) across the inner rows and makes
-// its elements; data_len.
-int prepare_vertical_scan(Aline *line, int column, float row);
+// Samples the line down through (row, column) across the inner rows from
+// .. to and makes its elements, the first from the first sample; data_len.
+int prepare_vertical_scan(Aline *line, int column, float row, int from, int to);
 // Elements of count samples against threshold into load_buf, run_count,
 // data_len and starts_on_bar; data_len.
 int prepare_image_scan(const unsigned char *samples, int count, int threshold);

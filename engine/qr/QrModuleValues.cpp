@@ -52,10 +52,11 @@ void sample_line(Samples &h, MyFloatPoint a, MyFloatPoint b)
 {
     const float dr = b.x - a.x, dc = b.y - a.y;
     const int steps = int(std::ceil(std::max(std::fabs(dr), std::fabs(dc))));
+    const int height = bmp->getheight(), width = bmp->getwidth();
     for (int k = 0; k <= steps; ++k) {
         const float f = steps == 0 ? 0.0f : float(k) / float(steps);
         const int r = round_half_up(a.x + dr * f), c = round_half_up(a.y + dc * f);
-        if (r < 0 || c < 0 || r >= bmp->getheight() || c >= bmp->getwidth())
+        if (r < 0 || c < 0 || r >= height || c >= width)
             continue;
         h.add(bmp->Getpixel(unsigned(r), unsigned(c)));
     }
