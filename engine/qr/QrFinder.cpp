@@ -20,6 +20,14 @@ int num_qr_patterns = 0;
 int qr_ul = 0, qr_ur = 0, qr_ll = 0;
 float qr_size = 0.0f;
 int starts_on_bar = 0;
+QrSearchBudget qrBudget;
+
+void QrSearchBudget::Start(long framePixels)
+{
+    *this = QrSearchBudget{};
+    confirmBudget = QR_CONFIRM_FRAMES * framePixels;
+    thresholdBudget = QR_THRESHOLD_FRAMES * framePixels;
+}
 
 namespace {
 
@@ -402,7 +410,7 @@ bool complete(const qrFinderPattern &p, const Sweep &s)
 void confirm_complete(const Aline &searchLine, const Sweep &ahead)
 {
     purge([&](qrFinderPattern &p) {
-        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted())
+        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted() || qrBudget.Spent())
             return true;
         confirm(p, searchLine);
         return confirmed(p);
@@ -604,6 +612,7 @@ int prepare_vertical_scan(Aline *line, int column, float row, int from, int to)
         last = r + QR_CAM_LEADER;
         real_samples[last] = static_cast<unsigned char>(bmp->Getpixel(unsigned(r), unsigned(c)));
     }
+    qrBudget.confirmSamples += first >= 0 ? last - first + 1 : 0;
     // The elements start at the first sample: the rows above it are no
     // part of the line.
     const int count = pad_samples(first, last, first);
@@ -698,7 +707,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
                               pass != 0 && counter < lastColumn ? counter + 1 : -1};
             confirm_complete(*searchLine, ahead);
         }
-        if (aborted())
+        if (aborted() || qrBudget.Spent())
             return 0;
         if (m < lastRow)
             ++m;
@@ -706,7 +715,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     purge(several_hits);
 
     for (int k = 0; k < num_qr_patterns; ++k) {
-        if (search_cancelled())
+        if (search_cancelled() || qrBudget.Spent())
             return 0;
         // Records confirmed while the table was full have their hits down.
         if (qr_patterns[k].vHitCount == 0)

@@ -11,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/RowTilt.h"
+#include "engine/qr/QrFinder.h"
 #include "engine/qr/QrGeometry.h"
 
 namespace {
@@ -88,6 +89,8 @@ void SetNewGlobalTresh(int rows, int columns)
         const float f = steps == 0 ? 0.0f : float(k) / float(steps);
         sample_line(h, along(tl, bl, f), along(tr, br, f));
     }
+
+    qrBudget.thresholdSamples += long(h.total);
 
     int rmin = kLevels - 1, rmax = kLevels - 1;
     if (h.total > 0) {
