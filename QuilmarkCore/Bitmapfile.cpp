@@ -289,10 +289,6 @@ Bitmapfile::~Bitmapfile() {
     blur_new_frame();
 }
 
-int Bitmapfile::getwidth() const { return header != nullptr ? static_cast<int32_t>(get_u32(header + 18)) : 0; }
-
-int Bitmapfile::getheight() const { return header != nullptr ? static_cast<int32_t>(get_u32(header + 22)) : 0; }
-
 unsigned char **Bitmapfile::Image_Alloc(int n, int rowLength, int pool) {
     if (n <= 0 || rowLength <= 0) return nullptr;
     auto **rows = static_cast<unsigned char **>(aligned_from_bank(sizeof(unsigned char *) * size_t(n), pool));
@@ -359,7 +355,7 @@ void Bitmapfile::InitBlurAperture() {
     blurAperture = -1;
 }
 
-unsigned Bitmapfile::Getpixel(unsigned row, unsigned column) {
+unsigned Bitmapfile::GetpixelOfPlane(unsigned row, unsigned column) {
     if (blurredRows == nullptr) AllocSecondImage();
     if (column >= unsigned(getwidth()) || row >= unsigned(getheight()) || activeRows == nullptr) return 0;
     const int r = int(row), c = int(column);

@@ -53,8 +53,10 @@ public:
     // 1 when construction obtained its headers and camera plane, else 0.
     int GetStatus() const { return status; }
 
-    int getwidth() const;
-    int getheight() const;
+    // The header's little-endian fields, read inline: the pixel accessors
+    // ask for them at every pixel.
+    int getwidth() const { return header != nullptr ? static_cast<int32_t>(header_u32(18)) : 0; }
+    int getheight() const { return header != nullptr ? static_cast<int32_t>(header_u32(22)) : 0; }
 
     // Row-pointer array of n rows of rowLength zeroed bytes from the memory bank
     // (pool 0: global); null on failure.
@@ -74,7 +76,15 @@ public:
 
     // Grey value of the active plane, 0 outside the image; in the border band
     // around the inner area the camera pixel is copied into the active plane.
-    unsigned Getpixel(unsigned row, unsigned column);
+    unsigned Getpixel(unsigned row, unsigned column)
+    {
+        // The camera plane active, as most searches read it: its pixel,
+        // inside the inner area or not.
+        if (activeRows == frameRows && blurredRows != nullptr && activeRows != nullptr &&
+            row < unsigned(getheight()) && column < unsigned(getwidth()))
+            return frameRows[row][column];
+        return GetpixelOfPlane(row, column);
+    }
     // out[k] = Getpixel(row, column + k) for k < count, with the same plane
     // writes, the modes looked up once for the run.
     void GetRowPixels(unsigned row, unsigned column, unsigned count, unsigned char *out);
@@ -131,6 +141,11 @@ public:
     uint32_t finderThreshold;
     int32_t areaBottom, areaTop, areaRight, areaLeft;  // inner area, bounds included
     unsigned char *header;      // 54 bytes: width at 18, height at 22
+    uint32_t header_u32(int at) const
+    {
+        const unsigned char *p = header + at;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
     unsigned char *outHeader;   // 54 bytes prepared for writing
     unsigned char palette[BMP_PALETTE_SIZE];
     unsigned char **frameRows;
@@ -140,6 +155,8 @@ public:
     unsigned char **tmpRows;
 
 private:
+    // Getpixel of any plane, with its plane writes.
+    unsigned GetpixelOfPlane(unsigned row, unsigned column);
     void init_fields();
     void set_inner_area(int width, int height);
     void fill_out_header();

@@ -424,6 +424,7 @@ int qr_nominal_x()
 char *FindPatterns(int top, int bottom, int left, int right)
 {
     Settings *s = currentSystemSetup;
+    qrBudget.Start(long(bmp->getwidth()) * bmp->getheight());
     ClearChars();
     qrDec.model1 = 0;
     qrDec.outsideFov = 0;
@@ -531,8 +532,8 @@ char *FindPatterns(int top, int bottom, int left, int right)
 char *DecodeQR()
 {
     // A cancelled run starts no attempt: the ladders' steps follow one
-    // another without asking.
-    if (aborted())
+    // another without asking. Nor does one whose search budget is spent.
+    if (aborted() || qrBudget.Spent())
         return nullptr;
     const Settings *s = currentSystemSetup;
     qrDec.isMicro = 0;
@@ -624,6 +625,8 @@ int qr_decode(const Aline *searchLine, int pass)
                 SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
                 if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
                     continue;
+                if (qrBudget.Spent())
+                    return 0;
                 ++decodes;
                 decoded = decode(i);
             }
@@ -635,11 +638,14 @@ int qr_decode(const Aline *searchLine, int pass)
         qrDec.isMicro = static_cast<int16_t>(try_microQR(k));
         if (qrDec.isMicro == 0)
             continue;
+        if (qrBudget.Spent())
+            return 0;
         ++decodes;
         decoded = decode(k);
     }
     if (!decoded)
         return 0;
+    qrBudget.decoded = true;
     DisplayString("QR Symbol DECODED", 1, 65);
     bmp->SetOriginalThresh(bmp->GetThresh());
     grade_symbol();

@@ -20,6 +20,14 @@ int num_qr_patterns = 0;
 int qr_ul = 0, qr_ur = 0, qr_ll = 0;
 float qr_size = 0.0f;
 int starts_on_bar = 0;
+QrSearchBudget qrBudget;
+
+void QrSearchBudget::Start(long framePixels)
+{
+    *this = QrSearchBudget{};
+    confirmBudget = QR_CONFIRM_FRAMES * framePixels;
+    thresholdBudget = QR_THRESHOLD_FRAMES * framePixels;
+}
 
 namespace {
 
@@ -65,21 +73,54 @@ void set_scan_direction()
         set_this_scan_dir(forward == 0 || forward == 1 ? 1 - forward : 0);
 }
 
-// Fills the padding around samples first .. last (sample indices) and sets
-// sample_len; the sample count.
-int pad_samples(int first, int last)
+// Fills the padding around samples first .. last (sample indices), from
+// sample from on, and sets sample_len; the sample count.
+int pad_samples(int first, int last, int from = 0)
 {
     if (last < first) {
         sample_len = 0;
         return 0;
     }
-    for (int k = 0; k < first; ++k)
+    for (int k = from; k < first; ++k)
         real_samples[k] = real_samples[first];
     for (int k = 1; k <= QR_CAM_LEADER; ++k)
         real_samples[last + k] = real_samples[last];
     const int count = last - first + 1;
     sample_len = static_cast<unsigned>(count + 2 * QR_CAM_LEADER + (first - QR_CAM_LEADER));
     return count;
+}
+
+// The elements of samples begin .. end - 1 against threshold into load_buf,
+// run_count (sample indices), data_len and starts_on_bar; data_len.
+int make_elements(const unsigned char *samples, int begin, int end, int threshold)
+{
+    if (end - begin < 2) {
+        load_buf[0] = 1;
+        run_count[0] = uint32_t(begin + 1);
+        data_len = 1;
+        starts_on_bar = end - begin == 1 && int(samples[begin]) < threshold ? 1 : 0;
+        return data_len;
+    }
+    bool dark = int(samples[begin]) < threshold;
+    starts_on_bar = dark ? 1 : 0;
+    int n = 0, start = begin;
+    for (int k = begin + 1; k < end; ++k) {
+        const bool d = int(samples[k]) < threshold;
+        if (d == dark)
+            continue;
+        // A line of more elements than the buffers hold ends there.
+        if (n >= MAX_ELEMENTS - 1)
+            break;
+        load_buf[n] = uint32_t(k - start);
+        run_count[n] = uint32_t(k);
+        ++n;
+        start = k;
+        dark = d;
+    }
+    load_buf[n] = uint32_t(end - start);
+    run_count[n] = uint32_t(end);
+    data_len = uint16_t(n + 1);
+    return data_len;
 }
 
 // Samples the line across the image from column start to the last inner
@@ -270,9 +311,15 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     // sweep upwards, so there a record's first hit lies below its last one.
     const int lowest = std::min({p.firstRow, firstHitRow, p.lastRowStart, p.lastRowEnd});
     const int highest = std::max({p.firstRow, firstHitRow, p.lastRowStart, p.lastRowEnd});
+    // A candidate's five elements pass the run tests and match the record's
+    // size only within two and a half sizes of its centre element, which
+    // meets the rows of the hits: lines sampled three sizes beyond those
+    // rows see every candidate whole, as lines down the whole frame do, at
+    // a small share of their cost on a tall frame.
+    const int reach = int(3.0f * p.size) + 3;
     const int from = int(p.firstCoreStart), to = int(p.firstCoreEnd);
     for (int x = std::min(from, to); x <= std::max(from, to); ++x) {
-        if (prepare_vertical_scan(&down, x, on_line(line, float(x))) < 7)
+        if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
             continue;
         for (int j = 1; j <= int(data_len) - 5; ++j) {
             const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
@@ -363,7 +410,7 @@ bool complete(const qrFinderPattern &p, const Sweep &s)
 void confirm_complete(const Aline &searchLine, const Sweep &ahead)
 {
     purge([&](qrFinderPattern &p) {
-        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted())
+        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted() || qrBudget.Spent())
             return true;
         confirm(p, searchLine);
         return confirmed(p);
@@ -549,11 +596,11 @@ int get_from_camera(Aline *line, int row, int column, int step)
     return count;
 }
 
-int prepare_vertical_scan(Aline *line, int column, float row)
+int prepare_vertical_scan(Aline *line, int column, float row, int from, int to)
 {
     aim(line, row, float(column));
     int first = -1, last = -2;
-    for (int r = bmp->areaTop; r <= bmp->areaBottom; ++r) {
+    for (int r = std::max(from, bmp->areaTop); r <= std::min(to, bmp->areaBottom); ++r) {
         const int c = static_cast<int>(std::floor(on_line(*line, float(r)) + 0.5f));
         if (c <= bmp->areaLeft || c >= bmp->areaRight) {
             if (first >= 0)
@@ -565,39 +612,16 @@ int prepare_vertical_scan(Aline *line, int column, float row)
         last = r + QR_CAM_LEADER;
         real_samples[last] = static_cast<unsigned char>(bmp->Getpixel(unsigned(r), unsigned(c)));
     }
-    const int count = pad_samples(first, last);
-    return prepare_image_scan(real_samples, count > 0 ? int(sample_len) : 0, int(bmp->GetThresh()));
+    qrBudget.confirmSamples += first >= 0 ? last - first + 1 : 0;
+    // The elements start at the first sample: the rows above it are no
+    // part of the line.
+    const int count = pad_samples(first, last, first);
+    return make_elements(real_samples, count > 0 ? first : 0, count > 0 ? int(sample_len) : 0, int(bmp->GetThresh()));
 }
 
 int prepare_image_scan(const unsigned char *samples, int count, int threshold)
 {
-    if (count < 2) {
-        load_buf[0] = 1;
-        run_count[0] = 1;
-        data_len = 1;
-        starts_on_bar = count == 1 && int(samples[0]) < threshold ? 1 : 0;
-        return data_len;
-    }
-    bool dark = int(samples[0]) < threshold;
-    starts_on_bar = dark ? 1 : 0;
-    int n = 0, start = 0;
-    for (int k = 1; k < count; ++k) {
-        const bool d = int(samples[k]) < threshold;
-        if (d == dark)
-            continue;
-        // A line of more elements than the buffers hold ends there.
-        if (n >= MAX_ELEMENTS - 1)
-            break;
-        load_buf[n] = uint32_t(k - start);
-        run_count[n] = uint32_t(k);
-        ++n;
-        start = k;
-        dark = d;
-    }
-    load_buf[n] = uint32_t(count - start);
-    run_count[n] = uint32_t(count);
-    data_len = uint16_t(n + 1);
-    return data_len;
+    return make_elements(samples, 0, count, threshold);
 }
 
 void init_qr_pattern(int index)
@@ -683,7 +707,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
                               pass != 0 && counter < lastColumn ? counter + 1 : -1};
             confirm_complete(*searchLine, ahead);
         }
-        if (aborted())
+        if (aborted() || qrBudget.Spent())
             return 0;
         if (m < lastRow)
             ++m;
@@ -691,7 +715,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     purge(several_hits);
 
     for (int k = 0; k < num_qr_patterns; ++k) {
-        if (search_cancelled())
+        if (search_cancelled() || qrBudget.Spent())
             return 0;
         // Records confirmed while the table was full have their hits down.
         if (qr_patterns[k].vHitCount == 0)

@@ -48,6 +48,29 @@ struct qrFinderPattern {
     int32_t vHitCount;
 };
 
+// What a QR Code run may spend before anything decodes, in pixels sampled:
+// by the scans that confirm finder records, and for the thresholds of the
+// decode attempts of finder triples and Micro QR finders. A symbol's own
+// search spends less than two frames of each; texture, noise and fine
+// stripes offer finder-like runs and triples without end. Once spent, the
+// run starts no scan, decode or attempt and reads nothing. A run that
+// decoded regrades its symbol at other apertures without a budget.
+struct QrSearchBudget {
+    long confirmSamples = 0, confirmBudget = 0;
+    long thresholdSamples = 0, thresholdBudget = 0;
+    bool decoded = false;
+    // Sets the budgets for a frame of that many pixels and clears the counts.
+    void Start(long framePixels);
+    bool Spent() const
+    {
+        return !decoded && (confirmSamples >= confirmBudget || thresholdSamples >= thresholdBudget);
+    }
+};
+extern QrSearchBudget qrBudget;
+// Frames' worth of pixels of each budget.
+constexpr long QR_CONFIRM_FRAMES = 3;
+constexpr long QR_THRESHOLD_FRAMES = 4;
+
 extern qrFinderPattern qr_patterns[QR_MAX_PATTERNS];
 extern int num_qr_patterns;
 // The triple being tried and the size it implies.
@@ -70,9 +93,9 @@ float DoInterpolation(const unsigned char *samples, int index, unsigned threshol
 // Samples line through (row, column) from column + step to the inner area's
 // edge; the sample count.
 int get_from_camera(Aline *line, int row, int column, int step);
-// Samples the line down through (row, column) across the inner rows and makes
-// its elements; data_len.
-int prepare_vertical_scan(Aline *line, int column, float row);
+// Samples the line down through (row, column) across the inner rows from
+// .. to and makes its elements, the first from the first sample; data_len.
+int prepare_vertical_scan(Aline *line, int column, float row, int from, int to);
 // Elements of count samples against threshold into load_buf, run_count,
 // data_len and starts_on_bar; data_len.
 int prepare_image_scan(const unsigned char *samples, int count, int threshold);

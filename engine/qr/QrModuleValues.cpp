@@ -11,6 +11,7 @@
 #include "QuilmarkCore/Settings.h"
 #include "engine/datamatrix/TdmFinder.h"
 #include "engine/linear/RowTilt.h"
+#include "engine/qr/QrFinder.h"
 #include "engine/qr/QrGeometry.h"
 
 namespace {
@@ -52,10 +53,11 @@ void sample_line(Samples &h, MyFloatPoint a, MyFloatPoint b)
 {
     const float dr = b.x - a.x, dc = b.y - a.y;
     const int steps = int(std::ceil(std::max(std::fabs(dr), std::fabs(dc))));
+    const int height = bmp->getheight(), width = bmp->getwidth();
     for (int k = 0; k <= steps; ++k) {
         const float f = steps == 0 ? 0.0f : float(k) / float(steps);
         const int r = round_half_up(a.x + dr * f), c = round_half_up(a.y + dc * f);
-        if (r < 0 || c < 0 || r >= bmp->getheight() || c >= bmp->getwidth())
+        if (r < 0 || c < 0 || r >= height || c >= width)
             continue;
         h.add(bmp->Getpixel(unsigned(r), unsigned(c)));
     }
@@ -87,6 +89,8 @@ void SetNewGlobalTresh(int rows, int columns)
         const float f = steps == 0 ? 0.0f : float(k) / float(steps);
         sample_line(h, along(tl, bl, f), along(tr, br, f));
     }
+
+    qrBudget.thresholdSamples += long(h.total);
 
     int rmin = kLevels - 1, rmax = kLevels - 1;
     if (h.total > 0) {

@@ -118,6 +118,71 @@ Frame turnedChecker(int degrees, int square)
         kLargeFrame);
 }
 
+// Noise of one grey level per pixel, Gaussian, blurred by a Gaussian of
+// sigma 2 pixels and dark where above 0, on a large frame: blobs and
+// channels of a few pixels, every run length a finder's rows could show.
+Frame blurredNoise()
+{
+    constexpr int W = kLargeWidth, H = kLargeHeight, radius = 8;
+    constexpr double sigma = 2.0;
+    std::vector<double> v(static_cast<std::size_t>(W) * H);
+    Sequence seq{11};
+    auto uniform = [&seq] { return (double(seq.next()) + 0.5) / double(1u << 24); };
+    for (std::size_t k = 0; k < v.size(); k += 2) {
+        // Box-Muller: two normal values from two uniform ones.
+        const double r = std::sqrt(-2.0 * std::log(uniform())), a = 2.0 * kPi * uniform();
+        v[k] = r * std::cos(a);
+        if (k + 1 < v.size())
+            v[k + 1] = r * std::sin(a);
+    }
+    double kernel[2 * radius + 1], sum = 0.0;
+    for (int k = -radius; k <= radius; ++k)
+        sum += kernel[k + radius] = std::exp(-0.5 * k * k / (sigma * sigma));
+    for (double &w : kernel)
+        w /= sum;
+    // Mirrored at the frame's edges.
+    auto mirror = [](int i, int n) { return i < 0 ? -i - 1 : i >= n ? 2 * n - i - 1 : i; };
+    std::vector<double> across(v.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            double t = 0.0;
+            for (int k = -radius; k <= radius; ++k)
+                t += kernel[k + radius] * v[static_cast<std::size_t>(y) * W + mirror(x + k, W)];
+            across[static_cast<std::size_t>(y) * W + x] = t;
+        }
+    return pattern(
+        [&](int x, int y) {
+            double t = 0.0;
+            for (int k = -radius; k <= radius; ++k)
+                t += kernel[k + radius] * across[static_cast<std::size_t>(mirror(y + k, H)) * W + x];
+            return t > 0.0;
+        },
+        kLargeFrame);
+}
+
+// Stripes turned 45 degrees, 3 pixels a period, about a large frame's
+// centre: finer than any module a symbol is read at.
+Frame largeStripes()
+{
+    const double c = std::cos(kPi / 4), s = std::sin(kPi / 4);
+    return pattern([=](int x, int y) { return dark_half((x - kLargeWidth / 2) * c + (y - kLargeHeight / 2) * s, 3); },
+                   kLargeFrame);
+}
+
+// Blocks of 4 pixels, each dark or light at random, over a large frame:
+// the size of a small symbol's modules, without any finder.
+Frame largeBlocks()
+{
+    constexpr int side = 4;
+    std::vector<bool> dark(static_cast<std::size_t>(kLargeWidth / side) * (kLargeHeight / side));
+    Sequence seq{11};
+    for (std::size_t k = 0; k < dark.size(); ++k)
+        dark[k] = (seq.next() & 1) != 0;
+    return pattern(
+        [&dark](int x, int y) { return dark[static_cast<std::size_t>(y / side) * (kLargeWidth / side) + x / side]; },
+        kLargeFrame);
+}
+
 // Dark discs of 5 pixels on a 10-pixel grid, as a dot-peened surface.
 Frame dots()
 {
@@ -234,6 +299,9 @@ const std::vector<std::pair<std::string, Drawer>> &largeDrawers()
             for (int square : {4, 8, 16})
                 v.emplace_back("large_checker" + std::to_string(square) + "_" + std::to_string(degrees),
                                [=] { return turnedChecker(degrees, square); });
+        v.emplace_back("large_noise", blurredNoise);
+        v.emplace_back("large_stripes45_3", largeStripes);
+        v.emplace_back("large_blocks4", largeBlocks);
         return v;
     }();
     return all;
