@@ -69,13 +69,13 @@ std::string scan_grades(const std::string &xml, const std::string &name)
     return grades;
 }
 
-Reading verify(const qmtest::Frame &frame, int aperture)
+Reading verify(const qmtest::Frame &frame, int aperture, const std::string &options = "")
 {
     qmtest::TempDir dir;
     qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const qmtest::ToolRun r = qmtest::run_verifier(
-        "--set ImageAperture=" + std::to_string(aperture) + " " + dir.file("frame.pgm") + " " + dir.file("work"),
-        dir);
+    const qmtest::ToolRun r = qmtest::run_verifier("--set ImageAperture=" + std::to_string(aperture) + " " +
+                                                       options + " " + dir.file("frame.pgm") + " " + dir.file("work"),
+                                                   dir);
     EXPECT_LE(r.status, 1) << r.err;
     qmtest::expect_one_line(r.out);
     const std::string xml = qmtest::readFile(dir.file("work") + "/report.xml");
@@ -165,6 +165,34 @@ TEST_P(EdgeQuietZones, GradeAsTheCentredSymbolOnEitherSide)
                 EXPECT_EQ(right.right, std::string(scans, 'F')) << "right edge";
             }
         }
+    }
+}
+
+// A GS1-128 + CC-C 154 modules wide in the middle of the frame, x 62.5 to
+// 1217.5: its linear part's last bar ends 78 px, about 10.4 modules, from
+// the frame's right edge, where the lines, stopping an aperture's width
+// inside the frame, see less than the 10 modules the zone needs. The zone
+// runs to the lines' end and passes, as the left one does.
+TEST(EdgeQuietZone, AGs1128WithCcCAcrossTheFrame)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_GS1_128_CC;
+    spec.inputMode = GS1_MODE;
+    spec.data = "[10]ABC123[21]XYZ";
+    spec.primary = "[01]09501101530003";
+    spec.option1 = 3;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    ASSERT_EQ(symbol.width, 154);
+    const qmtest::Frame frame = place(symbol, 0, false);
+    for (int aperture : kApertures) {
+        SCOPED_TRACE(aperture);
+        const Reading r = verify(frame, aperture, "--set PdfEnter=1");
+        EXPECT_EQ(r.line.decoded, 1);
+        EXPECT_EQ(r.line.code, 6);
+        EXPECT_EQ(r.line.data, "\\x81010950110153000310ABC123\\x8121XYZ");
+        ASSERT_FALSE(r.right.empty());
+        EXPECT_EQ(r.left, std::string(r.left.size(), 'A'));
+        EXPECT_EQ(r.right, std::string(r.right.size(), 'A'));
     }
 }
 
