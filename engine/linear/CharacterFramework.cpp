@@ -109,19 +109,34 @@ int symbol_last_bar_sample()
     return int(run_count[right - 1] >> precision_bits);
 }
 
-int image_pixels_before(int sample)
+int64_t line_before_symbol()
 {
-    return (sample - SCAN_GUARD_SAMPLES) / 4;
+    const long left = qmglobal_left - load_buf;
+    if (left < 0 || left >= MAX_ELEMENTS)
+        return INT64_MAX;
+    return int64_t(run_count[left]) - (int64_t(SCAN_GUARD_SAMPLES) << precision_bits);
 }
 
-void camera_edge_allowance(bool &leftPass, bool &rightPass, int firstBar, int lastBar, long leftLimit,
-                           long rightLimit)
+int64_t line_after_symbol()
 {
-    if (symbolCloseToLeftImageEdge != 0 || image_pixels_before(firstBar) < leftLimit) {
+    const long right = qmglobal_right - load_buf;
+    if (right < 1 || right - 1 >= MAX_ELEMENTS)
+        return INT64_MAX;
+    return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) - int64_t(run_count[right - 1]);
+}
+
+// Both sides are measured to the ends of the line's own samples, in the
+// margins' unit. Where the image edge cuts a margin short, the line stops an
+// aperture's width inside the frame and the margin runs to the line's end: a
+// margin narrower than its zone is then all the line can see of the zone,
+// and passes, whatever fraction of a pixel the line ends on.
+void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone)
+{
+    if (symbolCloseToLeftImageEdge != 0 || line_before_symbol() < leftZone) {
         symbolCloseToLeftImageEdge = 1;
         leftPass = true;
     }
-    if (symbolCloseToRightImageEdge != 0 || imageWidth - scanLeft - image_pixels_before(lastBar) < rightLimit) {
+    if (symbolCloseToRightImageEdge != 0 || line_after_symbol() < rightZone) {
         symbolCloseToRightImageEdge = 1;
         rightPass = true;
     }
@@ -445,7 +460,7 @@ int simple_qz(int side)
     bool leftPass = in_buffer(qmglobal_left) && int64_t(load_buf[left]) >= l;
     bool rightPass = in_buffer(qmglobal_right) && int64_t(load_buf[right]) >= r;
     if (currentSystemSetup->Camera() != 0)
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, long(l / 64), long(r / 64));
+        camera_edge_allowance(leftPass, rightPass, l, r);
     return qz_side_grade(side, leftPass, rightPass);
 }
 

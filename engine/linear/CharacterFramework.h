@@ -87,14 +87,16 @@ int simple_nd_qz(int side);
 // and qmglobal_right).
 int symbol_first_bar_sample();
 int symbol_last_bar_sample();
-// Whole image pixels between the image edge and a sample position of a
-// camera line (four samples per pixel after the guard band).
-int image_pixels_before(int sample);
-// Camera scans: a side whose margin the image edge cuts short passes when the
-// symbol lies closer to that edge than its limit in pixels, or when an
-// earlier scan of the symbol found it so.
-void camera_edge_allowance(bool &leftPass, bool &rightPass, int firstBar, int lastBar, long leftLimit,
-                           long rightLimit);
+// Sixteenths of a sample between the start of a camera line's samples
+// (after its guard band) and the start of the symbol's first bar, and
+// between the end of its last bar and the end of the line's samples (before
+// the trailing guard band).
+int64_t line_before_symbol();
+int64_t line_after_symbol();
+// Camera scans: a side passes when the line's samples end less than its
+// zone (sixteenths of a sample) from the symbol, the line having cut the
+// margin short, or when an earlier scan of the symbol found it so.
+void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone);
 // A quiet-zone hook's grade: 4 pass, 0 fail, for side 1 (left), 2 (right) or
 // both.
 int qz_side_grade(int side, bool leftPass, bool rightPass);

@@ -730,10 +730,10 @@ int c128_qz(int side)
     bool rightPass = kModules * rightMargin > 10 * wr;
     if (currentSystemSetup->Camera() != 0) {
         // Only a symbol whose margin is the first or last element of the
-        // line can be cut short by the image edge.
-        const long leftLimit = qmglobal_left == load_buf + 2 ? long(((w / 4) * 10 + 88) / 176) : 0;
-        const long rightLimit = qmglobal_right == load_buf + data_len - 3 ? long(((wr / 4) * 10 + 88) / 176) : 0;
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, leftLimit, rightLimit);
+        // line can be cut short by the line's end.
+        const int64_t leftZone = qmglobal_left == load_buf + 2 ? 10 * w / kModules : 0;
+        const int64_t rightZone = qmglobal_right == load_buf + data_len - 3 ? 10 * wr / kModules : 0;
+        camera_edge_allowance(leftPass, rightPass, leftZone, rightZone);
     }
     return qz_side_grade(side, leftPass, rightPass);
 }

@@ -367,7 +367,7 @@ int c39_qz(int side)
     if (currentSystemSetup->Camera() == 0) {
         leftPass = 120 * leftMargin >= 19 * nominal;
     } else {
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, nominal / 608, nominal / 608);
+        camera_edge_allowance(leftPass, rightPass, 2 * nominal / 19, 2 * nominal / 19);
     }
     return qz_side_grade(side, leftPass, rightPass);
 }

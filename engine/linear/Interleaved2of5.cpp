@@ -587,7 +587,7 @@ int i25_qz(int side)
     measure_symbol_extremes(from, to);
     widen_symbol_window(from, to);
     if (currentSystemSetup->Camera() != 0 && !(leftPass && rightPass))
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, 19 * l6 / 768, 19 * r6 / 768);
+        camera_edge_allowance(leftPass, rightPass, 19 * l6 / 12, 19 * r6 / 12);
     return qz_side_grade(side, leftPass, rightPass);
 }
 

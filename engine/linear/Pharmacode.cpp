@@ -353,7 +353,7 @@ int pharma_qz(int side)
     bool leftPass = in_buffer(qmglobal_left) && long(*qmglobal_left) >= l;
     bool rightPass = in_buffer(qmglobal_right) && long(*qmglobal_right) >= r;
     if (currentSystemSetup->Camera() != 0 && !(leftPass && rightPass))
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, l / 64, r / 64);
+        camera_edge_allowance(leftPass, rightPass, l, r);
     return qz_side_grade(side, leftPass, rightPass);
 }
 

@@ -124,7 +124,7 @@ int retail_qz(int side, ZoneCode code)
     bool leftPass = strict ? leftMargin > ql : leftMargin >= ql;
     bool rightPass = strict ? rightMargin > qr : rightMargin >= qr;
     if (currentSystemSetup->Camera() != 0) {
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, long(ql / 64), long(qr / 64));
+        camera_edge_allowance(leftPass, rightPass, ql, qr);
         widen_symbol_window(firstBar - long(ql / 16), lastBar + long(qr / 16));
     }
 
@@ -416,8 +416,7 @@ int ean8_qz(int side)
     bool leftPass = 10 * int64_t(el(w)) >= 31 * x2l;
     bool rightPass = 10 * int64_t(el(r)) >= 31 * x2r;
     if (currentSystemSetup->Camera() != 0) {
-        camera_edge_allowance(leftPass, rightPass, firstBar, lastBar, long(31 * x2l / 40 / 16),
-                              long(31 * x2r / 40 / 16));
+        camera_edge_allowance(leftPass, rightPass, 31 * x2l / 10, 31 * x2r / 10);
         widen_symbol_window(firstBar - long(reachLeft), lastBar + long(reachRight));
     }
     return qz_side_grade(side, leftPass, rightPass);

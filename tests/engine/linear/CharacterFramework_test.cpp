@@ -178,6 +178,14 @@ TEST_F(FrameworkTest, QuietZoneOfTenNarrowSpacesPassesAndOneSampleLessFails) {
     ASSERT_EQ(simple_main(load_buf), 5);
     EXPECT_EQ(simple_qz(1), 4);
     EXPECT_EQ(symbolCloseToLeftImageEdge, 1);
+    // Likewise on the right, where the line's samples end with the margin,
+    // short of the zone's width: however far the image's edge lies beyond
+    // the line's end.
+    Scan(Toy(), 10 * kNarrow - 16);
+    ASSERT_EQ(simple_main(load_buf), 5);
+    sample_len = symbol_last_bar_sample() + (10 * kNarrow - 16) / 16 + SCAN_GUARD_SAMPLES;
+    EXPECT_EQ(simple_qz(2), 4);
+    EXPECT_EQ(symbolCloseToRightImageEdge, 1);
 }
 
 TEST_F(FrameworkTest, QuietZoneMeasuresTheSymbolsExtremesAndWidensTheWindow) {

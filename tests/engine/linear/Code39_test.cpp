@@ -244,8 +244,10 @@ TEST_F(Code39Test, QuietZoneGradeNeedsNineAndAHalfModules) {
     EXPECT_LT(accum->window_left, int(run_count[2] / 16));
     EXPECT_GT(accum->window_right, int(run_count[51] / 16));
 
-    // Within about a module of the image's right edge a short zone passes.
-    imageWidth = (symbol_last_bar_sample() - 32) / 4 + 1;
+    // Where the line's samples end within about a module of the last bar
+    // (here one pixel), a short zone passes, wherever the line lies in the
+    // image.
+    sample_len = symbol_last_bar_sample() + SCAN_GUARD_SAMPLES + 4;
     EXPECT_EQ(c39_qz(2), 4);
     EXPECT_EQ(symbolCloseToRightImageEdge, 1);
 }
