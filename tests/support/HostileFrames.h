@@ -3,8 +3,8 @@
 // Frames that hold no readable symbol but plenty for a decoder's search to
 // chew on: regular patterns (stripes, checkerboards, rings, nested squares,
 // dots, tiles), noise, symbols of several kinds with 40 % of their pixels
-// flipped, symbols crossed by black rows, and turned checkerboards on the
-// larger camera frame. A verifier must give up on each within a moment,
+// flipped, symbols crossed by black rows, and turned checkerboards and nested
+// squares on the larger camera frame. A verifier must give up on each within a moment,
 // whatever decoders are on.
 
 #include "tests/support/RenderFrame.h"
@@ -23,7 +23,8 @@ std::vector<std::string> hostileFrameNames();
 
 // The names of the hostile frames of the device's larger camera, 2048 x
 // 1536, in a fixed order: "large_checker8_30" (a checkerboard of 8-pixel
-// squares turned 30 degrees) and so on. The engine starts once per process
+// squares turned 30 degrees) and so on, and "large_squareperiod6" (squares
+// of a 6-pixel period nested about (0.71 W, 0.62 H), in greys 20 and 230). The engine starts once per process
 // on one frame size: these need a process of their own.
 std::vector<std::string> largeHostileFrameNames();
 
