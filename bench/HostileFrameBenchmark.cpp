@@ -3,9 +3,10 @@
 // verifier is set up to read whatever is put under it: linear symbols,
 // DataBar, add-ons, Pharmacode, MSI, PDF417, MicroPDF417 and composites, Data
 // Matrix, QR Code, Aztec, MaxiCode and postal codes. Each frame is verified
-// under both automatic aperture set-ups: "automatic", every aperture setting
+// under the device's own apertures and both automatic aperture set-ups:
+// "device", every aperture 5.0 mil; "automatic", every aperture setting
 // automatic (the image aperture 6.0 mil until X is measured; Data Matrix, QR
-// Code and Aztec from their own automatic ladders), and "from_x", the image
+// Code and Aztec from their own automatic ladders); and "from_x", the image
 // aperture 0 with the two-dimensional apertures following it (each derived
 // from the X its symbol measures). No frame holds a readable symbol; each
 // must be given up on within a moment.
@@ -33,7 +34,7 @@ struct ApertureSetUp {
     const char *name;
     int image, twoD;
 };
-const ApertureSetUp kSetUps[] = {{"automatic", kAutomatic | 60, kAutomatic}, {"from_x", 0, -1}};
+const ApertureSetUp kSetUps[] = {{"device", 50, 50}, {"automatic", kAutomatic | 60, kAutomatic}, {"from_x", 0, -1}};
 
 void every_decoder_on(QuilmarkCore &core, const ApertureSetUp &apertures)
 {

@@ -55,6 +55,9 @@ QM_POSTAL_EXCEPTION(InvalidImageException, ZuvOdezException)
 QM_POSTAL_EXCEPTION(NumColsZeroException, ZuvOdezException)
 QM_POSTAL_EXCEPTION(NumRowsZeroException, ZuvOdezException)
 QM_POSTAL_EXCEPTION(EndOfImageException, ZuvOdezException)
+// The search's pixel budget is spent (PixelBudget): the search ends, as at
+// the end of the image.
+QM_POSTAL_EXCEPTION(SearchSpentException, ZuvOdezException)
 
 #undef QM_POSTAL_EXCEPTION
 #undef QM_POSTAL_FIXED_EXCEPTION

@@ -104,23 +104,33 @@ uint8_t threshold(const Image &image)
     // whole window would be, so every row of the area is filtered.
     float d = 0;
     const std::array<int, kTaps> taps = filterTaps(currentSystemSetup->MilFactor(), d);
-    int unitTaps = 0;
-    for (int tap : taps)
-        unitTaps += tap;
+    // The unit taps are one run about the middle tap: the window slides down
+    // a row at a time, taking in one row and letting one go.
+    const int firstTap = int(std::find(taps.begin(), taps.end(), 1) - taps.begin());
+    const int unitTaps = int(std::count(taps.begin(), taps.end(), 1));
     const unsigned width = image.right - image.left;
-    std::vector<uint32_t> sums(width);
-    for (unsigned k = image.top; k < image.bottom; ++k) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        int used = 0;
-        for (int j = 0; j < kTaps; ++j) {
-            const long row = long(k) - kHalfWindow + j;
-            if (taps[j] == 0 || row < 0 || row >= long(image.imageHeight))
-                continue;
-            ++used;
-            const unsigned char *grey = image.grey[row] + image.left;
+    std::vector<uint32_t> sums(width, 0u);
+    int used = 0;
+    const auto slide = [&](long row, bool taken) {
+        if (row < 0 || row >= long(image.imageHeight))
+            return;
+        used += taken ? 1 : -1;
+        const unsigned char *grey = image.grey[row] + image.left;
+        if (taken)
             for (unsigned x = 0; x < width; ++x)
                 sums[x] += grey[x];
-        }
+        else
+            for (unsigned x = 0; x < width; ++x)
+                sums[x] -= grey[x];
+    };
+    const long windowStart = long(image.top) - kHalfWindow + firstTap;
+    for (long row = windowStart; row < windowStart + unitTaps - 1; ++row)
+        slide(row, true);
+    for (unsigned k = image.top; k < image.bottom; ++k) {
+        const long first = long(k) - kHalfWindow + firstTap;
+        slide(first + unitTaps - 1, true);
+        if (k > image.top)
+            slide(first - 1, false);
         const float scale = used == 0 ? 0.0f : float(unitTaps) / float(used) / d;
         unsigned char *work = image.work[k] + image.left;
         for (unsigned x = 0; x < width; ++x) {
@@ -149,10 +159,13 @@ std::unique_ptr<PostNetBar> VerticalScanner::offer(unsigned column, unsigned &cu
     for (; cursor < image_.bottom; ++cursor) {
         if (!isDark(image_, column, cursor) || visited_[visitIndex(image_, column, cursor)] != 0)
             continue;
-        std::unique_ptr<PostNetBar> blob = floodFill({column, cursor}, image_, visited_);
-        if (blob->pixels.size() > minimum_ && blob->pixels.size() < maximum_)
-            return blob;
-        addBad(*blob);
+        // The fill leaves every pixel of the blob visited, whatever its size.
+        const size_t size = floodFill({column, cursor}, image_, visited_, blob_, maximum_);
+        if (size > minimum_ && size < maximum_) {
+            auto bar = std::make_unique<PostNetBar>();
+            bar->pixels = blob_.pixels;
+            return bar;
+        }
     }
     return nullptr;
 }
@@ -172,16 +185,12 @@ std::unique_ptr<PostNetBar> VerticalScanner::scan()
                               "bars that yield good results");
 }
 
-void VerticalScanner::addBad(const PostNetBar &bar)
-{
-    for (const Pixel &p : bar.pixels)
-        visited_[visitIndex(image_, p.x, p.y)] = 1;
-}
-
-PixelColumn verticalFill(PostNetBar &bar, const Image &image, std::vector<uint8_t> &visited, Pixel start)
+PixelColumn verticalFill(PostNetBar &bar, const Image &image, std::vector<uint8_t> &visited, Pixel start,
+                         size_t listed)
 {
     const auto take = [&](unsigned y) {
-        bar.pixels.push_back({start.x, y});
+        if (bar.pixels.size() < listed)
+            bar.pixels.push_back({start.x, y});
         visited[visitIndex(image, start.x, y)] = 1;
     };
     take(start.y);
@@ -194,25 +203,27 @@ PixelColumn verticalFill(PostNetBar &bar, const Image &image, std::vector<uint8_
     return {int32_t(start.x), int32_t(top), int32_t(bottom - top + 1)};
 }
 
-std::unique_ptr<PostNetBar> floodFill(Pixel start, const Image &image, std::vector<uint8_t> &visited)
+size_t floodFill(Pixel start, const Image &image, std::vector<uint8_t> &visited, PostNetBar &blob, size_t listed)
 {
-    auto bar = std::make_unique<PostNetBar>();
+    blob.pixels.clear();
+    size_t size = 0;
     std::deque<PixelColumn> queue;
-    queue.push_back(verticalFill(*bar, image, visited, start));
+    queue.push_back(verticalFill(blob, image, visited, start, listed));
     while (!queue.empty()) {
         const PixelColumn run = queue.front();
         queue.pop_front();
+        size += size_t(run.length);
         for (int32_t y = run.firstRow; y < run.firstRow + run.length; ++y) {
             for (const long x : {long(run.x) - 1, long(run.x) + 1}) {
                 if (x < long(image.left) || x >= long(image.right))
                     continue;
                 const unsigned ux = unsigned(x), uy = unsigned(y);
                 if (isDark(image, ux, uy) && visited[visitIndex(image, ux, uy)] == 0)
-                    queue.push_back(verticalFill(*bar, image, visited, {ux, uy}));
+                    queue.push_back(verticalFill(blob, image, visited, {ux, uy}, listed));
             }
         }
     }
-    return bar;
+    return size;
 }
 
 }  // namespace postal

@@ -36,7 +36,6 @@ public:
     explicit VerticalScanner(const Image &image);
     // The next first bar (its blob's pixels), or EndOfImageException.
     std::unique_ptr<PostNetBar> scan();
-    void addBad(const PostNetBar &bar);
 
     unsigned minimumPixels() const { return minimum_; }
     unsigned maximumPixels() const { return maximum_; }
@@ -50,9 +49,18 @@ private:
     unsigned minimum_, maximum_;
     Image image_;
     std::vector<uint8_t> visited_;
+    // Each blob is filled here, its list keeping its room for the next.
+    PostNetBar blob_;
 };
 
-std::unique_ptr<PostNetBar> floodFill(Pixel start, const Image &image, std::vector<uint8_t> &visited);
-PixelColumn verticalFill(PostNetBar &bar, const Image &image, std::vector<uint8_t> &visited, Pixel start);
+// The blob of dark pixels through start: marks each of them visited, lists
+// the first `listed` in blob's pixel list (emptied first) and returns how
+// many it holds. A blob of a coarse pattern can hold a million pixels, and
+// one larger than a first bar can be needs no list.
+size_t floodFill(Pixel start, const Image &image, std::vector<uint8_t> &visited, PostNetBar &blob, size_t listed);
+// One vertical run of the fill through start, its pixels listed in bar's
+// while the list is shorter than `listed`.
+PixelColumn verticalFill(PostNetBar &bar, const Image &image, std::vector<uint8_t> &visited, Pixel start,
+                         size_t listed);
 
 }  // namespace postal

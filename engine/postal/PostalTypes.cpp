@@ -6,6 +6,19 @@
 
 namespace postal {
 
+void PixelBudget::spend(uint64_t n)
+{
+    if (n > most_ - spent_)
+        throw SearchSpentException("The pixels the tracking pole examined used up the search");
+    spent_ += n;
+}
+
+void examine(const Image &image, uint64_t n)
+{
+    if (image.budget != nullptr)
+        image.budget->spend(n);
+}
+
 Point Line::intersection(const Line &other) const
 {
     const double x = (other.intercept - intercept) / (slope - other.slope);

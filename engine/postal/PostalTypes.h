@@ -109,6 +109,22 @@ struct PostNetBarCode {
     PostNetBarCode &operator=(const PostNetBarCode &source);
 };
 
+// The pixels the tracking pole and its probe may examine in one search. A
+// pole as tall as the frame or a probe as wide as a bar of a coarse pattern
+// reads thousands at every step; spent, the search ends.
+class PixelBudget {
+public:
+    explicit PixelBudget(uint64_t most) : most_(most) {}
+    // Counts n pixels about to be examined; SearchSpentException, with
+    // none of them counted, when they would pass the most.
+    void spend(uint64_t n);
+    uint64_t spent() const { return spent_; }
+
+private:
+    uint64_t most_;
+    uint64_t spent_ = 0;
+};
+
 // The view of the engine image that every stage reads. The search area is
 // rows top to bottom - 1 and columns left to right - 1.
 struct Image {
@@ -123,7 +139,13 @@ struct Image {
     unsigned imageHeight = 0;
     // Columns of the engine image, for bilinear reads at its right edge.
     unsigned imageWidth = 0;
+    // The search's allowance, which the pole and the probe spend; none
+    // outside a search.
+    PixelBudget *budget = nullptr;
 };
+
+// Counts n pixels about to be examined against the view's budget, if any.
+void examine(const Image &image, uint64_t n);
 
 // Least-squares line of y on x; of x on y. Fewer than 3 points:
 // LinearRegressionException.

@@ -82,7 +82,9 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     Timer::clear();
     Timer::start("processBarCode");
     Logger logger;
+    PixelBudget budget(kMostPixelsExamined);
     const auto finish = [&](unsigned result) {
+        results->pixelsExamined = budget.spent();
         results->version = "2.0";
         results->log = logger.getLogMessages();
         return result;
@@ -122,6 +124,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     image.left = unsigned(std::max(0, left));
     image.bottom = std::min(unsigned(std::max(0, bottom)), image.imageHeight);
     image.right = std::min(unsigned(std::max(0, right)), image.imageWidth);
+    image.budget = &budget;
     if (image.bottom <= image.top || image.right <= image.left) {
         logger.log("The search area holds no pixel");
         return finish(image.right <= image.left ? kNoColumns : kNoRows);
@@ -184,6 +187,9 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
             candidate = mover.trackingPoleScan(results->centreSegment.line, results->bottomEdgeSegment.line,
                                                results->topEdgeSegment.line);
             Timer::end("trackingPoleScan");
+        } catch (SearchSpentException &e) {
+            Timer::end("trackingPoleScan");
+            return searched(e.what());
         } catch (ZuvOdezException &e) {
             Timer::end("trackingPoleScan");
             logger.log(e.what());

@@ -28,6 +28,8 @@ struct PostNetResults {
     LineSegment topEdgeSegment;
     LineSegment bottomEdgeSegment;
     PostNetGrades grades;  // written only by a decoded run
+    // Pixels the tracking pole and its probe examined over the search.
+    uint64_t pixelsExamined = 0;
 };
 
 // The current record, replaced by every run.
@@ -40,9 +42,18 @@ extern std::unique_ptr<PostNetResults> postNetResults;
 // the frame.
 constexpr int kMostPoleScans = 256;
 
+// Pixels the tracking pole and its probe examine in one run at most. A
+// symbol of any kind at 1.1 to 6 mils a pixel, turned, blurred or noisy, is
+// read within 1.2 million; beside a tall linear symbol, whose bars the
+// search follows first, within 11 million; a KIX crossed by dashed rows
+// within 5. The bars of squares nested about a point off the frame's
+// middle, hundreds of pixels tall and followed by a probe 60 pixels across,
+// took 8.6 billion over the 256 candidate bars.
+constexpr uint64_t kMostPixelsExamined = 64'000'000;
+
 // 0 decoded, 1 no image, 2 zero rows, 3 zero columns, 4 no candidate
-// decoded (the end of the image, or the most bars the search follows),
-// 5 cancelled.
+// decoded (the end of the image, the most bars the search follows or the
+// most pixels it examines), 5 cancelled.
 unsigned processBarCode(Bitmapfile *image, int top, int bottom, int left, int right, PostNetResults *results);
 
 }  // namespace postal

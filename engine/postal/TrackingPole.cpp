@@ -66,6 +66,7 @@ void TrackingPole::setOnBar()
         throw PoleLineSlopeZeroException("Attempted to setOnBar a TrackingPole with a zero slope");
     if (pixels_.empty())
         return;
+    examine(image_, pixels_.size());
     size_t dark = 0;
     for (const Pixel &p : pixels_) {
         if (p.x < image_.left || p.x >= image_.right || p.y < image_.top || p.y >= image_.bottom)

@@ -42,6 +42,7 @@ void CircleMover::circleWithinBounds() const
 void CircleMover::recalcValues()
 {
     circleWithinBounds();
+    examine(image_, pixelCount_);
     const unsigned limit = unsigned(image_.threshold) + 4;
     const int32_t lift = int32_t(std::floor(radius_));
     unsigned left = 0, right = 0, centre = 0;

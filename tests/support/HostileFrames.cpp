@@ -17,10 +17,12 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 960;
 // The device's larger camera frame.
 constexpr int kLargeWidth = 2048, kLargeHeight = 1536;
-// The pattern frames' grey levels: a print on paper under even light; and a
-// faint print, or one seen through glare.
+// The pattern frames' grey levels: a print on paper under even light; a
+// faint print, or one seen through glare; a print at the camera's fullest
+// contrast.
 constexpr std::uint8_t kDark = 40, kLight = 210;
 constexpr std::uint8_t kFaintDark = 120, kFaintLight = 140;
+constexpr std::uint8_t kDeepDark = 20, kBrightLight = 230;
 constexpr double kPi = 3.14159265358979323846;
 
 using Drawer = std::function<Frame()>;
@@ -43,6 +45,7 @@ struct Sheet {
 constexpr Sheet kFrame{kWidth, kHeight, kDark, kLight};
 constexpr Sheet kFaintFrame{kWidth, kHeight, kFaintDark, kFaintLight};
 constexpr Sheet kLargeFrame{kLargeWidth, kLargeHeight, kDark, kLight};
+constexpr Sheet kLargeDeepFrame{kLargeWidth, kLargeHeight, kDeepDark, kBrightLight};
 
 Frame pattern(const std::function<bool(int x, int y)> &dark, const Sheet &g = kFrame)
 {
@@ -94,13 +97,12 @@ Frame ringPeriod(double period, const Sheet &g)
     return pattern([=](int x, int y) { return dark_half(std::hypot(x - cx, y - cy), period); }, g);
 }
 
-// Squares about the frame's centre, as ringPeriod: each square's corner is
-// an L, nested in the next one's.
-Frame squarePeriod(double period)
+// Squares about (cx, cy), as ringPeriod: each square's corner is an L,
+// nested in the next one's.
+Frame squarePeriod(double period, double cx, double cy, const Sheet &g)
 {
-    return pattern([=](int x, int y) {
-        return dark_half(std::max(std::abs(x - kWidth / 2), std::abs(y - kHeight / 2)), period);
-    });
+    return pattern([=](int x, int y) { return dark_half(std::max(std::abs(x - cx), std::abs(y - cy)), period); },
+                   g);
 }
 
 // A checkerboard of squares of the given side turned about (640, 480) of a
@@ -269,7 +271,8 @@ const std::vector<std::pair<std::string, Drawer>> &drawers()
                                                             {"8", 8},     {"12", 12}, {"16", 16}};
         for (const auto &[name, period] : periods) {
             v.emplace_back(std::string("ringperiod") + name, [p = period] { return ringPeriod(p, kFrame); });
-            v.emplace_back(std::string("squareperiod") + name, [p = period] { return squarePeriod(p); });
+            v.emplace_back(std::string("squareperiod") + name,
+                           [p = period] { return squarePeriod(p, kWidth / 2, kHeight / 2, kFrame); });
         }
         v.emplace_back("faintringperiod3", [] { return ringPeriod(3, kFaintFrame); });
         v.emplace_back("dots", dots);
@@ -302,6 +305,10 @@ const std::vector<std::pair<std::string, Drawer>> &largeDrawers()
         v.emplace_back("large_noise", blurredNoise);
         v.emplace_back("large_stripes45_3", largeStripes);
         v.emplace_back("large_blocks4", largeBlocks);
+        // Off the centre, so the bars of the squares' left and right sides
+        // cross the frame's middle column, hundreds of pixels tall.
+        v.emplace_back("large_squareperiod6",
+                       [] { return squarePeriod(6, 0.71 * kLargeWidth, 0.62 * kLargeHeight, kLargeDeepFrame); });
         return v;
     }();
     return all;

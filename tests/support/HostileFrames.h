@@ -3,8 +3,9 @@
 // Frames that hold no readable symbol but plenty for a decoder's search to
 // chew on: regular patterns (stripes, checkerboards, rings, nested squares,
 // dots, tiles), noise, symbols of several kinds with 40 % of their pixels
-// flipped, symbols crossed by black rows, and turned checkerboards, blurred
-// noise, fine stripes and random blocks on the larger camera frame. A verifier must give up on each within a moment,
+// flipped, symbols crossed by black rows, and turned checkerboards, nested
+// squares, blurred noise, fine stripes and random blocks on the larger camera
+// frame. A verifier must give up on each within a moment,
 // whatever decoders are on.
 
 #include "tests/support/RenderFrame.h"
@@ -25,9 +26,10 @@ std::vector<std::string> hostileFrameNames();
 // 1536, in a fixed order: "large_checker8_30" (a checkerboard of 8-pixel
 // squares turned 30 degrees) and so on, "large_noise" (blurred noise, dark
 // where above its mean), "large_stripes45_3" (stripes at 45 degrees, 3
-// pixels a period) and "large_blocks4" (4-pixel blocks dark or light at
-// random). The engine starts once per process
-// on one frame size: these need a process of their own.
+// pixels a period), "large_blocks4" (4-pixel blocks dark or light at
+// random) and "large_squareperiod6" (squares of a 6-pixel period nested
+// about (0.71 W, 0.62 H), in greys 20 and 230). The engine starts once per
+// process on one frame size: these need a process of their own.
 std::vector<std::string> largeHostileFrameNames();
 
 // The frame of that name, of its list's size. Throws std::invalid_argument

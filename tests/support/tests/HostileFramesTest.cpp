@@ -18,9 +18,10 @@ TEST(HostileFrames, EveryNameDrawsAWholeFrameOnce)
     // Stripes at 5 angles and 4 periods, 6 checkerboards, 3 ring widths,
     // rings and nested squares of 7 periods, faint rings, dots, tiles,
     // noise, 9 flipped symbols and 5 crossed by black rows; on the larger
-    // frame, checkerboards of 3 square sizes at 3 angles.
+    // frame, checkerboards of 3 square sizes at 3 angles, blurred noise,
+    // fine stripes, random blocks and nested squares.
     EXPECT_EQ(names.size(), 20u + 6u + 3u + 14u + 1u + 3u + 9u + 5u);
-    EXPECT_EQ(large.size(), 9u);
+    EXPECT_EQ(large.size(), 9u + 3u + 1u);
     std::set<std::string> distinct(names.begin(), names.end());
     distinct.insert(large.begin(), large.end());
     EXPECT_EQ(distinct.size(), names.size() + large.size());
@@ -32,7 +33,9 @@ TEST(HostileFrames, EveryNameDrawsAWholeFrameOnce)
                  {"squareperiod16", 1280, 960},    {"faintringperiod3", 1280, 960},
                  {"dots", 1280, 960},              {"noise", 1280, 960},
                  {"flipped_qr", 1280, 960},        {"rows_kix", 1280, 960},
-                 {"large_checker4_15", 2048, 1536}, {"large_checker16_45", 2048, 1536}};
+                 {"large_checker4_15", 2048, 1536}, {"large_checker16_45", 2048, 1536},
+                 {"large_noise", 2048, 1536},       {"large_stripes45_3", 2048, 1536},
+                 {"large_blocks4", 2048, 1536},     {"large_squareperiod6", 2048, 1536}};
     for (const auto &c : sizes) {
         const qmtest::Frame f = qmtest::hostileFrame(c.name);
         EXPECT_EQ(f.width, c.width) << c.name;
@@ -80,6 +83,15 @@ TEST(HostileFrames, PatternsLieWhereTheirFormulasPutThem)
         // 0 + -1, dark.
         {"large_checker8_30", 650, 480, 210},
         {"large_checker8_30", 645, 480, 40},
+        // Squares of period 6 about (1454.08, 952.32): dark where the larger
+        // distance mod 6 is below 3. (1454, 952) lies 0.32 away: dark;
+        // (1458, 952) 3.92: light; (1002, 952) 452.08, 2.08 past a period:
+        // dark; (1000, 952) 454.08, 4.08 past: light. Its greys are 20 and
+        // 230.
+        {"large_squareperiod6", 1454, 952, 20},
+        {"large_squareperiod6", 1458, 952, 230},
+        {"large_squareperiod6", 1002, 952, 20},
+        {"large_squareperiod6", 1000, 952, 230},
     };
     std::string drawn;
     qmtest::Frame f;
