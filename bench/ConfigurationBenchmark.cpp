@@ -1,0 +1,94 @@
+// The configuration file read at each start and saved before each
+// verification, when another version left half a megabyte of elements this
+// program does not read in it: one element of 30,000 attributes, or 4,000
+// elements of 8 attributes each. Load reads the file into the settings;
+// Save writes them back with the unread elements.
+
+#include <benchmark/benchmark.h>
+
+#include "app/shell/Configuration.h"
+#include "app/shell/DeviceRoot.h"
+#include "tests/app/shell/UnreadConfigurations.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+
+#include <string>
+
+namespace {
+
+struct Device {
+    qmtest::TempDir root;
+    Device()
+    {
+        DeviceRoot::setRoot(QString::fromStdString(root.path()));
+        gDebugMode = 0;
+    }
+    std::string configPath() const { return root.file("qmzelto.conf"); }
+};
+
+Device &device()
+{
+    static Device *made = new Device;
+    return *made;
+}
+
+std::string fileText(int which)
+{
+    return which == 0 ? unread::oneElementOfManyAttributes() : unread::manyElementsOfFewAttributes();
+}
+
+const char *fileName(int which)
+{
+    return which == 0 ? "one_element_30000_attributes" : "4000_elements_8_attributes";
+}
+
+void BM_LoadConfiguration(benchmark::State &state)
+{
+    Device &d = device();
+    const std::string text = fileText(static_cast<int>(state.range(0)));
+    qmtest::writeFile(d.configPath(), text);
+    Configuration &config = Configuration::getInstance();
+    for (auto _ : state) {
+        if (!config.load() || config.BatteryLoopInt != 2000) {
+            state.SkipWithError("load failed");
+            return;
+        }
+    }
+    state.SetLabel(fileName(static_cast<int>(state.range(0))));
+    state.counters["file_bytes"] = double(text.size());
+}
+
+void BM_SaveConfiguration(benchmark::State &state)
+{
+    Device &d = device();
+    const std::string text = fileText(static_cast<int>(state.range(0)));
+    Configuration &config = Configuration::getInstance();
+    for (auto _ : state) {
+        // Each save starts from the file as another version left it.
+        state.PauseTiming();
+        qmtest::writeFile(d.configPath(), text);
+        const bool loaded = config.load();
+        state.ResumeTiming();
+        if (!loaded || !config.Save()) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+    state.SetLabel(fileName(static_cast<int>(state.range(0))));
+    state.counters["saved_bytes"] = double(qmtest::readFile(d.configPath()).size());
+}
+
+BENCHMARK(BM_LoadConfiguration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveConfiguration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
