@@ -66,4 +66,15 @@ TEST(XmlBoundsTest, TextThatIsNotWellFormedIsLeftToTheParser)
     EXPECT_FALSE(xmlWithinBounds("<r><s><t><u></r>", 100, 3, nullptr));
 }
 
+// The DOM parse after the check reads "x:y" as a plain name; so does the
+// count, which goes on past a prefix that no element declares.
+TEST(XmlBoundsTest, AnUndeclaredPrefixDoesNotEndTheCount)
+{
+    QString why;
+    EXPECT_FALSE(xmlWithinBounds("<r><x:y/>" + nested(10) + "</r>", 1 << 20, 5, &why));
+    EXPECT_EQ(why, "elements nested deeper than 5 levels (line 1)");
+    EXPECT_FALSE(xmlWithinBounds("<r x:a=\"1\">" + nested(10) + "</r>", 1 << 20, 5, nullptr));
+    EXPECT_TRUE(xmlWithinBounds("<r><x:y/>" + nested(4) + "</r>", 1 << 20, 5, nullptr));
+}
+
 }  // namespace
