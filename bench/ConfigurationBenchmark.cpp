@@ -1,8 +1,9 @@
 // The configuration file read at each start and saved before each
 // verification, when another version left half a megabyte of elements this
 // program does not read in it: one element of 30,000 attributes, or 4,000
-// elements of 8 attributes each. Load reads the file into the settings;
-// Save writes them back with the unread elements.
+// elements of 8 attributes each; and files near the largest a load takes.
+// Load reads the file into the settings; Save writes them back with the
+// unread elements.
 
 #include <benchmark/benchmark.h>
 
@@ -33,14 +34,40 @@ Device &device()
     return *made;
 }
 
+// The two files of another version, then two near the 1 MiB a load takes:
+// empty elements one to a line, and elements of 64 attributes, the most an
+// element keeps.
 std::string fileText(int which)
 {
-    return which == 0 ? unread::oneElementOfManyAttributes() : unread::manyElementsOfFewAttributes();
+    const size_t kFileBytes = 1040000;
+    std::string elements;
+    switch (which) {
+    case 0:
+        return unread::oneElementOfManyAttributes();
+    case 1:
+        return unread::manyElementsOfFewAttributes();
+    case 2:
+        while (elements.size() < kFileBytes)
+            elements += "<E/>\n";
+        return unread::configuration(elements);
+    default: {
+        std::string element = "<E";
+        for (char first = 'a'; first < 'e'; ++first)
+            for (char second = 'a'; second < 'q'; ++second)
+                element += std::string(" ") + first + second + "=\"\"";
+        element += "/>\n";
+        while (elements.size() < kFileBytes)
+            elements += element;
+        return unread::configuration(elements);
+    }
+    }
 }
 
 const char *fileName(int which)
 {
-    return which == 0 ? "one_element_30000_attributes" : "4000_elements_8_attributes";
+    const char *const names[] = {"one_element_30000_attributes", "4000_elements_8_attributes",
+                                 "1MB_empty_elements", "1MB_elements_64_attributes"};
+    return names[which];
 }
 
 void BM_LoadConfiguration(benchmark::State &state)
@@ -79,8 +106,8 @@ void BM_SaveConfiguration(benchmark::State &state)
     state.counters["saved_bytes"] = double(qmtest::readFile(d.configPath()).size());
 }
 
-BENCHMARK(BM_LoadConfiguration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveConfiguration)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadConfiguration)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveConfiguration)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
