@@ -35,8 +35,9 @@ Device &device()
 }
 
 // The two files of another version, then two near the 1 MiB a load takes:
-// empty elements one to a line, and elements of 64 attributes, the most an
-// element keeps.
+// empty elements one to a line, which Save's indentation makes too large to
+// keep, and elements of 64 attributes, the most an element keeps, laid out
+// as Save writes them, so that they are kept.
 std::string fileText(int which)
 {
     const size_t kFileBytes = 1040000;
@@ -51,7 +52,7 @@ std::string fileText(int which)
             elements += "<E/>\n";
         return unread::configuration(elements);
     default: {
-        std::string element = "<E";
+        std::string element = "        <E";
         for (char first = 'a'; first < 'e'; ++first)
             for (char second = 'a'; second < 'q'; ++second)
                 element += std::string(" ") + first + second + "=\"\"";
