@@ -12,8 +12,6 @@
 #include "tests/app/shell/UnreadConfigurations.h"
 #include "tests/support/TempDir.h"
 
-#include <QCoreApplication>
-
 #include <string>
 
 namespace {
@@ -111,12 +109,3 @@ BENCHMARK(BM_LoadConfiguration)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SaveConfiguration)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
