@@ -41,11 +41,13 @@ public:
     // section missing is logged), the device's elements that no setting reads
     // are kept for the next Save, and ConfigDir and ConfigFile are never
     // taken from it: the file is saved where it was read, whatever it names.
-    // Sections are found in any order. A target that is not a regular
-    // file inside ConfigDir is never opened. A regular file over 1 MiB,
-    // nested deeper than its layout allows or not well formed is refused
-    // whole and kept as getConfigPath() + ".bad" (".2.bad", ... when that
-    // name holds an earlier refused file) before any Save can replace it.
+    // Sections are found in any order. An element's attributes after its
+    // first 64 and a document type declaration are not read, with a line in
+    // the log. A target that is not a regular file inside ConfigDir is never
+    // opened. A regular file over 1 MiB, nested deeper than its layout allows
+    // or not well formed is refused whole and kept as getConfigPath() +
+    // ".bad" (".2.bad", ... when that name holds an earlier refused file)
+    // before any Save can replace it.
     // False, with every setting as it was, whenever the file's settings were
     // not taken.
     bool load();

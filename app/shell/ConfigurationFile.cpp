@@ -13,7 +13,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -289,12 +291,26 @@ const Section *sectionNamed(const QString &name)
     return nullptr;
 }
 
-bool hasKey(const Section &section, const QString &name)
+// The first child element of each name, found in one pass: a lookup from
+// the first child for each name took time in the square of the elements.
+QHash<QString, QDomElement> firstChildren(const QDomElement &parent)
 {
+    QHash<QString, QDomElement> first;
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        if (!first.contains(name))
+            first.insert(name, child);
+    }
+    return first;
+}
+
+// The names of a section's keys, looked up for each element of the file.
+QSet<QString> keyNames(const Section &section)
+{
+    QSet<QString> names;
     for (const Key &key : section.keys)
-        if (name == QLatin1String(key.name))
-            return true;
-    return false;
+        names.insert(QLatin1String(key.name));
+    return names;
 }
 
 // An element kept from the file as it was read: its attributes, text and
@@ -330,6 +346,10 @@ void writeKeptChildren(QXmlStreamWriter &writer, const QDomElement &parent)
 const qint64 kMaxFileBytes = 1024 * 1024;
 const int kLayoutDepth = 3;
 const int kMaxElementDepth = kLayoutDepth + 2;
+// Save writes at most one attribute an element; another version's elements
+// may hold a few. The parser's work for an element grows with the square of
+// its attributes: an element of 30,000 took seconds to read.
+const int kMaxAttributes = 64;
 
 const char kRefusedCopySuffix[] = ".bad";
 // Refused files kept at most: the names ".bad", ".2.bad" and so on.
@@ -373,19 +393,20 @@ QString tooLarge(qint64 bytes)
 }
 
 // A configuration file's text within the bounds, parsed: what a load
-// takes, and what Save checks before it writes.
-bool parseText(const QByteArray &content, QDomDocument &document, QString *why)
+// takes, and what Save checks before it writes. *bounded says what of the
+// text was left out.
+bool parseText(const QByteArray &content, QDomDocument &document, BoundedXml *bounded, QString *why)
 {
     if (content.size() > kMaxFileBytes) {
         *why = tooLarge(content.size());
         return false;
     }
-    if (!xmlWithinBounds(content, kMaxFileBytes, kMaxElementDepth, why))
+    if (!boundedXml(content, kMaxAttributes, kMaxElementDepth, bounded, why))
         return false;
     QString error;
     int line = 0;
     int column = 0;
-    if (!document.setContent(content, &error, &line, &column)) {
+    if (!document.setContent(bounded->text, &error, &line, &column)) {
         *why = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(error);
         return false;
     }
@@ -400,7 +421,7 @@ bool parseText(const QByteArray &content, QDomDocument &document, QString *why)
 }
 
 // The whole text of a configuration file within the bounds, parsed.
-bool readDocument(const QString &path, QDomDocument &document, QString *why)
+bool readDocument(const QString &path, QDomDocument &document, BoundedXml *bounded, QString *why)
 {
     QFile file;
     if (!openRegularFile(path, file, why))
@@ -415,7 +436,7 @@ bool readDocument(const QString &path, QDomDocument &document, QString *why)
         *why = file.errorString();
         return false;
     }
-    return parseText(content, document, why);
+    return parseText(content, document, bounded, why);
 }
 
 // What a save leaves out of the file, by section and name in the order
@@ -579,7 +600,8 @@ QByteArray Configuration::removeSecrets(const QByteArray &configurationText)
 bool Configuration::readable(const QString &path, QString *why)
 {
     QDomDocument document;
-    return readDocument(path, document, why);
+    BoundedXml bounded;
+    return readDocument(path, document, &bounded, why);
 }
 
 bool Configuration::Save()
@@ -611,8 +633,9 @@ bool Configuration::Save()
     // name), written back indented, may make it one, and go first.
     QByteArray bytes = toXml(true);
     QDomDocument written;
+    BoundedXml bounded;
     QString why;
-    bool loadable = parseText(bytes, written, &why);
+    bool loadable = parseText(bytes, written, &bounded, &why);
     if (!loadable && unreadElements.documentElement().hasChildNodes()) {
         int count = 0;
         const QString lost = unreadSummary(unreadElements.documentElement(), &count);
@@ -623,7 +646,7 @@ bool Configuration::Save()
                    .arg(lost));
         unreadElements = QDomDocument();
         bytes = toXml(true);
-        loadable = parseText(bytes, written, &why);
+        loadable = parseText(bytes, written, &bounded, &why);
     }
     if (!loadable) {
         report(QStringLiteral("Configuration::Save: %1 would be refused at the next start (%2); nothing saved.")
@@ -712,8 +735,9 @@ bool Configuration::readFile(FileOrigin origin)
     }
 
     QDomDocument document;
+    BoundedXml bounded;
     QString why;
-    if (!readDocument(target.path, document, &why)) {
+    if (!readDocument(target.path, document, &bounded, &why)) {
         const QString refused = QStringLiteral("Configuration::load: Cannot use config file %1 (%2)").arg(path, why);
         if (origin == FileOrigin::Bundle) {
             report(refused + QStringLiteral("; keeping the settings in force."));
@@ -734,13 +758,32 @@ bool Configuration::readFile(FileOrigin origin)
     }
     if (unkeptRefusedFile == path)
         unkeptRefusedFile.clear();
+    if (bounded.documentTypeLeftOut)
+        report(QStringLiteral("Configuration::load: %1 has a document type declaration; it is not read.").arg(path));
+    for (const BoundedXml::Cut &cut : bounded.cuts) {
+        if (cut.elements == 1)
+            report(QStringLiteral("Configuration::load: %1 has a <%2> element of %3 attributes; only its first %4 "
+                                  "are taken from the file, the others are dropped.")
+                       .arg(path, cut.element)
+                       .arg(cut.mostAttributes)
+                       .arg(kMaxAttributes));
+        else
+            report(QStringLiteral("Configuration::load: %1 has %2 <%3> elements of more than %4 attributes (up to "
+                                  "%5); only the first %4 of each are taken from the file, the others are dropped.")
+                       .arg(path)
+                       .arg(cut.elements)
+                       .arg(cut.element)
+                       .arg(kMaxAttributes)
+                       .arg(cut.mostAttributes));
+    }
 
     const QDomElement root = document.documentElement();
+    const QHash<QString, QDomElement> sectionElements = firstChildren(root);
     // Each section is taken wherever it stands; one that is missing takes
     // nothing from the file, the others are read all the same.
     for (const Section &section : sections()) {
         const QString name = QLatin1String(section.name);
-        const QDomElement sectionElement = root.firstChildElement(name);
+        const QDomElement sectionElement = sectionElements.value(name);
         if (sectionElement.isNull()) {
             report(QStringLiteral("Configuration::load: %1 has no %2 section; its settings keep %3.")
                        .arg(path, name,
@@ -749,8 +792,9 @@ bool Configuration::readFile(FileOrigin origin)
             continue;
         }
 
+        const QHash<QString, QDomElement> keyElements = firstChildren(sectionElement);
         for (const Key &key : section.keys) {
-            const QDomElement element = sectionElement.firstChildElement(QLatin1String(key.name));
+            const QDomElement element = keyElements.value(QLatin1String(key.name));
             // A file that names another place for itself would steer the
             // next Save there: the file is saved where it was read.
             if (element.isNull() || key.rule == Rule::Fixed || key.rule == Rule::Location)
@@ -817,6 +861,7 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
             repeats << 1;
         }
     };
+    const QHash<QString, QDomElement> firstSections = firstChildren(root);
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const Section *section = sectionNamed(element.tagName());
         if (!section) {
@@ -825,16 +870,18 @@ void Configuration::keepUnreadElements(const QDomElement &root, const QString &p
         }
         // Only the first section and the first key of a name are read; a
         // second one may hold what the operator meant and stays in the file.
-        if (element != root.firstChildElement(element.tagName())) {
+        if (element != firstSections.value(element.tagName())) {
             countRepeat(element.tagName());
             others.appendChild(unreadElements.importNode(element, true));
             continue;
         }
         QDomElement keptSection = unreadElements.createElement(element.tagName());
+        const QSet<QString> known = keyNames(*section);
+        const QHash<QString, QDomElement> firstKeys = firstChildren(element);
         for (QDomElement key = element.firstChildElement(); !key.isNull(); key = key.nextSiblingElement()) {
-            if (!hasKey(*section, key.tagName())) {
+            if (!known.contains(key.tagName())) {
                 keptSection.appendChild(unreadElements.importNode(key, true));
-            } else if (key != element.firstChildElement(key.tagName())) {
+            } else if (key != firstKeys.value(key.tagName())) {
                 countRepeat(element.tagName() + QLatin1Char('/') + key.tagName());
                 keptSection.appendChild(unreadElements.importNode(key, true));
             }

@@ -1034,6 +1034,8 @@ TEST_F(HostileConfigurationTest, RefusedFileIsKeptAsBadCopyBeforeSaveReplacesIt)
         {"UTF-16 declaration", goodFile("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), "line "},
         {"100,000 nested elements", nestedElements(100000),
          "elements nested deeper than 5 levels"},
+        {"a prefix declared nowhere, then 100,000 nested elements",
+         "<Configuration><x:y/>" + nestedElements(100000) + "</Configuration>", "elements nested deeper than 5 levels"},
         {"2 MiB file", good + "<!--" + std::string(2 * 1024 * 1024, 'x') + "-->\n",
          "bytes, more than the 1048576 allowed"},
     };
