@@ -227,7 +227,7 @@ void voteSegment(int position, int value, int parity, int finder)
     if (spread > 600 || spread < -600)
         return;
     decodeFlg = 0;
-    if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[segment_to_type[position]]) {
+    if (rss_known_item(segment_to_type[position], value)) {
         rss_register_item(segment_to_type[position]);
         if (verify_switch == 2)
             update_decodability(position);
@@ -258,15 +258,16 @@ int position_of(int direction, int i, bool before)
     return odd ? (before ? 3 : 2) : (before ? 1 : 0);
 }
 
-// The character beside the finder at i: its widths (w, 9 entries) and their
-// sum over its eight elements (p), module widths (e) and checksum
-// contribution; its value, -1 when it is none.
-int character_value(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
-                    int *w, long long &p, int *e, int &parity)
+// The character beside the finder at i read into c.
+void character_value(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
+                     RssCharacterRead &c)
 {
     const int position = position_of(direction, i, before);
-    if (!character_widths(lb, count, i, before, w, p))
-        return -1;
+    c.segment = position;
+    c.value = -1;
+    if (!character_widths(lb, count, i, before, c.w, c.sum))
+        return;
+    const long long p = c.sum;
     const long long f = f14;
     const bool outside = position == 0 || position == 2;
     bool sized;
@@ -277,29 +278,28 @@ int character_value(const uint32_t *lb, int count, int i, int direction, bool be
     else
         sized = f <= p && 27 * p <= 31 * f;
     if (!sized)
-        return -1;
+        return;
     // The element touching the finder's first element takes its width.
     const bool touchesFirst = (direction == 0) == before;
     const int k = touchesFirst ? fndrElm1[finderValue] : 1;
-    return nkDecode(position, w, k, e, parity);
+    c.value = nkDecode(position, c.w, k, c.e, c.parity);
+    c.spread = cSpread;
 }
 
-// Reads the character beside the finder at i; true when it was read.
-bool read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, int f14,
+// Votes the character c read beside the finder at i; true when there was
+// one.
+bool read_character(const uint32_t *lb, int count, int i, bool before, int finderValue, const RssCharacterRead &c,
                     PairRead *pairs)
 {
-    const int first = before ? i - 8 : i + 5;
-    const int position = position_of(direction, i, before);
-    const bool outside = position == 0 || position == 2;
-    int w[9];
-    long long p = 0;
-    int e[8];
-    int parity = 0;
-    const int value = character_value(lb, count, i, direction, before, finderValue, f14, w, p, e, parity);
-    if (value < 0)
+    if (c.value < 0)
         return false;
-    vfyChar(w, outside ? 16 : 15, 8, e, position >= 2 ? 1 : 0);
-    voteSegment(position, value, parity, finderValue);
+    const int first = before ? i - 8 : i + 5;
+    const int position = c.segment;
+    const int value = c.value;
+    const bool outside = position == 0 || position == 2;
+    cSpread = c.spread;
+    vfyChar(c.w, outside ? 16 : 15, 8, c.e, position >= 2 ? 1 : 0);
+    voteSegment(position, value, c.parity, finderValue);
     decodedCharNum = position;
     decodedCharVal = value;
     if (before)
@@ -311,9 +311,7 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
     const int inner = (position & 1) != 0 ? 1 : 0;
     pair.read[inner] = true;
     pair.finderIndex = i;
-    if (verify_switch != 1 && verify_switch != 2)
-        return true;
-    if (value != rss_good_decode[segment_to_type[position]])
+    if (!rss_known_item(segment_to_type[position], value))
         return true;
     pair.matched[inner] = true;
     if (before) {
@@ -330,7 +328,7 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
     }
     if (stacked != 0 && position == 3) {
         const int neighbour = before ? first - 1 : first + 8;
-        if (neighbour >= 1 && neighbour < count && 2 * p < 15LL * lb[neighbour]) {
+        if (neighbour >= 1 && neighbour < count && 2 * c.sum < 15LL * lb[neighbour]) {
             rss14_edge_count = 0;
             if (before)
                 update_bounds(first + 1, -1);
@@ -341,55 +339,47 @@ bool read_character(const uint32_t *lb, int count, int i, int direction, bool be
     return true;
 }
 
-// A finder's five widths in reading order (f) and its value, -1 when it is
-// none.
-int finder_value(const uint32_t *lb, int i, int direction, int *f)
-{
-    for (int j = 0; j < 5; ++j)
-        f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
-    return finderDcd(f);
-}
+// Every element of the scan that takes a finder's shape, in order, whether
+// or not its widths are a finder: each sets the reading direction, and the
+// scan's bounds take the last one's.
+RssFinderRead lineFinders[MAX_ELEMENTS];
 
-// The item a character position is compared with: the known item while
-// verifying, the vote's leader while decoding.
-int expected_character(int position)
+// Reads the scan's finders and the characters beside them into
+// lineFinders, and tells its symbols from the finders with the characters
+// that read and agree with what the symbol read so far; returns the count
+// read.
+int read_line(const uint32_t *lb, int count, LineSymbols &symbols)
 {
-    if (verify_switch == 1 || verify_switch == 2)
-        return rss_good_decode[segment_to_type[position]];
-    return votes[position].bestChr;
-}
-
-// The symbols of the scan, each finder with the characters beside it that
-// read and agree with what the symbol read so far.
-void find_line_symbols(const uint32_t *lb, int count, LineSymbols &symbols)
-{
-    for (int i = 1; i < count - 4; ++i) {
+    int n = 0;
+    bool grouping = true;
+    for (int i = 1; i < count - 4 && n < MAX_ELEMENTS; ++i) {
         const int direction = finder_direction(lb, i);
         if (direction < 0)
             continue;
-        int f[5];
-        const int value = finder_value(lb, i, direction, f);
-        if (value < 0)
+        RssFinderRead &r = lineFinders[n++];
+        r.at = i;
+        r.direction = direction;
+        finder_widths(lb, i, direction, r.f);
+        r.value = finderDcd(r.f);
+        r.spread = fSpread;
+        if (r.value < 0)
             continue;
-        const int f14 = f[0] + f[1] + f[2] + f[3];
+        const int f14 = r.f[0] + r.f[1] + r.f[2] + r.f[3];
         int read = 0;
         int agree = 0;
-        for (const bool before : {true, false}) {
-            int w[9];
-            long long p = 0;
-            int e[8];
-            int parity = 0;
-            const int c = character_value(lb, count, i, direction, before, value, f14, w, p, e, parity);
-            if (c < 0)
+        for (int side = 0; side < 2; ++side) {
+            RssCharacterRead &c = r.beside[side];
+            character_value(lb, count, i, direction, side == 0, r.value, f14, c);
+            if (c.value < 0)
                 continue;
             ++read;
-            if (c == expected_character(position_of(direction, i, before)))
+            if (c.value == rss_expected_item(segment_to_type[c.segment], votes[c.segment]))
                 ++agree;
         }
-        if (!symbols.add(i, read, agree))
-            break;
+        grouping = grouping && symbols.add(i, read, agree);
     }
     symbols.choose();
+    return n;
 }
 
 // Pair bounds of the scan through update_bounds: the smallest left bound
@@ -521,6 +511,12 @@ void bounds_on_spaces()
         ++qmglobal_right;
 }
 
+void finder_widths(const uint32_t *widths, int i, int direction, int *f)
+{
+    for (int j = 0; j < 5; ++j)
+        f[j] = static_cast<int>(direction == 0 ? widths[i + j] : widths[i + 4 - j]);
+}
+
 int finder_direction(const uint32_t *w, int i)
 {
     long long a = static_cast<long long>(w[i + 1]) + w[i + 2];
@@ -545,21 +541,21 @@ int dcd14(const uint32_t *positions, int count, char *out)
     decodedCharVal = -1;
     PairRead pairs[2] = {{{false, false}, {false, false}, -1, -1, -1}, {{false, false}, {false, false}, -1, -1, -1}};
     LineSymbols symbols;
-    find_line_symbols(lb, count, symbols);
-    for (int i = 1; i < count - 4; ++i) {
-        const int direction = finder_direction(lb, i);
-        if (direction < 0)
-            continue;
+    const int found = read_line(lb, count, symbols);
+    for (int n = 0; n < found; ++n) {
+        const RssFinderRead &r = lineFinders[n];
+        const int i = r.at;
+        const int direction = r.direction;
         rss_reverse_decode = static_cast<char>(direction);
         finderColor = i & 1;
-        int f[5];
-        const int value = finder_value(lb, i, direction, f);
+        fSpread = r.spread;
+        const int value = r.value;
         if (value < 0 || !symbols.kept(i))
             continue;
         currentFinder = value;
-        vfyChar(f, 15, 5, finders[value], finderColor);
+        vfyChar(r.f, 15, 5, finders[value], finderColor);
         const int slot = (i & 1) != 0 ? 4 : 1;
-        if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[slot]) {
+        if (rss_known_item(slot, value)) {
             rss_register_item(slot);
             if (verify_switch == 2)
                 update_bounds(i + 2, i + 5);
@@ -570,11 +566,10 @@ int dcd14(const uint32_t *positions, int count, char *out)
             if (verify_switch == 2 && compute_process == 1 && direction == 0 && slot == 1)
                 add_edge_point(0, rss_reverse_decode, curscan, run_count[i]);
         }
-        const int f14 = f[0] + f[1] + f[2] + f[3];
-        read_character(lb, count, i, direction, true, value, f14, pairs);
-        read_character(lb, count, i, direction, false, value, f14, pairs);
+        read_character(lb, count, i, true, value, r.beside[0], pairs);
+        read_character(lb, count, i, false, value, r.beside[1], pairs);
     }
-    if (verify_switch == 1 || verify_switch == 2) {
+    if (rss_verifying()) {
         settle_pair_bounds(pairs);
         bounds_on_spaces();
     }
@@ -699,6 +694,21 @@ void rss_vote(RssVote &v, int value, int finder, int parity)
         v.nextFinder = finder;
         v.nextParity = parity;
     }
+}
+
+bool rss_verifying()
+{
+    return verify_switch == 1 || verify_switch == 2;
+}
+
+bool rss_known_item(int item, int value)
+{
+    return rss_verifying() && value == rss_good_decode[item];
+}
+
+int rss_expected_item(int item, const RssVote &vote)
+{
+    return rss_verifying() ? rss_good_decode[item] : vote.bestChr;
 }
 
 long long round_half_away(long long value, long long divisor)

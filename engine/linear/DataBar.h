@@ -72,6 +72,14 @@ struct RssVote {
     int nextParity;
 };
 void rss_vote_clear(RssVote &v);
+// True while the scan verifies the symbol of the last good decode (with or
+// without measuring) rather than decoding one.
+bool rss_verifying();
+// Whether value is item `item` of the last good decode, while verifying.
+bool rss_known_item(int item, int value);
+// The value a reading of item `item` is compared with: the known item while
+// verifying, the leader of its vote while decoding.
+int rss_expected_item(int item, const RssVote &vote);
 // Counts a reading: it strengthens the leader, weakens it, or becomes the
 // runner-up, which takes the lead once read as often as the leader lead.
 void rss_vote(RssVote &v, int value, int finder, int parity);
@@ -94,6 +102,29 @@ int rss_main(int (*decoder)(const uint32_t *, int, char *));
 // Shape test of the finder pattern at elements i .. i+4 of widths: 0 read
 // forward, 1 reversed, -1 no finder.
 int finder_direction(const uint32_t *widths, int i);
+// The five widths of the finder at elements i .. i+4 in reading order (f).
+void finder_widths(const uint32_t *widths, int i, int direction, int *f);
+
+// A scan's finders and the characters beside them are decoded once, before
+// the scan chooses the symbol it reads; its votes take what that read. The
+// spreads are those each decode left, which the vote compares.
+struct RssCharacterRead {
+    int value;       // -1 when none was read
+    int segment;     // the character position, or the segment type
+    int w[9];        // as character_widths gives them
+    long long sum;
+    int e[8];        // module widths
+    int parity;      // checksum contribution
+    int spread;      // cSpread
+};
+struct RssFinderRead {
+    int at;          // first element
+    int direction;   // 0 forward, 1 reversed
+    int value;       // -1 when the widths are no finder
+    int spread;      // fSpread
+    int f[5];        // widths in reading order
+    RssCharacterRead beside[2];  // the characters before and after it
+};
 
 // The symbols one scan crosses, told by their finders: in a row, each
 // finder stands 21 elements after the one before (the two characters

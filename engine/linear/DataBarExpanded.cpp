@@ -168,7 +168,7 @@ void voteSegmentE(int type, int value, int parity, int finder)
     const int spread = fSpread - cSpread;
     if (spread > 500 || spread < -500)
         return;
-    if ((verify_switch == 1 || verify_switch == 2) && value == rss_good_decode[type]) {
+    if (rss_known_item(type, value)) {
         rss_register_item(type);
         rss_register_item(24 + type / 2);
         if (verify_switch == 2)
@@ -186,34 +186,37 @@ int side_of(int direction, int i, bool before)
     return odd ? (before ? 2 : 3) : (before ? 1 : 0);
 }
 
-// The character beside the finder at i (before it or after it) decoded:
-// its type, value, module widths and parity; -1 when none.
-int character_beside(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f,
-                     int *w, int &type, int *e, int &parity)
+// The character beside the finder at i (before it or after it) read into
+// c.
+void character_beside(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f,
+                      RssCharacterRead &c)
 {
-    long long p = 0;
-    if (!character_widths(lb, count, i, before, w, p))
-        return -1;
+    c.value = -1;
+    if (!character_widths(lb, count, i, before, c.w, c.sum))
+        return;
+    const long long p = c.sum;
     if (!(33 * f <= 29 * p && 27 * p <= 35 * f))
-        return -1;
-    type = 4 * finderValue + side_of(direction, i, before);
+        return;
+    c.segment = 4 * finderValue + side_of(direction, i, before);
     const bool touchesFirst = (direction == 0) == before;
     const int k = touchesFirst ? fndrElm1[finderValue] : 1;
-    return charDecode(type, w, k, e, parity);
+    c.value = charDecode(c.segment, c.w, k, c.e, c.parity);
+    c.spread = cSpread;
 }
 
-void read_character(const uint32_t *lb, int count, int i, int direction, bool before, int finderValue, long long f)
+// Votes the character c read beside the finder at i.
+void read_character(int i, bool before, const RssCharacterRead &c)
 {
-    const int first = before ? i - 8 : i + 5;
-    int w[9];
-    int type = 0;
-    int e[8];
-    int parity = 0;
-    const int value = character_beside(lb, count, i, direction, before, finderValue, f, w, type, e, parity);
-    if (value < 0 || ((verify_switch == 1 || verify_switch == 2) && rss_good_decode[type] < 0))
+    if (c.value < 0)
         return;
-    vfyChar(w, 17, 8, e, (type % 4) >= 2 ? 1 : 0);
-    voteSegmentE(type, value, parity, currentFinderE);
+    const int first = before ? i - 8 : i + 5;
+    const int type = c.segment;
+    const int value = c.value;
+    cSpread = c.spread;
+    if (rss_verifying() && rss_good_decode[type] < 0)
+        return;
+    vfyChar(c.w, 17, 8, c.e, (type % 4) >= 2 ? 1 : 0);
+    voteSegmentE(type, value, c.parity, currentFinderE);
     decodedCharNum = type;
     decodedCharVal = value;
     const int from = static_cast<int>(before ? run_count[i - 9] : run_count[i - 1]);
@@ -248,8 +251,7 @@ void read_character(const uint32_t *lb, int count, int i, int direction, bool be
 // A finder found on the current line, and the elements it and the
 // characters beside it that decode take.
 struct FinderClaim {
-    int at;
-    int direction;
+    RssFinderRead finder;
     int first;
     int last;
     int characters;
@@ -258,29 +260,14 @@ struct FinderClaim {
     bool dropped;
 };
 
-// The value a segment is compared with: the known item while verifying,
-// the vote's leader while decoding.
-int expected_segment(int type)
-{
-    if (verify_switch == 1 || verify_switch == 2)
-        return rss_good_decode[type];
-    return votesE[type].bestChr;
-}
-
 // The current line's finders: at most one per element.
 FinderClaim lineClaims[MAX_ELEMENTS];
 
-void finder_widths(const uint32_t *lb, int i, int direction, int *f)
-{
-    for (int j = 0; j < 5; ++j)
-        f[j] = static_cast<int>(direction == 0 ? lb[i + j] : lb[i + 4 - j]);
-}
-
-// The finders of the line, in order; returns their count. A character's
-// elements can take a finder's shape (1 1 1 1 7 2 3 1 holds a D read
-// backwards): a finder whose claim on the line overlaps that of a finder
-// reading more characters is dropped for the line, its characters too,
-// which would vote against the symbol's own.
+// The finders of the line, in order, each with the characters beside it
+// read; returns their count. A character's elements can take a finder's
+// shape (1 1 1 1 7 2 3 1 holds a D read backwards): a finder whose claim on
+// the line overlaps that of a finder reading more characters is dropped for
+// the line, its characters too, which would vote against the symbol's own.
 int finder_claims(const uint32_t *lb, int count)
 {
     int n = 0;
@@ -288,24 +275,30 @@ int finder_claims(const uint32_t *lb, int count)
         const int direction = finder_direction(lb, i);
         if (direction < 0)
             continue;
-        int f[5];
-        finder_widths(lb, i, direction, f);
-        const int value = finderEDcd(f);
-        if (value < 0)
+        FinderClaim &c = lineClaims[n];
+        RssFinderRead &r = c.finder;
+        finder_widths(lb, i, direction, r.f);
+        r.value = finderEDcd(r.f);
+        if (r.value < 0)
             continue;
-        FinderClaim &c = lineClaims[n++];
-        c = FinderClaim{i, direction, i, i + 4, 0, 0, false};
-        const long long f14 = f[0] + f[1] + f[2] + f[3];
-        for (const bool before : {true, false}) {
-            int w[9];
-            int type = 0;
-            int e[8];
-            int parity = 0;
-            const int character = character_beside(lb, count, i, direction, before, value, f14, w, type, e, parity);
-            if (character < 0)
+        ++n;
+        r.at = i;
+        r.direction = direction;
+        r.spread = fSpread;
+        c.first = i;
+        c.last = i + 4;
+        c.characters = 0;
+        c.agreeing = 0;
+        c.dropped = false;
+        const long long f14 = r.f[0] + r.f[1] + r.f[2] + r.f[3];
+        for (int side = 0; side < 2; ++side) {
+            const bool before = side == 0;
+            RssCharacterRead &character = r.beside[side];
+            character_beside(lb, count, i, direction, before, r.value, f14, character);
+            if (character.value < 0)
                 continue;
             ++c.characters;
-            if (character == expected_segment(type))
+            if (character.value == rss_expected_item(character.segment, votesE[character.segment]))
                 ++c.agreeing;
             if (before)
                 c.first = i - 8;
@@ -509,25 +502,22 @@ int dcd14E(const uint32_t *positions, int count, char *out)
     LineSymbols symbols;
     for (int c = 0; c < claims; ++c)
         if (!lineClaims[c].dropped &&
-            !symbols.add(lineClaims[c].at, lineClaims[c].characters, lineClaims[c].agreeing))
+            !symbols.add(lineClaims[c].finder.at, lineClaims[c].characters, lineClaims[c].agreeing))
             break;
     symbols.choose();
     for (int c = 0; c < claims; ++c) {
         const FinderClaim &claim = lineClaims[c];
-        if (claim.dropped || !symbols.kept(claim.at))
+        const RssFinderRead &r = claim.finder;
+        if (claim.dropped || !symbols.kept(r.at))
             continue;
-        const int i = claim.at;
-        const int direction = claim.direction;
-        int f[5];
-        finder_widths(lb, i, direction, f);
-        const int value = finderEDcd(f);
-        currentFinderE = value;
+        const int i = r.at;
+        fSpread = r.spread;
+        currentFinderE = r.value;
         finderColor = i & 1;
-        rss_reverse_decode = static_cast<char>(direction);
-        vfyChar(f, 15, 5, finders[value], finderColor);
-        const long long f14 = f[0] + f[1] + f[2] + f[3];
-        read_character(lb, count, i, direction, true, value, f14);
-        read_character(lb, count, i, direction, false, value, f14);
+        rss_reverse_decode = static_cast<char>(r.direction);
+        vfyChar(r.f, 15, 5, finders[r.value], finderColor);
+        read_character(i, true, r.beside[0]);
+        read_character(i, false, r.beside[1]);
     }
     if (verify_switch == 2)
         bounds_on_spaces();

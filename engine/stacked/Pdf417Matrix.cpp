@@ -7,6 +7,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/MultiScanStore.h"
+#include "engine/stacked/Pdf417PatternChecks.h"
 #include "engine/stacked/ReedSolomon929.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/stacked/StackedScanGrading.h"
@@ -184,7 +185,7 @@ void PDF417Decoder::PDFDecodeRows(bool grading)
             const int kind = side[0];
             if (kind == 0 || side[1] == -1)
                 continue;
-            const int q = side[1] >= 1000 ? side[1] - 1000 : side[1];
+            const int q = pattern_element(side[1]);
             if (q < 1 || q + 7 >= data_len)
                 continue;
             const uint32_t w = run_count[q + 7] - run_count[q - 1];

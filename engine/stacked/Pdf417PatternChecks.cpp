@@ -57,6 +57,11 @@ void set_start_indexes(int line, int index, int kind)
     }
 }
 
+int pattern_element(int mark)
+{
+    return mark > 0 ? (mark >= 1000 ? mark - 1000 : mark) : -1;
+}
+
 int normtseq(uint32_t t[7], uint32_t total)
 {
     int wide = 1;

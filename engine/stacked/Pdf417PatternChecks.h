@@ -15,6 +15,8 @@ int is_pdf_mark(int index, uint32_t total);
 // starts as left_mark / left_status, stops as right_mark / right_status,
 // index + 1000 when read right to left. Other kinds change nothing.
 void set_start_indexes(int line, int index, int kind);
+// The element index a stored mark records, -1 for no mark.
+int pattern_element(int mark);
 // The seven edge-to-similar-edge values t of a 17-module codeword of total
 // width, turned into modules in place; 1 when every one exceeds 1.
 int normtseq(uint32_t t[7], uint32_t total);

@@ -12,6 +12,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/Pdf417PatternChecks.h"
 
 namespace {
 
@@ -431,8 +432,7 @@ void store_symbol(int k)
                 const Pattern &p = lp.pattern[side][m];
                 if (!of_symbol(p, k))
                     continue;
-                mark_of(side, line) = p.element + (p.kind >= 3 ? 1000 : 0);
-                status_of(side, line) = p.kind;
+                set_start_indexes(line, p.element, p.kind);
                 row_of(side, line) = p.row;
             }
         }
@@ -457,9 +457,9 @@ void count_stored_findings(PDF417Decoder &d)
         curscan = line;
         setup_scan_from_stored(line);
         for (int side = 0; side < kSides; ++side) {
-            const int mark = mark_of(side, line);
-            if (mark > 0)
-                d.CountPattern(line, mark >= 1000 ? mark - 1000 : mark, status_of(side, line));
+            const int element = pattern_element(mark_of(side, line));
+            if (element >= 0)
+                d.CountPattern(line, element, status_of(side, line));
         }
     }
 }

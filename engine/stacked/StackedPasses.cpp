@@ -24,6 +24,7 @@
 #include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/Pdf417PatternChecks.h"
 #include "engine/stacked/Pdf417Symbols.h"
 #include "engine/stacked/StackedLayoutFit.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -90,12 +91,6 @@ void extent_from_findings(int &firstLine, int &lastLine)
     lastLine = scan_count - 1;
     while (lastLine >= 0 && store->left_mark[lastLine] <= 0 && (truncated || store->right_mark[lastLine] <= 0))
         --lastLine;
-}
-
-// The pattern element of a finding, -1 for none.
-int pattern_element(int mark)
-{
-    return mark > 0 ? (mark >= 1000 ? mark - 1000 : mark) : -1;
 }
 
 // The patterns of every stored line; false when the verification was
