@@ -95,6 +95,24 @@ bool present(const QString &path)
 // working folder.
 const char *const kShadingFiles[] = {"advcal.dat", "advcal1.dat"};
 
+// A regular file, not a link to one: what a load leaves under its own names.
+bool regularFile(const QString &path)
+{
+    const QFileInfo entry(path);
+    return entry.isFile() && !entry.isSymLink();
+}
+
+void logNotRemoved(const QString &path)
+{
+    Utilities::Log(QStringLiteral("%1, left by an unfinished debug bundle load, could not be removed.").arg(path));
+}
+
+void removeLeftover(const QString &path)
+{
+    if (!QFile::remove(path))
+        logNotRemoved(path);
+}
+
 // Renames made while a bundle is put in place; when it cannot all be, those
 // done are undone, last first.
 class Moves
@@ -188,6 +206,25 @@ public:
     {
         if (setAside)
             QFile::remove(replaced());
+    }
+
+    // At start, after a load ended while it put this file in place: an
+    // earlier bundle's file set aside goes back when nothing took its place,
+    // and is dropped when the bundle's did; a copy on its way is dropped.
+    // Left there, a set-aside file would refuse every later load, since a
+    // rename never overwrites.
+    void putBackUnfinished() const
+    {
+        if (regularFile(replaced())) {
+            if (present(inPlace))
+                removeLeftover(replaced());
+            else if (!QDir().rename(replaced(), inPlace))
+                Utilities::Log(QStringLiteral("An unfinished debug bundle load could not be put back; the shading "
+                                              "file that was in place stays in %1.")
+                                   .arg(replaced()));
+        }
+        if (regularFile(staged()))
+            removeLeftover(staged());
     }
 
 private:
@@ -402,9 +439,10 @@ void putBackUnfinishedLoads()
             continue;
         }
         if (!QDir(folder.filePath()).removeRecursively())
-            Utilities::Log(QStringLiteral("%1, left by an unfinished debug bundle load, could not be removed.")
-                               .arg(folder.filePath()));
+            logNotRemoved(folder.filePath());
     }
+    for (const char *name : kShadingFiles)
+        ShadingFile(QLatin1String(name)).putBackUnfinished();
 }
 
 }  // namespace DebugBundle

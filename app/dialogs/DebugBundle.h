@@ -52,6 +52,10 @@ bool load(const QString &archive, QString *error);
 // folder, when the load had moved it aside, goes back in place first (a
 // bundle's in its place back into the private folder), then the private
 // folder is removed. A folder of any other name, or a link, is not touched.
+// In the working folder, a shading file the load had set aside as
+// ".replaced" goes back in place when nothing is there, and is removed when
+// the bundle's file is; a ".load" copy is removed. Only regular files of
+// those names are touched.
 void putBackUnfinishedLoads();
 
 }  // namespace DebugBundle

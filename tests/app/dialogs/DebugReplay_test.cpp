@@ -2,6 +2,7 @@
 // of the first device's verification, its Load on the second and the second
 // device's Verify in its main window, then the second device's restart.
 
+#include "app/dialogs/DebugBundle.h"
 #include "app/dialogs/DebugDialog.h"
 #include "app/dialogs/GeneralSettingsPanel.h"
 #include "app/results/VerificationDetails.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 
 #include <zint.h>
@@ -305,6 +307,122 @@ TEST_F(UnfinishedLoadTest, TheNextStartPutsTheDevicesDebugFolderBackAndRemovesOn
         EXPECT_EQ(fileContent(outside + QStringLiteral("/kept.txt")), QByteArray("not the program's"));
         EXPECT_EQ(fileContent(QStringLiteral("debug-load-FiLeAb")), QByteArray("a file of the load's name"));
         window.reset();
+    }
+}
+
+// A program ended while it put a bundle's shading files in place: their
+// copies ("advcal.dat.load") and an earlier bundle's file set aside
+// ("advcal.dat.replaced") are left in the working folder beside the device's
+// own kept file. Beside them lie a name the load never makes and a link to a
+// file outside.
+class UnfinishedShadingTest : public UnfinishedLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        UnfinishedLoadTest::SetUp();
+        write(QStringLiteral("advcal2.dat.load"), "another file's");
+        write(outside + QStringLiteral("/shading.dat"), "shading outside");
+    }
+
+    // A start of the program, which must end with the folder's other entries
+    // as they were.
+    void start()
+    {
+        startWindow();
+        ASSERT_TRUE(waitForStart(*window));
+        EXPECT_EQ(fileContent(QStringLiteral("advcal2.dat.load")), QByteArray("another file's"));
+        EXPECT_EQ(fileContent(outside + QStringLiteral("/shading.dat")), QByteArray("shading outside"));
+        window.reset();
+    }
+
+    // Packs a bundle with its image and shading file; its path.
+    QString bundle()
+    {
+        const QString source = working + QStringLiteral("/bundle-source");
+        write(source + QStringLiteral("/debug/debug.pgm"), "P5 1 1 255 x");
+        write(source + QStringLiteral("/debug/advcal.dat"), "bundle shading");
+        const QString archive = working + QStringLiteral("/bundle.tar.gz");
+        QProcess tar;
+        tar.setWorkingDirectory(source);
+        tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), archive, QStringLiteral("./debug")});
+        EXPECT_TRUE(tar.waitForFinished(qmtest::kPatienceMs));
+        EXPECT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+        return archive;
+    }
+};
+
+TEST_F(UnfinishedShadingTest, TheNextStartPutsBackOrDropsWhatTheShadingFilesLeft)
+{
+    const QString link = outside + QStringLiteral("/shading.dat");
+    struct Case {
+        const char *what;
+        std::function<void()> leave;
+        const char *advcalAfterStart;  // nothing: no file in place
+        QStringList gone;
+    };
+    const Case cases[] = {
+        {"after the bundle's file was put in place",
+         [] {
+             write(QStringLiteral("advcal.dat"), "bundle shading");
+             write(QStringLiteral("advcal.dat.replaced"), "an earlier bundle's shading");
+             write(QStringLiteral("advcal.dat.load"), "bundle sh");
+             write(QStringLiteral("advcal1.dat.load"), "bundle factors");
+         },
+         "bundle shading",
+         {QStringLiteral("advcal.dat.replaced"), QStringLiteral("advcal.dat.load"),
+          QStringLiteral("advcal1.dat.load")}},
+        {"between setting the file in place aside and putting the bundle's there",
+         [] {
+             write(QStringLiteral("advcal.dat.replaced"), "an earlier bundle's shading");
+             write(QStringLiteral("advcal.dat.load"), "bundle shading");
+         },
+         "an earlier bundle's shading", {QStringLiteral("advcal.dat.replaced"), QStringLiteral("advcal.dat.load")}},
+        {"with links of the load's names",
+         [&] {
+             ASSERT_TRUE(QFile::link(link, QStringLiteral("advcal.dat.replaced")));
+             ASSERT_TRUE(QFile::link(link, QStringLiteral("advcal.dat.load")));
+             write(QStringLiteral("advcal1.dat.replaced"), "an earlier bundle's factors");
+         },
+         nullptr, {QStringLiteral("advcal1.dat.replaced")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *name : {"advcal.dat", "advcal.dat.replaced", "advcal.dat.load", "advcal1.dat",
+                                 "advcal1.dat.replaced", "advcal1.dat.load"})
+            QFile::remove(QLatin1String(name));
+        c.leave();
+        start();
+        EXPECT_EQ(fileContent(QStringLiteral("advcal.dat")), QByteArray(c.advcalAfterStart));
+        EXPECT_EQ(QFileInfo::exists(QStringLiteral("advcal.dat")), c.advcalAfterStart != nullptr);
+        for (const QString &name : c.gone)
+            EXPECT_FALSE(QFileInfo(name).exists() || QFileInfo(name).isSymLink()) << name.toStdString();
+    }
+    // The links of the last case are left as they were; the load's own
+    // copy of the other file went back in place.
+    EXPECT_EQ(QFileInfo(QStringLiteral("advcal.dat.replaced")).symLinkTarget(), link);
+    EXPECT_EQ(QFileInfo(QStringLiteral("advcal.dat.load")).symLinkTarget(), link);
+    EXPECT_EQ(fileContent(QStringLiteral("advcal1.dat")), QByteArray("an earlier bundle's factors"));
+}
+
+// The leftovers no longer refuse a load: the first load of a run keeps the
+// device's own file aside, the second sets the first bundle's aside, which
+// a leftover of that name used to forbid.
+TEST_F(UnfinishedShadingTest, LoadsAfterTheStartPutTheirShadingInPlace)
+{
+    write(QStringLiteral("advcal.dat"), "device shading");
+    write(QStringLiteral("advcal.dat.replaced"), "an earlier bundle's shading");
+    write(QStringLiteral("advcal.dat.load"), "bundle sh");
+    start();
+    const QString archive = bundle();
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        QString error;
+        EXPECT_TRUE(DebugBundle::load(archive, &error)) << error.toStdString();
+        EXPECT_EQ(fileContent(QStringLiteral("advcal.dat")), QByteArray("bundle shading"));
+        EXPECT_EQ(fileContent(QStringLiteral("advcal.dat.keep")), QByteArray("device shading"));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.replaced")));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("advcal.dat.load")));
     }
 }
 
