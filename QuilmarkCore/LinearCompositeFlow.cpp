@@ -317,11 +317,11 @@ bool databar_component_read(int side)
 {
     if (side != 0) {
         region_beside(side);
-        return databar_rows_read(side) || image_cca_dec(0);
+        return read_databar_component(side);
     }
     for (const int each : {-1, 1}) {
         region_beside(each);
-        if (databar_rows_read(each) || image_cca_dec(0))
+        if (read_databar_component(each))
             return true;
     }
     return false;

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     DataBarComposites, QmverifyCompositeStacks,
     ::testing::Values(StackCase{"ExpandedOverDataBarAutomatic", &kExpanded, &kDataBar, kAutomatic},
                       StackCase{"ExpandedOverDataBarDevice", &kExpanded, &kDataBar, kDevice},
+                      StackCase{"DataBarOverExpandedAutomatic", &kDataBar, &kExpanded, kAutomatic},
+                      StackCase{"DataBarOverExpandedDevice", &kDataBar, &kExpanded, kDevice},
                       StackCase{"ExpandedOverGs1128Automatic", &kExpanded, &kGs1128, kAutomatic},
                       StackCase{"ExpandedOverGs1128Device", &kExpanded, &kGs1128, kDevice},
                       StackCase{"Gs1128OverDataBarAutomatic", &kGs1128, &kDataBar, kAutomatic},
