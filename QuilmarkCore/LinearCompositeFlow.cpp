@@ -13,6 +13,7 @@
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/DataBar.h"
+#include "engine/linear/DataBarExpanded.h"
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/TiltedScans.h"
@@ -183,9 +184,10 @@ LinearExtent databar_rows()
 }
 
 // The stretch of the lines a linear symbol's component may stand over: its
-// bars and, beside them, a sixth of its width (a component stands at most
-// a Code 128 character and its stop pattern beyond a short GS1-128).
-void window_beside(const LinearExtent &e)
+// bars and, beside them, the part of its width given (a component stands at
+// most a Code 128 character and its stop pattern beyond a short GS1-128, a
+// sixth of it).
+void window_beside(const LinearExtent &e, double beyond)
 {
     if (!camera_mode() || e.first_line < 0)
         return;
@@ -193,8 +195,36 @@ void window_beside(const LinearExtent &e)
                                std::min(e.last_line_first_bar, e.last_line_last_bar));
     const double hi = std::max(std::max(e.first_line_first_bar, e.first_line_last_bar),
                                std::max(e.last_line_first_bar, e.last_line_last_bar));
-    const double margin = (hi - lo) / 6.0 + 4.0;
+    const double margin = (hi - lo) * beyond + 4.0;
     set_component_window(lo - margin, hi + margin);
+}
+
+// The decoded DataBar's code (12, 13 or 14).
+int32_t databar_symbology()
+{
+    return qm.primary_accum != nullptr ? qm.primary_accum->symbology : 0;
+}
+
+// Modules between the first and the last bar of a reading of the DataBar's
+// widest row, which the reading delimits without its guards: a DataBar's 94,
+// a stacked one's 48, a Limited's 62 to 69 (its first character begins with
+// a space of one to eight modules), an Expanded row's characters of 17 and
+// the finders of 15 between them. 0 for none of them.
+double databar_read_modules()
+{
+    switch (databar_symbology()) {
+    case SYMBOLOGY_RSS14:
+        return stacked != 0 ? 48.0 : 94.0;
+    case SYMBOLOGY_RSSL:
+        return 66.0;
+    case SYMBOLOGY_RSSE: {
+        const int rows = NumERows() > 0 ? NumERows() : 1;
+        const int characters = (NumESegments() + rows - 1) / rows;
+        return 17.0 * characters + 15.0 * ((characters + 1) / 2) + 2.0;
+    }
+    default:
+        return 0.0;
+    }
 }
 
 // The DataBar's composite region on that side of its rows (all lines when
@@ -207,20 +237,91 @@ void region_beside(int side)
     composite_on_top = side > 0 ? 0 : side < 0 ? 1 : 255;
     composite_region_start = side > 0 ? e.last_line + 1 : 0;
     composite_region_end = side < 0 ? e.first_line - 1 : scan_count - 1;
+    set_component_lines(-1, -1);
+}
+
+// The lines of the rows found on the lines now stored beside the DataBar on
+// that side (1 below, -1 above), walking out from its edge, that read the
+// way up a composite stands on that side: left to right above its linear
+// part, right to left below it, where the composite is upside down (lines
+// down the columns show the frame mirrored, and the ways swap). The walk
+// ends where no row follows for three modules; lines that read the same
+// RAPs over more than three modules read no row of it (a linear symbol's
+// bars read so). Another symbol beyond, whose component may face the
+// DataBar across a gap of a few modules, is left out. False when no such
+// rows stand there.
+bool rows_beside_databar(int side, int *from, int *to)
+{
+    LinearExtent e = databar_rows();
+    onto_stored_lines(&e);
+    const double modules = databar_read_modules();
+    if (!camera_mode() || e.first_line < 0 || modules <= 0.0)
+        return false;
+    const double bars = side < 0 ? e.first_line_last_bar - e.first_line_first_bar
+                                 : e.last_line_last_bar - e.last_line_first_bar;
+    const double module = std::fabs(bars) / modules;
+    // The component's rows begin within its separator and slack of the
+    // DataBar's edge line (the line that read its near row whole, which on a
+    // turned symbol lies lines past where the row begins at its other end),
+    // two modules high each, and run on unbroken for up to the tallest
+    // component's 44 rows of two modules. Lines across a component leaning
+    // off them read parts of its rows, a RAP beside a codeword, on to its
+    // far corner.
+    const int reach = static_cast<int>(12 * module) + 1;
+    const int gap = static_cast<int>(3 * module) + 1;
+    const int least = std::max(3, static_cast<int>(2 * module));
+    const int limit = static_cast<int>(100 * module);
+    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+    const int32_t way = (side < 0) != vertical ? ROW_FORWARD : ROW_REVERSED;
+    const int edge = side < 0 ? e.first_line - 1 : e.last_line + 1;
+    int end = -1;
+    if (!rows_beside(RowsWalk{edge, side, reach, gap, least, limit, way, gap}, &end))
+        return false;
+    *from = std::min(edge, end);
+    *to = std::max(edge, end);
+    return true;
+}
+
+// Whether the rows beside the DataBar (rows_beside_databar) on the lines
+// now stored read its component, on that side or on either in turn where
+// the side is not known; the composite region stays that of the rows read.
+// Where none read it the region and the side are left as they were.
+bool databar_rows_read(int side)
+{
+    const int regionStart = composite_region_start;
+    const int regionEnd = composite_region_end;
+    const unsigned char onTop = composite_on_top;
+    for (const int each : {-1, 1}) {
+        int from = 0;
+        int to = 0;
+        if ((side != 0 && each != side) || !rows_beside_databar(each, &from, &to))
+            continue;
+        composite_on_top = each > 0 ? 0 : 1;
+        composite_region_start = from;
+        composite_region_end = to;
+        if (image_cca_dec(0)) {
+            set_component_lines(from, to);
+            return true;
+        }
+    }
+    composite_region_start = regionStart;
+    composite_region_end = regionEnd;
+    composite_on_top = onTop;
+    return false;
 }
 
 // Whether the lines now stored read the DataBar's component, its composite
-// region moved onto them: on either side in turn where the side is not
-// known.
+// region moved onto them: first over the rows beside it, then over the
+// whole side; on either side in turn where the side is not known.
 bool databar_component_read(int side)
 {
     if (side != 0) {
         region_beside(side);
-        return image_cca_dec(0);
+        return read_databar_component(side);
     }
     for (const int each : {-1, 1}) {
         region_beside(each);
-        if (image_cca_dec(0))
+        if (read_databar_component(each))
             return true;
     }
     return false;
@@ -234,10 +335,17 @@ int start_databar_component_search(bool seek)
                      : composite_region_start > rssBars.first_line                         ? 1
                                                                                            : -1;
     linesAlongComponent = false;
-    window_beside(rssBars);
+    // A CC-B stands 19 modules beyond the shortest reading of a Limited, of
+    // 62.
+    window_beside(rssBars, databar_symbology() == SYMBOLOGY_RSSL ? 1.0 / 3.0 : 1.0 / 6.0);
     if (seek && camera_mode() && scanSlope == 0.0)
         store_along_databar_side(side);
     return side;
+}
+
+bool read_databar_component(int side)
+{
+    return databar_rows_read(side) || image_cca_dec(0);
 }
 
 bool store_along_databar_side(int side)
@@ -386,7 +494,7 @@ void read_component_beside_linear_part(Quilmark *q)
         store_tilted_scans(4);
     }
     onto_stored_lines(&bars);
-    window_beside(bars);
+    window_beside(bars, 1.0 / 6.0);
     // Pixels per module: of EAN/UPC from the symbol's modules, of GS1-128
     // from the shortest one a component stands over. The component's rows
     // begin within its separator and slack of the bars (which may begin a
@@ -404,31 +512,23 @@ void read_component_beside_linear_part(Quilmark *q)
     int end = -1;
     new_symbol();
     bool lost = false;
-    if (rows_beside(edge, reversed ? 1 : -1, reach, gap, least, limit, &end)) {
+    if (rows_beside(RowsWalk{edge, reversed ? 1 : -1, reach, gap, least, limit, 0, 0}, &end)) {
         stand_alone_composite = 0;
         const int regionStart = reversed ? edge : end;
         const int regionEnd = reversed ? end : edge;
         composite_region_start = regionStart;
         composite_region_end = regionEnd;
-        // A layout gives the component the lines beyond its linear part as
-        // its region, over the rows of another composite stacked beyond it
-        // (whose RAPs then enter the next layout's fit): it is kept to the
-        // rows found beside the symbol.
-        const auto layout = [regionStart, regionEnd]() {
-            image_cca_verify(1, 1, 0);
-            composite_region_start = regionStart;
-            composite_region_end = regionEnd;
-        };
+        set_component_lines(regionStart, regionEnd);
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
         bool whole = image_cca_dec(0);
         if (whole) {
-            layout();
+            image_cca_verify(1, 1, 0);
             whole = image_cca_dec(1);
         }
         ComponentInFrame c;
         if (whole) {
-            layout();
+            image_cca_verify(1, 1, 0);
             c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }

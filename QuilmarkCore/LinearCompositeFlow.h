@@ -30,6 +30,13 @@ bool read_ccc_over_each_linear_part(Quilmark *q);
 // composite region lies on: 1 below, -1 above, 0 not known (the region
 // holds all lines).
 int start_databar_component_search(bool seek);
+// Whether the lines now stored read the decoded DataBar's component: first
+// over the rows found beside it, walking out from its edge, that read the
+// way up a composite stands on that side (on either side where the side is
+// not known), then over its composite region as it stands. Another symbol
+// beyond those rows, a component of its own facing the DataBar, gives them
+// nothing.
+bool read_databar_component(int side);
 // The lines stored again along the side the DataBar's bars trace, its
 // composite region moved onto them; false, nothing done, when that side is
 // square to the lines or was not measured.

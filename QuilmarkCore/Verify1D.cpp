@@ -261,7 +261,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         // A component no level line reads may lean too far for them (see
         // the stand-alone search below): on lines still level the
         // composite's side gives the tilt to store them along.
-        bool found = seek && image_cca_dec(0);
+        bool found = seek && (rss_decoded ? read_databar_component(side) : image_cca_dec(0));
         bool alongSide = false;
         if (seek && !found && camera_mode() && rss_decoded) {
             found = find_databar_component(side);

@@ -1,5 +1,7 @@
 #include "engine/stacked/CompositeDecode.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -44,6 +46,12 @@ constexpr int kEdgesOfAPair = 16;
 
 double windowFirst = -1.0;
 double windowLast = -1.0;
+
+// The component's lines (-1: none set) and the slope of the lines they were
+// found on.
+int linesFirst = -1;
+int linesLast = -1;
+double linesSlope = 0.0;
 
 bool stop_requested()
 {
@@ -92,6 +100,15 @@ void set_component_window(double first, double last)
 {
     windowFirst = first;
     windowLast = last;
+    linesFirst = -1;
+    linesLast = -1;
+}
+
+void set_component_lines(int first, int last)
+{
+    linesFirst = first;
+    linesLast = last;
+    linesSlope = scanSlope;
 }
 
 void window_current_line(int line)
@@ -109,29 +126,50 @@ void window_current_line(int line)
         run_count[k] = run_count[k] < lo ? lo : (run_count[k] > hi ? hi : run_count[k]);
 }
 
-bool rows_beside(int from, int step, int reach, int gap, int least, int limit, int *end)
+bool rows_beside(const RowsWalk &w, int *end)
 {
     static char text[ANSI_DATA_LEN];
     const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
     int lastRow = -1;
     int rows = 0;
-    int missed = 0;
-    for (int k = 0; k <= limit; ++k) {
-        const int line = from + k * step;
+    // The run of rows that read the same RAPs: its first line, its RAPs, and
+    // the last row and the count of rows before it.
+    int runFirst = -1;
+    int32_t runRaps[3] = {};
+    int lastBeforeRun = -1;
+    int rowsBeforeRun = 0;
+    for (int k = 0; k <= w.limit; ++k) {
+        const int line = w.from + k * w.step;
         if (line < 0 || line >= lines)
             break;
         decode_line(line, text);
-        if (rowInfo != nullptr) {
+        const RowRecord *r = rowInfo;
+        bool row = r != nullptr && (w.direction == 0 || r->direction == w.direction);
+        if (row && w.repeat > 0) {
+            const int32_t raps[3] = {r->leftRap, r->centreRap, r->rightRap};
+            if (runFirst < 0 || !std::equal(raps, raps + 3, runRaps)) {
+                runFirst = line;
+                std::copy(raps, raps + 3, runRaps);
+                lastBeforeRun = lastRow;
+                rowsBeforeRun = rows;
+            } else if (std::abs(line - runFirst) >= w.repeat) {
+                lastRow = lastBeforeRun;
+                rows = rowsBeforeRun;
+                row = false;
+            }
+        }
+        if (row) {
             lastRow = line;
             ++rows;
-            missed = 0;
-        } else if (rows < least ? k >= reach : ++missed > gap) {
-            break;
+            continue;
         }
+        const int missed = lastRow < 0 ? k + 1 : std::abs(line - lastRow);
+        if (rows < w.least ? k >= w.reach : missed > w.gap)
+            break;
     }
     initSymTbls();
     *end = lastRow;
-    return rows >= least;
+    return rows >= w.least;
 }
 
 void composite_line_range(int *firstLine, int *lastLine)
@@ -146,6 +184,10 @@ void composite_line_range(int *firstLine, int *lastLine)
     } else if (composite_region_end != 0) {
         *lastLine = composite_region_end;
     }
+    if (linesFirst < 0 || linesSlope != scanSlope)
+        return;
+    *firstLine = std::max(*firstLine, linesFirst);
+    *lastLine = std::min(*lastLine, linesLast);
 }
 
 int unused_error_correction(int ecc, int erasures, int errors)

@@ -30,22 +30,47 @@ extern int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
 // The stretch of every stored line (pixels along it) that the component's
 // passes read, so that a symbol beside the one searched for gives them
-// nothing; the whole line when first is negative.
+// nothing; the whole line when first is negative. The passes read all the
+// stored lines of the composite region again.
 void set_component_window(double first, double last);
+// The stored lines, first to last, beyond which the component's passes
+// read none of the composite region while the lines stay stored along the
+// slope they have now: those of the rows found beside a linear symbol. A
+// layout gives the component every line beyond its linear part, over the
+// rows of another composite beyond it, whose RAPs would enter the next
+// layout's fit and whose codewords the next decode's votes.
+void set_component_lines(int first, int last);
 // The current stored line cut to the window: its edges outside it are
 // moved onto it, leaving the elements outside without width.
 void window_current_line(int line);
 
-// Looks for a component's rows beside a linear symbol, walking the stored
-// lines (cut to the window) from `from` in steps of `step`: true when at
-// least `least` lines read a row, the first of them among the first `reach`
-// lines, and then *end is the last line before more than `gap` lines in a
-// row read none (at most `limit` lines from `from`). Leaves the version
-// search and the votes to be started afresh.
-bool rows_beside(int from, int step, int reach, int gap, int least, int limit, int *end);
+// A walk over the stored lines (cut to the window) looking for a
+// component's rows beside a linear symbol, from line `from` in steps of
+// `step`. A line reads a row the way `direction` gives (ROW_FORWARD or
+// ROW_REVERSED; any way when it is 0); with `repeat` set, only while the
+// row's RAPs have not read the same over more than `repeat` lines: a
+// component's rows are two modules high, while a linear symbol's bars may
+// read as one RAP beside a codeword on every line that crosses them, and
+// none of such a run's lines reads a row.
+struct RowsWalk {
+    int from;
+    int step;
+    int reach;
+    int gap;
+    int least;
+    int limit;
+    int32_t direction;
+    int repeat;
+};
+// True when at least `least` lines read a row, the first of them among the
+// first `reach` lines, and then *end is the last line before more than
+// `gap` lines in a row read none (at most `limit` lines from `from`).
+// Leaves the version search and the votes to be started afresh.
+bool rows_beside(const RowsWalk &w, int *end);
 
 // The stored lines the component may lie on: all for a stand-alone
-// component, else the composite region.
+// component, else the composite region, within the component's lines
+// (set_component_lines).
 void composite_line_range(int *firstLine, int *lastLine);
 // Unused error correction in percent, rounded, of a symbol with ecc check
 // codewords (two of them kept for detection).

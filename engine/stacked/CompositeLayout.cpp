@@ -149,7 +149,7 @@ void store_row(MultiScanImage *store, int line)
 {
     const RowRecord &r = *rowInfo;
     const SymbolVersion &v = version();
-    const bool forward = r.direction == 4;
+    const bool forward = r.direction == ROW_FORWARD;
     store->line_reversed[line] = forward ? 0 : 1;
     const int farIndex = data_len >= 6 ? data_len - 6 : data_len;
     if ((decoded_as_micro_pdf() || v.columns != 3) && valid_field(r.leftRap) &&

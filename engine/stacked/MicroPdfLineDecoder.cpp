@@ -20,9 +20,6 @@ constexpr int32_t kNever = -1;
 constexpr int32_t kGap = -2;
 constexpr int32_t kNone = -3;
 
-constexpr int kForward = 4;
-constexpr int kReversed = 8;
-
 // Detection types, in symbol order: a RAP then a codeword (5 on a forward
 // line, 9 on a reversed one), a codeword then a RAP (6, 10), and a second
 // codeword beside the pair (16).
@@ -294,7 +291,7 @@ void start_record(int p, bool centre)
     r.slot1Element = r.slot2Element = r.slot3Element = r.slot4Element = -1;
     r.lastWidth = det.width;
     const bool forward = det.type == kRapCwForward || det.type == kCwRapForward;
-    r.direction = forward ? kForward : kReversed;
+    r.direction = forward ? ROW_FORWARD : ROW_REVERSED;
     r.endPosition = forward ? det.e : det.s;
     const bool rapCw = rap_first(det.type);
     if (rapCw && !centre) {
@@ -342,12 +339,12 @@ void procDcd()
     taker = -1;
     if (centre && phase1Flag == 0 && version().columns < 3)
         return;
-    const int direction = det.type == kRapCwForward || det.type == kCwRapForward ? kForward : kReversed;
+    const int direction = det.type == kRapCwForward || det.type == kCwRapForward ? ROW_FORWARD : ROW_REVERSED;
     for (int i = 0; i < rdNdx; ++i) {
         RowRecord &r = rowData[i];
         if (r.direction != direction || collision(r))
             continue;
-        const bool joined = direction == kForward ? join_forward(r, p, centre) : join_reversed(r, p, centre);
+        const bool joined = direction == ROW_FORWARD ? join_forward(r, p, centre) : join_reversed(r, p, centre);
         if (joined) {
             taker = i;
             return;
@@ -392,22 +389,22 @@ void take_second_codeword(int value, int index, int farEdge, int width)
     // codeword: what reads there as a codeword is that RAP and the start of
     // the codeword after it, and taking it would keep the centre pair from
     // joining the row.
-    if (r.direction == kForward && r.state == 2) {
+    if (r.direction == ROW_FORWARD && r.state == 2) {
         if (!three_columns_known())
             advance(r.slot2, r.slot2Element, 3);
-    } else if (r.direction == kForward && r.state == 4)
+    } else if (r.direction == ROW_FORWARD && r.state == 4)
         fill_slot(r, r.slot1, r.slot1Element, value, index);
-    else if (r.direction == kForward && r.state == 5)
+    else if (r.direction == ROW_FORWARD && r.state == 5)
         advance(r.slot4, r.slot4Element, 6);
-    else if (r.direction == kForward && r.state == 7)
+    else if (r.direction == ROW_FORWARD && r.state == 7)
         fill_slot(r, r.slot3, r.slot3Element, value, index);
-    else if (r.direction == kReversed && r.state == 1)
+    else if (r.direction == ROW_REVERSED && r.state == 1)
         fill_slot(r, r.slot2, r.slot2Element, value, index);
-    else if (r.direction == kReversed && r.state == 3)
+    else if (r.direction == ROW_REVERSED && r.state == 3)
         advance(r.slot1, r.slot1Element, 2);
-    else if (r.direction == kReversed && r.state == 4)
+    else if (r.direction == ROW_REVERSED && r.state == 4)
         fill_slot(r, r.slot4, r.slot4Element, value, index);
-    else if (r.direction == kReversed && r.state == 6)
+    else if (r.direction == ROW_REVERSED && r.state == 6)
         advance(r.slot3, r.slot3Element, 5);
     else
         std::printf("\nfrw DOUBLE data row fit error");

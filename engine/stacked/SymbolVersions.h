@@ -61,8 +61,10 @@ extern int32_t rowFlag[ROW_FLAG_KINDS][RAP_ROWS];
 // A candidate row of one line: RAP numbers and codewords as read (-1 never
 // seen, -2 skipped by a one-codeword gap, -3 no codeword there in this
 // layout) and the element indexes where they were read.
+constexpr int32_t ROW_FORWARD = 4;
+constexpr int32_t ROW_REVERSED = 8;
 struct RowRecord {
-    int32_t direction;  // 4 left to right, 8 right to left
+    int32_t direction;  // ROW_FORWARD left to right, ROW_REVERSED right to left
     int32_t score;
     int32_t state;
     int32_t endPosition;
