@@ -302,7 +302,7 @@ void grade_component_codewords()
     final_matrix_grades();
 }
 
-bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
+bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent, bool sideSearched)
 {
     restore_straight_lines_if_tilted();
     q->current_accum = q->primary_accum;
@@ -321,6 +321,12 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
     if (camera_mode()) {
         if (image_cca_dec(1)) {
             restore_along_updf_tilt();
+        } else if (sideSearched) {
+            // The level lines' ends trace the side the composite search
+            // stored its lines along: the same lines, read from the same
+            // fresh start, read nothing again. The level lines stay for the
+            // searches that follow.
+            return false;
         } else if (!restore_along_symbol_side() && phase1Flag == 0) {
             restore_along_updf_tilt();
         }
