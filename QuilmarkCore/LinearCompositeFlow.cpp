@@ -311,6 +311,12 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent,
     stand_alone_composite = 1;
     uPDFareaTop = -1;
     uPDFareaBottom = -1;
+    // The composite search has just read these lines over all of them,
+    // level and along the side their ends trace, each from a fresh start,
+    // and found nothing: read again, they find nothing again. The level
+    // lines stay for the searches that follow.
+    if (sideSearched)
+        return false;
     // A tilted symbol's lines cross its rows: they read its version and
     // its RAPs, which give the tilt, but too few codewords to decode.
     // A symbol that no level line reads leans too far for them: they
@@ -321,12 +327,6 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent,
     if (camera_mode()) {
         if (image_cca_dec(1)) {
             restore_along_updf_tilt();
-        } else if (sideSearched) {
-            // The level lines' ends trace the side the composite search
-            // stored its lines along: the same lines, read from the same
-            // fresh start, read nothing again. The level lines stay for the
-            // searches that follow.
-            return false;
         } else if (!restore_along_symbol_side() && phase1Flag == 0) {
             restore_along_updf_tilt();
         }

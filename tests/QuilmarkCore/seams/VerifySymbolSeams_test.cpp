@@ -34,10 +34,11 @@ bool dropRssVerify = false;
 // The cancel comes as the verification's first report starts: after its
 // passes ended.
 bool abortAtReport = false;
-// Sides of the linear lines' ends measured, and stores of the lines along a
-// tilt.
+// Sides of the linear lines' ends measured, stores of the lines along a
+// tilt, and reads of the stored lines for a MicroPDF417 or a component.
 int sideMeasures = 0;
 int tiltedStores = 0;
+int componentReads = 0;
 
 void note(const char *name)
 {
@@ -60,6 +61,7 @@ int __real__Z7RunmaxiP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 int __real__Z10RunPostNetP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 int __real__Z32image_updf_side_tilt_calculationv();
 void __real__Z18store_tilted_scansi(int);
+bool __real__Z13image_cca_deci(int);
 
 // The side the stored lines' ends trace, measured, and the lines stored
 // along a tilt.
@@ -73,6 +75,12 @@ void __wrap__Z18store_tilted_scansi(int digitiserMode)
 {
     ++tiltedStores;
     __real__Z18store_tilted_scansi(digitiserMode);
+}
+
+bool __wrap__Z13image_cca_deci(int mode)
+{
+    ++componentReads;
+    return __real__Z13image_cca_deci(mode);
 }
 
 void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int left, int right, int type)
@@ -150,6 +158,7 @@ protected:
         abortAtReport = false;
         sideMeasures = 0;
         tiltedStores = 0;
+        componentReads = 0;
     }
 
     // Every two-dimensional symbology switched on in both contexts.
@@ -223,10 +232,11 @@ TEST_F(PassSeams, ADecodedSymbolEndsTheLadderAtOnce)
 // Stripes of 16 pixels at 45 degrees across the whole frame: the level
 // lines' ends on them trace a side to store the lines along. The composite
 // search measures that side once in each attempt of the ladder, stores the
-// lines along it and reads nothing there, over every line; the stand-alone
-// MicroPDF417 search after it reads the level lines again but neither
-// measures the side again nor stores the same lines along it.
-TEST_F(PassSeams, TheLinesAlongTheirEndsSideAreStoredOnceAnAttempt)
+// lines along it and reads nothing there, having read nothing on the level
+// lines, over every line; the stand-alone MicroPDF417 search after it reads
+// neither the level lines again nor the lines along the side, which it does
+// not store again: two reads an attempt.
+TEST_F(PassSeams, TheStandAloneSearchRepeatsNoReadOfTheCompositeSearch)
 {
     inEngineProcess([&] {
         set_aperture(0x800);
@@ -240,6 +250,7 @@ TEST_F(PassSeams, TheLinesAlongTheirEndsSideAreStoredOnceAnAttempt)
         EXPECT_EQ(core->Decoded1D(), 0);
         EXPECT_EQ(sideMeasures, 3);
         EXPECT_EQ(tiltedStores, 3);
+        EXPECT_EQ(componentReads, 6);
     });
 }
 
