@@ -410,7 +410,7 @@ void grade_component_codewords()
     final_matrix_grades();
 }
 
-bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
+bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent, bool sideSearched)
 {
     restore_straight_lines_if_tilted();
     q->current_accum = q->primary_accum;
@@ -419,6 +419,12 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent)
     stand_alone_composite = 1;
     uPDFareaTop = -1;
     uPDFareaBottom = -1;
+    // The composite search has just read these lines over all of them,
+    // level and along the side their ends trace, each from a fresh start,
+    // and found nothing: read again, they find nothing again. The level
+    // lines stay for the searches that follow.
+    if (sideSearched)
+        return false;
     // A tilted symbol's lines cross its rows: they read its version and
     // its RAPs, which give the tilt, but too few codewords to decode.
     // A symbol that no level line reads leans too far for them: they

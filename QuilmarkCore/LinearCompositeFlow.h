@@ -62,8 +62,11 @@ bool databar_joins_component(Quilmark *q);
 void grade_component_codewords();
 // A MicroPDF417 read on its own over all the lines; a composite's component
 // read so (CC-A or CC-B) is taken only when takeComponent is set, and true
-// is returned when one was left.
-bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent);
+// is returned when one was left. sideSearched tells that the composite
+// search, over the whole area, already read the level lines and the lines
+// stored along the side their ends trace, and found nothing there: the level
+// lines are stored again for the searches that follow, and nothing is read.
+bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent, bool sideSearched = false);
 // A composite whose component the searches above did not join: the linear
 // road read a linear symbol that may be its linear part. Its component is
 // searched for beside it, the way up the symbol was read, on lines stored

@@ -251,6 +251,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     // road may still read the composite whole, and only when nothing else
     // is read is the component reported on its own.
     bool componentAlone = false;
+    bool sideSearched = false;
     if (do_cca || s.UpdfEnter() != 0) {
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
@@ -268,6 +269,8 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         } else if (seek && !found && camera_mode() && scanSlope == 0.0) {
             alongSide = restore_along_symbol_side();
             found = alongSide && image_cca_dec(0);
+            // Searched over every line, as the stand-alone search does.
+            sideSearched = alongSide && !found && stand_alone_composite != 0;
         }
         if (rss_decoded)
             alongSide = scanSlope != 0.0;
@@ -376,7 +379,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         rss_decoded = 0;
 
     if (s.UpdfEnter() != 0 && !rss_decoded && !cca_updf_decoded && !linear_decoded)
-        componentAlone = read_stand_alone_component(q, automatic, false) || componentAlone;
+        componentAlone = read_stand_alone_component(q, automatic, false, sideSearched) || componentAlone;
     if (cca_updf_decoded)
         grade_component_codewords();
 

@@ -15,6 +15,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
 #include "tests/engine/xmlreport/XmlText.h"
+#include "tests/support/HostileFrames.h"
 
 class Bitmapfile;
 
@@ -33,6 +34,11 @@ bool dropRssVerify = false;
 // The cancel comes as the verification's first report starts: after its
 // passes ended.
 bool abortAtReport = false;
+// Sides of the linear lines' ends measured, stores of the lines along a
+// tilt, and reads of the stored lines for a MicroPDF417 or a component.
+int sideMeasures = 0;
+int tiltedStores = 0;
+int componentReads = 0;
 
 void note(const char *name)
 {
@@ -53,6 +59,29 @@ char *__real__Z12FindPatternsiiii(int, int, int, int);
 int __real__Z7dm_mainP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 int __real__Z7RunmaxiP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
 int __real__Z10RunPostNetP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
+int __real__Z32image_updf_side_tilt_calculationv();
+void __real__Z18store_tilted_scansi(int);
+bool __real__Z13image_cca_deci(int);
+
+// The side the stored lines' ends trace, measured, and the lines stored
+// along a tilt.
+int __wrap__Z32image_updf_side_tilt_calculationv()
+{
+    ++sideMeasures;
+    return __real__Z32image_updf_side_tilt_calculationv();
+}
+
+void __wrap__Z18store_tilted_scansi(int digitiserMode)
+{
+    ++tiltedStores;
+    __real__Z18store_tilted_scansi(digitiserMode);
+}
+
+bool __wrap__Z13image_cca_deci(int mode)
+{
+    ++componentReads;
+    return __real__Z13image_cca_deci(mode);
+}
 
 void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int left, int right, int type)
 {
@@ -127,6 +156,9 @@ protected:
         abortIn.clear();
         dropRssVerify = false;
         abortAtReport = false;
+        sideMeasures = 0;
+        tiltedStores = 0;
+        componentReads = 0;
     }
 
     // Every two-dimensional symbology switched on in both contexts.
@@ -194,6 +226,31 @@ TEST_F(PassSeams, ADecodedSymbolEndsTheLadderAtOnce)
         verify(qmtest::renderFrame(code39(), spec), 3);
         EXPECT_EQ(verify1dTypes, (std::vector<int>{0}));
         EXPECT_TRUE(calls.empty());
+    });
+}
+
+// Stripes of 16 pixels at 45 degrees across the whole frame: the level
+// lines' ends on them trace a side to store the lines along. The composite
+// search measures that side once in each attempt of the ladder, stores the
+// lines along it and reads nothing there, having read nothing on the level
+// lines, over every line; the stand-alone MicroPDF417 search after it reads
+// neither the level lines again nor the lines along the side, which it does
+// not store again: two reads an attempt.
+TEST_F(PassSeams, TheStandAloneSearchRepeatsNoReadOfTheCompositeSearch)
+{
+    inEngineProcess([&] {
+        set_aperture(0x800);
+        for (QuilmarkContextSettings *c : {core->settingsHolder->contextSettings1, core->settingsHolder->contextSettings2}) {
+            c->SetContextRssEnabled(2);
+            c->SetContextUpdfEnter(1);
+            c->SetContextPdfEnter(0);
+        }
+        verify(qmtest::hostileFrame("stripes45_16"), 1);
+        EXPECT_EQ(verify1dTypes, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(core->Decoded1D(), 0);
+        EXPECT_EQ(sideMeasures, 3);
+        EXPECT_EQ(tiltedStores, 3);
+        EXPECT_EQ(componentReads, 6);
     });
 }
 
