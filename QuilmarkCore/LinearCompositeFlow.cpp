@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "QuilmarkCore/LinearGradingPasses.h"
 #include "QuilmarkCore/LinearScanLines.h"
@@ -470,9 +471,32 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent,
     return false;
 }
 
+namespace {
+
+// The search's symbol whose data the linear part's grading read. The
+// grading lines cross the elected symbol's band from one side of the frame
+// to the other: a line on which the elected symbol fails to read goes on to
+// a symbol beside it, whose data the grading may then keep. The component
+// is sought over the symbol read, not over the one elected; data that no
+// search line read stands nowhere a component could be placed against, and
+// without an elected symbol the grading read nothing.
+const SearchCandidate *linear_part_read(const ANSI_Accum *a)
+{
+    if (search_winner(true) == nullptr)
+        return nullptr;
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
+        const SearchCandidate &c = search_candidate(i);
+        if (c.decodes > 0 && c.upright && std::strcmp(c.text, a->average_profile.decoded_data) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void read_component_beside_linear_part(Quilmark *q)
 {
-    const SearchCandidate *w = camera_mode() ? search_winner(true) : nullptr;
+    const SearchCandidate *w = camera_mode() ? linear_part_read(q->primary_accum) : nullptr;
     if (w == nullptr)
         return;
     const bool upcEan = w->symbology >= SYMBOLOGY_UPCA && w->symbology <= SYMBOLOGY_EAN13;

@@ -121,6 +121,29 @@ TEST(QmverifyCompositePairing, EachLinearPartTakesItsOwnComponent)
     }
 }
 
+// Two GS1-128 composites side by side, a CC-B over the left and a CC-A over
+// the right, blurred and turned a little. Through the device's aperture the
+// left linear part is elected, yet some grading lines read the right one
+// where the left fails: the frame reads one composite whole, or a GS1-128
+// alone, never one symbol's linear part with the other's component.
+TEST(QmverifyCompositePairing, SideBySideLinearPartTakesNoComponentOfItsNeighbour)
+{
+    qmtest::TempDir dir;
+    const std::string left = "\\x81" "0148273331554423";
+    const std::string right = "\\x81" "0181725162332633";
+    const std::vector<std::string> readings = {left + "90E8OXE6JQZJLLJPUC2P9", right + "90H3SFC", left, right};
+    const qmtest::Frame frame = qmtest::drawnFrame(words(
+        "-b 131 -d [90]E8OXE6JQZJLLJPUC2P9 --primary [01]48273331554423 --option1 2 --quiet --ppm 3.22 "
+        "--centre 337.58,487.06 --angle -1.34 --add -b 131 -d [90]H3SFC --primary [01]81725162332633 "
+        "--option1 1 --quiet --ppm 3.22 --centre 942.42,472.94 --angle -1.34 --dark 57 --light 216 "
+        "--noise 0.62 --seed 25996 --blur 1.17"));
+    for (const char *aperture : {"--set ImageAperture=50", "--set ImageAperture=2108"}) {
+        const qmtest::Line l = qmtest::verify_frame(frame, std::string(kEveryDecoder) + " " + aperture, dir);
+        EXPECT_EQ(l.decoded, 1) << aperture;
+        EXPECT_NE(std::find(readings.begin(), readings.end(), l.data), readings.end()) << aperture << ": " << l.data;
+    }
+}
+
 // A DataBar read only right to left measures no tilt of its own, and a
 // blurred GS1-128 composite turned 5 degrees was read along its
 // component's tilt without its linear part: both read whole, along the
