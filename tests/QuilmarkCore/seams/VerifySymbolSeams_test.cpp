@@ -15,6 +15,7 @@
 #include "engine/datamatrix/DmxReportServices.h"
 #include "tests/QuilmarkCore/VerifyFixture.h"
 #include "tests/engine/xmlreport/XmlText.h"
+#include "tests/support/AbortAtReport.h"
 #include "tests/support/HostileFrames.h"
 
 class Bitmapfile;
@@ -31,9 +32,6 @@ std::string abortIn;
 // The DataBar verification keeps nothing: a decode whose grading scans all
 // failed.
 bool dropRssVerify = false;
-// The cancel comes as the verification's first report starts: after its
-// passes ended.
-bool abortAtReport = false;
 // Sides of the linear lines' ends measured, stores of the lines along a
 // tilt, and reads of the stored lines for a MicroPDF417 or a component.
 int sideMeasures = 0;
@@ -50,8 +48,6 @@ void note(const char *name)
 }  // namespace
 
 extern "C" {
-void __real__Z25print_verification_reportP8Quilmark(Quilmark *);
-void __real__Z24print_non_decoded_reportv();
 void __real__Z8Verify1DP8Quilmarkiiiii(Quilmark *, int, int, int, int, int);
 void __real__Z16image_rss_verifyi(int);
 int __real__Z12Decode_AztecP10Bitmapfileiiii(Bitmapfile *, int, int, int, int);
@@ -90,20 +86,6 @@ void __wrap__Z8Verify1DP8Quilmarkiiiii(Quilmark *q, int top, int bottom, int lef
     verify1dTypes.push_back(type);
     __real__Z8Verify1DP8Quilmarkiiiii(q, top, bottom, left, right, type);
     verify1dApertures.push_back(q->aperture);
-}
-
-void __wrap__Z25print_verification_reportP8Quilmark(Quilmark *q)
-{
-    if (abortAtReport)
-        abort_verification = 1;
-    __real__Z25print_verification_reportP8Quilmark(q);
-}
-
-void __wrap__Z24print_non_decoded_reportv()
-{
-    if (abortAtReport)
-        abort_verification = 1;
-    __real__Z24print_non_decoded_reportv();
 }
 
 void __wrap__Z16image_rss_verifyi(int mult)
@@ -155,7 +137,7 @@ protected:
         verify1dApertures.clear();
         abortIn.clear();
         dropRssVerify = false;
-        abortAtReport = false;
+        qmtest::abortAtReport = false;
         sideMeasures = 0;
         tiltedStores = 0;
         componentReads = 0;
@@ -475,15 +457,15 @@ TEST_F(PassSeams, ACancelAfterThePassesChangesNoReport)
                 s->SetContextAutoSend(1);
                 s->SetContextDmxEnabled(1);
             }
-            abortAtReport = false;
+            qmtest::abortAtReport = false;
             const std::vector<std::string> alone = reports(c);
             for (const std::string &text : alone)
                 ASSERT_EQ(text.find("Aborted"), std::string::npos) << text;
             ASSERT_FALSE(alone[2].empty());
-            abortAtReport = true;
+            qmtest::abortAtReport = true;
             EXPECT_EQ(reports(c), alone);
             EXPECT_EQ(core->VerificationAborted(), 0);
-            abortAtReport = false;
+            qmtest::abortAtReport = false;
         });
     }
     inEngineProcess([&] {

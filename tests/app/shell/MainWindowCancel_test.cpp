@@ -12,6 +12,7 @@
 
 #include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/MainWindowFixture.h"
+#include "tests/support/AbortAtReport.h"
 #include "tests/support/CandidateCount.h"
 #include "tests/support/Patience.h"
 
@@ -37,36 +38,13 @@ namespace {
 // F 0.0.
 const QStringList kAborted{QStringLiteral("Verification Aborted|FAIL|0.0|F")};
 
-// Set, the cancel comes as the engine starts the verification's first
-// report, after its passes ended: this binary is linked with --wrap for the
-// two report writers of the drivers.
-std::atomic<bool> abortAtReport{false};
-
 struct AbortAtReport {
-    AbortAtReport() { abortAtReport = true; }
-    ~AbortAtReport() { abortAtReport = false; }
+    AbortAtReport() { qmtest::abortAtReport = true; }
+    ~AbortAtReport() { qmtest::abortAtReport = false; }
 };
 
 }  // namespace
 
-extern "C" {
-void __real__Z25print_verification_reportP8Quilmark(Quilmark *);
-void __real__Z24print_non_decoded_reportv();
-
-void __wrap__Z25print_verification_reportP8Quilmark(Quilmark *q)
-{
-    if (abortAtReport)
-        abort_verification = 1;
-    __real__Z25print_verification_reportP8Quilmark(q);
-}
-
-void __wrap__Z24print_non_decoded_reportv()
-{
-    if (abortAtReport)
-        abort_verification = 1;
-    __real__Z24print_non_decoded_reportv();
-}
-}
 
 class AbortedResultTest : public MainWindowTest
 {
@@ -79,6 +57,17 @@ protected:
                                    "FROM verification_results r JOIN symbols s USING (verification_id) "
                                    "WHERE verification_id = '%1'")
                         .arg(window->verificationId()));
+    }
+
+    // The linear pass on, every two-dimensional decoder off: the pass mask
+    // is 1 until a test switches Data Matrix on.
+    void linearPassOnly()
+    {
+        Configuration &config = Configuration::getInstance();
+        set(config.LinearEnabled, true);
+        set(config.AztecEnabled, 0);
+        set(config.QrEnabled, 0);
+        set(config.DmxEnabled, 0);
     }
 };
 
@@ -203,10 +192,7 @@ TEST_F(MainWindowCancelTest, TheTimeLimitStopsAVerificationNotStartedInTime)
 TEST_F(AbortedResultTest, AVerificationCancelledInItsLinearSearchIsStoredAsAborted)
 {
     Configuration &config = Configuration::getInstance();
-    set(config.LinearEnabled, true);
-    set(config.AztecEnabled, 0);
-    set(config.QrEnabled, 0);
-    set(config.DmxEnabled, 0);
+    linearPassOnly();
     start();
     // The Data Matrix switch: with it the pass mask is 3, else 1.
     const struct {
@@ -249,10 +235,7 @@ TEST_F(AbortedResultTest, AVerificationCancelledInItsLinearSearchIsStoredAsAbort
 TEST_F(AbortedResultTest, ACancelAfterThePassesIsStoredAsTheFinishedVerification)
 {
     Configuration &config = Configuration::getInstance();
-    set(config.LinearEnabled, true);
-    set(config.AztecEnabled, 0);
-    set(config.QrEnabled, 0);
-    set(config.DmxEnabled, 0);
+    linearPassOnly();
     start();
     const struct {
         int symbology;
@@ -296,11 +279,7 @@ TEST_F(AbortedResultTest, ACancelAfterThePassesIsStoredAsTheFinishedVerification
 // with its reason when the cancel came after they ended.
 TEST_F(AbortedResultTest, TheScreenNamesAnAbortOnlyWhenThePassesWereCancelled)
 {
-    Configuration &config = Configuration::getInstance();
-    set(config.LinearEnabled, true);
-    set(config.AztecEnabled, 0);
-    set(config.QrEnabled, 0);
-    set(config.DmxEnabled, 0);
+    linearPassOnly();
     writeFrame(BARCODE_DATAMATRIX, "QUILMARK", 8);
     struct GoodTableAfterwards {
         ~GoodTableAfterwards() { qmtest::loadShippedTables(); }
