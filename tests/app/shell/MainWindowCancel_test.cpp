@@ -59,6 +59,24 @@ protected:
                         .arg(window->verificationId()));
     }
 
+    // The receipt stored with the last verification.
+    QStringList storedReceipt() const
+    {
+        return rows(QStringLiteral("SELECT report_text FROM verification_data WHERE verification_id = '%1'")
+                        .arg(window->verificationId()));
+    }
+
+    // Go Live, then Verify: the result is on screen and the cancel flag
+    // cleared for the next verification.
+    void verifyFromLive()
+    {
+        press();
+        ASSERT_EQ(window->state(), MainWindow::Live);
+        press();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        EXPECT_EQ(abort_verification.load(), 0);
+    }
+
     // The linear pass on, every two-dimensional decoder off: the pass mask
     // is 1 until a test switches Data Matrix on.
     void linearPassOnly()
@@ -203,14 +221,9 @@ TEST_F(AbortedResultTest, AVerificationCancelledInItsLinearSearchIsStoredAsAbort
         SCOPED_TRACE(std::to_string(run.dmx) + (run.cancelled ? " cancelled" : ""));
         config.DmxEnabled = static_cast<qint8>(run.dmx);
         const qmtest::CandidateCount count(run.cancelled ? 2 : 0, 1);
-        press();
-        ASSERT_EQ(window->state(), MainWindow::Live);
-        press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
-        EXPECT_EQ(abort_verification.load(), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyFromLive());
         const QString id = window->verificationId();
-        const QStringList receipt =
-            rows(QStringLiteral("SELECT report_text FROM verification_data WHERE verification_id = '%1'").arg(id));
+        const QStringList receipt = storedReceipt();
         ASSERT_EQ(receipt.size(), 1);
         if (!run.cancelled) {
             EXPECT_GT(qmtest::CandidateCount::calls, 2) << "too few candidates to show a cancel";
@@ -252,14 +265,8 @@ TEST_F(AbortedResultTest, ACancelAfterThePassesIsStoredAsTheFinishedVerification
             std::optional<AbortAtReport> cancel;
             if (late)
                 cancel.emplace();
-            press();
-            ASSERT_EQ(window->state(), MainWindow::Live);
-            press();
-            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
-            EXPECT_EQ(abort_verification.load(), 0);
-            const QStringList receipt = rows(QStringLiteral("SELECT report_text FROM verification_data WHERE "
-                                                            "verification_id = '%1'")
-                                                 .arg(window->verificationId()));
+            ASSERT_NO_FATAL_FAILURE(verifyFromLive());
+            const QStringList receipt = storedReceipt();
             ASSERT_EQ(receipt.size(), 1);
             EXPECT_TRUE(receipt[0].contains(QLatin1String(c.reason))) << receipt[0].toStdString();
             EXPECT_FALSE(receipt[0].contains(QStringLiteral("Aborted")));
@@ -302,11 +309,7 @@ TEST_F(AbortedResultTest, TheScreenNamesAnAbortOnlyWhenThePassesWereCancelled)
         std::optional<AbortAtReport> cancel;
         if (!inThePasses)
             cancel.emplace();
-        press();
-        ASSERT_EQ(window->state(), MainWindow::Live);
-        press();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
-        EXPECT_EQ(abort_verification.load(), 0);
+        ASSERT_NO_FATAL_FAILURE(verifyFromLive());
         EXPECT_EQ(count(QStringLiteral("verification_results")), 0);
         if (inThePasses) {
             EXPECT_EQ(qmtest::CandidateCount::calls, 2);
