@@ -38,7 +38,7 @@ void start_verification_passes()
 
 void passes_ended(int readAperture)
 {
-    aborted = abort_verification.load() != 0 && !anything_decoded();
+    aborted = cancel_requested() && !anything_decoded();
     if (readAperture >= 0)
         readThrough = readAperture;
 }
