@@ -3,11 +3,16 @@
 std::atomic<uint8_t> abort_verification{0};
 SearchCandidateFn searchCandidateHook = nullptr;
 
+bool cancel_requested()
+{
+    return abort_verification.load() != 0;
+}
+
 bool search_cancelled()
 {
     if (searchCandidateHook)
         searchCandidateHook();
-    return abort_verification.load() != 0;
+    return cancel_requested();
 }
 
 char unitSerialNumber[32];

@@ -13,6 +13,10 @@
 // Set to 1 by the application to cancel a running verification; polled by the
 // engine's long loops. The only engine state touched from another thread.
 extern std::atomic<uint8_t> abort_verification;
+// Whether the application has asked to cancel the verification under way:
+// what the engine's loops poll. Whether a finished verification was aborted
+// is decided apart from it, as its passes end (verification_aborted()).
+bool cancel_requested();
 
 // Called as a decoder's search starts a candidate or an attempt, just before
 // it polls abort_verification; null, the default, does nothing. A test that

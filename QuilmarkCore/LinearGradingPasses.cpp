@@ -416,7 +416,7 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
 {
     std::memset(&no_decode, 0, sizeof no_decode);
     ANSI_Accum *a = this_accum;
-    if (a == nullptr || abort_verification.load() != 0)
+    if (a == nullptr || cancel_requested())
         return 0;
     a->first_decode_scan = -1;
     a->last_decode_scan = -1;
@@ -441,7 +441,7 @@ int image_linear_decode(int first, int last, int linear_part_only, bool composit
     if (calibrating)
         currentSystemSetup->SetLinearAutoDetect(autoDetect);
     // A cancelled search leaves nothing to grade.
-    if (abort_verification.load() != 0)
+    if (cancel_requested())
         return 0;
     if (calibrating)
         aaInfo.active = 1;

@@ -38,7 +38,7 @@ void start_verification_passes()
 
 void passes_ended(int readAperture)
 {
-    aborted = abort_verification.load() != 0 && !anything_decoded();
+    aborted = cancel_requested() && !anything_decoded();
     if (readAperture >= 0)
         readThrough = readAperture;
 }
@@ -48,7 +48,7 @@ bool verification_aborted()
     return aborted;
 }
 
-int aborted_pass_aperture()
+int frame_read_aperture()
 {
     const int aperture = readThrough >= 0 ? readThrough : currentSystemSetup->ImageAperture();
     return aperture <= 0 || (aperture & APERTURE_AUTOMATIC) != 0 ? kMeasureDefaultAperture : aperture;

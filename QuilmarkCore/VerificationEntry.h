@@ -29,7 +29,8 @@ void passes_ended(int readAperture);
 // The decision of the last verification's passes.
 bool verification_aborted();
 // The aperture (tenths of a mil) the last pass that read the frame read it
-// through: that of an aborted verification. An automatic one, or none when
-// no pass read the frame, is that of the setup as the frame's reflectance
-// measure takes it.
-int aborted_pass_aperture();
+// through: the one every report of a verification that decoded nothing, or
+// was aborted, names and measures the frame's reflectance through. An
+// automatic one, or none when no pass read the frame, is that of the setup
+// as the frame's reflectance measure takes it.
+int frame_read_aperture();

@@ -465,6 +465,11 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             grade_component_codewords();
     }
 
+    // A search the cancel stopped can leave a read the rest of the pass
+    // would have dropped (a DataBar read before its tilt is measured on it):
+    // only a pass that ends before the cancel has finished its reads.
+    if (cancel_requested())
+        ResetSymbologyDecodedVars();
     Make1DBlackWhiteImage(q->aperture);
     verify_valid = Is1DDecoded() ? 1 : 0;
     if (!verify_valid) {

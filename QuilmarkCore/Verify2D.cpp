@@ -38,7 +38,7 @@ char decoded_marker[] = "1";
 
 bool may_try(uint8_t flag)
 {
-    return flag != 0 && abort_verification.load() == 0;
+    return flag != 0 && !cancel_requested();
 }
 
 }  // namespace

@@ -347,7 +347,7 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
             if (s.NewGrade() != 0 || s.SpecularMode() != 0) {
                 InitAdjustDPMImage();
                 if (hardwarePresent) {
-                    while (abort_verification.load() == 0 && !CheckDPMImageAdjusted(itop, ibottom, ileft, iright))
+                    while (!cancel_requested() && !CheckDPMImageAdjusted(itop, ibottom, ileft, iright))
                         captureVideoImage(camera_rows, 0, 0, 480, 512);
                 }
                 saveDebugInfo();

@@ -25,8 +25,6 @@
 
 namespace {
 
-bool aborted() { return abort_verification.load() != 0; }
-
 // The dot-peen plane: the peen evaluation inside a band of the stick size,
 // the camera pixel thresholded outside it. False when cancelled.
 bool build_peen_plane()
@@ -36,7 +34,7 @@ bool build_peen_plane()
     const unsigned t = bmp->GetThresh();
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
-            if (aborted()) return false;
+            if (cancel_requested()) return false;
             if (r < band || r > height - band || c < band || c > width - band)
                 bmp->blurredRows[r][c] = bmp->frameRows[r][c] < t ? PIXEL_BLACK : PIXEL_WHITE;
             else
@@ -92,7 +90,7 @@ int AztecDecode(int top, int bottom, int left, int right)
 {
     // A cancelled run starts no attempt: the drivers' mirror retries follow
     // a failed attempt without asking.
-    if (aborted()) return 0;
+    if (cancel_requested()) return 0;
     const Settings *s = currentSystemSetup;
     if (s->DoBlur() != 0) {
         if (bmp->blurAperture < 0 || bmp->blurAperture != dvi->aperture) {
@@ -119,7 +117,7 @@ int AztecDecode(int top, int bottom, int left, int right)
     Init_Aztec_params();
     ConstructBlackWhiteImage(aptdiam);
     if (newPeen && !build_peen_plane()) return 0;
-    if (aborted()) return 0;
+    if (cancel_requested()) return 0;
 
     LocateBullsEye(top, bottom, left, right);
     SearchBullsEyeCandidate(top, bottom, left, right);

@@ -61,8 +61,6 @@ int set_decoded(int decoded)
     return decoded != 0 ? 1 : 0;
 }
 
-bool aborted() { return abort_verification.load() != 0; }
-
 int share(int value, float part) { return static_cast<int>(static_cast<float>(value) * part); }
 
 // The run's search rectangle and the MirrorMode it started with.
@@ -187,7 +185,7 @@ bool rings_seen() { return be_index > 0 && bullseyes[0].count >= kAztecRings; }
 // unless the run started at it or below.
 int small_rung(const Run &run, bool rings, int first)
 {
-    if (!rings || first <= kAutomaticSmall || aborted()) return 0;
+    if (!rings || first <= kAutomaticSmall || cancel_requested()) return 0;
     return with_mirror(run, kAutomaticSmall);
 }
 
@@ -209,15 +207,15 @@ int automatic_mode(const Run &run, int decoded, int found)
         }
         if (decoded == 0) return 0;
     }
-    if (aborted()) return decoded;
+    if (cancel_requested()) return decoded;
     const int X = (aztec_nominal_x() + 5) / 10;
     decoded = rearmed(run, share(X, kXShare));
     if (decoded != 0) {
         autoModeDecoded = 1;
         return decoded;
     }
-    if (!aborted()) decoded = rearmed(run, kAutomaticStart);
-    if (decoded == 0 && !aborted()) decoded = rearmed(run, found);
+    if (!cancel_requested()) decoded = rearmed(run, kAutomaticStart);
+    if (decoded == 0 && !cancel_requested()) decoded = rearmed(run, found);
     return decoded;
 }
 
@@ -228,16 +226,16 @@ int automatic_mode(const Run &run, int decoded, int found)
 // fails the same way.
 int automatic_ladder(const Run &run, int decoded, int first)
 {
-    if (decoded == 0 && first != kAutomaticStart && !aborted()) decoded = with_mirror(run, kAutomaticStart);
+    if (decoded == 0 && first != kAutomaticStart && !cancel_requested()) decoded = with_mirror(run, kAutomaticStart);
     const bool rings = rings_seen();
-    if (decoded == 0 && !aborted()) decoded = with_mirror(run, kAutomaticWide);
+    if (decoded == 0 && !cancel_requested()) decoded = with_mirror(run, kAutomaticWide);
     if (decoded == 0) decoded = small_rung(run, rings, first);
-    if (decoded == 0 || aborted()) return decoded;
+    if (decoded == 0 || cancel_requested()) return decoded;
     const int found = dvi->aperture;
     dvi->DviInit();
     Set2DAutoAperture(AZTEC_SYMBOLOGY);
     decoded = rearmed(run, dvi->aperture, false);
-    if (decoded == 0 && !aborted()) decoded = rearmed(run, found);
+    if (decoded == 0 && !cancel_requested()) decoded = rearmed(run, found);
     return decoded;
 }
 
@@ -247,7 +245,7 @@ int stick_ladder(const Run &run)
 {
     Settings *s = currentSystemSetup;
     const int base = tdm->stickCur, step = tdm->stickStep;
-    for (int k = 1; !aborted(); ++k)
+    for (int k = 1; !cancel_requested(); ++k)
         for (const int sign : {1, -1}) {
             const int size = base + sign * k * step;
             if ((sign > 0 && size > s->StickMax()) || (sign < 0 && size < s->StickMin())) return 0;
@@ -258,7 +256,7 @@ int stick_ladder(const Run &run)
             if (decoded == 0) decoded = mirror_retry(run, false);
             if (decoded != 0) return decoded;
             if (abort_flag != 0) return 0;
-            if (aborted()) return 0;
+            if (cancel_requested()) return 0;
         }
     return 0;
 }
@@ -399,17 +397,17 @@ int Decode_Aztec(Bitmapfile *image, int top, int bottom, int left, int right)
     inAutoMode = 0;
     const bool automaticAperture = (s->ImageAperture() & kAutoApertureBit) != 0 ||
                                    (s->AztecAperture() != -1 && (s->AztecAperture() & kAutoApertureBit) != 0);
-    if (zero && !aborted())
+    if (zero && !cancel_requested())
         decoded = automatic_mode(run, decoded, dvi->aperture);
     else if (!zero && automaticAperture)
         decoded = automatic_ladder(run, decoded, A);
 
-    if (s->NewGrade() != 0 && decoded == 0 && abort_flag == 0 && s->StickMax() != s->StickMin() && !aborted())
+    if (s->NewGrade() != 0 && decoded == 0 && abort_flag == 0 && s->StickMax() != s->StickMin() && !cancel_requested())
         decoded = stick_ladder(run);
     set_decoded(decoded);
-    if (s->NewGrade() != 0 && decoded != 0 && !aborted()) dpm_decodes(run);
+    if (s->NewGrade() != 0 && decoded != 0 && !cancel_requested()) dpm_decodes(run);
 
-    if (aborted()) {
+    if (cancel_requested()) {
         s->SetMirrorMode(run.entryMirror);
         return set_decoded(0);
     }

@@ -44,8 +44,6 @@ constexpr float kNoiseShare = 0.08f;
 // Square counts up to this are single-region symbols.
 constexpr int kLargestSingleRegion = 15;
 
-bool aborted() { return abort_verification.load() != 0; }
-
 unsigned char opposite(unsigned char colour) { return colour == PIXEL_BLACK ? PIXEL_WHITE : PIXEL_BLACK; }
 
 struct Vec {
@@ -130,7 +128,7 @@ void flatten_spikes(int *profile, unsigned n) {
 bool measure_along(TdmFinder *f, ClockTrack *t, ClockTrack *partner, float offset) {
     FindMidIntercept(t, offset);
     f->MeasureTdists4(t, partner);
-    if (aborted()) return false;
+    if (cancel_requested()) return false;
     f->GetInkSpread(t);
     return true;
 }
@@ -384,7 +382,7 @@ int TdmFinder::FindVallyCandidate(ClockTrack *t) {
         }
         t->lastValue = v;
     }
-    if (aborted() || !found_valley(t)) return 0;
+    if (cancel_requested() || !found_valley(t)) return 0;
     t->stopValue = t->lastValue;
     return 1;
 }
@@ -402,7 +400,7 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
     DebugTimeLine("About to DoSLineLoop loop S: %ld, uS: %ld\n");
     DoSlineLoop(sideA, sideB, corner);
     DebugTimeLine("End of DoSLineLoop loop S: %ld, uS: %ld\n");
-    if (aborted()) return 0;
+    if (cancel_requested()) return 0;
     if (dotPeen) image->SetActiveImage(BLACK_IMAGE_PLANE);
 
     track1->parallelSide = sideB;
@@ -426,10 +424,10 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
     ClockTrack *H = horzTrack, *V = vertTrack;
     ClockTrack *const first = track1, *const second = track2;
     for (;;) {
-        if (FindVallyCandidate(H) == 0 || aborted()) break;
+        if (FindVallyCandidate(H) == 0 || cancel_requested()) break;
         V->ReInit();
         for (;;) {
-            if (FindVallyCandidate(V) == 0 || aborted()) break;
+            if (FindVallyCandidate(V) == 0 || cancel_requested()) break;
             // A pair whose further regions were found but whose codewords
             // failed leaves the working pair on the last region's tracks;
             // the next pair is fitted on this L's own.
@@ -472,8 +470,8 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             FindCTLine2(V, edge_valley(V, 2.0f * oV));
             FindCTLine2(H, edge_valley(H, 2.0f * oH));
             if (FindCTPoints(V, H) == 0) continue;
-            if (FindCTBestFit(V, 0) == 0 || aborted()) continue;
-            if (FindCTBestFit(H, 0) == 0 || aborted()) continue;
+            if (FindCTBestFit(V, 0) == 0 || cancel_requested()) continue;
+            if (FindCTBestFit(H, 0) == 0 || cancel_requested()) continue;
             FindBestFitBoundary(H, V);
             if (!measure_along(this, V, H, oV) || !measure_along(this, H, V, oH)) break;
             const float spreadV = V->inkSpread, spreadH = H->inkSpread;
@@ -576,7 +574,7 @@ int TdmFinder::FindClockTrack(TempEdgeInfo *sideA, TempEdgeInfo *sideB, MyFloatP
             if (quickInfo != nullptr) quickInfo->state = QUICK_DECODE_EMPTY;
             return 1;
         }
-        if (aborted()) break;
+        if (cancel_requested()) break;
     }
     DebugTimeLine("End of valey canidate loop S: %ld, uS: %ld\n");
     return 0;

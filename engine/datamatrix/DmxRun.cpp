@@ -70,8 +70,6 @@ using aperture2d::kXShare;
 // Codeword differences listed at most.
 constexpr int kMaxListedErrors = 500;
 
-bool aborted() { return abort_verification.load() != 0; }
-
 // The default aperture of the application standard the set-up checks.
 int standard_aperture(const Settings *s) {
     if (s->CheckUCC() == 2 || s->CheckUCC() == 3) return 80;
@@ -194,7 +192,7 @@ void measure_undecoded(const Settings *s) {
 
 void not_decoded(const Settings *s) {
     ClearChars();
-    if (dvi->noFailedCandidate == 0 && !aborted()) {
+    if (dvi->noFailedCandidate == 0 && !cancel_requested()) {
         DisplayString("Overall Grade: F", 1, 65);
         DisplayString("Symbol NOT decoded per ISO15415", 2, 65);
         tdm->MakeNewCTImage();
@@ -250,7 +248,7 @@ int grade(Bitmapfile *image, int found, int stage = 0) {
         if (found != 0) dvi->eccFailed = 1;
     }
     if (s->DotPeen() != 0) image->SetActiveImage(s->DoBlur() != 0 ? BLACK_IMAGE_PLANE : CAMERA_PLANE);
-    if (aborted()) DisplayString("   ** ABORTED **    ", 2, 65);
+    if (cancel_requested()) DisplayString("   ** ABORTED **    ", 2, 65);
     d_decoded = nullptr;
     if (found == 0) {
         not_decoded(s);
@@ -404,11 +402,11 @@ int small_rung(Bitmapfile *image, const Bounds &b, int first, int found) {
     const float share = float(CalcApertureDiam(kAutomaticSmall) / CalcApertureDiam(static_cast<short>(first)));
     if (!tdm->LSeen(share)) return found;
     const int small = attempt(image, b, kAutomaticSmall, 0);
-    if (!decoded(small) || aborted()) return small;
+    if (!decoded(small) || cancel_requested()) return small;
     const int x = x_aperture();
     if (x >= first) return attempt(image, b, first, 0);
     const int result = attempt(image, b, x, 0);
-    if (decoded(result) || aborted() || x == kAutomaticSmall) return result;
+    if (decoded(result) || cancel_requested() || x == kAutomaticSmall) return result;
     return attempt(image, b, kAutomaticSmall, 0);
 }
 
@@ -419,7 +417,7 @@ bool redecode_at_x(Bitmapfile *image, const Bounds &b, int fallback, int *found)
     const int X = (dmx_nominal_x() + 5) / 10;
     aim_at_symbol();
     *found = attempt(image, b, int(unsigned(float(X) * kXShare)), 1);
-    if (decoded(*found) || aborted()) return true;
+    if (decoded(*found) || cancel_requested()) return true;
     *found = attempt(image, b, fallback, 0);
     return false;
 }
@@ -483,12 +481,12 @@ int stick_search(Bitmapfile *image, const Bounds &b) {
     int found = try_size(s->StickMax());
     if (!decoded(found)) found = try_size(s->StickMin());
     int numtries = 1;
-    while (!decoded(found) && !aborted()) {
+    while (!decoded(found) && !cancel_requested()) {
         const int16_t up = static_cast<int16_t>(tdm->stickCur + numtries * tdm->stickStep);
         if (up > s->StickMax()) break;
         found = try_size(up);
         ClearGrid();
-        if (decoded(found) || aborted()) break;
+        if (decoded(found) || cancel_requested()) break;
         const int16_t down = static_cast<int16_t>(tdm->stickCur - numtries * tdm->stickStep);
         if (down < s->StickMin()) break;
         ++numtries;
@@ -682,17 +680,17 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
     if (tdm->quickInfo != nullptr) tdm->quickInfo->state = QUICK_DECODE_EMPTY;
     int found = attempt(image, bounds, A, 0);
     inAutoMode = 0;
-    if (xDerived && !aborted() && s->NewGrade() == 0) {
+    if (xDerived && !cancel_requested() && s->NewGrade() == 0) {
         inAutoMode = 1;
         autoModeDecoded = 0;
-        for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
+        for (int k = 0; !decoded(found) && k < 2 && !cancel_requested(); ++k)
             found = attempt(image, bounds, kXDerivedLadder[k], 0);
-        if (decoded(found) && !aborted() && redecode_at_x(image, bounds, kXDerivedStart, &found)) autoModeDecoded = 1;
+        if (decoded(found) && !cancel_requested() && redecode_at_x(image, bounds, kXDerivedStart, &found)) autoModeDecoded = 1;
     } else if (automatic && s->NewGrade() == 0) {
-        for (int k = 0; !decoded(found) && k < 2 && !aborted(); ++k)
+        for (int k = 0; !decoded(found) && k < 2 && !cancel_requested(); ++k)
             found = attempt(image, bounds, kAutomaticLadder[k], 0);
         if (decoded(found)) found = attempt(image, bounds, x_aperture(), 0);
-    } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !aborted()) {
+    } else if (!automatic && !dotPeen && in_calibrate_mode == 0 && !cancel_requested()) {
         // The automatic image aperture over a Data Matrix aperture of its
         // own: a symbol whose modules are narrower than that start is graded
         // at the aperture its X calls for, not through a disc wider than its
@@ -703,7 +701,7 @@ int dm_main(Bitmapfile *image, int top, int bottom, int left, int right) {
             redecode_at_x(image, bounds, A, &found);
     }
     if (in_calibrate_mode != 0 && !decoded(found)) return 0;
-    if (in_calibrate_mode == 0 && !decoded(found) && !aborted() && s->NewGrade() != 0 &&
+    if (in_calibrate_mode == 0 && !decoded(found) && !cancel_requested() && s->NewGrade() != 0 &&
         s->StickMin() != s->StickMax())
         found = stick_search(image, bounds);
     if (in_calibrate_mode == 0 && s->NewGrade() != 0 && decoded(found)) return dpm_sequence(image, found);

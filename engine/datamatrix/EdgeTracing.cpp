@@ -43,8 +43,6 @@ DIRECTION opposite(DIRECTION dir) {
     }
 }
 
-bool aborted() { return abort_verification.load() != 0; }
-
 // Squared distance of p from the chord, and the foot on it.
 double chord_distance(const TempEdgeInfo *line, MyFloatPoint p, MyFloatPoint *foot) {
     const MyFloatPoint first = line->points[0];
@@ -501,7 +499,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     // steps were made; first is the index the turn-back test measures from.
     auto leg = [&](int &n, int first, int *reach, int limitSteps) {
         int steps = 0;
-        while (n < EDGE_MAX_POINTS && !aborted()) {
+        while (n < EDGE_MAX_POINTS && !cancel_requested()) {
             if (limitSteps > 0 && steps >= limitSteps) return LEG_UNDEFINED;
             FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
             if (*stopFlag != 0) return LEG_UNDEFINED;
@@ -559,7 +557,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
 
     // First extension, on from the core's end.
     FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
-    while (*stopFlag == 0 && !aborted() && PointTest(line, 0, *P, *Q, searchStep) != 0) {
+    while (*stopFlag == 0 && !cancel_requested() && PointTest(line, 0, *P, *Q, searchStep) != 0) {
         if (line->numpoints >= maxLen) {
             line->loopy = 1;
             return reject_trace(line);
@@ -594,7 +592,7 @@ int TdmFinder::LineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor *Q, 
     restart(!forwardSwapped, opposite(forwardDir));
     int prev = 0;
     FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
-    while (*stopFlag == 0 && !aborted() && PointTest(line, 1, *P, *Q, searchStep) != 0) {
+    while (*stopFlag == 0 && !cancel_requested() && PointTest(line, 1, *P, *Q, searchStep) != 0) {
         if (line->numpoints >= maxLen) {
             line->loopy = 1;
             return reject_trace(line);
@@ -633,7 +631,7 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
     auto leg = [&](DIRECTION legStart) {
         int n = 0;
         float previous = 0.0f;
-        while (*stopFlag == 0 && n < EDGE_MAX_POINTS && !aborted()) {
+        while (*stopFlag == 0 && n < EDGE_MAX_POINTS && !cancel_requested()) {
             pts[n++] = PointInterpolation(*P, *Q);
             FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
             const float d = CheckEuclidean(start.sum, *P, *Q);
@@ -652,7 +650,7 @@ int TdmFinder::AztecLineSearch(TempEdgeInfo *line, MyPointColor *P, MyPointColor
     auto extend = [&](int side, DIRECTION legStart) {
         float previous = CheckEuclidean(start.sum, *P, *Q);
         FindNewDirection(P, Q, PF, QF, &dir, stopFlag, step);
-        while (*stopFlag == 0 && !aborted() && PointTest(line, side, *P, *Q, searchStep) != 0) {
+        while (*stopFlag == 0 && !cancel_requested() && PointTest(line, side, *P, *Q, searchStep) != 0) {
             if (line->numpoints >= maxLen) {
                 line->loopy = 1;
                 return false;
@@ -710,7 +708,7 @@ int TdmFinder::SearchScanLine(MyPoint start, DIRECTION dir) {
         return true;
     };
     MyPoint p = start;
-    while (well_inside(p) && !aborted() && !TraceBudgetSpent()) {
+    while (well_inside(p) && !cancel_requested() && !TraceBudgetSpent()) {
         FindTrans2(&p, dir, &tracePoints[0], &tracePoints[1]);
         // Every scan line crosses a long edge again, pass after pass; each
         // trace from there would follow the whole edge only to find it found.

@@ -49,8 +49,6 @@ constexpr int kMostLCandidates = 128;
 // 8 x 32 rectangle).
 constexpr float kLongestSides = 4.0f;
 
-bool aborted() { return abort_verification.load() != 0; }
-
 // The attempt has searched what it may: its L candidates, or the work of
 // their clock-track searches.
 bool search_spent(const TdmFinder *f) { return f->lCandidates >= kMostLCandidates || f->TrackSearchSpent(); }
@@ -249,7 +247,7 @@ int TdmFinder::FindDmx(int useBlur) {
         image->InitStick(stickSize, apertureDiam);
     }
     const bool refind = refinding(s);
-    if (!aborted()) {
+    if (!cancel_requested()) {
         if (refind) {
             if (useBlur != 0 && info != nullptr) BlurModuleCenters(info->aperture);
             new_thresh(1);
@@ -270,7 +268,7 @@ int TdmFinder::FindDmx(int useBlur) {
             const int band = 2 * int(stickSize) + 1;
             const int height = image->getheight(), width = image->getwidth();
             const unsigned t = image->GetThresh();
-            for (int r = 0; r < height && !aborted(); ++r)
+            for (int r = 0; r < height && !cancel_requested(); ++r)
                 for (int c = 0; c < width; ++c) {
                     if (r < band || r >= height - band || c < band || c >= width - band)
                         image->blurredRows[r][c] = image->frameRows[r][c] < t ? PIXEL_BLACK : PIXEL_WHITE;
@@ -283,7 +281,7 @@ int TdmFinder::FindDmx(int useBlur) {
     const int spacing = scan_spacing(searchStep);
     const bool onePass = s->Enable2DQuickDecode() != 0 && s->Orientation() != 0 && s->Xdim() != 0;
     int found = 0;
-    bool rowsDone = aborted(), columnsDone = aborted();
+    bool rowsDone = cancel_requested(), columnsDone = cancel_requested();
     DebugTimeLine("Start of line search loop S: %ld, uS: %ld\n");
     for (int k = 1; !(rowsDone && columnsDone); ++k) {
         curEdge = edgeMgr.GetNextEdge();
@@ -317,7 +315,7 @@ int TdmFinder::FindDmx(int useBlur) {
         DebugTimeLine("Added some lines. Calling FindL() S: %ld, uS: %ld\n");
         found = FindL();
         DebugTimeLine("End of FindL() S: %ld, uS: %ld\n");
-        if (aborted() || search_spent(this) || TraceBudgetSpent()) rowsDone = columnsDone = true;
+        if (cancel_requested() || search_spent(this) || TraceBudgetSpent()) rowsDone = columnsDone = true;
         if (dotPeen && found == 0) image->SetActiveImage(BLURRED_PLANE);
         if (onePass || found != 0) break;
     }
@@ -335,7 +333,7 @@ int TdmFinder::FindDmx(int useBlur) {
         return 1;
     }
 
-    if (s->EnableECCfailGrid() == 0 || info == nullptr || info->noFailedCandidate != 0 || aborted() ||
+    if (s->EnableECCfailGrid() == 0 || info == nullptr || info->noFailedCandidate != 0 || cancel_requested() ||
         info->ctInfoSaved == 0)
         return 0;
     info->light_module_flag = static_cast<int8_t>(info->savedInverted);
@@ -441,7 +439,7 @@ int TdmFinder::FindL() {
                 lCorner = corner;
                 arm_working_pair(this);
                 int r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
-                if (r == 0 && !aborted()) {
+                if (r == 0 && !cancel_requested()) {
                     arm_working_pair(this);
                     multiDataAlt = 1;
                     r = FindClockTrack(A, B, corner, static_cast<unsigned char>(e), 0);
@@ -450,7 +448,7 @@ int TdmFinder::FindL() {
                 if (r != 0) return r;
             }
         }
-        if (aborted()) return 0;
+        if (cancel_requested()) return 0;
     }
     return 0;
 }

@@ -21,11 +21,6 @@ namespace {
 
 constexpr unsigned kDecoded = 0, kNoImage = 1, kNoRows = 2, kNoColumns = 3, kEndOfImage = 4, kCancelled = 5;
 
-bool cancelled()
-{
-    return abort_verification.load() != 0;
-}
-
 // The decode stage: the plain reading, then the reoriented ones, each after
 // the one before it found no character. False when none decodes.
 bool decodeStage(PostNetBarCode &code, PostNetResults &results, Logger &logger)
@@ -106,7 +101,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
         logger.log(e.what());
         return finish(kNoRows);
     }
-    if (cancelled())
+    if (cancel_requested())
         return finish(kCancelled);
     if (engineImage->AllocBlackWhiteImg() == 0) {
         logger.log("imageMatrix was NULL");
@@ -150,7 +145,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
     for (;;) {
         // A bar the interpolation loses is taken to no tracking pole, and
         // the poll there never sees it: a frame of such bars ends here.
-        if (cancelled())
+        if (cancel_requested())
             return finish(kCancelled);
         if (poleScans == kMostPoleScans)
             return searched("The candidate bars used up the search");
@@ -195,7 +190,7 @@ unsigned processBarCode(Bitmapfile *engineImage, int top, int bottom, int left, 
             logger.log(e.what());
             continue;
         }
-        if (cancelled())
+        if (cancel_requested())
             return finish(kCancelled);
 
         Timer::start("analyzeAndError");

@@ -32,8 +32,6 @@ P unit(P a)
 }
 P mid(P a, P b) { return mul(add(a, b), 0.5f); }
 
-bool aborted() { return abort_verification.load() != 0; }
-
 bool outside_inner(P p)
 {
     return int(p.x) < bmp->areaTop || int(p.x + 0.5f) > bmp->areaBottom || int(p.y) < bmp->areaLeft ||
@@ -122,7 +120,7 @@ int walk_track(const Track &t, P start, int v, unsigned char light, MyFloatPoint
     const P back = onLight ? mul(t.along, -1.0f) : t.along;
     P prev = p;
     for (;;) {
-        if (aborted())
+        if (cancel_requested())
             return -1;
         const P next = add(prev, back);
         if (outside_inner(next))
@@ -142,7 +140,7 @@ int walk_track(const Track &t, P start, int v, unsigned char light, MyFloatPoint
         ++darkRuns;
     P cur = p;
     for (;;) {
-        if (aborted())
+        if (cancel_requested())
             return -1;
         const P next = add(cur, t.along);
         if (outside_inner(next))
@@ -278,7 +276,7 @@ int try_microQR(int index)
 
     int counts[4];
     for (int s = 0; s < 4; ++s) {
-        if (aborted() || !side_count(s, centre, v, light, &counts[s]))
+        if (cancel_requested() || !side_count(s, centre, v, light, &counts[s]))
             return 0;
     }
     int first = 0;
@@ -324,7 +322,7 @@ int try_microQR(int index)
     const int vRuns = measure_track(vertical, v, light, verctrack, qrDec.vTimingWidths, &vStored);
     micro_qr.horzDarkRuns = hRuns;
     micro_qr.vertDarkRuns = vRuns;
-    if (hRuns != vRuns || hRuns < 1 || aborted())
+    if (hRuns != vRuns || hRuns < 1 || cancel_requested())
         return 0;
     const int n = 2 * hRuns - 1;
     if (n > kLastTrackEntry - 1)
@@ -355,5 +353,5 @@ int try_microQR(int index)
     intqrsize = n + 8;
     qrDec.microPitchAcross = norm(sub(micro_qr.origin, horctrack[n])) / float(intqrsize - 1);
     qrDec.microPitchDown = norm(sub(micro_qr.origin, verctrack[n])) / float(intqrsize - 1);
-    return aborted() ? 0 : 1;
+    return cancel_requested() ? 0 : 1;
 }

@@ -77,8 +77,6 @@ char decodedFlag = 1;
 
 char *flag(int decoded) { return decoded != 0 ? &decodedFlag : nullptr; }
 
-bool aborted() { return abort_verification.load() != 0; }
-
 struct Window {
     int top, bottom, left, right;
 };
@@ -204,7 +202,7 @@ bool finderSeen = false;
 // small aperture; the aperture that found the symbol, or 0.
 int small_rung(int first, bool seen, const Window &w)
 {
-    if (!seen || first <= kAutomaticSmall || aborted())
+    if (!seen || first <= kAutomaticSmall || cancel_requested())
         return 0;
     q_decoded = fresh_attempt(kAutomaticSmall, w);
     return q_decoded != nullptr ? kAutomaticSmall : 0;
@@ -219,7 +217,7 @@ int small_rung(int first, bool seen, const Window &w)
 void follow_x(int first, const Window &w)
 {
     int found = q_decoded != nullptr ? first : small_rung(first, finderSeen, w);
-    if (found == 0 || aborted())
+    if (found == 0 || cancel_requested())
         return;
     const int X = (qr_nominal_x() + 5) / 10;
     if (X >= first) {
@@ -228,7 +226,7 @@ void follow_x(int first, const Window &w)
         return;
     }
     q_decoded = fresh_attempt(int(unsigned(float(X) * kXShare)), w);
-    if (q_decoded == nullptr && !aborted())
+    if (q_decoded == nullptr && !cancel_requested())
         q_decoded = fresh_attempt(found, w);
 }
 
@@ -238,7 +236,7 @@ void stick_ladder(const Window &w)
 {
     Settings *s = currentSystemSetup;
     const int s0 = tdm->stickCur, step = tdm->stickStep;
-    for (int k = 1; !aborted(); ++k) {
+    for (int k = 1; !cancel_requested(); ++k) {
         for (const int sign : {1, -1}) {
             const int size = s0 + sign * k * step;
             s->SetStickSize(static_cast<int16_t>(size));
@@ -480,7 +478,7 @@ char *FindPatterns(int top, int bottom, int left, int right)
     q_decoded = DecodeQR();
     inAutoMode = 0;
 
-    if (automatic && !aborted()) {
+    if (automatic && !cancel_requested()) {
         inAutoMode = 1;
         autoModeDecoded = 0;
         // The aperture of a decode the ladder found, to report when its later
@@ -491,26 +489,26 @@ char *FindPatterns(int top, int bottom, int left, int right)
             q_decoded = fresh_attempt(kAutomaticWide, w);
             found = q_decoded != nullptr ? kAutomaticWide : small_rung(A, seen, w);
         }
-        if (found != 0 && !aborted()) {
+        if (found != 0 && !cancel_requested()) {
             const int X = (qr_nominal_x() + 5) / 10;
             q_decoded = fresh_attempt(int(unsigned(float(X) * kXShare)), w);
             if (q_decoded != nullptr)
                 autoModeDecoded = 1;
-            else if (!aborted())
+            else if (!cancel_requested())
                 q_decoded = fresh_attempt(kAutomaticStart, w);
-            if (q_decoded == nullptr && !aborted())
+            if (q_decoded == nullptr && !cancel_requested())
                 q_decoded = fresh_attempt(found, w);
         }
-    } else if (followsX && !aborted()) {
+    } else if (followsX && !cancel_requested()) {
         follow_x(A, w);
     }
 
-    if (s->NewGrade() != 0 && exitflag == 0 && q_decoded == nullptr && s->StickMax() != s->StickMin() && !aborted())
+    if (s->NewGrade() != 0 && exitflag == 0 && q_decoded == nullptr && s->StickMax() != s->StickMin() && !cancel_requested())
         stick_ladder(w);
-    if (s->NewGrade() != 0 && q_decoded != nullptr && !aborted())
+    if (s->NewGrade() != 0 && q_decoded != nullptr && !cancel_requested())
         aperture_passes(w);
 
-    if (aborted())
+    if (cancel_requested())
         return nullptr;
     if (q_decoded != nullptr) {
         qrDec.model1 = 0;
@@ -533,7 +531,7 @@ char *DecodeQR()
 {
     // A cancelled run starts no attempt: the ladders' steps follow one
     // another without asking. Nor does one whose search budget is spent.
-    if (aborted() || qrBudget.Spent())
+    if (cancel_requested() || qrBudget.Spent())
         return nullptr;
     const Settings *s = currentSystemSetup;
     qrDec.isMicro = 0;
@@ -566,7 +564,7 @@ char *DecodeQR()
         const unsigned t = bmp->GetThresh();
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) {
-                if (aborted()) {
+                if (cancel_requested()) {
                     exitflag = 1;
                     return nullptr;
                 }
@@ -576,13 +574,13 @@ char *DecodeQR()
                     peen_evaluate_point(r, c);
             }
     }
-    if (aborted())
+    if (cancel_requested())
         return nullptr;
     finderSeen = false;
     init_qr_patterns();
     const Aline rows{0.0f, 0.0f, XFROMY};
     q_decoded = flag(qr_decode(&rows, 0));
-    if (q_decoded == nullptr && !aborted()) {
+    if (q_decoded == nullptr && !cancel_requested()) {
         init_qr_patterns();
         const Aline slanted{0.0f, 0.9f, XFROMY};
         q_decoded = flag(qr_decode(&slanted, 1));

@@ -38,8 +38,6 @@ namespace {
 constexpr int kArraysPerRecord = 14;
 MyFloatPoint pointStore[QR_MAX_PATTERNS][kArraysPerRecord][QR_PATTERN_POINTS];
 
-bool aborted() { return abort_verification.load() != 0; }
-
 // A finder triple's legs differ by less than this share of the longer, and
 // its corner lies within 20 degrees of square (the cosine of 70 degrees).
 constexpr float kLegShare = 0.3f;
@@ -410,7 +408,7 @@ bool complete(const qrFinderPattern &p, const Sweep &s)
 void confirm_complete(const Aline &searchLine, const Sweep &ahead)
 {
     purge([&](qrFinderPattern &p) {
-        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || aborted() || qrBudget.Spent())
+        if (p.vHitCount != 0 || !several_hits(p) || !complete(p, ahead) || cancel_requested() || qrBudget.Spent())
             return true;
         confirm(p, searchLine);
         return confirmed(p);
@@ -707,7 +705,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
                               pass != 0 && counter < lastColumn ? counter + 1 : -1};
             confirm_complete(*searchLine, ahead);
         }
-        if (aborted() || qrBudget.Spent())
+        if (cancel_requested() || qrBudget.Spent())
             return 0;
         if (m < lastRow)
             ++m;

@@ -94,8 +94,6 @@ bool outside_inner(P p)
            int(p.y + 0.5f) > bmp->areaRight;
 }
 
-bool aborted() { return abort_verification.load() != 0; }
-
 P clamp_to_image(P p)
 {
     const float bottom = float(bmp != nullptr ? bmp->getheight() - 1 : imageHeight - 1);
@@ -461,7 +459,7 @@ int FindAlgnPatsCenters(int sizeRecord, int ul, int ur, int ll)
         for (int j = 0; j < n; ++j) {
             if ((i == 0 && (j == 0 || j == n - 1)) || (i == n - 1 && j == 0))
                 continue;
-            if (aborted())
+            if (cancel_requested())
                 return 0;
             const P predicted = CalculateAlgnPatternCenter(coords[i], coords[j], i, j);
             P centre;

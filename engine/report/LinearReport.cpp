@@ -23,6 +23,7 @@
 #include "engine/report/PagePrinter.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/report/VerificationReport.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/ReportStrings.h"
@@ -436,7 +437,7 @@ void print_ansi_report(Quilmark *record)
 
     const int spot = s.SpotSize() & 0x7F;
     if (s.Wavelength() != 0 && spot != 0) {
-        const int aperture = s.Camera() != 0 ? record->aperture / 10 : spot;
+        const int aperture = s.Camera() != 0 ? linear_report_aperture(record) / 10 : spot;
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "%.3s/%02d/%d", grade + 2, aperture, s.Wavelength());
         print_buffer(display_string);
         AppendToPage(guiResults.printQualityParam, GUI_PRINT_QUALITY_SIZE, display_string);

@@ -15,6 +15,7 @@
 #include "engine/report/ByteNames.h"
 #include "engine/report/LineFormat.h"
 #include "engine/report/OutputSink.h"
+#include "engine/report/VerificationReport.h"
 #include "engine/stacked/StackedReportServices.h"
 
 #include <cctype>
@@ -291,7 +292,7 @@ char *print_text_ansi_grade(Quilmark *record)
     const int wavelength = s.Wavelength();
     if (send_flag && wavelength != 0 && spot != 0)
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "%c(%d.%d/%02d/%d)", letter, whole, tenth,
-                      s.Camera() != 0 ? record->aperture / 10 : spot, wavelength);
+                      s.Camera() != 0 ? linear_report_aperture(record) / 10 : spot, wavelength);
     else
         std::snprintf(display_string, DISPLAY_STRING_SIZE, "%c(%d.%d)", letter, whole, tenth);
     return display_string;

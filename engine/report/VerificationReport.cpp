@@ -211,14 +211,10 @@ void endPrintout()
     advance_paper();
 }
 
-int undecoded_aperture()
+int linear_report_aperture(const Quilmark *record)
 {
-    // An aborted verification reports the aperture of the pass it stopped
-    // in: the two-dimensional record's may be one left from an earlier
-    // verification or the start-up, when no two-dimensional decoder started.
-    if (verification_aborted())
-        return aborted_pass_aperture();
-    return (decodeMode & 2) != 0 ? GetDecodedAperture() : qm.aperture;
+    const ANSI_Accum *a = record->current_accum;
+    return a != nullptr && a->symbology == 0 ? frame_read_aperture() : record->aperture;
 }
 
 void measure_undecoded_extremes()
@@ -228,7 +224,7 @@ void measure_undecoded_extremes()
     if (currentSystemSetup->NewGrade() != 0)
         symbol_contrast();
     else
-        FindRmaxRmin(undecoded_aperture());
+        FindRmaxRmin(frame_read_aperture());
 }
 
 void PrintHeader()
@@ -267,7 +263,7 @@ void PrintOverallReport()
         print_buffer(verification_aborted() ? "Symbology: Scan Aborted" : "Symbology: Symbol Not Decoded");
         printer_double_height(1);
         print_buffer("Overall Grade: F(0.0)");
-        std::snprintf(line, sizeof line, "APERTURE:%.1f", GetDecodedAperture() / 10.0);
+        std::snprintf(line, sizeof line, "APERTURE:%.1f", frame_read_aperture() / 10.0);
         print_buffer(line);
         if (dpm) {
             std::snprintf(line, sizeof line, "Light Configuration: %s", formal_lighting_name());
@@ -298,7 +294,7 @@ void print_non_decoded_report()
     const int rl = ad_to_refl(static_cast<int>(gtmax));
     const int rd = ad_to_refl(static_cast<int>(gtmin));
     char line[64];
-    std::snprintf(line, sizeof line, "APERTURE:%.1f", undecoded_aperture() / 10.0);
+    std::snprintf(line, sizeof line, "APERTURE:%.1f", frame_read_aperture() / 10.0);
     print_buffer(line);
     print_blank_line();
     std::snprintf(line, sizeof line, "SC:%d%%", rl / 10 - rd / 10);

@@ -39,10 +39,11 @@ void endPrintout();
 // the lighting under the direct-part-mark method).
 void PrintOverallReport();
 
-// The aperture, in tenths of a mil, that the undecoded reports give and
-// measure the frame through: the two-dimensional pass's when the
-// verification asked for that pass, else the linear attempt's.
-int undecoded_aperture();
+// The aperture, in tenths of a mil, a linear report of the record names: its
+// symbol's, or for a linear report of no decode the one every report of the
+// undecoded verification names (frame_read_aperture()), which may be a later
+// pass's than the linear one.
+int linear_report_aperture(const Quilmark *record);
 // With the camera setting set, measures the grey extremes gtmax and gtmin of
 // the image afresh for a symbol that did not decode.
 void measure_undecoded_extremes();

@@ -19,6 +19,7 @@
 #include "engine/report/PrintableData.h"
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
+#include "engine/report/VerificationReport.h"
 #include "engine/stacked/StackedReportServices.h"
 #include "engine/xmlreport/AppStdXmlReport.h"
 #include "engine/xmlreport/ElementWidthXml.h"
@@ -141,9 +142,10 @@ void add_aperture(ElementGradeInfo *info, const Quilmark *check, const char *val
     const Settings &s = *currentSystemSetup;
     const int spot = s.SpotSize() & 0x7F;
     const int wavelength = s.Wavelength();
-    if (spot == 0 && check->aperture == 0)
+    const int recorded = linear_report_aperture(check);
+    if (spot == 0 && recorded == 0)
         return;
-    const int aperture = s.Camera() != 0 ? check->aperture / 10 : spot;
+    const int aperture = s.Camera() != 0 ? recorded / 10 : spot;
     if (wavelength != 0) {
         set_formal_grade(info, aperture, wavelength, valueGrade);
     } else if (s.Camera() != 0) {

@@ -56,7 +56,7 @@ ElementSymbolData *CreateNoDecode2DSymbolData()
     grade->SetGrade("F");
     grade->SetValueGrade("0.0");
     char aperture[kTextSize];
-    std::snprintf(aperture, sizeof aperture, "%02d", (undecoded_aperture() + 5) / 10);
+    std::snprintf(aperture, sizeof aperture, "%02d", (frame_read_aperture() + 5) / 10);
     grade->SetAperture(aperture);
     char wavelength[kTextSize];
     if (s->Wavelength() != 0)

@@ -152,4 +152,40 @@ TEST_F(VerifyTest, ACancelledSearchReportsTheAbortWhateverThePasses)
     }
 }
 
+// A DataBar Expanded Stacked of 2.5 pixels a module, drawn in one row: the
+// linear search reads it on level lines and loses that read as it measures
+// and follows the tilt of its rows, so the pass reads nothing. Cancelled as
+// the tilt's search starts a line, the pass has not finished its read: the
+// verification is aborted, with no data.
+TEST_F(VerifyTest, APassCancelledBeforeItsReadIsFinishedReadsNothing)
+{
+    // The line of the tilt's search the cancel comes at, counted over the
+    // candidates the linear pass starts.
+    constexpr int kCancelAt = 1152;
+    qmtest::SymbolSpec symbol = spec(BARCODE_DBAR_EXPSTK, "[01]98898765432106[3202]012345[15]991231");
+    symbol.option2 = 4;
+    qmtest::FrameSpec frameSpec;
+    frameSpec.pixelsPerModule = 2.5;
+    const qmtest::Frame frame = qmtest::renderFrame(qmtest::encodeSymbol(symbol), frameSpec);
+    qmtest::installShippedTables(dir);
+    inEngineProcess([&] {
+        for (QuilmarkContextSettings *s : {core->settingsHolder->context(1), core->settingsHolder->context(2)}) {
+            s->SetContextImageAperture(kAperture);
+            s->SetContextRssEnabled(2);
+        }
+        {
+            const qmtest::CandidateCount count(0, kLinearPass);
+            verify(frame, 1);
+            EXPECT_GT(qmtest::CandidateCount::calls, kCancelAt);
+            EXPECT_EQ(core->Decoded1D(), 0);
+            EXPECT_EQ(core->VerificationAborted(), 0);
+        }
+        const qmtest::CandidateCount count(kCancelAt, kLinearPass);
+        verify(frame, 1);
+        EXPECT_EQ(core->Decoded1D(), 0);
+        EXPECT_EQ(core->VerificationAborted(), 1);
+        expectAbortReported(dir);
+    });
+}
+
 }  // namespace

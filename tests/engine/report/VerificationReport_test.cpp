@@ -32,9 +32,8 @@ protected:
         printVerifiedBy = 0;
         abort_verification = 0;
         start_verification_passes();
-        // A verification that asked for the two-dimensional pass: the
-        // undecoded report gives that pass's aperture.
-        decodeMode = 2;
+        // The verification's last pass read the frame through 8 mil.
+        passes_ended(80);
         // Reflectances in tenths of a percent equal grey levels over 0..1000.
         set_full_range(0, 1000);
         gtmax = 823;
@@ -48,7 +47,7 @@ protected:
         set_full_range(0, 4095);
         gtmax = gtmin = 0;
         abort_verification = 0;
-        decodeMode = 0;
+        start_verification_passes();
         userName[0] = '\0';
         printVerifiedBy = 0;
     }
@@ -82,7 +81,7 @@ const char kUndecodedBody[] =
     "Symbology: Symbol Not Decoded\r\n"
     " \r\n"
     " \r\n"
-    "APERTURE:0.0\r\n"
+    "APERTURE:8.0\r\n"
     " \r\n"
     "SC:73%\r\n"
     " \r\n"
@@ -160,34 +159,43 @@ TEST_F(VerificationReportTest, CancelledVerification)
     EXPECT_STREQ(guiResults.overallGrade, "");
 }
 
-// The aperture the frame was read through: the two-dimensional pass's when
-// the verification asked for it, else, for the linear pass alone, that
-// attempt's (no two-dimensional attempt set one).
-TEST_F(VerificationReportTest, TheUndecodedApertureIsThatOfThePassesAskedFor)
+// The aperture an undecoded report names and measures the frame through:
+// that of the last pass that read the frame, not the two-dimensional
+// record's, which may be left from an earlier verification when no
+// two-dimensional decoder started; with no pass read, the setup's, an
+// automatic one as the frame's measure takes it (5 mil). Apertures in
+// tenths of a mil; -1: a pass that read nothing.
+TEST_F(VerificationReportTest, TheUndecodedApertureIsThatOfTheLastPassThatReadTheFrame)
 {
-    DmxVerifyInfo info;
-    info.aperture = 96;
+    DmxVerifyInfo earlier;
+    earlier.aperture = 96;
     DmxVerifyInfo *const kept = dvi;
-    dvi = &info;
-    const int32_t keptAperture = qm.aperture;
-    qm.aperture = 50;
+    dvi = &earlier;
     const struct {
-        short mode;
+        int passes[2];
+        int16_t setup;
         const char *line;
-    } cases[] = {{1, "\r\nAPERTURE:5.0\r\n"}, {2, "\r\nAPERTURE:9.6\r\n"}, {3, "\r\nAPERTURE:9.6\r\n"}};
+    } cases[] = {
+        {{50, -1}, 60, "\r\nAPERTURE:5.0\r\n"},  {{50, 30}, 60, "\r\nAPERTURE:3.0\r\n"},
+        {{100, -1}, 60, "\r\nAPERTURE:10.0\r\n"}, {{-1, -1}, 60, "\r\nAPERTURE:6.0\r\n"},
+        {{-1, -1}, 2108, "\r\nAPERTURE:5.0\r\n"},
+    };
     for (const auto &c : cases) {
-        decodeMode = c.mode;
+        op_settings1.SetImageAperture(c.setup);
+        start_verification_passes();
+        for (int aperture : c.passes)
+            passes_ended(aperture);
         const std::string text = undecoded();
-        EXPECT_NE(text.find(c.line), std::string::npos) << c.mode << text;
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.passes[0] << " " << c.passes[1] << text;
         openFiles();
     }
-    qm.aperture = keptAperture;
     dvi = kept;
 }
 
 // The short summary printout of an attempt that decoded nothing: the reason,
-// the failing grade and the aperture; under the direct-part-mark method also
-// the lighting, without the slash of the formal grade.
+// the failing grade and the aperture the last pass read the frame through
+// (8 mil), aborted or not; under the direct-part-mark method also the
+// lighting, without the slash of the formal grade.
 TEST_F(VerificationReportTest, OverallPrintoutOfAnUndecodedAttempt)
 {
     d_decoded = nullptr;
@@ -198,16 +206,16 @@ TEST_F(VerificationReportTest, OverallPrintoutOfAnUndecodedAttempt)
         int lights;
         const char *expected;
     } const cases[] = {
-        {0, 0, 0, 1, " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"},
-        {1, 0, 0, 1, " \r\n \r\nSymbology: Scan Aborted\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"},
+        {0, 0, 0, 1, " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:8.0\r\n"},
+        {1, 0, 0, 1, " \r\n \r\nSymbology: Scan Aborted\r\nOverall Grade: F(0.0)\r\nAPERTURE:8.0\r\n"},
         {0, 1, 0, 1,
-         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:8.0\r\n"
          "Light Configuration: 30Q\r\n"},
         {0, 1, 0, 5,
-         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:8.0\r\n"
          "Light Configuration: 30S\r\n"},
         {0, 1, 1, 5,
-         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:0.0\r\n"
+         " \r\n \r\nSymbology: Symbol Not Decoded\r\nOverall Grade: F(0.0)\r\nAPERTURE:8.0\r\n"
          "Light Configuration: 90 (specular mode)\r\n"},
     };
     for (const Case &c : cases) {
@@ -216,6 +224,7 @@ TEST_F(VerificationReportTest, OverallPrintoutOfAnUndecodedAttempt)
         selectedLights = static_cast<unsigned char>(c.lights);
         closeFiles();
         openFiles();
+        passes_ended(80);
         {
             std::optional<qmtest::AbortedPasses> aborted;
             if (c.abort != 0)

@@ -102,9 +102,11 @@ const char kEntryTail[] =
 }  // namespace
 
 // With only the two-dimensional pass asked for and nothing decoded, the entry
-// is the undecoded two-dimensional one.
+// is the undecoded two-dimensional one, with the aperture its last decoder
+// read the frame through (12 mil).
 TEST_F(UndecodedSectionsTest, UndecodedTwoDimensionalEntry)
 {
+    passes_ended(120);
     EXPECT_EQ(entry(), std::string("    <SymbolData symbolID=\"0\">\n"
                                    "        <SymbologyType>Symbol Not Decoded</SymbologyType>\n"
                                    "        <RawData>\n"
@@ -118,10 +120,10 @@ TEST_F(UndecodedSectionsTest, UndecodedTwoDimensionalEntry)
                                    "                <Standard>ISO15415</Standard>\n"
                                    "                <Grade>F</Grade>\n"
                                    "                <ValueGrade>0.0</ValueGrade>\n"
-                                   "                <Aperture>00</Aperture>\n"
+                                   "                <Aperture>12</Aperture>\n"
                                    "                <Wavelength>W Broadband White LED</Wavelength>\n"
                                    "                <Lighting>45</Lighting>\n"
-                                   "                <FormalGrade>0.0/00/W Broadband White LED/45</FormalGrade>\n"
+                                   "                <FormalGrade>0.0/12/W Broadband White LED/45</FormalGrade>\n"
                                    "            </GradeInfo>\n"
                                    "            <GradeInfo isOverall=\"true\">\n"
                                    "                <Standard>Overall Grade</Standard>\n"
