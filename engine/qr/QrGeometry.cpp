@@ -106,6 +106,9 @@ P clamp_to_image(P p)
 // Walks from the predicted centre over the black/white plane past two colour
 // changes; the sub-pixel edge of the second. step is the unit step along the
 // walk's independent coordinate; false when the walk left the inner area.
+// The walk ends where it has gone twice its reach, within a run of one
+// colour too: no edge that far out is the pattern's, and a walk along a
+// light lane of a dotted texture would otherwise cross the whole frame.
 bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
 {
     const unsigned char start = dvi->light_module_flag != 0 ? PIXEL_WHITE : PIXEL_BLACK;
@@ -124,6 +127,10 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
         // pixel moves the edge along the line drawn through it, which keeps
         // its place.
         const P p{std::floor(onLine.x + 0.5f), std::floor(onLine.y + 0.5f)};
+        if (int(std::hypot(p.x - from.x, p.y - from.y)) >= 2 * reach) {
+            *edge = p;
+            return true;
+        }
         const unsigned char pixel = static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x), unsigned(p.y)));
         if (pixel != colour) {
             if (++changes == 2) {
@@ -131,10 +138,6 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
                 return true;
             }
             colour = pixel;
-            if (int(std::hypot(p.x - from.x, p.y - from.y)) >= 2 * reach) {
-                *edge = p;
-                return true;
-            }
         }
         prev = p;
     }
