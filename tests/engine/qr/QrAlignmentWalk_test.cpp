@@ -1,8 +1,8 @@
-// The walks that seat an alignment pattern end twice the search distance
-// from the predicted centre, inside a run of one colour too: a plain ground
-// or a light lane of a dotted texture gives no edge, and the walk along it
-// no longer crosses the frame. A walk that leaves the inner area within that
-// distance still rejects the triple.
+// The walks that seat an alignment pattern end eight search distances from
+// where they start, inside a run of one colour too: a plain ground or a
+// light lane of a dotted texture gives no edge, and the walk along it no
+// longer crosses the frame. A walk that leaves the inner area before that
+// still rejects the triple.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
     // by dark(row, column): finder centres at modules (3, 3), (3, 21) and
     // (21, 3) on pixels (100, 100), (100, 208) and (208, 100), each 24
     // pixels across four modules, so the search distance v is 6 pixels and a
-    // walk ends 12 pixels out. The alignment pattern at module (18, 18) is
+    // walk ends 48 pixels out. The alignment pattern at module (18, 18) is
     // predicted 15 modules on from the upper-left finder each way, at
     // (190, 190).
     int Search(const std::function<bool(int, int)> &dark, int areaRight)
@@ -49,13 +49,12 @@ protected:
     }
 };
 
-// On a light ground, a dark one and on light lanes three rows high every
-// six rows (the prediction's row among them), the walks find no second edge
-// within 12 pixels. They end there, and the node takes the box they give:
-// centred on the prediction, 12 pixels out each way (two modules, within
-// the seating's reach) on the plain grounds; within the search distance of
-// it between the lanes.
-TEST_F(QrAlignmentWalk, AWalkWithoutEdgesEndsAtTwiceTheSearchDistance)
+// On a light ground and a dark one the walks find no second edge: they end
+// 48 pixels out each way, and the box they give, centred on the prediction,
+// is the node. On light lanes three rows high every six rows (the
+// prediction's row among them) the walks along the lane end alike, and the
+// node lies within the search distance of the prediction.
+TEST_F(QrAlignmentWalk, AWalkWithoutEdgesEndsAtEightSearchDistances)
 {
     const struct {
         const char *name;
@@ -82,7 +81,7 @@ TEST_F(QrAlignmentWalk, AWalkWithoutEdgesEndsAtTwiceTheSearchDistance)
 }
 
 // The inner area ending 5 pixels right of the prediction: the walk to the
-// right leaves it before its 12 pixels and the triple is rejected.
+// right leaves it before its 48 pixels and the triple is rejected.
 TEST_F(QrAlignmentWalk, AWalkThatLeavesTheInnerAreaWithinItsReachRejectsTheTriple)
 {
     EXPECT_EQ(Search([](int, int) { return false; }, 195), 0);
