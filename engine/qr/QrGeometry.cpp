@@ -101,9 +101,18 @@ P clamp_to_image(P p)
     return P{std::min(std::max(p.x, 0.0f), bottom), std::min(std::max(p.y, 0.0f), right)};
 }
 
+// How far a walk goes in all, in reaches. A seated box's edges lie within
+// two modules of its centre, the centre within two reaches of the
+// prediction and the start within a module and a half of it; a reach is
+// about a module. No edge farther out gives a box the search takes.
+constexpr int kWalkReaches = 8;
+
 // Walks from the predicted centre over the black/white plane past two colour
 // changes; the sub-pixel edge of the second. step is the unit step along the
 // walk's independent coordinate; false when the walk left the inner area.
+// A walk also ends where it has gone kWalkReaches reaches, within a run of
+// one colour too: along a light lane of a dotted texture it would otherwise
+// cross the whole frame, for every start of every node of every triple.
 bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
 {
     const unsigned char start = dvi->light_module_flag != 0 ? PIXEL_WHITE : PIXEL_BLACK;
@@ -122,6 +131,13 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
         // pixel moves the edge along the line drawn through it, which keeps
         // its place.
         const P p{std::floor(onLine.x + 0.5f), std::floor(onLine.y + 0.5f)};
+        const float dx = p.x - from.x, dy = p.y - from.y;
+        const float squared = dx * dx + dy * dy;
+        auto past = [squared](int d) { return squared >= float(d) * float(d); };
+        if (past(kWalkReaches * reach)) {
+            *edge = p;
+            return true;
+        }
         const unsigned char pixel = static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x), unsigned(p.y)));
         if (pixel != colour) {
             if (++changes == 2) {
@@ -129,7 +145,7 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
                 return true;
             }
             colour = pixel;
-            if (int(std::hypot(p.x - from.x, p.y - from.y)) >= 2 * reach) {
+            if (past(2 * reach)) {
                 *edge = p;
                 return true;
             }

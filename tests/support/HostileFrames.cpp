@@ -45,6 +45,7 @@ struct Sheet {
 constexpr Sheet kFrame{kWidth, kHeight, kDark, kLight};
 constexpr Sheet kFaintFrame{kWidth, kHeight, kFaintDark, kFaintLight};
 constexpr Sheet kLargeFrame{kLargeWidth, kLargeHeight, kDark, kLight};
+constexpr Sheet kDeepFrame{kWidth, kHeight, kDeepDark, kBrightLight};
 constexpr Sheet kLargeDeepFrame{kLargeWidth, kLargeHeight, kDeepDark, kBrightLight};
 
 Frame pattern(const std::function<bool(int x, int y)> &dark, const Sheet &g = kFrame)
@@ -185,6 +186,23 @@ Frame largeBlocks()
         kLargeFrame);
 }
 
+// Dark discs of radius 1.6 pixels on a hexagonal lattice of 6-pixel pitch
+// (rows 0.866 of the pitch apart, every other row shifted half a pitch):
+// rows of light a pixel or two high run between the rows of discs across
+// the whole frame.
+Frame hexDots(const Sheet &g)
+{
+    constexpr double pitch = 6, radius = 1.6, rowPitch = pitch * 0.866;
+    return pattern(
+        [=](int x, int y) {
+            const double shift = static_cast<long>(std::floor(y / rowPitch)) % 2 == 0 ? 0 : pitch / 2;
+            const double dx = std::fmod(x + shift, pitch) - pitch / 2;
+            const double dy = std::fmod(y, rowPitch) - rowPitch / 2;
+            return std::hypot(dx, dy) < radius;
+        },
+        g);
+}
+
 // Dark discs of 5 pixels on a 10-pixel grid, as a dot-peened surface.
 Frame dots()
 {
@@ -276,6 +294,7 @@ const std::vector<std::pair<std::string, Drawer>> &drawers()
         }
         v.emplace_back("faintringperiod3", [] { return ringPeriod(3, kFaintFrame); });
         v.emplace_back("dots", dots);
+        v.emplace_back("hexdots6", [] { return hexDots(kDeepFrame); });
         v.emplace_back("tiles", tiles);
         v.emplace_back("noise", noise);
         const std::pair<const char *, const Options *> flips[] = {
@@ -309,6 +328,7 @@ const std::vector<std::pair<std::string, Drawer>> &largeDrawers()
         // cross the frame's middle column, hundreds of pixels tall.
         v.emplace_back("large_squareperiod6",
                        [] { return squarePeriod(6, 0.71 * kLargeWidth, 0.62 * kLargeHeight, kLargeDeepFrame); });
+        v.emplace_back("large_hexdots6", [] { return hexDots(kLargeDeepFrame); });
         return v;
     }();
     return all;

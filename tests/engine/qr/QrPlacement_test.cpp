@@ -7,6 +7,9 @@
 // threshold is then taken midway between the window's extremes, and the
 // symbol reads anywhere in the window.
 //
+// Turned: a symbol reads at every quarter turn as it reads upright, however
+// its finders fall in the order the scan lines meet them.
+//
 // Perspective: the alignment search starts where the nodes found before it
 // (at first the finders) put the pattern; under perspective that drifts off
 // the pattern's centre module, and the search is seated on the pattern
@@ -184,6 +187,32 @@ TEST_F(QrPlacement, KeystonedSymbolReads)
     Paint(symbol, f);
     ASSERT_EQ(ReadAll(), "AUDIT QR 0123456789 abc");
     EXPECT_EQ(qrDec.version, 4);
+}
+
+// Versions 36 and 40 at 4.33 pixels a module, blurred and noisy, at each
+// quarter turn. Turned 90 or 180 degrees, one finder is the first record
+// the scan lines meet and the other two come last, behind the look-alikes of
+// 150 rows of data modules; each reads whole.
+TEST_F(QrPlacement, LargeSymbolsReadAtEveryQuarterTurn)
+{
+    const struct {
+        int version;
+        const char *text;
+    } symbols[] = {{36, "QR VERSION TEST 2026 36"}, {40, "QR VERSION TEST 2026 40"}};
+    StartImage(1280, 960);
+    for (const auto &s : symbols)
+        for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
+            SCOPED_TRACE(::testing::Message() << "version " << s.version << " at " << angle << " degrees");
+            qmtest::FrameSpec f;
+            f.pixelsPerModule = 4.33;
+            f.angleDeg = angle;
+            f.blurSigma = 0.43;
+            f.noiseSigma = 1.4;
+            f.noiseSeed = 7;
+            Paint(Encode(BARCODE_QRCODE, -1, s.version, s.text), f);
+            EXPECT_EQ(ReadAll(), s.text);
+            EXPECT_EQ(qrDec.version, s.version);
+        }
 }
 
 }  // namespace

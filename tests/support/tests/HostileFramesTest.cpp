@@ -16,12 +16,12 @@ TEST(HostileFrames, EveryNameDrawsAWholeFrameOnce)
     const std::vector<std::string> names = qmtest::hostileFrameNames();
     const std::vector<std::string> large = qmtest::largeHostileFrameNames();
     // Stripes at 5 angles and 4 periods, 6 checkerboards, 3 ring widths,
-    // rings and nested squares of 7 periods, faint rings, dots, tiles,
-    // noise, 9 flipped symbols and 5 crossed by black rows; on the larger
-    // frame, checkerboards of 3 square sizes at 3 angles, blurred noise,
-    // fine stripes, random blocks and nested squares.
-    EXPECT_EQ(names.size(), 20u + 6u + 3u + 14u + 1u + 3u + 9u + 5u);
-    EXPECT_EQ(large.size(), 9u + 3u + 1u);
+    // rings and nested squares of 7 periods, faint rings, dots, hexagonal
+    // dots, tiles, noise, 9 flipped symbols and 5 crossed by black rows; on
+    // the larger frame, checkerboards of 3 square sizes at 3 angles, blurred
+    // noise, fine stripes, random blocks, nested squares and hexagonal dots.
+    EXPECT_EQ(names.size(), 20u + 6u + 3u + 14u + 1u + 4u + 9u + 5u);
+    EXPECT_EQ(large.size(), 9u + 3u + 1u + 1u);
     std::set<std::string> distinct(names.begin(), names.end());
     distinct.insert(large.begin(), large.end());
     EXPECT_EQ(distinct.size(), names.size() + large.size());
@@ -35,7 +35,8 @@ TEST(HostileFrames, EveryNameDrawsAWholeFrameOnce)
                  {"flipped_qr", 1280, 960},        {"rows_kix", 1280, 960},
                  {"large_checker4_15", 2048, 1536}, {"large_checker16_45", 2048, 1536},
                  {"large_noise", 2048, 1536},       {"large_stripes45_3", 2048, 1536},
-                 {"large_blocks4", 2048, 1536},     {"large_squareperiod6", 2048, 1536}};
+                 {"large_blocks4", 2048, 1536},     {"large_squareperiod6", 2048, 1536},
+                 {"hexdots6", 1280, 960},           {"large_hexdots6", 2048, 1536}};
     for (const auto &c : sizes) {
         const qmtest::Frame f = qmtest::hostileFrame(c.name);
         EXPECT_EQ(f.width, c.width) << c.name;
@@ -92,6 +93,19 @@ TEST(HostileFrames, PatternsLieWhereTheirFormulasPutThem)
         {"large_squareperiod6", 1458, 952, 230},
         {"large_squareperiod6", 1002, 952, 20},
         {"large_squareperiod6", 1000, 952, 230},
+        // Discs of radius 1.6 on rows 5.196 apart, centred 3 + 6k across
+        // and 2.598 down in the first row, shifted 3 across in the second:
+        // (3, 2) lies 0.60 from a centre, dark; (0, 2) 3.06, light; (0, 8)
+        // 0.21 from (0, 7.794), dark; row 5 lies 2.40 from both rows of
+        // centres, light the whole width. On the larger frame (1998, 8)
+        // lies 0.21 from a centre, dark, and (2000, 8) 2.01, light.
+        {"hexdots6", 3, 2, 20},
+        {"hexdots6", 0, 2, 230},
+        {"hexdots6", 0, 8, 20},
+        {"hexdots6", 3, 5, 230},
+        {"hexdots6", 1000, 5, 230},
+        {"large_hexdots6", 1998, 8, 20},
+        {"large_hexdots6", 2000, 8, 230},
     };
     std::string drawn;
     qmtest::Frame f;
