@@ -239,7 +239,7 @@ bool bounded(int left, int right, long long n)
 // A known item read in the measuring pass can be the scan's worst character.
 void note_known(int value, int slot, int worst)
 {
-    if (verify_switch == 2 && value == rss_good_decode[slot])
+    if (rss_measured_item(slot, value))
         update_decodability(worst);
 }
 
@@ -303,7 +303,7 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
     rss_register_item(6);
     rss_register_item(7);
     rss_register_item(8);
-    if (verify_switch == 2 && compute_process != 0 && checkValue == rss_good_decode[7])
+    if (compute_process != 0 && rss_measured_item(7, checkValue))
         add_edge_point(0, direct, curscan, run_count[i + 18]);
     return rightValue + 2013571.0 * leftValue;
 }
