@@ -287,6 +287,24 @@ TEST_F(DataBarTest, ALimitedWithLittleLightReadsOnEveryLineAfterItsFirst)
     EXPECT_EQ(Read(w, 13, kModule / 2), "0109501101530003");
 }
 
+// A known item is compared with while the symbol is verified (modes 1 and
+// 2); only the measuring pass (mode 2) takes it as measured.
+TEST_F(DataBarTest, AKnownItemIsMeasuredOnlyInTheMeasuringPass)
+{
+    save_good_rssl_decode(17, 40, 23);
+    const struct {
+        int mode;
+        int value;
+        bool known;
+        bool measured;
+    } cases[] = {{0, 40, false, false}, {1, 40, true, false}, {2, 40, true, true}, {2, 41, false, false}};
+    for (const auto &c : cases) {
+        verify_switch = c.mode;
+        EXPECT_EQ(rss_known_item(7, c.value), c.known) << c.mode << " " << c.value;
+        EXPECT_EQ(rss_measured_item(7, c.value), c.measured) << c.mode << " " << c.value;
+    }
+}
+
 TEST_F(DataBarTest, ExpandedStackedRowsComeTogetherInTheVote)
 {
     const std::string data = "[01]00012345678905[10]ABC123[21]XYZ";
