@@ -706,6 +706,11 @@ bool rss_known_item(int item, int value)
     return rss_verifying() && value == rss_good_decode[item];
 }
 
+bool rss_measured_item(int item, int value)
+{
+    return verify_switch == 2 && rss_known_item(item, value);
+}
+
 int rss_expected_item(int item, const RssVote &vote)
 {
     return rss_verifying() ? rss_good_decode[item] : vote.bestChr;

@@ -77,6 +77,9 @@ void rss_vote_clear(RssVote &v);
 bool rss_verifying();
 // Whether value is item `item` of the last good decode, while verifying.
 bool rss_known_item(int item, int value);
+// Whether value is item `item` of the last good decode, while measuring the
+// symbol's scans.
+bool rss_measured_item(int item, int value);
 // The value a reading of item `item` is compared with: the known item while
 // verifying, the leader of its vote while decoding.
 int rss_expected_item(int item, const RssVote &vote);

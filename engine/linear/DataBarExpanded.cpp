@@ -226,7 +226,7 @@ void read_character(int i, bool before, const RssCharacterRead &c)
         readFrom = from;
     if (to > readTo)
         readTo = to;
-    if (verify_switch != 2 || value != rss_good_decode[type])
+    if (!rss_measured_item(type, value))
         return;
     if (before)
         update_bounds(first, i + 5);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <cstring>
 
@@ -220,13 +221,14 @@ bool light_zone(int k, long long s)
     return 13 * width_at(k) >= s;
 }
 
-// What a reading needs around its characters to be a symbol: the guard bar
-// beside the left data character with light beyond it, and beside the right
-// data character its guard with light beyond, or the light alone where the
-// guard is lost. A texture of even stripes holds characters and a check
-// that agree now and then, but seldom these. The guards are held to a
-// module either way here, as a small symbol seen through a wide aperture
-// measures them, and to half a module in the quiet-zone grade.
+// What a reading needs around its characters to be a symbol on one line:
+// the guard bar beside the left data character with light beyond it, and
+// beside the right data character its guard with light beyond, or the
+// light alone where the guard is lost. A texture of even stripes holds
+// characters and a check that agree now and then, but seldom these. The
+// guards are held to a module either way here, as a small symbol seen
+// through a wide aperture measures them, and to half a module in the
+// quiet-zone grade.
 bool bounded(int left, int right, long long n)
 {
     const LimitedEnds e = limited_ends(left, right);
@@ -236,10 +238,49 @@ bool bounded(int left, int right, long long n)
     return leading && trailing;
 }
 
+// Readings not bounded on their line, each with the last line it was read
+// on. Fine rings on the larger frame hold such a reading on one line now
+// and then; a symbol printed beside something dark, its guard lost in it or
+// little light between, holds its own on line after line, and the
+// quiet-zone grade judges its ends.
+struct HeldReading {
+    int left;
+    int check;
+    int right;
+    int line;
+};
+constexpr int kHeldReadings = 8;
+// How far apart two lines of one symbol that agree may lie: lines in
+// between can miss it.
+constexpr int kAgreeingLines = 16;
+HeldReading held[kHeldReadings];
+int heldCount = 0;
+int heldNext = 0;
+
+// Whether a reading not bounded on its line is a symbol's: the symbol
+// already decoded, or the same reading on another line near this one.
+bool agreed(int left, int check, int right)
+{
+    if (rss_known_item(6, left) && rss_known_item(7, check) && rss_known_item(8, right))
+        return true;
+    for (int k = 0; k < heldCount; ++k) {
+        HeldReading &h = held[k];
+        if (h.left != left || h.check != check || h.right != right)
+            continue;
+        const bool near = h.line != curscan && std::abs(h.line - curscan) <= kAgreeingLines;
+        h.line = curscan;
+        return near;
+    }
+    held[heldNext] = HeldReading{left, check, right, curscan};
+    heldNext = (heldNext + 1) % kHeldReadings;
+    heldCount = std::min(heldCount + 1, kHeldReadings);
+    return false;
+}
+
 // A known item read in the measuring pass can be the scan's worst character.
 void note_known(int value, int slot, int worst)
 {
-    if (verify_switch == 2 && value == rss_good_decode[slot])
+    if (rss_measured_item(slot, value))
         update_decodability(worst);
 }
 
@@ -296,14 +337,15 @@ double dcdForward(const int *w, long long d, long long e, long long c, int bound
     if (checksum != checkValue)
         return -8;
     if (!bounded(static_cast<int>(left_boundary_space - load_buf), static_cast<int>(right_boundary_space - load_buf),
-                 firstSpaceNominalSize))
+                 firstSpaceNominalSize) &&
+        !agreed(leftValue, checkValue, rightValue))
         return -9;
 
     save_good_rssl_decode(leftValue, checkValue, rightValue);
     rss_register_item(6);
     rss_register_item(7);
     rss_register_item(8);
-    if (verify_switch == 2 && compute_process != 0 && checkValue == rss_good_decode[7])
+    if (compute_process != 0 && rss_measured_item(7, checkValue))
         add_edge_point(0, direct, curscan, run_count[i + 18]);
     return rightValue + 2013571.0 * leftValue;
 }
@@ -469,6 +511,8 @@ void clear_decoded_rssl()
     rss_good_decode[7] = -1;
     rss_good_decode[8] = -1;
     decoded_rssl = 0;
+    heldCount = 0;
+    heldNext = 0;
 }
 
 int rssL_edge_value()

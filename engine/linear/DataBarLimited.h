@@ -19,7 +19,9 @@ extern int rssL_edge_count;
 extern char decoded_rssl;
 
 // Decodes one scan of element widths: 0 not decoded, 1 decoded, 2 decoded
-// with the linkage flag; out receives "01" and the GTIN.
+// with the linkage flag; out receives "01" and the GTIN. A reading without
+// its guards and two modules of light beyond them decodes once a line near
+// it (curscan) has read it too, or once it is the symbol decoded.
 int dcd14L(const uint32_t *positions, int count, char *out);
 int rss14L_main(uint32_t *widths);
 // Grading hooks of slot 13: those of slot 12.
@@ -38,4 +40,5 @@ int rssL_extra_decode_check();
 inline constexpr auto RSS_upc_char_check = upc_char_decode;
 inline constexpr auto RSS_upc_disambig = disambig;
 void save_good_rssl_decode(int left, int check, int right);
+// Forgets the last decode and the readings waiting for another line.
 void clear_decoded_rssl();

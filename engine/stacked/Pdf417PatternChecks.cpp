@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int kCodewordValues = 7;
+// Added to a stored mark's element index when the line crosses the pattern
+// right to left.
+constexpr int kReversedMark = 1000;
 
 long long run_width(const uint32_t *widths, int count)
 {
@@ -45,11 +48,11 @@ void set_start_indexes(int line, int index, int kind)
         store->right_status[line] = 2;
         break;
     case 3:
-        store->left_mark[line] = index + 1000;
+        store->left_mark[line] = index + kReversedMark;
         store->left_status[line] = 3;
         break;
     case 4:
-        store->right_mark[line] = index + 1000;
+        store->right_mark[line] = index + kReversedMark;
         store->right_status[line] = 4;
         break;
     default:
@@ -59,7 +62,17 @@ void set_start_indexes(int line, int index, int kind)
 
 int pattern_element(int mark)
 {
-    return mark > 0 ? (mark >= 1000 ? mark - 1000 : mark) : -1;
+    return mark > 0 ? (pattern_reversed(mark) ? mark - kReversedMark : mark) : -1;
+}
+
+bool pattern_reversed(int mark)
+{
+    return mark >= kReversedMark;
+}
+
+int pattern_kind(int mark, bool stop)
+{
+    return (stop ? 2 : 1) + (pattern_reversed(mark) ? 2 : 0);
 }
 
 int normtseq(uint32_t t[7], uint32_t total)

@@ -17,6 +17,11 @@ int is_pdf_mark(int index, uint32_t total);
 void set_start_indexes(int line, int index, int kind);
 // The element index a stored mark records, -1 for no mark.
 int pattern_element(int mark);
+// Whether a stored mark records a pattern read right to left.
+bool pattern_reversed(int mark);
+// The kind, as is_pdf_mark gives it, of a stored start mark, or of a stored
+// stop mark when stop is set.
+int pattern_kind(int mark, bool stop);
 // The seven edge-to-similar-edge values t of a 17-module codeword of total
 // width, turned into modules in place; 1 when every one exceeds 1.
 int normtseq(uint32_t t[7], uint32_t total);

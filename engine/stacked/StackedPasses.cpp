@@ -143,7 +143,7 @@ int image_pdf_ansi(int line)
     if (l > 0) {
         rangeStart = pattern_element(l);
         rangeEnd = rangeStart + 7;
-        pdf_ansi(line, rangeStart, load_buf, l < 1000 ? 1 : 3, l >= 1000);
+        pdf_ansi(line, rangeStart, load_buf, pattern_kind(l, false), pattern_reversed(l));
     }
     if (r > 0) {
         const int h = pattern_element(r);
@@ -151,7 +151,7 @@ int image_pdf_ansi(int line)
             rangeStart = h;
         if (rangeEnd == -1 || rangeEnd + 7 < h)
             rangeEnd = h + 7;
-        pdf_ansi(line, h, load_buf, r < 1000 ? 2 : 4, r >= 1000);
+        pdf_ansi(line, h, load_buf, pattern_kind(r, true), pattern_reversed(r));
     }
     const int decoded = truncated ? (l > 0 ? 1 : 0) : (l > 0 && r > 0 ? 1 : 0);
     if (rangeStart == -1)
@@ -161,16 +161,10 @@ int image_pdf_ansi(int line)
     analog_part1(rangeStart, rangeEnd);
     scan_max_voltage = Rmax_voltage;
     scan_min_voltage = Rmin_voltage;
-    int left;
-    if (r >= 1000)
-        left = r - 1000;
-    else if (l > 0 && l < 1000)
-        left = l - 1;
-    else if (r > 0)
-        left = r - 1;
-    else
-        left = l - 1000;
-    qmglobal_left = load_buf + left;
+    // The row's left bound: the first element of a pattern the line
+    // crosses right to left, the element before one it crosses forward.
+    const int lead = pattern_reversed(r) ? r : (l > 0 && !pattern_reversed(l)) ? l : r > 0 ? r : l;
+    qmglobal_left = load_buf + pattern_element(lead) - (pattern_reversed(lead) ? 0 : 1);
     qmglobal_right = load_buf + (rangeEnd + 1 < data_len ? rangeEnd + 1 : data_len - 1);
     bound_len = static_cast<int16_t>(rangeEnd - rangeStart + 1);
     grade_ansi(1);

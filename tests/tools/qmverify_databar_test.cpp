@@ -354,8 +354,9 @@ Line VerifyLarge(const qmtest::Frame &frame, const qmtest::TempDir &dir)
     return qmtest::parse(r.out);
 }
 
-// Fine rings hold, on a line or two, three characters of a Limited symbol
-// whose check agrees, but no guards with light beyond them: no symbol. A
+// Fine rings hold, on one line of the frame's 1,500, three characters of a
+// Limited symbol whose check agrees, its guards beside less than two modules
+// of light: no symbol, where a printed one reads on line after line. A
 // Limited on the same frame reads.
 TEST(QmverifyDataBar, RingsOnTheLargerFrameAreNoLimitedSymbol)
 {
@@ -377,6 +378,87 @@ TEST(QmverifyDataBar, RingsOnTheLargerFrameAreNoLimitedSymbol)
         EXPECT_EQ(l.data, c.expected) << v.pixelsPerModule;
     }
 }
+
+// A clean Limited symbol of 6 pixels a module, the light beside one of its
+// ends cut short by a dark block 10 modules wide over the frame's height:
+// light modules of light are left before the leading guard bar, or after
+// the trailing one.
+struct LittleLightCase {
+    const char *name;
+    bool trailing;
+    double light;
+};
+
+class LimitedBesideLittleLight : public ::testing::TestWithParam<LittleLightCase> {};
+
+qmtest::Frame LimitedBesideABlock(const qmtest::Symbol &symbol, const LittleLightCase &c)
+{
+    const double ppm = 6;
+    qmtest::Frame f = Render(symbol, View{ppm, 0});
+    const qmtest::Piece &piece = symbol.pieces.at(0);
+    int first = -1;
+    int last = -1;
+    for (int col = 0; col < piece.cols; ++col) {
+        if (piece.at(0, col).dark) {
+            last = col;
+            if (first < 0)
+                first = col;
+        }
+    }
+    // Module columns to frame columns: the symbol's extent is centred.
+    const auto column = [&](double module) {
+        return static_cast<int>(std::lround(f.width / 2.0 + (piece.x + module - symbol.width / 2) * ppm));
+    };
+    const int from = c.trailing ? column(last + 1 + c.light) : column(first - c.light - 10);
+    const int to = c.trailing ? column(last + 1 + c.light + 10) : column(first - c.light);
+    for (int r = 0; r < f.height; ++r)
+        std::fill(f.pixels.begin() + r * f.width + from, f.pixels.begin() + r * f.width + to, 20);
+    return f;
+}
+
+// Every such symbol reads, at either aperture. Its quiet-zone grade is the
+// Limited guard check's: before the leading guard bar, the bar and the
+// light beyond it must measure over 1.5 modules (a module of light or more
+// grades A; half a module leaves them at the bound itself, where the
+// measurement decides); after the trailing guard bar, the bar and the light
+// must measure over 5 modules, which none here does: F. With the legacy
+// guard check every symbol whose guards were both seen grades A.
+TEST_P(LimitedBesideLittleLight, ReadsGradedByTheGuardCheck)
+{
+    const LittleLightCase &c = GetParam();
+    const DataBarCase limited{"", BARCODE_DBAR_LTD, "0598100997372", 0, 0, 13, "0105981009973722", {}};
+    const qmtest::Symbol symbol = Encode(limited);
+    const qmtest::Frame frame = LimitedBesideABlock(symbol, c);
+    qmtest::TempDir dir;
+    for (const int aperture : {50, 2108}) {
+        for (const int legacy : {0, 1}) {
+            SCOPED_TRACE("aperture " + std::to_string(aperture) + ", legacy check " + std::to_string(legacy));
+            const Line l = qmtest::verify_frame(frame,
+                                                std::string(kOptions) + " --set ImageAperture=" +
+                                                    std::to_string(aperture) +
+                                                    " --set LegacyRSSLguardBarChecking=" + std::to_string(legacy),
+                                                dir);
+            EXPECT_EQ(l.decoded, 1);
+            EXPECT_EQ(l.code, limited.code);
+            EXPECT_EQ(l.data, limited.expected);
+            if (legacy != 0 || (!c.trailing && c.light >= 1))
+                EXPECT_EQ(l.grade, 'A');
+            else if (c.trailing)
+                EXPECT_EQ(l.grade, 'F');
+            else
+                EXPECT_TRUE(l.grade == 'A' || l.grade == 'F') << l.grade;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, LimitedBesideLittleLight,
+    ::testing::Values(LittleLightCase{"HalfAModuleBefore", false, 0.5}, LittleLightCase{"OneModuleBefore", false, 1},
+                      LittleLightCase{"OneAndAHalfModulesBefore", false, 1.5},
+                      LittleLightCase{"TwoModulesBefore", false, 2}, LittleLightCase{"HalfAModuleAfter", true, 0.5},
+                      LittleLightCase{"OneModuleAfter", true, 1}, LittleLightCase{"OneAndAHalfModulesAfter", true, 1.5},
+                      LittleLightCase{"TwoModulesAfter", true, 2}),
+    [](const ::testing::TestParamInfo<LittleLightCase> &info) { return std::string(info.param.name); });
 
 // DataBar Expanded symbols of chosen bits, as an encoder other than libzint
 // may write them (ISO/IEC 24724): the 12-bit values go into characters of

@@ -50,6 +50,7 @@ protected:
         verify_switch = 0;
         compute_process = 0;
         stacked = 0;
+        curscan = 0;
         clear_decoded_rss();
         clear_decoded_rssl();
         clear_decoded_rsse();
@@ -180,7 +181,9 @@ TEST_F(DataBarTest, ALimitedSymbolWithoutItsGuardHasNoEdgeGrade)
 
 // A Limited symbol between its guards and the light beyond them: the
 // guard bar before the left character, the guard space and bar after the
-// right one, and at least two modules of light past each guard bar.
+// right one, and at least two modules of light past each guard bar. That
+// reads on one line; any other reading once a second line near it reads
+// it too.
 struct LimitedEndsCase {
     const char *name;
     uint32_t leadingZone;   // light before the leading guard bar
@@ -208,6 +211,8 @@ TEST_P(LimitedEnds, ASymbolNeedsItsGuardsAndTheLightBeyondThem)
     EXPECT_EQ(Read(w, 13, c.leadingZone, c.trailingZone), expected);
     // Mirrored, the left data character at the scan's right end.
     EXPECT_EQ(Read(Reversed(w), 13, c.trailingZone, c.leadingZone), expected);
+    curscan = 1;
+    EXPECT_EQ(Read(w, 13, c.leadingZone, c.trailingZone), "0109501101530003");
 }
 
 // Module widths of 128: two modules of light are 256; the guard bar and the
@@ -234,6 +239,71 @@ INSTANTIATE_TEST_SUITE_P(
                       // their check hold, but nothing bounds them.
                       LimitedEndsCase{"AmongStripes", 3 * kModule / 2, 3 * kModule / 2, kModule, kModule, 8, false}),
     [](const ::testing::TestParamInfo<LimitedEndsCase> &info) { return std::string(info.param.name); });
+
+// A Limited symbol with half a module of light before its leading guard
+// bar, read on line 40 and then on another line: the reading is the
+// symbol's on a line at most 16 lines away, not on the same line again, and
+// not once a new symbol is searched for.
+struct SecondLineCase {
+    const char *name;
+    int line;
+    bool newSymbol;
+    bool reads;
+};
+
+class LimitedOnASecondLine : public DataBarTest, public ::testing::WithParamInterface<SecondLineCase> {};
+
+TEST_P(LimitedOnASecondLine, ReadsOnlyWhereItAgreesWithALineNearIt)
+{
+    const SecondLineCase &c = GetParam();
+    const std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    curscan = 40;
+    EXPECT_EQ(Read(w, 13, kModule / 2), "");
+    if (c.newSymbol)
+        clear_decoded_rssl();
+    curscan = c.line;
+    EXPECT_EQ(Read(w, 13, kModule / 2), c.reads ? "0109501101530003" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LimitedOnASecondLine,
+    ::testing::Values(SecondLineCase{"NextLine", 41, false, true}, SecondLineCase{"SixteenLinesOn", 56, false, true},
+                      SecondLineCase{"SixteenLinesBefore", 24, false, true},
+                      SecondLineCase{"SeventeenLinesOn", 57, false, false},
+                      SecondLineCase{"SameLine", 40, false, false},
+                      SecondLineCase{"NextLineOfANewSymbol", 41, true, false}),
+    [](const ::testing::TestParamInfo<SecondLineCase> &info) { return std::string(info.param.name); });
+
+// Each line that reads the symbol moves its reading on: a symbol reads on
+// line after line, however many. Once decoded, it reads on any one line
+// while its scans are verified.
+TEST_F(DataBarTest, ALimitedWithLittleLightReadsOnEveryLineAfterItsFirst)
+{
+    const std::vector<uint32_t> w = Widths(RowModules(BARCODE_DBAR_LTD, "0950110153000", 0), kModule);
+    for (curscan = 10; curscan < 60; curscan += 10)
+        EXPECT_EQ(Read(w, 13, kModule / 2), curscan == 10 ? "" : "0109501101530003") << curscan;
+    verify_switch = 1;
+    curscan = 200;
+    EXPECT_EQ(Read(w, 13, kModule / 2), "0109501101530003");
+}
+
+// A known item is compared with while the symbol is verified (modes 1 and
+// 2); only the measuring pass (mode 2) takes it as measured.
+TEST_F(DataBarTest, AKnownItemIsMeasuredOnlyInTheMeasuringPass)
+{
+    save_good_rssl_decode(17, 40, 23);
+    const struct {
+        int mode;
+        int value;
+        bool known;
+        bool measured;
+    } cases[] = {{0, 40, false, false}, {1, 40, true, false}, {2, 40, true, true}, {2, 41, false, false}};
+    for (const auto &c : cases) {
+        verify_switch = c.mode;
+        EXPECT_EQ(rss_known_item(7, c.value), c.known) << c.mode << " " << c.value;
+        EXPECT_EQ(rss_measured_item(7, c.value), c.measured) << c.mode << " " << c.value;
+    }
+}
 
 TEST_F(DataBarTest, ExpandedStackedRowsComeTogetherInTheVote)
 {

@@ -199,15 +199,24 @@ void check_pattern_checks(const std::vector<Crossing> &lines, const qmtest::Piec
     set_start_indexes(j, lines.front().start, 1);
     EXPECT_EQ(s.left_mark[j], saved[0]);
     EXPECT_EQ(s.left_status[j], 1);
+    // Each mark read back gives the element and kind written.
+    const struct {
+        int element;
+        int kind;
+        int mark;
+    } written[] = {{40, 3, 1040}, {41, 4, 1041}, {42, 2, 42}, {43, 1, 43}};
+    for (const auto &w : written) {
+        SCOPED_TRACE(testing::Message() << "kind " << w.kind);
+        set_start_indexes(j, w.element, w.kind);
+        const bool stop = w.kind == 2 || w.kind == 4;
+        const int mark = stop ? s.right_mark[j] : s.left_mark[j];
+        EXPECT_EQ(mark, w.mark);
+        EXPECT_EQ(stop ? s.right_status[j] : s.left_status[j], w.kind);
+        EXPECT_EQ(pattern_element(mark), w.element);
+        EXPECT_EQ(pattern_reversed(mark), w.kind > 2);
+        EXPECT_EQ(pattern_kind(mark, stop), w.kind);
+    }
     set_start_indexes(j, 40, 3);
-    EXPECT_EQ(s.left_mark[j], 1040);
-    EXPECT_EQ(s.left_status[j], 3);
-    set_start_indexes(j, 41, 4);
-    EXPECT_EQ(s.right_mark[j], 1041);
-    EXPECT_EQ(s.right_status[j], 4);
-    set_start_indexes(j, 42, 2);
-    EXPECT_EQ(s.right_mark[j], 42);
-    EXPECT_EQ(s.right_status[j], 2);
     set_start_indexes(j, 7, 0);
     set_start_indexes(j, 7, 5);
     EXPECT_EQ(s.left_mark[j], 1040);
