@@ -326,7 +326,7 @@ int FindCTBestFit(ClockTrack *t, unsigned char) {
             const float e = InterpolateSP2(static_cast<uint8_t>(threshold), img, a, b, cross->lineType, 0.5f, 0.5f);
             fitPoints[n++] = crossRows ? MyFloatPoint{e, float(c)} : MyFloatPoint{float(r), e};
         }
-        if (abort_verification.load() != 0) return 0;
+        if (cancel_requested()) return 0;
         // One step of the crossing side inwards.
         const float next = at + inward;
         start = crossRows ? MyFloatPoint{next, FindPointOnLine(cross->lineType, 0, next, crossSlope, float(cross->linIntercept))}
@@ -529,7 +529,7 @@ MyFloatPoint TdmFinder::GetNextEdge(MyFloatPoint from, int dir, ClockTrack *t, u
             if (at < low || at > high) return none;
             return edge;
         }
-        if (k > 0 && abort_verification.load() != 0) return none;
+        if (k > 0 && cancel_requested()) return none;
         prev = p;
         prevColour = c;
     }

@@ -86,7 +86,7 @@ void TdmFinder::MeasureTdists4(ClockTrack *t, ClockTrack *partner) {
     MyFloatPoint lastEdge = start;
     MyFloatPoint prev = start;
     for (int k = 1;; ++k) {
-        if (abort_verification.load() != 0) return;
+        if (cancel_requested()) return;
         const float v = from + step * float(k);
         const MyFloatPoint p = at(v);
         if (step > 0.0f ? v > endCoord : v < endCoord) {

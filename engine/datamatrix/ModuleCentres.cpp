@@ -156,7 +156,7 @@ int TdmFinder::GetCenters3(ClockTrack *t, ClockTrack *partner) {
         for (;;) {
             cur = advance(prev, dir);
             const MyFloatPoint pixel{float(int(cur.x + 0.5f)), float(int(cur.y + 0.5f))};
-            if (outside(pixel) || abort_verification.load() != 0) break;
+            if (outside(pixel) || cancel_requested()) break;
             if ((colour(cur) == light) != startLight) {
                 snapped = true;
                 break;

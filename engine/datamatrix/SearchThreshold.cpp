@@ -79,7 +79,7 @@ struct Extremes {
         const float reach = std::sqrt(rows * rows + columns * columns) + 2.0f;
         if (limit > reach) limit = reach;
         auto at = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
-        for (int k = 0; k < limit && abort_verification == 0; ++k) {
+        for (int k = 0; k < limit && !cancel_requested(); ++k) {
             const float span = 0.707f * float(k);
             const float kk = float(k) * float(k);
             for (float j = centreColumn - span; j <= centreColumn + span; j += 1.0f) {

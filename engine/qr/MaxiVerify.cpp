@@ -67,11 +67,11 @@ int runDecoder(MaxiDecoder &d, Bitmapfile *image)
     // A symbol that covers less than a fifth of the window leaves the
     // darkest tenth of it mostly light; the darkest and brightest 0.2 % of a
     // frame still lie on either side of a symbol of a few per cent of it.
-    if (found == 0 && abort_verification.load() == 0) {
+    if (found == 0 && !cancel_requested()) {
         d.finderSpan = expectedSpan;
         found = d.SetImage(image, 0.002) ? d.FindCenter() : 0;
     }
-    if (found == 0 || abort_verification.load() != 0)
+    if (found == 0 || cancel_requested())
         return 0;
     d.gradecenter();
     d.createhighres();

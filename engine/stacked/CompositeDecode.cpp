@@ -225,7 +225,7 @@ bool image_cca_dec(int)
     };
     if (phase1Flag == 0)
         restart();
-    if (abort_verification)
+    if (cancel_requested())
         return false;
     for (int line = firstLine; line <= lastLine && line < scan_count;) {
         if (stop_requested())

@@ -97,7 +97,7 @@ void extent_from_findings(int &firstLine, int &lastLine)
 // cancelled before or as a line started.
 bool find_pdf_lines()
 {
-    if (abort_verification)
+    if (cancel_requested())
         return false;
     for (int i = 0; i < scan_count; ++i) {
         if (key_stop())
