@@ -473,7 +473,7 @@ int simple_qz_size(int side)
     };
     const int left = size(qmglobal_left, min_group_el(qmglobal_left, 5));
     const int right = size(qmglobal_right, min_group_el(qmglobal_right - 12, 5));
-    return direct == 1 ? qz_size_of_side(side, right, left) : qz_size_of_side(side, left, right);
+    return qz_size_of_side(side, left, right);
 }
 
 int qz_size_of_side(int side, int left, int right)

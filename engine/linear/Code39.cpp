@@ -376,9 +376,7 @@ int c39_qz_size(int side)
 {
     if (c39__left_qz_size_on_this_scan < 0 || c39__right_qz_size_on_this_scan < 0)
         return simple_qz_size(side);
-    const int leading = direct == 1 ? c39__right_qz_size_on_this_scan : c39__left_qz_size_on_this_scan;
-    const int trailing = direct == 1 ? c39__left_qz_size_on_this_scan : c39__right_qz_size_on_this_scan;
-    return qz_size_of_side(side, leading, trailing);
+    return qz_size_of_side(side, c39__left_qz_size_on_this_scan, c39__right_qz_size_on_this_scan);
 }
 
 char *format_c39_char_info(int i, int deviations)
