@@ -130,6 +130,27 @@ int64_t line_after_symbol()
 // aperture's width inside the frame and the margin runs to the line's end: a
 // margin narrower than its zone is then all the line can see of the zone,
 // and passes, whatever fraction of a pixel the line ends on.
+int64_t line_end_credit()
+{
+    // A line sampled n times a pixel takes each pixel's samples 1/n apart,
+    // and the aperture's weights centre them back towards the line's start:
+    // a level line's samples lie (2n - 1)/2n of a pixel before the columns
+    // they stand for, a ladder's (n - 1)/2n of a pixel below the rows it
+    // climbs. The line's start then reaches that far out of its window and
+    // its end stops as far short of it: a margin the end cuts is seen twice
+    // that shorter than one the start cuts, and a quiet zone running off
+    // one edge of the frame would grade otherwise than off the other.
+    const Settings *s = currentSystemSetup;
+    if (s->Camera() == 0 || qmglobal_right != load_buf + data_len - 3)
+        return 0;
+    const int64_t n = GetLastUsedSamplesPerPixel();
+    if (n <= 1)
+        return 0;
+    if ((s->Camera() & 4) != 0)
+        return (n - 1) << precision_bits;
+    return scanline.type == XFROMY ? (2 * n - 1) << precision_bits : 0;
+}
+
 void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone)
 {
     if (symbolCloseToLeftImageEdge != 0 || line_before_symbol() < leftZone) {

@@ -95,6 +95,10 @@ int symbol_last_bar_sample();
 // the trailing guard band).
 int64_t line_before_symbol();
 int64_t line_after_symbol();
+// Sixteenths of a sample to add to the scan's last margin where the end of
+// a camera line's samples cuts it, so that it is seen as the same margin
+// cut by the line's start is; 0 elsewhere.
+int64_t line_end_credit();
 // Camera scans: a side passes when the line's samples end less than its
 // zone (sixteenths of a sample) from the symbol, the line having cut the
 // margin short, or when an earlier scan of the symbol found it so.
