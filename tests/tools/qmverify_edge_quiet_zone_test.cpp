@@ -52,15 +52,14 @@ struct EdgeCase {
     double readsFrom;
 };
 
-// The quiet-zone grades of every graded scan, in scan order, from the XML
-// report's scan tables.
-
 // One scan's row of a quiet zone: its grade and its width.
 struct SideRow {
     char grade;
     int width;
 };
 
+// The rows of one side's quiet zone for every graded scan, in scan order,
+// from the XML report's scan tables.
 std::vector<SideRow> side_rows(const std::string &xml, const std::string &name)
 {
     const std::string label = "<Name>" + name + "</Name>";
