@@ -125,11 +125,6 @@ int64_t line_after_symbol()
     return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) - int64_t(run_count[right - 1]);
 }
 
-// Both sides are measured to the ends of the line's own samples, in the
-// margins' unit. Where the image edge cuts a margin short, the line stops an
-// aperture's width inside the frame and the margin runs to the line's end: a
-// margin narrower than its zone is then all the line can see of the zone,
-// and passes, whatever fraction of a pixel the line ends on.
 int64_t line_end_credit()
 {
     // A line sampled n times a pixel takes each pixel's samples 1/n apart,
@@ -151,6 +146,11 @@ int64_t line_end_credit()
     return scanline.type == XFROMY ? (2 * n - 1) << precision_bits : 0;
 }
 
+// Both sides are measured to the ends of the line's own samples, in the
+// margins' unit. Where the image edge cuts a margin short, the line stops an
+// aperture's width inside the frame and the margin runs to the line's end: a
+// margin narrower than its zone is then all the line can see of the zone,
+// and passes, whatever fraction of a pixel the line ends on.
 void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone)
 {
     if (symbolCloseToLeftImageEdge != 0 || line_before_symbol() < leftZone) {
