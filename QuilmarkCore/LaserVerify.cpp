@@ -224,16 +224,11 @@ int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right)
     if (bottom == 0)
         bottom = lines - 1;
     const int d = static_cast<int>(CalcApertureDiam(static_cast<short>(q->aperture)));
-    const int m = std::abs(right - left) / 4;
     scanStart = top;
     scanStop = bottom;
-    scanLeftOrig = left;
-    scanLeft = left - m < 0 ? d : left - m;
-    scanRight = right + m > samples ? samples - d : right + m;
+    set_scan_window(left, right, std::abs(right - left) / 4, d, samples);
     codeTop = scanStart;
     codeBottom = scanStop;
-    codeLeft = scanLeft;
-    codeRight = scanRight;
     prepare_linear_image(false);
 
     initSymbolLeftRightPos();

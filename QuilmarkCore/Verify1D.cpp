@@ -144,6 +144,15 @@ void reset_linear_verification(Quilmark *q)
     }
 }
 
+void set_scan_window(int left, int right, int m, int d, int samples)
+{
+    scanLeftOrig = left;
+    scanLeft = left - m < 0 ? d : left - m;
+    scanRight = right + m > samples ? samples - d : right + m;
+    codeLeft = scanLeft;
+    codeRight = scanRight;
+}
+
 void print_linear_attempt_report(Quilmark *q)
 {
     // The linear report of a cancelled pass would give the measures of scans
@@ -188,14 +197,9 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         scanStart = d + 1;
     if (scanStop >= lines - d)
         scanStop = lines - d - 1;
-    const int m = std::abs(right - left) / 5;
-    scanLeftOrig = left;
-    scanLeft = left - m < 0 ? d : left - m;
-    scanRight = right + m > samples ? samples - d : right + m;
+    set_scan_window(left, right, std::abs(right - left) / 5, d, samples);
     codeTop = scanStart;
     codeBottom = scanStop;
-    codeLeft = scanLeft;
-    codeRight = scanRight;
 
     prepare_image(true);
 

@@ -76,6 +76,11 @@ void ContstructScanLines();
 // The black/white plane at the threshold of the first decoded scan; nothing
 // when no scan decoded. Returns 1 when it was rebuilt.
 int Make1DBlackWhiteImage(int aperture);
+// The lines' first and end sample position (scanLeft, scanRight, and the
+// code area's columns with them): the code area left .. right lengthened by
+// m on each side, kept an aperture's width d inside a frame of `samples`
+// positions along the lines.
+void set_scan_window(int left, int right, int m, int d, int samples);
 // The report of a linear attempt: the verification report, or, for a
 // cancelled attempt that decoded nothing, the undecoded report that names
 // the abort instead of the linear report of the pass it abandoned.

@@ -125,6 +125,27 @@ int64_t line_after_symbol()
     return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) - int64_t(run_count[right - 1]);
 }
 
+int64_t line_end_credit()
+{
+    // A line sampled n times a pixel takes each pixel's samples 1/n apart,
+    // and the aperture's weights centre them back towards the line's start:
+    // a level line's samples lie (2n - 1)/2n of a pixel before the columns
+    // they stand for, a ladder's (n - 1)/2n of a pixel below the rows it
+    // climbs. The line's start then reaches that far out of its window and
+    // its end stops as far short of it: a margin the end cuts is seen twice
+    // that shorter than one the start cuts, and a quiet zone running off
+    // one edge of the frame would grade otherwise than off the other.
+    const Settings *s = currentSystemSetup;
+    if (s->Camera() == 0 || qmglobal_right != load_buf + data_len - 3)
+        return 0;
+    const int64_t n = GetLastUsedSamplesPerPixel();
+    if (n <= 1)
+        return 0;
+    if ((s->Camera() & 4) != 0)
+        return (n - 1) << precision_bits;
+    return scanline.type == XFROMY ? (2 * n - 1) << precision_bits : 0;
+}
+
 // Both sides are measured to the ends of the line's own samples, in the
 // margins' unit. Where the image edge cuts a margin short, the line stops an
 // aperture's width inside the frame and the margin runs to the line's end: a
@@ -473,7 +494,7 @@ int simple_qz_size(int side)
     };
     const int left = size(qmglobal_left, min_group_el(qmglobal_left, 5));
     const int right = size(qmglobal_right, min_group_el(qmglobal_right - 12, 5));
-    return direct == 1 ? qz_size_of_side(side, right, left) : qz_size_of_side(side, left, right);
+    return qz_size_of_side(side, left, right);
 }
 
 int qz_size_of_side(int side, int left, int right)

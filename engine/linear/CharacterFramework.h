@@ -72,12 +72,14 @@ uint32_t min_group_el(const uint32_t *p, int n);
 // extremes.
 int simple_qz(int side);
 // Quiet zone in multiples of the narrowest nearby space (side 1 left, 2
-// right, else the smaller), in reading order.
+// right, else the smaller).
 int simple_qz_size(int side);
 // A quiet-zone grade that always passes: 4.
 int sim_qz();
 // The quiet-zone size a size hook returns for side 1 (left), 2 (right) or
-// 0 (the smaller).
+// 0 (the smaller). Every size hook names its sides as the grade hooks do,
+// by the scan's own left and right whichever way the symbol was read: the
+// report pairs each side's size with that side's grade.
 int qz_size_of_side(int side, int left, int right);
 // Quiet-zone grade of a scan that did not decode: 4 above 10, else 0.
 int simple_nd_qz(int side);
@@ -93,6 +95,10 @@ int symbol_last_bar_sample();
 // the trailing guard band).
 int64_t line_before_symbol();
 int64_t line_after_symbol();
+// Sixteenths of a sample to add to the scan's last margin where the end of
+// a camera line's samples cuts it, so that it is seen as the same margin
+// cut by the line's start is; 0 elsewhere.
+int64_t line_end_credit();
 // Camera scans: a side passes when the line's samples end less than its
 // zone (sixteenths of a sample) from the symbol, the line having cut the
 // margin short, or when an earlier scan of the symbol found it so.

@@ -351,7 +351,7 @@ int c39_qz(int side)
 {
     const long nominal = mean_nominal();
     const long leftMargin = fits(qmglobal_left, 1) ? long(*qmglobal_left) : 0;
-    const long rightMargin = fits(qmglobal_right, 1) ? long(*qmglobal_right) : 0;
+    const long rightMargin = fits(qmglobal_right, 1) ? long(*qmglobal_right + line_end_credit()) : 0;
     if (nominal != 0) {
         c39__left_qz_size_on_this_scan = int((10 * leftMargin + nominal / 2) / nominal);
         c39__right_qz_size_on_this_scan = int((10 * rightMargin + nominal / 2) / nominal);
@@ -376,9 +376,7 @@ int c39_qz_size(int side)
 {
     if (c39__left_qz_size_on_this_scan < 0 || c39__right_qz_size_on_this_scan < 0)
         return simple_qz_size(side);
-    const int leading = direct == 1 ? c39__right_qz_size_on_this_scan : c39__left_qz_size_on_this_scan;
-    const int trailing = direct == 1 ? c39__left_qz_size_on_this_scan : c39__right_qz_size_on_this_scan;
-    return qz_size_of_side(side, leading, trailing);
+    return qz_size_of_side(side, c39__left_qz_size_on_this_scan, c39__right_qz_size_on_this_scan);
 }
 
 char *format_c39_char_info(int i, int deviations)

@@ -41,8 +41,8 @@ int c39_bwg(int unused);
 // Quiet-zone grade by 9.5 nominal modules: 4 pass, 0 fail (side 0 both,
 // 1 left, 2 right).
 int c39_qz(int side);
-// Quiet zone in modules: side 1 leading, 2 trailing in reading order, else
-// the smaller.
+// Quiet zone in modules: side 1 the scan's left, 2 its right, else the
+// smaller.
 int c39_qz_size(int side);
 // Report line i of the element widths (or deviations) into display_string;
 // null past the last line.

@@ -448,8 +448,7 @@ int upc_qz_size(int side)
     const int64_t r0 = el(r);
     const int left = x2l < w0 / 50 ? 100 : x2l == 0 ? 0 : int((x2l + 2 * w0) / x2l);
     const int right = x2r == 0 ? 0 : int((x2r + 2 * r0) / x2r);
-    // Side 1 is the symbol's left zone whichever way the scan ran.
-    return direct == 1 ? qz_size_of_side(side, right, left) : qz_size_of_side(side, left, right);
+    return qz_size_of_side(side, left, right);
 }
 
 int black_mils(int digit, int position)

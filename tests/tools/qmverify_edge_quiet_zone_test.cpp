@@ -5,8 +5,9 @@
 // grades in the middle of the frame, on the left as on the right, at the
 // device's aperture and at the automatic one. Code 39 lets a zone cut short
 // pass only within about a module of the line's end and needs 9.5 modules
-// otherwise: 9.5 modules or less off either edge, its zone fails there, on
-// both sides alike. Code 93 and Interleaved 2 of 5 find a symbol only
+// otherwise: its own zone of 10 modules off either edge passes there, 9.5
+// modules or less fails, on both sides alike, along level lines as along a
+// ladder head's. Code 93 and Interleaved 2 of 5 find a symbol only
 // between light spaces wider than six of its narrow spaces: with the
 // aperture's inset they read from 7 modules off an edge, and nearer they
 // read nothing or the right data.
@@ -14,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
@@ -48,26 +52,43 @@ struct EdgeCase {
     double readsFrom;
 };
 
-// The quiet-zone grades of every graded scan, in scan order, from the XML
-// report's scan tables.
+// One scan's row of a quiet zone: its grade and its width.
+struct SideRow {
+    char grade;
+    int width;
+};
+
+// The rows of one side's quiet zone for every graded scan, in scan order,
+// from the XML report's scan tables.
+std::vector<SideRow> side_rows(const std::string &xml, const std::string &name)
+{
+    const std::string label = "<Name>" + name + "</Name>";
+    std::vector<SideRow> rows;
+    for (size_t at = xml.find(label); at != std::string::npos; at = xml.find(label, at + 1)) {
+        const size_t grade = xml.find("<Grade>", at);
+        const size_t data = xml.find("<Data>", at);
+        if (grade == std::string::npos || data == std::string::npos)
+            break;
+        rows.push_back({xml[grade + 7], std::atoi(xml.c_str() + data + 6)});
+    }
+    return rows;
+}
+
+std::string grades(const std::vector<SideRow> &rows)
+{
+    std::string letters;
+    for (const SideRow &row : rows)
+        letters += row.grade;
+    return letters;
+}
+
 struct Reading {
     qmtest::Line line;
     std::string left;
     std::string right;
+    std::vector<SideRow> leftRows;
+    std::vector<SideRow> rightRows;
 };
-
-std::string scan_grades(const std::string &xml, const std::string &name)
-{
-    const std::string label = "<Name>" + name + "</Name>";
-    std::string grades;
-    for (size_t at = xml.find(label); at != std::string::npos; at = xml.find(label, at + 1)) {
-        const size_t grade = xml.find("<Grade>", at);
-        if (grade == std::string::npos)
-            break;
-        grades += xml[grade + 7];
-    }
-    return grades;
-}
 
 Reading verify(const qmtest::Frame &frame, int aperture, const std::string &options = "")
 {
@@ -79,12 +100,13 @@ Reading verify(const qmtest::Frame &frame, int aperture, const std::string &opti
     EXPECT_LE(r.status, 1) << r.err;
     qmtest::expect_one_line(r.out);
     const std::string xml = qmtest::readFile(dir.file("work") + "/report.xml");
-    return {qmtest::parse(r.out), scan_grades(xml, "LEFT QZ"), scan_grades(xml, "RIGHT QZ")};
+    const std::vector<SideRow> left = side_rows(xml, "LEFT QZ");
+    const std::vector<SideRow> right = side_rows(xml, "RIGHT QZ");
+    return {qmtest::parse(r.out), grades(left), grades(right), left, right};
 }
 
-// The symbol drawn with its outermost bar `offset` modules from the frame's
-// left edge, or from its right edge; without an offset, in the middle.
-qmtest::Frame place(const qmtest::Symbol &symbol, double offset, bool right)
+// The start of the symbol's first bar and the end of its last, in modules.
+std::pair<double, double> bar_extent(const qmtest::Symbol &symbol)
 {
     double first = symbol.width;
     double last = 0;
@@ -94,12 +116,25 @@ qmtest::Frame place(const qmtest::Symbol &symbol, double offset, bool right)
         first = std::min(first, s.x);
         last = std::max(last, s.x + s.width);
     }
+    return {first, last};
+}
+
+// The symbol drawn with its outermost bar `offset` modules from the frame's
+// left edge, or from its right edge; without an offset, in the middle. For
+// a ladder head's lines, which run down the frame's columns, it is turned
+// to run down the frame, its start at the top, and placed from the top and
+// the bottom edge.
+qmtest::Frame place(const qmtest::Symbol &symbol, double offset, bool right, bool ladder = false)
+{
+    const auto [first, last] = bar_extent(symbol);
     qmtest::FrameSpec f;
     f.pixelsPerModule = kPixelsPerModule;
+    f.angleDeg = ladder ? 270 : 0;
     if (offset > 0) {
         const double half = symbol.width / 2;
-        f.centreX = right ? f.width - (offset + last - half) * kPixelsPerModule
-                          : (offset - first + half) * kPixelsPerModule;
+        const double size = ladder ? f.height : f.width;
+        (ladder ? f.centreY : f.centreX) = right ? size - (offset + last - half) * kPixelsPerModule
+                                                 : (offset - first + half) * kPixelsPerModule;
     }
     return qmtest::renderFrame(symbol, f);
 }
@@ -153,17 +188,38 @@ TEST_P(EdgeQuietZones, GradeAsTheCentredSymbolOnEitherSide)
             EXPECT_EQ(left.right, centred[a].right) << "symbol near the left edge";
             EXPECT_EQ(right.left, centred[a].left) << "symbol near the right edge";
             // The side at the edge grades as the centred symbol's, or fails
-            // by Code 39's rule; at 10 modules Code 39's line sees about half
-            // a module less than 10 against the 9.5 it needs, and where the
-            // line's samples start and end within their pixels decides.
+            // by Code 39's rule below its own 10 modules.
             const size_t scans = centred[a].left.size();
-            if (!c.code39 || offset > 10) {
+            if (!c.code39 || offset >= 10) {
                 EXPECT_EQ(left.left, centred[a].left) << "left edge";
                 EXPECT_EQ(right.right, centred[a].right) << "right edge";
             } else if (offset < 10) {
                 EXPECT_EQ(left.left, std::string(scans, 'F')) << "left edge";
                 EXPECT_EQ(right.right, std::string(scans, 'F')) << "right edge";
             }
+        }
+    }
+}
+
+// A ladder head's lines run down the frame's columns. A Code 39 turned to
+// run down the frame with its own zone of 10 modules to the top or the
+// bottom edge grades both zones A, as in the middle of the frame.
+TEST(EdgeQuietZone, Code39TenModulesOffTheEndsOfALaddersLines)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = "CODE39";
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    for (bool bottom : {false, true}) {
+        const qmtest::Frame frame = place(symbol, 10, bottom, true);
+        for (int aperture : kApertures) {
+            SCOPED_TRACE(std::string(bottom ? "bottom" : "top") + " edge, aperture " + std::to_string(aperture));
+            const Reading r = verify(frame, aperture, "--set Camera=5");
+            EXPECT_EQ(r.line.decoded, 1);
+            EXPECT_EQ(r.line.data, "*CODE39*");
+            ASSERT_FALSE(r.left.empty());
+            EXPECT_EQ(r.left, std::string(r.left.size(), 'A'));
+            EXPECT_EQ(r.right, std::string(r.right.size(), 'A'));
         }
     }
 }
@@ -195,6 +251,79 @@ TEST(EdgeQuietZone, AGs1128WithCcCAcrossTheFrame)
         EXPECT_EQ(r.right, std::string(r.right.size(), 'A'));
     }
 }
+
+// Upside down, with a dark bar a short zone beyond one end of the symbol (5
+// modules; Codabar, found only between spaces wider than 7 narrow ones, 8):
+// the side of the frame the bar stands on grades F beside its own width,
+// that zone (or the zone plus one truncated in the retail codes, and a
+// zone of a whole number of modules measures either side of it), the other
+// side A beside its own wide zone: each side's grade and width are named by
+// the side of the frame they lie on, as Code 128 names them.
+struct ShortZoneCase {
+    const char *name;
+    int symbology;
+    const char *data;
+    int code;
+    const char *expected;
+    int zone;
+};
+
+class UpsideDownShortZones : public ::testing::TestWithParam<ShortZoneCase> {};
+
+TEST_P(UpsideDownShortZones, EachSideKeepsItsGradeAndItsWidth)
+{
+    const ShortZoneCase &c = GetParam();
+    qmtest::SymbolSpec spec;
+    spec.symbology = c.symbology;
+    spec.data = c.data;
+    spec.quietZones = true;
+    const qmtest::Symbol drawn = qmtest::encodeSymbol(spec);
+    const auto [first, last] = bar_extent(drawn);
+    for (bool barOnFrameLeft : {true, false}) {
+        // Turned 180 degrees, the symbol's last bar lies on the frame's left.
+        qmtest::Symbol symbol = drawn;
+        qmtest::Shape bar;
+        bar.x = barOnFrameLeft ? last + c.zone : first - c.zone - 2;
+        bar.width = 2;
+        bar.height = drawn.height;
+        symbol.shapes.push_back(bar);
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 6;
+        f.angleDeg = 180;
+        f.blurSigma = 0.5;
+        f.noiseSigma = 1;
+        f.noiseSeed = 4;
+        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
+        for (int aperture : kApertures) {
+            SCOPED_TRACE(std::string(barOnFrameLeft ? "bar on the frame's left" : "bar on the frame's right") +
+                         ", aperture " + std::to_string(aperture));
+            const Reading r = verify(frame, aperture);
+            EXPECT_EQ(r.line.decoded, 1);
+            EXPECT_EQ(r.line.code, c.code);
+            EXPECT_EQ(r.line.data, c.expected);
+            ASSERT_FALSE(r.leftRows.empty());
+            const std::vector<SideRow> &shortSide = barOnFrameLeft ? r.leftRows : r.rightRows;
+            const std::vector<SideRow> &wideSide = barOnFrameLeft ? r.rightRows : r.leftRows;
+            ASSERT_EQ(shortSide.size(), wideSide.size());
+            for (size_t k = 0; k < shortSide.size(); ++k) {
+                SCOPED_TRACE("scan " + std::to_string(k + 1));
+                EXPECT_EQ(shortSide[k].grade, 'F');
+                EXPECT_GE(shortSide[k].width, c.zone);
+                EXPECT_LE(shortSide[k].width, c.zone + 1);
+                EXPECT_EQ(wideSide[k].grade, 'A');
+                EXPECT_GT(wideSide[k].width, 10);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, UpsideDownShortZones,
+    ::testing::Values(ShortZoneCase{"Code39", BARCODE_CODE39, "QZTEST", 5, "*QZTEST*", 5},
+                      ShortZoneCase{"Ean13", BARCODE_EANX, "590123412345", 4, "5901234123457", 5},
+                      ShortZoneCase{"UpcA", BARCODE_UPCA, "01234567890", 1, "012345678905", 5},
+                      ShortZoneCase{"Codabar", BARCODE_CODABAR, "A1234B", 8, "a1234b", 8}),
+    [](const ::testing::TestParamInfo<ShortZoneCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Families, EdgeQuietZones,

@@ -213,7 +213,7 @@ TEST_F(FrameworkTest, QuietZoneMeasuresTheSymbolsExtremesAndWidensTheWindow) {
     qm.current_accum = nullptr;
 }
 
-TEST_F(FrameworkTest, QuietZoneSizeInNarrowSpacesFollowsTheReadingDirection) {
+TEST_F(FrameworkTest, QuietZoneSizeInNarrowSpacesOnTheScansOwnSides) {
     Scan(Toy(), 11 * kNarrow);
     ASSERT_EQ(simple_main(load_buf), 5);
     EXPECT_EQ(simple_qz_size(1), 11);
@@ -228,12 +228,14 @@ TEST_F(FrameworkTest, QuietZoneSizeInNarrowSpacesFollowsTheReadingDirection) {
     Scan(w, 20 * kNarrow);
     qmglobal_left = load_buf + 5;
     qmglobal_right = load_buf + 15;
-    direct = 0;
-    EXPECT_EQ(simple_qz_size(1), 12);
-    EXPECT_EQ(simple_qz_size(2), 20);
-    direct = 1;
-    EXPECT_EQ(simple_qz_size(1), 20);
-    EXPECT_EQ(simple_qz_size(0), 12);
+    // Side 1 is the scan's left zone whichever way the symbol was read, as
+    // the grade's side 1 is.
+    for (uint8_t d : {0, 1}) {
+        direct = d;
+        EXPECT_EQ(simple_qz_size(1), 12);
+        EXPECT_EQ(simple_qz_size(2), 20);
+        EXPECT_EQ(simple_qz_size(0), 12);
+    }
     direct = 0;
 }
 

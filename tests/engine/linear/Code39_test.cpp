@@ -252,16 +252,22 @@ TEST_F(Code39Test, QuietZoneGradeNeedsNineAndAHalfModules) {
     EXPECT_EQ(symbolCloseToRightImageEdge, 1);
 }
 
-TEST_F(Code39Test, QuietZoneSizesFollowTheReadingDirection) {
-    Scan(Reversed(SymbolWidths("ABC")), 10 * kNarrow, 15 * kNarrow);
-    ASSERT_EQ(Decode(), "*ABC*");
-    ASSERT_EQ(direct, 1);
-    EXPECT_EQ(c39_qz(0), 4);
-    // Buffer order: 10 modules on the left, 15 on the right; read backwards
-    // the leading zone is the right one.
-    EXPECT_EQ(c39_qz_size(1), 15);
-    EXPECT_EQ(c39_qz_size(2), 10);
-    EXPECT_EQ(c39_qz_size(0), 10);
+TEST_F(Code39Test, QuietZoneSizesAreNamedOnTheScansSidesAsTheGrades) {
+    // Buffer order: 15 modules on the left, 5 on the right. Read either way,
+    // side 1 is the scan's left zone, wide and passing, side 2 its short
+    // right zone, failing.
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        const std::vector<uint32_t> w = SymbolWidths("ABC");
+        Scan(backwards ? Reversed(w) : w, 15 * kNarrow, 5 * kNarrow);
+        ASSERT_EQ(Decode(), "*ABC*");
+        ASSERT_EQ(direct, backwards ? 1 : 0);
+        EXPECT_EQ(c39_qz(1), 4);
+        EXPECT_EQ(c39_qz_size(1), 15);
+        EXPECT_EQ(c39_qz(2), 0);
+        EXPECT_EQ(c39_qz_size(2), 5);
+        EXPECT_EQ(c39_qz_size(0), 5);
+    }
 }
 
 TEST_F(Code39Test, NegativeImagesCorrectBarsAgainstSpaces) {

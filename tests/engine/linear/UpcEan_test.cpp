@@ -618,6 +618,34 @@ TEST_F(UpcEanTest, QuietZoneSizeInModulesPlusOne) {
     EXPECT_EQ(upc_qz_size(1), 100);
 }
 
+// Read backwards, each side keeps its own size beside its own grade: the
+// scan's left zone of 4 modules fails with size 5, its right zone of 20
+// passes with size 21, for UPC-A and EAN-13 alike. (A laser head's line: a
+// camera line's zone cut short by its end would pass.)
+TEST_F(UpcEanTest, QuietZoneSizesAreNamedOnTheScansSidesAsTheGrades) {
+    op_settings1.SetCamera(0);
+    const auto qz_grade = [](int side) { return symbologies[symbology_decoded].qz(side); };
+    struct Case {
+        int symbology;
+        const char *data;
+        const char *text;
+    };
+    for (const Case &c : {Case{BARCODE_UPCA, "01234567890", "012345678905"},
+                          Case{BARCODE_EANX, "590123412345", "5901234123457"}}) {
+        for (bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (backwards ? " backwards" : " forwards"));
+            const std::vector<uint32_t> w = Widths(ZintModules(c.symbology, c.data), kModule);
+            Scan(backwards ? Reversed(w) : w, 4 * kModule, 20 * kModule);
+            ASSERT_EQ(Decode(), c.text);
+            ASSERT_EQ(direct, backwards ? 1 : 0);
+            EXPECT_EQ(qz_grade(1), 0);
+            EXPECT_EQ(upc_qz_size(1), 5);
+            EXPECT_EQ(qz_grade(2), 4);
+            EXPECT_EQ(upc_qz_size(2), 21);
+        }
+    }
+}
+
 TEST_F(UpcEanTest, BarWidthGainOfUpcAAndEan8) {
     // Left half "036000" has no narrowed or widened digit: exact bars grow
     // by one unit each, h = 12, c = 6 x 448: (350 x 12 + 1344) / 2688 = 2.
