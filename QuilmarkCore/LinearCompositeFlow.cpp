@@ -133,7 +133,8 @@ bool read_ccc_linear_part()
     // upside-down symbol): its placement is judged by joins_ccc.
     const bool camera = camera_mode();
     linearPartOfComposite = camera ? joins_ccc : nullptr;
-    const bool found = image_linear_decode(camera ? 0 : Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+    const int from = camera ? 0 : Get_PDF_Last_Scan() + 2 * Get_PDF_Height();
+    const bool found = image_linear_decode(from, scan_count, 1, true);
     linearPartOfComposite = nullptr;
     return found;
 }
