@@ -176,54 +176,84 @@ bool rows_run_back(int from, int to)
             first = line;
         last = line;
     }
-    return first >= 0 && row_of(store->right_mark[last], right_start()) < row_of(store->right_mark[first], right_start());
+    return first >= 0 &&
+           row_of(store->right_mark[last], right_start()) < row_of(store->right_mark[first], right_start());
+}
+
+// Calls visit(first, last, count) for each group of trusted lines, a group
+// ending where more than `gap` lines follow without one.
+template <class Visit>
+void for_each_group(int lines, int gap, Visit visit)
+{
+    const MultiScanImage *store = the_image;
+    int first = -1;
+    int last = -1;
+    int count = 0;
+    for (int line = 0; line < lines; ++line) {
+        if (store->left_status[line] != 1)
+            continue;
+        if (first >= 0 && line - last > gap) {
+            visit(first, last, count);
+            first = -1;
+        }
+        if (first < 0) {
+            first = line;
+            count = 0;
+        }
+        last = line;
+        ++count;
+    }
+    if (first >= 0)
+        visit(first, last, count);
 }
 
 // Two copies of one label printed one above the other read the same rows:
 // the trusted lines fall into groups parted by more lines than a component
-// leaves unread inside itself, the height of a linear part at least. The
-// copy laid out is the one whose linear part stands on no other copy's
-// side: the first group, or the last where its rows run back against the
-// lines (the symbols upside down). The others' lines are left unread, and
-// the nearest of them bound where its parts may stand.
+// leaves unread inside itself, the height of a linear part at least. A
+// group of fewer than half the lines of the largest is no copy (a linear
+// symbol's bars misread as a row). The copy laid out is the one whose
+// linear part stands on no other copy's side: the first, or the last where
+// its rows run back against the lines (the symbols upside down). The
+// others' lines are left unread, and the nearest of them bound where its
+// parts may stand.
 void keep_one_copy(int lines)
 {
     // Six rows of two modules unread still belong to one component.
     constexpr double kCopyGap = 12.0;
-    MultiScanImage *store = the_image;
     copyAbove = -1;
     copyBelow = -1;
     const int gap = static_cast<int>(kCopyGap * rap_module(lines)) + 1;
     if (gap <= 1)
         return;
-    int firstLine = -1;
-    int firstGroupEnd = -1;
-    int secondGroupStart = -1;
-    int beforeLastGroup = -1;
-    int previous = -1;
-    for (int line = 0; line < lines; ++line) {
-        if (store->left_status[line] != 1)
-            continue;
-        if (previous >= 0 && line - previous > gap) {
-            if (secondGroupStart < 0)
-                secondGroupStart = line;
-            beforeLastGroup = previous;
+    int most = 0;
+    for_each_group(lines, gap, [&](int, int, int count) { most = std::max(most, count); });
+    int firstStart = -1;
+    int firstEnd = -1;
+    int secondStart = -1;
+    int beforeLast = -1;
+    int previousEnd = -1;
+    for_each_group(lines, gap, [&](int groupFirst, int groupLast, int count) {
+        if (2 * count < most)
+            return;
+        if (firstStart < 0) {
+            firstStart = groupFirst;
+            firstEnd = groupLast;
+        } else {
+            if (secondStart < 0)
+                secondStart = groupFirst;
+            beforeLast = previousEnd;
         }
-        if (firstLine < 0)
-            firstLine = line;
-        if (secondGroupStart < 0)
-            firstGroupEnd = line;
-        previous = line;
-    }
-    if (secondGroupStart < 0)
+        previousEnd = groupLast;
+    });
+    if (secondStart < 0)
         return;
-    if (rows_run_back(firstLine, firstGroupEnd))
-        copyAbove = beforeLastGroup;
+    if (rows_run_back(firstStart, firstEnd))
+        copyAbove = beforeLast;
     else
-        copyBelow = secondGroupStart;
+        copyBelow = secondStart;
     for (int line = 0; line < lines; ++line)
         if (line <= copyAbove || (copyBelow >= 0 && line >= copyBelow))
-            clear_line(store, line);
+            clear_line(the_image, line);
 }
 
 // Where the right RAP at the edge before its first element lies: in camera
