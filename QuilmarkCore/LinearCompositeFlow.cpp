@@ -129,8 +129,12 @@ void grade_pdf417(Quilmark *q)
 
 bool read_ccc_linear_part()
 {
-    linearPartOfComposite = camera_mode() ? joins_ccc : nullptr;
-    const bool found = image_linear_decode(Get_PDF_Last_Scan() + 2 * Get_PDF_Height(), scan_count, 1, true);
+    // In a camera frame the linear part may stand on either side (above an
+    // upside-down symbol): its placement is judged by joins_ccc.
+    const bool camera = camera_mode();
+    linearPartOfComposite = camera ? joins_ccc : nullptr;
+    const int from = camera ? 0 : Get_PDF_Last_Scan() + 2 * Get_PDF_Height();
+    const bool found = image_linear_decode(from, scan_count, 1, true);
     linearPartOfComposite = nullptr;
     return found;
 }

@@ -137,12 +137,20 @@ bool search_pass(int &first, int &last, bool compositeMode)
     }
     const int componentFirst = scanStart + ::first;
     const int componentLast = scanStart + ::last;
+    // A camera frame's composite has its linear part on the lines given:
+    // beyond them another copy of the same label may stand, whose bars read
+    // the same text.
+    const bool partLines = compositeMode && camera_mode();
+    const int partFirst = first;
+    const int partLast = last;
     for (int line = scanStart; line < scanStop; line += SEARCH_STEP) {
         if (compositeMode && line >= componentFirst && line <= componentLast)
             continue;
+        const int stored = line - scanStart;
+        if (partLines && (stored < partFirst || stored > partLast))
+            continue;
         if (search_cancelled())
             return false;
-        const int stored = line - scanStart;
         // The stored line was sampled and digitised the same way.
         curscan = stored;
         setup_scan_from_stored(stored);

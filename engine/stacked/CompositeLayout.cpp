@@ -134,6 +134,128 @@ void clear_line(MultiScanImage *store, int line)
     store->left_status[line] = -1;
 }
 
+// Lines holding a row of another copy of the symbol, the nearest above and
+// below the one laid out (-1 none): its linear part stands between them.
+int copyAbove = -1;
+int copyBelow = -1;
+
+// Pixels of a module along the trusted lines, from the distance between
+// their right RAP and the RAP before it (the left one, or the centre one of
+// three and four columns); 0 when no line reads both.
+double rap_module(int lines)
+{
+    const MultiScanImage *store = the_image;
+    const int columns = version().columns;
+    const int32_t *otherPos = columns >= 3 ? store->centre_rap_pos : store->left_rap_pos;
+    const int32_t *otherMark = columns >= 3 ? store->centre_mark : store->left_mark;
+    const double modules = columns == 1 ? 27.0 : 44.0;
+    double sum = 0.0;
+    int n = 0;
+    for (int line = 0; line < lines; ++line) {
+        if (store->left_status[line] != 1 || store->right_mark[line] < 1 || otherMark[line] < 1)
+            continue;
+        const int perPixel = std::max(1, static_cast<int>(store->line_samples_per_pixel[line]));
+        sum += std::abs(store->right_rap_pos[line] - otherPos[line]) / (16.0 * perPixel * modules);
+        ++n;
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// The rows of the right RAP column read from line `from` to line `to`
+// run back against the lines: the symbol stands with its linear part before
+// its first line.
+bool rows_run_back(int from, int to)
+{
+    const MultiScanImage *store = the_image;
+    int first = -1;
+    int last = -1;
+    for (int line = from; line <= to; ++line) {
+        if (store->left_status[line] != 1 || store->right_mark[line] < 1)
+            continue;
+        if (first < 0)
+            first = line;
+        last = line;
+    }
+    return first >= 0 &&
+           row_of(store->right_mark[last], right_start()) < row_of(store->right_mark[first], right_start());
+}
+
+// Calls visit(first, last, count) for each group of trusted lines, a group
+// ending where more than `gap` lines follow without one.
+template <class Visit>
+void for_each_group(int lines, int gap, Visit visit)
+{
+    const MultiScanImage *store = the_image;
+    int first = -1;
+    int last = -1;
+    int count = 0;
+    for (int line = 0; line < lines; ++line) {
+        if (store->left_status[line] != 1)
+            continue;
+        if (first >= 0 && line - last > gap) {
+            visit(first, last, count);
+            first = -1;
+        }
+        if (first < 0) {
+            first = line;
+            count = 0;
+        }
+        last = line;
+        ++count;
+    }
+    if (first >= 0)
+        visit(first, last, count);
+}
+
+// Two copies of one label printed one above the other read the same rows:
+// the trusted lines fall into groups parted by more lines than a component
+// leaves unread inside itself, the height of a linear part at least. A
+// group of fewer than half the lines of the largest is no copy (a linear
+// symbol's bars misread as a row). The copy laid out is the one whose
+// linear part stands on no other copy's side: the first, or the last where
+// its rows run back against the lines (the symbols upside down). The
+// others' lines are left unread, and the nearest of them bound where its
+// parts may stand.
+void keep_one_copy(int lines)
+{
+    // Six rows of two modules unread still belong to one component.
+    constexpr double kCopyGap = 12.0;
+    copyAbove = -1;
+    copyBelow = -1;
+    const int gap = static_cast<int>(kCopyGap * rap_module(lines)) + 1;
+    if (gap <= 1)
+        return;
+    int most = 0;
+    for_each_group(lines, gap, [&](int, int, int count) { most = std::max(most, count); });
+    int firstStart = -1;
+    int firstEnd = -1;
+    int secondStart = -1;
+    int beforeLast = -1;
+    int previousEnd = -1;
+    for_each_group(lines, gap, [&](int groupFirst, int groupLast, int count) {
+        if (2 * count < most)
+            return;
+        if (firstStart < 0) {
+            firstStart = groupFirst;
+            firstEnd = groupLast;
+        } else {
+            if (secondStart < 0)
+                secondStart = groupFirst;
+            beforeLast = previousEnd;
+        }
+        previousEnd = groupLast;
+    });
+    if (secondStart < 0)
+        return;
+    if (rows_run_back(firstStart, firstEnd))
+        copyAbove = beforeLast;
+    else
+        copyBelow = secondStart;
+    for (int line = 0; line < lines; ++line)
+        if (line <= copyAbove || (copyBelow >= 0 && line >= copyBelow))
+            clear_line(the_image, line);
+}
+
 // Where the right RAP at the edge before its first element lies: in camera
 // mode a line read right to left gives the pattern's far edge, the one it
 // starts from in the symbol, so that every line gives the same edge of the
@@ -726,16 +848,19 @@ int left_first_offset(int first, int height)
 
 void set_linear_scans(int first, int last, int height)
 {
+    // Both parts stand short of another copy's rows.
+    const int top = copyAbove + 1;
+    const int bottom = copyBelow >= 0 ? copyBelow - 1 : scan_count - 1;
     if (height < 0) {
-        linear_start = 0;
+        linear_start = top;
         linear_end = first;
         composite_region_start = first + 1;
-        composite_region_end = scan_count - 1;
+        composite_region_end = bottom;
     } else {
-        composite_region_start = 0;
+        composite_region_start = top;
         composite_region_end = last;
         linear_start = last + 1;
-        linear_end = scan_count - 1;
+        linear_end = bottom;
     }
 }
 
@@ -826,6 +951,7 @@ void image_cca_verify(int areaOnly, int, int)
     for (int i = line; i < MAX_STORED_LINES; ++i)
         clear_line(store, i);
     curscan = MAX_STORED_LINES - 1;
+    keep_one_copy(std::min(line, MAX_STORED_LINES));
     cca_fill_in();
 
     int first = -1;

@@ -144,6 +144,25 @@ TEST(QmverifyCompositePairing, SideBySideLinearPartTakesNoComponentOfItsNeighbou
     }
 }
 
+// A tall MicroPDF417 turned about half round over a UPC-A, in little
+// light and noise: a line across the UPC-A's bars that reads as one of the
+// MicroPDF417's rows is no second copy of it, and the symbol is graded on
+// its own rows as it is alone.
+TEST(QmverifyCompositePairing, ALinearSymbolsBarsReadAsARowAreNoCopyOfAMicroPdf417)
+{
+    qmtest::TempDir dir;
+    const std::string look = " --dark 22 --light 158 --noise 2.7 --seed 55680";
+    const std::string micro =
+        "-b 84 -d D6ZTHOX0M_5F53RDCGHT6BW9LIJ0K --option2 1 --quiet --ppm 3.4 --centre 646.43,366.23 --angle 183.23";
+    const std::string upcA = "-b 34 -d 71583243788 --quiet --ppm 3.4 --centre 633.57,593.77 --angle 183.23";
+    const qmtest::Line both = verify(upcA + " --add " + micro + look, dir);
+    const qmtest::Line alone = verify(micro + look, dir);
+    EXPECT_EQ(both.code, 16);
+    EXPECT_EQ(both.data, "D6ZTHOX0M_5F53RDCGHT6BW9LIJ0K");
+    EXPECT_EQ(both.grade, alone.grade);
+    EXPECT_EQ(both.value, alone.value);
+}
+
 // A DataBar read only right to left measures no tilt of its own, and a
 // blurred GS1-128 composite turned 5 degrees was read along its
 // component's tilt without its linear part: both read whole, along the

@@ -1,11 +1,15 @@
 // Two composites one above the other, a DataBar composite among them: the
 // verifier reads one of them whole, never a linear part without its
 // component, and grades it as it grades that composite alone in the same
-// place. And a DataBar Limited + CC-B whose component stands out furthest
-// beyond the Limited's reading reads whole turned half round.
+// place. Two copies of one composite, as labels stand one after another on
+// a roll, read as one copy, graded and zoned as that copy alone. And a
+// DataBar Limited + CC-B whose component stands out furthest beyond the
+// Limited's reading reads whole turned half round.
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,19 @@ const Composite kGs1128 = {"GS1-128 + CC-A",
                            {"-b", "131", "-d", "[10]AB12", "--primary", "[01]09501101530003", "--option1", "1"},
                            43 + 1 + 6,
                            "\\x81" "01" "09501101530003" "10AB12"};
+// EAN/UPC: zint draws the CC-A, the separator and the linear part's bars
+// down to the foot of its guards 55 modules high.
+// 3 3 1 2 3 4 5 6 7 8 9 0 weighted 1 3 1 3 ...: 97, so the check digit 3.
+const Composite kEan13 = {"EAN-13 + CC-A",
+                          {"-b", "130", "-d", "[10]ABC123", "--primary", "331234567890", "--option1", "1"},
+                          55,
+                          "3312345678903" "10ABC123"};
+// 0123456 is the UPC-A 01234500006: 3 x (0+2+4+0+0+6) + (1+3+5+0+0) = 45,
+// so the check digit 5.
+const Composite kUpcE = {"UPC-E + CC-A",
+                         {"-b", "136", "-d", "[10]ABC123", "--primary", "0123456", "--option1", "1"},
+                         55,
+                         "01234565" "10ABC123"};
 
 struct Look {
     double pixelsPerModule;
@@ -83,9 +100,60 @@ Stack stacked(const Composite &top, const Composite &bottom, int gap, const Look
     return {placed(top, look, yTop, upsideDown), placed(bottom, look, yBottom, upsideDown)};
 }
 
+// The composite `top` at the frame's top and `bottom` at its bottom, 12
+// modules from its edges.
+Stack at_edges(const Composite &top, const Composite &bottom, const Look &look, bool upsideDown)
+{
+    const double ppm = look.pixelsPerModule;
+    double yTop = ppm * (12 + top.height / 2.0);
+    double yBottom = 960.0 - ppm * (12 + bottom.height / 2.0);
+    if (upsideDown) {
+        yTop = 960.0 - yTop;
+        yBottom = 960.0 - yBottom;
+    }
+    return {placed(top, look, yTop, upsideDown), placed(bottom, look, yBottom, upsideDown)};
+}
+
+std::vector<std::string> both(const Stack &s)
+{
+    std::vector<std::string> o = s.top;
+    o.push_back("--add");
+    o.insert(o.end(), s.bottom.begin(), s.bottom.end());
+    return o;
+}
+
 qmtest::Line verified(const std::vector<std::string> &options, const Look &look, const qmtest::TempDir &dir)
 {
     return qmtest::verify_frame(qmtest::drawnFrame(options), std::string(kEveryDecoder) + " " + look.aperture, dir);
+}
+
+// The verification's line and the inspection zone's height in mils as the
+// printed report gives it (-1 without one).
+struct Zoned {
+    qmtest::Line line;
+    int zone = -1;
+};
+
+Zoned zoned(const std::vector<std::string> &options, const Look &look, const qmtest::TempDir &dir)
+{
+    Zoned z;
+    z.line = verified(options, look, dir);
+    const std::string print = qmtest::readFile(dir.file("work") + "/print.txt");
+    const std::string label = "Inspection Zone Height: ";
+    const size_t at = print.find(label);
+    if (at != std::string::npos)
+        std::sscanf(print.c_str() + at + label.size(), "%d", &z.zone);
+    return z;
+}
+
+bool graded_alike(const Zoned &a, const Zoned &b)
+{
+    return a.line.grade == b.line.grade && a.line.value == b.line.value && a.zone == b.zone;
+}
+
+std::string shown(const Zoned &z)
+{
+    return std::string(1, z.line.grade) + " " + std::to_string(z.line.value) + ", zone " + std::to_string(z.zone);
 }
 
 struct StackCase {
@@ -105,10 +173,7 @@ TEST_P(QmverifyCompositeStacks, OneOfTwoCompositesOneAboveTheOtherReadsWholeGrad
         for (const int gap : {2, 8, 20, 40}) {
             SCOPED_TRACE(std::string(upsideDown ? "upside down" : "upright") + ", gap " + std::to_string(gap));
             const Stack s = stacked(*c.top, *c.bottom, gap, c.look, upsideDown);
-            std::vector<std::string> both = s.top;
-            both.push_back("--add");
-            both.insert(both.end(), s.bottom.begin(), s.bottom.end());
-            const qmtest::Line l = verified(both, c.look, dir);
+            const qmtest::Line l = verified(both(s), c.look, dir);
             ASSERT_EQ(l.decoded, 1);
             const bool top = l.data == c.top->data;
             ASSERT_TRUE(top || l.data == c.bottom->data) << l.data;
@@ -135,6 +200,45 @@ INSTANTIATE_TEST_SUITE_P(
                       StackCase{"Gs1128OverDataBarAutomatic", &kGs1128, &kDataBar, kAutomatic},
                       StackCase{"Gs1128OverDataBarDevice", &kGs1128, &kDataBar, kDevice}),
     [](const ::testing::TestParamInfo<StackCase> &info) { return std::string(info.param.name); });
+
+class QmverifyCompositeCopies : public ::testing::TestWithParam<const Composite *> {};
+
+TEST_P(QmverifyCompositeCopies, OneOfTwoCopiesReadsWholeGradedAndZonedAsThatCopyAlone)
+{
+    const Composite &c = *GetParam();
+    qmtest::TempDir dir;
+    for (const bool upsideDown : {false, true}) {
+        for (const int gap : {2, 8, 40, 120, -1}) {
+            for (const char *aperture : {"--set ImageAperture=50", "--set ImageAperture=2108"}) {
+                const Look look = {3.0, aperture};
+                SCOPED_TRACE(std::string(upsideDown ? "upside down" : "upright") + ", " +
+                             (gap < 0 ? std::string("at the top and bottom") : "gap " + std::to_string(gap)) +
+                             ", " + aperture);
+                const Stack s = gap < 0 ? at_edges(c, c, look, upsideDown) : stacked(c, c, gap, look, upsideDown);
+                const Zoned pair = zoned(both(s), look, dir);
+                const Zoned top = zoned(s.top, look, dir);
+                const Zoned bottom = zoned(s.bottom, look, dir);
+                ASSERT_EQ(top.line.data, c.data);
+                ASSERT_EQ(bottom.line.data, c.data);
+                EXPECT_EQ(pair.line.decoded, 1);
+                EXPECT_EQ(pair.line.code, top.line.code);
+                EXPECT_EQ(pair.line.data, c.data);
+                EXPECT_TRUE(graded_alike(pair, top) || graded_alike(pair, bottom))
+                    << "both " << shown(pair) << "; the top one alone " << shown(top) << "; the bottom one alone "
+                    << shown(bottom);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Composites, QmverifyCompositeCopies, ::testing::Values(&kEan13, &kUpcE, &kGs1128),
+                         [](const ::testing::TestParamInfo<const Composite *> &info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param->name))
+                                 if (std::isalnum(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
 
 // A Limited's reading begins past the space of one to eight modules that
 // begins its first character, and spans the 70 modules of its characters
