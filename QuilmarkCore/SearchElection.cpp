@@ -30,16 +30,19 @@ constexpr int kZoneNarrows = 6;
 // Edges of one read the bars' lean is measured on.
 constexpr int kLeanEdges = 128;
 
-// The elements of a stored line; even elements are spaces, odd ones bars,
-// each edge the trailing edge of an element, in sixteenths of a pixel.
+// The elements of a stored line, none past the lines now stored; even
+// elements are spaces, odd ones bars, each edge the trailing edge of an
+// element, in sixteenths of a pixel.
 struct StoredRow {
     const uint32_t *widths = nullptr;
     int count = 0;
 
     explicit StoredRow(int line)
     {
-        const int32_t *len = len_array(line);
+        if (the_image == nullptr || line < 0 || line >= the_image->line_count)
+            return;
         widths = width_array(line);
+        const int32_t *len = len_array(line);
         count = widths != nullptr && len != nullptr ? *len : 0;
     }
 
