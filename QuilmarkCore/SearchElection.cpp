@@ -25,10 +25,14 @@ SearchCandidate candidates[SEARCH_CANDIDATES];
 
 // A read's outer bars followed onto the stored lines above and below its
 // own: how far, in lines, and how wide the light beside them must stay, in
-// the narrowest element the read holds (the margin the framework demands).
+// the read's narrow elements (the margin the framework demands).
 constexpr int kZoneNarrows = 6;
-// Edges of one read the bars' lean is measured on.
+// Elements and edges of one read its narrow width and its bars' lean are
+// measured on.
 constexpr int kLeanEdges = 128;
+// How far from where the lean puts it an edge of a bar beside the outer one
+// may stand on the next line, sixteenths of a pixel.
+constexpr long kParallelReach = 16;
 
 // The elements of a stored line, none past the lines now stored; even
 // elements are spaces, odd ones bars, each edge the trailing edge of an
@@ -67,17 +71,19 @@ struct StoredRow {
         return -1;
     }
 
-    // Some bar covers part of from .. to.
-    bool bar_within(long from, long to) const
+    // The edge of the parity given within from .. to nearest `towards`; -1
+    // when none lies there.
+    long edge_within(int parity, long from, long to, long towards) const
     {
-        long start = 0;
-        for (int i = 0; i < count && start < to; ++i) {
-            const long end = start + long(widths[i]);
-            if ((i & 1) != 0 && end > from)
-                return true;
-            start = end;
+        long end = 0;
+        long best = -1;
+        for (int i = 0; i < count && end <= to; ++i) {
+            end += long(widths[i]);
+            if ((i & 1) == parity && end >= from && end <= to &&
+                (best < 0 || std::labs(end - towards) < std::labs(best - towards)))
+                best = end;
         }
-        return false;
+        return best;
     }
 };
 
@@ -107,10 +113,13 @@ long bar_lean(int line, int first, int last, long narrow)
 
 // The light beside one outer bar of a read, followed along the bar onto the
 // lines above and below for as long as the bar stands where its lean puts
-// it, as wide as its own edges: no other bar may enter it. A line that
-// enters a turned symbol through its top or bottom edge can read the last
-// pairs as a symbol, the light beyond that edge taken for its quiet zone;
-// one line further into the symbol, the bars before them stand in it.
+// it, as wide as its own edges: no bar standing as the outer one stands may
+// enter it. A line that enters a turned symbol through its top or bottom
+// edge can read the last pairs as a symbol, the light beyond that edge taken
+// for its quiet zone; a few lines further into the symbol, the bars before
+// them stand in it, each edge moving with the outer bar's from line to line.
+// A bearer bar, or print, that the lines meet past the bars' ends moves
+// otherwise, and a bar that blur joins to the outer one is no bar beside it.
 // `facing` is the bar's edge that faces the zone, `side` -1 for a zone
 // before the bar and 1 after it.
 bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
@@ -119,15 +128,18 @@ bool zone_stays_light(int line, long facing, long bar, int side, long lean, long
     const int lines = int((zone >> precision_bits) + 1);
     const int facingParity = side < 0 ? 0 : 1;
     for (int direction : {-1, 1}) {
+        long before = -1;
         for (int k = 1; k <= lines; ++k) {
             const StoredRow row(line + direction * k);
             const long edge = facing + direction * k * lean;
             if (row.count == 0 || row.edge_near(1 - facingParity, edge - side * bar, narrow) < 0)
                 break;
-            const long from = side < 0 ? edge - zone : edge + narrow;
-            const long to = side < 0 ? edge - narrow : edge + zone;
-            if (row.bar_within(from, to))
+            const long from = side < 0 ? edge - zone : edge + narrow / 2;
+            const long to = side < 0 ? edge - narrow / 2 : edge + zone;
+            const long other = row.edge_within(1 - facingParity, from, to, edge);
+            if (other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach)
                 return false;
+            before = other;
         }
     }
     return true;
@@ -139,11 +151,14 @@ bool zones_beside_bars(const SearchRead &r)
     const StoredRow row(r.stored_line);
     if (r.first_element < 1 || r.last_element >= row.count || r.first_element > r.last_element)
         return true;
-    long narrow = 0;
-    for (int i = r.first_element; i <= r.last_element; ++i) {
-        if (narrow == 0 || long(row.widths[i]) < narrow)
-            narrow = long(row.widths[i]);
-    }
+    // Most elements of a pair are narrow: the median is one, where the
+    // narrowest can be a bar the line cuts at its end.
+    long widths[kLeanEdges];
+    int n = 0;
+    for (int i = r.first_element; i <= r.last_element && n < kLeanEdges; ++i)
+        widths[n++] = long(row.widths[i]);
+    std::nth_element(widths, widths + n / 2, widths + n);
+    const long narrow = widths[n / 2];
     const long lean = bar_lean(r.stored_line, r.first_element, r.last_element, narrow);
     const long firstStart = row.edge(r.first_element - 1);
     const long lastEnd = row.edge(r.last_element);
