@@ -97,7 +97,7 @@ long bar_lean(int line, int first, int last, long narrow)
     int n = 0;
     for (int direction : {-1, 1}) {
         const StoredRow next(line + direction);
-        long position = row.edge(first - 1) - long(row.widths[first - 1]);
+        long position = row.edge(first - 2);
         for (int i = first - 1; i <= last && n < kLeanEdges; ++i) {
             position += long(row.widths[i]);
             const long moved = next.edge_near(i & 1, position, narrow);
