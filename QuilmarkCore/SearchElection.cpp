@@ -1,11 +1,14 @@
 #include "QuilmarkCore/SearchElection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/linear/Digitiser.h"
+#include "engine/stacked/MultiScanStore.h"
 
 namespace {
 
@@ -19,6 +22,149 @@ constexpr int kStartSlack = 2;
 
 // No allocation per verification.
 SearchCandidate candidates[SEARCH_CANDIDATES];
+
+// A read's outer bars followed onto the stored lines above and below its
+// own: how far, in lines, and how wide the light beside them must stay, in
+// the read's narrow elements (the margin the framework demands).
+constexpr int kZoneNarrows = 6;
+// Elements and edges of one read its narrow width and its bars' lean are
+// measured on.
+constexpr int kLeanEdges = 128;
+// How far from where the lean puts it an edge of a bar beside the outer one
+// may stand on the next line, sixteenths of a pixel.
+constexpr long kParallelReach = 16;
+
+// The elements of a stored line, none past the lines now stored; even
+// elements are spaces, odd ones bars, each edge the trailing edge of an
+// element, in sixteenths of a pixel.
+struct StoredRow {
+    const uint32_t *widths = nullptr;
+    int count = 0;
+
+    explicit StoredRow(int line)
+    {
+        if (the_image == nullptr || line < 0 || line >= the_image->line_count)
+            return;
+        widths = width_array(line);
+        const int32_t *len = len_array(line);
+        count = widths != nullptr && len != nullptr ? *len : 0;
+    }
+
+    long edge(int element) const
+    {
+        long position = 0;
+        for (int i = 0; i <= element && i < count; ++i)
+            position += long(widths[i]);
+        return position;
+    }
+
+    // An edge of the parity given (0: a bar starts, 1: a bar ends) within
+    // `reach` of `position`; its position, or -1.
+    long edge_near(int parity, long position, long reach) const
+    {
+        long end = 0;
+        for (int i = 0; i < count && end <= position + reach; ++i) {
+            end += long(widths[i]);
+            if ((i & 1) == parity && std::labs(end - position) <= reach)
+                return end;
+        }
+        return -1;
+    }
+
+    // The edge of the parity given within from .. to nearest `towards`; -1
+    // when none lies there.
+    long edge_within(int parity, long from, long to, long towards) const
+    {
+        long end = 0;
+        long best = -1;
+        for (int i = 0; i < count && end <= to; ++i) {
+            end += long(widths[i]);
+            if ((i & 1) == parity && end >= from && end <= to &&
+                (best < 0 || std::labs(end - towards) < std::labs(best - towards)))
+                best = end;
+        }
+        return best;
+    }
+};
+
+// How far the read's edges move along the lines from one line to the next
+// (the lean of its bars), sixteenths of a pixel: the median over its edges
+// of the moves to the nearest like edge on the lines either side.
+long bar_lean(int line, int first, int last, long narrow)
+{
+    const StoredRow row(line);
+    long moves[kLeanEdges];
+    int n = 0;
+    for (int direction : {-1, 1}) {
+        const StoredRow next(line + direction);
+        long position = row.edge(first - 2);
+        for (int i = first - 1; i <= last && n < kLeanEdges; ++i) {
+            position += long(row.widths[i]);
+            const long moved = next.edge_near(i & 1, position, narrow);
+            if (moved >= 0)
+                moves[n++] = direction * (moved - position);
+        }
+    }
+    if (n == 0)
+        return 0;
+    std::nth_element(moves, moves + n / 2, moves + n);
+    return moves[n / 2];
+}
+
+// The light beside one outer bar of a read, followed along the bar onto the
+// lines above and below for as long as the bar stands where its lean puts
+// it, as wide as its own edges: no bar standing as the outer one stands may
+// enter it. A line that enters a turned symbol through its top or bottom
+// edge can read the last pairs as a symbol, the light beyond that edge taken
+// for its quiet zone; a few lines further into the symbol, the bars before
+// them stand in it, each edge moving with the outer bar's from line to line.
+// A bearer bar, or print, that the lines meet past the bars' ends moves
+// otherwise, and a bar that blur joins to the outer one is no bar beside it.
+// `facing` is the bar's edge that faces the zone, `side` -1 for a zone
+// before the bar and 1 after it.
+bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
+{
+    const long zone = kZoneNarrows * narrow;
+    const int lines = int((zone >> precision_bits) + 1);
+    const int facingParity = side < 0 ? 0 : 1;
+    for (int direction : {-1, 1}) {
+        long before = -1;
+        for (int k = 1; k <= lines; ++k) {
+            const StoredRow row(line + direction * k);
+            const long edge = facing + direction * k * lean;
+            if (row.count == 0 || row.edge_near(1 - facingParity, edge - side * bar, narrow) < 0)
+                break;
+            const long from = side < 0 ? edge - zone : edge + narrow / 2;
+            const long to = side < 0 ? edge - narrow / 2 : edge + zone;
+            const long other = row.edge_within(1 - facingParity, from, to, edge);
+            if (other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach)
+                return false;
+            before = other;
+        }
+    }
+    return true;
+}
+
+// A read whose quiet zones stay light along its outer bars.
+bool zones_beside_bars(const SearchRead &r)
+{
+    const StoredRow row(r.stored_line);
+    if (r.first_element < 1 || r.last_element >= row.count || r.first_element > r.last_element)
+        return true;
+    // Most elements of a pair are narrow: the median is one, where the
+    // narrowest can be a bar the line cuts at its end.
+    long widths[kLeanEdges];
+    int n = 0;
+    for (int i = r.first_element; i <= r.last_element && n < kLeanEdges; ++i)
+        widths[n++] = long(row.widths[i]);
+    std::nth_element(widths, widths + n / 2, widths + n);
+    const long narrow = widths[n / 2];
+    const long lean = bar_lean(r.stored_line, r.first_element, r.last_element, narrow);
+    const long firstStart = row.edge(r.first_element - 1);
+    const long lastEnd = row.edge(r.last_element);
+    return zone_stays_light(r.stored_line, firstStart, long(row.widths[r.first_element]), -1, lean, narrow) &&
+           zone_stays_light(r.stored_line, lastEnd, long(row.widths[r.last_element]), 1, lean, narrow);
+}
 
 bool drift_within(int from, int to, int lines)
 {
@@ -44,7 +190,7 @@ void check_upright(SearchCandidate &c)
         c.upright = true;
 }
 
-void take_slot(SearchCandidate &c, const SearchRead &r)
+void take_slot(SearchCandidate &c, const SearchRead &r, bool clear)
 {
     std::snprintf(c.text, sizeof c.text, "%s", r.text);
     c.decodes = 1;
@@ -53,6 +199,7 @@ void take_slot(SearchCandidate &c, const SearchRead &r)
     c.first_element = r.first_element < 2 ? 2 : r.first_element;
     c.last_element = r.last_element;
     c.upright = false;
+    c.clear_reads = clear ? 1 : 0;
     c.symbology = r.symbology;
     c.reversed = r.reversed;
     clear_extent(&c.bars);
@@ -60,9 +207,11 @@ void take_slot(SearchCandidate &c, const SearchRead &r)
     start_band(c, r);
 }
 
-void count_read(SearchCandidate &c, const SearchRead &r)
+void count_read(SearchCandidate &c, const SearchRead &r, bool clear)
 {
     ++c.decodes;
+    if (clear)
+        ++c.clear_reads;
     const int lines = r.line - c.band_last;
     if (lines <= kBandGap && drift_within(c.band_last_start, r.start_pixel, lines)) {
         c.band_last = r.line;
@@ -138,6 +287,25 @@ bool disputed(const SearchCandidate &w)
     return false;
 }
 
+// An Interleaved 2 of 5 text that begins or ends a longer one read in the
+// frame: the lines crossed only part of the symbol, the light beyond its top
+// or bottom edge taken for a quiet zone. Without a check digit nothing else
+// tells the part from a symbol.
+bool part_of_longer_i25(const SearchCandidate &w)
+{
+    if (w.symbology != SYMBOLOGY_I25)
+        return false;
+    const size_t n = std::strlen(w.text);
+    for (const SearchCandidate &c : candidates) {
+        if (c.decodes == 0 || c.symbology != SYMBOLOGY_I25)
+            continue;
+        const size_t m = std::strlen(c.text);
+        if (m > n && (std::strncmp(c.text, w.text, n) == 0 || std::strcmp(c.text + (m - n), w.text) == 0))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void reset_search_candidates()
@@ -155,6 +323,7 @@ void reset_search_candidates()
         c.band_last_start = 0;
         c.band_height = 0;
         c.upright = false;
+        c.clear_reads = 0;
         c.symbology = 0;
         c.reversed = false;
         clear_extent(&c.bars);
@@ -163,13 +332,14 @@ void reset_search_candidates()
 
 void add_search_read(const SearchRead &read, bool camera)
 {
+    const bool clear = !camera || read.symbology != SYMBOLOGY_I25 || zones_beside_bars(read);
     for (SearchCandidate &c : candidates) {
         if (c.decodes == 0) {
-            take_slot(c, read);
+            take_slot(c, read, clear);
             return;
         }
         if (std::strcmp(c.text, read.text) == 0) {
-            count_read(c, read);
+            count_read(c, read, clear);
             return;
         }
     }
@@ -179,7 +349,7 @@ void add_search_read(const SearchRead &read, bool camera)
     // after another: those that are done give their slot to the symbol.
     for (SearchCandidate &c : candidates) {
         if (!c.upright && read.line - c.band_last > kBandGap) {
-            take_slot(c, read);
+            take_slot(c, read, clear);
             return;
         }
     }
@@ -190,7 +360,9 @@ const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCan
     int winner = -1;
     for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
         const SearchCandidate &c = candidates[i];
-        if (c.decodes == 0 || (camera && !c.upright) || (admits != nullptr && !admits(c)))
+        if (c.decodes == 0 || (admits != nullptr && !admits(c)))
+            continue;
+        if (camera && (!c.upright || c.clear_reads == 0 || part_of_longer_i25(c)))
             continue;
         if (winner < 0 || c.decodes > candidates[winner].decodes)
             winner = i;

@@ -10,8 +10,13 @@
 // than bars turned 25 degrees from square to the lines would move it. A
 // module row of a matrix symbol, a text read on lines scattered over a tiled
 // or cluttered frame, and the few bars a line cuts through the corner of a
-// turned symbol give no such band. The stored scans of a laser head are
-// passes over one line: there only the count and the range hold.
+// turned symbol give no such band. An Interleaved 2 of 5, which has no
+// check digit, counts only where some read of it kept its quiet zones light
+// along its outer bars onto the lines beside its own, and not as the head
+// or tail of a longer one read in the frame: a line entering the symbol
+// through its top or bottom edge reads its last pairs as a whole symbol.
+// The stored scans of a laser head are passes over one line: there only the
+// count and the range hold.
 
 #include <cstdint>
 
@@ -66,6 +71,8 @@ struct SearchCandidate {
     uint32_t band_height;
     // Some band of the text stood as a symbol's bars stand.
     bool upright;
+    // Reads whose quiet zones stayed light along the symbol's outer bars.
+    int clear_reads;
     SymbologyCode symbology;
     bool reversed;
     // Where the reads stood on the stored lines.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/stacked/NewSymbolReset.h"
+
 namespace {
 
 // Bands of 3 pixels (48 sixteenths) stand: two lines four apart.
@@ -281,6 +283,34 @@ TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
         bars(c.upper, 100, 116, 100, 400, SYMBOLOGY_UPCA);
         bars(c.lower, 124, 148, 100, 400, SYMBOLOGY_UPCA);
         EXPECT_EQ(winner(), c.winner) << c.upper << " " << c.lower;
+    }
+}
+
+// An Interleaved 2 of 5 text that begins or ends a longer one read in the
+// frame is no winner, however often read, where the symbols stand; a text
+// inside the longer one, a Code 128, and a laser head's passes keep the
+// count.
+TEST_F(SearchElectionTest, AnItfTextThatBeginsOrEndsALongerOneIsNoWinner)
+{
+    // No stored lines: nothing to follow the reads' bars on.
+    new_image();
+    const struct {
+        const char *shorter;
+        SymbologyCode symbology;
+        bool camera;
+        const char *winner;
+    } cases[] = {
+        {"1234", SYMBOLOGY_I25, true, "123456"},
+        {"3456", SYMBOLOGY_I25, true, "123456"},
+        {"2345", SYMBOLOGY_I25, true, "2345"},
+        {"1234", SYMBOLOGY_C128, true, "1234"},
+        {"3456", SYMBOLOGY_I25, false, "3456"},
+    };
+    for (const auto &c : cases) {
+        reset_search_candidates();
+        bars(c.shorter, 100, 140, 100, 300, c.symbology, c.camera);
+        bars("123456", 200, 208, 100, 400, c.symbology, c.camera);
+        EXPECT_EQ(winner(c.camera), c.winner) << c.shorter << " " << c.symbology << " " << c.camera;
     }
 }
 
