@@ -375,16 +375,16 @@ bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount 
 
 // The share of the lines through a record's centre element, across and
 // down, that saw its run pattern, as far as its point arrays count, in
-// whole steps of kCoverageSteps. The centre element spans three of the
-// four modules its size measures and the lines step a pixel: a finder seen
-// whole shows its pattern on nearly every one, turned 45 degrees on a
-// quarter or more, a look-alike in texture or noise on a few neighbours.
-constexpr float kCoverageSteps = 4.0f;
+// whole quarters. The centre element spans three of the four modules its
+// size measures and the lines step a pixel: a finder seen whole shows its
+// pattern on nearly every one, turned 45 degrees on a quarter or more, a
+// look-alike in texture or noise on a few neighbours.
+constexpr float kCoverageQuarters = 4.0f;
 float coverage(const qrFinderPattern &p)
 {
     const float lines = 2.0f * std::min(0.75f * p.size, float(QR_PATTERN_POINTS));
     const float hits = float(std::min(p.hitCount, QR_PATTERN_POINTS) + std::min(p.vHitCount, QR_PATTERN_POINTS));
-    return lines <= 0.0f ? 0.0f : std::floor(kCoverageSteps * std::min(1.0f, hits / lines));
+    return lines <= 0.0f ? 0.0f : std::floor(kCoverageQuarters * std::min(1.0f, hits / lines));
 }
 
 // The lines of a pass still to scan: those from the left edge move down a
