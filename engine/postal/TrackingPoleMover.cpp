@@ -172,6 +172,12 @@ std::unique_ptr<PostNetBarCode> TrackingPoleMover::trackingPoleScan(Line pole, L
     pole_ = std::make_unique<TrackingPole>(pole, bottom, top, image_);
     const int g = moveOffFirstBar();
     step_ = 2 * g + 1;
+    // A postal bar stands taller than it is wide, the shortest tracker about
+    // twice. A first bar the pole must cross further than it is long is a
+    // band of print or texture along the line of bars, and a probe as wide
+    // would read its whole disc at every step of every bar.
+    if (size_t(step_) > pole_->getPolePixels().size())
+        throw BoundsException("The first bar is wider than it is tall");
     travelLimit_ = 6 * g + 3;
     circle_ = std::make_unique<CircleMover>(unsigned(step_), image_);
     moveLeft();

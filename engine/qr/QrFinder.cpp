@@ -371,6 +371,20 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
 
 bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; }
 
+// The share of the lines through a record's centre element, across and
+// down, that saw its run pattern, as far as its point arrays count, in
+// whole quarters. The centre element spans three of the four modules its
+// size measures and the lines step a pixel: a finder seen whole shows its
+// pattern on nearly every one, turned 45 degrees on a quarter or more, a
+// look-alike in texture or noise on a few neighbours.
+constexpr float kCoverageQuarters = 4.0f;
+float coverage(const qrFinderPattern &p)
+{
+    const float lines = 2.0f * std::min(0.75f * p.size, float(QR_PATTERN_POINTS));
+    const float hits = float(std::min(p.hitCount, QR_PATTERN_POINTS) + std::min(p.vHitCount, QR_PATTERN_POINTS));
+    return lines <= 0.0f ? 0.0f : std::floor(kCoverageQuarters * std::min(1.0f, hits / lines));
+}
+
 // The lines of a pass still to scan: those from the left edge move down a
 // row at a time, those of the slanted pass from the top edge move up a row
 // at a time over any column.
@@ -728,6 +742,13 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     }
     const float tallest = 4.0f * float(bmp->getheight()) / 11.0f;
     purge([tallest](const qrFinderPattern &p) { return p.vLastStart != 0.0f && p.size < tallest; });
+    // One search makes few decode attempts: the records most like a finder
+    // lead, so that a symbol's triple is tried before those of the texture
+    // or noise around it, wherever these lie in the frame. Records seen on
+    // about as many of their lines keep their table order: the finders of
+    // symbols printed alike, tiled on a sheet, are tried as they were found.
+    std::stable_sort(qr_patterns, qr_patterns + num_qr_patterns,
+                     [](const qrFinderPattern &a, const qrFinderPattern &b) { return coverage(a) > coverage(b); });
     return 1;
 }
 

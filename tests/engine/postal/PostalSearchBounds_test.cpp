@@ -4,11 +4,16 @@
 // second to the tracking pole ends it there. Nested squares offer bars
 // hundreds of pixels tall: a run ends as the pixels its pole and probe
 // examine reach their budget, which a symbol behind a tall linear symbol
-// stays far within.
+// stays far within; bands of them wider than tall are no bars, and a symbol
+// amid them reads.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +140,46 @@ TEST_F(PostalSearchBounds, APostalSymbolBehindATallLinearSymbolReadsWellWithinTh
         ASSERT_EQ(Run(), 1) << postal::postNetResults->log.substr(0, 200);
         EXPECT_EQ(postal::postNetResults->decodedText, c.text);
         EXPECT_LT(postal::postNetResults->pixelsExamined, postal::kMostPixelsExamined / 4);
+    }
+}
+
+// A KIX and a PostNet in the middle of the larger camera's frame, amid
+// squares of a 6-pixel period nested about the frame's middle from 300
+// pixels beyond their bars on: the top sides of the squares above the
+// symbol, cut short by the clear area around it, are bands a few pixels
+// tall and hundreds wide that the first-bar search offers as bars. A pole
+// crossing such a band, and a probe as wide as it, spent the run's pixel
+// budget before the symbol's bars came up. Each reads as it reads alone.
+TEST_F(PostalSearchBounds, APostalSymbolAmidNestedSquaresReadsAsAlone)
+{
+    const struct {
+        const char *symbology, *data;
+    } cases[] = {{"90", "2500GG30"}, {"40", "12345"}};
+    AsTheCamera();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        qmtest::Frame frame =
+            qmtest::drawnFrame({"-b", c.symbology, "-d", c.data, "--postal", "2", "--size", "2048x1536"});
+        int top = frame.height, bottom = 0, left = frame.width, right = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (frame.at(x, y) < 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const int clear = 300;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                if (y >= top - clear && y <= bottom + clear && x >= left - clear && x <= right + clear)
+                    continue;
+                const double fromMiddle = std::max(std::abs(x - frame.width / 2.0), std::abs(y - frame.height / 2.0));
+                frame.pixels[std::size_t(y) * frame.width + x] = std::fmod(fromMiddle, 6.0) < 3.0 ? 20 : 220;
+            }
+        Draw(frame, 1040);
+        ASSERT_EQ(Run(), 1) << postal::postNetResults->log.substr(0, 200);
+        EXPECT_EQ(postal::postNetResults->decodedText, c.data);
     }
 }
 

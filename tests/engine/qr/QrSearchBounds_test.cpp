@@ -1,9 +1,13 @@
 // The QR Code run on frames that hold no symbol but finder-like runs
-// everywhere: it ends, reading nothing, once its confirming scans have
-// sampled their budget of pixels; a symbol's own run stays far inside both
-// of its budgets.
+// everywhere: it ends, reading nothing, once its confirming scans or its
+// decode thresholds have sampled their budget of pixels; a symbol's own run
+// stays far inside both of its budgets, and texture around a symbol does
+// not keep it from its decode.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "engine/qr/QrFinder.h"
 #include "engine/qr/QrReportServices.h"
@@ -36,21 +40,22 @@ protected:
 
 // Blurred noise on the larger camera's frame and random 8-pixel tiles pass
 // the finder's run tests all over the frame: records by the hundred, each
-// confirmed by scans down its columns that find little. The run ends at its
-// confirming scans' budget, reading nothing and starting no further
-// attempt; it overshoots by at most the one record's scans that crossed
-// the budget (a few columns of at most the frame's height).
-TEST_F(QrSearchBounds, TextureEndsTheRunAtItsConfirmingBudget) {
+// confirmed by scans down its columns that find little, and triples of
+// them decoded over the area they span. The run ends at one of its
+// budgets, reading nothing and starting no further attempt: the confirming
+// scans overshoot theirs by at most the one record's scans that crossed it
+// (a few columns of at most the frame's height), the decode thresholds
+// theirs by at most the one attempt that crossed it (at most the frame).
+TEST_F(QrSearchBounds, TextureEndsTheRunAtItsBudgets) {
     for (const char *name : {"large_noise", "tiles"}) {
         SCOPED_TRACE(name);
         Hostile(name);
         EXPECT_EQ(Run(), nullptr);
-        const long budget = QR_CONFIRM_FRAMES * FramePixels();
-        EXPECT_EQ(qrBudget.confirmBudget, budget);
-        EXPECT_GE(qrBudget.confirmSamples, budget);
-        EXPECT_LE(qrBudget.confirmSamples, budget + 16L * imageHeight);
-        EXPECT_LT(qrBudget.thresholdSamples, qrBudget.thresholdBudget);
+        EXPECT_EQ(qrBudget.confirmBudget, QR_CONFIRM_FRAMES * FramePixels());
+        EXPECT_EQ(qrBudget.thresholdBudget, QR_THRESHOLD_FRAMES * FramePixels());
         EXPECT_TRUE(qrBudget.Spent());
+        EXPECT_LE(qrBudget.confirmSamples, qrBudget.confirmBudget + 16L * imageHeight);
+        EXPECT_LE(qrBudget.thresholdSamples, qrBudget.thresholdBudget + FramePixels());
     }
 }
 
@@ -78,6 +83,43 @@ TEST_F(QrSearchBounds, ASymbolsRunSpendsLessThanHalfOfEitherBudget) {
         EXPECT_LT(2 * qrBudget.confirmSamples, qrBudget.confirmBudget);
         EXPECT_LT(2 * qrBudget.thresholdSamples, qrBudget.thresholdBudget);
     }
+}
+
+// A symbol in the middle of the larger camera's frame with blurred noise
+// all around it, from 300 pixels beyond its modules on: the noise's records
+// lie above and beside the symbol's finders in the table, and its triples
+// took the search's every decode attempt. The symbol reads as it reads
+// alone, at the fixed and at the automatic image aperture.
+TEST_F(QrSearchBounds, ASymbolAmidTextureReadsAsAlone) {
+    const struct {
+        int version;
+        const char *data;
+    } cases[] = {{-1, "HELLO QR 2026"}, {10, "TEXTURE 10"}};
+    const qmtest::Frame texture = qmtest::hostileFrame("large_noise");
+    for (const auto &k : cases)
+        for (const int aperture : {50, 0x800 | 60}) {
+            SCOPED_TRACE(testing::Message() << k.data << " at aperture " << aperture);
+            const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, -1, k.version, k.data);
+            StartImage(texture.width, texture.height);
+            qmtest::FrameSpec f;
+            f.pixelsPerModule = 6;
+            f.blurSigma = 0.5;
+            f.noiseSigma = 1;
+            f.noiseSeed = 2;
+            Paint(symbol, f);
+            // The symbol's modules, without their quiet zone, centred.
+            const int modules = 17 + 4 * std::max(k.version, 1);
+            const int reach = 3 * modules + 300;
+            for (int r = 0; r < imageHeight; ++r)
+                for (int c = 0; c < imageWidth; ++c)
+                    if (std::abs(r - imageHeight / 2) >= reach || std::abs(c - imageWidth / 2) >= reach)
+                        camera_rows[r][c] = texture.at(c, r);
+            op_settings1.SetDoBlur(1);
+            op_settings1.SetImageAperture(int16_t(aperture));
+            op_settings1.SetQrAperture(-1);
+            ASSERT_NE(Run(), nullptr);
+            EXPECT_STREQ(GetQRMessage(), k.data);
+        }
 }
 
 }  // namespace
