@@ -68,24 +68,12 @@ constexpr int kFirstVersionInformation = 7;
 // Decodes one search makes at most from finder triples, and as many from
 // single finders as Micro QR. A checkerboard passes the finder's run tests
 // all over the frame, and its finders form thousands of square triples, each
-// decoded over the area it spans. Look-alikes in a symbol's data area do
-// make triples with one of its finders, and the table holds records in the
-// order the scan lines met them: turned upside down or a quarter, a large
-// symbol's upper finders come last, behind dozens of look-alikes. So the
-// triples are made from the records with the most hits first: a finder's
-// centre square is crossed by three modules' worth of lines each way, a
-// look-alike's run mostly by about one, and seldom both ways.
+// decoded over the area it spans. Look-alikes in a symbol's data area, and
+// texture or noise around it, make triples too: the finder search leaves the
+// records most like a finder at the head of the table, so that a symbol's
+// own triple is among the first tried, however it is turned and wherever the
+// look-alikes were met.
 constexpr int kMostDecodes = 8;
-
-// The records in the order their triples are tried: by the fewer of their
-// hits across and down, most first, then in table order.
-void order_by_hits(int *order, int n)
-{
-    auto hits = [](int k) { return std::min(qr_patterns[k].hitCount, qr_patterns[k].vHitCount); };
-    for (int k = 0; k < n; ++k)
-        order[k] = k;
-    std::sort(order, order + n, [&hits](int a, int b) { return hits(a) != hits(b) ? hits(a) > hits(b) : a < b; });
-}
 
 char decodedFlag = 1;
 
@@ -619,14 +607,11 @@ int qr_decode(const Aline *searchLine, int pass)
     const int n = num_qr_patterns;
     int decodes = 0;
     auto searching = [&] { return !decoded && decodes < kMostDecodes; };
-    int order[QR_MAX_PATTERNS];
-    order_by_hits(order, n);
-    for (int x = 0; x < n && searching(); ++x)
-        for (int y = x + 1; y < n && searching(); ++y)
-            for (int z = y + 1; z < n && searching(); ++z) {
+    for (int i = 0; i < n && searching(); ++i)
+        for (int j = i + 1; j < n && searching(); ++j)
+            for (int k = j + 1; k < n && searching(); ++k) {
                 if (search_cancelled())
                     return 0;
-                const int i = order[x], j = order[y], k = order[z];
                 const int corner = qr_triple_corner(i, j, k);
                 if (corner < 0)
                     continue;
