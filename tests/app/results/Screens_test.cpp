@@ -8,6 +8,7 @@
 // the screen is turned then.
 
 #include "app/dialogs/DebugBundle.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/shell/CommandRunner.h"
@@ -811,6 +812,68 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
                 withFailing(c.failing, run);
             else
                 run();
+        }
+    });
+}
+
+// Counts the presses and releases that reach a widget of another window
+// than the one in front, while it lives; the screen's own view, which the
+// window system hands every touch, is not counted.
+class TouchesBehind : public QObject
+{
+public:
+    TouchesBehind(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TouchesBehind() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                if (widget->window() != front && widget->window() != screen)
+                    ++count;
+        return false;
+    }
+
+private:
+    QWidget *front;
+    QGraphicsView *screen;
+};
+
+// While a message box is up, a touch beside it, on the Rotate button of the
+// main window behind, reaches nothing, turned and upright; the trigger still
+// closes the message.
+TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
+{
+    onTheDevicesScreen([&] {
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            const auto touchBeside = [&](QWidget *message) {
+                QPushButton *rotate = windowButton("rotateButton");
+                const QRectF onScreen = window->graphicsProxyWidget()->mapRectToScene(
+                    QRectF(rotate->mapTo(window.get(), QPoint(0, 0)), QSizeF(rotate->size())));
+                ASSERT_FALSE(message->graphicsProxyWidget()->sceneBoundingRect().intersects(onScreen));
+                {
+                    const TouchesBehind behind(message, view);
+                    tap(rotate);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(behind.count, 0) << turn.name;
+                }
+                EXPECT_EQ(window->rotated, turn.turned) << turn.name;
+                ASSERT_TRUE(message->isVisible()) << turn.name;
+                ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked"));
+                EXPECT_FALSE(message->isVisible()) << turn.name;
+            };
+            visit([&] { DialogSupport::notice(window.get(), QStringLiteral("Please plug in the USB cable.")); },
+                  {{QStringLiteral("message-in-front"), "QMessageBox", touchBeside}});
         }
     });
 }
