@@ -322,9 +322,10 @@ protected:
     }
 
     // Runs open, then handles the dialogs it brings up, one step each in
-    // turn. A step waits for its dialog no longer than the patience: then
-    // every dialog the visit brought up that is still shown is closed, as
-    // is each one that comes up after, and the test fails naming them.
+    // turn. A step waits for its dialog, and open for its return after the
+    // last step, no longer than the patience: then every dialog the visit
+    // brought up that is still shown is closed, as is each one that comes up
+    // after, and the test fails naming them.
     void visit(const std::function<void()> &open, const std::vector<Step> &steps)
     {
         for (const Step &step : steps)
@@ -345,7 +346,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (busy)
                 return;
-            if (givenUp || (done < steps.size() && waiting.hasExpired(qmtest::kPatienceMs))) {
+            if (givenUp || waiting.hasExpired(qmtest::kPatienceMs)) {
                 giveUp();
                 return;
             }
@@ -381,10 +382,10 @@ protected:
         open();
         if (!waitFor([&] { return (givenUp || done >= steps.size()) && !busy; }, qmtest::kPatienceMs))
             giveUp();
-        EXPECT_TRUE(done >= steps.size() && leftOpen.empty())
-            << "came up " << done << " of " << steps.size() << " dialogs, the next "
-            << (done < steps.size() ? steps[done].name.toStdString() : std::string())
-            << "; closed when its patience ended: " << ::testing::PrintToString(leftOpen);
+        EXPECT_GE(done, steps.size()) << "came up " << done << " of " << steps.size() << " dialogs, the next "
+                                      << (done < steps.size() ? steps[done].name.toStdString() : std::string());
+        EXPECT_TRUE(leftOpen.empty()) << "still open when the patience ended, and closed: "
+                                      << ::testing::PrintToString(leftOpen);
     }
 
     // A finger on the button where the screen shows it: a click at that
