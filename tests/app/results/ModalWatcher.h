@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Patience.h"
 
 #include <QApplication>
@@ -34,11 +35,8 @@ public:
             if (!modal)
                 return;
             if (since.hasExpired(kPatienceMs)) {
-                ADD_FAILURE() << modal->metaObject()->className() << " \"" << modal->windowTitle().toStdString()
-                              << "\" still open when the patience ended, and closed";
-                // The base class's, which ends its run whatever the dialog
-                // makes of a close.
-                static_cast<QDialog *>(modal)->QDialog::done(QDialog::Rejected);
+                ADD_FAILURE() << closeLeftOpen(static_cast<QDialog *>(modal))
+                              << " still open when the patience ended, and closed";
                 return;
             }
             handle(modal);

@@ -23,6 +23,7 @@
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/FailingRenames.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -83,17 +84,6 @@ bool ofKind(const QMetaObject *meta, const char *kind)
     return false;
 }
 
-// The dialog in words for a failure: its class and the title it shows.
-std::string describe(QWidget *dialog)
-{
-    QString title = dialog->windowTitle();
-    if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")))
-        title = label->text();
-    else if (auto *box = qobject_cast<QMessageBox *>(dialog))
-        title = box->text();
-    return std::string(dialog->metaObject()->className()) + " \"" + title.toStdString() + "\"";
-}
-
 // The dialogs shown while it is the innermost watcher, in the order they
 // came up, each with its class taken as it showed (a dialog made on the
 // stack is gone with its class once closed). A watcher made inside another
@@ -137,12 +127,8 @@ public:
     {
         std::vector<std::string> closed;
         for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if (auto *dialog = qobject_cast<QDialog *>(it->dialog.data()); dialog && dialog->isVisible()) {
-                closed.push_back(describe(dialog));
-                // The base class's, which ends its run whatever the dialog
-                // makes of a close or a rejection.
-                dialog->QDialog::done(QDialog::Rejected);
-            }
+            if (auto *dialog = qobject_cast<QDialog *>(it->dialog.data()); dialog && dialog->isVisible())
+                closed.push_back(qmtest::closeLeftOpen(dialog));
         return closed;
     }
 
