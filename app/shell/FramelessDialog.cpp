@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -151,6 +152,51 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     else if (type == QEvent::Show)
         proxy->setPos(dialog->pos());
     return false;
+}
+
+namespace {
+
+// The modal dialog whose run is the innermost: shown last, so the highest of
+// the modal windows in the scene.
+QWidget *modalInFront(const QGraphicsScene &scene)
+{
+    QWidget *front = nullptr;
+    qreal frontZ = 0;
+    for (QGraphicsItem *item : scene.items()) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || item->parentItem() || !proxy->isVisible())
+            continue;
+        auto *dialog = qobject_cast<QDialog *>(proxy->widget());
+        if (dialog && dialog->isModal() && (!front || item->zValue() > frontZ)) {
+            front = dialog;
+            frontZ = item->zValue();
+        }
+    }
+    return front;
+}
+
+}  // namespace
+
+bool SceneModality::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press that is not let through grabs nothing, so the release and the
+    // moves that follow it reach nothing either.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::GraphicsSceneMousePress && type != QEvent::GraphicsSceneMouseDoubleClick)
+        return false;
+    auto *scene = static_cast<QGraphicsScene *>(watched);
+    QWidget *modal = modalInFront(*scene);
+    if (!modal)
+        return false;
+    const QPointF at = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos();
+    QGraphicsItem *item = scene->itemAt(at, QTransform());
+    auto *proxy = item ? qgraphicsitem_cast<QGraphicsProxyWidget *>(item->topLevelItem()) : nullptr;
+    // The windows a dialog opens are its children; QWidget::isAncestorOf
+    // stops at a window's edge.
+    for (QWidget *touched = proxy ? proxy->widget() : nullptr; touched; touched = touched->parentWidget())
+        if (touched == modal)
+            return false;
+    return true;
 }
 
 }  // namespace Screen

@@ -50,6 +50,19 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// Keeps the program's modal dialogs modal on the screen. The window system
+// sees the view alone, not the windows of its scene, so Qt's own modality
+// holds nothing back there: a touch beside a message would reach the window
+// behind it. Installed on the scene, whose child it is, it drops every
+// press outside the modal dialog in front and the windows it opened itself,
+// turned or upright (it works in the scene's coordinates).
+class SceneModality : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 }  // namespace Screen
 
 // What the program's message box and progress box share: a dialog without a

@@ -173,6 +173,7 @@ MainWindow::MainWindow(QWidget *parent)
     // The scene is the screen, whatever its windows ask, and the view draws
     // no frame over the screen's edges.
     scene = new QGraphicsScene(0, 0, Screen::kWidth, Screen::kHeight);
+    scene->installEventFilter(new Screen::SceneModality(scene));
     scene->addWidget(this);
     view = new QGraphicsView(scene);
     view->setWindowFlags(Qt::FramelessWindowHint);

@@ -8,6 +8,7 @@
 // the screen is turned then.
 
 #include "app/dialogs/DebugBundle.h"
+#include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
 #include "app/shell/CommandRunner.h"
@@ -22,6 +23,7 @@
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/FailingRenames.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -46,6 +49,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,46 +75,93 @@ void catchRecursiveRuns(QtMsgType type, const QMessageLogContext &context, const
     previousHandler(type, context, message);
 }
 
-// The dialogs shown while it lives, in the order they came up.
+// Whether the class is the named one or derives from it.
+bool ofKind(const QMetaObject *meta, const char *kind)
+{
+    for (; meta; meta = meta->superClass())
+        if (qstrcmp(meta->className(), kind) == 0)
+            return true;
+    return false;
+}
+
+// The dialogs shown while it is the innermost watcher, in the order they
+// came up, each with its class taken as it showed (a dialog made on the
+// stack is gone with its class once closed). A watcher made inside another
+// one's step takes the dialogs of that step's own steps.
 class ShowWatcher : public QObject
 {
 public:
-    ShowWatcher() { qApp->installEventFilter(this); }
-    ~ShowWatcher() override { qApp->removeEventFilter(this); }
+    struct Shown {
+        QPointer<QWidget> dialog;
+        const QMetaObject *meta;
+    };
 
-    // The next dialog shown that is still on the screen.
-    QWidget *next()
+    ShowWatcher() : outer(innermost)
     {
-        while (!shown.isEmpty()) {
-            QPointer<QWidget> first = shown.takeFirst();
-            if (first && first->isVisible())
-                return first;
-        }
-        return nullptr;
+        innermost = this;
+        qApp->installEventFilter(this);
+    }
+    ~ShowWatcher() override
+    {
+        qApp->removeEventFilter(this);
+        innermost = outer;
+    }
+
+    // The first dialog of the kind that came up and was not taken yet,
+    // with the dialogs that came up before it: null when none came up; a
+    // dialog no longer shown when it came and went before its turn.
+    std::optional<QPointer<QWidget>> next(const char *kind)
+    {
+        for (int i = 0; i < pending.size(); ++i)
+            if (ofKind(pending[i].meta, kind)) {
+                const QPointer<QWidget> found = pending[i].dialog;
+                pending.erase(pending.begin(), pending.begin() + i + 1);
+                return found;
+            }
+        return std::nullopt;
+    }
+
+    // Closes every dialog that came up and is still shown, the last first,
+    // and says which they were.
+    std::vector<std::string> closeShown()
+    {
+        std::vector<std::string> closed;
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (auto *dialog = qobject_cast<QDialog *>(it->dialog.data()); dialog && dialog->isVisible())
+                closed.push_back(qmtest::closeLeftOpen(dialog));
+        return closed;
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<QDialog *>(watched))
-            shown.append(static_cast<QWidget *>(watched));
+        if (innermost == this && event->type() == QEvent::Show && qobject_cast<QDialog *>(watched)) {
+            const Shown shown{static_cast<QWidget *>(watched), watched->metaObject()};
+            pending.append(shown);
+            all.append(shown);
+        }
         return false;
     }
 
 private:
-    QList<QPointer<QWidget>> shown;
+    static inline ShowWatcher *innermost = nullptr;
+    ShowWatcher *outer;
+    QList<Shown> pending;
+    QList<Shown> all;
 };
 
-// One dialog that comes up in turn: its screenshot's name, and what the
-// operator does in it (opens more from it, presses its buttons). A dialog
-// left open afterwards is closed.
+// One dialog that comes up in turn: its screenshot's name, its class, and
+// what the operator does in it (opens more from it, presses its buttons). A
+// dialog left open afterwards is closed; one of the class that came and
+// went before its turn is passed over.
 struct Step {
     QString name;
-    std::function<void(QWidget *)> act;
+    const char *kind;
+    std::function<void(QWidget *)> act = {};
     // The dialog goes away by itself (a progress that the work ends).
     bool leaveOpen = false;
-    // The step's dialog is the shown one that this holds for, not the next
-    // one shown: one whose text changes while it stays on the screen, or one
-    // that comes after a passing notice.
+    // The step's dialog is the shown one of its class that this holds for,
+    // not the next one shown: one whose text changes while it stays on the
+    // screen, or one that comes after a passing notice.
     std::function<bool(QWidget *)> when = {};
 };
 
@@ -133,6 +185,9 @@ QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
             return widget;
     return nullptr;
 }
+
+// How often a visit looks for the next dialog.
+constexpr int kPollMs = 20;
 
 class ScreensTest : public DialogWindowTest
 {
@@ -253,19 +308,49 @@ protected:
     }
 
     // Runs open, then handles the dialogs it brings up, one step each in
-    // turn; a dialog that is gone again before its turn is passed over.
+    // turn. A step waits for its dialog, and open for its return after the
+    // last step, no longer than the patience: then every dialog the visit
+    // brought up that is still shown is closed, as is each one that comes up
+    // after, and the test fails naming them.
     void visit(const std::function<void()> &open, const std::vector<Step> &steps)
     {
+        for (const Step &step : steps)
+            ASSERT_NE(step.kind, nullptr) << step.name.toStdString();
         ShowWatcher shows;
         size_t done = 0;
         bool busy = false;
+        std::vector<std::string> leftOpen;
+        bool givenUp = false;
+        QElapsedTimer waiting;
+        const auto giveUp = [&] {
+            givenUp = true;
+            for (const std::string &dialog : shows.closeShown())
+                leftOpen.push_back(dialog);
+        };
         QTimer poll;
-        poll.setInterval(20);
+        poll.setInterval(kPollMs);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (busy || done >= steps.size())
+            if (busy)
+                return;
+            if (givenUp || waiting.hasExpired(qmtest::kPatienceMs)) {
+                giveUp();
+                return;
+            }
+            if (done >= steps.size())
                 return;
             const Step &step = steps[done];
-            QPointer<QWidget> shown = step.when ? shownDialog(step.when) : shows.next();
+            QPointer<QWidget> shown;
+            if (step.when) {
+                shown = shownDialog(
+                    [&](QWidget *dialog) { return ofKind(dialog->metaObject(), step.kind) && step.when(dialog); });
+            } else if (const auto next = shows.next(step.kind)) {
+                shown = *next;
+                if (!shown || !shown->isVisible()) {
+                    ++done;
+                    waiting.start();
+                    return;
+                }
+            }
             if (!shown)
                 return;
             busy = true;
@@ -275,13 +360,18 @@ protected:
             if (shown && shown->isVisible() && !step.leaveOpen)
                 shown->close();
             ++done;
+            waiting.start();
             busy = false;
         });
+        waiting.start();
         poll.start();
         open();
-        EXPECT_TRUE(waitFor([&] { return done >= steps.size() && !busy; }, qmtest::kPatienceMs))
-            << "came up " << done << " of " << steps.size() << " dialogs, the next "
-            << (done < steps.size() ? steps[done].name.toStdString() : std::string());
+        if (!waitFor([&] { return (givenUp || done >= steps.size()) && !busy; }, qmtest::kPatienceMs))
+            giveUp();
+        EXPECT_GE(done, steps.size()) << "came up " << done << " of " << steps.size() << " dialogs, the next "
+                                      << (done < steps.size() ? steps[done].name.toStdString() : std::string());
+        EXPECT_TRUE(leftOpen.empty()) << "still open when the patience ended, and closed: "
+                                      << ::testing::PrintToString(leftOpen);
     }
 
     // A finger on the button where the screen shows it: a click at that
@@ -398,45 +488,51 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
             };
         };
         const auto exportFailure = [](const char *name) {
-            return std::vector<Step>{{QStringLiteral("export-debug-progress"), {}, true},
-                                     {QLatin1String(name), {}}};
+            return std::vector<Step>{{QStringLiteral("export-debug-progress"), "QProgressDialog", {}, true},
+                                     {QLatin1String(name), "MessageDialog"}};
         };
         const std::vector<Step> general = {
-            {QStringLiteral("advanced-settings-panel"),
+            {QStringLiteral("advanced-settings-panel"), "GeneralSettingsPanel",
              [&](QWidget *panel) {
                  visit([&] { press(panel, "systemButton"); },
-                       {{QStringLiteral("system-settings"), [&](QWidget *system) {
-                             visit([&] { press(system, "dateTimePB"); }, {{QStringLiteral("date-and-time"), {}}});
+                       {{QStringLiteral("system-settings"), "SystemSettingsDialog", [&](QWidget *system) {
+                             visit([&] { press(system, "dateTimePB"); },
+                                   {{QStringLiteral("date-and-time"), "ZeltoDateTime"}});
                          }}});
                  visit([&] { press(panel, "advancedButton"); },
-                       {{QStringLiteral("password"), passwordStep}, {QStringLiteral("advanced-config"), {}}});
-                 visit([&] { press(panel, "printerButton"); }, {{QStringLiteral("printer-setup"), {}}});
-                 visit([&] { press(panel, "versionInfoButton"); }, {{QStringLiteral("version-info"), {}}});
-                 visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), {}}});
-                 visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), {}}});
-                 visit([&] { press(panel, "versionPushButton"); }, {{QStringLiteral("version-log-message"), {}}});
+                       {{QStringLiteral("password"), "PasswordDialog", passwordStep},
+                        {QStringLiteral("advanced-config"), "AdvancedSettingsDialog"}});
+                 visit([&] { press(panel, "printerButton"); },
+                       {{QStringLiteral("printer-setup"), "PrinterSetupDialog"}});
+                 visit([&] { press(panel, "versionInfoButton"); },
+                       {{QStringLiteral("version-info"), "VersionInfoDialog"}});
+                 visit([&] { press(panel, "batteryButton"); }, {{QStringLiteral("battery"), "BatterySettingsDialog"}});
+                 visit([&] { press(panel, "viewLogButton"); }, {{QStringLiteral("view-log"), "ViewLogDialog"}});
+                 visit([&] { press(panel, "versionPushButton"); },
+                       {{QStringLiteral("version-log-message"), "QMessageBox"}});
                  withFailing("mount", [&] {
                      visit([&] { press(panel, "versionPushButton"); },
-                           {{QStringLiteral("version-log-not-mounted"), {}}});
+                           {{QStringLiteral("version-log-not-mounted"), "MessageDialog"}});
                  });
                  withoutDriveFolder([&] {
                      visit([&] { press(panel, "versionPushButton"); },
-                           {{QStringLiteral("version-log-not-written"), {}}});
+                           {{QStringLiteral("version-log-not-written"), "MessageDialog"}});
                  });
                  withFailing("modprobe", [&] {
                      visit([&] { press(panel, "versionPushButton"); },
-                           {{QStringLiteral("version-log-not-offered"), {}}});
+                           {{QStringLiteral("version-log-not-offered"), "MessageDialog"}});
                  });
                  // Debug Mode is off: the hand-over says the bundle holds no
                  // frame to replay.
                  visit([&] { press(panel, "exportButton"); },
-                       {{QStringLiteral("export-debug-progress"), {}, true},
-                        {QStringLiteral("export-debug-message"), exportMessageReads("no frame to replay", true)}});
+                       {{QStringLiteral("export-debug-progress"), "QProgressDialog", {}, true},
+                        {QStringLiteral("export-debug-message"), "QMessageBox",
+                         exportMessageReads("no frame to replay", true)}});
                  const QString frame = QString::fromStdString(work.path()) + QStringLiteral("/debug.pgm");
                  qmtest::writeBytes(frame, "P5 1 1 255 x");
                  visit([&] { press(panel, "exportButton"); },
-                       {{QStringLiteral("export-debug-progress"), {}, true},
-                        {QStringLiteral("export-debug-message-with-frame"),
+                       {{QStringLiteral("export-debug-progress"), "QProgressDialog", {}, true},
+                        {QStringLiteral("export-debug-message-with-frame"), "QMessageBox",
                          exportMessageReads("no frame to replay", false)}});
                  QFile::remove(frame);
                  withFailing("mount", [&] {
@@ -457,27 +553,29 @@ TEST_F(ScreensTest, MainWindowAndEverySettingsDialogFitTheScreen)
             turnScreen(turn);
             inspect(QStringLiteral("main-window"), window.get());
             visit([&] { tap(windowButton("settingsButton")); },
-                  {{QStringLiteral("settings-panel"), [&](QWidget *panel) {
+                  {{QStringLiteral("settings-panel"), "SettingsPanel", [&](QWidget *panel) {
                         visit([&] { press(panel, "symbologiesButton"); },
-                              {{QStringLiteral("symbologies"), [&](QWidget *symbologies) {
+                              {{QStringLiteral("symbologies"), "SymbologySettingsDialog", [&](QWidget *symbologies) {
                                     visit([&] { press(symbologies, "pbDMX"); },
-                                          {{QStringLiteral("aperture-settings"), {}}});
+                                          {{QStringLiteral("aperture-settings"), "ApertureSettings"}});
                                 }}});
-                        visit([&] { press(panel, "decodeButton"); }, {{QStringLiteral("decode-options"), {}}});
+                        visit([&] { press(panel, "decodeButton"); },
+                              {{QStringLiteral("decode-options"), "DecodeOptionsDialog"}});
                         visit([&] { press(panel, "applicationButton"); },
-                              {{QStringLiteral("application-standards"), {}}});
-                        visit([&] { press(panel, "reportOptsButton"); }, {{QStringLiteral("report-options"), {}}});
+                              {{QStringLiteral("application-standards"), "ApplicationStandardsDialog"}});
+                        visit([&] { press(panel, "reportOptsButton"); },
+                              {{QStringLiteral("report-options"), "ReportOptionsDialog"}});
                         visit([&] { press(panel, "generalButton"); }, general);
-                        visit([&] { press(panel, "databaseButton"); }, {{QStringLiteral("database"), {}}});
+                        visit([&] { press(panel, "databaseButton"); },
+                              {{QStringLiteral("database"), "DatabaseDialog"}});
                         visit([&] { press(panel, "calibrateButton"); },
-                              {{QStringLiteral("calibration"), [&](QWidget *calibration) {
+                              {{QStringLiteral("calibration"), "CalibrationDialog", [&](QWidget *calibration) {
                                     visit([&] { press(calibration, "calibrateButton"); },
-                                          {{QStringLiteral("calibration-camera"),
-                                            [&](QWidget *camera) { press(camera, "cancelButton"); }, true,
-                                            [](QWidget *shown) { return shown->inherits("ProgressDialog"); }}});
+                                          {{QStringLiteral("calibration-camera"), "ProgressDialog",
+                                            [&](QWidget *camera) { press(camera, "cancelButton"); }, true}});
                                 }}});
                     }}});
-            visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), {}}});
+            visit([&] { tap(windowButton("shutdownButton")); }, {{QStringLiteral("shut-down"), "ExitDialog"}});
         }
     });
 }
@@ -514,10 +612,10 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
         const QString longName =
             QStringLiteral("./debug/") + (folder + QLatin1Char('/')).repeated(6) + QStringLiteral("note");
         // Each load asks for the bundle first.
-        const auto load = [&](const char *name, std::function<void(QWidget *)> act = {}) {
-            return [this, name, act](QWidget *debug) {
+        const auto load = [&](const char *name, const char *kind, std::function<void(QWidget *)> act = {}) {
+            return [this, name, kind, act](QWidget *debug) {
                 visit([&] { press(debug, "loadButton"); },
-                      {{QStringLiteral("debug-bundle-question"), {}}, {QLatin1String(name), act}});
+                      {{QStringLiteral("debug-bundle-question"), "QMessageBox"}, {QLatin1String(name), kind, act}});
             };
         };
         const auto reads = [](const QString &part) {
@@ -535,42 +633,46 @@ TEST_F(ScreensTest, ServiceDialogsFitTheScreen)
         };
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
-            visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), passwordStep},
-                                          {QStringLiteral("unit-identity"), {}}});
+            visit(serviceKey(Qt::Key_A), {{QStringLiteral("service-password"), "PasswordDialog", passwordStep},
+                                          {QStringLiteral("unit-identity"), "setVersionDialog"}});
             QFile::remove(onDrive);
-            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                          {QStringLiteral("debug-bundle"), load("debug-bundle-missing")}});
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                                          {QStringLiteral("debug-bundle"), "DebugDialog",
+                                           load("debug-bundle-missing", "MessageDialog")}});
             withFailing("mount", [&] {
-                visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                              {QStringLiteral("debug-bundle"), load("debug-bundle-not-mounted")}});
+                visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                                              {QStringLiteral("debug-bundle"), "DebugDialog",
+                                               load("debug-bundle-not-mounted", "MessageDialog")}});
             });
             bundle(longName);
-            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                          {QStringLiteral("debug-bundle"),
-                                           load("debug-bundle-refused", reads(longName))}});
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                                          {QStringLiteral("debug-bundle"), "DebugDialog",
+                                           load("debug-bundle-refused", "MessageDialog", reads(longName))}});
             bundle(QString());
             QFile cut(onDrive);
             ASSERT_TRUE(cut.resize(cut.size() / 2));
             visit(serviceKey(Qt::Key_D),
-                  {{QStringLiteral("service-password-2"), passwordStep},
-                   {QStringLiteral("debug-bundle"),
-                    load("debug-bundle-damaged", reads(QStringLiteral("It is damaged or incomplete.")))}});
+                  {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                   {QStringLiteral("debug-bundle"), "DebugDialog",
+                    load("debug-bundle-damaged", "MessageDialog",
+                         reads(QStringLiteral("It is damaged or incomplete.")))}});
             bundle(QString());
-            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), passwordStep},
-                                          {QStringLiteral("debug-bundle"), load("debug-bundle-ready")}});
+            visit(serviceKey(Qt::Key_D), {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                                          {QStringLiteral("debug-bundle"), "DebugDialog",
+                                           load("debug-bundle-ready", "QMessageBox")}});
             EXPECT_EQ(gDebugMode, 1);
             gDebugMode = 0;
             {
                 const qmtest::FailingRenames failing(undoFails);
                 visit(serviceKey(Qt::Key_D),
-                      {{QStringLiteral("service-password-2"), passwordStep},
-                       {QStringLiteral("debug-bundle"),
-                        load("debug-bundle-not-put-back",
+                      {{QStringLiteral("service-password-2"), "PasswordDialog", passwordStep},
+                       {QStringLiteral("debug-bundle"), "DebugDialog",
+                        load("debug-bundle-not-put-back", "MessageDialog",
                              reads(QStringLiteral("Until then the debug folder that was on the device is in ")))}});
             }
             DebugBundle::putBackUnfinishedLoads();
-            visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), passwordStep},
-                                          {QStringLiteral("battery-gauge-message"), {}}});
+            visit(serviceKey(Qt::Key_V), {{QStringLiteral("service-password-3"), "PasswordDialog", passwordStep},
+                                          {QStringLiteral("battery-gauge-message"), "QMessageBox"}});
         }
     });
 }
@@ -605,10 +707,10 @@ TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
                     QCoreApplication::sendEvent(letter, &release);
                 },
-                {{QStringLiteral("details-of-the-result"), {}}});
+                {{QStringLiteral("details-of-the-result"), "DetailsView"}});
 
             visit([&] { tap(windowButton("fullListButton")); },
-                  {{QStringLiteral("results-list"), [&](QWidget *list) {
+                  {{QStringLiteral("results-list"), "ResultsListView", [&](QWidget *list) {
                         auto *table = list->findChild<QTableView *>();
                         for (int row = 0; row < table->model()->rowCount(); ++row) {
                             const QString id = table->model()->index(row, 3).data().toString();
@@ -618,21 +720,24 @@ TEST_F(ScreensTest, ResultsListAndTheDetailsOfEveryKindFitTheScreen)
                                     table->setCurrentIndex(table->model()->index(row, 0));
                                     press(list, "detailButton");
                                 },
-                                {{QStringLiteral("details-") + id, {}}});
+                                {{QStringLiteral("details-") + id, "DetailsView"}});
                         }
                         visit(
                             [&] {
                                 table->setCurrentIndex(QModelIndex());
                                 press(list, "detailButton");
                             },
-                            {{QStringLiteral("select-a-record-message"), {}}});
-                        visit([&] { press(list, "settingsButton"); }, {{QStringLiteral("results-list-settings"), {}}});
-                        visit([&] { press(list, "filterButton"); }, {{QStringLiteral("results-list-selections"), {}}});
+                            {{QStringLiteral("select-a-record-message"), "QMessageBox"}});
+                        visit([&] { press(list, "settingsButton"); },
+                              {{QStringLiteral("results-list-settings"), "ResultsListSettingsDialog"}});
+                        visit([&] { press(list, "filterButton"); },
+                              {{QStringLiteral("results-list-selections"), "ResultsListSelectionsDialog"}});
                         table->selectRow(0);
                         visit([&] { press(list, "exportButton"); },
-                              {{QStringLiteral("export-choice"), [&](QWidget *choice) { press(choice, "okButton"); }},
-                               {QStringLiteral("export-progress"), {}, true},
-                               {QStringLiteral("export-message"), {}}});
+                              {{QStringLiteral("export-choice"), "ExportPdfsDialog",
+                                [&](QWidget *choice) { press(choice, "okButton"); }},
+                               {QStringLiteral("export-progress"), "ZeltoDialog", {}, true},
+                               {QStringLiteral("export-message"), "MessageDialog"}});
                     }}});
         }
     });
@@ -680,13 +785,13 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
             const auto ends = [&](QWidget *shown) { return messageReads(shown, title); };
             // Outside update mode the dialog says so at once; otherwise it
             // asks for the package first.
-            std::vector<Step> messages = {{QLatin1String(c.name), {}, false, ends}};
+            std::vector<Step> messages = {{QLatin1String(c.name), "MessageDialog", {}, false, ends}};
             if (c.commandLine == kUpdateLine)
-                messages.insert(messages.begin(), Step{QStringLiteral("update-prompt"),
+                messages.insert(messages.begin(), Step{QStringLiteral("update-prompt"), "MessageDialog",
                                                        [&](QWidget *prompt) { press(prompt, "okButton"); }});
             UpdateDialog update;
             const auto run = [&] {
-                visit([&] { update.exec(); }, {{QStringLiteral("update"), [&](QWidget *dialog) {
+                visit([&] { update.exec(); }, {{QStringLiteral("update"), "UpdateDialog", [&](QWidget *dialog) {
                                                     visit([&] { press(dialog, "updateNowButton"); }, messages);
                                                 }}});
             };
@@ -694,6 +799,68 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
                 withFailing(c.failing, run);
             else
                 run();
+        }
+    });
+}
+
+// Counts the presses and releases that reach a widget of another window
+// than the one in front, while it lives; the screen's own view, which the
+// window system hands every touch, is not counted.
+class TouchesBehind : public QObject
+{
+public:
+    TouchesBehind(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TouchesBehind() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                if (widget->window() != front && widget->window() != screen)
+                    ++count;
+        return false;
+    }
+
+private:
+    QWidget *front;
+    QGraphicsView *screen;
+};
+
+// While a message box is up, a touch beside it, on the Rotate button of the
+// main window behind, reaches nothing, turned and upright; the trigger still
+// closes the message.
+TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
+{
+    onTheDevicesScreen([&] {
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            const auto touchBeside = [&](QWidget *message) {
+                QPushButton *rotate = windowButton("rotateButton");
+                const QRectF onScreen = window->graphicsProxyWidget()->mapRectToScene(
+                    QRectF(rotate->mapTo(window.get(), QPoint(0, 0)), QSizeF(rotate->size())));
+                ASSERT_FALSE(message->graphicsProxyWidget()->sceneBoundingRect().intersects(onScreen));
+                {
+                    const TouchesBehind behind(message, view);
+                    tap(rotate);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(behind.count, 0) << turn.name;
+                }
+                EXPECT_EQ(window->rotated, turn.turned) << turn.name;
+                ASSERT_TRUE(message->isVisible()) << turn.name;
+                ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked"));
+                EXPECT_FALSE(message->isVisible()) << turn.name;
+            };
+            visit([&] { DialogSupport::notice(window.get(), QStringLiteral("Please plug in the USB cable.")); },
+                  {{QStringLiteral("message-in-front"), "QMessageBox", touchBeside}});
         }
     });
 }
