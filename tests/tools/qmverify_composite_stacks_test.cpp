@@ -61,6 +61,11 @@ const Composite kExpandedStacked = {
     {"-b", "139", "-d", "[10]HQ2PB", "--primary", "[01]07132123447509", "--option1", "1", "--option2", "2"},
     34 + 3 + 34 + 1 + 6,
     "01" "07132123447509" "10HQ2PB"};
+// Drawn 50 modules high in all, as the one with a CC-A.
+const Composite kGs1128CcC = {"GS1-128 + CC-C",
+                              {"-b", "131", "-d", "[10]AB12", "--primary", "[01]09501101530003", "--option1", "3"},
+                              43 + 1 + 6,
+                              "\\x81" "01" "09501101530003" "10AB12"};
 // EAN/UPC: zint draws the CC-A, the separator and the linear part's bars
 // down to the foot of its guards 55 modules high.
 // 3 3 1 2 3 4 5 6 7 8 9 0 weighted 1 3 1 3 ...: 97, so the check digit 3.
@@ -245,7 +250,8 @@ TEST_P(QmverifyCompositeCopies, OneOfTwoCopiesReadsWholeGradedAndZonedAsThatCopy
 }
 
 INSTANTIATE_TEST_SUITE_P(Composites, QmverifyCompositeCopies,
-                         ::testing::Values(&kEan13, &kUpcE, &kGs1128, &kDataBar, &kLimited, &kExpandedStacked),
+                         ::testing::Values(&kEan13, &kUpcE, &kGs1128, &kGs1128CcC, &kDataBar, &kLimited,
+                                           &kExpandedStacked),
                          [](const ::testing::TestParamInfo<const Composite *> &info) {
                              std::string name;
                              for (const char ch : std::string(info.param->name))
