@@ -465,7 +465,8 @@ void count_stored_findings(PDF417Decoder &d)
 }
 
 // The lines of the nearest symbols followed wholly above and below the one
-// kept, -1 none.
+// kept, -1 none: symbols that could be elected (a few misread indicators
+// along a tilted symbol's side begin one of their own).
 int besideAbove = -1;
 int besideBelow = -1;
 
@@ -479,7 +480,7 @@ bool symbol_lines(int k, int *first, int *last)
         const LinePatterns &lp = patterns[line];
         for (int side = 0; side < kSides; ++side) {
             for (int m = 0; m < lp.count[side]; ++m) {
-                if (lp.pattern[side][m].symbol != k)
+                if (!of_symbol(lp.pattern[side][m], k))
                     continue;
                 if (*first < 0)
                     *first = line;
@@ -501,7 +502,7 @@ void find_symbols_beside(int kept)
     for (int k = 0; k < symbolCount; ++k) {
         int first = 0;
         int last = 0;
-        if (k == kept || !symbol_lines(k, &first, &last))
+        if (k == kept || !can_be_elected(k) || !symbol_lines(k, &first, &last))
             continue;
         if (last < keptFirst)
             besideAbove = std::max(besideAbove, last);
