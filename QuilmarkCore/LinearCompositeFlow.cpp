@@ -24,6 +24,7 @@
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
+#include "engine/stacked/Pdf417Symbols.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
 
@@ -130,11 +131,25 @@ void grade_pdf417(Quilmark *q)
 bool read_ccc_linear_part()
 {
     // In a camera frame the linear part may stand on either side (above an
-    // upside-down symbol): its placement is judged by joins_ccc.
+    // upside-down symbol): its placement is judged by joins_ccc, over the
+    // lines from the PDF417 to the next symbol on that side (another copy
+    // of the label beyond, whose bars read the same text).
     const bool camera = camera_mode();
     linearPartOfComposite = camera ? joins_ccc : nullptr;
-    const int from = camera ? 0 : Get_PDF_Last_Scan() + 2 * Get_PDF_Height();
-    const bool found = image_linear_decode(from, scan_count, 1, true);
+    int from = camera ? 0 : Get_PDF_Last_Scan() + 2 * Get_PDF_Height();
+    int to = scan_count;
+    int above = -1;
+    int below = -1;
+    pdf_symbols_beside(&above, &below);
+    if (camera && Get_PDF_Height() > 0) {
+        from = std::min(pdf_first_scan, pdf_last_scan);
+        if (below >= 0)
+            to = below;
+    } else if (camera && Get_PDF_Height() < 0) {
+        from = above + 1;
+        to = std::max(pdf_first_scan, pdf_last_scan) + 1;
+    }
+    const bool found = image_linear_decode(from, to, 1, true);
     linearPartOfComposite = nullptr;
     return found;
 }

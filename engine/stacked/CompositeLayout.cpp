@@ -180,17 +180,16 @@ bool rows_run_back(int from, int to)
            row_of(store->right_mark[last], right_start()) < row_of(store->right_mark[first], right_start());
 }
 
-// Calls visit(first, last, count) for each group of trusted lines, a group
+// Calls visit(first, last, count) for each group of lines read, a group
 // ending where more than `gap` lines follow without one.
 template <class Visit>
-void for_each_group(int lines, int gap, Visit visit)
+void for_each_group(int lines, int gap, const std::function<bool(int)> &read, Visit visit)
 {
-    const MultiScanImage *store = the_image;
     int first = -1;
     int last = -1;
     int count = 0;
     for (int line = 0; line < lines; ++line) {
-        if (store->left_status[line] != 1)
+        if (!read(line))
             continue;
         if (first >= 0 && line - last > gap) {
             visit(first, last, count);
@@ -207,15 +206,39 @@ void for_each_group(int lines, int gap, Visit visit)
         visit(first, last, count);
 }
 
+}  // namespace
+
+LabelCopies label_copies(int lines, int gap, const std::function<bool(int)> &read)
+{
+    int most = 0;
+    for_each_group(lines, gap, read, [&](int, int, int count) { most = std::max(most, count); });
+    LabelCopies c;
+    int previousEnd = -1;
+    for_each_group(lines, gap, read, [&](int groupFirst, int groupLast, int count) {
+        if (2 * count < most)
+            return;
+        if (c.firstStart < 0) {
+            c.firstStart = groupFirst;
+            c.firstEnd = groupLast;
+        } else {
+            if (c.secondStart < 0)
+                c.secondStart = groupFirst;
+            c.beforeLast = previousEnd;
+        }
+        previousEnd = groupLast;
+    });
+    return c;
+}
+
+namespace {
+
 // Two copies of one label printed one above the other read the same rows:
 // the trusted lines fall into groups parted by more lines than a component
-// leaves unread inside itself, the height of a linear part at least. A
-// group of fewer than half the lines of the largest is no copy (a linear
-// symbol's bars misread as a row). The copy laid out is the one whose
-// linear part stands on no other copy's side: the first, or the last where
-// its rows run back against the lines (the symbols upside down). The
-// others' lines are left unread, and the nearest of them bound where its
-// parts may stand.
+// leaves unread inside itself, the height of a linear part at least. The
+// copy laid out is the one whose linear part stands on no other copy's
+// side: the first, or the last where its rows run back against the lines
+// (the symbols upside down). The others' lines are left unread, and the
+// nearest of them bound where its parts may stand.
 void keep_one_copy(int lines)
 {
     // Six rows of two modules unread still belong to one component.
@@ -225,32 +248,14 @@ void keep_one_copy(int lines)
     const int gap = static_cast<int>(kCopyGap * rap_module(lines)) + 1;
     if (gap <= 1)
         return;
-    int most = 0;
-    for_each_group(lines, gap, [&](int, int, int count) { most = std::max(most, count); });
-    int firstStart = -1;
-    int firstEnd = -1;
-    int secondStart = -1;
-    int beforeLast = -1;
-    int previousEnd = -1;
-    for_each_group(lines, gap, [&](int groupFirst, int groupLast, int count) {
-        if (2 * count < most)
-            return;
-        if (firstStart < 0) {
-            firstStart = groupFirst;
-            firstEnd = groupLast;
-        } else {
-            if (secondStart < 0)
-                secondStart = groupFirst;
-            beforeLast = previousEnd;
-        }
-        previousEnd = groupLast;
-    });
-    if (secondStart < 0)
+    const MultiScanImage *store = the_image;
+    const LabelCopies c = label_copies(lines, gap, [store](int line) { return store->left_status[line] == 1; });
+    if (c.secondStart < 0)
         return;
-    if (rows_run_back(firstStart, firstEnd))
-        copyAbove = beforeLast;
+    if (rows_run_back(c.firstStart, c.firstEnd))
+        copyAbove = c.beforeLast;
     else
-        copyBelow = secondStart;
+        copyBelow = c.secondStart;
     for (int line = 0; line < lines; ++line)
         if (line <= copyAbove || (copyBelow >= 0 && line >= copyBelow))
             clear_line(the_image, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The geometry of a decoded MicroPDF417 or composite component among the
 // stored lines: the row address patterns (RAPs) of every line, the lines
@@ -40,3 +41,17 @@ void set_linear_scans(int first, int last, int height);
 void lines_per_row(int n, int rows, int *counts);
 // Grades the current line as a scan of the component's RAPs.
 void cca_ansi();
+
+// Copies of one label one above the other: the groups of lines 0 .. lines
+// - 1 that `read` holds for, each parted from the next by more than `gap`
+// lines without one, a group of fewer than half the lines of the largest
+// being no copy (a line misread). The first copy's first and last line,
+// the second's first line and the line that ends the copy before the last;
+// -1 where there is no second copy.
+struct LabelCopies {
+    int firstStart = -1;
+    int firstEnd = -1;
+    int secondStart = -1;
+    int beforeLast = -1;
+};
+LabelCopies label_copies(int lines, int gap, const std::function<bool(int)> &read);

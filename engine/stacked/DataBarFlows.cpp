@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "QuilmarkCore/Aperture.h"
 #include "QuilmarkCore/FacadeGlobals.h"
@@ -29,6 +30,7 @@
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/ScanProfileDrawing.h"
 #include "engine/stacked/CompositeDecode.h"
+#include "engine/stacked/CompositeLayout.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/StackedScanGrading.h"
@@ -112,12 +114,21 @@ void resample_line(int s, int mult)
     window_rows(1);
 }
 
-// Every stored line decoded; the election's symbology. False when the
-// verification was cancelled as a line started: what the lines before it
-// read is no decode.
+// The last stored line of the graded copy of the DataBar (-1: the last
+// line), where two copies of one label stand one above the other: a later
+// decode that follows the symbol's edges for its tilt reads that copy
+// alone.
+int copyTo = -1;
+
+// Every stored line decoded, those of the graded copy once a decode has
+// been graded; the election's symbology. False when the verification was
+// cancelled as a line started: what the lines before it read is no decode.
 bool decode_lines(SymbologyCode code)
 {
-    for (int i = 0; i < scan_count; ++i) {
+    if (compute_process == 0)
+        copyTo = -1;
+    const int to = copyTo >= 0 ? std::min(copyTo, scan_count - 1) : scan_count - 1;
+    for (int i = 0; i <= to; ++i) {
         if (walk_stopped())
             break;
         if (search_cancelled())
@@ -160,19 +171,67 @@ void clear_row_found()
         rssItems[rowLayout[k]].found = 0;
 }
 
-// The row-finding pass: which lines show which items; the component side
-// of a Limited symbol.
-void find_rows(SymbologyCode code, int &limitedFirst, int &limitedLast)
+// What the row-finding pass saw on each line: the items it read, one bit
+// each, and the module of what it read in pixels (0 none).
+struct LineSeen {
+    uint64_t items = 0;
+    double module = 0.0;
+};
+
+// The narrowest element among the characters and finders the current line
+// read (linStart .. linEnd), in pixels: a module, as each holds elements of
+// one.
+double narrowest_element(int mult)
+{
+    if (linStart < 0 || linEnd <= linStart)
+        return 0.0;
+    double narrowest = 0.0;
+    for (int e = 0; e < data_len; ++e) {
+        const uint32_t leading = run_count[e] - load_buf[e];
+        if (leading < static_cast<uint32_t>(linStart) || run_count[e] > static_cast<uint32_t>(linEnd))
+            continue;
+        const double w = load_buf[e] / (16.0 * (mult > 0 ? mult : 1));
+        if (w > 0.0 && (narrowest == 0.0 || w < narrowest))
+            narrowest = w;
+    }
+    return narrowest;
+}
+
+uint64_t items_on_line(int line)
+{
+    static_assert(RSS_ITEMS_LEN <= 64, "one bit an item");
+    uint64_t items = 0;
+    for (int k = 0; k < RSS_ITEMS_LEN; ++k)
+        if (rssItems[k].last_line == line)
+            items |= uint64_t{1} << k;
+    return items;
+}
+
+// The row-finding pass over lines from .. to: which lines show which items;
+// the component side of a Limited symbol.
+void find_rows(SymbologyCode code, int from, int to, int &limitedFirst, int &limitedLast, std::vector<LineSeen> &seen)
 {
     ANSI_Accum *a = this_accum;
-    for (int i = 0; i < scan_count; ++i) {
+    for (int i = from; i <= to; ++i) {
         if (walk_stopped())
             break;
         curscan = i;
         setup_scan_from_stored(i);
         make_current(a);
         verify_switch = 1;
-        if (do_rss_scan(code) == 0 || symbology_decoded != SYMBOLOGY_RSSL)
+        // The range read on this line alone; the ranges of the lines
+        // before are kept.
+        const int heldStart = linStart;
+        const int heldEnd = linEnd;
+        linStart = -1;
+        linEnd = -1;
+        const bool decoded = do_rss_scan(code) != 0;
+        seen[i].items = items_on_line(i);
+        if (seen[i].items != 0)
+            seen[i].module = narrowest_element(std::max(1, static_cast<int>(the_image->line_samples_per_pixel[i])));
+        if (heldStart >= 0)
+            linRange(heldStart, heldEnd);
+        if (!decoded || symbology_decoded != SYMBOLOGY_RSSL)
             continue;
         if ((currentSystemSetup->Camera() & 4) == 0) {
             const bool forwardLine = show_this_scan_dir() == currentSystemSetup->ForwardSos();
@@ -196,6 +255,37 @@ void find_rows(SymbologyCode code, int &limitedFirst, int &limitedLast)
             limitedLast = i;
         }
     }
+}
+
+// Two copies of one label one above the other read the same items: the
+// lines up to the second copy's, where one stands (rows of one symbol
+// apart read items of their own). Each copy's component stands beside its
+// own linear part, above it or, upside down, between it and the next copy:
+// the first copy's stands on no other copy's side.
+int one_copy_end(const std::vector<LineSeen> &seen)
+{
+    // A component, its separator and the least gap part two copies' rows by
+    // nine modules at least; rows of one symbol stand three apart at most.
+    constexpr double kCopyGap = 6.0;
+    double modules = 0.0;
+    int lines = 0;
+    for (const LineSeen &l : seen) {
+        if (l.module > 0.0) {
+            modules += l.module;
+            ++lines;
+        }
+    }
+    if (lines == 0)
+        return scan_count - 1;
+    const int gap = static_cast<int>(kCopyGap * modules / lines) + 1;
+    const LabelCopies c = label_copies(scan_count, gap, [&seen](int line) { return seen[line].items != 0; });
+    if (c.secondStart < 0)
+        return scan_count - 1;
+    uint64_t first = 0;
+    uint64_t later = 0;
+    for (int line = c.firstStart; line < scan_count; ++line)
+        (line <= c.firstEnd ? first : later) |= seen[line].items;
+    return (first & later) != 0 ? c.secondStart - 1 : scan_count - 1;
 }
 
 }  // namespace
@@ -332,7 +422,17 @@ void image_rss_verify(int mult)
     const SymbologyCode code = decoded_variant();
     int limitedFirst = -1;
     int limitedLast = -1;
-    find_rows(code, limitedFirst, limitedLast);
+    std::vector<LineSeen> seen(static_cast<size_t>(std::max(0, scan_count)));
+    find_rows(code, 0, scan_count - 1, limitedFirst, limitedLast, seen);
+    copyTo = one_copy_end(seen);
+    if (copyTo < scan_count - 1) {
+        for (RssItem &r : rssItems)
+            r.first_line = r.last_line = -1;
+        limitedFirst = limitedLast = -1;
+        composite_region_start = 0;
+        composite_region_end = scan_count - 1;
+        find_rows(code, 0, copyTo, limitedFirst, limitedLast, seen);
+    }
 
     int firstType = 0;
     int lastType = -1;

@@ -464,6 +464,53 @@ void count_stored_findings(PDF417Decoder &d)
     }
 }
 
+// The lines of the nearest symbols followed wholly above and below the one
+// kept, -1 none: symbols that could be elected (a few misread indicators
+// along a tilted symbol's side begin one of their own).
+int besideAbove = -1;
+int besideBelow = -1;
+
+// The first and last line of symbol k's patterns; false when it has none.
+bool symbol_lines(int k, int *first, int *last)
+{
+    *first = -1;
+    *last = -1;
+    const int lines = stored_lines();
+    for (int line = 0; line < lines; ++line) {
+        const LinePatterns &lp = patterns[line];
+        for (int side = 0; side < kSides; ++side) {
+            for (int m = 0; m < lp.count[side]; ++m) {
+                if (!of_symbol(lp.pattern[side][m], k))
+                    continue;
+                if (*first < 0)
+                    *first = line;
+                *last = line;
+            }
+        }
+    }
+    return *first >= 0;
+}
+
+void find_symbols_beside(int kept)
+{
+    besideAbove = -1;
+    besideBelow = -1;
+    int keptFirst = 0;
+    int keptLast = 0;
+    if (!symbol_lines(kept, &keptFirst, &keptLast))
+        return;
+    for (int k = 0; k < symbolCount; ++k) {
+        int first = 0;
+        int last = 0;
+        if (k == kept || !can_be_elected(k) || !symbol_lines(k, &first, &last))
+            continue;
+        if (last < keptFirst)
+            besideAbove = std::max(besideAbove, last);
+        if (first > keptLast && (besideBelow < 0 || first < besideBelow))
+            besideBelow = first;
+    }
+}
+
 }  // namespace
 
 void clear_pdf_patterns(int line)
@@ -495,6 +542,8 @@ bool keep_one_pdf_symbol()
     if (pdfDecoder == nullptr || the_image == nullptr)
         return false;
     PDF417Decoder &d = *pdfDecoder;
+    besideAbove = -1;
+    besideBelow = -1;
     follow_symbols();
     int tried[kMaxSymbols];
     int count = 0;
@@ -530,7 +579,14 @@ bool keep_one_pdf_symbol()
         restore_search(d);
         return false;
     }
+    find_symbols_beside(chosen);
     store_symbol(chosen);
     count_stored_findings(d);
     return true;
+}
+
+void pdf_symbols_beside(int *above, int *below)
+{
+    *above = besideAbove;
+    *below = besideBelow;
 }

@@ -24,3 +24,7 @@ void note_pdf_pattern(int line, int element, int kind, int row);
 // when it kept one; false leaves the search's findings and votes as they
 // were.
 bool keep_one_pdf_symbol();
+// The last line of the nearest other symbol followed wholly above the one
+// kept and the first line of the nearest wholly below it (another copy of
+// a label, whose linear part reads the same text); -1 none.
+void pdf_symbols_beside(int *above, int *below);

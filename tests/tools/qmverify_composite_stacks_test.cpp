@@ -28,7 +28,8 @@ struct Composite {
     const char *name;
     std::vector<std::string> options;
     // Modules from its top to its bottom: its linear part, the separator of
-    // one module and the CC-A's three rows of two.
+    // one module and the component's rows (a CC-A's three rows of two
+    // unless said otherwise).
     int height;
     // As qmverify prints it: the linear part's element strings, an FNC1
     // after a last one of no predefined length, and the component's.
@@ -48,6 +49,23 @@ const Composite kGs1128 = {"GS1-128 + CC-A",
                            {"-b", "131", "-d", "[10]AB12", "--primary", "[01]09501101530003", "--option1", "1"},
                            43 + 1 + 6,
                            "\\x81" "01" "09501101530003" "10AB12"};
+// A Limited's linear part stands 10 modules high; the CC-A beside its 79
+// modules has four rows of two.
+const Composite kLimited = {"DataBar Limited + CC-A",
+                            {"-b", "133", "-d", "[10]HQ2PB", "--primary", "0713212344750", "--option1", "1"},
+                            10 + 1 + 8,
+                            "01" "07132123447509" "10HQ2PB"};
+// Two rows of two segments, 34 modules each and 3 apart.
+const Composite kExpandedStacked = {
+    "DataBar Expanded Stacked + CC-A",
+    {"-b", "139", "-d", "[10]HQ2PB", "--primary", "[01]07132123447509", "--option1", "1", "--option2", "2"},
+    34 + 3 + 34 + 1 + 6,
+    "01" "07132123447509" "10HQ2PB"};
+// Drawn 50 modules high in all, as the one with a CC-A.
+const Composite kGs1128CcC = {"GS1-128 + CC-C",
+                              {"-b", "131", "-d", "[10]AB12", "--primary", "[01]09501101530003", "--option1", "3"},
+                              43 + 1 + 6,
+                              "\\x81" "01" "09501101530003" "10AB12"};
 // EAN/UPC: zint draws the CC-A, the separator and the linear part's bars
 // down to the foot of its guards 55 modules high.
 // 3 3 1 2 3 4 5 6 7 8 9 0 weighted 1 3 1 3 ...: 97, so the check digit 3.
@@ -231,7 +249,9 @@ TEST_P(QmverifyCompositeCopies, OneOfTwoCopiesReadsWholeGradedAndZonedAsThatCopy
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Composites, QmverifyCompositeCopies, ::testing::Values(&kEan13, &kUpcE, &kGs1128),
+INSTANTIATE_TEST_SUITE_P(Composites, QmverifyCompositeCopies,
+                         ::testing::Values(&kEan13, &kUpcE, &kGs1128, &kGs1128CcC, &kDataBar, &kLimited,
+                                           &kExpandedStacked),
                          [](const ::testing::TestParamInfo<const Composite *> &info) {
                              std::string name;
                              for (const char ch : std::string(info.param->name))
