@@ -294,6 +294,34 @@ void scan_line(Aline *line, float row, float column, int start)
 // sample, and truncating both to whole samples first would use up more.
 bool same_finder_size(float a, float b) { return std::max(a, b) < 1.5f * std::min(a, b); }
 
+// The candidates for a hit down on the line across the search line at its
+// column x, sampled within reach of the rows lowest .. highest: five
+// elements of the record's polarity whose centre element meets those rows,
+// passing the run tests at a size like the record's. Each goes to take(j),
+// which returns whether to look for more.
+template <typename Take>
+void candidates_down(const qrFinderPattern &p, const Aline &line, Aline *down, int x, int lowest, int highest,
+                     int reach, Take take)
+{
+    if (prepare_vertical_scan(down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
+        return;
+    for (int j = 1; j <= int(data_len) - 5; ++j) {
+        const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
+        if (centreEnd < lowest - 1)
+            continue;
+        const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
+        if (centreStart > highest)
+            break;
+        // A run pattern of the other polarity is the finder's light ring
+        // and what lies beyond it, not the finder.
+        if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
+            continue;
+        const float r = qr_finder_ratios(j);
+        if (r != 0.0f && same_finder_size(r, p.size) && !take(j))
+            return;
+    }
+}
+
 // Scans across record k down the lines through its first hit's centre element.
 void confirm(qrFinderPattern &p, const Aline &searchLine)
 {
@@ -315,24 +343,25 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     // rows see every candidate whole, as lines down the whole frame do, at
     // a small share of their cost on a tall frame.
     const int reach = int(3.0f * p.size) + 3;
-    const int from = int(p.firstCoreStart), to = int(p.firstCoreEnd);
-    for (int x = std::min(from, to); x <= std::max(from, to); ++x) {
-        if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
-            continue;
-        for (int j = 1; j <= int(data_len) - 5; ++j) {
-            const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
-            if (centreEnd < lowest - 1)
-                continue;
-            const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
-            if (centreStart > highest)
-                break;
-            // A run pattern of the other polarity is the finder's light ring
-            // and what lies beyond it, not the finder.
-            if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
-                continue;
-            const float r = qr_finder_ratios(j);
-            if (r == 0.0f || !same_finder_size(r, p.size))
-                continue;
+    const int from = std::min(int(p.firstCoreStart), int(p.firstCoreEnd));
+    const int to = std::max(int(p.firstCoreStart), int(p.firstCoreEnd));
+    // A finder shows its pattern down the middle of its centre element as
+    // across it; a look-alike seldom does. The data area of a large symbol
+    // holding a short message repeats its pad codewords up its columns, and
+    // those columns scanned across show the finder's runs many hundred
+    // times: scanned down every column of each, the look-alikes alone spent
+    // three frames' worth of confirming samples before a turned symbol's
+    // last finder came. A record is scanned down its other columns only
+    // once its middle one saw a candidate.
+    bool seen = false;
+    candidates_down(p, line, &down, (from + to) / 2, lowest, highest, reach, [&seen](int) {
+        seen = true;
+        return false;
+    });
+    if (!seen)
+        return;
+    for (int x = from; x <= to; ++x)
+        candidates_down(p, line, &down, x, lowest, highest, reach, [&](int j) {
             float e[6];
             edge_positions(j - 1, 6, threshold, e);
             MyFloatPoint pts[6];
@@ -365,8 +394,8 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
                 p.vLastStart = e[2];
                 p.vLastEnd = e[3];
             }
-        }
-    }
+            return true;
+        });
 }
 
 bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; }
