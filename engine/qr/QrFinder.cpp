@@ -345,19 +345,22 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     const int reach = int(3.0f * p.size) + 3;
     const int from = std::min(int(p.firstCoreStart), int(p.firstCoreEnd));
     const int to = std::max(int(p.firstCoreStart), int(p.firstCoreEnd));
-    // A finder shows its pattern down the middle of its centre element as
-    // across it; a look-alike seldom does. The data area of a large symbol
-    // holding a short message repeats its pad codewords up its columns, and
-    // those columns scanned across show the finder's runs many hundred
-    // times: scanned down every column of each, the look-alikes alone spent
-    // three frames' worth of confirming samples before a turned symbol's
-    // last finder came. A record is scanned down its other columns only
-    // once its middle one saw a candidate.
+    // A finder shows its pattern down each of its centre element's three
+    // modules, one of them left damaged, as it does across; a look-alike
+    // seldom does. The data area of a large symbol holding a short message
+    // repeats its pad codewords up its columns, and those columns scanned
+    // across show the finder's runs many hundred times: scanned down every
+    // column of each, the look-alikes alone spent three frames' worth of
+    // confirming samples before a turned symbol's last finder came. A record
+    // is scanned down its every column only once the line down the middle
+    // of one of those modules saw a candidate.
     bool seen = false;
-    candidates_down(p, line, &down, (from + to) / 2, lowest, highest, reach, [&seen](int) {
-        seen = true;
-        return false;
-    });
+    for (int k = 0; k < 3 && !seen; ++k)
+        candidates_down(p, line, &down, from + (2 * k + 1) * (to - from + 1) / 6, lowest, highest, reach,
+                        [&seen](int) {
+                            seen = true;
+                            return false;
+                        });
     if (!seen)
         return;
     for (int x = from; x <= to; ++x)
