@@ -294,34 +294,6 @@ void scan_line(Aline *line, float row, float column, int start)
 // sample, and truncating both to whole samples first would use up more.
 bool same_finder_size(float a, float b) { return std::max(a, b) < 1.5f * std::min(a, b); }
 
-// The candidates for a hit down on the line across the search line at its
-// column x, sampled within reach of the rows lowest .. highest: five
-// elements of the record's polarity whose centre element meets those rows,
-// passing the run tests at a size like the record's. Each goes to take(j),
-// which returns whether to look for more.
-template <typename Take>
-void candidates_down(const qrFinderPattern &p, const Aline &line, Aline *down, int x, int lowest, int highest,
-                     int reach, Take take)
-{
-    if (prepare_vertical_scan(down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
-        return;
-    for (int j = 1; j <= int(data_len) - 5; ++j) {
-        const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
-        if (centreEnd < lowest - 1)
-            continue;
-        const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
-        if (centreStart > highest)
-            break;
-        // A run pattern of the other polarity is the finder's light ring
-        // and what lies beyond it, not the finder.
-        if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
-            continue;
-        const float r = qr_finder_ratios(j);
-        if (r != 0.0f && same_finder_size(r, p.size) && !take(j))
-            return;
-    }
-}
-
 // Scans across record k down the lines through its first hit's centre element.
 void confirm(qrFinderPattern &p, const Aline &searchLine)
 {
@@ -345,60 +317,66 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     const int reach = int(3.0f * p.size) + 3;
     const int from = std::min(int(p.firstCoreStart), int(p.firstCoreEnd));
     const int to = std::max(int(p.firstCoreStart), int(p.firstCoreEnd));
-    // A finder shows its pattern down each of its centre element's three
-    // modules, one of them left damaged, as it does across; a look-alike
-    // seldom does. The data area of a large symbol holding a short message
-    // repeats its pad codewords up its columns, and those columns scanned
-    // across show the finder's runs many hundred times: scanned down every
-    // column of each, the look-alikes alone spent three frames' worth of
-    // confirming samples before a turned symbol's last finder came. A record
-    // is scanned down its every column only once the line down the middle
-    // of one of those modules saw a candidate.
-    bool seen = false;
-    for (int k = 0; k < 3 && !seen; ++k)
-        candidates_down(p, line, &down, from + (2 * k + 1) * (to - from + 1) / 6, lowest, highest, reach,
-                        [&seen](int) {
-                            seen = true;
-                            return false;
-                        });
-    if (!seen)
-        return;
-    for (int x = from; x <= to; ++x)
-        candidates_down(p, line, &down, x, lowest, highest, reach, [&](int j) {
-            float e[6];
-            edge_positions(j - 1, 6, threshold, e);
-            MyFloatPoint pts[6];
-            for (int k = 0; k < 6; ++k)
-                pts[k] = line_point(down, e[k]);
-            if (p.vHitCount == 0 && p.edgesAcrossSet == 0) {
-                p.topLine = line;
-                FindInterceptFromPointSlope(&p.topLine, pts[0]);
-                p.bottomLine = line;
-                FindInterceptFromPointSlope(&p.bottomLine, pts[5]);
-                p.edgesAcrossSet = 1;
+    // The data area of a large symbol holding a short message repeats its
+    // pad codewords up its columns, and those columns scanned across show
+    // the finder's runs many hundred times: scanned down every column of
+    // each, the look-alikes alone spent three frames' worth of confirming
+    // samples before a turned symbol's last finder came. A finder's
+    // pattern, and that of any record kept (two hits down or more), shows
+    // down neighbouring columns: every other column is scanned first, and
+    // the others only once one of those saw a candidate.
+    for (int parity = 0; parity < 2 && (parity == 0 || p.vHitCount > 0); ++parity)
+        for (int x = from + parity; x <= to; x += 2) {
+            if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
+                continue;
+            for (int j = 1; j <= int(data_len) - 5; ++j) {
+                const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
+                if (centreEnd < lowest - 1)
+                    continue;
+                const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
+                if (centreStart > highest)
+                    break;
+                // A run pattern of the other polarity is the finder's light ring
+                // and what lies beyond it, not the finder.
+                if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
+                    continue;
+                const float r = qr_finder_ratios(j);
+                if (r == 0.0f || !same_finder_size(r, p.size))
+                    continue;
+                float e[6];
+                edge_positions(j - 1, 6, threshold, e);
+                MyFloatPoint pts[6];
+                for (int k = 0; k < 6; ++k)
+                    pts[k] = line_point(down, e[k]);
+                if (p.vHitCount == 0 && p.edgesAcrossSet == 0) {
+                    p.topLine = line;
+                    FindInterceptFromPointSlope(&p.topLine, pts[0]);
+                    p.bottomLine = line;
+                    FindInterceptFromPointSlope(&p.bottomLine, pts[5]);
+                    p.edgesAcrossSet = 1;
+                }
+                if (p.vHitCount <= QR_PATTERN_POINTS - 1) {
+                    const int at = p.vHitCount;
+                    p.topEdges[0][at] = pts[0];
+                    p.topEdges[1][at] = pts[1];
+                    p.topEdges[2][at] = pts[2];
+                    p.bottomEdges[0][at] = pts[5];
+                    p.bottomEdges[1][at] = pts[4];
+                    p.bottomEdges[2][at] = pts[3];
+                    p.vMidpoints[at] = midpoint(pts[0], pts[5]);
+                    ++p.vHitCount;
+                }
+                p.topMost = std::min(p.topMost, int(e[0]));
+                p.bottomMost = std::max(p.bottomMost, int(e[5]));
+                if (p.vFirstStart == 0.0f) {
+                    p.vFirstStart = e[2];
+                    p.vFirstEnd = e[3];
+                } else {
+                    p.vLastStart = e[2];
+                    p.vLastEnd = e[3];
+                }
             }
-            if (p.vHitCount <= QR_PATTERN_POINTS - 1) {
-                const int at = p.vHitCount;
-                p.topEdges[0][at] = pts[0];
-                p.topEdges[1][at] = pts[1];
-                p.topEdges[2][at] = pts[2];
-                p.bottomEdges[0][at] = pts[5];
-                p.bottomEdges[1][at] = pts[4];
-                p.bottomEdges[2][at] = pts[3];
-                p.vMidpoints[at] = midpoint(pts[0], pts[5]);
-                ++p.vHitCount;
-            }
-            p.topMost = std::min(p.topMost, int(e[0]));
-            p.bottomMost = std::max(p.bottomMost, int(e[5]));
-            if (p.vFirstStart == 0.0f) {
-                p.vFirstStart = e[2];
-                p.vFirstEnd = e[3];
-            } else {
-                p.vLastStart = e[2];
-                p.vLastEnd = e[3];
-            }
-            return true;
-        });
+        }
 }
 
 bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; }
