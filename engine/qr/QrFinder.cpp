@@ -198,6 +198,20 @@ void purge(Keep keep)
 
 bool several_hits(const qrFinderPattern &p) { return p.lastCoreStart != 0.0f; }
 
+// The six edges of a hit, pts in order along its line, at position at of a
+// record's arrays: the outer edge, the ring's inner edge and the centre
+// element's edge from the near side in near, from the far side in far, and
+// the midpoint of the two outer edges in mids.
+void store_hit(MyFloatPoint *const near[3], MyFloatPoint *const far[3], MyFloatPoint *mids, int at,
+               const MyFloatPoint pts[6])
+{
+    for (int k = 0; k < 3; ++k) {
+        near[k][at] = pts[k];
+        far[k][at] = pts[5 - k];
+    }
+    mids[at] = midpoint(pts[0], pts[5]);
+}
+
 // A hit across at elements i .. i + 4 of the current line, pattern size r.
 void take_hit(const Aline &line, int i, float r, unsigned threshold)
 {
@@ -213,15 +227,7 @@ void take_hit(const Aline &line, int i, float r, unsigned threshold)
     const int8_t polarity = static_cast<int8_t>(starts_on_bar ^ (i & 1));
     const int leftEdge = static_cast<int>(e[0]), rightEdge = static_cast<int>(e[5]);
 
-    auto store = [&](qrFinderPattern &p, int at) {
-        p.leftEdges[0][at] = pts[0];
-        p.leftEdges[1][at] = pts[1];
-        p.leftEdges[2][at] = pts[2];
-        p.rightEdges[0][at] = pts[5];
-        p.rightEdges[1][at] = pts[4];
-        p.rightEdges[2][at] = pts[3];
-        p.hMidpoints[at] = midpoint(pts[0], pts[5]);
-    };
+    auto store = [&](qrFinderPattern &p, int at) { store_hit(p.leftEdges, p.rightEdges, p.hMidpoints, at, pts); };
 
     for (int k = 0; k < num_qr_patterns; ++k) {
         qrFinderPattern &p = qr_patterns[k];
@@ -356,14 +362,7 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
                     p.edgesAcrossSet = 1;
                 }
                 if (p.vHitCount <= QR_PATTERN_POINTS - 1) {
-                    const int at = p.vHitCount;
-                    p.topEdges[0][at] = pts[0];
-                    p.topEdges[1][at] = pts[1];
-                    p.topEdges[2][at] = pts[2];
-                    p.bottomEdges[0][at] = pts[5];
-                    p.bottomEdges[1][at] = pts[4];
-                    p.bottomEdges[2][at] = pts[3];
-                    p.vMidpoints[at] = midpoint(pts[0], pts[5]);
+                    store_hit(p.topEdges, p.bottomEdges, p.vMidpoints, p.vHitCount, pts);
                     ++p.vHitCount;
                 }
                 p.topMost = std::min(p.topMost, int(e[0]));
