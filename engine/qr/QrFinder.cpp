@@ -198,6 +198,20 @@ void purge(Keep keep)
 
 bool several_hits(const qrFinderPattern &p) { return p.lastCoreStart != 0.0f; }
 
+// The six edges of a hit, pts in order along its line, at position at of a
+// record's arrays: the outer edge, the ring's inner edge and the centre
+// element's edge from the near side in near, from the far side in far, and
+// the midpoint of the two outer edges in mids.
+void store_hit(MyFloatPoint *const near[3], MyFloatPoint *const far[3], MyFloatPoint *mids, int at,
+               const MyFloatPoint pts[6])
+{
+    for (int k = 0; k < 3; ++k) {
+        near[k][at] = pts[k];
+        far[k][at] = pts[5 - k];
+    }
+    mids[at] = midpoint(pts[0], pts[5]);
+}
+
 // A hit across at elements i .. i + 4 of the current line, pattern size r.
 void take_hit(const Aline &line, int i, float r, unsigned threshold)
 {
@@ -213,15 +227,7 @@ void take_hit(const Aline &line, int i, float r, unsigned threshold)
     const int8_t polarity = static_cast<int8_t>(starts_on_bar ^ (i & 1));
     const int leftEdge = static_cast<int>(e[0]), rightEdge = static_cast<int>(e[5]);
 
-    auto store = [&](qrFinderPattern &p, int at) {
-        p.leftEdges[0][at] = pts[0];
-        p.leftEdges[1][at] = pts[1];
-        p.leftEdges[2][at] = pts[2];
-        p.rightEdges[0][at] = pts[5];
-        p.rightEdges[1][at] = pts[4];
-        p.rightEdges[2][at] = pts[3];
-        p.hMidpoints[at] = midpoint(pts[0], pts[5]);
-    };
+    auto store = [&](qrFinderPattern &p, int at) { store_hit(p.leftEdges, p.rightEdges, p.hMidpoints, at, pts); };
 
     for (int k = 0; k < num_qr_patterns; ++k) {
         qrFinderPattern &p = qr_patterns[k];
@@ -315,58 +321,61 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     // rows see every candidate whole, as lines down the whole frame do, at
     // a small share of their cost on a tall frame.
     const int reach = int(3.0f * p.size) + 3;
-    const int from = int(p.firstCoreStart), to = int(p.firstCoreEnd);
-    for (int x = std::min(from, to); x <= std::max(from, to); ++x) {
-        if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
-            continue;
-        for (int j = 1; j <= int(data_len) - 5; ++j) {
-            const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
-            if (centreEnd < lowest - 1)
+    const int from = std::min(int(p.firstCoreStart), int(p.firstCoreEnd));
+    const int to = std::max(int(p.firstCoreStart), int(p.firstCoreEnd));
+    // The data area of a large symbol holding a short message repeats its
+    // pad codewords up its columns, and those columns scanned across show
+    // the finder's runs many hundred times: scanned down every column of
+    // each, the look-alikes alone spent three frames' worth of confirming
+    // samples before a turned symbol's last finder came. A finder's
+    // pattern, and that of any record kept (two hits down or more), shows
+    // down neighbouring columns: every other column is scanned first, and
+    // the others only once one of those saw a candidate.
+    for (int parity = 0; parity < 2 && (parity == 0 || p.vHitCount > 0); ++parity)
+        for (int x = from + parity; x <= to; x += 2) {
+            if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
                 continue;
-            const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
-            if (centreStart > highest)
-                break;
-            // A run pattern of the other polarity is the finder's light ring
-            // and what lies beyond it, not the finder.
-            if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
-                continue;
-            const float r = qr_finder_ratios(j);
-            if (r == 0.0f || !same_finder_size(r, p.size))
-                continue;
-            float e[6];
-            edge_positions(j - 1, 6, threshold, e);
-            MyFloatPoint pts[6];
-            for (int k = 0; k < 6; ++k)
-                pts[k] = line_point(down, e[k]);
-            if (p.vHitCount == 0 && p.edgesAcrossSet == 0) {
-                p.topLine = line;
-                FindInterceptFromPointSlope(&p.topLine, pts[0]);
-                p.bottomLine = line;
-                FindInterceptFromPointSlope(&p.bottomLine, pts[5]);
-                p.edgesAcrossSet = 1;
-            }
-            if (p.vHitCount <= QR_PATTERN_POINTS - 1) {
-                const int at = p.vHitCount;
-                p.topEdges[0][at] = pts[0];
-                p.topEdges[1][at] = pts[1];
-                p.topEdges[2][at] = pts[2];
-                p.bottomEdges[0][at] = pts[5];
-                p.bottomEdges[1][at] = pts[4];
-                p.bottomEdges[2][at] = pts[3];
-                p.vMidpoints[at] = midpoint(pts[0], pts[5]);
-                ++p.vHitCount;
-            }
-            p.topMost = std::min(p.topMost, int(e[0]));
-            p.bottomMost = std::max(p.bottomMost, int(e[5]));
-            if (p.vFirstStart == 0.0f) {
-                p.vFirstStart = e[2];
-                p.vFirstEnd = e[3];
-            } else {
-                p.vLastStart = e[2];
-                p.vLastEnd = e[3];
+            for (int j = 1; j <= int(data_len) - 5; ++j) {
+                const int centreEnd = element_pixel(static_cast<int>(run_count[j + 2]));
+                if (centreEnd < lowest - 1)
+                    continue;
+                const int centreStart = element_pixel(static_cast<int>(run_count[j + 1]));
+                if (centreStart > highest)
+                    break;
+                // A run pattern of the other polarity is the finder's light ring
+                // and what lies beyond it, not the finder.
+                if (int8_t(starts_on_bar ^ (j & 1)) != p.polarity)
+                    continue;
+                const float r = qr_finder_ratios(j);
+                if (r == 0.0f || !same_finder_size(r, p.size))
+                    continue;
+                float e[6];
+                edge_positions(j - 1, 6, threshold, e);
+                MyFloatPoint pts[6];
+                for (int k = 0; k < 6; ++k)
+                    pts[k] = line_point(down, e[k]);
+                if (p.vHitCount == 0 && p.edgesAcrossSet == 0) {
+                    p.topLine = line;
+                    FindInterceptFromPointSlope(&p.topLine, pts[0]);
+                    p.bottomLine = line;
+                    FindInterceptFromPointSlope(&p.bottomLine, pts[5]);
+                    p.edgesAcrossSet = 1;
+                }
+                if (p.vHitCount <= QR_PATTERN_POINTS - 1) {
+                    store_hit(p.topEdges, p.bottomEdges, p.vMidpoints, p.vHitCount, pts);
+                    ++p.vHitCount;
+                }
+                p.topMost = std::min(p.topMost, int(e[0]));
+                p.bottomMost = std::max(p.bottomMost, int(e[5]));
+                if (p.vFirstStart == 0.0f) {
+                    p.vFirstStart = e[2];
+                    p.vFirstEnd = e[3];
+                } else {
+                    p.vLastStart = e[2];
+                    p.vLastEnd = e[3];
+                }
             }
         }
-    }
 }
 
 bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount > 1; }

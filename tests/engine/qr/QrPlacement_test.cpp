@@ -189,22 +189,27 @@ TEST_F(QrPlacement, KeystonedSymbolReads)
     EXPECT_EQ(qrDec.version, 4);
 }
 
-// Versions 36 and 40 at 4.33 pixels a module, blurred and noisy, at each
-// quarter turn. Turned 90 or 180 degrees, one finder is the first record
-// the scan lines meet and the other two come last, behind the look-alikes of
-// 150 rows of data modules; each reads whole.
+// Versions 36 and 40 at 4.33 pixels a module and version 36 at 5, blurred
+// and noisy, at each quarter turn. Turned 90 or 180 degrees, one finder is
+// the first record the scan lines meet and the other two come last, behind
+// the look-alikes of 150 rows of data modules. A short message leaves most
+// of a large symbol to pad codewords, which repeat up its columns: turned a
+// quarter, the scan lines run along those columns and meet look-alikes by
+// the hundred. Each reads whole.
 TEST_F(QrPlacement, LargeSymbolsReadAtEveryQuarterTurn)
 {
     const struct {
         int version;
         const char *text;
-    } symbols[] = {{36, "QR VERSION TEST 2026 36"}, {40, "QR VERSION TEST 2026 40"}};
+        double pixels;
+    } symbols[] = {{36, "QR VERSION TEST 2026 36", 4.33}, {40, "QR VERSION TEST 2026 40", 4.33}, {36, "TURNED QR 36 5 90", 5}};
     StartImage(1280, 960);
     for (const auto &s : symbols)
         for (const double angle : {0.0, 90.0, 180.0, 270.0}) {
-            SCOPED_TRACE(::testing::Message() << "version " << s.version << " at " << angle << " degrees");
+            SCOPED_TRACE(::testing::Message() << "version " << s.version << " at " << s.pixels << " pixels, " << angle
+                                              << " degrees");
             qmtest::FrameSpec f;
-            f.pixelsPerModule = 4.33;
+            f.pixelsPerModule = s.pixels;
             f.angleDeg = angle;
             f.blurSigma = 0.43;
             f.noiseSigma = 1.4;

@@ -41,19 +41,27 @@ protected:
 // Blurred noise on the larger camera's frame and random 8-pixel tiles pass
 // the finder's run tests all over the frame: records by the hundred, each
 // confirmed by scans down its columns that find little, and triples of
-// them decoded over the area they span. The run ends at one of its
-// budgets, reading nothing and starting no further attempt: the confirming
-// scans overshoot theirs by at most the one record's scans that crossed it
-// (a few columns of at most the frame's height), the decode thresholds
-// theirs by at most the one attempt that crossed it (at most the frame).
+// them decoded over the area they span. The run reads nothing, and its
+// budgets bound it: the confirming scans overshoot theirs by at most the
+// one record's scans that crossed it (a few columns of at most the frame's
+// height), the decode thresholds theirs by at most the one attempt that
+// crossed it (at most the frame). The noise's run ends at one of them,
+// starting no further attempt; the tiles' records seldom show the finder's
+// pattern down neighbouring columns, and the few confirmed may leave both
+// passes to end at their last decode attempt first.
 TEST_F(QrSearchBounds, TextureEndsTheRunAtItsBudgets) {
-    for (const char *name : {"large_noise", "tiles"}) {
-        SCOPED_TRACE(name);
-        Hostile(name);
+    const struct {
+        const char *name;
+        bool endsAtABudget;
+    } cases[] = {{"large_noise", true}, {"tiles", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Hostile(c.name);
         EXPECT_EQ(Run(), nullptr);
         EXPECT_EQ(qrBudget.confirmBudget, QR_CONFIRM_FRAMES * FramePixels());
         EXPECT_EQ(qrBudget.thresholdBudget, QR_THRESHOLD_FRAMES * FramePixels());
-        EXPECT_TRUE(qrBudget.Spent());
+        if (c.endsAtABudget)
+            EXPECT_TRUE(qrBudget.Spent());
         EXPECT_LE(qrBudget.confirmSamples, qrBudget.confirmBudget + 16L * imageHeight);
         EXPECT_LE(qrBudget.thresholdSamples, qrBudget.thresholdBudget + FramePixels());
     }
