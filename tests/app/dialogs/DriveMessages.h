@@ -3,6 +3,7 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/MessageDialog.h"
 
+#include "tests/support/LeftOpen.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
@@ -21,13 +21,14 @@
 // boxes; each box is answered as it comes up and listed: "ask: TEXT" for a
 // question box (onAsk runs first), "failure" for a failure message, whose
 // text goes to failureTexts when given. onIdle runs on each look that finds
-// no box.
+// no box. A dialog left unanswered fails the test once the patience ends.
 inline QStringList pressAnswering(QAbstractButton *button, const std::function<void()> &onAsk = {},
                                   const std::function<void()> &onIdle = {}, QStringList *failureTexts = nullptr)
 {
     QStringList seen;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    qmtest::DialogAnswers answers;
+    answers.start(
+        [&] {
         if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
             if (onAsk)
                 onAsk();
@@ -41,10 +42,9 @@ inline QStringList pressAnswering(QAbstractButton *button, const std::function<v
         } else if (onIdle) {
             onIdle();
         }
-    });
-    answer.start(0);
+        },
+        0);
     button->click();
-    answer.stop();
     return seen;
 }
 
