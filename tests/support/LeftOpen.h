@@ -40,10 +40,10 @@ inline std::string closeLeftOpen(QDialog *dialog)
 
 // A test's answers to the dialogs that the code under test runs modally:
 // once started, the look (when given) runs every interval, and no modal run
-// waits without bound. When one modal dialog has stayed the innermost for the patience
-// (nothing the look does closes it), every modal dialog shown is closed, the
-// innermost first, as is each one that comes up after, and the test fails
-// naming them.
+// waits without bound. When one modal dialog has stayed the innermost for
+// the patience (nothing the look does closes it), every modal dialog shown
+// is closed, the innermost first, as is each one that comes up after, and
+// the test fails naming them.
 class DialogAnswers : public QObject
 {
 public:
