@@ -42,8 +42,9 @@ inline std::string closeLeftOpen(QDialog *dialog)
 // once started, the look (when given) runs every interval, and no modal run
 // waits without bound. When one modal dialog has stayed the innermost for
 // the patience (nothing the look does closes it), every modal dialog shown
-// is closed, the innermost first, as is each one that comes up after, and
-// the test fails naming them.
+// is closed, the innermost first, as is each one that comes up after in
+// that test (so that it ends within about one patience however many waits
+// it has left), and the test fails naming them.
 class DialogAnswers : public QObject
 {
 public:
@@ -94,18 +95,20 @@ private:
     void tick()
     {
         const std::vector<QPointer<QDialog>> shown = modalShown();
-        if (!givenUp) {
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A repeated run of the test starts with its result cleared.
+        if (!test || test != endedIn || !test->result()->Failed()) {
             QDialog *innermost = shown.empty() ? nullptr : shown.front();
             if (innermost != inFront) {
                 inFront = innermost;
                 since.start();
             }
-            givenUp = innermost && since.hasExpired(kPatienceMs);
-        }
-        if (!givenUp) {
-            if (look)
-                look();
-            return;
+            if (!innermost || !since.hasExpired(kPatienceMs)) {
+                if (look)
+                    look();
+                return;
+            }
+            endedIn = test;
         }
         // Closing one may end another's run.
         for (const QPointer<QDialog> &dialog : shown)
@@ -119,7 +122,8 @@ private:
     quint64 shows = 0;
     QPointer<QDialog> inFront;
     QElapsedTimer since;
-    bool givenUp = false;
+    // The test in which a patience ended.
+    static inline const ::testing::TestInfo *endedIn = nullptr;
 };
 
 }  // namespace qmtest
