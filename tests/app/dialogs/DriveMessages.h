@@ -29,19 +29,19 @@ inline QStringList pressAnswering(QAbstractButton *button, const std::function<v
     qmtest::DialogAnswers answers;
     answers.start(
         [&] {
-        if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
-            if (onAsk)
-                onAsk();
-            seen << QStringLiteral("ask: ") + box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
-            seen << QStringLiteral("failure");
-            if (failureTexts)
-                failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
-            message->done(1);
-        } else if (onIdle) {
-            onIdle();
-        }
+            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
+                if (onAsk)
+                    onAsk();
+                seen << QStringLiteral("ask: ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
+                seen << QStringLiteral("failure");
+                if (failureTexts)
+                    failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                message->done(1);
+            } else if (onIdle) {
+                onIdle();
+            }
         },
         0);
     button->click();
