@@ -6,6 +6,7 @@
 #include "app/shell/ProgressDialog.h"
 
 #include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/Screenshot.h"
@@ -17,13 +18,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cmath>
 #include <vector>
 
 // The dialog on a simulated device whose folder camera looks at a shaded
-// white target; its messages answered as they come up.
+// white target; its messages answered as they come up, a dialog left open
+// failing the test.
 class AdvancedSettingsDialogTest : public DialogWindowTest
 {
 protected:
@@ -34,8 +35,7 @@ protected:
         set(config.AdvancedCalibrationEnabled, true);
         set(config.MinCameraBatteryVoltage, 3650000);
         set(config.BlackLevel, -1);
-        QObject::connect(&closer, &QTimer::timeout, [this] { answer(); });
-        closer.start(20);
+        closer.start([this] { answer(); }, 20);
     }
 
     void TearDown() override
@@ -97,7 +97,7 @@ protected:
 
     QString workFile(const char *name) const { return QString::fromStdString(work.file(name)); }
 
-    QTimer closer;
+    qmtest::DialogAnswers closer;
     QStringList messages;
 };
 

@@ -6,6 +6,7 @@
 #include "app/shell/ProgressDialog.h"
 
 #include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <cmath>
 
@@ -84,12 +84,12 @@ protected:
 
     // The main window, with its lights settling at once; the modal
     // messages of a calibration answered as they come up: the aiming step
-    // with OK (or Cancel when aimWithCancel), the result read and closed.
+    // with OK (or Cancel when aimWithCancel), the result read and closed; a
+    // dialog left open fails the test.
     void startAnswering()
     {
         startWindow();
-        QObject::connect(&closer, &QTimer::timeout, [this] { answerDialogs(); });
-        closer.start(20);
+        closer.start([this] { answerDialogs(); }, 20);
     }
 
     void answerDialogs()
@@ -135,7 +135,7 @@ protected:
 
     int calibrationRows() const { return count(QStringLiteral("calibrations")); }
 
-    QTimer closer;
+    qmtest::DialogAnswers closer;
     bool aimWithCancel = false;
     bool aimed = false;
     // The card's calibration keeps its screens; the others would replace them.

@@ -3,6 +3,7 @@
 #include "app/shell/MessageDialog.h"
 
 #include "tests/app/records/DatabaseFixture.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@
 #include <memory>
 
 // The dialog on a factory database with results and their images in it; the
-// messages of a compaction read as they come up.
+// messages of a compaction read as they come up, a dialog left open failing
+// the test.
 class DatabaseDialogTest : public DatabaseTest
 {
 protected:
@@ -26,29 +28,30 @@ protected:
         // connections.
         QuilmarkDatabase::getInstance()->ensureDbConnection();
         QuilmarkDatabase::getInstance()->CloseDb();
-        QObject::connect(&watcher, &QTimer::timeout, [this] {
-            int waiting = 0;
-            for (QWidget *widget : QApplication::allWidgets()) {
-                auto *box = qobject_cast<MessageDialog *>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                const QString text = box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
-                if (box->findChild<QPushButton *>(QStringLiteral("okButton"))->isVisible()) {
-                    shown.append(text);
-                    box->done(1);
-                } else {
-                    ++waiting;
-                    if (!shown.contains(text))
+        watcher.start(
+            [this] {
+                int waiting = 0;
+                for (QWidget *widget : QApplication::allWidgets()) {
+                    auto *box = qobject_cast<MessageDialog *>(widget);
+                    if (!box || !box->isVisible())
+                        continue;
+                    const QString text = box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
+                    if (box->findChild<QPushButton *>(QStringLiteral("okButton"))->isVisible()) {
                         shown.append(text);
-                    if (!shotTaken) {
-                        shotTaken = true;
-                        qmtest::saveScreenshot(box, QStringLiteral("database-compacting"));
+                        box->done(1);
+                    } else {
+                        ++waiting;
+                        if (!shown.contains(text))
+                            shown.append(text);
+                        if (!shotTaken) {
+                            shotTaken = true;
+                            qmtest::saveScreenshot(box, QStringLiteral("database-compacting"));
+                        }
                     }
                 }
-            }
-            mostWaiting = std::max(mostWaiting, waiting);
-        });
-        watcher.start(5);
+                mostWaiting = std::max(mostWaiting, waiting);
+            },
+            5);
     }
 
     void TearDown() override
@@ -91,7 +94,7 @@ protected:
         dialog.findChild<QPushButton *>(QStringLiteral("compactDbButton"))->click();
     }
 
-    QTimer watcher;
+    qmtest::DialogAnswers watcher;
     QStringList shown;
     int mostWaiting = 0;
     bool shotTaken = false;

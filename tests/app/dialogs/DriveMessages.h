@@ -3,6 +3,7 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/MessageDialog.h"
 
+#include "tests/support/LeftOpen.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -13,7 +14,6 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 
@@ -21,30 +21,30 @@
 // boxes; each box is answered as it comes up and listed: "ask: TEXT" for a
 // question box (onAsk runs first), "failure" for a failure message, whose
 // text goes to failureTexts when given. onIdle runs on each look that finds
-// no box.
+// no box. A dialog left unanswered fails the test once the patience ends.
 inline QStringList pressAnswering(QAbstractButton *button, const std::function<void()> &onAsk = {},
                                   const std::function<void()> &onIdle = {}, QStringList *failureTexts = nullptr)
 {
     QStringList seen;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
-            if (onAsk)
-                onAsk();
-            seen << QStringLiteral("ask: ") + box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
-            seen << QStringLiteral("failure");
-            if (failureTexts)
-                failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
-            message->done(1);
-        } else if (onIdle) {
-            onIdle();
-        }
-    });
-    answer.start(0);
+    qmtest::DialogAnswers answers;
+    answers.start(
+        [&] {
+            if (auto *box = qmtest::visibleWidget<QMessageBox>()) {
+                if (onAsk)
+                    onAsk();
+                seen << QStringLiteral("ask: ") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto *message = qmtest::visibleWidget<MessageDialog>()) {
+                seen << QStringLiteral("failure");
+                if (failureTexts)
+                    failureTexts->append(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                message->done(1);
+            } else if (onIdle) {
+                onIdle();
+            }
+        },
+        0);
     button->click();
-    answer.stop();
     return seen;
 }
 

@@ -2,16 +2,15 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/zltKeyboard.h"
 
+#include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetLookup.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,20 +27,7 @@ protected:
     zltKeyboard *keypad() const { return dialog.findChild<zltKeyboard *>(); }
 
     // Submits the entry; an error box that comes up is read and closed.
-    QString submit()
-    {
-        QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QMessageBox *box = qmtest::visibleWidget<QMessageBox>()) {
-                shown = box->windowTitle() + QStringLiteral(": ") + box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        closer.start(20);
-        qmtest::buttonNamed(&dialog, QStringLiteral("Submit"))->click();
-        return shown;
-    }
+    QString submit() { return qmtest::pressReadingMessageBox(qmtest::buttonNamed(&dialog, QStringLiteral("Submit"))); }
 
     qmtest::TempDir work;
     PasswordDialog dialog;

@@ -4,6 +4,7 @@
 #include "app/shell/MessageDialog.h"
 #include "app/shell/QuilmarkVerifier.h"
 
+#include "tests/support/LeftOpen.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/support/Screenshot.h"
@@ -14,14 +15,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // The dialog with the printer list as given (the machine's CUPS printers
-// replaced), commands recorded, messages read and closed as they come up.
+// replaced), commands recorded, messages read and closed as they come up; a
+// dialog left open fails the test.
 class PrinterSetupDialogTest : public ::testing::Test
 {
 protected:
@@ -35,14 +36,15 @@ protected:
         config.PrinterType = 0;
         CommandRunner::setRecording(true);
         CommandRunner::clearRecordedCommands();
-        QObject::connect(&closer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::allWidgets())
-                if (auto *box = qobject_cast<MessageDialog *>(widget); box && box->isVisible()) {
-                    messages.append(box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
-                    box->done(1);
-                }
-        });
-        closer.start(20);
+        closer.start(
+            [this] {
+                for (QWidget *widget : QApplication::allWidgets())
+                    if (auto *box = qobject_cast<MessageDialog *>(widget); box && box->isVisible()) {
+                        messages.append(box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                        box->done(1);
+                    }
+            },
+            20);
     }
 
     void TearDown() override
@@ -79,7 +81,7 @@ protected:
     qmtest::TempDir work;
     QStringList saved;
     int savedType = 0;
-    QTimer closer;
+    qmtest::DialogAnswers closer;
     QStringList messages;
 };
 

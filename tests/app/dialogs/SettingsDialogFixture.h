@@ -2,6 +2,7 @@
 
 #include "app/shell/Configuration.h"
 #include "tests/app/shell/DeviceRootFixture.h"
+#include "tests/support/LeftOpen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,10 +54,13 @@ protected:
 };
 
 // Presses a button that runs a dialog modally; whileOpen runs inside the
-// modal loop with that dialog, which it must finish.
+// modal loop with that dialog, which it must finish: one left open fails the
+// test.
 template <typename Modal>
 void pressWithModal(QAbstractButton *button, const std::function<void(Modal *)> &whileOpen)
 {
+    qmtest::DialogAnswers patience;
+    patience.start();
     bool ran = false;
     QTimer::singleShot(0, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets())

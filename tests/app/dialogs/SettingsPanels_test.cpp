@@ -7,6 +7,7 @@
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WidgetLookup.h"
@@ -74,11 +75,13 @@ class SettingsPanelsTest : public SettingsDialogTest
 {
 protected:
     // Presses a button of the panel whose dialog runs modally; whileOpen gets
-    // that dialog and must close it. Returns the dialog as a guarded pointer,
-    // null once the panel deleted it.
+    // that dialog and must close it (one left open fails the test). Returns
+    // the dialog as a guarded pointer, null once the panel deleted it.
     QPointer<QDialog> pressModal(QWidget &panel, const Opens &opens,
                                  const std::function<void(QDialog *)> &whileOpen = {})
     {
+        qmtest::DialogAnswers patience;
+        patience.start();
         QPointer<QDialog> seen;
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -532,6 +535,8 @@ class SettingsViewTest : public DialogWindowTest
 TEST_F(SettingsViewTest, TheSettingsButtonRunsOnePanelKeptByTheWindow)
 {
     startWindow();
+    qmtest::DialogAnswers patience;
+    patience.start();
     QPointer<SettingsPanel> seen[2];
     for (QPointer<SettingsPanel> &panel : seen) {
         QTimer::singleShot(0, [&] {

@@ -7,6 +7,7 @@
 #include "app/shell/MessageDialog.h"
 
 #include "tests/app/dialogs/DialogFixtures.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,37 +36,39 @@ QByteArray configurationFile()
 }
 
 // Answers the modal messages that come up (a message box with its OK button
-// shown): their texts are kept and they are closed with OK.
+// shown): their texts are kept and they are closed with OK. A dialog left
+// open fails the test.
 class MessageAnswerer
 {
 public:
     MessageAnswerer()
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            for (QWidget *widget : QApplication::allWidgets()) {
-                if (!widget->isVisible())
-                    continue;
-                auto *box = qobject_cast<MessageDialog *>(widget);
-                if (box && box->findChild<QPushButton *>(QStringLiteral("okButton"))->isVisible()) {
-                    texts.append(box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
-                    box->done(1);
-                } else if (auto *critical = qobject_cast<QMessageBox *>(widget)) {
-                    texts.append(critical->text());
-                    critical->button(QMessageBox::Ok)->click();
-                } else if (auto *dateTime = qobject_cast<ZeltoDateTime *>(widget); dateTime && answerDateDialog) {
-                    texts.append(QStringLiteral("date dialog"));
-                    dateTime->findChild<QPushButton *>(QStringLiteral("cancelPB"))->click();
+        answers.start(
+            [this] {
+                for (QWidget *widget : QApplication::allWidgets()) {
+                    if (!widget->isVisible())
+                        continue;
+                    auto *box = qobject_cast<MessageDialog *>(widget);
+                    if (box && box->findChild<QPushButton *>(QStringLiteral("okButton"))->isVisible()) {
+                        texts.append(box->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                        box->done(1);
+                    } else if (auto *critical = qobject_cast<QMessageBox *>(widget)) {
+                        texts.append(critical->text());
+                        critical->button(QMessageBox::Ok)->click();
+                    } else if (auto *dateTime = qobject_cast<ZeltoDateTime *>(widget); dateTime && answerDateDialog) {
+                        texts.append(QStringLiteral("date dialog"));
+                        dateTime->findChild<QPushButton *>(QStringLiteral("cancelPB"))->click();
+                    }
                 }
-            }
-        });
-        timer.start(20);
+            },
+            20);
     }
 
     QStringList texts;
     bool answerDateDialog = false;
 
 private:
-    QTimer timer;
+    qmtest::DialogAnswers answers;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/app/dialogs/DriveMessages.h"
 #include "tests/app/dialogs/SettingsDialogFixture.h"
 #include "tests/app/dialogs/UpdatePackages.h"
+#include "tests/support/LeftOpen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,34 +91,34 @@ protected:
 
     // Presses a button of a shown update dialog; each modal run of the
     // message is listed and answered with OK, or with Cancel while cancelFirst
-    // holds for the first.
+    // holds for the first. A dialog left open fails the test.
     std::vector<Seen> press(const char *button, bool cancelFirst = false)
     {
         UpdateDialog dialog;
         dialog.show();
         progress.clear();
         std::vector<Seen> seen;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *message = qmtest::visibleWidget<MessageDialog>();
-            if (!message)
-                return;
-            auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"));
-            if (!ok || !ok->isVisible()) {
-                const QString text = labelText(message, "messageLabel");
-                if (progress.isEmpty() || progress.last() != text)
-                    progress << text;
-                return;
-            }
-            seen.push_back({labelText(message, "titleLabel"), labelText(message, "messageLabel")});
-            if (cancelFirst && seen.size() == 1)
-                message->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
-            else
-                ok->click();
-        });
-        answer.start(5);
+        qmtest::DialogAnswers answers;
+        answers.start(
+            [&] {
+                auto *message = qmtest::visibleWidget<MessageDialog>();
+                if (!message)
+                    return;
+                auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"));
+                if (!ok || !ok->isVisible()) {
+                    const QString text = labelText(message, "messageLabel");
+                    if (progress.isEmpty() || progress.last() != text)
+                        progress << text;
+                    return;
+                }
+                seen.push_back({labelText(message, "titleLabel"), labelText(message, "messageLabel")});
+                if (cancelFirst && seen.size() == 1)
+                    message->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+                else
+                    ok->click();
+            },
+            5);
         child<QPushButton>(dialog, button)->click();
-        answer.stop();
         return seen;
     }
 
@@ -368,6 +369,8 @@ TEST_F(UpdateModeWindowTest, StartedFromTheUpdatePartitionTheWindowRunsTheUpdate
         cmdline.write(c.commandLine);
         cmdline.close();
         CommandRunner::clearRecordedCommands();
+        qmtest::DialogAnswers patience;
+        patience.start();
         bool shown = false;
         bool windowBefore = false;
         QTimer::singleShot(0, [&] {

@@ -2,6 +2,7 @@
 #include "app/dialogs/setVersionDialog.h"
 
 #include "tests/app/dialogs/SettingsDialogFixture.h"
+#include "tests/support/MessageBoxAnswer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/Patience.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,17 +38,7 @@ protected:
     // ("title: text") and closed.
     static QString press(setVersionDialog &dialog, QDialogButtonBox::StandardButton which)
     {
-        QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QMessageBox *box = qmtest::visibleWidget<QMessageBox>()) {
-                shown = box->windowTitle() + QStringLiteral(": ") + box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        closer.start(10);
-        child<QDialogButtonBox>(dialog, "buttonBox")->button(which)->click();
-        return shown;
+        return qmtest::pressReadingMessageBox(child<QDialogButtonBox>(dialog, "buttonBox")->button(which));
     }
 };
 

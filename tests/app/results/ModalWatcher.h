@@ -1,47 +1,31 @@
 #pragma once
 
 #include "tests/support/LeftOpen.h"
-#include "tests/support/Patience.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
-
-#include <gtest/gtest.h>
 
 namespace qmtest {
 
 // Hands every dialog that comes up (run with exec() inside the code under
 // test) to the handler, which reads it and must close it;
-// nested modal runs come up one inside the other. One that stays in front
-// longer than the patience is closed, and the test fails naming it.
+// nested modal runs come up one inside the other. One that the handler
+// leaves open fails the test, named, once the patience has ended.
 class ModalWatcher
 {
 public:
     explicit ModalWatcher(std::function<void(QWidget *)> handler) : handle(std::move(handler))
     {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget *modal = innermost();
-            if (modal != inFront) {
-                inFront = modal;
-                since.start();
-            }
-            if (!modal)
-                return;
-            if (since.hasExpired(kPatienceMs)) {
-                ADD_FAILURE() << closeLeftOpen(static_cast<QDialog *>(modal))
-                              << " still open when the patience ended, and closed";
-                return;
-            }
-            handle(modal);
-        });
-        timer.start(30);
+        answers.start(
+            [this] {
+                if (QWidget *modal = innermost())
+                    handle(modal);
+            },
+            30);
     }
 
 private:
@@ -63,9 +47,7 @@ private:
     }
 
     std::function<void(QWidget *)> handle;
-    QTimer timer;
-    QPointer<QWidget> inFront;
-    QElapsedTimer since;
+    DialogAnswers answers;
 };
 
 // Hands every dialog to the handler as it comes up and as it goes (its show

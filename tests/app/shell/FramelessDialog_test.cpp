@@ -4,6 +4,7 @@
 
 #include "tests/app/shell/FormChildren.h"
 #include "tests/app/shell/VerifierInspector.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/ScreenFit.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/WindowSystemScreen.h"
@@ -147,6 +148,8 @@ TEST(FramelessDialogTest, AMessageBoxOfAnyLengthFitsTheDevicesScreen)
             screen.show();
             QStringList faults;
             bool okShown = false;
+            qmtest::DialogAnswers patience;
+            patience.start();
             QTimer::singleShot(0, [&] {
                 auto *box = qmtest::visibleWidget<QMessageBox>();
                 ASSERT_NE(box, nullptr);

@@ -9,6 +9,7 @@
 #include "QuilmarkCore/FacadeGlobals.h"
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Pgm.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
@@ -107,32 +108,34 @@ protected:
     };
 
     // The window after its second start-up stage. Its modal messages are
-    // read into dialogTexts and seenDialogs and closed as they come up.
+    // read into dialogTexts and seenDialogs and closed as they come up; a
+    // dialog left open fails the test.
     void start()
     {
-        QObject::connect(&dialogCloser, &QTimer::timeout, [this] {
-            MainWindow *owner = MainWindow::getInstance();
-            for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
-                if (!dialog->isVisible())
-                    continue;
-                for (const QLabel *label : dialog->findChildren<QLabel *>())
-                    dialogTexts.append(label->text());
-                SeenDialog seen;
-                seen.geometry = dialog->geometry();
-                if (const auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")))
-                    seen.title = title->text();
-                if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))) {
-                    seen.message = message->text();
-                    seen.messageFits = qmtest::textFits(message);
+        dialogCloser.start(
+            [this] {
+                MainWindow *owner = MainWindow::getInstance();
+                for (QDialog *dialog : owner ? owner->findChildren<QDialog *>() : QList<QDialog *>()) {
+                    if (!dialog->isVisible())
+                        continue;
+                    for (const QLabel *label : dialog->findChildren<QLabel *>())
+                        dialogTexts.append(label->text());
+                    SeenDialog seen;
+                    seen.geometry = dialog->geometry();
+                    if (const auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")))
+                        seen.title = title->text();
+                    if (const auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"))) {
+                        seen.message = message->text();
+                        seen.messageFits = qmtest::textFits(message);
+                    }
+                    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+                        if (button->isVisible())
+                            seen.buttons.append(button->text());
+                    seenDialogs.append(seen);
+                    dialog->done(1);
                 }
-                for (const QPushButton *button : dialog->findChildren<QPushButton *>())
-                    if (button->isVisible())
-                        seen.buttons.append(button->text());
-                seenDialogs.append(seen);
-                dialog->done(1);
-            }
-        });
-        dialogCloser.start(100);
+            },
+            100);
         window = std::make_unique<MainWindow>();
         window->show();
         QCoreApplication::processEvents();
@@ -193,7 +196,7 @@ protected:
     }
 
     std::vector<std::function<void()>> restore;
-    QTimer dialogCloser;
+    qmtest::DialogAnswers dialogCloser;
     QStringList dialogTexts;
     QList<SeenDialog> seenDialogs;
     std::unique_ptr<MainWindow> window;

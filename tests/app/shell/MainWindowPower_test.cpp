@@ -13,6 +13,7 @@
 #include "app/shell/QClickableLabel.h"
 
 #include "tests/app/shell/SimulatedDeviceWindow.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/WidgetLookup.h"
 #include "tests/support/Patience.h"
 
@@ -161,8 +162,13 @@ protected:
         config.CalibrationRemindMeDays = 0;
         put("/sys/class/rtc/rtc0/since_epoch", "1000\n");
 
-        connect(&dialogPoller);
-        dialogPoller.start(20);
+        dialogPoller.start(
+            [this] {
+                QWidget *found = nullptr;
+                if (!script.empty() && script.front()(found))
+                    script.pop_front();
+            },
+            20);
         window = std::make_unique<MainWindow>();
         window->show();
         ASSERT_TRUE(waitForStart(*window));
@@ -300,16 +306,7 @@ protected:
     QStringList boxes;
 
 private:
-    void connect(QTimer *poller)
-    {
-        QObject::connect(poller, &QTimer::timeout, [this] {
-            QWidget *found = nullptr;
-            if (!script.empty() && script.front()(found))
-                script.pop_front();
-        });
-    }
-
-    QTimer dialogPoller;
+    qmtest::DialogAnswers dialogPoller;
     std::deque<std::function<bool(QWidget *&)>> script;
 };
 

@@ -1,6 +1,7 @@
 #include "app/shell/MessageDialog.h"
 
 #include "tests/app/shell/FormChildren.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Patience.h"
 
 #include <QHBoxLayout>
@@ -55,6 +56,8 @@ TEST(MessageDialogTest, ExecReturnsAcceptedForOkAndRejectedForCancel)
         const char *button;
         int result;
     } cases[] = {{"okButton", QDialog::Accepted}, {"cancelButton", QDialog::Rejected}};
+    qmtest::DialogAnswers patience;
+    patience.start();
     for (const auto &c : cases) {
         MessageDialog dialog(nullptr, true);
         clickWhenShown(dialog, c.button);
@@ -72,6 +75,8 @@ TEST(MessageDialogTest, RunsOverItsParentWindow)
     window.show();
     MessageDialog dialog(&window, false);
     EXPECT_EQ(dialog.size(), QSize(480, 640));
+    qmtest::DialogAnswers patience;
+    patience.start();
     clickWhenShown(dialog, "okButton");
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(0, 0));
@@ -119,6 +124,8 @@ TEST(MessageDialogTest, CloseWindowEndsAModelessAndAModalRun)
 
     MessageDialog waiting(nullptr);
     waiting.hideButtons();
+    qmtest::DialogAnswers patience;
+    patience.start();
     QTimer::singleShot(10, &waiting, &MessageDialog::closeWindow);
     EXPECT_EQ(waiting.exec(), QDialog::Rejected);
 }

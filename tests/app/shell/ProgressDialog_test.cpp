@@ -1,6 +1,7 @@
 #include "app/shell/ProgressDialog.h"
 
 #include "tests/app/shell/FormChildren.h"
+#include "tests/support/LeftOpen.h"
 #include "tests/support/Patience.h"
 
 #include <QAbstractEventDispatcher>
@@ -76,6 +77,8 @@ TEST(ProgressDialogTest, ExecEndsWithAcceptForOkAndRejectForCancelEvenAfterOpen)
         const char *button;
         int result;
     } cases[] = {{"okButton", QDialog::Accepted}, {"cancelButton", QDialog::Rejected}};
+    qmtest::DialogAnswers patience;
+    patience.start();
     for (const auto &c : cases) {
         ProgressDialog dialog(nullptr, true, true);
         QSignalSpy ok(&dialog, &ProgressDialog::OkPressed);
