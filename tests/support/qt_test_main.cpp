@@ -1,3 +1,5 @@
+#include "tests/support/LeftOpen.h"
+
 #include <QApplication>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -11,6 +13,11 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // No test may wait without bound on a dialog the code under test runs
+    // modally, whether or not the test expects one: past the patience it is
+    // closed and the test fails naming it.
+    qmtest::DialogAnswers bound;
+    bound.start({}, 100);
     const int result = RUN_ALL_TESTS();
     // The leak check at exit stops every thread: none of the pool's may still
     // be at work then.
