@@ -752,12 +752,21 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     const float tallest = 4.0f * float(bmp->getheight()) / 11.0f;
     purge([tallest](const qrFinderPattern &p) { return p.vLastStart != 0.0f && p.size < tallest; });
     // One search makes few decode attempts: the records most like a finder
-    // lead, so that a symbol's triple is tried before those of the texture
-    // or noise around it, wherever these lie in the frame. Records seen on
-    // about as many of their lines keep their table order: the finders of
-    // symbols printed alike, tiled on a sheet, are tried as they were found.
+    // lead, so that a symbol's triple is tried before those of its data
+    // area's look-alikes or of the texture or noise around it, however it is
+    // turned and wherever these lie in the frame. A finder's centre square is
+    // crossed by three modules' worth of lines each way, a look-alike's run
+    // mostly by about one and seldom both ways; among records crossed alike,
+    // those seen on the larger share of their lines first. Records alike in
+    // both keep their table order: the finders of symbols printed alike,
+    // tiled on a sheet, are tried as they were found.
+    auto crossed = [](const qrFinderPattern &p) { return std::min(p.hitCount, p.vHitCount); };
     std::stable_sort(qr_patterns, qr_patterns + num_qr_patterns,
-                     [](const qrFinderPattern &a, const qrFinderPattern &b) { return coverage(a) > coverage(b); });
+                     [&crossed](const qrFinderPattern &a, const qrFinderPattern &b) {
+                         if (crossed(a) != crossed(b))
+                             return crossed(a) > crossed(b);
+                         return coverage(a) > coverage(b);
+                     });
     return 1;
 }
 
