@@ -300,6 +300,10 @@ void scan_line(Aline *line, float row, float column, int start)
 // sample, and truncating both to whole samples first would use up more.
 bool same_finder_size(float a, float b) { return std::max(a, b) < 1.5f * std::min(a, b); }
 
+// The lines one way through a record's centre element, three of the four
+// modules its size measures, as far as its point arrays count.
+float centre_lines(const qrFinderPattern &p) { return std::min(0.75f * p.size, float(QR_PATTERN_POINTS)); }
+
 // Scans across record k down the lines through its first hit's centre element.
 void confirm(qrFinderPattern &p, const Aline &searchLine)
 {
@@ -330,8 +334,15 @@ void confirm(qrFinderPattern &p, const Aline &searchLine)
     // samples before a turned symbol's last finder came. A finder's
     // pattern, and that of any record kept (two hits down or more), shows
     // down neighbouring columns: every other column is scanned first, and
-    // the others only once one of those saw a candidate.
-    for (int parity = 0; parity < 2 && (parity == 0 || p.vHitCount > 0); ++parity)
+    // the others only once one of those saw a candidate. At two or three
+    // pixels a module, blurred, the pixels' rounding may leave the pattern
+    // down single columns a column apart, all skipped by the first look;
+    // such a finder is seen across on most of its lines, where a
+    // look-alike's pattern spans a module's lines or a few: a record seen
+    // across on half its lines or more is scanned down its other columns
+    // too.
+    const bool seenAcrossWhole = 2.0f * float(p.hitCount) >= centre_lines(p);
+    for (int parity = 0; parity < 2 && (parity == 0 || p.vHitCount > 0 || seenAcrossWhole); ++parity)
         for (int x = from + parity; x <= to; x += 2) {
             if (prepare_vertical_scan(&down, x, on_line(line, float(x)), lowest - reach, highest + reach) < 7)
                 continue;
@@ -389,7 +400,7 @@ bool confirmed(const qrFinderPattern &p) { return p.hitCount > 1 && p.vHitCount 
 constexpr float kCoverageQuarters = 4.0f;
 float coverage(const qrFinderPattern &p)
 {
-    const float lines = 2.0f * std::min(0.75f * p.size, float(QR_PATTERN_POINTS));
+    const float lines = 2.0f * centre_lines(p);
     const float hits = float(std::min(p.hitCount, QR_PATTERN_POINTS) + std::min(p.vHitCount, QR_PATTERN_POINTS));
     return lines <= 0.0f ? 0.0f : std::floor(kCoverageQuarters * std::min(1.0f, hits / lines));
 }

@@ -10,6 +10,10 @@
 // Turned: a symbol reads at every quarter turn as it reads upright, however
 // its finders fall in the order the scan lines meet them.
 //
+// Small: at two or three pixels a module, blurred, a finder may show its
+// pattern down single columns of its centre element, one column apart, and
+// the symbol reads all the same.
+//
 // Perspective: the alignment search starts where the nodes found before it
 // (at first the finders) put the pattern; under perspective that drifts off
 // the pattern's centre module, and the search is seated on the pattern
@@ -218,6 +222,35 @@ TEST_F(QrPlacement, LargeSymbolsReadAtEveryQuarterTurn)
             EXPECT_EQ(ReadAll(), s.text);
             EXPECT_EQ(qrDec.version, s.version);
         }
+}
+
+// A version 1 at 2.55 pixels a module (its finders' centre elements 7.65
+// pixels wide), blurred by 0.8 pixel, nearly upside down, dark 10 on light
+// 174, read through the blurred plane at the automatic image aperture and
+// qmverify's scale: at the first aperture the pattern of the finder at the
+// symbol's left in the frame shows down two columns of the eight under its
+// centre element, with a column between.
+TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
+{
+    op_settings1.SetImageAperture(2108);
+    op_settings1.SetQrAperture(50);
+    op_settings1.SetDoBlur(1);
+    op_settings1.SetMilFactor(570);
+    op_settings1.SetPixelMil(200);
+    StartImage(1280, 960);
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = 2.55;
+    f.centreX = 574.48;
+    f.centreY = 480.79;
+    f.angleDeg = 179.31;
+    f.dark = 10;
+    f.light = 174;
+    f.blurSigma = 0.8;
+    f.noiseSigma = 2.28;
+    f.noiseSeed = 61012;
+    Paint(Encode(BARCODE_QRCODE, -1, -1, "FLLHBRAGSDU"), f);
+    EXPECT_EQ(ReadAll(), "FLLHBRAGSDU");
+    EXPECT_EQ(qrDec.version, 1);
 }
 
 }  // namespace
