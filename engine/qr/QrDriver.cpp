@@ -607,9 +607,16 @@ int qr_decode(const Aline *searchLine, int pass)
     const int n = num_qr_patterns;
     int decodes = 0;
     auto searching = [&] { return !decoded && decodes < kMostDecodes; };
-    for (int i = 0; i < n && searching(); ++i)
-        for (int j = i + 1; j < n && searching(); ++j)
-            for (int k = j + 1; k < n && searching(); ++k) {
+    // A triple is as like a symbol's as its least finder-like record: every
+    // triple of the leading records is tried before one that takes a record
+    // further down. Taken record by record, the first record's triples with
+    // each record below it would come first: on a sheet of one symbol printed
+    // over and over, the finders of neighbouring copies stand on one lattice,
+    // and the first record's triples across copies, square enough at their
+    // corner, would use up the decodes before the next records' own triple.
+    for (int k = 2; k < n && searching(); ++k)
+        for (int j = 1; j < k && searching(); ++j)
+            for (int i = 0; i < j && searching(); ++i) {
                 if (search_cancelled())
                     return 0;
                 const int corner = qr_triple_corner(i, j, k);

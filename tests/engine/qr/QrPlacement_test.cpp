@@ -254,3 +254,42 @@ TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
 }
 
 }  // namespace
+
+// A sheet of one symbol printed over and over: four copies, 2 x 2, a few
+// modules apart. The finders of neighbouring copies stand on one lattice
+// and many triples across copies make a corner near enough to square to be
+// decoded; the decodes a search allows must still reach one copy's own
+// three finders. One copy reads whole, its own version.
+TEST_F(QrPlacement, TiledCopiesReadAsOne)
+{
+    const struct {
+        const char *text;
+        int level, version;
+        double gap, pixels, x, y, angle;
+        int dark, light;
+        double noise;
+        std::uint32_t seed;
+    } sheets[] = {
+        {"&D9&~p~m) Z<q_A\\$5e}kibgPj:5N[Q<eyaFAe-1B/2Ivumd@B", 4, 6, 3, 3.23, 637.15, 453.11, 90.69, 59, 213, 1.59, 67189},
+        {"KIUg=W8{cPRus(/!1H#Xozl2c9PfFXtsF1kw2_WS", 2, 3, 1, 3.34, 636.3, 449.61, 330.34, 56, 205, 1.51, 12070},
+    };
+    StartImage(1280, 960);
+    for (const int aperture : {50, 2108})
+        for (const auto &s : sheets) {
+            SCOPED_TRACE(::testing::Message() << "version " << s.version << " turned " << s.angle << " degrees, aperture "
+                                              << aperture);
+            op_settings1.SetQrAperture(aperture);
+            qmtest::FrameSpec f;
+            f.pixelsPerModule = s.pixels;
+            f.centreX = s.x;
+            f.centreY = s.y;
+            f.angleDeg = s.angle;
+            f.dark = s.dark;
+            f.light = s.light;
+            f.noiseSigma = s.noise;
+            f.noiseSeed = s.seed;
+            Paint(qmtest::tileSymbol(Encode(BARCODE_QRCODE, s.level, -1, s.text), 2, 2, s.gap), f);
+            EXPECT_EQ(ReadAll(), s.text);
+            EXPECT_EQ(qrDec.version, s.version);
+        }
+}
