@@ -113,12 +113,13 @@ long bar_lean(int line, int first, int last, long narrow)
 
 // One outer bar of a read followed onto the lines on one side of its own
 // (`direction` -1 above, 1 below) for as long as it stands where its lean
-// puts it: whether it ended there, and whether a bar standing as it stands
-// entered the light beside it, as wide as its own edges. A bearer bar, or
-// print, that the lines meet past the bars' ends moves otherwise, and a bar
-// that blur joins to the outer one is no bar beside it. `facing` is the
-// bar's edge that faces the zone, `side` -1 for a zone before the bar and 1
-// after it.
+// puts it: whether it ended within the lines followed (the stored lines
+// ending count as its end), and whether a bar standing as it stands entered
+// the light beside it, as wide as its own edges. A bearer bar, or print,
+// that the lines meet past the bars' ends moves otherwise, and a bar that
+// blur joins to the outer one is no bar beside it. `facing` is the bar's
+// edge that faces the zone, `side` -1 for a zone before the bar and 1 after
+// it.
 struct BarFollowed {
     bool ended = false;
     bool entered = false;
@@ -154,8 +155,9 @@ BarFollowed follow_bar(int line, long facing, long bar, int side, int direction,
 // light beyond that edge taken for its quiet zone: a few lines further into
 // the symbol the bars before them stand in it, while the other way the
 // outer bar ends within as few lines, at the edge square to the bars that
-// cuts the bars beside it. A symbol's own outer bar runs on both ways past
-// the bars of a neighbour standing in its zone on the lines one way.
+// also cuts the bars beside it. The bars of a neighbour standing in a
+// symbol's zone on the lines one way, the reads coming from the lines past
+// its end, leave the symbol's outer bar running on the other way.
 bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
 {
     const BarFollowed above = follow_bar(line, facing, bar, side, -1, lean, narrow);
@@ -316,9 +318,9 @@ bool stands(const SearchCandidate &c)
 // in the frame: the lines crossed only part of the symbol, the light beyond
 // its top or bottom edge taken for a quiet zone. Without a check digit
 // nothing else tells the part from a symbol. A longer text that does not
-// stand tells nothing: it can itself be the part, of the symbol whose whole
-// text the shorter one is, or of another; and the longest text that stands
-// is the part of none, so that the frame keeps a symbol.
+// stand tells nothing, being as likely itself a part read through another
+// symbol's corner; and the longest text that stands is no part, so that
+// the frame keeps a symbol.
 bool part_of_longer_i25(const SearchCandidate &w)
 {
     if (w.symbology != SYMBOLOGY_I25)
