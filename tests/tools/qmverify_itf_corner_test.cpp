@@ -85,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                    50}),
     [](const ::testing::TestParamInfo<CornerCase> &info) { return std::string(info.param.name); });
 
+// A decode of the data as Interleaved 2 of 5, graded as given.
+void expect_read(const Line &l, const char *data, char grade)
+{
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, kItf);
+    EXPECT_EQ(l.data, data);
+    EXPECT_EQ(l.grade, grade);
+}
+
 class CrossedWhole : public ::testing::TestWithParam<CornerCase> {};
 
 // Drawn without defects, or blurred by a tenth of a module, the symbol
@@ -93,11 +102,7 @@ TEST_P(CrossedWhole, Reads)
 {
     const CornerCase &c = GetParam();
     qmtest::TempDir dir;
-    const Line l = verify(c, dir);
-    EXPECT_EQ(l.decoded, 1);
-    EXPECT_EQ(l.code, kItf);
-    EXPECT_EQ(l.data, c.data);
-    EXPECT_EQ(l.grade, 'A');
+    expect_read(verify(c, dir), c.data, 'A');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,12 +138,8 @@ TEST_P(BesideALongerOne, ReadsTheSymbolCrossedWhole)
 {
     const PairCase &c = GetParam();
     qmtest::TempDir dir;
-    const Line l = qmtest::verify_frame(qmtest::drawnFrame(c.draw), "--set ImageAperture=" + std::to_string(c.aperture),
-                                        dir);
-    EXPECT_EQ(l.decoded, 1);
-    EXPECT_EQ(l.code, kItf);
-    EXPECT_EQ(l.data, c.data);
-    EXPECT_EQ(l.grade, c.grade);
+    const std::string aperture = "--set ImageAperture=" + std::to_string(c.aperture);
+    expect_read(qmtest::verify_frame(qmtest::drawnFrame(c.draw), aperture, dir), c.data, c.grade);
 }
 
 // Two symbols of 3 pixels a module, each turned and centred as given.
