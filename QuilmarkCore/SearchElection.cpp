@@ -111,38 +111,58 @@ long bar_lean(int line, int first, int last, long narrow)
     return moves[n / 2];
 }
 
-// The light beside one outer bar of a read, followed along the bar onto the
-// lines above and below for as long as the bar stands where its lean puts
-// it, as wide as its own edges: no bar standing as the outer one stands may
-// enter it. A line that enters a turned symbol through its top or bottom
-// edge can read the last pairs as a symbol, the light beyond that edge taken
-// for its quiet zone; a few lines further into the symbol, the bars before
-// them stand in it, each edge moving with the outer bar's from line to line.
-// A bearer bar, or print, that the lines meet past the bars' ends moves
-// otherwise, and a bar that blur joins to the outer one is no bar beside it.
-// `facing` is the bar's edge that faces the zone, `side` -1 for a zone
-// before the bar and 1 after it.
-bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
+// One outer bar of a read followed onto the lines on one side of its own
+// (`direction` -1 above, 1 below) for as long as it stands where its lean
+// puts it: whether it ended within the lines followed (the stored lines
+// ending count as its end), and whether a bar standing as it stands entered
+// the light beside it, as wide as its own edges. A bearer bar, or print,
+// that the lines meet past the bars' ends moves otherwise, and a bar that
+// blur joins to the outer one is no bar beside it. `facing` is the bar's
+// edge that faces the zone, `side` -1 for a zone before the bar and 1 after
+// it.
+struct BarFollowed {
+    bool ended = false;
+    bool entered = false;
+};
+
+BarFollowed follow_bar(int line, long facing, long bar, int side, int direction, long lean, long narrow)
 {
     const long zone = kZoneNarrows * narrow;
     const int lines = int((zone >> precision_bits) + 1);
     const int facingParity = side < 0 ? 0 : 1;
-    for (int direction : {-1, 1}) {
-        long before = -1;
-        for (int k = 1; k <= lines; ++k) {
-            const StoredRow row(line + direction * k);
-            const long edge = facing + direction * k * lean;
-            if (row.count == 0 || row.edge_near(1 - facingParity, edge - side * bar, narrow) < 0)
-                break;
-            const long from = side < 0 ? edge - zone : edge + narrow / 2;
-            const long to = side < 0 ? edge - narrow / 2 : edge + zone;
-            const long other = row.edge_within(1 - facingParity, from, to, edge);
-            if (other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach)
-                return false;
-            before = other;
+    BarFollowed followed;
+    long before = -1;
+    for (int k = 1; k <= lines; ++k) {
+        const StoredRow row(line + direction * k);
+        const long edge = facing + direction * k * lean;
+        if (row.count == 0 || row.edge_near(1 - facingParity, edge - side * bar, narrow) < 0) {
+            followed.ended = true;
+            break;
         }
+        const long from = side < 0 ? edge - zone : edge + narrow / 2;
+        const long to = side < 0 ? edge - narrow / 2 : edge + zone;
+        const long other = row.edge_within(1 - facingParity, from, to, edge);
+        if (other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach)
+            followed.entered = true;
+        before = other;
     }
-    return true;
+    return followed;
+}
+
+// The light beside one outer bar of a read stays light unless the read's
+// line crossed the bar by its end. A line that enters a turned symbol
+// through its top or bottom edge can read the last pairs as a symbol, the
+// light beyond that edge taken for its quiet zone: a few lines further into
+// the symbol the bars before them stand in it, while the other way the
+// outer bar ends within as few lines, at the edge square to the bars that
+// also cuts the bars beside it. The bars of a neighbour standing in a
+// symbol's zone on the lines one way, the reads coming from the lines past
+// its end, leave the symbol's outer bar running on the other way.
+bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
+{
+    const BarFollowed above = follow_bar(line, facing, bar, side, -1, lean, narrow);
+    const BarFollowed below = follow_bar(line, facing, bar, side, 1, lean, narrow);
+    return !(above.entered && below.ended) && !(below.entered && above.ended);
 }
 
 // A read whose quiet zones stay light along its outer bars.
@@ -287,17 +307,27 @@ bool disputed(const SearchCandidate &w)
     return false;
 }
 
-// An Interleaved 2 of 5 text that begins or ends a longer one read in the
-// frame: the lines crossed only part of the symbol, the light beyond its top
-// or bottom edge taken for a quiet zone. Without a check digit nothing else
-// tells the part from a symbol.
+// A text of a camera frame read as bars are read: on a band that stood,
+// and, for an Interleaved 2 of 5, clear of bars beside its outer ones.
+bool stands(const SearchCandidate &c)
+{
+    return c.decodes > 0 && c.upright && c.clear_reads > 0;
+}
+
+// An Interleaved 2 of 5 text that begins or ends a longer one that stands
+// in the frame: the lines crossed only part of the symbol, the light beyond
+// its top or bottom edge taken for a quiet zone. Without a check digit
+// nothing else tells the part from a symbol. A longer text that does not
+// stand tells nothing, being as likely itself a part read through another
+// symbol's corner; and the longest text that stands is no part, so that
+// the frame keeps a symbol.
 bool part_of_longer_i25(const SearchCandidate &w)
 {
     if (w.symbology != SYMBOLOGY_I25)
         return false;
     const size_t n = std::strlen(w.text);
     for (const SearchCandidate &c : candidates) {
-        if (c.decodes == 0 || c.symbology != SYMBOLOGY_I25)
+        if (c.symbology != SYMBOLOGY_I25 || !stands(c))
             continue;
         const size_t m = std::strlen(c.text);
         if (m > n && (std::strncmp(c.text, w.text, n) == 0 || std::strcmp(c.text + (m - n), w.text) == 0))
@@ -362,7 +392,7 @@ const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCan
         const SearchCandidate &c = candidates[i];
         if (c.decodes == 0 || (admits != nullptr && !admits(c)))
             continue;
-        if (camera && (!c.upright || c.clear_reads == 0 || part_of_longer_i25(c)))
+        if (camera && (!stands(c) || part_of_longer_i25(c)))
             continue;
         if (winner < 0 || c.decodes > candidates[winner].decodes)
             winner = i;

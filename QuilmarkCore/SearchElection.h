@@ -12,9 +12,11 @@
 // or cluttered frame, and the few bars a line cuts through the corner of a
 // turned symbol give no such band. An Interleaved 2 of 5, which has no
 // check digit, counts only where some read of it kept its quiet zones light
-// along its outer bars onto the lines beside its own, and not as the head
-// or tail of a longer one read in the frame: a line entering the symbol
-// through its top or bottom edge reads its last pairs as a whole symbol.
+// along its outer bars onto the lines beside its own (a neighbour's bars on
+// the lines one way, past which the outer bar runs on the other way, leave
+// them light), and not as the head or tail of a longer one that counts: a
+// line entering the symbol through its top or bottom edge reads its last
+// pairs as a whole symbol.
 // The stored scans of a laser head are passes over one line: there only the
 // count and the range hold.
 

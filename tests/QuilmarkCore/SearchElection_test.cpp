@@ -286,11 +286,13 @@ TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
     }
 }
 
-// An Interleaved 2 of 5 text that begins or ends a longer one read in the
-// frame is no winner, however often read, where the symbols stand; a text
-// inside the longer one, a Code 128, and a laser head's passes keep the
-// count.
-TEST_F(SearchElectionTest, AnItfTextThatBeginsOrEndsALongerOneIsNoWinner)
+// An Interleaved 2 of 5 text that begins or ends a longer one that stands
+// in the frame is no winner, however often read, where the symbols stand;
+// a text inside the longer one, a Code 128, and a laser head's passes keep
+// the count. A longer text that stands on no band (read on one line, as
+// lines through a turned symbol's corner read its head) drops no shorter
+// one: the frame keeps the symbol that stands.
+TEST_F(SearchElectionTest, AnItfTextThatBeginsOrEndsALongerOneThatStandsIsNoWinner)
 {
     // No stored lines: nothing to follow the reads' bars on.
     new_image();
@@ -298,19 +300,23 @@ TEST_F(SearchElectionTest, AnItfTextThatBeginsOrEndsALongerOneIsNoWinner)
         const char *shorter;
         SymbologyCode symbology;
         bool camera;
+        int longerLast;
         const char *winner;
     } cases[] = {
-        {"1234", SYMBOLOGY_I25, true, "123456"},
-        {"3456", SYMBOLOGY_I25, true, "123456"},
-        {"2345", SYMBOLOGY_I25, true, "2345"},
-        {"1234", SYMBOLOGY_C128, true, "1234"},
-        {"3456", SYMBOLOGY_I25, false, "3456"},
+        {"1234", SYMBOLOGY_I25, true, 208, "123456"},
+        {"3456", SYMBOLOGY_I25, true, 208, "123456"},
+        {"2345", SYMBOLOGY_I25, true, 208, "2345"},
+        {"1234", SYMBOLOGY_C128, true, 208, "1234"},
+        {"3456", SYMBOLOGY_I25, false, 208, "3456"},
+        {"1234", SYMBOLOGY_I25, true, 200, "1234"},
+        {"3456", SYMBOLOGY_I25, true, 200, "3456"},
     };
     for (const auto &c : cases) {
         reset_search_candidates();
         bars(c.shorter, 100, 140, 100, 300, c.symbology, c.camera);
-        bars("123456", 200, 208, 100, 400, c.symbology, c.camera);
-        EXPECT_EQ(winner(c.camera), c.winner) << c.shorter << " " << c.symbology << " " << c.camera;
+        bars("123456", 200, c.longerLast, 100, 400, c.symbology, c.camera);
+        EXPECT_EQ(winner(c.camera), c.winner)
+            << c.shorter << " " << c.symbology << " " << c.camera << " " << c.longerLast;
     }
 }
 

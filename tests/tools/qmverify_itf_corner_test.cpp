@@ -3,7 +3,8 @@
 // stop, or its start and first pairs, the light beyond that edge standing
 // where a quiet zone would: each frame reads as the whole symbol drawn or as
 // nothing, never as the head or tail of its digits. Short symbols at the
-// same turns, whose lines cross them whole, keep reading.
+// same turns, whose lines cross them whole, keep reading, and so does a
+// short symbol beside a longer one whose digits begin with its own.
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                    50}),
     [](const ::testing::TestParamInfo<CornerCase> &info) { return std::string(info.param.name); });
 
+// A decode of the data as Interleaved 2 of 5, graded as given.
+void expect_read(const Line &l, const char *data, char grade)
+{
+    EXPECT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.code, kItf);
+    EXPECT_EQ(l.data, data);
+    EXPECT_EQ(l.grade, grade);
+}
+
 class CrossedWhole : public ::testing::TestWithParam<CornerCase> {};
 
 // Drawn without defects, or blurred by a tenth of a module, the symbol
@@ -92,11 +102,7 @@ TEST_P(CrossedWhole, Reads)
 {
     const CornerCase &c = GetParam();
     qmtest::TempDir dir;
-    const Line l = verify(c, dir);
-    EXPECT_EQ(l.decoded, 1);
-    EXPECT_EQ(l.code, kItf);
-    EXPECT_EQ(l.data, c.data);
-    EXPECT_EQ(l.grade, 'A');
+    expect_read(verify(c, dir), c.data, 'A');
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,5 +118,65 @@ INSTANTIATE_TEST_SUITE_P(
                    turned("7.44", "228.23", "651.4,460.7", {"--blur", "0.67", "--noise", "1.62", "--seed", "28354"}),
                    2108}),
     [](const ::testing::TestParamInfo<CornerCase> &info) { return std::string(info.param.name); });
+
+// Two symbols in one frame, the digits of the longer beginning with those of
+// the shorter, 3 pixels a module (3.3 mil): the frame reads whichever of them
+// its lines cross whole. At aperture 50 the 5-mil spot spans more than a
+// module, and the modulation of each grades D, as each symbol alone grades.
+struct PairCase {
+    const char *name;
+    // qmrender's options, both symbols and the camera.
+    std::vector<std::string> draw;
+    int aperture;
+    const char *data;
+    char grade;
+};
+
+class BesideALongerOne : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(BesideALongerOne, ReadsTheSymbolCrossedWhole)
+{
+    const PairCase &c = GetParam();
+    qmtest::TempDir dir;
+    const std::string aperture = "--set ImageAperture=" + std::to_string(c.aperture);
+    expect_read(qmtest::verify_frame(qmtest::drawnFrame(c.draw), aperture, dir), c.data, c.grade);
+}
+
+// Two symbols of 3 pixels a module, each turned and centred as given.
+std::vector<std::string> two_symbols(const char *first, const char *firstTurn, const char *firstCentre,
+                                     const char *second, const char *secondTurn, const char *secondCentre,
+                                     const char *seed)
+{
+    std::vector<std::string> draw = itf(first, {"--ppm", "3", "--angle", firstTurn, "--centre", firstCentre});
+    const std::vector<std::string> other = itf(second, {"--ppm", "3", "--angle", secondTurn, "--centre", secondCentre});
+    draw.push_back("--add");
+    draw.insert(draw.end(), other.begin(), other.end());
+    draw.insert(draw.end(), {"--blur", "0.5", "--noise", "1", "--seed", seed});
+    return draw;
+}
+
+// Turned 30 degrees, the 16 digits (153 modules, 459 by 150 pixels) stand
+// 230 pixels higher at one end than at the other, more than the 130 that
+// their bars span down the frame: no line crosses them whole, and lines
+// through a corner read their head, 244931. 2449, below, reads and grades
+// as alone.
+const std::vector<std::string> kUnderSixteenDigits =
+    two_symbols("2449311673300943", "30", "640,315", "2449", "30", "580,645", "26");
+// Turned 10 degrees, 9638 stands 5.7 modules before the 16 digits along
+// them, within the six narrow spaces the decoder wants light before a
+// start: only the lines under 9638's bottom corner read the 16 digits. The
+// first scans graded there still meet that corner less than the 9.5 modules
+// the quiet zone asks before the first bar and grade F, the others A: the
+// symbol grades B, where alone it grades A.
+const std::vector<std::string> kBeforeSixteenDigits =
+    two_symbols("9638", "10", "396,480", "9638974138816030", "10", "722,520", "51");
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BesideALongerOne,
+    ::testing::Values(PairCase{"FourDigitsUnderSixteen", kUnderSixteenDigits, 2108, "2449", 'A'},
+                      PairCase{"FourDigitsUnderSixteenAt5Mil", kUnderSixteenDigits, 50, "2449", 'D'},
+                      PairCase{"SixteenDigitsAfterFour", kBeforeSixteenDigits, 2108, "9638974138816030", 'B'},
+                      PairCase{"SixteenDigitsAfterFourAt5Mil", kBeforeSixteenDigits, 50, "9638974138816030", 'D'}),
+    [](const ::testing::TestParamInfo<PairCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
