@@ -204,8 +204,11 @@ void aperture_passes(const Window &w)
     show_line("Reporting with Aperture %d.%d mil...", reported, 6);
 }
 
-// Whether a pass of the last attempt kept a finder record: a frame without
-// one holds no QR symbol a smaller aperture would find.
+// Whether a pass of the last attempt saw a finder: kept a record, or met
+// a finder's pattern across on a few lines. An aperture wider than the
+// modules merges a finder's rings at two pixels a module, until the pattern
+// shows across on a line or two of its centre and down on none; a frame
+// without either holds no QR symbol a smaller aperture would find.
 bool finderSeen = false;
 
 // An attempt at an aperture wider than the modules merges them: a lone
@@ -604,7 +607,7 @@ char *DecodeQR()
 int qr_decode(const Aline *searchLine, int pass)
 {
     const int searched = qr_search_patterns(searchLine, pass);
-    finderSeen = finderSeen || num_qr_patterns > 0;
+    finderSeen = finderSeen || num_qr_patterns > 0 || qr_seen_across;
     if (searched == 0)
         return 0;
     auto decode = [](int record) {

@@ -12,7 +12,9 @@
 //
 // Small: at two or three pixels a module, blurred, a finder may show its
 // pattern down single columns of its centre element, one column apart, and
-// the symbol reads all the same.
+// the symbol reads all the same; at two, the first aperture of the
+// automatic ladder may merge its finders until no record is kept, and it
+// reads at the small aperture.
 //
 // Several: different symbols in one frame make triples of finders across
 // them, and one of the symbols reads all the same.
@@ -66,6 +68,18 @@ protected:
         return FindPatterns(top, bottom, left, right) != nullptr ? Message() : "not read";
     }
     std::string ReadAll() { return Read(0, imageHeight - 1, 0, imageWidth - 1); }
+
+    // qmverify's set-up at the image aperture given: its QR aperture of 5
+    // mil, the blurred plane and its camera's scale, on a 1280 x 960 frame.
+    void AsQmverify(int imageAperture)
+    {
+        op_settings1.SetImageAperture(int16_t(imageAperture));
+        op_settings1.SetQrAperture(50);
+        op_settings1.SetDoBlur(1);
+        op_settings1.SetMilFactor(570);
+        op_settings1.SetPixelMil(200);
+        StartImage(1280, 960);
+    }
 };
 
 struct Drawn {
@@ -238,12 +252,7 @@ TEST_F(QrPlacement, LargeSymbolsReadAtEveryQuarterTurn)
 // centre element, with a column between.
 TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
 {
-    op_settings1.SetImageAperture(2108);
-    op_settings1.SetQrAperture(50);
-    op_settings1.SetDoBlur(1);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetPixelMil(200);
-    StartImage(1280, 960);
+    AsQmverify(2108);
     qmtest::FrameSpec f;
     f.pixelsPerModule = 2.55;
     f.centreX = 574.48;
@@ -257,6 +266,26 @@ TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
     Paint(Encode(BARCODE_QRCODE, -1, -1, "FLLHBRAGSDU"), f);
     EXPECT_EQ(ReadAll(), "FLLHBRAGSDU");
     EXPECT_EQ(qrDec.version, 1);
+}
+
+// A version 3 at 2 pixels a module, blurred by half a pixel, at the
+// automatic image aperture and qmverify's scale: the first aperture merges
+// the finders' rings, and their pattern shows across on a line or two and
+// down a single column at most, so that no record is kept. The run tries
+// the small aperture all the same, and reads, turned either way.
+TEST_F(QrPlacement, FindersTheFirstApertureMergesReadAtTheSmallOne)
+{
+    AsQmverify(2108);
+    for (const double angle : {7.0, 263.0}) {
+        SCOPED_TRACE(::testing::Message() << angle << " degrees");
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 2;
+        f.angleDeg = angle;
+        f.blurSigma = 0.5;
+        Paint(Encode(BARCODE_QRCODE, -1, 3, "HTTP://QM.EXAMPLE/2 PX"), f);
+        EXPECT_EQ(ReadAll(), "HTTP://QM.EXAMPLE/2 PX");
+        EXPECT_EQ(qrDec.version, 3);
+    }
 }
 
 // Several different symbols in one frame, at one module size and turned by
@@ -297,15 +326,10 @@ TEST_F(QrPlacement, SeveralDifferentSymbolsReadOne)
          2,
          502},
     };
-    op_settings1.SetQrAperture(50);
-    op_settings1.SetDoBlur(1);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetPixelMil(200);
-    StartImage(1280, 960);
     for (const auto &frame : frames) {
         qmtest::FrameSpec look;
-        look.width = imageWidth;
-        look.height = imageHeight;
+        look.width = 1280;
+        look.height = 960;
         look.blurSigma = frame.blur;
         look.noiseSigma = frame.noise;
         look.noiseSeed = frame.seed;
@@ -321,7 +345,7 @@ TEST_F(QrPlacement, SeveralDifferentSymbolsReadOne)
         const qmtest::Frame drawn = qmtest::renderScene(scene, look);
         for (const int aperture : {50, 2108}) {
             SCOPED_TRACE(::testing::Message() << frame.name << " symbols, image aperture " << aperture);
-            op_settings1.SetImageAperture(int16_t(aperture));
+            AsQmverify(aperture);
             Show(drawn);
             const std::string read = ReadAll();
             EXPECT_TRUE(std::any_of(frame.parts.begin(), frame.parts.end(),
