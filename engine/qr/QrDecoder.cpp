@@ -60,6 +60,12 @@ constexpr int kModel1FormatMask = 0x2825;
 constexpr int kMicroFormatMask = 0x4445;
 // Micro QR data mask patterns as QR Code mask patterns.
 constexpr int kMicroMasks[4] = {1, 4, 6, 7};
+// A symbol's timing patterns read dark and light in turn. Three finders of
+// different symbols, or look-alikes, place them over quiet zones, ground or
+// whatever data lies there, which read right about half the time; a symbol
+// that decodes, blurred, turned or tilted, reads seven in ten or more right,
+// version 1's two tracks of five modules too.
+constexpr float kTimingShare = 0.65f;
 
 struct Position {
     int row;
@@ -269,6 +275,14 @@ int walk_codewords(int size, int mask)
     return codewords;
 }
 
+// Whether the module whose centre the image shows at p reads dark in the
+// symbol's own colours (a light module on a dark ground reads dark).
+bool module_dark(MyFloatPoint p, unsigned threshold)
+{
+    const bool dark = bmp->Getpixel(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)) < threshold;
+    return dark != (dvi->light_module_flag != 0);
+}
+
 }  // namespace
 
 bool qrFunctionModule(int version, int size, int r, int c)
@@ -308,6 +322,20 @@ int qrHalfCodeword(bool micro, int version, int eccLevel)
     return !micro ? -1 : version == 1 ? 2 : version == 3 ? (eccLevel == 0 ? 10 : 8) : -1;
 }
 
+bool qrTimingAlternates()
+{
+    dvi->measuredCentresValid = 0;
+    const int size = GetQrSize();
+    const unsigned threshold = bmp->GetThresh();
+    int agree = 0, modules = 0;
+    for (int k = 8; k <= size - 9; ++k)
+        for (const MyFloatPoint p : {GetRealQRAddress(6, k), GetRealQRAddress(k, 6)}) {
+            agree += module_dark(p, threshold) == (k % 2 == 0) ? 1 : 0;
+            ++modules;
+        }
+    return kTimingShare * float(modules) <= float(agree);
+}
+
 int qrDecode()
 {
     const int size = GetQrSize();
@@ -325,12 +353,9 @@ int qrDecode()
 
     std::memset(inBuf, 0, IN_BUF_SIZE);
     const unsigned threshold = bmp->GetThresh();
-    const int lightOnDark = dvi->light_module_flag != 0 ? 1 : 0;
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c) {
-            const MyFloatPoint p = dvi->measuredCentres[r + q][c + q];
-            const int dark = bmp->Getpixel(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)) < threshold ? 1 : 0;
-            if ((dark ^ lightOnDark) != 0) {
+            if (module_dark(dvi->measuredCentres[r + q][c + q], threshold)) {
                 const int index = r * size + c;
                 inBuf[index >> 3] = static_cast<unsigned char>(inBuf[index >> 3] | (0x80 >> (index & 7)));
             }

@@ -19,6 +19,13 @@ extern const std::array<uint8_t, 32> cnt1;
 // 1 when the symbol decoded into qrDec, else 0.
 int qrDecode();
 
+// Whether the timing patterns of the QR Code symbol the geometry now
+// places read dark and light in turn along most of their modules, as a
+// symbol's do and those of three finders of different symbols or of
+// look-alikes seldom do. The module centres measured for an earlier
+// placement are dropped.
+bool qrTimingAlternates();
+
 // Whether module (row, column) of a QR Code symbol of the version and size
 // belongs to a function pattern or the format or version information.
 bool qrFunctionModule(int version, int size, int row, int column);

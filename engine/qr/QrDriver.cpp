@@ -74,6 +74,17 @@ constexpr int kFirstVersionInformation = 7;
 // own triple is among the first tried, however it is turned and wherever the
 // look-alikes were met.
 constexpr int kMostDecodes = 8;
+// Triples one search passes over, their timing patterns reading no
+// symbol's, before it ends the sweep and decodes the first of them: placing
+// a symbol on each walks its alignment patterns. A frame of several symbols
+// passes over a few dozen triples across them before a symbol's own; a
+// texture or a checkerboard, hundreds.
+constexpr int kMostWaiting = 64;
+
+// Three records of the finder table, in table order.
+struct Triple {
+    int i, j, k;
+};
 
 char decodedFlag = 1;
 
@@ -193,8 +204,11 @@ void aperture_passes(const Window &w)
     show_line("Reporting with Aperture %d.%d mil...", reported, 6);
 }
 
-// Whether a pass of the last attempt kept a finder record: a frame without
-// one holds no QR symbol a smaller aperture would find.
+// Whether a pass of the last attempt saw a finder: kept a record, or met
+// a finder's pattern across on a few lines. An aperture wider than the
+// modules merges a finder's rings at two pixels a module, until the pattern
+// shows across on a line or two of its centre and down on none; a frame
+// without either holds no QR symbol a smaller aperture would find.
 bool finderSeen = false;
 
 // An attempt at an aperture wider than the modules merges them: a lone
@@ -593,7 +607,7 @@ char *DecodeQR()
 int qr_decode(const Aline *searchLine, int pass)
 {
     const int searched = qr_search_patterns(searchLine, pass);
-    finderSeen = finderSeen || num_qr_patterns > 0;
+    finderSeen = finderSeen || num_qr_patterns > 0 || qr_seen_across;
     if (searched == 0)
         return 0;
     auto decode = [](int record) {
@@ -607,6 +621,42 @@ int qr_decode(const Aline *searchLine, int pass)
     const int n = num_qr_patterns;
     int decodes = 0;
     auto searching = [&] { return !decoded && decodes < kMostDecodes; };
+    // One decode over the placement the geometry holds; false once the
+    // search budget is spent, which ends the pass.
+    auto attempt = [&](int record) {
+        if (qrBudget.Spent())
+            return false;
+        ++decodes;
+        decoded = decode(record);
+        return true;
+    };
+    // Places a symbol on the triple: its corner, size and alignment
+    // patterns; false when none fits.
+    auto seat = [](const Triple &t) {
+        const int corner = qr_triple_corner(t.i, t.j, t.k);
+        if (corner < 0)
+            return false;
+        const int version = corner == t.j   ? qr_try(t.i, t.j, t.k)
+                            : corner == t.i ? qr_try(t.j, t.i, t.k)
+                                            : qr_try(t.i, t.k, t.j);
+        if (version < 0)
+            return false;
+        qrDec.isMicro = 0;
+        // The alignment search follows the colours of the triple's
+        // polarity, not those the last record tried left.
+        dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[t.i].polarity);
+        SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
+        return FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) != 0;
+    };
+    // The finders of several symbols in one frame, alike in size and seen as
+    // well as one symbol's, make square triples across the symbols, over
+    // their quiet zones and the ground between them, and the record order
+    // cannot tell those from a symbol's own. A triple whose timing patterns
+    // read no symbol's waits until every other has been tried, so that the
+    // decodes go to the symbols' own triples first; a symbol whose timing
+    // patterns are damaged is still decoded, after them.
+    Triple waiting[kMostDecodes];
+    int passedOver = 0;
     // A triple is as like a symbol's as its least finder-like record: every
     // triple of the leading records is tried before one that takes a record
     // further down. Taken record by record, the first record's triples with
@@ -614,41 +664,37 @@ int qr_decode(const Aline *searchLine, int pass)
     // over and over, the finders of neighbouring copies stand on one lattice,
     // and the first record's triples across copies, square enough at their
     // corner, would use up the decodes before the next records' own triple.
-    for (int k = 2; k < n && searching(); ++k)
-        for (int j = 1; j < k && searching(); ++j)
-            for (int i = 0; i < j && searching(); ++i) {
+    auto sweeping = [&] { return searching() && passedOver < kMostWaiting; };
+    for (int k = 2; k < n && sweeping(); ++k)
+        for (int j = 1; j < k && sweeping(); ++j)
+            for (int i = 0; i < j && sweeping(); ++i) {
                 if (search_cancelled())
                     return 0;
-                const int corner = qr_triple_corner(i, j, k);
-                if (corner < 0)
+                const Triple t{i, j, k};
+                if (!seat(t))
                     continue;
-                const int version = corner == j ? qr_try(i, j, k) : corner == i ? qr_try(j, i, k) : qr_try(i, k, j);
-                if (version < 0)
-                    continue;
-                qrDec.isMicro = 0;
-                // The alignment search follows the colours of the triple's
-                // polarity, not those the last record tried left.
-                dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[i].polarity);
-                SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
-                if (FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) == 0)
-                    continue;
-                if (qrBudget.Spent())
+                if (!qrTimingAlternates()) {
+                    if (passedOver < kMostDecodes)
+                        waiting[passedOver] = t;
+                    ++passedOver;
+                } else if (!attempt(i)) {
                     return 0;
-                ++decodes;
-                decoded = decode(i);
+                }
             }
+    for (int w = 0; w < std::min(passedOver, kMostDecodes) && searching(); ++w) {
+        if (search_cancelled())
+            return 0;
+        if (seat(waiting[w]) && !attempt(waiting[w].i))
+            return 0;
+    }
     decodes = 0;
     for (int k = 0; k < n && searching(); ++k) {
         if (search_cancelled())
             return 0;
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[k].polarity);
         qrDec.isMicro = static_cast<int16_t>(try_microQR(k));
-        if (qrDec.isMicro == 0)
-            continue;
-        if (qrBudget.Spent())
+        if (qrDec.isMicro != 0 && !attempt(k))
             return 0;
-        ++decodes;
-        decoded = decode(k);
     }
     if (!decoded)
         return 0;

@@ -17,6 +17,7 @@
 
 qrFinderPattern qr_patterns[QR_MAX_PATTERNS];
 int num_qr_patterns = 0;
+bool qr_seen_across = false;
 int qr_ul = 0, qr_ur = 0, qr_ll = 0;
 float qr_size = 0.0f;
 int starts_on_bar = 0;
@@ -726,6 +727,7 @@ int qr_search_patterns(const Aline *searchLine, int pass)
     Aline line = *searchLine;
     Aline fromTop = *searchLine;
     int counter = firstColumn;
+    qr_seen_across = false;
     for (int m = firstRow; m < lastRow || (pass != 0 && counter < lastColumn);) {
         if (m < lastRow)
             scan_line(&line, float(m), float(firstColumn), firstColumn);
@@ -745,6 +747,11 @@ int qr_search_patterns(const Aline *searchLine, int pass)
             ++m;
     }
     purge(several_hits);
+    // A finder's pattern shows across on the lines through its centre
+    // element; a bar's, on every line along the bar.
+    qr_seen_across = std::any_of(qr_patterns, qr_patterns + num_qr_patterns, [](const qrFinderPattern &p) {
+        return float(p.hitCount) <= centre_lines(p) + 1.0f;
+    });
 
     for (int k = 0; k < num_qr_patterns; ++k) {
         if (search_cancelled() || qrBudget.Spent())

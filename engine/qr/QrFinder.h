@@ -73,6 +73,10 @@ constexpr long QR_THRESHOLD_FRAMES = 4;
 
 extern qrFinderPattern qr_patterns[QR_MAX_PATTERNS];
 extern int num_qr_patterns;
+// Whether the last search met a finder's run pattern across on two lines or
+// more, and on no more than the lines through its centre element, confirmed
+// down or not.
+extern bool qr_seen_across;
 // The triple being tried and the size it implies.
 extern int qr_ul, qr_ur, qr_ll;
 extern float qr_size;

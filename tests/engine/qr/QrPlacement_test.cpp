@@ -12,7 +12,12 @@
 //
 // Small: at two or three pixels a module, blurred, a finder may show its
 // pattern down single columns of its centre element, one column apart, and
-// the symbol reads all the same.
+// the symbol reads all the same; at two, the first aperture of the
+// automatic ladder may merge its finders until no record is kept, and it
+// reads at the small aperture.
+//
+// Several: different symbols in one frame make triples of finders across
+// them, and one of the symbols reads all the same.
 //
 // Perspective: the alignment search starts where the nodes found before it
 // (at first the finders) put the pattern; under perspective that drifts off
@@ -22,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
@@ -60,6 +68,18 @@ protected:
         return FindPatterns(top, bottom, left, right) != nullptr ? Message() : "not read";
     }
     std::string ReadAll() { return Read(0, imageHeight - 1, 0, imageWidth - 1); }
+
+    // qmverify's set-up at the image aperture given: its QR aperture of 5
+    // mil, the blurred plane and its camera's scale, on a 1280 x 960 frame.
+    void AsQmverify(int imageAperture)
+    {
+        op_settings1.SetImageAperture(int16_t(imageAperture));
+        op_settings1.SetQrAperture(50);
+        op_settings1.SetDoBlur(1);
+        op_settings1.SetMilFactor(570);
+        op_settings1.SetPixelMil(200);
+        StartImage(1280, 960);
+    }
 };
 
 struct Drawn {
@@ -232,12 +252,7 @@ TEST_F(QrPlacement, LargeSymbolsReadAtEveryQuarterTurn)
 // centre element, with a column between.
 TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
 {
-    op_settings1.SetImageAperture(2108);
-    op_settings1.SetQrAperture(50);
-    op_settings1.SetDoBlur(1);
-    op_settings1.SetMilFactor(570);
-    op_settings1.SetPixelMil(200);
-    StartImage(1280, 960);
+    AsQmverify(2108);
     qmtest::FrameSpec f;
     f.pixelsPerModule = 2.55;
     f.centreX = 574.48;
@@ -251,6 +266,93 @@ TEST_F(QrPlacement, SmallBlurredFinderSeenDownSingleColumnsReads)
     Paint(Encode(BARCODE_QRCODE, -1, -1, "FLLHBRAGSDU"), f);
     EXPECT_EQ(ReadAll(), "FLLHBRAGSDU");
     EXPECT_EQ(qrDec.version, 1);
+}
+
+// A version 3 at 2 pixels a module, blurred by half a pixel, at the
+// automatic image aperture and qmverify's scale: the first aperture merges
+// the finders' rings, and their pattern shows across on a line or two and
+// down a single column at most, so that no record is kept. The run tries
+// the small aperture all the same, and reads, turned either way.
+TEST_F(QrPlacement, FindersTheFirstApertureMergesReadAtTheSmallOne)
+{
+    AsQmverify(2108);
+    for (const double angle : {7.0, 263.0}) {
+        SCOPED_TRACE(::testing::Message() << angle << " degrees");
+        qmtest::FrameSpec f;
+        f.pixelsPerModule = 2;
+        f.angleDeg = angle;
+        f.blurSigma = 0.5;
+        Paint(Encode(BARCODE_QRCODE, -1, 3, "HTTP://QM.EXAMPLE/2 PX"), f);
+        EXPECT_EQ(ReadAll(), "HTTP://QM.EXAMPLE/2 PX");
+        EXPECT_EQ(qrDec.version, 3);
+    }
+}
+
+// Several different symbols in one frame, at one module size and turned by
+// quarter turns, their finders on common rows and columns: triples of
+// finders from two or three symbols are near enough to square, and their
+// finders are seen as well as each symbol's own. Where one of the symbols
+// reads alone at its place, one of them reads whole, at the application's
+// aperture and at the automatic one, through qmverify's scale.
+TEST_F(QrPlacement, SeveralDifferentSymbolsReadOne)
+{
+    struct Part {
+        const char *text;
+        int version;
+        double x, y, angle;
+    };
+    const struct {
+        const char *name;
+        std::vector<Part> parts;
+        double blur, noise;
+        std::uint32_t seed;
+    } frames[] = {
+        {"four",
+         {{"N8MFZ5KWS6", 1, 358, 288, 180},
+          {"GQAV", 1, 922, 288, 0},
+          {"X42OWLMQO5", 2, 358, 691, 0},
+          {"ZWZCCFHF3R1ET", 3, 922, 672, 90}},
+         0.5,
+         1,
+         28},
+        {"six",
+         {{"7N2D1TM5NLG3", 2, 160, 240, 0},
+          {"NULCU5PYD", 3, 1120, 720, 90},
+          {"YOLSQWQD", 2, 1120, 240, 180},
+          {"NOT2", 3, 800, 240, 90},
+          {"P4NNX", 3, 800, 720, 90},
+          {"7Z81LT2X", 1, 480, 240, 0}},
+         0.3,
+         2,
+         502},
+    };
+    for (const auto &frame : frames) {
+        qmtest::FrameSpec look;
+        look.width = 1280;
+        look.height = 960;
+        look.blurSigma = frame.blur;
+        look.noiseSigma = frame.noise;
+        look.noiseSeed = frame.seed;
+        std::vector<qmtest::ScenePart> scene;
+        for (const Part &p : frame.parts) {
+            qmtest::FrameSpec placement = look;
+            placement.pixelsPerModule = 3;
+            placement.centreX = p.x;
+            placement.centreY = p.y;
+            placement.angleDeg = p.angle;
+            scene.push_back({Encode(BARCODE_QRCODE, -1, p.version, p.text), placement});
+        }
+        const qmtest::Frame drawn = qmtest::renderScene(scene, look);
+        for (const int aperture : {50, 2108}) {
+            SCOPED_TRACE(::testing::Message() << frame.name << " symbols, image aperture " << aperture);
+            AsQmverify(aperture);
+            Show(drawn);
+            const std::string read = ReadAll();
+            EXPECT_TRUE(std::any_of(frame.parts.begin(), frame.parts.end(),
+                                    [&read](const Part &p) { return read == p.text; }))
+                << read;
+        }
+    }
 }
 
 }  // namespace

@@ -92,7 +92,12 @@ protected:
     {
         f.width = imageWidth;
         f.height = imageHeight;
-        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
+        Show(qmtest::renderFrame(symbol, f));
+    }
+
+    // The frame, of the image's size, as the camera's.
+    void Show(const qmtest::Frame &frame)
+    {
         for (int r = 0; r < imageHeight; ++r)
             for (int c = 0; c < imageWidth; ++c)
                 camera_rows[r][c] = frame.at(c, r);

@@ -60,8 +60,9 @@ TEST_F(QrSearchBounds, TextureEndsTheRunAtItsBudgets) {
         EXPECT_EQ(Run(), nullptr);
         EXPECT_EQ(qrBudget.confirmBudget, QR_CONFIRM_FRAMES * FramePixels());
         EXPECT_EQ(qrBudget.thresholdBudget, QR_THRESHOLD_FRAMES * FramePixels());
-        if (c.endsAtABudget)
+        if (c.endsAtABudget) {
             EXPECT_TRUE(qrBudget.Spent());
+        }
         EXPECT_LE(qrBudget.confirmSamples, qrBudget.confirmBudget + 16L * imageHeight);
         EXPECT_LE(qrBudget.thresholdSamples, qrBudget.thresholdBudget + FramePixels());
     }
