@@ -223,10 +223,11 @@ void CalibrationDialog::calibrate()
 
     if (cancelPressed) {
         // Starting the camera for the aiming view replaced the main
-        // window's summary. The Cancel stopped the camera and gave the main
-        // window back its image label while a frame was on its way, which
-        // then lands there, and a frame request still queued starts the
-        // camera again.
+        // window's summary. The Cancel (or a close of the progress, such as
+        // the trigger's, which ends it as Cancel does) stopped the camera and
+        // gave the main window back its image label while a frame was on its
+        // way, which then lands there, and a frame request still queued
+        // starts the camera again.
         stopLiveView();
         mainWindow->restoreDisplay(shown);
         delete progress;
