@@ -892,9 +892,27 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
     });
 }
 
+// Counts the times the widget is disabled while it lives.
+class Disablings : public QObject
+{
+public:
+    explicit Disablings(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            ++count;
+        return false;
+    }
+};
+
 // The trigger at the camera calibration's aiming step closes the
 // calibration's windows, and the calibration ends as its Cancel ends it: the
-// main window shows what it showed, with the camera off; the settings open at
+// camera stopped and not started again (which would take the camera button
+// for seconds), the main window shows what it showed; the settings open at
 // the next touch and the trigger goes live with the camera's frame, turned
 // and upright.
 TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
@@ -904,7 +922,10 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
         startScreen();
         auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
         ASSERT_NE(image, nullptr);
+        // A camera started again takes the camera button while it starts.
+        Disablings cameraStarts(windowButton("verifyButton"));
         const auto triggerWhileAiming = [&](QWidget *aiming) {
+            cameraStarts.count = 0;
             pressTrigger();
             // A calibration still waiting for its answer a patience later
             // fails, and is answered with the Cancel its closed window keeps.
@@ -925,6 +946,7 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
                                             triggerWhileAiming, true}});
                                 }}});
                     }}});
+            EXPECT_EQ(cameraStarts.count, 0) << turn.name;
             EXPECT_EQ(windowShows(), before) << turn.name;
             EXPECT_NE(window->state(), MainWindow::Live) << turn.name;
             QFile power(root + QStringLiteral("/sys/class/gpio/gpio97/value"));
