@@ -40,6 +40,13 @@ namespace {
 
 constexpr int kRowHeight = 65;
 
+// What a cell adds to its text's width: the delegate's margins and the grid.
+constexpr int kCellMargins = 12;
+
+// The columns of the results' data and of their time.
+constexpr int kDataColumn = 1;
+constexpr int kDateColumn = 4;
+
 // While it lives a touch or a key reaches nothing, whatever the screen shows:
 // nothing may start beside a worker that finishes its result (another print
 // or export, this list opened again over its own run, the database or the
@@ -65,13 +72,6 @@ protected:
         }
     }
 };
-
-// What a cell adds to its text's width: the delegate's margins and the grid.
-constexpr int kCellMargins = 12;
-
-// The columns of the results' data and of their time.
-constexpr int kDataColumn = 1;
-constexpr int kDateColumn = 4;
 
 // The results of the page. A word of the data longer than its column wraps
 // anywhere: the list wraps its cells only between words.

@@ -974,7 +974,7 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
 // finished, the reports made so far reach the drive, the results worked on
 // are marked and the others are not. The screen answers while the worker
 // finishes: the worker holds its second result until the GUI thread has seen
-// the progress closed, turned and upright.
+// the progress closed; a touch meanwhile reaches nothing. Turned and upright.
 TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
 {
     onTheDevicesScreen([&] {
@@ -1007,6 +1007,9 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
                     if (progress && progress->isVisible())
                         return;
                     look.stop();
+                    // A touch meanwhile reaches nothing: All Results would
+                    // run the list again inside its own run.
+                    tap(windowButton("fullListButton"));
                     answer.release();
                 });
                 std::vector<Step> steps;
