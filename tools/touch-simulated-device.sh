@@ -22,7 +22,11 @@
 #    Close brings the turned main window back; Rotate again, and the settings
 #    window opens upright. No dialog is run twice at once.
 # 5. Settings, Calibrate, Calibrate, Cancel at the aiming step, Close, Close:
-#    the main window shows its result again.
+#    the main window shows its result again. Then Settings, Calibrate,
+#    Calibrate and the trigger at the aiming step: the trigger closes the
+#    calibration's windows and the calibration ends as its Cancel ends it; the
+#    main window shows its result again with the camera off, the settings open
+#    at the next touch, and the trigger goes live.
 #
 # Checks 4 and 5 compare what the screen shows: the X server keeps its frame
 # buffer in an XWD file, which is copied at each point of interest. A window
@@ -309,6 +313,33 @@ tap "$close_x" "$close_y" calibration-settings-closed
 grab calibrated
 check "calibration's Cancel returns the main window to its result" 'same result calibrated'
 check "with the camera off" '[ "$(cat "$device/sys/class/gpio/gpio97/value")" = 0 ]'
+
+# The trigger in place of Cancel: Settings, Calibrate, Calibrate, and once the
+# aiming step shows the camera, the trigger; then the settings' icon and its
+# Close, and the trigger again.
+tap "$settings_x" "$settings_y" trigger-settings
+tap 124 252 trigger-calibration
+tap 124 604 trigger-calibration-start
+sleep 8
+screen trigger-aiming
+grab trigger-aiming
+check "the aiming step shows the camera again" 'opened calibration trigger-aiming'
+press
+sleep 2
+screen trigger-closed
+grab triggered
+check "the trigger at the aiming step returns the main window to its result" 'same result triggered'
+check "with the camera off" '[ "$(cat "$device/sys/class/gpio/gpio97/value")" = 0 ]'
+tap "$settings_x" "$settings_y" trigger-settings-again
+grab trigger-settings-again
+check "the settings open at the next touch" 'opened triggered trigger-settings-again'
+tap "$close_x" "$close_y" trigger-settings-closed
+rm -f "$device.png"
+press
+check "the trigger goes live after it" 'waitfor 30 "[ -f \"$device.png\" ]"'
+screen trigger-live
+check "no dialog is run while its run goes on" '! grep -q "Recursive call" "$device.out"'
+grep "Recursive call" "$device.out" || true
 stop
 
 [ "$failures" -eq 0 ] && echo "every check holds" || { echo "$failures checks failed"; exit 1; }

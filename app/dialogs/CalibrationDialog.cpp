@@ -159,13 +159,23 @@ void CalibrationDialog::okPressedSlot()
 void CalibrationDialog::cancelPressedSlot()
 {
     cancelPressed = true;
+    // The Cancel stopped the camera: the live view ends with it.
+    liveView = false;
 }
 
 void CalibrationDialog::doUpdate()
 {
     while (liveView) {
-        bool shown = false;
-        QMetaObject::invokeMethod(mainWindow, "updateImage", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, shown));
+        // A frame request that waited on the GUI thread while the live view
+        // ended takes no frame: it would start the camera that the Cancel
+        // stopped again, which takes seconds.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (liveView)
+                    mainWindow->updateImage();
+            },
+            Qt::BlockingQueuedConnection);
         frameShown = true;
     }
 }
@@ -223,10 +233,10 @@ void CalibrationDialog::calibrate()
 
     if (cancelPressed) {
         // Starting the camera for the aiming view replaced the main
-        // window's summary. The Cancel stopped the camera and gave the main
-        // window back its image label while a frame was on its way, which
-        // then lands there, and a frame request still queued starts the
-        // camera again.
+        // window's summary. The Cancel (or a close of the progress, such as
+        // the trigger's, which ends it as Cancel does) stopped the camera and
+        // gave the main window back its image label while a frame was on its
+        // way, which then lands there.
         stopLiveView();
         mainWindow->restoreDisplay(shown);
         delete progress;

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -45,6 +46,32 @@ constexpr int kCellMargins = 12;
 // The columns of the results' data and of their time.
 constexpr int kDataColumn = 1;
 constexpr int kDateColumn = 4;
+
+// While it lives a touch or a key reaches nothing, whatever the screen shows:
+// nothing may start beside a worker that finishes its result (another print
+// or export, this list opened again over its own run, the database or the
+// engine used from the GUI thread). Dropped, not kept for later: a touch kept
+// would land on whatever comes up next, such as the outcome's OK.
+class TouchesHeld : public QObject
+{
+public:
+    TouchesHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TouchesHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::KeyPress:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // The results of the page. A word of the data longer than its column wraps
 // anywhere: the list wraps its cells only between words.
@@ -364,8 +391,16 @@ void ResultsListView::runWithProgress(ExportThread &worker, const QString &text,
     // modal run: a worker that ends at once still closes it.
     progress.raise();
     progress.exec();
-    // "Stop" closes the dialog while the result in hand is still in work:
-    // nothing goes on until the worker has ended and its last signals are in.
+    // "Stop", or any close of the dialog (the trigger's), ends it while the
+    // result in hand is still in work: nothing goes on until the worker has
+    // ended and its last signals are in. The screen is drawn and the trigger
+    // served meanwhile.
+    QEventLoop finishing;
+    connect(&worker, &QThread::finished, &finishing, &QEventLoop::quit);
+    if (!worker.isFinished()) {
+        const TouchesHeld held;
+        finishing.exec();
+    }
     worker.wait();
     QCoreApplication::sendPostedEvents();
     running = nullptr;

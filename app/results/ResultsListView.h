@@ -67,7 +67,8 @@ private:
     // The selected rows, last first.
     QList<ResultsIterator> selectedResults() const;
     // The worker run to its end behind the progress dialog with the text and
-    // a bar of n steps; Stop reaches it through stopPrint().
+    // a bar of n steps; Stop, or any close of the dialog, reaches it through
+    // stopPrint().
     void runWithProgress(ExportThread &worker, const QString &text, int n);
     // The reports made in the folder (files, one per made result) copied or
     // merged onto the USB drive, the results that reached it marked

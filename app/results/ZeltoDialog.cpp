@@ -45,6 +45,7 @@ ZeltoDialog::ZeltoDialog() : QDialog(nullptr)
     stop->setGeometry(87, 177, 121, 41);
     stop->setFont(pointFont(18));
     connect(stop, &QPushButton::clicked, this, &ZeltoDialog::stopCounter);
+    connect(this, &QDialog::rejected, this, &ZeltoDialog::stopProgress);
 }
 
 void ZeltoDialog::setValues(const QString &text, int value, QWidget *parent)
@@ -67,7 +68,8 @@ void ZeltoDialog::addProgress(int value)
 
 void ZeltoDialog::stopCounter()
 {
-    emit stopProgress();
+    // The close's rejection asks for the stop; a dialog closed already asks
+    // nothing more.
     close();
 }
 

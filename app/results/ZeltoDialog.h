@@ -5,7 +5,9 @@
 class QLabel;
 class QProgressBar;
 
-// The progress of a print or an export, with its Stop button.
+// The progress of a print or an export, with its Stop button. However it is
+// closed before the work ends (Stop, the trigger, which closes the dialogs in
+// front) it asks the work to stop.
 class ZeltoDialog : public QDialog
 {
     Q_OBJECT

@@ -11,6 +11,7 @@ ProgressDialog::ProgressDialog(QWidget *parent)
 {
     ui->setupUi(this);
     useForm(ui->titleLabel, ui->progressLabel, ui->okButton, ui->cancelButton);
+    connect(this, &QDialog::rejected, this, &ProgressDialog::closedUnanswered);
     if (mainWindow) {
         mainWindow->setActiveImageLabel(ui->imageLabel);
         mainWindow->startCameraCaprture();
@@ -22,6 +23,7 @@ ProgressDialog::ProgressDialog(QWidget *parent, bool rejectable, bool showImage)
 {
     ui->setupUi(this);
     useForm(ui->titleLabel, ui->progressLabel, ui->okButton, ui->cancelButton);
+    connect(this, &QDialog::rejected, this, &ProgressDialog::closedUnanswered);
     setRejectable(rejectable);
     if (showImage) {
         ui->imageLabel->show();
@@ -63,12 +65,14 @@ QString ProgressDialog::busyIndicator()
 void ProgressDialog::open()
 {
     modal = false;
+    answered = false;
     QDialog::open();
 }
 
 int ProgressDialog::exec()
 {
     modal = true;
+    answered = false;
     return QDialog::exec();
 }
 
@@ -76,6 +80,7 @@ void ProgressDialog::okBtnClick()
 {
     if (mainWindow)
         mainWindow->setDefaultActiveImageLabel();
+    answered = true;
     if (modal)
         accept();
     else
@@ -84,12 +89,29 @@ void ProgressDialog::okBtnClick()
 
 void ProgressDialog::cancelBtnClick()
 {
+    // A modal run's rejection answers it.
+    if (modal)
+        reject();
+    else
+        answerCancel();
+}
+
+void ProgressDialog::closedUnanswered()
+{
+    // An owner's close after the answer, or of a run without Cancel, is no
+    // Cancel.
+    if (answered || cancelButton->isHidden())
+        return;
+    answerCancel();
+}
+
+void ProgressDialog::answerCancel()
+{
+    answered = true;
     if (mainWindow) {
         mainWindow->setDefaultActiveImageLabel();
         mainWindow->stopCamera();
     }
-    if (modal)
-        reject();
-    else
+    if (!modal)
         emit cancelPressed();
 }

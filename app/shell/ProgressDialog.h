@@ -15,7 +15,10 @@ class ProgressDialog;
 // Run by exec() it is modal and OK and Cancel end it with accept or reject.
 // Run by open() OK and Cancel only emit OkPressed and cancelPressed and the
 // owner decides when to close it. Either button gives the live view back to
-// the main window; Cancel also stops the camera.
+// the main window; Cancel also stops the camera. A run closed before it was
+// answered (the trigger closes the dialogs in front) ends as Cancel ends it
+// where Cancel is offered, so an owner waiting for an answer goes on; where
+// it is not, the close only closes.
 class ProgressDialog : public FramelessDialog
 {
     Q_OBJECT
@@ -47,9 +50,15 @@ signals:
 private slots:
     void okBtnClick();
     void cancelBtnClick();
+    // Every rejection: a close before the answer answers Cancel.
+    void closedUnanswered();
 
 private:
+    void answerCancel();
+
     Ui::ProgressDialog *ui;
     MainWindow *mainWindow;
     bool modal = false;
+    // OK or Cancel has answered this run.
+    bool answered = false;
 };

@@ -20,8 +20,10 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -60,6 +62,32 @@ TEST(ExportPdfsDialogTest, TheChoice)
         qmtest::buttonNamed(&dialog, QStringLiteral("Cancel"))->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_FALSE(dialog.multipleFiles());
+    }
+}
+
+// However the progress is closed before the work ends (Stop, a close such as
+// the trigger's, a test's patience), it asks the work to stop, once; the
+// worker's end, which closes it too, then asks nothing more.
+TEST(ZeltoDialogTest, EveryCloseAsksTheWorkToStopOnce)
+{
+    const struct {
+        const char *name;
+        std::function<void(ZeltoDialog &)> close;
+    } cases[] = {
+        {"Stop", [](ZeltoDialog &dialog) { qmtest::buttonNamed(&dialog, QStringLiteral("Stop"))->click(); }},
+        {"closed", [](ZeltoDialog &dialog) { dialog.close(); }},
+        {"ended by the patience", [](ZeltoDialog &dialog) { dialog.QDialog::done(QDialog::Rejected); }},
+    };
+    for (const auto &c : cases) {
+        ZeltoDialog dialog;
+        dialog.setValues(QStringLiteral("Exporting PDFs..."), 5, nullptr);
+        QSignalSpy stops(&dialog, &ZeltoDialog::stopProgress);
+        dialog.show();
+        c.close(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(stops.count(), 1) << c.name;
+        dialog.stopCounter();
+        EXPECT_EQ(stops.count(), 1) << c.name;
     }
 }
 

@@ -11,6 +11,8 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
+#include "app/results/ExportThread.h"
+#include "app/results/ResultsListView.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/MainWindow.h"
@@ -40,13 +42,16 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -414,6 +419,28 @@ protected:
     const std::function<void(QWidget *)> passwordStep = [this](QWidget *shown) { enterPassword(shown); };
 
     QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
+
+    // A press of the trigger, handed to the window queued, as its watcher's
+    // thread hands it.
+    void pressTrigger()
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked", Qt::QueuedConnection));
+    }
+
+    // What the main window shows: the texts of its visible labels and
+    // buttons, but the status line, which follows the clock.
+    QStringList windowShows() const
+    {
+        QStringList texts;
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->isVisible() && label->objectName() != QLatin1String("statusLabel"))
+                texts.append(label->text());
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            if (button->isVisible())
+                texts.append(button->text());
+        texts.sort();
+        return texts;
+    }
 
     Job job;
     QGraphicsView *view = nullptr;
@@ -861,6 +888,181 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
             };
             visit([&] { DialogSupport::notice(window.get(), QStringLiteral("Please plug in the USB cable.")); },
                   {{QStringLiteral("message-in-front"), "QMessageBox", touchBeside}});
+        }
+    });
+}
+
+// Counts the times the widget is disabled while it lives.
+class Disablings : public QObject
+{
+public:
+    explicit Disablings(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled())
+            ++count;
+        return false;
+    }
+};
+
+// The trigger at the camera calibration's aiming step closes the
+// calibration's windows, and the calibration ends as its Cancel ends it: the
+// camera stopped and not started again (which would take the camera button
+// for seconds), the main window shows what it showed; the settings open at
+// the next touch and the trigger goes live with the camera's frame, turned
+// and upright.
+TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
+{
+    onTheDevicesScreen([&] {
+        ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
+        startScreen();
+        auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
+        ASSERT_NE(image, nullptr);
+        // A camera started again takes the camera button while it starts.
+        Disablings cameraStarts(windowButton("verifyButton"));
+        const auto triggerWhileAiming = [&](QWidget *aiming) {
+            cameraStarts.count = 0;
+            pressTrigger();
+            // A calibration still waiting for its answer a patience later
+            // fails, and is answered with the Cancel its closed window keeps.
+            QTimer::singleShot(qmtest::kPatienceMs, aiming, [aiming] {
+                ADD_FAILURE() << "the calibration still waited at its aiming step a patience after the trigger";
+                aiming->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+            });
+        };
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            const QStringList before = windowShows();
+            visit([&] { tap(windowButton("settingsButton")); },
+                  {{QStringLiteral("trigger-settings-panel"), "SettingsPanel", [&](QWidget *panel) {
+                        visit([&] { press(panel, "calibrateButton"); },
+                              {{QStringLiteral("trigger-calibration"), "CalibrationDialog", [&](QWidget *calibration) {
+                                    visit([&] { press(calibration, "calibrateButton"); },
+                                          {{QStringLiteral("trigger-calibration-aiming"), "ProgressDialog",
+                                            triggerWhileAiming, true}});
+                                }}});
+                    }}});
+            EXPECT_EQ(cameraStarts.count, 0) << turn.name;
+            EXPECT_EQ(windowShows(), before) << turn.name;
+            EXPECT_NE(window->state(), MainWindow::Live) << turn.name;
+            QFile power(root + QStringLiteral("/sys/class/gpio/gpio97/value"));
+            ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+            EXPECT_EQ(power.readAll().trimmed(), "0") << turn.name;
+
+            visit([&] { tap(windowButton("settingsButton")); },
+                  {{QStringLiteral("settings-after-the-trigger"), "SettingsPanel"}});
+            const qint64 shownBefore = image->pixmap().cacheKey();
+            pressTrigger();
+            ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs))
+                << turn.name;
+            EXPECT_FALSE(image->pixmap().isNull()) << turn.name;
+            EXPECT_NE(image->pixmap().cacheKey(), shownBefore) << turn.name;
+            EXPECT_EQ(windowButton("verifyButton")->text(), QStringLiteral("Verify")) << turn.name;
+            inspect(QStringLiteral("live-after-the-trigger"), window.get());
+            // The next turn starts from the camera off.
+            window->stopCamera();
+        }
+    });
+}
+
+// The trigger during a print or an export of several results closes the
+// progress, and the work stops as "Stop" stops it: the result in hand is
+// finished, the reports made so far reach the drive, the results worked on
+// are marked and the others are not. The screen answers while the worker
+// finishes: the worker holds its second result until the GUI thread has seen
+// the progress closed; a touch meanwhile reaches nothing. Turned and upright.
+TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 5;
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < kResults; ++i)
+            qmtest::storeResult(job, QStringLiteral("TRIGGER-%1").arg(i), xml, 1);
+        const QDir drive(root + QStringLiteral("/root/mnt"));
+        startScreen();
+        const struct {
+            const char *name;
+            const char *button;
+            const char *outcome;
+            int flag;
+        } cases[] = {{"print", "printButton", "Printing", ResultsListView::RESULT_PRINTED},
+                     {"export", "exportButton", "PDF Export Success", ResultsListView::RESULT_EXPORTED}};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            for (const auto &c : cases) {
+                const QString name = QLatin1String(c.name);
+                ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+                // Written by the worker's thread, read once it has ended.
+                QList<int> started;
+                std::atomic<bool> inHand{false};
+                std::atomic<bool> answered{false};
+                QSemaphore answer;
+                QPointer<QWidget> progress;
+                QTimer look;
+                QObject::connect(&look, &QTimer::timeout, [&] {
+                    if (progress && progress->isVisible())
+                        return;
+                    look.stop();
+                    // A touch meanwhile reaches nothing: All Results would
+                    // run the list again inside its own run.
+                    tap(windowButton("fullListButton"));
+                    answer.release();
+                });
+                std::vector<Step> steps;
+                if (c.flag == ResultsListView::RESULT_EXPORTED)
+                    steps.push_back({QStringLiteral("trigger-export-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+                                         tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
+                                         press(choice, "okButton");
+                                     }});
+                steps.push_back({QStringLiteral("trigger-") + name + QStringLiteral("-progress"), "ZeltoDialog",
+                                 [&](QWidget *shown) {
+                                     progress = shown;
+                                     pressTrigger();
+                                     look.start(kPollMs);
+                                 },
+                                 true, [&](QWidget *) { return inHand.load(); }});
+                steps.push_back({QStringLiteral("trigger-") + name + QStringLiteral("-outcome"), "MessageDialog",
+                                 [&](QWidget *message) {
+                                     EXPECT_TRUE(messageReads(message, QLatin1String(c.outcome))) << c.name;
+                                     press(message, "okButton");
+                                 }});
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("trigger-") + name + QStringLiteral("-list"), "ResultsListView",
+                        [&](QWidget *shown) {
+                            auto *list = qobject_cast<ResultsListView *>(shown);
+                            ASSERT_NE(list, nullptr);
+                            list->findChild<QTableView *>()->selectAll();
+                            const QMetaObject::Connection watching = QObject::connect(
+                                list, &ResultsListView::workerStarting, list, [&](ExportThread *worker) {
+                                    QObject::connect(
+                                        worker, &ExportThread::resultStarted, worker,
+                                        [&](int index) {
+                                            started.append(index);
+                                            if (index == 1) {
+                                                inHand = true;
+                                                answered = answer.tryAcquire(1, qmtest::kPatienceMs);
+                                            }
+                                        },
+                                        Qt::DirectConnection);
+                                });
+                            visit([&] { press(list, c.button); }, steps);
+                            QObject::disconnect(watching);
+                        }}});
+                EXPECT_TRUE(answered) << c.name << turn.name << ": the screen did not answer while the worker held its result";
+                EXPECT_EQ(started, (QList<int>{0, 1})) << c.name << turn.name;
+                const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
+                EXPECT_EQ(statuses.count(QString::number(c.flag)), 2) << c.name << turn.name;
+                EXPECT_EQ(statuses.count(QStringLiteral("0")), kResults - 2) << c.name << turn.name;
+                if (c.flag == ResultsListView::RESULT_EXPORTED) {
+                    EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << turn.name;
+                }
+                // The trigger closed the windows and did nothing else.
+                EXPECT_NE(window->state(), MainWindow::Live) << c.name << turn.name;
+            }
         }
     });
 }

@@ -154,6 +154,40 @@ TEST(ProgressDialogTest, ButtonsHideShowDisableAndEnableTogether)
     EXPECT_EQ(pressed.count(), 1);
 }
 
+// A modeless run closed before its answer (the trigger closes the dialogs in
+// front, a test's patience ends a dialog left open) ends as Cancel ends it,
+// once: its owner goes on. A close after the answer, or of a run that offers
+// no Cancel, only closes.
+TEST(ProgressDialogTest, AModelessRunClosedBeforeItsAnswerEndsAsCancel)
+{
+    const struct {
+        const char *name;
+        bool rejectable;
+        const char *answer;  // pressed before the close
+        bool patience;       // the base class's done(Rejected) in place of a close
+        int cancels;
+    } cases[] = {
+        {"closed", true, nullptr, false, 1},
+        {"ended by the patience", true, nullptr, true, 1},
+        {"closed after OK", true, "okButton", false, 0},
+        {"closed after Cancel", true, "cancelButton", false, 1},
+        {"closed without Cancel", false, nullptr, false, 0},
+    };
+    for (const auto &c : cases) {
+        ProgressDialog dialog(nullptr, c.rejectable, false);
+        QSignalSpy cancel(&dialog, &ProgressDialog::cancelPressed);
+        dialog.open();
+        if (c.answer)
+            click(dialog, c.answer);
+        if (c.patience)
+            dialog.QDialog::done(QDialog::Rejected);
+        else
+            dialog.close();
+        EXPECT_FALSE(dialog.isVisible()) << c.name;
+        EXPECT_EQ(cancel.count(), c.cancels) << c.name;
+    }
+}
+
 TEST(ProgressDialogTest, BusyIndicatorAlternatesTheTwoHalfCircles)
 {
     const QString first = ProgressDialog::busyIndicator();
