@@ -567,6 +567,7 @@ void read_component_beside_linear_part(Quilmark *q)
     int end = -1;
     new_symbol();
     bool unread = false;
+    bool lost = false;
     if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0, 0}, &end)) {
         stand_alone_composite = 0;
         const int regionStart = reversed ? edge : end;
@@ -588,19 +589,22 @@ void read_component_beside_linear_part(Quilmark *q)
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }
         // An EAN/UPC carries no flag announcing a component: its component's
-        // rows standing beside it, unread or read as a CC-A or CC-B that the
-        // layout could not join (a first line read well inside the bars puts
-        // the parts too far apart), announce it, and it is reported as a
-        // failed composite, never as a plain symbol. Rows that settled no
-        // version are a component's where they read the way up a composite
-        // stands and, twice at least, the row number next to the last one
-        // read in a RAP column: print or another symbol beside the EAN/UPC
-        // reads as rows here and there, numbered as they fall.
-        if (upcEan && !c_detected && phase1Flag == 0) {
-            unread = !whole || component_symbology() == SYMBOLOGY_CCA;
-        } else if (upcEan && !c_detected) {
+        // rows beside it, unread or read as a CC-A or CC-B that the layout
+        // could not join (a first line read well inside the bars puts the
+        // parts too far apart), announce it, and it is reported as a failed
+        // composite, never as a plain symbol. They are its component's where
+        // they read the way up a composite stands and, twice at least, the
+        // row number before the last one read in a RAP column: print or
+        // another symbol beside the EAN/UPC reads as rows here and there,
+        // numbered as they fall. Rows that settled a version but stand
+        // otherwise (another composite's component beyond its linear part)
+        // leave the EAN/UPC unreported, as a symbol whose component may be
+        // lost, to what else reads.
+        if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
+            const bool settled = phase1Flag == 0;
             int last = -1;
             unread = rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 2}, &last);
+            lost = !unread && settled;
         }
         if (c_detected) {
             q->current_accum->symbology = component_symbology();
@@ -616,6 +620,8 @@ void read_component_beside_linear_part(Quilmark *q)
         q->current_accum->symbology = 0;
     }
     ean_upc_component_unread = unread ? 1 : 0;
+    if (lost)
+        linear_decoded = 0;
     qm.addon_flag = addOn;
     qm.gs1_check_result = gs1Check;
     scanStart = linearStart;
