@@ -77,5 +77,6 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent,
 // component) whose component's rows stand beside it but read no component
 // joining it is a failed composite, as a DataBar or GS1-128 whose flag
 // announces a component not found: read as a plain symbol, its component
-// would be lost.
+// would be lost. Rows beside it that settle a version but do not stand as
+// its component's leave it no decode.
 void read_component_beside_linear_part(Quilmark *q);
