@@ -260,16 +260,23 @@ void region_beside(int side)
     set_component_lines(-1, -1);
 }
 
+// The way a composite's rows read on the lines now stored, on that side of
+// its linear part (1 below, -1 above): left to right above it, right to
+// left below it, where the composite is upside down (lines down the columns
+// show the frame mirrored, and the ways swap).
+int32_t component_row_way(int side)
+{
+    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+    return (side < 0) != vertical ? ROW_FORWARD : ROW_REVERSED;
+}
+
 // The lines of the rows found on the lines now stored beside the DataBar on
 // that side (1 below, -1 above), walking out from its edge, that read the
-// way up a composite stands on that side: left to right above its linear
-// part, right to left below it, where the composite is upside down (lines
-// down the columns show the frame mirrored, and the ways swap). The walk
-// ends where no row follows for three modules; lines that read the same
-// RAPs over more than three modules read no row of it (a linear symbol's
-// bars read so). Another symbol beyond, whose component may face the
-// DataBar across a gap of a few modules, is left out. False when no such
-// rows stand there.
+// way up a composite stands on that side. The walk ends where no row
+// follows for three modules; lines that read the same RAPs over more than
+// three modules read no row of it (a linear symbol's bars read so). Another
+// symbol beyond, whose component may face the DataBar across a gap of a few
+// modules, is left out. False when no such rows stand there.
 bool rows_beside_databar(int side, int *from, int *to)
 {
     LinearExtent e = databar_rows();
@@ -291,11 +298,9 @@ bool rows_beside_databar(int side, int *from, int *to)
     const int gap = static_cast<int>(3 * module) + 1;
     const int least = std::max(3, static_cast<int>(2 * module));
     const int limit = static_cast<int>(100 * module);
-    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
-    const int32_t way = (side < 0) != vertical ? ROW_FORWARD : ROW_REVERSED;
     const int edge = side < 0 ? e.first_line - 1 : e.last_line + 1;
     int end = -1;
-    if (!rows_beside(RowsWalk{edge, side, reach, gap, least, limit, way, gap}, &end))
+    if (!rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 0}, &end))
         return false;
     *from = std::min(edge, end);
     *to = std::max(edge, end);
@@ -557,11 +562,13 @@ void read_component_beside_linear_part(Quilmark *q)
     const int gap = static_cast<int>(3 * module) + 1;
     const int least = std::max(3, static_cast<int>(2 * module));
     const int limit = static_cast<int>(100 * module);
+    const int side = reversed ? 1 : -1;
     const int edge = reversed ? bars.last_line + SEARCH_STEP : bars.first_line - SEARCH_STEP;
     int end = -1;
     new_symbol();
+    bool unread = false;
     bool lost = false;
-    if (rows_beside(RowsWalk{edge, reversed ? 1 : -1, reach, gap, least, limit, 0, 0}, &end)) {
+    if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0, 0}, &end)) {
         stand_alone_composite = 0;
         const int regionStart = reversed ? edge : end;
         const int regionEnd = reversed ? end : edge;
@@ -581,11 +588,24 @@ void read_component_beside_linear_part(Quilmark *q)
             c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
                          component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
         }
-        // An EAN/UPC whose component's rows stand beside it, unread or read
-        // as a CC-A or CC-B that the layout could not join (a first line
-        // read well inside the bars puts the parts too far apart), would be
-        // reported without the composite's data: it is no decode.
-        lost = phase1Flag == 0 && upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA);
+        // An EAN/UPC carries no flag announcing a component: its component's
+        // rows beside it, unread or read as a CC-A or CC-B that the layout
+        // could not join (a first line read well inside the bars puts the
+        // parts too far apart), announce it, and it is reported as a failed
+        // composite, never as a plain symbol. They are its component's where
+        // they read the way up a composite stands and, twice at least, the
+        // row number before the last one read in a RAP column: print or
+        // another symbol beside the EAN/UPC reads as rows here and there,
+        // numbered as they fall. Rows that settled a version but stand
+        // otherwise (another composite's component beyond its linear part)
+        // leave the EAN/UPC unreported, as a symbol whose component may be
+        // lost, to what else reads.
+        if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
+            const bool settled = phase1Flag == 0;
+            int last = -1;
+            unread = rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 2}, &last);
+            lost = !unread && settled;
+        }
         if (c_detected) {
             q->current_accum->symbology = component_symbology();
             image_cca_verify(0, 4, 1);
@@ -599,6 +619,7 @@ void read_component_beside_linear_part(Quilmark *q)
         new_symbol();
         q->current_accum->symbology = 0;
     }
+    ean_upc_component_unread = unread ? 1 : 0;
     if (lost)
         linear_decoded = 0;
     qm.addon_flag = addOn;

@@ -74,6 +74,9 @@ bool read_stand_alone_component(Quilmark *q, bool automatic, bool takeComponent,
 // the symbol's edge outward, so that the rows found are those next to it.
 // A component found there that stands where the composite type puts it
 // joins the symbol; an EAN/UPC symbol (which carries no flag announcing a
-// component) whose component's rows stand beside it but do not decode is no
-// decode: read as a plain symbol, its component would be lost.
+// component) whose component's rows stand beside it but read no component
+// joining it is a failed composite, as a DataBar or GS1-128 whose flag
+// announces a component not found: read as a plain symbol, its component
+// would be lost. Rows beside it that settle a version but do not stand as
+// its component's leave it no decode.
 void read_component_beside_linear_part(Quilmark *q);

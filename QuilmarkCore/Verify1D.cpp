@@ -48,6 +48,7 @@ int verify_valid = 0;
 int first_scan = -1;
 int last_scan = -1;
 NoDecodeRecord no_decode;
+int componentLeftBy = -1;
 
 namespace {
 
@@ -168,7 +169,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     Settings &s = *currentSystemSetup;
     areaIsSel = top != 0 || bottom + 1 != imageHeight || left != 0 || right + 1 != imageWidth ? 1 : 0;
     const bool automatic = automatic_aperture();
-    q->aperture = automatic ? AUTO_APERTURES[type >= 0 && type <= 2 ? type : 0] : s.ImageAperture();
+    const int attempt = type >= ATTEMPT_AGAIN ? type - ATTEMPT_AGAIN : type;
+    q->aperture = automatic ? AUTO_APERTURES[attempt >= 0 && attempt <= 2 ? attempt : 0] : s.ImageAperture();
+    if (type == 0)
+        componentLeftBy = -1;
 
     codeTop = top;
     codeBottom = bottom;
@@ -348,7 +352,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
                     // last decode would be reported without it: both are
                     // left to the linear road, which reads the composite
                     // afresh (an EAN/UPC whose component's rows it finds but
-                    // cannot read is no decode there).
+                    // cannot read is a failed composite there).
                     c_detected = 0;
                     linear_decoded = 0;
                     cca_updf_decoded = 0;
@@ -461,6 +465,16 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             linear_decoded = 1;
             if (do_cca || s.UpdfEnter() != 0)
                 read_component_beside_linear_part(q);
+            // An EAN/UPC whose component's rows stand unread beside it is
+            // left to the next automatic attempts, whose apertures may read
+            // the composite whole; where none does, the first attempt that
+            // left it is made again to report it as a failed composite.
+            if (ean_upc_component_unread != 0 && automatic && (type == 0 || type == 1)) {
+                if (componentLeftBy < 0)
+                    componentLeftBy = type;
+                ean_upc_component_unread = 0;
+                linear_decoded = 0;
+            }
         }
     }
     if (componentAlone && !rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
@@ -484,8 +498,10 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
     }
     passes_ended(q->aperture);
     // The first two automatic attempts stay silent when nothing decodes,
-    // for the next to try; a cancelled one is the last, and reports.
-    if (automatic && !verify_valid && (type == 0 || type == 1) && !verification_aborted()) {
+    // for the next to try, and so does the third when one of them is to be
+    // made again; a cancelled one is the last, and reports.
+    const bool anotherFollows = type == 0 || type == 1 || (type == 2 && componentLeftBy >= 0);
+    if (automatic && !verify_valid && anotherFollows && !verification_aborted()) {
         if (area != nullptr)
             area->num_steps = areaSteps;
         return;

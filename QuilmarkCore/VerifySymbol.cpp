@@ -330,6 +330,8 @@ int QuilmarkCore::VerifySymbol(bool laser, unsigned scanLength, unsigned areaInd
                     Verify1D(&qm, itop, ibottom, ileft, iright, 1);
                 if (retry())
                     Verify1D(&qm, itop, ibottom, ileft, iright, 2);
+                if (retry() && componentLeftBy >= 0)
+                    Verify1D(&qm, itop, ibottom, ileft, iright, ATTEMPT_AGAIN + componentLeftBy);
             }
             if ((mode & 2) == 0 || Is1DDecoded()) {
                 SymbolDecodeInfo* s = new SymbolDecodeInfo(0, 0, 0, 0);

@@ -59,6 +59,7 @@
 #include "engine/qr/QrReportServices.h"
 #include "engine/report/LinearReport.h"
 #include "engine/report/ReportText.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedPasses.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -488,13 +489,16 @@ void grade_as_reported(ANSI_Accum *a, Result &r)
     r.tenths = 10 * whole + tenth;
 }
 
-// A DataBar whose linkage flag, or a Code 128 whose link character, says a
-// component belongs to it: read without one, it is a failed composite.
+// A DataBar whose linkage flag, a Code 128 whose link character, or an
+// EAN/UPC whose component's rows stood beside it, says a component belongs
+// to it: read without one, it is a failed composite.
 bool announces_component(int symbology)
 {
     const bool dataBar =
         symbology == SYMBOLOGY_RSS14 || symbology == SYMBOLOGY_RSSL || symbology == SYMBOLOGY_RSSE;
-    return (dataBar && supplementFlag != 0) || (symbology == SYMBOLOGY_C128 && c128_link != 0);
+    const bool upcEan = symbology >= SYMBOLOGY_UPCA && symbology <= SYMBOLOGY_EAN13;
+    return (dataBar && supplementFlag != 0) || (symbology == SYMBOLOGY_C128 && c128_link != 0) ||
+           (upcEan && ean_upc_component_unread != 0);
 }
 
 Result linear_result()

@@ -12,8 +12,6 @@
 #include "engine/device/Board.h"
 #include "engine/device/CharacterDisplay.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/Code128.h"
-#include "engine/linear/DataBar.h"
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/TraditionalMeasures.h"
 #include "engine/report/AppStdReport.h"
@@ -26,6 +24,7 @@
 #include "engine/report/ReportText.h"
 #include "engine/report/ScanGridReport.h"
 #include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/StackedReportServices.h"
@@ -426,7 +425,7 @@ void print_failed_composite()
     printer_double_height(0);
     printer_double_width(0);
     print_buffer(" ");
-    if (supplementFlag != 0 || c128_link != 0) {
+    if (component_announced()) {
         print_buffer("Link flag SET but Composite");
         print_buffer("Symbol NOT FOUND");
     } else {

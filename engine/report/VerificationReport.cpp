@@ -19,8 +19,6 @@
 #include "engine/device/DeviceStubs.h"
 #include "engine/device/EngineFiles.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/Code128.h"
-#include "engine/linear/DataBar.h"
 #include "engine/linear/Reflectance.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/postal/PostalReport.h"
@@ -114,7 +112,7 @@ void print_report_body(Quilmark *record)
     } else if (symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0) {
         print_pdf_report(record);
     } else {
-        if (supplementFlag != 0 || c128_link != 0)
+        if (component_announced())
             print_failed_composite();
         print_linear_report(record);
     }

@@ -51,7 +51,14 @@ void window_current_line(int line);
 // row's RAPs have not read the same over more than `repeat` lines: a
 // component's rows are two modules high, while a linear symbol's bars may
 // read as one RAP beside a codeword on every line that crosses them, and
-// none of such a run's lines reads a row.
+// none of such a run's lines reads a row. With `ordered` set, at least that
+// many times a row reads, in one of its RAP columns, the number before the
+// one the last row read there, beside a codeword of the cluster before the
+// last one's: a component's rows are numbered one after another from its
+// first, the furthest from its linear part, each in the cluster after the
+// last, where the bars of another symbol or print read as RAPs and
+// codewords as they fall (a pattern read one number off here and there,
+// beside the same codeword).
 struct RowsWalk {
     int from;
     int step;
@@ -61,6 +68,7 @@ struct RowsWalk {
     int limit;
     int32_t direction;
     int repeat;
+    int ordered;
 };
 // True when at least `least` lines read a row, the first of them among the
 // first `reach` lines, and then *end is the last line before more than
@@ -76,8 +84,17 @@ void composite_line_range(int *firstLine, int *lastLine);
 // codewords (two of them kept for detection).
 int unused_error_correction(int ecc, int erasures, int errors);
 
-// Clears the codeword buffers of the composite decoder and the Code 128 link
-// flag before a verification.
+// An EAN/UPC read with its component's rows standing beside it, which read
+// no component joining it.
+extern uint8_t ean_upc_component_unread;
+// The linear symbol read announces a component: a DataBar by its linkage
+// flag, a Code 128 by its link character, an EAN/UPC (which carries no
+// flag) by its component's rows seen beside it. Read without its
+// component, it is a failed composite.
+bool component_announced();
+
+// Clears the codeword buffers of the composite decoder and what announced a
+// component (Code 128 link, EAN/UPC component rows) before a verification.
 void InitCWbuffs();
 
 // Install slots 17 (composite component) and 16 (MicroPDF417) of the

@@ -11,8 +11,6 @@
 #include "QuilmarkCore/Verify1D.h"
 #include "engine/datamatrix/GradeLetters.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/Code128.h"
-#include "engine/linear/DataBar.h"
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
@@ -169,7 +167,7 @@ ElementSymbolData *CreateFailedComposite(Quilmark *check)
     const Settings &s = *currentSystemSetup;
     const bool standAlone = stand_alone_composite != 0;
     if (!standAlone && (a->symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0 ||
-                        (supplementFlag == 0 && c128_link == 0)))
+                        !component_announced()))
         return nullptr;
 
     static char text[kFailedDataSize];

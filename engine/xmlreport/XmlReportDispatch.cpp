@@ -9,8 +9,6 @@
 #include "engine/aztec/AztecDriver.h"
 #include "engine/datamatrix/DmxRun.h"
 #include "engine/linear/Accumulator.h"
-#include "engine/linear/Code128.h"
-#include "engine/linear/DataBar.h"
 #include "engine/postal/PostalDriver.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
@@ -58,7 +56,7 @@ ElementSymbolData *symbol_entry(Quilmark *engine)
         return CreateFailedComposite(engine);
     if (symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0)
         return CreatePdfReport(engine, false);
-    if (supplementFlag != 0 || c128_link != 0)
+    if (component_announced())
         return CreateFailedComposite(engine);
     return CreateLinearReport(engine, false);
 }

@@ -240,6 +240,56 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
     }
 }
 
+// A plain EAN/UPC under other print, within a few modules of it: lines of
+// text, a Code 128 and a GS1-128 turned half round, an Intelligent Mail
+// barcode, a MicroPDF417 turned half round that does not read. The lines
+// over it read rows of a component here and there, numbered as they fall
+// (a pattern read one number off beside the same codeword), and it reads as
+// the plain symbol it is, never as a composite whose component failed.
+TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
+{
+    qmtest::TempDir dir;
+    const struct {
+        const char *name;
+        std::vector<std::string> frame;
+        const char *data;
+    } cases[] = {
+        {"text over a UPC-A",
+         {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "2.5", "--centre", "640,534.4", "--add", "--text",
+          "Ingredients: water, sugar|salt 0.5% and flavour", "--ppm", "2.5", "--centre", "640,425.6", "--noise", "2",
+          "--blur", "0.6", "--seed", "84821"},
+         "012345678905"},
+        {"Code 128 over a UPC-A, upside down",
+         {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "2.5", "--centre", "640,422.5", "--angle", "180",
+          "--add", "-b", "20", "-d", "ABC123456789", "--quiet", "--ppm", "2.5", "--centre", "640,537.5", "--angle",
+          "180", "--noise", "2", "--blur", "0.6", "--seed", "49314"},
+         "012345678905"},
+        {"GS1-128 over an EAN-13, upside down",
+         {"-b", "13", "-d", "331234567890", "--quiet", "--ppm", "3.5", "--centre", "640,403.9", "--angle", "180",
+          "--add", "-b", "16", "-d", "[01]09501101530003[10]AB12", "--quiet", "--ppm", "3.5", "--centre",
+          "640,556.1", "--angle", "180", "--noise", "2", "--blur", "0.6", "--seed", "94782"},
+         "3312345678903"},
+        {"Intelligent Mail over an EAN-13, upside down",
+         {"-b", "85", "-d", "52579701936335452912-25373705634", "--quiet", "--ppm", "3.92", "--centre",
+          "635.26,564.9", "--angle", "183.2", "--add", "-b", "13", "-d", "104511567060", "--quiet", "--ppm", "3.92",
+          "--centre", "644.74,395.1", "--angle", "183.2", "--dark", "18", "--light", "195", "--noise", "3.6",
+          "--seed", "40791", "--blur", "0.97"},
+         "1045115670600"},
+        {"MicroPDF417 over a UPC-E, upside down",
+         {"-b", "37", "-d", "0123456", "--quiet", "--ppm", "3.5", "--centre", "644,404", "--angle", "183", "--add",
+          "-b", "84", "-d", "MICROPDF417 TEST", "--option2", "4", "--quiet", "--ppm", "3.5", "--centre", "636,556",
+          "--angle", "183", "--noise", "2", "--blur", "0.6", "--seed", "25991"},
+         "01234565"},
+    };
+    for (const auto &c : cases) {
+        const qmtest::Line l =
+            qmtest::verify_frame(qmtest::drawnFrame(c.frame), std::string(kEveryDecoder) + " --set ImageAperture=2108", dir);
+        EXPECT_EQ(l.decoded, 1) << c.name;
+        EXPECT_EQ(l.data, c.data) << c.name;
+        EXPECT_NE(l.grade, 'F') << c.name;
+    }
+}
+
 // The linear part's data followed by the component's reads as one GS1
 // string: where the linear part's last element string has no predefined
 // length (AI 10 here), an FNC1 ends it, as it would end it before another

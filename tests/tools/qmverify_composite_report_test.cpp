@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RenderCommand.h"
 #include "tests/support/RenderFrame.h"
 #include "tests/support/RenderSymbol.h"
 #include "tests/engine/xmlreport/XmlText.h"
@@ -310,18 +311,54 @@ CompositeRows composite_rows(const qmtest::Frame &f)
     return r;
 }
 
-void paint_light(qmtest::Frame &f, int from, int to)
+// The frame's rows from .. to (its columns left .. right, all by default)
+// painted the light of its paper.
+void paint_light(qmtest::Frame &f, int from, int to, int left = 0, int right = -1)
 {
+    if (right < 0)
+        right = f.width - 1;
     for (int y = std::max(0, from); y <= std::min(f.height - 1, to); ++y)
-        for (int x = 0; x < f.width; ++x)
+        for (int x = std::max(0, left); x <= std::min(f.width - 1, right); ++x)
             f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] = 220;
 }
 
+// What qmverify reports of a composite found without one of its parts: the
+// found part's data, F(0.0) in the printed report with the lines saying
+// which part is missing and, in report.xml, that part's note, the F grade of
+// the overall section and the found part's own entry nested.
+struct FailedComposite {
+    const char *lines, *note, *nestedName, *data;
+};
+
+void expect_failed_composite(const qmtest::Frame &f, const std::string &options, const FailedComposite &c)
+{
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(f, options + " --set PrintAve=1 --set AutoSend=1", dir);
+    ASSERT_EQ(l.decoded, 1);
+    EXPECT_EQ(l.data, c.data);
+    EXPECT_EQ(l.grade, 'F');
+    EXPECT_EQ(l.value, 0.0);
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos) << print;
+    const std::string xml = linted_report(dir);
+    const std::string overall = qmtest::section(xml, 10);
+    ASSERT_FALSE(qmtest::texts(overall, "Grade").empty()) << xml;
+    EXPECT_EQ(qmtest::texts(overall, "Grade").at(0), "F");
+    EXPECT_EQ(qmtest::texts(overall, "ValueGrade").at(0), "0.0");
+    const std::vector<std::string> notes = qmtest::texts(overall, "Note");
+    EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << overall;
+    const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
+    ASSERT_EQ(names.size(), 2u) << xml;
+    EXPECT_EQ(names[1], c.nestedName);
+}
+
+const char kLinkFlagLines[] = " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n";
+const char kLinkFlagNote[] = "Link flag SET but Composite Symbol not found";
+
 // A DataBar composite with one part painted out: the component (the
 // DataBar's link flag then announces a composite that is not there), or the
-// DataBar (the CC-A stands alone). Both grade F(0.0) in the report, each
-// with its line and, in report.xml, its phrase, the F grade of the overall
-// section and the found part's own entry nested.
+// DataBar (the CC-A stands alone). Both are failed composites, each with its
+// line and, in report.xml, its phrase.
 TEST(QmverifyCompositeReport, DataBarCompositeWithAPartPaintedOut)
 {
     const qmtest::Frame whole = Render(composite(BARCODE_DBAR_OMN_CC, "0950110153000", "[10]ABC123"));
@@ -331,37 +368,58 @@ TEST(QmverifyCompositeReport, DataBarCompositeWithAPartPaintedOut)
     ASSERT_GT(rows.bottom, rows.separatorBottom);
     struct Case {
         bool componentOut;
-        const char *lines, *note, *nestedName, *data;
+        FailedComposite report;
     };
     const Case cases[] = {
-        {true, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n",
-         "Link flag SET but Composite Symbol not found", "GS1 DataBar", "0109501101530003"},
-        {false, " \r\nPrimary Component NOT FOUND\r\n \r\n", "Primary Component not found", "CCA", "10ABC123"},
+        {true, {kLinkFlagLines, kLinkFlagNote, "GS1 DataBar", "0109501101530003"}},
+        {false, {" \r\nPrimary Component NOT FOUND\r\n \r\n", "Primary Component not found", "CCA", "10ABC123"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.nestedName);
+        SCOPED_TRACE(c.report.nestedName);
         qmtest::Frame f = whole;
         if (c.componentOut)
             paint_light(f, rows.top - 8, rows.separatorTop - 1);
         else
             paint_light(f, rows.separatorBottom + 1, rows.bottom + 8);
-        qmtest::TempDir dir;
-        const Line l = qmtest::verify_frame(f, "--set RssEnabled=2 --set PrintAve=1 --set AutoSend=1", dir);
-        ASSERT_EQ(l.decoded, 1);
-        EXPECT_EQ(l.data, c.data);
-        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
-        EXPECT_NE(print.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos)
-            << print;
-        const std::string xml = linted_report(dir);
-        const std::string overall = qmtest::section(xml, 10);
-        ASSERT_FALSE(qmtest::texts(overall, "Grade").empty()) << xml;
-        EXPECT_EQ(qmtest::texts(overall, "Grade").at(0), "F");
-        EXPECT_EQ(qmtest::texts(overall, "ValueGrade").at(0), "0.0");
-        const std::vector<std::string> notes = qmtest::texts(overall, "Note");
-        EXPECT_NE(std::find(notes.begin(), notes.end(), c.note), notes.end()) << overall;
-        const std::vector<std::string> names = qmtest::texts(xml, "SymbologyType");
-        ASSERT_EQ(names.size(), 2u) << xml;
-        EXPECT_EQ(names[1], c.nestedName);
+        expect_failed_composite(f, "--set RssEnabled=2", c.report);
+    }
+}
+
+// An EAN-13 + CC-A and a UPC-A + CC-B drawn at 3 pixels a module, a light
+// block of 21 by 19 pixels over the middle of the component: its rows stand
+// over the linear part, numbered one after another, yet read no component.
+// An EAN/UPC carries no flag announcing a component; the rows announce it,
+// and the frame is reported as a DataBar or GS1-128 whose flag announces a
+// component that is not found: upright and turned half round, through the
+// aperture measured from the symbol and the device's fixed one.
+TEST(QmverifyCompositeReport, EanUpcCompositeWithItsComponentCoveredIsAFailedComposite)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> frame;
+        const char *nestedName, *data;
+    } cases[] = {
+        {"EAN-13 + CC-A",
+         {"-b", "130", "-d", "[10]ABC123", "--primary", "331234567890", "--option1", "1", "--quiet", "--ppm", "3"},
+         "EAN13",
+         "3312345678903"},
+        {"UPC-A + CC-B",
+         {"-b", "135", "-d", "[10]ABC123", "--primary", "01234567890", "--option1", "2", "--quiet", "--ppm", "3"},
+         "UPCA",
+         "012345678905"},
+    };
+    for (const auto &c : cases) {
+        qmtest::Frame f = qmtest::drawnFrame(c.frame);
+        paint_light(f, 400, 418, 640, 660);
+        for (const bool turned : {false, true}) {
+            if (turned)
+                std::reverse(f.pixels.begin(), f.pixels.end());
+            for (const char *aperture : {"--set ImageAperture=2108", "--set ImageAperture=50"}) {
+                SCOPED_TRACE(std::string(c.name) + (turned ? " turned, " : " upright, ") + aperture);
+                expect_failed_composite(f, std::string("--set UpdfEnter=1 ") + aperture,
+                                        {kLinkFlagLines, kLinkFlagNote, c.nestedName, c.data});
+            }
+        }
     }
 }
 
