@@ -148,6 +148,8 @@ void reset_linear_verification(Quilmark *q)
 void set_scan_window(int left, int right, int m, int d, int samples)
 {
     scanLeftOrig = left;
+    scanLeftInset = left - m < 0 ? d : 0;
+    scanRightInset = right + m > samples ? d : 0;
     scanLeft = left - m < 0 ? d : left - m;
     scanRight = right + m > samples ? samples - d : right + m;
     codeLeft = scanLeft;

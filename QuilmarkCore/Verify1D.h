@@ -87,7 +87,7 @@ int Make1DBlackWhiteImage(int aperture);
 // The lines' first and end sample position (scanLeft, scanRight, and the
 // code area's columns with them): the code area left .. right lengthened by
 // m on each side, kept an aperture's width d inside a frame of `samples`
-// positions along the lines.
+// positions along the lines (scanLeftInset, scanRightInset).
 void set_scan_window(int left, int right, int m, int d, int samples);
 // The report of a linear attempt: the verification report, or, for a
 // cancelled attempt that decoded nothing, the undecoded report that names

@@ -109,12 +109,34 @@ int symbol_last_bar_sample()
     return int(run_count[right - 1] >> precision_bits);
 }
 
+namespace {
+
+// Sixteenths of a sample between the end of the pixels the line runs over,
+// on the side of its first sample (first) or of its last, and the frame's
+// edge beyond: the window's inset on that side where the line runs over
+// the whole window, 0 where the frame's top or bottom cut a tilted line
+// short.
+int64_t frame_beyond_line(bool first)
+{
+    const int64_t n = GetLastUsedSamplesPerPixel();
+    const int64_t samples = int64_t(sample_len) - 2 * SCAN_GUARD_SAMPLES;
+    if (samples != n * (scanRight - scanLeft))
+        return 0;
+    // A ladder head's lines run from the window's end back to its start.
+    const bool ladder = (currentSystemSetup->Camera() & 4) != 0;
+    const int inset = first != ladder ? scanLeftInset : scanRightInset;
+    return (inset * n) << precision_bits;
+}
+
+}  // namespace
+
 int64_t line_before_symbol()
 {
     const long left = qmglobal_left - load_buf;
     if (left < 0 || left >= MAX_ELEMENTS)
         return INT64_MAX;
-    return int64_t(run_count[left]) - (int64_t(SCAN_GUARD_SAMPLES) << precision_bits);
+    return int64_t(run_count[left]) - (int64_t(SCAN_GUARD_SAMPLES) << precision_bits) - line_span_lead() +
+           frame_beyond_line(true);
 }
 
 int64_t line_after_symbol()
@@ -122,42 +144,52 @@ int64_t line_after_symbol()
     const long right = qmglobal_right - load_buf;
     if (right < 1 || right - 1 >= MAX_ELEMENTS)
         return INT64_MAX;
-    return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) - int64_t(run_count[right - 1]);
+    return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) + line_span_lead() -
+           int64_t(run_count[right - 1]) + frame_beyond_line(false);
 }
 
-int64_t line_end_credit()
+// The digitiser closes a space cut by the end of the line's samples on the
+// guard band's edge.
+bool left_margin_at_line_end()
 {
-    // A line sampled n times a pixel takes each pixel's samples 1/n apart,
-    // and the aperture's weights centre them back towards the line's start:
-    // a level line's samples lie (2n - 1)/2n of a pixel before the columns
-    // they stand for, a ladder's (n - 1)/2n of a pixel below the rows it
-    // climbs. The line's start then reaches that far out of its window and
-    // its end stops as far short of it: a margin the end cuts is seen twice
-    // that shorter than one the start cuts, and a quiet zone running off
-    // one edge of the frame would grade otherwise than off the other.
-    const Settings *s = currentSystemSetup;
-    if (s->Camera() == 0 || qmglobal_right != load_buf + data_len - 3)
-        return 0;
-    const int64_t n = GetLastUsedSamplesPerPixel();
-    if (n <= 1)
-        return 0;
-    if ((s->Camera() & 4) != 0)
-        return (n - 1) << precision_bits;
-    return scanline.type == XFROMY ? (2 * n - 1) << precision_bits : 0;
+    const long left = qmglobal_left - load_buf;
+    return currentSystemSetup->Camera() != 0 && left >= 1 && left < MAX_ELEMENTS &&
+           int64_t(run_count[left - 1]) == int64_t(SCAN_GUARD_SAMPLES) << precision_bits;
 }
 
-// Both sides are measured to the ends of the line's own samples, in the
-// margins' unit. Where the image edge cuts a margin short, the line stops an
-// aperture's width inside the frame and the margin runs to the line's end: a
-// margin narrower than its zone is then all the line can see of the zone,
-// and passes, whatever fraction of a pixel the line ends on.
+bool right_margin_at_line_end()
+{
+    const long right = qmglobal_right - load_buf;
+    return currentSystemSetup->Camera() != 0 && right >= 0 && right < MAX_ELEMENTS &&
+           int64_t(run_count[right]) == (int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits;
+}
+
+int64_t left_margin_width()
+{
+    if (!in_buffer(qmglobal_left))
+        return 0;
+    return left_margin_at_line_end() ? line_before_symbol() : int64_t(*qmglobal_left);
+}
+
+int64_t right_margin_width()
+{
+    if (!in_buffer(qmglobal_right))
+        return 0;
+    return right_margin_at_line_end() ? line_after_symbol() : int64_t(*qmglobal_right);
+}
+
+// Both sides are measured to where the line's view ends, in the margins'
+// unit. Where the frame's edge cuts a margin short, the line stops an
+// aperture's width inside the frame and its view runs on to the edge: a
+// margin no wider than its zone is then all the frame holds of the zone,
+// and passes, as one wider passes its own test.
 void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone)
 {
-    if (symbolCloseToLeftImageEdge != 0 || line_before_symbol() < leftZone) {
+    if (symbolCloseToLeftImageEdge != 0 || line_before_symbol() <= leftZone) {
         symbolCloseToLeftImageEdge = 1;
         leftPass = true;
     }
-    if (symbolCloseToRightImageEdge != 0 || line_after_symbol() < rightZone) {
+    if (symbolCloseToRightImageEdge != 0 || line_after_symbol() <= rightZone) {
         symbolCloseToRightImageEdge = 1;
         rightPass = true;
     }
@@ -467,8 +499,6 @@ int sim_retry_margins(unsigned multiple)
 
 int simple_qz(int side)
 {
-    const int left = int(qmglobal_left - load_buf);
-    const int right = int(qmglobal_right - load_buf);
     const int64_t l = 10 * int64_t(min_group_el(qmglobal_left + 2, 3));
     const int64_t r = 10 * int64_t(min_group_el(qmglobal_right - 6, 3));
     const int firstBar = symbol_first_bar_sample();
@@ -478,8 +508,8 @@ int simple_qz(int side)
     measure_symbol_extremes(from, to);
     widen_symbol_window(from, to);
 
-    bool leftPass = in_buffer(qmglobal_left) && int64_t(load_buf[left]) >= l;
-    bool rightPass = in_buffer(qmglobal_right) && int64_t(load_buf[right]) >= r;
+    bool leftPass = in_buffer(qmglobal_left) && left_margin_width() >= l;
+    bool rightPass = in_buffer(qmglobal_right) && right_margin_width() >= r;
     if (currentSystemSetup->Camera() != 0)
         camera_edge_allowance(leftPass, rightPass, l, r);
     return qz_side_grade(side, leftPass, rightPass);
@@ -487,13 +517,13 @@ int simple_qz(int side)
 
 int simple_qz_size(int side)
 {
-    auto size = [](const uint32_t *margin, uint32_t unit) -> int {
+    auto size = [](const uint32_t *margin, int64_t width, uint32_t unit) -> int {
         if (unit == 0 || unit == kAllOnes || !in_buffer(margin))
             return 0;
-        return int((uint64_t(*margin) * 2 + unit) / (2 * uint64_t(unit)));
+        return int((uint64_t(width) * 2 + unit) / (2 * uint64_t(unit)));
     };
-    const int left = size(qmglobal_left, min_group_el(qmglobal_left, 5));
-    const int right = size(qmglobal_right, min_group_el(qmglobal_right - 12, 5));
+    const int left = size(qmglobal_left, left_margin_width(), min_group_el(qmglobal_left, 5));
+    const int right = size(qmglobal_right, right_margin_width(), min_group_el(qmglobal_right - 12, 5));
     return qz_size_of_side(side, left, right);
 }
 

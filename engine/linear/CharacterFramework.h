@@ -89,19 +89,27 @@ int simple_nd_qz(int side);
 // and qmglobal_right).
 int symbol_first_bar_sample();
 int symbol_last_bar_sample();
-// Sixteenths of a sample between the start of a camera line's samples
-// (after its guard band) and the start of the symbol's first bar, and
-// between the end of its last bar and the end of the line's samples (before
-// the trailing guard band).
+// Sixteenths of a sample between where a camera line's view begins and the
+// start of the symbol's first bar, and between the end of its last bar and
+// where the view ends. The view is the pixels the line runs over, reaching
+// on to the frame's edge where the line stops an aperture's width inside
+// the frame; each side is measured alike whichever way the line's samples
+// lean.
 int64_t line_before_symbol();
 int64_t line_after_symbol();
-// Sixteenths of a sample to add to the scan's last margin where the end of
-// a camera line's samples cuts it, so that it is seen as the same margin
-// cut by the line's start is; 0 elsewhere.
-int64_t line_end_credit();
-// Camera scans: a side passes when the line's samples end less than its
-// zone (sixteenths of a sample) from the symbol, the line having cut the
-// margin short, or when an earlier scan of the symbol found it so.
+// Camera lines: the margin qmglobal_left (qmglobal_right) runs to the start
+// (end) of the line's samples.
+bool left_margin_at_line_end();
+bool right_margin_at_line_end();
+// The widths the margins qmglobal_left and qmglobal_right are graded by: a
+// margin at the line's end as far as the line's view reaches
+// (line_before_symbol, line_after_symbol), any other its element.
+int64_t left_margin_width();
+int64_t right_margin_width();
+// Camera scans: a side passes when the line's view ends no further than its
+// zone (sixteenths of a sample) from the symbol, the frame's edge or the line's
+// end having cut the margin short, or when an earlier scan of the symbol
+// found it so.
 void camera_edge_allowance(bool &leftPass, bool &rightPass, int64_t leftZone, int64_t rightZone);
 // A quiet-zone hook's grade: 4 pass, 0 fail, for side 1 (left), 2 (right) or
 // both.

@@ -424,11 +424,6 @@ uint32_t element_sum(const uint32_t *from, int n)
     return sum;
 }
 
-uint32_t margin_width(const uint32_t *margin)
-{
-    return margin >= load_buf && margin < load_buf + data_len ? *margin : 0;
-}
-
 void select_start(int ch)
 {
     c128_char_set = ch == C128_START_A ? kSetA : ch == C128_START_B ? kSetB : kSetC;
@@ -717,8 +712,8 @@ int c128_qz(int side)
 {
     const int64_t w = element_sum(qmglobal_left + 1, kElements);
     const int64_t wr = element_sum(qmglobal_right - kElements, kElements);
-    const int64_t leftMargin = margin_width(qmglobal_left);
-    const int64_t rightMargin = margin_width(qmglobal_right);
+    const int64_t leftMargin = left_margin_width();
+    const int64_t rightMargin = right_margin_width();
     const int firstBar = symbol_first_bar_sample();
     const int lastBar = symbol_last_bar_sample();
     const long from = firstBar - long((10 * w + 88) / 176);
@@ -731,8 +726,8 @@ int c128_qz(int side)
     if (currentSystemSetup->Camera() != 0) {
         // Only a symbol whose margin is the first or last element of the
         // line can be cut short by the line's end.
-        const int64_t leftZone = qmglobal_left == load_buf + 2 ? 10 * w / kModules : 0;
-        const int64_t rightZone = qmglobal_right == load_buf + data_len - 3 ? 10 * wr / kModules : 0;
+        const int64_t leftZone = left_margin_at_line_end() ? 10 * w / kModules : 0;
+        const int64_t rightZone = right_margin_at_line_end() ? 10 * wr / kModules : 0;
         camera_edge_allowance(leftPass, rightPass, leftZone, rightZone);
     }
     return qz_side_grade(side, leftPass, rightPass);
@@ -742,8 +737,8 @@ int c128_qz_size(int side)
 {
     const int64_t w = element_sum(qmglobal_left + 1, kElements);
     const int64_t wr = element_sum(qmglobal_right - kElements, kElements);
-    const int left = w == 0 ? 20 : int((w + 22 * int64_t(margin_width(qmglobal_left))) / (2 * w));
-    const int right = wr == 0 ? 20 : int((wr + 22 * int64_t(margin_width(qmglobal_right))) / (2 * wr));
+    const int left = w == 0 ? 20 : int((w + 22 * left_margin_width()) / (2 * w));
+    const int right = wr == 0 ? 20 : int((wr + 22 * right_margin_width()) / (2 * wr));
     return qz_size_of_side(side, left, right);
 }
 

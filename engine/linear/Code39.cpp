@@ -350,8 +350,8 @@ int c39_bwg(int)
 int c39_qz(int side)
 {
     const long nominal = mean_nominal();
-    const long leftMargin = fits(qmglobal_left, 1) ? long(*qmglobal_left) : 0;
-    const long rightMargin = fits(qmglobal_right, 1) ? long(*qmglobal_right + line_end_credit()) : 0;
+    const long leftMargin = long(left_margin_width());
+    const long rightMargin = long(right_margin_width());
     if (nominal != 0) {
         c39__left_qz_size_on_this_scan = int((10 * leftMargin + nominal / 2) / nominal);
         c39__right_qz_size_on_this_scan = int((10 * rightMargin + nominal / 2) / nominal);
@@ -362,8 +362,15 @@ int c39_qz(int side)
     measure_symbol_extremes(firstBar - reach, lastBar + reach);
     widen_symbol_window(firstBar - nominal / 152, lastBar + nominal / 152);
 
-    bool leftPass = 20 * leftMargin >= 19 * nominal;
-    bool rightPass = 20 * rightMargin >= 19 * nominal;
+    // A margin between two edges found across the reflectances holds its
+    // zone from 9.5 modules, half a module allowed for the two edges. One
+    // the line's end cuts has a single found edge, its other end the exact
+    // end of the line's view, and takes half that allowance: 9.75 modules.
+    const auto holds = [nominal](long margin, bool cut) {
+        return cut ? 40 * margin >= 39 * nominal : 20 * margin >= 19 * nominal;
+    };
+    bool leftPass = holds(leftMargin, left_margin_at_line_end());
+    bool rightPass = holds(rightMargin, right_margin_at_line_end());
     if (currentSystemSetup->Camera() == 0) {
         leftPass = 120 * leftMargin >= 19 * nominal;
     } else {

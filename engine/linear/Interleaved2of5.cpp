@@ -575,8 +575,8 @@ int i25_qz(int side)
 {
     const long l6 = left_narrow_unit6;
     const long r6 = right_narrow_unit6;
-    const long leftMargin = qmglobal_left >= load_buf ? long(*qmglobal_left) : 0;
-    const long rightMargin = qmglobal_right < load_buf + data_len ? long(*qmglobal_right) : 0;
+    const long leftMargin = long(left_margin_width());
+    const long rightMargin = long(right_margin_width());
     bool leftPass = zone_holds(leftMargin, l6);
     bool rightPass = zone_holds(rightMargin, r6);
 
@@ -597,8 +597,8 @@ int i25_qz_size(int)
     const long r6 = right_narrow_unit6;
     if (l6 == 0 || r6 == 0)
         return 0;
-    const long leftMargin = qmglobal_left >= load_buf ? long(*qmglobal_left) : 0;
-    const long rightMargin = qmglobal_right < load_buf + data_len ? long(*qmglobal_right) : 0;
+    const long leftMargin = long(left_margin_width());
+    const long rightMargin = long(right_margin_width());
     const long right = (r6 / 2 + 6 * rightMargin) / r6;
     const long left = (l6 / 2 + 6 * leftMargin) / l6;
     return int(std::min(left, right));

@@ -350,8 +350,8 @@ int pharma_qz(int side)
     const int lastBar = symbol_last_bar_sample();
     measure_symbol_extremes(firstBar - l / 16, lastBar + r / 16);
     widen_symbol_window(firstBar - l / 16, lastBar + r / 16);
-    bool leftPass = in_buffer(qmglobal_left) && long(*qmglobal_left) >= l;
-    bool rightPass = in_buffer(qmglobal_right) && long(*qmglobal_right) >= r;
+    bool leftPass = in_buffer(qmglobal_left) && left_margin_width() >= l;
+    bool rightPass = in_buffer(qmglobal_right) && right_margin_width() >= r;
     if (currentSystemSetup->Camera() != 0 && !(leftPass && rightPass))
         camera_edge_allowance(leftPass, rightPass, l, r);
     return qz_side_grade(side, leftPass, rightPass);
@@ -359,15 +359,16 @@ int pharma_qz(int side)
 
 int pharma_qz_size(int)
 {
-    auto size = [](const uint32_t *quiet, const uint32_t *next) -> long {
+    auto size = [](const uint32_t *quiet, long width, const uint32_t *next) -> long {
         if (!in_buffer(quiet) || !in_buffer(next))
             return 16;
-        const long narrower = std::min(long(*quiet), long(*next));
+        const long narrower = std::min(width, long(*next));
         if (narrower == 0)
             return 16;
-        return (2 * long(*quiet) + narrower) / (2 * narrower);
+        return (2 * width + narrower) / (2 * narrower);
     };
-    return int(std::min(size(qmglobal_left, qmglobal_left + 2), size(qmglobal_right, qmglobal_right - 2)));
+    return int(std::min(size(qmglobal_left, long(left_margin_width()), qmglobal_left + 2),
+                        size(qmglobal_right, long(right_margin_width()), qmglobal_right - 2)));
 }
 
 const char *format_PHARMA_char_info()

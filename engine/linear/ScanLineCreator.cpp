@@ -21,6 +21,8 @@ int scanStart;
 int scanStop;
 int scanLeft;
 int scanRight;
+int scanLeftInset;
+int scanRightInset;
 
 namespace {
 
@@ -564,6 +566,21 @@ unsigned get_cam_samples(int a, int start, int stop, int firstColumn, int anchor
 int GetLastUsedSamplesPerPixel()
 {
     return scanLineCreator == nullptr ? 1 : static_cast<int>(scanLineCreator->samplesPerPixel);
+}
+
+int line_span_lead()
+{
+    // One sample a pixel reads the pixel whole and stands at its centre,
+    // half a sample inside it. n samples a pixel are taken at 1/n steps
+    // ending on the pixel's start, and the aperture weights put a sample
+    // along a row where it was taken, along a column half a pixel further
+    // on: along a row the first n - 1 samples lie before the first pixel,
+    // along a column n/2 - 1 of them.
+    const int n = GetLastUsedSamplesPerPixel();
+    if (n <= 1)
+        return -(1 << (precision_bits - 1));
+    const bool alongColumns = (currentSystemSetup->Camera() & kLadderBit) != 0 || scanline.type == YFROMX;
+    return alongColumns ? (n - 2) << (precision_bits - 1) : (n - 1) << precision_bits;
 }
 
 void SetLastUsedSamplesPerPixel(int samplesPerPixel)

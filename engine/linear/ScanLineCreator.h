@@ -139,6 +139,11 @@ extern int scanStart;
 extern int scanStop;
 extern int scanLeft;
 extern int scanRight;
+// Pixels between the frame's edge and the lines' first (scanLeftInset) or
+// end (scanRightInset) sample position where the window was kept an
+// aperture's width inside the frame; 0 where the code area sets that end.
+extern int scanLeftInset;
+extern int scanRightInset;
 
 // Creates the instance on first use; every call resets the samples per pixel
 // to 1 and the first noise position to 0.
@@ -156,6 +161,11 @@ unsigned get_cam_samples(int a, int start, int stop, int firstColumn, int anchor
 
 // Samples per image pixel of the last sampling; 1 while no sampler exists.
 int GetLastUsedSamplesPerPixel();
+// Sixteenths of a sample from the current line's first sample to the start
+// of the first pixel it runs over; the end of its last pixel lies as far
+// after the line's end (its last sample plus one). Negative when the first
+// sample lies inside the first pixel.
+int line_span_lead();
 // Stores the samples per pixel of the sampler (nothing while none exists).
 void SetLastUsedSamplesPerPixel(int samplesPerPixel);
 // Mils spanned by one sample of the current sampling: MilFactor over

@@ -118,8 +118,8 @@ int retail_qz(int side, ZoneCode code)
     const int firstBar = symbol_first_bar_sample();
     const int lastBar = symbol_last_bar_sample();
     measure_symbol_extremes(firstBar - long(ql / 16), lastBar + long(qr / 16));
-    const int64_t leftMargin = el(w);
-    const int64_t rightMargin = el(r);
+    const int64_t leftMargin = left_margin_width();
+    const int64_t rightMargin = right_margin_width();
     const bool strict = code != ZoneCode::UpcA;
     bool leftPass = strict ? leftMargin > ql : leftMargin >= ql;
     bool rightPass = strict ? rightMargin > qr : rightMargin >= qr;
@@ -413,8 +413,8 @@ int ean8_qz(int side)
     const int64_t reachLeft = 31 * (int64_t(el(w + 2)) + el(w + 3)) / 160;
     const int64_t reachRight = 31 * (int64_t(el(r - 3)) + el(r - 2)) / 160;
     measure_symbol_extremes(firstBar - long(reachLeft), lastBar + long(reachRight));
-    bool leftPass = 10 * int64_t(el(w)) >= 31 * x2l;
-    bool rightPass = 10 * int64_t(el(r)) >= 31 * x2r;
+    bool leftPass = 10 * left_margin_width() >= 31 * x2l;
+    bool rightPass = 10 * right_margin_width() >= 31 * x2r;
     if (currentSystemSetup->Camera() != 0) {
         camera_edge_allowance(leftPass, rightPass, 31 * x2l / 10, 31 * x2r / 10);
         widen_symbol_window(firstBar - long(reachLeft), lastBar + long(reachRight));
@@ -444,8 +444,8 @@ int upc_qz_size(int side)
     }
     const int64_t x2l = 2 * int64_t(char_width(leftChar)) / 7;
     const int64_t x2r = 2 * int64_t(char_width(rightChar)) / 7;
-    const int64_t w0 = el(w);
-    const int64_t r0 = el(r);
+    const int64_t w0 = left_margin_width();
+    const int64_t r0 = right_margin_width();
     const int left = x2l < w0 / 50 ? 100 : x2l == 0 ? 0 : int((x2l + 2 * w0) / x2l);
     const int right = x2r == 0 ? 0 : int((x2r + 2 * r0) / x2r);
     return qz_size_of_side(side, left, right);

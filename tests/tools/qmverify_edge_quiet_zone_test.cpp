@@ -1,16 +1,17 @@
-// qmverify on clean linear symbols near the frame's left or right edge. The
-// verifier's lines stop an aperture's width inside the frame, so a quiet
-// zone that runs off the frame is either seen whole by the lines or cut
-// short where they end: either way it grades as the same symbol's zone
-// grades in the middle of the frame, on the left as on the right, at the
-// device's aperture and at the automatic one. Code 39 lets a zone cut short
-// pass only within about a module of the line's end and needs 9.5 modules
-// otherwise: its own zone of 10 modules off either edge passes there, 9.5
-// modules or less fails, on both sides alike, along level lines as along a
-// ladder head's. Code 93 and Interleaved 2 of 5 find a symbol only
-// between light spaces wider than six of its narrow spaces: with the
-// aperture's inset they read from 7 modules off an edge, and nearer they
-// read nothing or the right data.
+// qmverify on linear symbols near the frame's left or right edge. The
+// verifier's lines stop an aperture's width inside the frame, and a zone
+// they end in is measured on to the frame's edge: a quiet zone that runs
+// off the frame is either held whole by the frame or cut short by its edge,
+// and either way it grades as the same symbol's zone grades in the middle
+// of the frame, on the left as on the right, at the device's aperture and
+// at the automatic one. Code 39 lets a zone cut short pass only within
+// about a module of the edge and grades it by its width otherwise: its own
+// zone of 10 modules off either edge passes, 9.5 modules or less fails, on
+// both sides alike, along level lines as along a ladder head's. Code 93 and
+// Interleaved 2 of 5 find a symbol only between light spaces wider than six
+// of its narrow spaces the lines see: with the aperture's inset they read
+// from 7 modules off an edge, and nearer they read nothing or the right
+// data.
 
 #include <gtest/gtest.h>
 
@@ -119,22 +120,30 @@ std::pair<double, double> bar_extent(const qmtest::Symbol &symbol)
     return {first, last};
 }
 
+// A clean frame of the given scale.
+qmtest::FrameSpec at_scale(double pixelsPerModule)
+{
+    qmtest::FrameSpec f;
+    f.pixelsPerModule = pixelsPerModule;
+    return f;
+}
+
 // The symbol drawn with its outermost bar `offset` modules from the frame's
 // left edge, or from its right edge; without an offset, in the middle. For
 // a ladder head's lines, which run down the frame's columns, it is turned
 // to run down the frame, its start at the top, and placed from the top and
 // the bottom edge.
-qmtest::Frame place(const qmtest::Symbol &symbol, double offset, bool right, bool ladder = false)
+qmtest::Frame place(const qmtest::Symbol &symbol, double offset, bool right, bool ladder = false,
+                    qmtest::FrameSpec f = at_scale(kPixelsPerModule))
 {
     const auto [first, last] = bar_extent(symbol);
-    qmtest::FrameSpec f;
-    f.pixelsPerModule = kPixelsPerModule;
+    const double scale = f.pixelsPerModule;
     f.angleDeg = ladder ? 270 : 0;
     if (offset > 0) {
         const double half = symbol.width / 2;
         const double size = ladder ? f.height : f.width;
-        (ladder ? f.centreY : f.centreX) = right ? size - (offset + last - half) * kPixelsPerModule
-                                                 : (offset - first + half) * kPixelsPerModule;
+        (ladder ? f.centreY : f.centreX) =
+            right ? size - (offset + last - half) * scale : (offset - first + half) * scale;
     }
     return qmtest::renderFrame(symbol, f);
 }
@@ -220,6 +229,48 @@ TEST(EdgeQuietZone, Code39TenModulesOffTheEndsOfALaddersLines)
             ASSERT_FALSE(r.left.empty());
             EXPECT_EQ(r.left, std::string(r.left.size(), 'A'));
             EXPECT_EQ(r.right, std::string(r.right.size(), 'A'));
+        }
+    }
+}
+
+// Code 39 at five and six pixels a module, blurred and noisy, its zone cut
+// by the frame's left or right edge. A zone of its own 10 modules or more
+// holds on either side as the centred symbol's zones do, and the symbol
+// grades as the centred one; 9 modules, under the 9.5 a zone needs, fail
+// on both sides; at either aperture.
+TEST(EdgeQuietZone, Code39CutByEitherEdgeGradesAlike)
+{
+    qmtest::SymbolSpec spec;
+    spec.symbology = BARCODE_CODE39;
+    spec.data = "CODE39";
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    for (double scale : {5.0, 6.0}) {
+        qmtest::FrameSpec look = at_scale(scale);
+        look.blurSigma = 0.7;
+        look.noiseSigma = 1;
+        look.noiseSeed = 106;
+        for (int aperture : kApertures) {
+            SCOPED_TRACE(std::to_string(scale) + " px a module, aperture " + std::to_string(aperture));
+            const Reading centred = verify(place(symbol, 0, false, false, look), aperture);
+            EXPECT_EQ(centred.line.data, "*CODE39*");
+            ASSERT_FALSE(centred.left.empty());
+            EXPECT_EQ(centred.left, std::string(centred.left.size(), 'A'));
+            EXPECT_EQ(centred.right, centred.left);
+            for (double offset : {9.0, 10.0, 10.25, 11.0}) {
+                SCOPED_TRACE(std::to_string(offset) + " modules off the edge");
+                const Reading left = verify(place(symbol, offset, false, false, look), aperture);
+                const Reading right = verify(place(symbol, offset, true, false, look), aperture);
+                EXPECT_EQ(left.line.data, "*CODE39*");
+                EXPECT_EQ(right.line.data, "*CODE39*");
+                const bool holds = offset >= 10;
+                const std::string edgeSide = holds ? centred.left : std::string(centred.left.size(), 'F');
+                EXPECT_EQ(left.left, edgeSide) << "left edge";
+                EXPECT_EQ(right.right, edgeSide) << "right edge";
+                if (holds) {
+                    EXPECT_EQ(left.line.gradeWord, centred.line.gradeWord) << "left edge";
+                    EXPECT_EQ(right.line.gradeWord, centred.line.gradeWord) << "right edge";
+                }
+            }
         }
     }
 }

@@ -74,6 +74,11 @@ protected:
         trad_profile = nullptr;
         imageWidth = 1280;
         scanLeft = 0;
+        // The sampling a margin at the line's end is measured by: one
+        // sample a pixel, the lines' window inside the frame.
+        SetLastUsedSamplesPerPixel(1);
+        scanLeftInset = 0;
+        scanRightInset = 0;
         direct = 0;
         current_symbology = SYMBOLOGY_C93;
         min_data_len = 9;

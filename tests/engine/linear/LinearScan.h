@@ -102,6 +102,8 @@ protected:
         SetLastUsedSamplesPerPixel(1);
         imageWidth = 1280;
         scanLeft = 0;
+        scanLeftInset = 0;
+        scanRightInset = 0;
         std::memset(symbologies, 0, sizeof symbologies);
         only_decode_this_symbology = -1;
         c39_install();
