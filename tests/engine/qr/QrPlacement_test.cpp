@@ -17,7 +17,9 @@
 // reads at the small aperture.
 //
 // Several: different symbols in one frame make triples of finders across
-// them, and one of the symbols reads all the same.
+// them, and one of the symbols reads all the same; a triple whose timing
+// patterns do not alternate is tried after the others, so a symbol printed
+// with its timing patterns spoiled still reads.
 //
 // Perspective: the alignment search starts where the nodes found before it
 // (at first the finders) put the pattern; under perspective that drifts off
@@ -351,6 +353,35 @@ TEST_F(QrPlacement, SeveralDifferentSymbolsReadOne)
             EXPECT_TRUE(std::any_of(frame.parts.begin(), frame.parts.end(),
                                     [&read](const Part &p) { return read == p.text; }))
                 << read;
+        }
+    }
+}
+
+// A symbol whose timing patterns are printed the other way round, every
+// one of the 26 modules of a version 3: its finders' triple is tried after
+// the others, and it reads all the same, turned either way, at the
+// application's aperture and at the automatic one.
+TEST_F(QrPlacement, TimingPatternsPrintedInverseRead)
+{
+    const qmtest::Symbol symbol = Encode(BARCODE_QRCODE, -1, 3, "TIMING INVERSE 3");
+    std::vector<qmtest::ModuleRef> timing;
+    for (int i = 8; i <= 20; ++i) {
+        timing.push_back({6, i, 0});
+        timing.push_back({i, 6, 0});
+    }
+    for (const int aperture : {50, 2108}) {
+        for (const double angle : {0.0, 90.0}) {
+            SCOPED_TRACE(::testing::Message() << "image aperture " << aperture << ", " << angle << " degrees");
+            AsQmverify(aperture);
+            qmtest::FrameSpec f;
+            f.pixelsPerModule = 4;
+            f.angleDeg = angle;
+            f.blurSigma = 1.2;
+            f.noiseSigma = 2;
+            Flip(symbol, f, timing);
+            Paint(symbol, f);
+            EXPECT_EQ(ReadAll(), "TIMING INVERSE 3");
+            EXPECT_EQ(qrDec.version, 3);
         }
     }
 }
