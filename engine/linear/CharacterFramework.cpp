@@ -128,6 +128,14 @@ int64_t frame_beyond_line(bool first)
     return (inset * n) << precision_bits;
 }
 
+// Where the line's samples end, before the trailing guard band, in
+// sixteenths of a sample; a line shorter than its guard bands ends before
+// it starts.
+int64_t samples_end()
+{
+    return (int64_t(sample_len) - SCAN_GUARD_SAMPLES) * (int64_t(1) << precision_bits);
+}
+
 }  // namespace
 
 int64_t line_before_symbol()
@@ -144,8 +152,7 @@ int64_t line_after_symbol()
     const long right = qmglobal_right - load_buf;
     if (right < 1 || right - 1 >= MAX_ELEMENTS)
         return INT64_MAX;
-    return ((int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits) + line_span_lead() -
-           int64_t(run_count[right - 1]) + frame_beyond_line(false);
+    return samples_end() + line_span_lead() - int64_t(run_count[right - 1]) + frame_beyond_line(false);
 }
 
 // The digitiser closes a space cut by the end of the line's samples on the
@@ -161,7 +168,7 @@ bool right_margin_at_line_end()
 {
     const long right = qmglobal_right - load_buf;
     return currentSystemSetup->Camera() != 0 && right >= 0 && right < MAX_ELEMENTS &&
-           int64_t(run_count[right]) == (int64_t(sample_len) - SCAN_GUARD_SAMPLES) << precision_bits;
+           int64_t(run_count[right]) == samples_end();
 }
 
 int64_t left_margin_width()
