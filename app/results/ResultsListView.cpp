@@ -18,6 +18,7 @@
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
 #include "app/shell/MessageDialog.h"
+#include "app/shell/TriggerWatcher.h"
 #include "app/shell/Utilities.h"
 
 #include <QCloseEvent>
@@ -47,20 +48,23 @@ constexpr int kCellMargins = 12;
 constexpr int kDataColumn = 1;
 constexpr int kDateColumn = 4;
 
-// While it lives a touch or a key reaches nothing, whatever the screen shows:
-// nothing may start beside a worker that finishes its result (another print
-// or export, this list opened again over its own run, the database or the
-// engine used from the GUI thread). Dropped, not kept for later: a touch kept
-// would land on whatever comes up next, such as the outcome's OK.
-class TouchesHeld : public QObject
+// While it lives a touch, a key or a press of the trigger reaches nothing,
+// whatever the screen shows: nothing may start beside a worker that finishes
+// its result (another print or export, this list opened again over its own
+// run, the camera gone live or a verification, the database or the engine
+// used from the GUI thread). Dropped, not kept for later: a touch kept would
+// land on whatever comes up next, such as the outcome's OK.
+class InputHeld : public QObject
 {
 public:
-    TouchesHeld() { QCoreApplication::instance()->installEventFilter(this); }
-    ~TouchesHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputHeld() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHeld() override { QCoreApplication::instance()->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        if (event->type() == triggerWatcherClass::pressEvent())
+            return true;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -393,12 +397,12 @@ void ResultsListView::runWithProgress(ExportThread &worker, const QString &text,
     progress.exec();
     // "Stop", or any close of the dialog (the trigger's), ends it while the
     // result in hand is still in work: nothing goes on until the worker has
-    // ended and its last signals are in. The screen is drawn and the trigger
-    // served meanwhile.
+    // ended and its last signals are in. The screen is drawn meanwhile, and
+    // what the operator does then is dropped.
     QEventLoop finishing;
     connect(&worker, &QThread::finished, &finishing, &QEventLoop::quit);
     if (!worker.isFinished()) {
-        const TouchesHeld held;
+        const InputHeld held;
         finishing.exec();
     }
     worker.wait();

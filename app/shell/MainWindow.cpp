@@ -160,8 +160,12 @@ MainWindow::MainWindow(QWidget *parent)
 
     triggerWatcher = new triggerWatcherClass();
     triggerWatcher->moveToThread(&triggerThread);
-    connect(triggerWatcher, &triggerWatcherClass::triggerPressed, this, &MainWindow::onCameraButtonClicked,
-            Qt::QueuedConnection);
+    // Posted from the watcher's thread; the thread has ended before the
+    // window goes.
+    connect(
+        triggerWatcher, &triggerWatcherClass::triggerPressed, this,
+        [this] { QCoreApplication::postEvent(this, new QEvent(triggerWatcherClass::pressEvent())); },
+        Qt::DirectConnection);
     connect(&triggerThread, &QThread::started, triggerWatcher, &triggerWatcherClass::process);
     connect(&triggerThread, &QThread::finished, triggerWatcher, &QObject::deleteLater);
     triggerThread.start(QThread::InheritPriority);
@@ -379,6 +383,12 @@ void MainWindow::setSummary(const QString &text, bool enabled)
 {
     summaryLabel->setText(text);
     summaryLabel->setEnabled(enabled);
+}
+
+void MainWindow::customEvent(QEvent *event)
+{
+    if (event->type() == triggerWatcherClass::pressEvent())
+        onCameraButtonClicked();
 }
 
 void MainWindow::onCameraButtonClicked()

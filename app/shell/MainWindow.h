@@ -171,6 +171,10 @@ private slots:
     void shutDown();
     void shutdownSelected(int newValue);
 
+protected:
+    // A press of the trigger, which its watcher posts as an event.
+    void customEvent(QEvent *event) override;
+
 private:
     friend class MainWindowTest;
     friend class MainWindowPowerTest;

@@ -4,6 +4,12 @@
 
 #include <QThread>
 
+QEvent::Type triggerWatcherClass::pressEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 void triggerWatcherClass::process()
 {
     bool lastState = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 
 // Watches the hardware trigger on a thread of its own: process() polls the
@@ -12,6 +13,11 @@ class triggerWatcherClass : public QObject
 
 public:
     static constexpr unsigned long kPollMicroseconds = 33000;
+
+    // A press as the GUI thread takes it: an event posted to the main
+    // window, as a touch or a key reaches it, so that whatever holds back
+    // the operator's touches and keys holds back the trigger alike.
+    static QEvent::Type pressEvent();
 
 signals:
     void triggerPressed();

@@ -23,6 +23,7 @@
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
+#include "tests/app/shell/TriggerInput.h"
 #include "tests/app/shell/VerifierInspector.h"
 #include "tests/support/FailingRenames.h"
 #include "tests/support/LeftOpen.h"
@@ -193,6 +194,18 @@ QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
 
 // How often a visit looks for the next dialog.
 constexpr int kPollMs = 20;
+
+// The works of the results list that the trigger stops: the button that
+// starts one, the title of its outcome and the mark it leaves on a result.
+struct StoppedWork {
+    const char *name;
+    const char *button;
+    const char *outcome;
+    int flag;
+};
+constexpr StoppedWork kStoppedWorks[] = {
+    {"print", "printButton", "Printing", ResultsListView::RESULT_PRINTED},
+    {"export", "exportButton", "PDF Export Success", ResultsListView::RESULT_EXPORTED}};
 
 class ScreensTest : public DialogWindowTest
 {
@@ -420,11 +433,15 @@ protected:
 
     QPushButton *windowButton(const char *name) { return window->findChild<QPushButton *>(QLatin1String(name)); }
 
-    // A press of the trigger, handed to the window queued, as its watcher's
-    // thread hands it.
+    // A press of the trigger as the operator makes it: its input goes high
+    // for one poll of the window's trigger watcher and low again. The
+    // watcher has handed the press on by the time the second poll reads.
     void pressTrigger()
     {
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onCameraButtonClicked", Qt::QueuedConnection));
+        if (!trigger)
+            trigger = std::make_unique<TriggerInput>(root + QStringLiteral("/sys/class/gpio/gpio99/value"));
+        ASSERT_TRUE(trigger->give("1\n"));
+        ASSERT_TRUE(trigger->give("0\n"));
     }
 
     // What the main window shows: the texts of its visible labels and
@@ -442,9 +459,95 @@ protected:
         return texts;
     }
 
+    // Prints or exports the stored results from the list and presses the
+    // trigger while the worker holds the second of them, which it goes on
+    // with once the GUI thread has seen the progress closed and done what
+    // the test does meanwhile. The work stops as "Stop" stops it: the result
+    // in hand is finished, the reports made so far reach the drive, the
+    // results worked on are marked and the others are not. The outcome shows
+    // over the main window as the trigger left it, and its OK closes it.
+    void stopWithTheTrigger(const StoppedWork &work, int stored, const std::function<void()> &meanwhile)
+    {
+        const std::string name = std::string(work.name) + turnName.toStdString();
+        const QDir drive(root + QStringLiteral("/root/mnt"));
+        for (const QString &pdf : drive.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(drive.filePath(pdf)));
+        ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+        const int stateBefore = window->state();
+        // Written by the worker's thread, read once it has ended.
+        QList<int> started;
+        std::atomic<bool> inHand{false};
+        std::atomic<bool> answered{false};
+        QSemaphore answer;
+        QPointer<QWidget> progress;
+        // The look that first sees the progress closed may come before the
+        // view's run of it has returned: what the test does meanwhile waits
+        // for the look after it.
+        int closedLooks = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if ((progress && progress->isVisible()) || ++closedLooks < 2)
+                return;
+            look.stop();
+            meanwhile();
+            answer.release();
+        });
+        std::vector<Step> steps;
+        if (work.flag == ResultsListView::RESULT_EXPORTED)
+            steps.push_back({QStringLiteral("trigger-export-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+                                 tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
+                                 press(choice, "okButton");
+                             }});
+        const QString stepName = QStringLiteral("trigger-") + QLatin1String(work.name);
+        steps.push_back({stepName + QStringLiteral("-progress"), "ZeltoDialog",
+                         [&](QWidget *shown) {
+                             progress = shown;
+                             pressTrigger();
+                             look.start(kPollMs);
+                         },
+                         true, [&](QWidget *) { return inHand.load(); }});
+        steps.push_back({stepName + QStringLiteral("-outcome"), "MessageDialog", [&](QWidget *message) {
+                             EXPECT_TRUE(messageReads(message, QLatin1String(work.outcome))) << name;
+                             EXPECT_EQ(window->state(), stateBefore) << name;
+                             press(message, "okButton");
+                         }});
+        visit([&] { tap(windowButton("fullListButton")); },
+              {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *shown) {
+                    auto *list = qobject_cast<ResultsListView *>(shown);
+                    ASSERT_NE(list, nullptr);
+                    list->findChild<QTableView *>()->selectAll();
+                    const QMetaObject::Connection watching =
+                        QObject::connect(list, &ResultsListView::workerStarting, list, [&](ExportThread *worker) {
+                            QObject::connect(
+                                worker, &ExportThread::resultStarted, worker,
+                                [&](int index) {
+                                    started.append(index);
+                                    if (index == 1) {
+                                        inHand = true;
+                                        answered = answer.tryAcquire(1, qmtest::kPatienceMs);
+                                    }
+                                },
+                                Qt::DirectConnection);
+                        });
+                    visit([&] { press(list, work.button); }, steps);
+                    QObject::disconnect(watching);
+                }}});
+        EXPECT_TRUE(answered) << name << ": the screen did not answer while the worker held its result";
+        EXPECT_EQ(started, (QList<int>{0, 1})) << name;
+        const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
+        EXPECT_EQ(statuses.count(QString::number(work.flag)), 2) << name;
+        EXPECT_EQ(statuses.count(QStringLiteral("0")), stored - 2) << name;
+        if (work.flag == ResultsListView::RESULT_EXPORTED) {
+            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << name;
+        }
+        // The trigger closed the windows and did nothing else.
+        EXPECT_NE(window->state(), MainWindow::Live) << name;
+    }
+
     Job job;
     QGraphicsView *view = nullptr;
     QString turnName;
+    std::unique_ptr<TriggerInput> trigger;
 };
 
 // The stored results of each kind the engine reads, with their decoded kind.
@@ -970,11 +1073,8 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
 }
 
 // The trigger during a print or an export of several results closes the
-// progress, and the work stops as "Stop" stops it: the result in hand is
-// finished, the reports made so far reach the drive, the results worked on
-// are marked and the others are not. The screen answers while the worker
-// finishes: the worker holds its second result until the GUI thread has seen
-// the progress closed; a touch meanwhile reaches nothing. Turned and upright.
+// progress, and the work stops as "Stop" stops it. The screen answers while
+// the worker finishes; a touch meanwhile reaches nothing. Turned and upright.
 TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
 {
     onTheDevicesScreen([&] {
@@ -982,86 +1082,49 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
         const QString xml = qmtest::code128Report().xml;
         for (int i = 0; i < kResults; ++i)
             qmtest::storeResult(job, QStringLiteral("TRIGGER-%1").arg(i), xml, 1);
-        const QDir drive(root + QStringLiteral("/root/mnt"));
         startScreen();
-        const struct {
-            const char *name;
-            const char *button;
-            const char *outcome;
-            int flag;
-        } cases[] = {{"print", "printButton", "Printing", ResultsListView::RESULT_PRINTED},
-                     {"export", "exportButton", "PDF Export Success", ResultsListView::RESULT_EXPORTED}};
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
-            for (const auto &c : cases) {
-                const QString name = QLatin1String(c.name);
-                ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
-                // Written by the worker's thread, read once it has ended.
-                QList<int> started;
-                std::atomic<bool> inHand{false};
-                std::atomic<bool> answered{false};
-                QSemaphore answer;
-                QPointer<QWidget> progress;
-                QTimer look;
-                QObject::connect(&look, &QTimer::timeout, [&] {
-                    if (progress && progress->isVisible())
-                        return;
-                    look.stop();
-                    // A touch meanwhile reaches nothing: All Results would
-                    // run the list again inside its own run.
-                    tap(windowButton("fullListButton"));
-                    answer.release();
+            for (const StoppedWork &work : kStoppedWorks)
+                // All Results would run the list again inside its own run.
+                stopWithTheTrigger(work, kResults, [&] { tap(windowButton("fullListButton")); });
+        }
+    });
+}
+
+// Presses of the trigger while a stopped print or export finishes the result
+// in hand reach nothing, as touches do: nothing goes live or verifies beside
+// the worker, and the outcome shows over the main window as it was. Once the
+// worker has ended, the trigger goes live again. Turned and upright.
+TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
+{
+    onTheDevicesScreen([&] {
+        ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
+        constexpr int kResults = 3;
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < kResults; ++i)
+            qmtest::storeResult(job, QStringLiteral("HELD-%1").arg(i), xml, 1);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                const std::string name = std::string(work.name) + turn.name;
+                const int stateBefore = window->state();
+                stopWithTheTrigger(work, kResults, [&] {
+                    // Served, the first would go live and the second verify.
+                    pressTrigger();
+                    pressTrigger();
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(window->state(), stateBefore) << name;
                 });
-                std::vector<Step> steps;
-                if (c.flag == ResultsListView::RESULT_EXPORTED)
-                    steps.push_back({QStringLiteral("trigger-export-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
-                                         tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
-                                         press(choice, "okButton");
-                                     }});
-                steps.push_back({QStringLiteral("trigger-") + name + QStringLiteral("-progress"), "ZeltoDialog",
-                                 [&](QWidget *shown) {
-                                     progress = shown;
-                                     pressTrigger();
-                                     look.start(kPollMs);
-                                 },
-                                 true, [&](QWidget *) { return inHand.load(); }});
-                steps.push_back({QStringLiteral("trigger-") + name + QStringLiteral("-outcome"), "MessageDialog",
-                                 [&](QWidget *message) {
-                                     EXPECT_TRUE(messageReads(message, QLatin1String(c.outcome))) << c.name;
-                                     press(message, "okButton");
-                                 }});
-                visit([&] { tap(windowButton("fullListButton")); },
-                      {{QStringLiteral("trigger-") + name + QStringLiteral("-list"), "ResultsListView",
-                        [&](QWidget *shown) {
-                            auto *list = qobject_cast<ResultsListView *>(shown);
-                            ASSERT_NE(list, nullptr);
-                            list->findChild<QTableView *>()->selectAll();
-                            const QMetaObject::Connection watching = QObject::connect(
-                                list, &ResultsListView::workerStarting, list, [&](ExportThread *worker) {
-                                    QObject::connect(
-                                        worker, &ExportThread::resultStarted, worker,
-                                        [&](int index) {
-                                            started.append(index);
-                                            if (index == 1) {
-                                                inHand = true;
-                                                answered = answer.tryAcquire(1, qmtest::kPatienceMs);
-                                            }
-                                        },
-                                        Qt::DirectConnection);
-                                });
-                            visit([&] { press(list, c.button); }, steps);
-                            QObject::disconnect(watching);
-                        }}});
-                EXPECT_TRUE(answered) << c.name << turn.name << ": the screen did not answer while the worker held its result";
-                EXPECT_EQ(started, (QList<int>{0, 1})) << c.name << turn.name;
-                const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
-                EXPECT_EQ(statuses.count(QString::number(c.flag)), 2) << c.name << turn.name;
-                EXPECT_EQ(statuses.count(QStringLiteral("0")), kResults - 2) << c.name << turn.name;
-                if (c.flag == ResultsListView::RESULT_EXPORTED) {
-                    EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << turn.name;
-                }
-                // The trigger closed the windows and did nothing else.
-                EXPECT_NE(window->state(), MainWindow::Live) << c.name << turn.name;
+                EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM verification_results")),
+                          QStringList{QString::number(kResults)})
+                    << name;
+                pressTrigger();
+                ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs))
+                    << name;
+                // The next work starts from the camera off.
+                window->stopCamera();
             }
         }
     });
