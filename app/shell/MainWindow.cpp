@@ -151,7 +151,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(oneSecondTimer, &QTimer::timeout, this, &MainWindow::updateStatusLabel);
     connect(oneSecondTimer, &QTimer::timeout, this, &MainWindow::autoLogout);
     connect(cameraOffTimer, &QTimer::timeout, this, &MainWindow::delayedCameraOff);
-    connect(autoVerifyTimer, &QTimer::timeout, this, &MainWindow::onCameraButtonClicked);
+    // The service loop presses as the trigger does, so a hold on input
+    // (a worker finishing beside the screen) holds it too.
+    connect(autoVerifyTimer, &QTimer::timeout, this, &MainWindow::postPress);
     connect(timeLimitTimer, &QTimer::timeout, this, &MainWindow::onCameraButtonClicked);
     connect(this, &MainWindow::powerButtonClicked, this, &MainWindow::shutDown);
     connect(&verificationWatcher, &QFutureWatcher<bool>::finished, this, &MainWindow::handleVerificationResult);
@@ -162,10 +164,7 @@ MainWindow::MainWindow(QWidget *parent)
     triggerWatcher->moveToThread(&triggerThread);
     // Posted from the watcher's thread; the thread has ended before the
     // window goes.
-    connect(
-        triggerWatcher, &triggerWatcherClass::triggerPressed, this,
-        [this] { QCoreApplication::postEvent(this, new QEvent(triggerWatcherClass::pressEvent())); },
-        Qt::DirectConnection);
+    connect(triggerWatcher, &triggerWatcherClass::triggerPressed, this, &MainWindow::postPress, Qt::DirectConnection);
     connect(&triggerThread, &QThread::started, triggerWatcher, &triggerWatcherClass::process);
     connect(&triggerThread, &QThread::finished, triggerWatcher, &QObject::deleteLater);
     triggerThread.start(QThread::InheritPriority);
@@ -383,6 +382,11 @@ void MainWindow::setSummary(const QString &text, bool enabled)
 {
     summaryLabel->setText(text);
     summaryLabel->setEnabled(enabled);
+}
+
+void MainWindow::postPress()
+{
+    QCoreApplication::postEvent(this, new QEvent(triggerWatcherClass::pressEvent()));
 }
 
 void MainWindow::customEvent(QEvent *event)

@@ -177,6 +177,8 @@ protected:
 
 private:
     friend class MainWindowTest;
+    // Safe from any thread: the press reaches the window as an input event.
+    void postPress();
     friend class MainWindowPowerTest;
 
     void runVerificationProcess();
