@@ -77,8 +77,10 @@ constexpr int kMostDecodes = 8;
 // Triples one search keeps waiting, their timing patterns reading no
 // symbol's, to decode after every other triple. A frame of several symbols
 // passes over a few dozen triples across them before a symbol's own; a
-// texture or a field of finders, hundreds: the sweep goes on past them, and
-// the first kept are decoded.
+// texture or a field of lone finders, hundreds: the sweep goes on past
+// them, and keeps the first. A waiting triple's alignment patterns are
+// walked only when its turn comes, and one that seats none costs no decode,
+// so more are kept than the decodes left can take.
 constexpr int kMostWaiting = 64;
 
 // Three records of the finder table, in table order.
