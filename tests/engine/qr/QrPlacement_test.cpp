@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
