@@ -24,13 +24,6 @@
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/xmlreport/XmlReportFrame.h"
 
-namespace {
-
-// The ladder orientation's bit in the setup's Camera byte.
-constexpr uint8_t kLadderOrientationBit = 4;
-
-}  // namespace
-
 void QuilmarkCore::SetNumSteps(int steps)
 {
     if (qm.scan_area != nullptr)
@@ -57,7 +50,7 @@ void QuilmarkCore::SetLadderOrientation(unsigned char on)
 {
     Settings& s = *currentSystemSetup;
     const uint8_t camera = static_cast<uint8_t>(s.Camera());
-    s.SetCamera(static_cast<int8_t>(on != 0 ? camera | kLadderOrientationBit : camera & ~kLadderOrientationBit));
+    s.SetCamera(static_cast<int8_t>(on != 0 ? camera | SETTINGS_LADDER_BIT : camera & ~SETTINGS_LADDER_BIT));
 }
 
 void QuilmarkCore::RestoreLaserSpot()

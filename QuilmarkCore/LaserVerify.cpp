@@ -218,7 +218,7 @@ int VerifyOnlyLinear(Quilmark *q, int top, int bottom, int left, int right)
     reset_linear_verification(q);
 
     // Ladder heads scan columns.
-    const bool ladder = (s.Camera() & 4) != 0;
+    const bool ladder = s.LadderOrientation();
     const int lines = ladder ? imageWidth : imageHeight;
     const int samples = ladder ? imageHeight : imageWidth;
     if (bottom == 0)

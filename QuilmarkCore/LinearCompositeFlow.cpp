@@ -266,7 +266,7 @@ void region_beside(int side)
 // show the frame mirrored, and the ways swap).
 int32_t component_row_way(int side)
 {
-    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+    const bool vertical = currentSystemSetup->LadderOrientation();
     return (side < 0) != vertical ? ROW_FORWARD : ROW_REVERSED;
 }
 

@@ -49,7 +49,7 @@ ScanArea *scan_area()
 void resume_stored_tilt()
 {
     scanline.slope = static_cast<float>(scanSlope);
-    scanline.type = (currentSystemSetup->Camera() & 4) != 0 ? YFROMX : XFROMY;
+    scanline.type = currentSystemSetup->LadderOrientation() ? YFROMX : XFROMY;
 }
 
 void sample_line(int line, int digitiserMode, int samplesPerPixel, int symbolBounds)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "QuilmarkCore/Settings.h"
+
 namespace {
 
 // Copies at most SETTINGS_PASSWORD_SIZE - 1 characters and zero-fills the
@@ -22,9 +24,9 @@ void QuilmarkSystemSettings::SetSystemAdvancedPassword(const char* text) { store
 void QuilmarkSystemSettings::SetSystemLadderOrientation(uint8_t on)
 {
     if (on != 0)
-        Camera = static_cast<int8_t>(Camera | 4);
+        Camera = static_cast<int8_t>(Camera | SETTINGS_LADDER_BIT);
     else
-        Camera = static_cast<int8_t>(Camera & ~4);
+        Camera = static_cast<int8_t>(Camera & ~SETTINGS_LADDER_BIT);
 }
 
 QuilmarkSettings::QuilmarkSettings()

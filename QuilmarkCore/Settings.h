@@ -13,6 +13,9 @@ constexpr int SETTINGS_RECORD_SIZE = 293;
 constexpr int SETTINGS_ADMIN_PASSWORD_OFFSET = 44;
 constexpr int SETTINGS_ADVANCED_PASSWORD_OFFSET = 54;
 constexpr int SETTINGS_PASSWORD_FIELD_SIZE = 10;
+// The bit of the Camera field that sets the ladder orientation: bars along
+// the image's rows, scan lines down its columns.
+constexpr int SETTINGS_LADDER_BIT = 4;
 
 // X(source, type, field, offset) for every field but the two password texts
 // (bytes 44-53 and 54-63). source names the settings object that supplies the
@@ -238,6 +241,10 @@ struct Settings {
     void Set##NAME(T value) { settings_store<T>(bytes + OFFSET, value); }
     QM_SETTINGS_FIELDS(QM_SETTINGS_ACCESSORS)
 #undef QM_SETTINGS_ACCESSORS
+
+    // Whether the scan lines run down the image's columns (the ladder
+    // orientation), not along its rows.
+    bool LadderOrientation() const { return (Camera() & SETTINGS_LADDER_BIT) != 0; }
 
     // The password fields keep their place in the layout; the engine holds no
     // password and writes zeros there.

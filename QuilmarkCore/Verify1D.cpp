@@ -57,12 +57,12 @@ constexpr int AUTO_APERTURES[3] = {30, 60, 100};
 
 int image_lines()
 {
-    return (currentSystemSetup->Camera() & 4) != 0 ? imageWidth : imageHeight;
+    return currentSystemSetup->LadderOrientation() ? imageWidth : imageHeight;
 }
 
 int image_samples()
 {
-    return (currentSystemSetup->Camera() & 4) != 0 ? imageHeight : imageWidth;
+    return currentSystemSetup->LadderOrientation() ? imageHeight : imageWidth;
 }
 
 }  // namespace

@@ -23,8 +23,6 @@ constexpr float kOnLineSq = 1.0f;
 constexpr int kLeftChord = 3;
 // Row-tilt points farther than this from the mean are dropped.
 constexpr float kTiltPointSpread = 15.0f;
-// Camera-byte bit of a row-tilt line running across the image.
-constexpr int kTiltRowsBit = 4;
 
 // How a leg of a trace ended.
 enum LegEnd { LEG_UNDEFINED = 0, LEG_FAR = 1, LEG_TURNED = 2 };
@@ -736,7 +734,7 @@ int TdmFinder::SearchScanLine(MyPoint start, DIRECTION dir) {
 void TdmFinder::CheckPoints(TempEdgeInfo *line) {
     const int n = line->numpoints;
     if (n <= 0) return;
-    const bool rows = (currentSystemSetup->Camera() & kTiltRowsBit) != 0;
+    const bool rows = currentSystemSetup->LadderOrientation();
     double sum = 0.0;
     for (int k = 0; k < n; ++k) sum += rows ? line->points[k].x : line->points[k].y;
     const double mean = sum / n;

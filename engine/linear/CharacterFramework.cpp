@@ -123,7 +123,7 @@ int64_t frame_beyond_line(bool first)
     if (samples != n * (scanRight - scanLeft))
         return 0;
     // A ladder head's lines run from the window's end back to its start.
-    const bool ladder = (currentSystemSetup->Camera() & 4) != 0;
+    const bool ladder = currentSystemSetup->LadderOrientation();
     const int inset = first != ladder ? scanLeftInset : scanRightInset;
     return (inset * n) << precision_bits;
 }

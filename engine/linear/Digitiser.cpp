@@ -642,7 +642,7 @@ unsigned prepare_camera_scan(int mode, int scanLeftColumn, int scanRightColumn, 
 
     if (mode == 1) {
         find_defect(real_samples);
-        const bool ladder = (currentSystemSetup->Camera() & 4) != 0;
+        const bool ladder = currentSystemSetup->LadderOrientation();
         for (int j = 0; j < num_edges; ++j) {
             if (def_location_col[j] <= 0.0f)
                 continue;

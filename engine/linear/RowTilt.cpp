@@ -92,7 +92,7 @@ void add_point_to_line(int list, int direction, float a, float b) {
 
 void add_edge_point(int list, int direction, int line, uint32_t edge) {
     const float along = float(edge) / float(1 << precision_bits);
-    if ((currentSystemSetup->Camera() & 4) != 0)
+    if (currentSystemSetup->LadderOrientation())
         add_point_to_line(list, direction, along, float(line));
     else
         add_point_to_line(list, direction, float(line), along);

@@ -36,8 +36,6 @@ constexpr float kMinWeight = 0.0001f;
 constexpr float kMeanSlack = 0.001f;
 // Centre cell of the weight grids.
 constexpr int kGridCentre = APERTURE_GRID / 2;
-// Bit of the Camera byte that turns the scan lines along the image columns.
-constexpr int kLadderBit = 4;
 // Advance of the noise table per sample at one sample per pixel: the
 // count-to-mil constant 640000 over 10000.
 constexpr float kNoiseStep = 640000.0f / 10000.0f;
@@ -397,7 +395,7 @@ unsigned ScanLineCreator::get_cam_samples(int a, int start, int stop, int firstC
             row = -1;
     }
 
-    if ((s->Camera() & kLadderBit) != 0) {
+    if (s->LadderOrientation()) {
         // Ladder lines run down a column from the end row towards the first.
         const float intercept = float(a) + slope * float(endColumn);
         scanline.intercept = intercept;
@@ -579,7 +577,7 @@ int line_span_lead()
     const int n = GetLastUsedSamplesPerPixel();
     if (n <= 1)
         return -(1 << (precision_bits - 1));
-    const bool alongColumns = (currentSystemSetup->Camera() & kLadderBit) != 0 || scanline.type == YFROMX;
+    const bool alongColumns = currentSystemSetup->LadderOrientation() || scanline.type == YFROMX;
     return alongColumns ? (n - 2) << (precision_bits - 1) : (n - 1) << precision_bits;
 }
 

@@ -33,11 +33,6 @@ constexpr int32_t kSideStep = 2 * 16;
 // A side leaning less than a sample in this many lines is square to them.
 constexpr int kLevelLean = 100;
 
-bool vertical_lines()
-{
-    return (currentSystemSetup->Camera() & 4) != 0;
-}
-
 // The scan line across the fitted edge line: the points nearest the first
 // fit refitted, the scan line's slope perpendicular to it.
 void SetUpScanLine(TempEdgeInfo *line)
@@ -105,12 +100,12 @@ void SetUpScanLine(TempEdgeInfo *line)
 // The points' position along the lines (their line) and across them.
 float along_lines(const MyFloatPoint &p)
 {
-    return vertical_lines() ? p.y : p.x;
+    return currentSystemSetup->LadderOrientation() ? p.y : p.x;
 }
 
 float across_lines(const MyFloatPoint &p)
 {
-    return vertical_lines() ? p.x : p.y;
+    return currentSystemSetup->LadderOrientation() ? p.x : p.y;
 }
 
 // Lines the points stand on, counted where a point's line differs from the
@@ -193,7 +188,7 @@ int finish_tilt_measurement(TempEdgeInfo *line, bool checkPoints = true)
 {
     int points = 0;
     if (line != nullptr) {
-        line->lineType = vertical_lines() ? XFROMY : YFROMX;
+        line->lineType = currentSystemSetup->LadderOrientation() ? XFROMY : YFROMX;
         if (checkPoints)
             tdm->CheckPoints(line);
         points = line->numpoints;
@@ -319,7 +314,7 @@ int image_updf_side_tilt_calculation()
         compute_process = 0;
         return 0;
     }
-    const bool vertical = vertical_lines();
+    const bool vertical = currentSystemSetup->LadderOrientation();
     for (int k = bestFirst; k < bestFirst + bestLength; ++k) {
         if (vertical)
             add_updf_point_to_line(best[k] / 16, k);
@@ -355,7 +350,7 @@ unsigned prepare_cam_scan(int, int, int left, unsigned, int symbolBounds)
         if (def_location_col[j] <= 0.0f)
             continue;
         const float offset = (def_location_col[j] - 32.0f - 1.0f) / enhancedSampleRate;
-        if (vertical_lines()) {
+        if (currentSystemSetup->LadderOrientation()) {
             def_location_row[j] = float(scanRight) - offset;
             def_location_col[j] = FindPointOnLine(scanline.type, 0, def_location_row[j], -slope, intercept);
         } else {

@@ -7,6 +7,7 @@
 #include "QuilmarkCore/EngineStartup.h"
 #include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrErrorCorrection.h"
+#include "engine/qr/QrFinder.h"
 #include "engine/qr/QrGeometry.h"
 #include "engine/qr/QrSegments.h"
 
@@ -333,6 +334,7 @@ bool qrTimingAlternates()
             agree += module_dark(p, threshold) == (k % 2 == 0) ? 1 : 0;
             ++modules;
         }
+    qrBudget.thresholdSamples += modules;
     return kTimingShare * float(modules) <= float(agree);
 }
 

@@ -23,7 +23,7 @@ int qrDecode();
 // places read dark and light in turn along most of their modules, as a
 // symbol's do and those of three finders of different symbols or of
 // look-alikes seldom do. The module centres measured for an earlier
-// placement are dropped.
+// placement are dropped; the pixels read count against the run's budget.
 bool qrTimingAlternates();
 
 // Whether module (row, column) of a QR Code symbol of the version and size

@@ -74,11 +74,13 @@ constexpr int kFirstVersionInformation = 7;
 // own triple is among the first tried, however it is turned and wherever the
 // look-alikes were met.
 constexpr int kMostDecodes = 8;
-// Triples one search passes over, their timing patterns reading no
-// symbol's, before it ends the sweep and decodes the first of them: placing
-// a symbol on each walks its alignment patterns. A frame of several symbols
+// Triples one search keeps waiting, their timing patterns reading no
+// symbol's, to decode after every other triple. A frame of several symbols
 // passes over a few dozen triples across them before a symbol's own; a
-// texture or a checkerboard, hundreds.
+// texture or a field of lone finders, hundreds: the sweep goes on past
+// them, and keeps the first. A waiting triple's alignment patterns are
+// walked only when its turn comes, and one that seats none costs no decode,
+// so more are kept than the decodes left can take.
 constexpr int kMostWaiting = 64;
 
 // Three records of the finder table, in table order.
@@ -630,9 +632,9 @@ int qr_decode(const Aline *searchLine, int pass)
         decoded = decode(record);
         return true;
     };
-    // Places a symbol on the triple: its corner, size and alignment
-    // patterns; false when none fits.
-    auto seat = [](const Triple &t) {
+    // Places a symbol on the triple: its corner, size and sides, its modules
+    // where the three finders put them; false when none fits.
+    auto place = [](const Triple &t) {
         const int corner = qr_triple_corner(t.i, t.j, t.k);
         if (corner < 0)
             return false;
@@ -642,21 +644,34 @@ int qr_decode(const Aline *searchLine, int pass)
         if (version < 0)
             return false;
         qrDec.isMicro = 0;
+        qrDec.alignRows = qrDec.alignCols = 0;
         // The alignment search follows the colours of the triple's
         // polarity, not those the last record tried left.
         dvi->light_module_flag = static_cast<int8_t>(1 - qr_patterns[t.i].polarity);
         SetSymbolSlopes(qr_ul, qr_ur, qr_ll);
-        return FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) != 0;
+        return true;
     };
+    // Seats the symbol placed on its alignment patterns; false when none
+    // fits.
+    auto align = [] { return FindAlgnPatsCenters(qr_ul, qr_ul, qr_ur, qr_ll) != 0; };
     // The finders of several symbols in one frame, alike in size and seen as
     // well as one symbol's, make square triples across the symbols, over
     // their quiet zones and the ground between them, and the record order
     // cannot tell those from a symbol's own. A triple whose timing patterns
     // read no symbol's waits until every other has been tried, so that the
     // decodes go to the symbols' own triples first; a symbol whose timing
-    // patterns are damaged is still decoded, after them.
-    Triple waiting[kMostDecodes];
-    int passedOver = 0;
+    // patterns are damaged is still decoded, after them. Texture passes
+    // over triples by the hundred: their timing patterns are read where the
+    // finders put them, and only a triple whose timing patterns alternate
+    // there walks its alignment patterns (whose grid can move the timing
+    // modules under perspective) and is read again; a waiting triple walks
+    // them when its decode comes.
+    Triple waiting[kMostWaiting];
+    int kept = 0;
+    auto wait = [&](const Triple &t) {
+        if (kept < kMostWaiting)
+            waiting[kept++] = t;
+    };
     // A triple is as like a symbol's as its least finder-like record: every
     // triple of the leading records is tried before one that takes a record
     // further down. Taken record by record, the first record's triples with
@@ -664,27 +679,33 @@ int qr_decode(const Aline *searchLine, int pass)
     // over and over, the finders of neighbouring copies stand on one lattice,
     // and the first record's triples across copies, square enough at their
     // corner, would use up the decodes before the next records' own triple.
-    auto sweeping = [&] { return searching() && passedOver < kMostWaiting; };
-    for (int k = 2; k < n && sweeping(); ++k)
-        for (int j = 1; j < k && sweeping(); ++j)
-            for (int i = 0; i < j && sweeping(); ++i) {
+    for (int k = 2; k < n && searching(); ++k)
+        for (int j = 1; j < k && searching(); ++j)
+            for (int i = 0; i < j && searching(); ++i) {
                 if (search_cancelled())
                     return 0;
                 const Triple t{i, j, k};
-                if (!seat(t))
+                if (!place(t))
                     continue;
-                if (!qrTimingAlternates()) {
-                    if (passedOver < kMostDecodes)
-                        waiting[passedOver] = t;
-                    ++passedOver;
-                } else if (!attempt(i)) {
+                if (qrBudget.Spent())
                     return 0;
+                if (!qrTimingAlternates()) {
+                    wait(t);
+                    continue;
                 }
+                if (!align())
+                    continue;
+                if (qrDec.alignRows != 0 && !qrTimingAlternates()) {
+                    wait(t);
+                    continue;
+                }
+                if (!attempt(i))
+                    return 0;
             }
-    for (int w = 0; w < std::min(passedOver, kMostDecodes) && searching(); ++w) {
+    for (int w = 0; w < kept && searching(); ++w) {
         if (search_cancelled())
             return 0;
-        if (seat(waiting[w]) && !attempt(waiting[w].i))
+        if (place(waiting[w]) && align() && !attempt(waiting[w].i))
             return 0;
     }
     decodes = 0;

@@ -49,8 +49,9 @@ struct qrFinderPattern {
 };
 
 // What a QR Code run may spend before anything decodes, in pixels sampled:
-// by the scans that confirm finder records, and for the thresholds of the
-// decode attempts of finder triples and Micro QR finders. A symbol's own
+// by the scans that confirm finder records, and by the triples placed (their
+// timing patterns and alignment walks) and the thresholds of the decode
+// attempts of finder triples and Micro QR finders. A symbol's own
 // search spends less than two frames of each; texture, noise and fine
 // stripes offer finder-like runs and triples without end. Once spent, the
 // run starts no scan, decode or attempt and reads nothing. A run that

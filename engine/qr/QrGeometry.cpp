@@ -139,6 +139,7 @@ bool walk_to_edge(P from, const Aline &line, int step, int reach, P *edge)
             return true;
         }
         const unsigned char pixel = static_cast<unsigned char>(bmp->Getpixelthresh(unsigned(p.x), unsigned(p.y)));
+        ++qrBudget.thresholdSamples;
         if (pixel != colour) {
             if (++changes == 2) {
                 *edge = LinearInterpolation(prev, p, int(bmp->GetThresh()));
@@ -233,6 +234,7 @@ int pattern_misses(P c, P down, P across)
                 (bmp->Getpixelthresh(unsigned(p.x + 0.5f), unsigned(p.y + 0.5f)) == dark) == ring)
                 ++misses;
         }
+    qrBudget.thresholdSamples += kPatternModules;
     return misses;
 }
 

@@ -988,7 +988,7 @@ void image_cca_verify(int areaOnly, int, int)
         // column leans by a pixel or two over its lines, which whole
         // pixels would flatten, and the fit's slope is the same in any
         // common unit.
-        const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+        const bool vertical = currentSystemSetup->LadderOrientation();
         // An upside-down symbol's first line is below its last.
         for (int k = std::min(::first, ::last); k <= std::max(::first, ::last) && k < MAX_STORED_LINES; ++k) {
             if (k < 0 || store->left_status[k] != 1 || store->right_rap_pos[k] == 0)

@@ -397,7 +397,7 @@ bool store_along_side(const LinearExtent &e)
         return false;
     // The rows run square to the bars: along a line the row moves back by
     // the side's lean per pixel. Lines down the columns swap the two.
-    const bool vertical = (currentSystemSetup->Camera() & 4) != 0;
+    const bool vertical = currentSystemSetup->LadderOrientation();
     scanline.type = vertical ? YFROMX : XFROMY;
     scanline.slope = static_cast<float>(-lean);
     scanSlope = scanline.slope;

@@ -233,7 +233,7 @@ void find_rows(SymbologyCode code, int from, int to, int &limitedFirst, int &lim
             linRange(heldStart, heldEnd);
         if (!decoded || symbology_decoded != SYMBOLOGY_RSSL)
             continue;
-        if ((currentSystemSetup->Camera() & 4) == 0) {
+        if (!currentSystemSetup->LadderOrientation()) {
             const bool forwardLine = show_this_scan_dir() == currentSystemSetup->ForwardSos();
             const bool above = forwardLine ? direct == 0 : direct == 1;
             if (above) {

@@ -19,7 +19,8 @@
 // Several: different symbols in one frame make triples of finders across
 // them, and one of the symbols reads all the same; a triple whose timing
 // patterns do not alternate is tried after the others, so a symbol printed
-// with its timing patterns spoiled still reads.
+// with its timing patterns spoiled still reads, and however many such
+// triples come first, a symbol's own is still tried.
 //
 // Perspective: the alignment search starts where the nodes found before it
 // (at first the finders) put the pattern; under perspective that drifts off
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/datamatrix/GradeLetters.h"
 #include "engine/qr/QrDecodeState.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/qr/QrReportServices.h"
@@ -383,6 +385,57 @@ TEST_F(QrPlacement, TimingPatternsPrintedInverseRead)
             EXPECT_EQ(ReadAll(), "TIMING INVERSE 3");
             EXPECT_EQ(qrDec.version, 3);
         }
+    }
+}
+
+// Finder patterns printed with nothing else of their symbols, three to a
+// blank version 1, 7 pixels a module, eight such on a grid over the top of
+// the frame, and a version 2 of 3 pixels a module below them. The field's
+// finders are crossed by more lines than the symbol's and lead the record
+// table; their triples across the field make corners near enough to square
+// by the hundred, and the timing patterns of each read the blank ground.
+// The symbol's own triple comes after them all, and it reads whole, at the
+// application's aperture and at the automatic one.
+TEST_F(QrPlacement, ASymbolAfterAFieldOfLoneFindersReads)
+{
+    const qmtest::Symbol blank = Encode(BARCODE_QRCODE, -1, 1, "FIELD");
+    const int size = 21;
+    qmtest::Damage findersOnly;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const bool top = r < 7, left = c < 7;
+            const bool finder = (top || left) && (top || r >= size - 7) && (left || c >= size - 7);
+            if (!finder && blank.module(r, c).dark)
+                findersOnly.erase.push_back({r, c, 0});
+        }
+    qmtest::FrameSpec look;
+    look.width = 1280;
+    look.height = 960;
+    look.blurSigma = 0.5;
+    look.noiseSigma = 1;
+    look.noiseSeed = 5;
+    std::vector<qmtest::ScenePart> scene;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column) {
+            qmtest::FrameSpec placement = look;
+            placement.pixelsPerModule = 7;
+            placement.damage = findersOnly;
+            placement.centreX = 160 + 300 * column;
+            placement.centreY = 150 + 260 * row;
+            scene.push_back({blank, placement});
+        }
+    qmtest::FrameSpec placement = look;
+    placement.pixelsPerModule = 3;
+    placement.centreX = 640;
+    placement.centreY = 800;
+    scene.push_back({Encode(BARCODE_QRCODE, -1, 2, "AFTER THE FIELD"), placement});
+    const qmtest::Frame drawn = qmtest::renderScene(scene, look);
+    for (const int aperture : {50, 2108}) {
+        SCOPED_TRACE(::testing::Message() << "image aperture " << aperture);
+        AsQmverify(aperture);
+        Show(drawn);
+        EXPECT_EQ(ReadAll(), "AFTER THE FIELD");
+        EXPECT_EQ(qrDec.version, 2);
     }
 }
 
