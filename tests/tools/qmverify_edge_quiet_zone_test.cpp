@@ -235,6 +235,30 @@ qmtest::FrameSpec at_scale(double pixelsPerModule)
     return f;
 }
 
+// Six pixels a module, blurred by half a pixel, a little noise.
+qmtest::FrameSpec soft_look(double angleDeg)
+{
+    qmtest::FrameSpec f = at_scale(6);
+    f.angleDeg = angleDeg;
+    f.blurSigma = 0.5;
+    f.noiseSigma = 1;
+    f.noiseSeed = 4;
+    return f;
+}
+
+// The symbol with a dark bar two modules wide and as tall as the symbol
+// from `x` modules, the symbol's extent reaching to take it in.
+qmtest::Symbol with_bar(qmtest::Symbol symbol, double x)
+{
+    qmtest::Shape bar;
+    bar.x = x;
+    bar.width = 2;
+    bar.height = symbol.height;
+    symbol.shapes.push_back(bar);
+    symbol.width = std::max(symbol.width, bar.x + bar.width);
+    return symbol;
+}
+
 // The symbol drawn with its outermost bar `offset` modules from the frame's
 // left edge, or from its right edge; without an offset, in the middle. For
 // a ladder head's lines, which run down the frame's columns, it is turned
@@ -453,19 +477,8 @@ TEST_P(UpsideDownShortZones, EachSideKeepsItsGradeAndItsWidth)
     const auto [first, last] = bar_extent(drawn);
     for (bool barOnFrameLeft : {true, false}) {
         // Turned 180 degrees, the symbol's last bar lies on the frame's left.
-        qmtest::Symbol symbol = drawn;
-        qmtest::Shape bar;
-        bar.x = barOnFrameLeft ? last + c.zone : first - c.zone - 2;
-        bar.width = 2;
-        bar.height = drawn.height;
-        symbol.shapes.push_back(bar);
-        qmtest::FrameSpec f;
-        f.pixelsPerModule = 6;
-        f.angleDeg = 180;
-        f.blurSigma = 0.5;
-        f.noiseSigma = 1;
-        f.noiseSeed = 4;
-        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
+        const qmtest::Frame frame =
+            qmtest::renderFrame(with_bar(drawn, barOnFrameLeft ? last + c.zone : first - c.zone - 2), soft_look(180));
         for (int aperture : kApertures) {
             SCOPED_TRACE(std::string(barOnFrameLeft ? "bar on the frame's left" : "bar on the frame's right") +
                          ", aperture " + std::to_string(aperture));
@@ -521,21 +534,10 @@ TEST_P(ZonesNearTheirLimits, ShowTheWidthTheirGradeSays)
     qmtest::SymbolSpec spec;
     spec.symbology = c.symbology;
     spec.data = c.data;
-    qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
-    qmtest::FrameSpec look = at_scale(6);
-    look.blurSigma = 0.5;
-    look.noiseSigma = 1;
-    look.noiseSeed = 4;
-    if (!c.frameEdge) {
-        qmtest::Shape bar;
-        bar.x = bar_extent(symbol).second + c.zone;
-        bar.width = 2;
-        bar.height = symbol.height;
-        symbol.shapes.push_back(bar);
-        symbol.width = bar.x + bar.width;
-    }
-    const qmtest::Frame frame =
-        c.frameEdge ? place(symbol, c.zone, true, false, look) : qmtest::renderFrame(symbol, look);
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const qmtest::Frame frame = c.frameEdge ? place(symbol, c.zone, true, false, soft_look(0))
+                                            : qmtest::renderFrame(with_bar(symbol, bar_extent(symbol).second + c.zone),
+                                                                  soft_look(0));
     for (int aperture : kApertures) {
         SCOPED_TRACE("aperture " + std::to_string(aperture));
         const Reading r = verify(frame, aperture, c.zones);
