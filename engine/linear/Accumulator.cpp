@@ -191,6 +191,9 @@ void reset_profile(ANSI_Profile *p)
     p->valid = 0;
     p->qz_left_size = 0;
     p->qz_right_size = 0;
+    // A scan committed without being graded shows no earlier scan's zones.
+    p->qz_left_grade = 0;
+    p->qz_right_grade = 0;
     p->stacked_info[4] = 0;
     p->c128_char_count = 0;
     p->c128_start_char = 0;

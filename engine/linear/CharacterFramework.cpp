@@ -543,6 +543,25 @@ int qz_size_of_side(int side, int left, int right)
     return left < right ? left : right;
 }
 
+int graded_zone_size(int measured, bool passes, int full)
+{
+    if (passes)
+        return measured > full ? measured : full;
+    return measured < full ? measured : full - 1;
+}
+
+int graded_qz_size_of_side(int side, SymbologySideHook grade, int left, int right, int leftFull, int rightFull)
+{
+    return qz_size_of_side(side, graded_zone_size(left, grade(1) != 0, leftFull),
+                           graded_zone_size(right, grade(2) != 0, rightFull));
+}
+
+int simple_graded_qz_size(int side)
+{
+    return graded_qz_size_of_side(side, simple_qz, simple_qz_size(1), simple_qz_size(2), kTenModuleZone,
+                                  kTenModuleZone);
+}
+
 int simple_nd_qz(int side)
 {
     return simple_qz_size(side) > 10 ? 4 : 0;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/linear/SymbologyTable.h"
+
 using SimInitHook = void (*)();
 using SimMarginsHook = int (*)(uint32_t *buffer, unsigned multiple);
 using SimPostMarginsHook = int (*)(int found);
@@ -81,6 +83,24 @@ int sim_qz();
 // by the scan's own left and right whichever way the symbol was read: the
 // report pairs each side's size with that side's grade.
 int qz_size_of_side(int side, int left, int right);
+// The zone Code 39, Code 128, Interleaved 2 of 5, Codabar, Code 93 and MSI
+// ask for on either side: ten modules (ten narrow elements).
+constexpr int kTenModuleZone = 10;
+// The size of one side of a zone as the reports show it, in whole units of
+// its symbology's measure, said as its grade says it: a zone that fails
+// shows less than the `full` size its symbology asks for, one that passes at
+// least that size. The grade allows for the uncertain ends of a found zone
+// and passes a zone the frame's edge cuts within its width, so the measured
+// size alone can say otherwise near the limit.
+int graded_zone_size(int measured, bool passes, int full);
+// What a size hook returns: the measured sizes of the left and right zones
+// as graded_zone_size shows them beside the grades the symbology's
+// quiet-zone grade hook gives those sides, for side 1 (left), 2 (right) or
+// 0 (the smaller).
+int graded_qz_size_of_side(int side, SymbologySideHook grade, int left, int right, int leftFull, int rightFull);
+// The size hook of the codes graded by simple_qz (Codabar, Code 93, MSI):
+// simple_qz_size's sizes with simple_qz's grades.
+int simple_graded_qz_size(int side);
 // Quiet-zone grade of a scan that did not decode: 4 above 10, else 0.
 int simple_nd_qz(int side);
 

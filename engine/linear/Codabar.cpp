@@ -303,7 +303,7 @@ int cbar_install()
 {
     cbar_activate();
     return install_symbology(SYMBOLOGY_CBAR, cbar_main, simple_decodability, simple_decodability_char, cbar_bwg,
-                             simple_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+                             simple_qz, simple_graded_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 int cbar_main(uint32_t *buffer)

@@ -739,7 +739,7 @@ int c128_qz_size(int side)
     const int64_t wr = element_sum(qmglobal_right - kElements, kElements);
     const int left = w == 0 ? 20 : int((w + 22 * left_margin_width()) / (2 * w));
     const int right = wr == 0 ? 20 : int((wr + 22 * right_margin_width()) / (2 * wr));
-    return qz_size_of_side(side, left, right);
+    return graded_qz_size_of_side(side, c128_qz, left, right, kTenModuleZone, kTenModuleZone);
 }
 
 int c128_f1_ean128_format()

@@ -383,7 +383,8 @@ int c39_qz_size(int side)
 {
     if (c39__left_qz_size_on_this_scan < 0 || c39__right_qz_size_on_this_scan < 0)
         return simple_qz_size(side);
-    return qz_size_of_side(side, c39__left_qz_size_on_this_scan, c39__right_qz_size_on_this_scan);
+    return graded_qz_size_of_side(side, c39_qz, c39__left_qz_size_on_this_scan, c39__right_qz_size_on_this_scan,
+                                  kTenModuleZone, kTenModuleZone);
 }
 
 char *format_c39_char_info(int i, int deviations)

@@ -177,7 +177,7 @@ int c93_install()
 {
     c93_activate();
     return install_symbology(SYMBOLOGY_C93, simple_main, simple_decodability, simple_decodability_char, c93_bwg,
-                             simple_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+                             simple_qz, simple_graded_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void c93_activate()

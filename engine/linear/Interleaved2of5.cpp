@@ -591,7 +591,7 @@ int i25_qz(int side)
     return qz_side_grade(side, leftPass, rightPass);
 }
 
-int i25_qz_size(int)
+int i25_qz_size(int side)
 {
     const long l6 = left_narrow_unit6;
     const long r6 = right_narrow_unit6;
@@ -601,7 +601,7 @@ int i25_qz_size(int)
     const long rightMargin = long(right_margin_width());
     const long right = (r6 / 2 + 6 * rightMargin) / r6;
     const long left = (l6 / 2 + 6 * leftMargin) / l6;
-    return int(std::min(left, right));
+    return graded_qz_size_of_side(side, i25_qz, int(left), int(right), kTenModuleZone, kTenModuleZone);
 }
 
 char *format_i25_char_info(int line, int tolerance, int)

@@ -47,7 +47,8 @@ int i25_bwg(int arg);
 // Quiet zones of 9.5 narrow modules: 4 pass, 0 fail (side 0 both, 1 left,
 // 2 right).
 int i25_qz(int side);
-// The smaller quiet zone in narrow modules.
+// Quiet-zone size in narrow modules (side 1 left, 2 right, else the
+// smaller), shown as graded.
 int i25_qz_size(int side);
 // Report line `line` of the element widths (or deviations, with tolerance
 // or the traditional report): line 0 the start, 1..n the digits, n + 1 the

@@ -85,7 +85,7 @@ int MSI_install()
 {
     MSI_activate();
     return install_symbology(SYMBOLOGY_MSI, simple_main, simple_decodability, simple_decodability_char, MSI_bwg,
-                             simple_qz, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr);
+                             simple_qz, simple_graded_qz_size, nullptr, 0, 0, 0, 0, nullptr, nullptr);
 }
 
 void MSI_activate()

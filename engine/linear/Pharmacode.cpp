@@ -357,7 +357,7 @@ int pharma_qz(int side)
     return qz_side_grade(side, leftPass, rightPass);
 }
 
-int pharma_qz_size(int)
+int pharma_qz_size(int side)
 {
     auto size = [](const uint32_t *quiet, long width, const uint32_t *next) -> long {
         if (!in_buffer(quiet) || !in_buffer(next))
@@ -367,8 +367,9 @@ int pharma_qz_size(int)
             return 16;
         return (2 * width + narrower) / (2 * narrower);
     };
-    return int(std::min(size(qmglobal_left, long(left_margin_width()), qmglobal_left + 2),
-                        size(qmglobal_right, long(right_margin_width()), qmglobal_right - 2)));
+    const int left = int(size(qmglobal_left, long(left_margin_width()), qmglobal_left + 2));
+    const int right = int(size(qmglobal_right, long(right_margin_width()), qmglobal_right - 2));
+    return graded_qz_size_of_side(side, pharma_qz, left, right, kQuietSpaces, kQuietSpaces);
 }
 
 const char *format_PHARMA_char_info()

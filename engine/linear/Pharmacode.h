@@ -40,7 +40,8 @@ int PHARMA_bwg(int unused);
 // Quiet zones of four inner spaces: 4 pass, 0 fail (side 0 both, 1 left,
 // 2 right).
 int pharma_qz(int side);
-// The smaller quiet zone in multiples of the space next to it.
+// Quiet-zone size in multiples of the space next to it (side 1 left, 2
+// right, else the smaller), shown as graded.
 int pharma_qz_size(int side);
 // True when the larger of a and b is less than 1.75 times the smaller.
 bool similar_size(long a, long b);

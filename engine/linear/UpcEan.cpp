@@ -428,7 +428,8 @@ int upc_qz_size(int side)
     const uint32_t *r = qmglobal_right;
     const bool addon = addon_in_scan();
     const ANSI_Accum *accum = qm.current_accum;
-    const bool upce = accum != nullptr ? accum->symbology == SYMBOLOGY_UPCE : symbology_decoded == SYMBOLOGY_UPCE;
+    const SymbologyCode code = accum != nullptr ? accum->symbology : symbology_decoded;
+    const bool upce = code == SYMBOLOGY_UPCE;
     const uint32_t *leftChar = w + 4;
     const uint32_t *rightChar = r - 7;
     if (addon) {
@@ -448,7 +449,16 @@ int upc_qz_size(int side)
     const int64_t r0 = right_margin_width();
     const int left = x2l < w0 / 50 ? 100 : x2l == 0 ? 0 : int((x2l + 2 * w0) / x2l);
     const int right = x2r == 0 ? 0 : int((x2r + 2 * r0) / x2r);
-    return qz_size_of_side(side, left, right);
+    if (code < SYMBOLOGY_UPCA || code > SYMBOLOGY_EAN13 || symbologies[code].qz == nullptr)
+        return qz_size_of_side(side, left, right);
+    // The zones the symbology asks for before the symbol's first bar and
+    // after its last, in modules; 5 after an add-on. Read backwards, the
+    // scan's left is the symbol's end.
+    const int before = code == SYMBOLOGY_EAN13 ? 11 : code == SYMBOLOGY_EAN8 ? 7 : 9;
+    const int after = addon ? 5 : code == SYMBOLOGY_UPCA ? 9 : 7;
+    const bool forwards = direct == 0;
+    return graded_qz_size_of_side(side, symbologies[code].qz, left, right, forwards ? before : after,
+                                  forwards ? after : before);
 }
 
 int black_mils(int digit, int position)

@@ -80,7 +80,7 @@ int ean13_qz(int side);
 int upce_qz(int side);
 int ean8_qz(int side);
 // Quiet zone in modules plus one (side 1 the scan's left, 2 its right, 0
-// the smaller).
+// the smaller), shown as graded.
 int upc_qz_size(int side);
 // Bar width gain: -1 the mean growth of a bar in tenths of a mil, else
 // percent of the module.

@@ -184,15 +184,24 @@ ANSI_Profile *linear_scan_profile(const ANSI_Accum *accum, int s)
 
 int linear_min_quiet_zone(const ANSI_Accum *accum)
 {
+    // A zone graded A (its scans' mean) shows the smallest zone of the scans
+    // that passed: the few that failed did not make the grade, and a zone
+    // graded A never shows less than its symbology asks for.
+    const bool passed = accum->average_profile.qz_grade == 4;
     const bool anyDecoded = linear_decoded_scan_count(accum) > 0;
     int smallest = -1;
+    int smallestPassing = -1;
     for (int s = 0; s < linear_scan_count(accum); ++s) {
         const ANSI_Profile *p = accum->profiles[s];
         if (p == nullptr || !p->valid || (anyDecoded && p->decode_grade != 4))
             continue;
         if (smallest < 0 || p->qz_size < smallest)
             smallest = p->qz_size;
+        if (p->qz_grade == 4 && (smallestPassing < 0 || p->qz_size < smallestPassing))
+            smallestPassing = p->qz_size;
     }
+    if (passed && smallestPassing >= 0)
+        return smallestPassing;
     return smallest < 0 ? 0 : smallest;
 }
 

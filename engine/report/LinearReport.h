@@ -43,7 +43,8 @@ int linear_scan_count(const ANSI_Accum *accum);
 int linear_decoded_scan_count(const ANSI_Accum *accum);
 // Per-scan profile s of an accumulator, or null past its committed scans.
 ANSI_Profile *linear_scan_profile(const ANSI_Accum *accum, int s);
-// Smallest quiet zone (modules) of the scans the averages were taken over.
+// Smallest quiet zone (modules) of the scans the averages were taken over;
+// where the zone grades A, of those of them whose zones passed.
 int linear_min_quiet_zone(const ANSI_Accum *accum);
 
 // Element count of the best undecoded scan (the no-decode record's scan).

@@ -11,7 +11,10 @@
 // Interleaved 2 of 5 find a symbol only between light spaces wider than six
 // of its narrow spaces the lines see: with the aperture's inset they read
 // from 7 modules off an edge, and nearer they read nothing or the right
-// data.
+// data. Wherever a zone lies, the width the reports show says what its
+// grade says: a zone that passes shows at least the width its symbology
+// asks for, one that fails less, in every scan's row and in the minimum
+// quiet zone of the XML report and of the printed report alike.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,18 @@ constexpr double kFirstOffset = 5.0;
 constexpr double kOffsetStep = 0.5;
 constexpr int kOffsets = 16;
 
+// The quiet zones a symbology asks for on the frame's left and right of the
+// symbol, in the units its report shows: modules (narrow elements for
+// Interleaved 2 of 5, Codabar and Code 93). EAN-13 asks for 11 modules
+// before its first bar and 7 after its last, UPC-A 9 on either side, the
+// others 10.
+struct Zones {
+    int left;
+    int right;
+};
+
+constexpr Zones kTenModules = {10, 10};
+
 struct EdgeCase {
     const char *name;
     int symbology;
@@ -46,6 +61,7 @@ struct EdgeCase {
     const char *data;
     int code;
     const char *expected;
+    Zones zones;
     // Code 39's rule: a zone of 9.5 modules or less, not cut short within
     // about a module of the line's end, fails.
     bool code39;
@@ -83,27 +99,118 @@ std::string grades(const std::vector<SideRow> &rows)
     return letters;
 }
 
+// A minimum quiet zone as a report shows it: its value (">15", in the XML
+// "&gt;15", read as 16) and its grade letter.
+struct Shown {
+    int width = -1;
+    char grade = '?';
+};
+
+int shown_width(const std::string &value)
+{
+    return value == ">15" || value == "&gt;15" ? 16 : std::atoi(value.c_str());
+}
+
+// The XML report's "Minimum Quiet Zone (MinQZ)" row.
+Shown xml_min_quiet_zone(const std::string &xml)
+{
+    const size_t row = xml.find("<Name>Minimum Quiet Zone (MinQZ)</Name>");
+    if (row == std::string::npos)
+        return {};
+    const size_t value = xml.find("<Value>", row);
+    const size_t grade = xml.find("<Grade>", row);
+    if (value == std::string::npos || grade == std::string::npos)
+        return {};
+    return {shown_width(xml.substr(value + 7, xml.find('<', value + 7) - value - 7)), xml[grade + 7]};
+}
+
+// The printed report's "9.MinQZ:" line: the value, then the grade letter.
+Shown printed_min_quiet_zone(const std::string &print)
+{
+    const size_t line = print.find("9.MinQZ:");
+    if (line == std::string::npos)
+        return {};
+    char value[8] = {};
+    char grade = '?';
+    if (std::sscanf(print.c_str() + line + 8, "%7s %c", value, &grade) != 2)
+        return {};
+    return {shown_width(value), grade};
+}
+
 struct Reading {
     qmtest::Line line;
     std::string left;
     std::string right;
     std::vector<SideRow> leftRows;
     std::vector<SideRow> rightRows;
+    // Each scan's decode grade: A decoded, F not.
+    std::string decodes;
+    Shown xmlMinimum;
+    Shown printedMinimum;
 };
 
-Reading verify(const qmtest::Frame &frame, int aperture, const std::string &options = "")
+// A zone of `width` graded `grade` says what its grade says where one that
+// passes shows at least the `full` width asked for and one that fails less.
+void expect_width_as_graded(int width, char grade, int full, const std::string &what)
+{
+    if (grade == 'A') {
+        EXPECT_GE(width, full) << what << " passes";
+    } else if (grade == 'F') {
+        EXPECT_LT(width, full) << what << " fails";
+    }
+}
+
+// Every scan's left and right zone and the minimum quiet zone show widths
+// that say what their grades say, and the printed report shows the XML
+// report's minimum. The minimum is the smaller side's: passing, it is at
+// least the smaller of the widths asked for; failing, less than the larger.
+void expect_shown_as_graded(const Reading &r, Zones zones)
+{
+    for (size_t k = 0; k < r.leftRows.size(); ++k)
+        expect_width_as_graded(r.leftRows[k].width, r.leftRows[k].grade, zones.left,
+                               "scan " + std::to_string(k + 1) + "'s left zone");
+    for (size_t k = 0; k < r.rightRows.size(); ++k)
+        expect_width_as_graded(r.rightRows[k].width, r.rightRows[k].grade, zones.right,
+                               "scan " + std::to_string(k + 1) + "'s right zone");
+    if (r.line.decoded != 1)
+        return;
+    const Shown &m = r.xmlMinimum;
+    ASSERT_NE(m.grade, '?') << "no minimum quiet zone in the XML report";
+    if (m.grade == 'A') {
+        EXPECT_GE(m.width, std::min(zones.left, zones.right)) << "the minimum quiet zone passes";
+    } else if (m.grade == 'F') {
+        EXPECT_LT(m.width, std::max(zones.left, zones.right)) << "the minimum quiet zone fails";
+    }
+    EXPECT_EQ(r.printedMinimum.width, m.width) << "printed report";
+    EXPECT_EQ(r.printedMinimum.grade, m.grade) << "printed report";
+}
+
+Reading verify(const qmtest::Frame &frame, int aperture, Zones zones, const std::string &options = "")
 {
     qmtest::TempDir dir;
     qmtest::writePgm(frame, dir.file("frame.pgm"));
-    const qmtest::ToolRun r = qmtest::run_verifier("--set ImageAperture=" + std::to_string(aperture) + " " +
-                                                       options + " " + dir.file("frame.pgm") + " " + dir.file("work"),
+    const qmtest::ToolRun r = qmtest::run_verifier("--set ImageAperture=" + std::to_string(aperture) +
+                                                       " --set PrintAve=1 " + options + " " + dir.file("frame.pgm") +
+                                                       " " + dir.file("work"),
                                                    dir);
     EXPECT_LE(r.status, 1) << r.err;
     qmtest::expect_one_line(r.out);
-    const std::string xml = qmtest::readFile(dir.file("work") + "/report.xml");
+    // A composite's component follows its linear part in the report, with
+    // scan rows of its own.
+    std::string xml = qmtest::readFile(dir.file("work") + "/report.xml");
+    xml = xml.substr(0, xml.find("<SymbologyType>CC"));
     const std::vector<SideRow> left = side_rows(xml, "LEFT QZ");
     const std::vector<SideRow> right = side_rows(xml, "RIGHT QZ");
-    return {qmtest::parse(r.out), grades(left), grades(right), left, right};
+    const Reading reading{qmtest::parse(r.out),
+                          grades(left),
+                          grades(right),
+                          left,
+                          right,
+                          grades(side_rows(xml, "DECODE")),
+                          xml_min_quiet_zone(xml),
+                          printed_min_quiet_zone(qmtest::readFile(dir.file("work") + "/print.txt"))};
+    expect_shown_as_graded(reading, zones);
+    return reading;
 }
 
 // The start of the symbol's first bar and the end of its last, in modules.
@@ -126,6 +233,30 @@ qmtest::FrameSpec at_scale(double pixelsPerModule)
     qmtest::FrameSpec f;
     f.pixelsPerModule = pixelsPerModule;
     return f;
+}
+
+// Six pixels a module, blurred by half a pixel, a little noise.
+qmtest::FrameSpec soft_look(double angleDeg)
+{
+    qmtest::FrameSpec f = at_scale(6);
+    f.angleDeg = angleDeg;
+    f.blurSigma = 0.5;
+    f.noiseSigma = 1;
+    f.noiseSeed = 4;
+    return f;
+}
+
+// The symbol with a dark bar two modules wide and as tall as the symbol
+// from `x` modules, the symbol's extent reaching to take it in.
+qmtest::Symbol with_bar(qmtest::Symbol symbol, double x)
+{
+    qmtest::Shape bar;
+    bar.x = x;
+    bar.width = 2;
+    bar.height = symbol.height;
+    symbol.shapes.push_back(bar);
+    symbol.width = std::max(symbol.width, bar.x + bar.width);
+    return symbol;
 }
 
 // The symbol drawn with its outermost bar `offset` modules from the frame's
@@ -168,7 +299,7 @@ TEST_P(EdgeQuietZones, GradeAsTheCentredSymbolOnEitherSide)
     const qmtest::Frame middle = place(symbol, 0, false);
     for (int a = 0; a < 2; ++a) {
         SCOPED_TRACE("centred, aperture " + std::to_string(kApertures[a]));
-        centred[a] = verify(middle, kApertures[a]);
+        centred[a] = verify(middle, kApertures[a], c.zones);
         expect_read(centred[a]);
         ASSERT_FALSE(centred[a].left.empty());
         EXPECT_EQ(centred[a].left, std::string(centred[a].left.size(), 'A'));
@@ -182,8 +313,8 @@ TEST_P(EdgeQuietZones, GradeAsTheCentredSymbolOnEitherSide)
         for (int a = 0; a < 2; ++a) {
             SCOPED_TRACE(std::to_string(offset) + " modules off the edge, aperture " +
                          std::to_string(kApertures[a]));
-            const Reading left = verify(nearLeft, kApertures[a]);
-            const Reading right = verify(nearRight, kApertures[a]);
+            const Reading left = verify(nearLeft, kApertures[a], c.zones);
+            const Reading right = verify(nearRight, kApertures[a], c.zones);
             if (offset < c.readsFrom) {
                 for (const Reading *r : {&left, &right}) {
                     if (r->line.decoded == 1)
@@ -223,7 +354,7 @@ TEST(EdgeQuietZone, Code39TenModulesOffTheEndsOfALaddersLines)
         const qmtest::Frame frame = place(symbol, 10, bottom, true);
         for (int aperture : kApertures) {
             SCOPED_TRACE(std::string(bottom ? "bottom" : "top") + " edge, aperture " + std::to_string(aperture));
-            const Reading r = verify(frame, aperture, "--set Camera=5");
+            const Reading r = verify(frame, aperture, kTenModules, "--set Camera=5");
             EXPECT_EQ(r.line.decoded, 1);
             EXPECT_EQ(r.line.data, "*CODE39*");
             ASSERT_FALSE(r.left.empty());
@@ -233,42 +364,54 @@ TEST(EdgeQuietZone, Code39TenModulesOffTheEndsOfALaddersLines)
     }
 }
 
-// Code 39 at five and six pixels a module, blurred and noisy, its zone cut
-// by the frame's left or right edge. A zone of its own 10 modules or more
-// holds on either side as the centred symbol's zones do, and the symbol
-// grades as the centred one; 9 modules, under the 9.5 a zone needs, fail
-// on both sides; at either aperture.
+// Code 39 at five and six pixels a module, its zone cut by the frame's left
+// or right edge: clean, 9, 9.5, 9.75, 10 and 10.5 modules from its bars;
+// blurred and noisy, 9, 10, 10.25 and 11. A zone of its own 10 modules or
+// more holds on either side as the centred symbol's zones do, and the
+// symbol grades as the centred one; 9 and 9.5 modules, under the 9.75 a
+// zone the edge cuts needs, fail on both sides; 9.75, on that limit, passes
+// or fails; at either aperture. Every zone shows 10 modules or more where
+// it passes and 9 or less where it fails.
 TEST(EdgeQuietZone, Code39CutByEitherEdgeGradesAlike)
 {
     qmtest::SymbolSpec spec;
     spec.symbology = BARCODE_CODE39;
     spec.data = "CODE39";
     const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
-    for (double scale : {5.0, 6.0}) {
-        qmtest::FrameSpec look = at_scale(scale);
-        look.blurSigma = 0.7;
-        look.noiseSigma = 1;
-        look.noiseSeed = 106;
-        for (int aperture : kApertures) {
-            SCOPED_TRACE(std::to_string(scale) + " px a module, aperture " + std::to_string(aperture));
-            const Reading centred = verify(place(symbol, 0, false, false, look), aperture);
-            EXPECT_EQ(centred.line.data, "*CODE39*");
-            ASSERT_FALSE(centred.left.empty());
-            EXPECT_EQ(centred.left, std::string(centred.left.size(), 'A'));
-            EXPECT_EQ(centred.right, centred.left);
-            for (double offset : {9.0, 10.0, 10.25, 11.0}) {
-                SCOPED_TRACE(std::to_string(offset) + " modules off the edge");
-                const Reading left = verify(place(symbol, offset, false, false, look), aperture);
-                const Reading right = verify(place(symbol, offset, true, false, look), aperture);
-                EXPECT_EQ(left.line.data, "*CODE39*");
-                EXPECT_EQ(right.line.data, "*CODE39*");
-                const bool holds = offset >= 10;
-                const std::string edgeSide = holds ? centred.left : std::string(centred.left.size(), 'F');
-                EXPECT_EQ(left.left, edgeSide) << "left edge";
-                EXPECT_EQ(right.right, edgeSide) << "right edge";
-                if (holds) {
-                    EXPECT_EQ(left.line.gradeWord, centred.line.gradeWord) << "left edge";
-                    EXPECT_EQ(right.line.gradeWord, centred.line.gradeWord) << "right edge";
+    for (bool blurred : {false, true}) {
+        for (double scale : {5.0, 6.0}) {
+            qmtest::FrameSpec look = at_scale(scale);
+            if (blurred) {
+                look.blurSigma = 0.7;
+                look.noiseSigma = 1;
+                look.noiseSeed = 106;
+            }
+            for (int aperture : kApertures) {
+                SCOPED_TRACE(std::string(blurred ? "blurred, " : "clean, ") + std::to_string(scale) +
+                             " px a module, aperture " + std::to_string(aperture));
+                const Reading centred = verify(place(symbol, 0, false, false, look), aperture, kTenModules);
+                EXPECT_EQ(centred.line.data, "*CODE39*");
+                ASSERT_FALSE(centred.left.empty());
+                EXPECT_EQ(centred.left, std::string(centred.left.size(), 'A'));
+                EXPECT_EQ(centred.right, centred.left);
+                const std::vector<double> offsets = blurred ? std::vector<double>{9, 10, 10.25, 11}
+                                                            : std::vector<double>{9, 9.5, 9.75, 10, 10.5};
+                for (double offset : offsets) {
+                    SCOPED_TRACE(std::to_string(offset) + " modules off the edge");
+                    const Reading left = verify(place(symbol, offset, false, false, look), aperture, kTenModules);
+                    const Reading right = verify(place(symbol, offset, true, false, look), aperture, kTenModules);
+                    EXPECT_EQ(left.line.data, "*CODE39*");
+                    EXPECT_EQ(right.line.data, "*CODE39*");
+                    if (offset == 9.75)
+                        continue;
+                    const bool holds = offset >= 10;
+                    const std::string edgeSide = holds ? centred.left : std::string(centred.left.size(), 'F');
+                    EXPECT_EQ(left.left, edgeSide) << "left edge";
+                    EXPECT_EQ(right.right, edgeSide) << "right edge";
+                    if (holds) {
+                        EXPECT_EQ(left.line.gradeWord, centred.line.gradeWord) << "left edge";
+                        EXPECT_EQ(right.line.gradeWord, centred.line.gradeWord) << "right edge";
+                    }
                 }
             }
         }
@@ -293,7 +436,7 @@ TEST(EdgeQuietZone, AGs1128WithCcCAcrossTheFrame)
     const qmtest::Frame frame = place(symbol, 0, false);
     for (int aperture : kApertures) {
         SCOPED_TRACE(aperture);
-        const Reading r = verify(frame, aperture, "--set PdfEnter=1");
+        const Reading r = verify(frame, aperture, kTenModules, "--set PdfEnter=1");
         EXPECT_EQ(r.line.decoded, 1);
         EXPECT_EQ(r.line.code, 6);
         EXPECT_EQ(r.line.data, "\\x81010950110153000310ABC123\\x8121XYZ");
@@ -317,6 +460,8 @@ struct ShortZoneCase {
     int code;
     const char *expected;
     int zone;
+    // Before the symbol's first bar and after its last.
+    Zones zones;
 };
 
 class UpsideDownShortZones : public ::testing::TestWithParam<ShortZoneCase> {};
@@ -332,23 +477,12 @@ TEST_P(UpsideDownShortZones, EachSideKeepsItsGradeAndItsWidth)
     const auto [first, last] = bar_extent(drawn);
     for (bool barOnFrameLeft : {true, false}) {
         // Turned 180 degrees, the symbol's last bar lies on the frame's left.
-        qmtest::Symbol symbol = drawn;
-        qmtest::Shape bar;
-        bar.x = barOnFrameLeft ? last + c.zone : first - c.zone - 2;
-        bar.width = 2;
-        bar.height = drawn.height;
-        symbol.shapes.push_back(bar);
-        qmtest::FrameSpec f;
-        f.pixelsPerModule = 6;
-        f.angleDeg = 180;
-        f.blurSigma = 0.5;
-        f.noiseSigma = 1;
-        f.noiseSeed = 4;
-        const qmtest::Frame frame = qmtest::renderFrame(symbol, f);
+        const qmtest::Frame frame =
+            qmtest::renderFrame(with_bar(drawn, barOnFrameLeft ? last + c.zone : first - c.zone - 2), soft_look(180));
         for (int aperture : kApertures) {
             SCOPED_TRACE(std::string(barOnFrameLeft ? "bar on the frame's left" : "bar on the frame's right") +
                          ", aperture " + std::to_string(aperture));
-            const Reading r = verify(frame, aperture);
+            const Reading r = verify(frame, aperture, {c.zones.right, c.zones.left});
             EXPECT_EQ(r.line.decoded, 1);
             EXPECT_EQ(r.line.code, c.code);
             EXPECT_EQ(r.line.data, c.expected);
@@ -368,24 +502,93 @@ TEST_P(UpsideDownShortZones, EachSideKeepsItsGradeAndItsWidth)
     }
 }
 
+// Upright at 6 pixels a module, blurred and noisy, with a right zone near
+// the width its grade asks for: ended by a dark bar 2 modules wide, or by
+// the frame's right edge. Code 128 asks for more than 10 modules, EAN-13 for
+// more than 6.2 of the 7 after its last bar (31/35 of a character), and
+// Interleaved 2 of 5 for more than 9.5 narrow elements and Codabar for 10
+// of its narrowest spaces, both narrow elements a module wide here. A zone
+// the frame's edge cuts within that width passes: the frame holds all of
+// it there is. The zone's grade follows from what was drawn in every scan
+// that decoded; in every scan, the zone shows its symbology's width or
+// more where it passes and less where it fails.
+struct LimitCase {
+    const char *name;
+    int symbology;
+    const char *data;
+    int code;
+    const char *expected;
+    Zones zones;
+    // The zone runs to the frame's edge; else a bar ends it.
+    bool frameEdge;
+    // Modules from the last bar to the dark bar or to the frame's edge.
+    double zone;
+    char grade;
+};
+
+class ZonesNearTheirLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ZonesNearTheirLimits, ShowTheWidthTheirGradeSays)
+{
+    const LimitCase &c = GetParam();
+    qmtest::SymbolSpec spec;
+    spec.symbology = c.symbology;
+    spec.data = c.data;
+    const qmtest::Symbol symbol = qmtest::encodeSymbol(spec);
+    const qmtest::Frame frame = c.frameEdge ? place(symbol, c.zone, true, false, soft_look(0))
+                                            : qmtest::renderFrame(with_bar(symbol, bar_extent(symbol).second + c.zone),
+                                                                  soft_look(0));
+    for (int aperture : kApertures) {
+        SCOPED_TRACE("aperture " + std::to_string(aperture));
+        const Reading r = verify(frame, aperture, c.zones);
+        EXPECT_EQ(r.line.decoded, 1);
+        EXPECT_EQ(r.line.code, c.code);
+        EXPECT_EQ(r.line.data, c.expected);
+        ASSERT_FALSE(r.rightRows.empty());
+        ASSERT_EQ(r.decodes.size(), r.rightRows.size());
+        for (size_t k = 0; k < r.decodes.size(); ++k) {
+            if (r.decodes[k] != 'A')
+                continue;
+            SCOPED_TRACE("scan " + std::to_string(k + 1));
+            EXPECT_EQ(r.leftRows[k].grade, 'A');
+            EXPECT_EQ(r.rightRows[k].grade, c.grade);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, ZonesNearTheirLimits,
+    ::testing::Values(
+        LimitCase{"Code128Bar9_5", BARCODE_CODE128, "Hello128", 6, "Hello128", kTenModules, false, 9.5, 'F'},
+        LimitCase{"Code128Bar10_5", BARCODE_CODE128, "Hello128", 6, "Hello128", kTenModules, false, 10.5, 'A'},
+        LimitCase{"Ean13Bar6", BARCODE_EANX, "590123412345", 4, "5901234123457", {11, 7}, false, 6, 'F'},
+        LimitCase{"Ean13Bar7", BARCODE_EANX, "590123412345", 4, "5901234123457", {11, 7}, false, 7, 'A'},
+        LimitCase{"ItfBar9", BARCODE_C25INTER, "1234567890", 7, "1234567890", kTenModules, false, 9, 'F'},
+        LimitCase{"ItfBar11", BARCODE_C25INTER, "1234567890", 7, "1234567890", kTenModules, false, 11, 'A'},
+        LimitCase{"CodabarBar9", BARCODE_CODABAR, "A1234B", 8, "a1234b", kTenModules, false, 9, 'F'},
+        LimitCase{"CodabarBar11", BARCODE_CODABAR, "A1234B", 8, "a1234b", kTenModules, false, 11, 'A'},
+        LimitCase{"CodabarEdge9", BARCODE_CODABAR, "A1234B", 8, "a1234b", kTenModules, true, 9, 'A'}),
+    [](const ::testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Families, UpsideDownShortZones,
-    ::testing::Values(ShortZoneCase{"Code39", BARCODE_CODE39, "QZTEST", 5, "*QZTEST*", 5},
-                      ShortZoneCase{"Ean13", BARCODE_EANX, "590123412345", 4, "5901234123457", 5},
-                      ShortZoneCase{"UpcA", BARCODE_UPCA, "01234567890", 1, "012345678905", 5},
-                      ShortZoneCase{"Codabar", BARCODE_CODABAR, "A1234B", 8, "a1234b", 8}),
+    ::testing::Values(ShortZoneCase{"Code39", BARCODE_CODE39, "QZTEST", 5, "*QZTEST*", 5, kTenModules},
+                      ShortZoneCase{"Ean13", BARCODE_EANX, "590123412345", 4, "5901234123457", 5, {11, 7}},
+                      ShortZoneCase{"UpcA", BARCODE_UPCA, "01234567890", 1, "012345678905", 5, {9, 9}},
+                      ShortZoneCase{"Codabar", BARCODE_CODABAR, "A1234B", 8, "a1234b", 8, kTenModules}),
     [](const ::testing::TestParamInfo<ShortZoneCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Families, EdgeQuietZones,
-    ::testing::Values(EdgeCase{"Code128", BARCODE_CODE128, DATA_MODE, "Hello128", 6, "Hello128", false, 5},
-                      EdgeCase{"Gs1128", BARCODE_GS1_128, GS1_MODE, "[01]09501101530003", 6,
-                               "\\x810109501101530003", false, 5},
-                      EdgeCase{"Code93", BARCODE_CODE93, DATA_MODE, "CODE93TEST", 9, "CODE93TEST", false, 7},
-                      EdgeCase{"Itf", BARCODE_C25INTER, DATA_MODE, "1234567890", 7, "1234567890", false, 7},
-                      EdgeCase{"Ean13", BARCODE_EANX, DATA_MODE, "590123412345", 4, "5901234123457", false, 5},
-                      EdgeCase{"UpcA", BARCODE_UPCA, DATA_MODE, "01234567890", 1, "012345678905", false, 5},
-                      EdgeCase{"Code39", BARCODE_CODE39, DATA_MODE, "CODE39", 5, "*CODE39*", true, 5}),
+    ::testing::Values(
+        EdgeCase{"Code128", BARCODE_CODE128, DATA_MODE, "Hello128", 6, "Hello128", kTenModules, false, 5},
+        EdgeCase{"Gs1128", BARCODE_GS1_128, GS1_MODE, "[01]09501101530003", 6, "\\x810109501101530003",
+                 kTenModules, false, 5},
+        EdgeCase{"Code93", BARCODE_CODE93, DATA_MODE, "CODE93TEST", 9, "CODE93TEST", kTenModules, false, 7},
+        EdgeCase{"Itf", BARCODE_C25INTER, DATA_MODE, "1234567890", 7, "1234567890", kTenModules, false, 7},
+        EdgeCase{"Ean13", BARCODE_EANX, DATA_MODE, "590123412345", 4, "5901234123457", {11, 7}, false, 5},
+        EdgeCase{"UpcA", BARCODE_UPCA, DATA_MODE, "01234567890", 1, "012345678905", {9, 9}, false, 5},
+        EdgeCase{"Code39", BARCODE_CODE39, DATA_MODE, "CODE39", 5, "*CODE39*", kTenModules, true, 5}),
     [](const ::testing::TestParamInfo<EdgeCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

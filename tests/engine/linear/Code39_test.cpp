@@ -246,10 +246,11 @@ TEST_F(Code39Test, QuietZoneGradeNeedsNineAndAHalfModules) {
 
     // Where the line's samples end within about a module of the last bar
     // (here one pixel), a short zone passes, wherever the line lies in the
-    // image.
+    // image, and shows the 10 modules a passing zone has.
     sample_len = symbol_last_bar_sample() + SCAN_GUARD_SAMPLES + 4;
     EXPECT_EQ(c39_qz(2), 4);
     EXPECT_EQ(symbolCloseToRightImageEdge, 1);
+    EXPECT_EQ(c39_qz_size(2), 10);
 }
 
 TEST_F(Code39Test, QuietZoneSizesAreNamedOnTheScansSidesAsTheGrades) {

@@ -189,8 +189,12 @@ TEST_F(ItfTest, QuietZoneOfNineAndAHalfNarrowModulesFails)
     EXPECT_EQ(i25_qz(1), 4);
     EXPECT_EQ(i25_qz(2), 0);
     EXPECT_EQ(i25_qz(0), 0);
-    // (384 + 6 x 1216) / 768 = 10 narrow modules on the smaller side.
-    EXPECT_EQ(i25_qz_size(0), 10);
+    // (384 + 6 x 1216) / 768 rounds to 10 narrow modules, the zone the
+    // symbology asks for, but the right zone fails: it shows 9. The left,
+    // (384 + 6 x 1217) / 768, passes with its 10.
+    EXPECT_EQ(i25_qz_size(1), 10);
+    EXPECT_EQ(i25_qz_size(2), 9);
+    EXPECT_EQ(i25_qz_size(0), 9);
 }
 
 // Two pairs or fewer read only between quiet zones of more than 9.5 narrow

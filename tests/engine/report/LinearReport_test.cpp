@@ -154,6 +154,33 @@ TEST_F(LinearReportTest, AnUndecodedScanAmongDecodedOnes)
     EXPECT_NE(text.find(rows), std::string::npos) << text;
 }
 
+// The minimum quiet zone's grade is its scans' mean: seven of eight Code 39
+// scans pass with zones of 12 and 14 modules and one fails with 8, a mean of
+// 3.5 that rounds to A; the line shows the smallest zone of the scans that
+// passed, not the failing scan's 8, less than the 10 modules Code 39 asks
+// for. With five of eight failing (a mean of 1.5, C) and with every scan
+// failing (F) it shows the smallest zone of all.
+TEST_F(LinearReportTest, MinimumQuietZoneShowsTheWidthItsGradeSays)
+{
+    const ScanSpec wide = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 70, 14, 4};
+    const ScanSpec passing = {true, "AAAAAAAAA", 80, 8, 73, 40, 70, 10, 70, 12, 4};
+    const ScanSpec failing = {true, "AAAAAAAAF", 80, 8, 73, 40, 70, 10, 70, 8, 0};
+    struct Case {
+        std::initializer_list<ScanSpec> scans;
+        int qzGrade;
+        const char *line;
+    } cases[] = {
+        {{wide, passing, wide, failing, wide, wide, wide, wide}, 4, "9.MinQZ:   12  A        Pass"},
+        {{failing, passing, failing, failing, wide, failing, wide, failing}, 2, "9.MinQZ:    8  C        Pass"},
+        {{failing, failing}, 0, "9.MinQZ:    8  F        Fail"},
+    };
+    for (const Case &c : cases) {
+        LinearAccumulator symbol(5, "*A*", c.scans);
+        symbol.setAverages(80, 8, 73, 40, 70, 10, 70, c.qzGrade, c.qzGrade, 10 * c.qzGrade);
+        EXPECT_EQ(averageLine(8), c.line) << c.qzGrade;
+    }
+}
+
 TEST_F(LinearReportTest, AverageLineShapes)
 {
     const ScanSpec scan = {true, "AAAAAAAAA", 80, 0, 73, 14, 45, 10, 70, 20, 4};
