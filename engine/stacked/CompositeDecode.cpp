@@ -321,9 +321,23 @@ void trim_composite_region(int rows)
     }
 }
 
-bool component_announced()
+bool component_announced(int symbology)
 {
-    return supplementFlag != 0 || c128_link != 0 || ean_upc_component_unread != 0;
+    switch (symbology) {
+    case SYMBOLOGY_RSS14:
+    case SYMBOLOGY_RSSL:
+    case SYMBOLOGY_RSSE:
+        return supplementFlag != 0;
+    case SYMBOLOGY_C128:
+        return c128_link != 0;
+    case SYMBOLOGY_UPCA:
+    case SYMBOLOGY_UPCE:
+    case SYMBOLOGY_EAN8:
+    case SYMBOLOGY_EAN13:
+        return ean_upc_component_unread != 0;
+    default:
+        return false;
+    }
 }
 
 // Per verification: the codewords of the last decode and a component

@@ -87,11 +87,12 @@ int unused_error_correction(int ecc, int erasures, int errors);
 // An EAN/UPC read with its component's rows standing beside it, which read
 // no component joining it.
 extern uint8_t ean_upc_component_unread;
-// The linear symbol read announces a component: a DataBar by its linkage
-// flag, a Code 128 by its link character, an EAN/UPC (which carries no
-// flag) by its component's rows seen beside it. Read without its
-// component, it is a failed composite.
-bool component_announced();
+// A linear symbol of that symbology read announces a component: a DataBar
+// by its linkage flag, a Code 128 by its link character, an EAN/UPC (which
+// carries no flag) by its component's rows seen beside it. Read without
+// its component, it is a failed composite. Other symbologies, a component
+// among them, announce none.
+bool component_announced(int symbology);
 
 // Clears the codeword buffers of the composite decoder and what announced a
 // component (Code 128 link, EAN/UPC component rows) before a verification.
