@@ -516,6 +516,24 @@ const SearchCandidate *linear_part_read(const ANSI_Accum *a)
     return nullptr;
 }
 
+// Whether the walk w over the lines beyond an EAN/UPC finds its rows, and,
+// on as many lines as it asks rows, rows that begin and end within a module
+// and a half of where the composite type puts a CC-A or a CC-B over it.
+bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &bars, double module, RowsWalk w)
+{
+    const double firstBar = std::min(bars.first_line_first_bar, bars.first_line_last_bar);
+    const double lastBar = std::max(bars.first_line_first_bar, bars.first_line_last_bar);
+    const ComponentKind kinds[2] = {ComponentKind::CcA, ComponentKind::CcB};
+    for (int i = 0; i < 2; ++i) {
+        if (!component_span(linear, reversed, kinds[i], firstBar, lastBar, module, &w.spanLeft[i], &w.spanRight[i]))
+            return false;
+    }
+    w.fitted = w.least;
+    w.slack = 1.5 * module;
+    int end = -1;
+    return rows_beside(w, &end);
+}
+
 }  // namespace
 
 void read_component_beside_linear_part(Quilmark *q)
@@ -596,14 +614,21 @@ void read_component_beside_linear_part(Quilmark *q)
         // they read the way up a composite stands and, twice at least, the
         // row number before the last one read in a RAP column: print or
         // another symbol beside the EAN/UPC reads as rows here and there,
-        // numbered as they fall. Rows that settled a version but stand
+        // numbered as they fall. Damage leaves few rows read in order, or
+        // none (a block over their middle, pixels turned dark or light at
+        // random): they are its component's too where, on as many lines as
+        // rows are asked, they begin and end where the composite type puts
+        // a component over this EAN/UPC, as words, symbols and patterns of
+        // other print do not. Rows that settled a version but stand
         // otherwise (another composite's component beyond its linear part)
         // leave the EAN/UPC unreported, as a symbol whose component may be
         // lost, to what else reads.
         if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
             const bool settled = phase1Flag == 0;
             int last = -1;
-            unread = rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 2}, &last);
+            unread = rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 2}, &last) ||
+                     component_rows_stand(linear, reversed, bars, module,
+                                          RowsWalk{edge, side, reach, gap, least, limit, 0, gap, 0});
             lost = !unread && settled;
         }
         if (c_detected) {

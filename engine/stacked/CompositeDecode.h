@@ -28,6 +28,10 @@ extern double uPDFareaSlope;
 extern int32_t firstEdgeOnLine[MAX_STORED_LINES];
 extern int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
+// Pixels along a stored line from its first sample to an edge of it (1/16
+// sample, as the line's edges) on a line of that many samples a pixel.
+double edge_pixel_of(double edge, int samplesPerPixel);
+
 // The stretch of every stored line (pixels along it) that the component's
 // passes read, so that a symbol beside the one searched for gives them
 // nothing; the whole line when first is negative. The passes read all the
@@ -58,7 +62,13 @@ void window_current_line(int line);
 // first, the furthest from its linear part, each in the cluster after the
 // last, where the bars of another symbol or print read as RAPs and
 // codewords as they fall (a pattern read one number off here and there,
-// beside the same codeword).
+// beside the same codeword). With `fitted` set, at least that many lines
+// begin and end where a component's rows do, within `slack` pixels of one
+// of the spans given (spanLeft[i] .. spanRight[i], pixels along the line):
+// a damaged row, whose RAPs and codewords read wrong or not at all, still
+// begins with its left RAP's first bar and ends with its stop bar, where
+// its composite type puts them, while print of another kind begins and
+// ends as its own words and symbols fall.
 struct RowsWalk {
     int from;
     int step;
@@ -69,6 +79,10 @@ struct RowsWalk {
     int32_t direction;
     int repeat;
     int ordered;
+    int fitted = 0;
+    double spanLeft[2] = {};
+    double spanRight[2] = {};
+    double slack = 0.0;
 };
 // True when at least `least` lines read a row, the first of them among the
 // first `reach` lines, and then *end is the last line before more than
