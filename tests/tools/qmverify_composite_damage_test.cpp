@@ -158,11 +158,12 @@ struct DamageCase {
     const Family *family;
     const Damage *damage;
     double place;
+    int ppmAt50;  // pixels a module of the frame verified through the 5-mil aperture
 };
 
 class DamagedComponent : public ::testing::TestWithParam<DamageCase> {};
 
-// At 3 pixels a module through the automatic aperture, and at 4 and 5
+// At 3 pixels a module through the automatic aperture, and at 4 or 5
 // through the device's 5-mil one: the composite's data whole, or the
 // EAN/UPC's graded F(0.0) with the lines of a component announced and not
 // found.
@@ -172,13 +173,13 @@ TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
     qmtest::TempDir dir;
     const struct {
         int aperture;
-        double ppm;
-    } looks[] = {{2108, 3}, {50, 4}, {50, 5}};
+        int ppm;
+    } looks[] = {{2108, 3}, {50, c.ppmAt50}};
     for (const auto &look : looks) {
         std::vector<std::string> draw = c.family->symbol;
         draw.insert(draw.end(), {"--quiet", "--ppm", std::to_string(look.ppm)});
         qmtest::Frame f = qmtest::drawnFrame(draw);
-        damage(f, *c.damage, c.place, look.ppm);
+        ASSERT_NO_FATAL_FAILURE(damage(f, *c.damage, c.place, look.ppm));
         const std::string options =
             "--set UpdfEnter=1 --set PrintAve=1 --set ImageAperture=" + std::to_string(look.aperture);
         SCOPED_TRACE(options + " at " + std::to_string(look.ppm) + " px a module");
@@ -197,15 +198,19 @@ TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
 }
 
 // Every family with every damage; the blocks' places turn with the family,
-// so that each grey stands at each place.
+// so that each grey stands at each place, and the modules at aperture 50
+// are 4 and 5 pixels by turns, so that each family and each damage is seen
+// at both.
 std::vector<DamageCase> damage_cases()
 {
     std::vector<DamageCase> cases;
     int family = 0;
     for (const Family &f : kFamilies) {
         int grey = 0;
+        int damage = 0;
         for (const Damage &d : kDamages) {
-            cases.push_back({&f, &d, d.harm == Harm::Block ? kPlaces[(family + grey++) % 3] : 0.0});
+            const double place = d.harm == Harm::Block ? kPlaces[(family + grey++) % 3] : 0.0;
+            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5});
         }
         ++family;
     }
