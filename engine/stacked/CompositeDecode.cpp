@@ -38,9 +38,6 @@ double uPDFareaSlope = 0.0;
 namespace {
 
 constexpr int kCcFlag = 920;
-// A codeword read on a line is its cluster x 929 + its value.
-constexpr int32_t kClusterSpan = 929;
-
 // Erased positions (1-based in the correction's list) followed by the
 // corrected ones, 0-based.
 int errpos[SYM_LEN + ERASURE_LEN];
@@ -160,19 +157,12 @@ bool rows_beside(const RowsWalk &w, int *end)
     int lastRow = -1;
     int rows = 0;
     int fitted = 0;
-    // The RAP each column read last with the cluster of the codeword beside
-    // it, and the times a row read in one the number before it beside a
-    // codeword of the cluster before.
-    int32_t lastRaps[3] = {-1, -1, -1};
-    int32_t lastClusters[3] = {-1, -1, -1};
-    int steps = 0;
     // The run of rows that read the same RAPs: its first line, its RAPs, and
-    // the last row, the count of rows and of steps before it.
+    // the last row and the count of rows before it.
     int runFirst = -1;
     int32_t runRaps[3] = {};
     int lastBeforeRun = -1;
     int rowsBeforeRun = 0;
-    int stepsBeforeRun = 0;
     for (int k = 0; k <= w.limit; ++k) {
         const int line = w.from + k * w.step;
         if (line < 0 || line >= lines)
@@ -183,31 +173,19 @@ bool rows_beside(const RowsWalk &w, int *end)
         const RowRecord *r = rowInfo;
         bool row = r != nullptr && (w.direction == 0 || r->direction == w.direction);
         const int32_t raps[3] = {row ? r->leftRap : -1, row ? r->centreRap : -1, row ? r->rightRap : -1};
-        const int32_t words[3] = {row ? r->slot1 : -1, row ? r->slot3 : -1, row ? r->slot4 : -1};
         if (row && w.repeat > 0) {
             if (runFirst < 0 || !std::equal(raps, raps + 3, runRaps)) {
                 runFirst = line;
                 std::copy(raps, raps + 3, runRaps);
                 lastBeforeRun = lastRow;
                 rowsBeforeRun = rows;
-                stepsBeforeRun = steps;
             } else if (std::abs(line - runFirst) >= w.repeat) {
                 lastRow = lastBeforeRun;
                 rows = rowsBeforeRun;
-                steps = stepsBeforeRun;
                 row = false;
             }
         }
         if (row) {
-            for (int c = 0; c < 3; ++c) {
-                if (!valid_field(raps[c]) || !valid_field(words[c]))
-                    continue;
-                const int32_t cluster = words[c] / kClusterSpan;
-                if (wrap_rap(raps[c] + 1) == lastRaps[c] && (cluster + 1) % 3 == lastClusters[c])
-                    ++steps;
-                lastRaps[c] = raps[c];
-                lastClusters[c] = cluster;
-            }
             lastRow = line;
             ++rows;
             continue;
@@ -218,7 +196,7 @@ bool rows_beside(const RowsWalk &w, int *end)
     }
     initSymTbls();
     *end = lastRow;
-    return rows >= w.least && steps >= w.ordered && fitted >= w.fitted;
+    return rows >= w.least && fitted >= w.fitted;
 }
 
 void composite_line_range(int *firstLine, int *lastLine)

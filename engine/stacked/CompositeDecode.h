@@ -55,20 +55,14 @@ void window_current_line(int line);
 // row's RAPs have not read the same over more than `repeat` lines: a
 // component's rows are two modules high, while a linear symbol's bars may
 // read as one RAP beside a codeword on every line that crosses them, and
-// none of such a run's lines reads a row. With `ordered` set, at least that
-// many times a row reads, in one of its RAP columns, the number before the
-// one the last row read there, beside a codeword of the cluster before the
-// last one's: a component's rows are numbered one after another from its
-// first, the furthest from its linear part, each in the cluster after the
-// last, where the bars of another symbol or print read as RAPs and
-// codewords as they fall (a pattern read one number off here and there,
-// beside the same codeword). With `fitted` set, at least that many lines
-// begin and end where a component's rows do, within `slack` pixels of one
-// of the spans given (spanLeft[i] .. spanRight[i], pixels along the line):
-// a damaged row, whose RAPs and codewords read wrong or not at all, still
-// begins with its left RAP's first bar and ends with its stop bar, where
-// its composite type puts them, while print of another kind begins and
-// ends as its own words and symbols fall.
+// none of such a run's lines reads a row. With `fitted` set, at least that
+// many lines begin and end where a component's rows do, within `slack`
+// pixels of one of the spans given (spanLeft[i] .. spanRight[i], pixels
+// along the line): a damaged row, whose RAPs and codewords read wrong or
+// not at all, still begins with its left RAP's first bar and ends with its
+// stop bar, where its composite type puts them, while text, other symbols
+// and patterns, which read as rows here and there, even numbered one after
+// another, begin and end as their own words, symbols and edges fall.
 struct RowsWalk {
     int from;
     int step;
@@ -78,7 +72,6 @@ struct RowsWalk {
     int limit;
     int32_t direction;
     int repeat;
-    int ordered;
     int fitted = 0;
     double spanLeft[2] = {};
     double spanRight[2] = {};
