@@ -300,7 +300,7 @@ bool rows_beside_databar(int side, int *from, int *to)
     const int limit = static_cast<int>(100 * module);
     const int edge = side < 0 ? e.first_line - 1 : e.last_line + 1;
     int end = -1;
-    if (!rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 0}, &end))
+    if (!rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap}, &end))
         return false;
     *from = std::min(edge, end);
     *to = std::max(edge, end);
@@ -516,6 +516,24 @@ const SearchCandidate *linear_part_read(const ANSI_Accum *a)
     return nullptr;
 }
 
+// Whether the walk w over the lines beyond an EAN/UPC finds its rows, and,
+// on as many lines as it asks rows, rows that begin and end within a module
+// and a half of where the composite type puts a CC-A or a CC-B over it.
+bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &bars, double module, RowsWalk w)
+{
+    const double firstBar = std::min(bars.first_line_first_bar, bars.first_line_last_bar);
+    const double lastBar = std::max(bars.first_line_first_bar, bars.first_line_last_bar);
+    const ComponentKind kinds[2] = {ComponentKind::CcA, ComponentKind::CcB};
+    for (int i = 0; i < 2; ++i) {
+        if (!component_span(linear, reversed, kinds[i], firstBar, lastBar, module, &w.spanLeft[i], &w.spanRight[i]))
+            return false;
+    }
+    w.fitted = w.least;
+    w.slack = 1.5 * module;
+    int end = -1;
+    return rows_beside(w, &end);
+}
+
 }  // namespace
 
 void read_component_beside_linear_part(Quilmark *q)
@@ -568,7 +586,7 @@ void read_component_beside_linear_part(Quilmark *q)
     new_symbol();
     bool unread = false;
     bool lost = false;
-    if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0, 0}, &end)) {
+    if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0}, &end)) {
         stand_alone_composite = 0;
         const int regionStart = reversed ? edge : end;
         const int regionEnd = reversed ? end : edge;
@@ -592,18 +610,22 @@ void read_component_beside_linear_part(Quilmark *q)
         // rows beside it, unread or read as a CC-A or CC-B that the layout
         // could not join (a first line read well inside the bars puts the
         // parts too far apart), announce it, and it is reported as a failed
-        // composite, never as a plain symbol. They are its component's where
-        // they read the way up a composite stands and, twice at least, the
-        // row number before the last one read in a RAP column: print or
+        // composite, never as a plain symbol. Damage leaves few of its rows
+        // read whole, none read in order, even RAPs read wrong (a block over
+        // their middle, pixels turned dark or light at random), and print or
         // another symbol beside the EAN/UPC reads as rows here and there,
-        // numbered as they fall. Rows that settled a version but stand
-        // otherwise (another composite's component beyond its linear part)
-        // leave the EAN/UPC unreported, as a symbol whose component may be
-        // lost, to what else reads.
+        // numbered as they fall, even one after another: the rows are its
+        // component's where, on as many lines as rows are asked, they begin
+        // and end where the composite type puts a component over this
+        // EAN/UPC, as words, symbols and patterns of other print do not,
+        // whatever aperture the lines were taken through. Rows that settled
+        // a version but stand otherwise (another composite's component
+        // beyond its linear part) leave the EAN/UPC unreported, as a symbol
+        // whose component may be lost, to what else reads.
         if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
             const bool settled = phase1Flag == 0;
-            int last = -1;
-            unread = rows_beside(RowsWalk{edge, side, reach, gap, least, limit, component_row_way(side), gap, 2}, &last);
+            unread = component_rows_stand(linear, reversed, bars, module,
+                                          RowsWalk{edge, side, reach, gap, least, limit, 0, gap});
             lost = !unread && settled;
         }
         if (c_detected) {

@@ -489,18 +489,6 @@ void grade_as_reported(ANSI_Accum *a, Result &r)
     r.tenths = 10 * whole + tenth;
 }
 
-// A DataBar whose linkage flag, a Code 128 whose link character, or an
-// EAN/UPC whose component's rows stood beside it, says a component belongs
-// to it: read without one, it is a failed composite.
-bool announces_component(int symbology)
-{
-    const bool dataBar =
-        symbology == SYMBOLOGY_RSS14 || symbology == SYMBOLOGY_RSSL || symbology == SYMBOLOGY_RSSE;
-    const bool upcEan = symbology >= SYMBOLOGY_UPCA && symbology <= SYMBOLOGY_EAN13;
-    return (dataBar && supplementFlag != 0) || (symbology == SYMBOLOGY_C128 && c128_link != 0) ||
-           (upcEan && ean_upc_component_unread != 0);
-}
-
 Result linear_result()
 {
     const ANSI_Accum *a = qm.primary_accum;
@@ -515,7 +503,7 @@ Result linear_result()
                    : decoded_result("linear", a->symbology, average.decoded_data,
                                     strnlen(average.decoded_data, sizeof average.decoded_data));
     grade_as_reported(qm.primary_accum, r);
-    if (announces_component(a->symbology)) {
+    if (component_announced(a->symbology)) {
         r.letter = 'F';
         r.tenths = 0;
     }

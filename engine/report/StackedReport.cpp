@@ -415,7 +415,7 @@ void print_composite_report(Quilmark *record)
     print_pdf_report(record);
 }
 
-void print_failed_composite()
+void print_failed_composite(int symbology)
 {
     printer_emphasized_type(1);
     printer_double_height(1);
@@ -425,7 +425,7 @@ void print_failed_composite()
     printer_double_height(0);
     printer_double_width(0);
     print_buffer(" ");
-    if (component_announced()) {
+    if (component_announced(symbology)) {
         print_buffer("Link flag SET but Composite");
         print_buffer("Symbol NOT FOUND");
     } else {

@@ -9,8 +9,9 @@ struct Quilmark;
 void print_pdf_report(Quilmark *record);
 // Report of a composite symbol: linear and two-dimensional components.
 void print_composite_report(Quilmark *record);
-// Lines of a composite symbol whose component was announced but not found.
-void print_failed_composite();
+// Lines of a failed composite: a linear symbol of that symbology that
+// announced a component not found with it, or a component alone.
+void print_failed_composite(int symbology);
 // Legacy display lines of a composite result: type 0 the overall grade (and
 // the result lamps), type n >= 1 the n-th 20-character slice of the joined
 // primary and component data (at most 200 characters); null past the data.

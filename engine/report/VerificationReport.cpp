@@ -105,15 +105,15 @@ void print_report_body(Quilmark *record)
     } else if (c_detected != 0 && stand_alone_composite == 0) {
         print_composite_report(record);
     } else if (stand_alone_composite != 0 && (symbology != kSymbologyMicroPdf || ccb_found() || ccc_found())) {
-        print_failed_composite();
+        print_failed_composite(symbology);
         printing_composite = 1;
         print_pdf_report(record);
         printing_composite = 0;
     } else if (symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0) {
         print_pdf_report(record);
     } else {
-        if (component_announced())
-            print_failed_composite();
+        if (component_announced(symbology))
+            print_failed_composite(symbology);
         print_linear_report(record);
     }
 }

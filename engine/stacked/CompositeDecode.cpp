@@ -1,6 +1,7 @@
 #include "engine/stacked/CompositeDecode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,9 +38,6 @@ double uPDFareaSlope = 0.0;
 namespace {
 
 constexpr int kCcFlag = 920;
-// A codeword read on a line is its cluster x 929 + its value.
-constexpr int32_t kClusterSpan = 929;
-
 // Erased positions (1-based in the correction's list) followed by the
 // corrected ones, 0-based.
 int errpos[SYM_LEN + ERASURE_LEN];
@@ -64,7 +62,7 @@ bool stop_requested()
 // The symbol on a line lies between the widest elements of the line's two
 // halves, its quiet zones: the line's own first and last elements are the
 // digitiser's margins.
-void record_line_ends(int line, const uint32_t *edges, int n)
+void line_ends(const uint32_t *edges, int n, int32_t *firstEdge, int32_t *lastEdge)
 {
     const uint32_t middle = (edges[0] + edges[n - 1]) / 2;
     uint32_t widestBefore = 0;
@@ -73,12 +71,30 @@ void record_line_ends(int line, const uint32_t *edges, int n)
         const uint32_t width = edges[j] - edges[j - 1];
         if (edges[j] <= middle && width > widestBefore) {
             widestBefore = width;
-            firstEdgeOnLine[line] = static_cast<int32_t>(edges[j]);
+            *firstEdge = static_cast<int32_t>(edges[j]);
         } else if (edges[j - 1] >= middle && width > widestAfter) {
             widestAfter = width;
-            lastEdgeOnLine[line] = static_cast<int32_t>(edges[j - 1]);
+            *lastEdge = static_cast<int32_t>(edges[j - 1]);
         }
     }
+}
+
+// Whether the current stored line (decode_line) begins and ends within the
+// walk's slack of one of its spans.
+bool line_fits_span(const RowsWalk &w, int line)
+{
+    if (data_len < kEdgesOfAPair || line >= MAX_STORED_LINES)
+        return false;
+    int32_t firstEdge = 0;
+    int32_t lastEdge = 0;
+    line_ends(run_count, data_len, &firstEdge, &lastEdge);
+    const int mult = the_image->line_samples_per_pixel[line];
+    for (int i = 0; i < 2; ++i) {
+        if (w.spanRight[i] > w.spanLeft[i] && std::fabs(edge_pixel_of(firstEdge, mult) - w.spanLeft[i]) <= w.slack &&
+            std::fabs(edge_pixel_of(lastEdge, mult) - w.spanRight[i]) <= w.slack)
+            return true;
+    }
+    return false;
 }
 
 void decode_line(int line, char *text)
@@ -91,13 +107,18 @@ void decode_line(int line, char *text)
     linEnd = -1;
     dcdU2D(run_count, data_len, text);
     if (line < MAX_STORED_LINES && data_len >= kEdgesOfAPair)
-        record_line_ends(line, run_count, data_len);
+        line_ends(run_count, data_len, &firstEdgeOnLine[line], &lastEdgeOnLine[line]);
 }
 
 }  // namespace
 
 int32_t firstEdgeOnLine[MAX_STORED_LINES];
 int32_t lastEdgeOnLine[MAX_STORED_LINES];
+
+double edge_pixel_of(double edge, int samplesPerPixel)
+{
+    return (edge / 16.0 - SCAN_GUARD_SAMPLES) / (samplesPerPixel > 0 ? samplesPerPixel : 1);
+}
 
 void set_component_window(double first, double last)
 {
@@ -135,52 +156,36 @@ bool rows_beside(const RowsWalk &w, int *end)
     const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
     int lastRow = -1;
     int rows = 0;
-    // The RAP each column read last with the cluster of the codeword beside
-    // it, and the times a row read in one the number before it beside a
-    // codeword of the cluster before.
-    int32_t lastRaps[3] = {-1, -1, -1};
-    int32_t lastClusters[3] = {-1, -1, -1};
-    int steps = 0;
+    int fitted = 0;
     // The run of rows that read the same RAPs: its first line, its RAPs, and
-    // the last row, the count of rows and of steps before it.
+    // the last row and the count of rows before it.
     int runFirst = -1;
     int32_t runRaps[3] = {};
     int lastBeforeRun = -1;
     int rowsBeforeRun = 0;
-    int stepsBeforeRun = 0;
     for (int k = 0; k <= w.limit; ++k) {
         const int line = w.from + k * w.step;
         if (line < 0 || line >= lines)
             break;
         decode_line(line, text);
+        if (w.fitted > 0 && line_fits_span(w, line))
+            ++fitted;
         const RowRecord *r = rowInfo;
         bool row = r != nullptr && (w.direction == 0 || r->direction == w.direction);
         const int32_t raps[3] = {row ? r->leftRap : -1, row ? r->centreRap : -1, row ? r->rightRap : -1};
-        const int32_t words[3] = {row ? r->slot1 : -1, row ? r->slot3 : -1, row ? r->slot4 : -1};
         if (row && w.repeat > 0) {
             if (runFirst < 0 || !std::equal(raps, raps + 3, runRaps)) {
                 runFirst = line;
                 std::copy(raps, raps + 3, runRaps);
                 lastBeforeRun = lastRow;
                 rowsBeforeRun = rows;
-                stepsBeforeRun = steps;
             } else if (std::abs(line - runFirst) >= w.repeat) {
                 lastRow = lastBeforeRun;
                 rows = rowsBeforeRun;
-                steps = stepsBeforeRun;
                 row = false;
             }
         }
         if (row) {
-            for (int c = 0; c < 3; ++c) {
-                if (!valid_field(raps[c]) || !valid_field(words[c]))
-                    continue;
-                const int32_t cluster = words[c] / kClusterSpan;
-                if (wrap_rap(raps[c] + 1) == lastRaps[c] && (cluster + 1) % 3 == lastClusters[c])
-                    ++steps;
-                lastRaps[c] = raps[c];
-                lastClusters[c] = cluster;
-            }
             lastRow = line;
             ++rows;
             continue;
@@ -191,7 +196,7 @@ bool rows_beside(const RowsWalk &w, int *end)
     }
     initSymTbls();
     *end = lastRow;
-    return rows >= w.least && steps >= w.ordered;
+    return rows >= w.least && fitted >= w.fitted;
 }
 
 void composite_line_range(int *firstLine, int *lastLine)
@@ -321,9 +326,23 @@ void trim_composite_region(int rows)
     }
 }
 
-bool component_announced()
+bool component_announced(int symbology)
 {
-    return supplementFlag != 0 || c128_link != 0 || ean_upc_component_unread != 0;
+    switch (symbology) {
+    case SYMBOLOGY_RSS14:
+    case SYMBOLOGY_RSSL:
+    case SYMBOLOGY_RSSE:
+        return supplementFlag != 0;
+    case SYMBOLOGY_C128:
+        return c128_link != 0;
+    case SYMBOLOGY_UPCA:
+    case SYMBOLOGY_UPCE:
+    case SYMBOLOGY_EAN8:
+    case SYMBOLOGY_EAN13:
+        return ean_upc_component_unread != 0;
+    default:
+        return false;
+    }
 }
 
 // Per verification: the codewords of the last decode and a component

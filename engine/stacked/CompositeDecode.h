@@ -28,6 +28,10 @@ extern double uPDFareaSlope;
 extern int32_t firstEdgeOnLine[MAX_STORED_LINES];
 extern int32_t lastEdgeOnLine[MAX_STORED_LINES];
 
+// Pixels along a stored line from its first sample to an edge of it (1/16
+// sample, as the line's edges) on a line of that many samples a pixel.
+double edge_pixel_of(double edge, int samplesPerPixel);
+
 // The stretch of every stored line (pixels along it) that the component's
 // passes read, so that a symbol beside the one searched for gives them
 // nothing; the whole line when first is negative. The passes read all the
@@ -51,14 +55,14 @@ void window_current_line(int line);
 // row's RAPs have not read the same over more than `repeat` lines: a
 // component's rows are two modules high, while a linear symbol's bars may
 // read as one RAP beside a codeword on every line that crosses them, and
-// none of such a run's lines reads a row. With `ordered` set, at least that
-// many times a row reads, in one of its RAP columns, the number before the
-// one the last row read there, beside a codeword of the cluster before the
-// last one's: a component's rows are numbered one after another from its
-// first, the furthest from its linear part, each in the cluster after the
-// last, where the bars of another symbol or print read as RAPs and
-// codewords as they fall (a pattern read one number off here and there,
-// beside the same codeword).
+// none of such a run's lines reads a row. With `fitted` set, at least that
+// many lines begin and end where a component's rows do, within `slack`
+// pixels of one of the spans given (spanLeft[i] .. spanRight[i], pixels
+// along the line): a damaged row, whose RAPs and codewords read wrong or
+// not at all, still begins with its left RAP's first bar and ends with its
+// stop bar, where its composite type puts them, while text, other symbols
+// and patterns, which read as rows here and there, even numbered one after
+// another, begin and end as their own words, symbols and edges fall.
 struct RowsWalk {
     int from;
     int step;
@@ -68,7 +72,10 @@ struct RowsWalk {
     int limit;
     int32_t direction;
     int repeat;
-    int ordered;
+    int fitted = 0;
+    double spanLeft[2] = {};
+    double spanRight[2] = {};
+    double slack = 0.0;
 };
 // True when at least `least` lines read a row, the first of them among the
 // first `reach` lines, and then *end is the last line before more than
@@ -87,11 +94,12 @@ int unused_error_correction(int ecc, int erasures, int errors);
 // An EAN/UPC read with its component's rows standing beside it, which read
 // no component joining it.
 extern uint8_t ean_upc_component_unread;
-// The linear symbol read announces a component: a DataBar by its linkage
-// flag, a Code 128 by its link character, an EAN/UPC (which carries no
-// flag) by its component's rows seen beside it. Read without its
-// component, it is a failed composite.
-bool component_announced();
+// A linear symbol of that symbology read announces a component: a DataBar
+// by its linkage flag, a Code 128 by its link character, an EAN/UPC (which
+// carries no flag) by its component's rows seen beside it. Read without
+// its component, it is a failed composite. Other symbologies, a component
+// among them, announce none.
+bool component_announced(int symbology);
 
 // Clears the codeword buffers of the composite decoder and what announced a
 // component (Code 128 link, EAN/UPC component rows) before a verification.

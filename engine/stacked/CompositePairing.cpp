@@ -127,7 +127,7 @@ ComponentKind decoded_kind()
 // Pixels along the current line from its first sample to edge k.
 double edge_pixel(int k, int samplesPerPixel)
 {
-    return (run_count[k] / 16.0 - SCAN_GUARD_SAMPLES) / (samplesPerPixel > 0 ? samplesPerPixel : 1);
+    return edge_pixel_of(run_count[k], samplesPerPixel);
 }
 
 // Leading edge, in the frame's order, of the RAP whose first element is
@@ -153,6 +153,26 @@ bool component_joins(const CompositePlacement &p)
                p.componentRight <= p.linearRight + kCode128Overhang + kAlignSlack;
     const double offset = l.fromRight ? p.componentRight - p.linearRight : p.componentLeft - p.linearLeft;
     return std::fabs(offset - l.offset) <= kAlignSlack;
+}
+
+bool component_span(int linear, bool upsideDown, ComponentKind kind, double firstBar, double lastBar,
+                    double module, double *left, double *right)
+{
+    CompositePlacement p{};
+    p.linear = linear;
+    Layout l{};
+    if (!layout_for(p, &l) || !l.fromRight || l.needsLink)
+        return false;
+    // The symbol's right end is the frame's left end upside down.
+    const double width = component_width(kind, l.columns) * module;
+    if (upsideDown) {
+        *left = firstBar - l.offset * module;
+        *right = *left + width;
+    } else {
+        *right = lastBar + l.offset * module;
+        *left = *right - width;
+    }
+    return true;
 }
 
 bool locate_component(ComponentInFrame *c)

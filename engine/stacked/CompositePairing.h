@@ -32,6 +32,15 @@ struct CompositePlacement {
 
 bool component_joins(const CompositePlacement &p);
 
+// Where along the lines the composite type puts a component of that kind
+// over an EAN/UPC whose bars the lines read from firstBar to lastBar
+// (pixels, in the frame's order; module pixels a module): its left and
+// right edge, the component before its first line where the frame shows
+// the symbol upside down. False for other linear symbols, whose component
+// may stand at several places along them.
+bool component_span(int linear, bool upsideDown, ComponentKind kind, double firstBar, double lastBar,
+                    double module, double *left, double *right);
+
 // A component the layout placed in the stored lines (image_cca_verify), as
 // the frame shows it.
 struct ComponentInFrame {

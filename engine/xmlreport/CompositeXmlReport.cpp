@@ -167,7 +167,7 @@ ElementSymbolData *CreateFailedComposite(Quilmark *check)
     const Settings &s = *currentSystemSetup;
     const bool standAlone = stand_alone_composite != 0;
     if (!standAlone && (a->symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0 ||
-                        !component_announced()))
+                        !component_announced(a->symbology)))
         return nullptr;
 
     static char text[kFailedDataSize];

@@ -56,7 +56,7 @@ ElementSymbolData *symbol_entry(Quilmark *engine)
         return CreateFailedComposite(engine);
     if (symbology == kSymbologyMicroPdf || p_detected != 0 || u_detected != 0)
         return CreatePdfReport(engine, false);
-    if (component_announced())
+    if (component_announced(symbology))
         return CreateFailedComposite(engine);
     return CreateLinearReport(engine, false);
 }

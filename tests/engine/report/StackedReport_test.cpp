@@ -11,7 +11,9 @@
 
 #include "engine/linear/Gs1BitFields.h"
 #include "engine/report/GuiResults.h"
+#include "engine/linear/SymbologyTable.h"
 #include "engine/stacked/CodewordGrading.h"
+#include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "tests/engine/report/CompositeFixture.h"
 #include "tests/engine/report/LinearFixture.h"
@@ -269,33 +271,45 @@ TEST_F(CompositeReportTest, OverallGradeIsTheLowerPartAndBothReportsFollow)
     }
 }
 
-// The lines of a composite whose other part was not found: a link flag seen
-// (DataBar's or Code 128's) without a component, or a component alone.
+// The lines of a composite whose other part was not found: a linear symbol
+// that announces a component it was read without (a DataBar by its link
+// flag, a Code 128 by its link character, an EAN/UPC by its component's
+// rows), or a component alone. What announces a component belongs to its
+// own symbology: a link flag or component rows left by another symbol
+// announce nothing for the one reported.
 TEST_F(StackedReportTest, FailedCompositeLines)
 {
+    const char *const announced = " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n";
+    const char *const alone = " \r\nPrimary Component NOT FOUND\r\n \r\n";
     struct Case {
-        int supplement, link;
+        int symbology, supplement, link, rows;
         const char *lines;
     };
     const Case cases[] = {
-        {1, 0, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n"},
-        {0, 1, " \r\nLink flag SET but Composite\r\nSymbol NOT FOUND\r\n \r\n"},
-        {0, 0, " \r\nPrimary Component NOT FOUND\r\n \r\n"},
+        {SYMBOLOGY_RSS14, 1, 0, 0, announced}, {SYMBOLOGY_RSSE, 1, 0, 0, announced},
+        {SYMBOLOGY_C128, 0, 1, 0, announced},  {SYMBOLOGY_EAN13, 0, 0, 1, announced},
+        {SYMBOLOGY_UPCE, 0, 0, 1, announced},  {SYMBOLOGY_C128, 1, 0, 1, alone},
+        {SYMBOLOGY_EAN8, 1, 1, 0, alone},      {SYMBOLOGY_RSSL, 0, 1, 1, alone},
+        {SYMBOLOGY_CCA, 1, 1, 1, alone},       {SYMBOLOGY_UPDF, 0, 0, 0, alone},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.lines);
+        SCOPED_TRACE(std::to_string(c.symbology) + ": " + c.lines);
         closeFiles();
         openFiles();
         supplementFlag = c.supplement;
         c128_link = static_cast<uint8_t>(c.link);
+        ean_upc_component_unread = static_cast<uint8_t>(c.rows);
         guiResults.iso15415Grade[0] = '\0';
-        print_failed_composite();
+        print_failed_composite(c.symbology);
         closeFiles();
         const std::string text = printTxt();
         EXPECT_NE(text.find(std::string(" \r\nOverall Symbol Grade: F(0.0)\r\n") + c.lines), std::string::npos)
             << text;
         EXPECT_STREQ(guiResults.iso15415Grade, "F(0.0)");
     }
+    supplementFlag = 0;
+    c128_link = 0;
+    ean_upc_component_unread = 0;
 }
 
 // The legacy display lines: the overall grade from the primary's letter

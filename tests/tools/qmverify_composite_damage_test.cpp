@@ -1,0 +1,225 @@
+// EAN/UPC composites whose component is damaged, verified by qmverify: an
+// EAN/UPC carries no flag announcing its component, so the damaged
+// component's rows standing over it, where its composite type puts them,
+// are what tell it is a composite. Such a frame reads whole where the
+// component's error correction allows, or else is a failed composite
+// graded F, through the automatic aperture and the device's fixed one
+// alike, and never passes as the plain EAN/UPC.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/RenderCommand.h"
+#include "tests/support/TempDir.h"
+#include "tests/tools/ToolRun.h"
+
+namespace {
+
+struct Family {
+    const char *name;
+    std::vector<std::string> symbol;  // qmrender's options of the composite
+    const char *linear;               // the EAN/UPC's data, check digit included
+    const char *whole;                // the composite's data
+};
+
+// The component holds AI 10 "ABC123"; zint draws a CC-A of 4 columns over
+// EAN-13 and UPC-A, 3 over EAN-8 and 2 over UPC-E, and a CC-B of 4.
+const Family kFamilies[] = {
+    {"Ean13CcA",
+     {"-b", "130", "-d", "[10]ABC123", "--primary", "331234567890", "--option1", "1"},
+     "3312345678903",
+     "331234567890310ABC123"},
+    {"Ean13CcB",
+     {"-b", "130", "-d", "[10]ABC123", "--primary", "331234567890", "--option1", "2"},
+     "3312345678903",
+     "331234567890310ABC123"},
+    {"UpcACcA",
+     {"-b", "135", "-d", "[10]ABC123", "--primary", "01234567890", "--option1", "1"},
+     "012345678905",
+     "01234567890510ABC123"},
+    {"UpcACcB",
+     {"-b", "135", "-d", "[10]ABC123", "--primary", "01234567890", "--option1", "2"},
+     "012345678905",
+     "01234567890510ABC123"},
+    {"Ean8CcA",
+     {"-b", "130", "-d", "[10]ABC123", "--primary", "1234567", "--option1", "1"},
+     "12345670",
+     "1234567010ABC123"},
+    {"UpcECcA",
+     {"-b", "136", "-d", "[10]ABC123", "--primary", "0123456", "--option1", "1"},
+     "01234565",
+     "0123456510ABC123"},
+};
+
+enum class Harm { Block, Invert, Band };
+
+struct Damage {
+    const char *name;
+    Harm harm;
+    int grey;         // a block's or the band's grey
+    double fraction;  // where a block's centre stands across the component; of its pixels inverted
+};
+
+// Blocks of 7 by 6.3 modules (the 21 by 19 pixels at 3 pixels a
+// module) of the paper's grey, a lighter one and white, a fifth, half and
+// four fifths across the component, each grey at each place over the
+// families; pixels inverted at random; a white band over the middle 40 % of
+// the component's height.
+const Damage kDamages[] = {
+    {"Block220", Harm::Block, 220, 0.0}, {"Block240", Harm::Block, 240, 0.0}, {"Block255", Harm::Block, 255, 0.0},
+    {"Invert15", Harm::Invert, 0, 0.15}, {"Invert30", Harm::Invert, 0, 0.30}, {"Band", Harm::Band, 255, 0.0},
+};
+const double kPlaces[] = {0.2, 0.5, 0.8};
+
+struct Box {
+    int top, bottom, left, right;
+};
+
+// The component's pixels: from the first row that holds dark pixels down to
+// the separator, whose rows hold only the linear part's few guard bars.
+Box component_box(const qmtest::Frame &f)
+{
+    const auto dark = [&f](int x, int y) { return f.pixels[static_cast<size_t>(y) * f.width + x] < 110; };
+    Box b{-1, -1, f.width, -1};
+    int peak = 0;
+    for (int y = 0; y < f.height; ++y) {
+        int count = 0;
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < f.width; ++x) {
+            if (dark(x, y)) {
+                ++count;
+                last = x;
+                first = first < 0 ? x : first;
+            }
+        }
+        if (b.top < 0 && count == 0)
+            continue;
+        if (b.top < 0)
+            b.top = y;
+        if (y < b.top + 3)
+            peak = std::max(peak, count);
+        else if (count * 5 < peak * 2)
+            break;
+        b.bottom = y;
+        b.left = std::min(b.left, first);
+        b.right = std::max(b.right, last);
+    }
+    return b;
+}
+
+void paint(qmtest::Frame &f, int top, int bottom, int left, int right, int grey)
+{
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            f.pixels[static_cast<size_t>(y) * f.width + x] = static_cast<uint8_t>(grey);
+}
+
+void damage(qmtest::Frame &f, const Damage &d, double place, double ppm)
+{
+    const Box b = component_box(f);
+    ASSERT_GT(b.bottom - b.top, 3 * ppm) << "no component found";
+    const int middle = (b.top + b.bottom) / 2;
+    switch (d.harm) {
+    case Harm::Block: {
+        const int width = static_cast<int>(7 * ppm);
+        const int height = std::min(static_cast<int>(6.3 * ppm), b.bottom - b.top + 1);
+        const int centre = b.left + static_cast<int>((b.right - b.left) * place);
+        paint(f, middle - height / 2, middle - height / 2 + height - 1, centre - width / 2,
+              centre - width / 2 + width - 1, d.grey);
+        break;
+    }
+    case Harm::Invert: {
+        std::mt19937 random(105);
+        const auto limit = static_cast<uint32_t>(d.fraction * 4294967295.0);
+        for (int y = b.top; y <= b.bottom; ++y) {
+            for (int x = b.left; x <= b.right; ++x) {
+                uint8_t &p = f.pixels[static_cast<size_t>(y) * f.width + x];
+                if (random() < limit)
+                    p = static_cast<uint8_t>(255 - p);
+            }
+        }
+        break;
+    }
+    case Harm::Band: {
+        const int height = std::max(2, (b.bottom - b.top + 1) * 2 / 5);
+        paint(f, middle - height / 2, middle - height / 2 + height - 1, b.left - 2, b.right + 2, d.grey);
+        break;
+    }
+    }
+}
+
+struct DamageCase {
+    const Family *family;
+    const Damage *damage;
+    double place;
+    int ppmAt50;  // pixels a module of the frame verified through the 5-mil aperture
+};
+
+class DamagedComponent : public ::testing::TestWithParam<DamageCase> {};
+
+// At 3 pixels a module through the automatic aperture, and at 4 or 5
+// through the device's 5-mil one: the composite's data whole, or the
+// EAN/UPC's graded F(0.0) with the lines of a component announced and not
+// found.
+TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
+{
+    const DamageCase &c = GetParam();
+    qmtest::TempDir dir;
+    const struct {
+        int aperture;
+        int ppm;
+    } looks[] = {{2108, 3}, {50, c.ppmAt50}};
+    for (const auto &look : looks) {
+        std::vector<std::string> draw = c.family->symbol;
+        draw.insert(draw.end(), {"--quiet", "--ppm", std::to_string(look.ppm)});
+        qmtest::Frame f = qmtest::drawnFrame(draw);
+        ASSERT_NO_FATAL_FAILURE(damage(f, *c.damage, c.place, look.ppm));
+        const std::string options =
+            "--set UpdfEnter=1 --set PrintAve=1 --set ImageAperture=" + std::to_string(look.aperture);
+        SCOPED_TRACE(options + " at " + std::to_string(look.ppm) + " px a module");
+        const qmtest::Line l = qmtest::verify_frame(f, options, dir);
+        ASSERT_EQ(l.decoded, 1);
+        if (l.data == c.family->whole)
+            continue;
+        EXPECT_EQ(l.data, c.family->linear);
+        EXPECT_EQ(l.grade, 'F');
+        EXPECT_EQ(l.value, 0.0);
+        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+        EXPECT_NE(print.find("\r\nOverall Symbol Grade: F(0.0)\r\n \r\nLink flag SET but Composite\r\n"),
+                  std::string::npos)
+            << print;
+    }
+}
+
+// Every family with every damage; the blocks' places turn with the family,
+// so that each grey stands at each place, and the modules at aperture 50
+// are 4 and 5 pixels by turns, so that each family and each damage is seen
+// at both.
+std::vector<DamageCase> damage_cases()
+{
+    std::vector<DamageCase> cases;
+    int family = 0;
+    for (const Family &f : kFamilies) {
+        int grey = 0;
+        int damage = 0;
+        for (const Damage &d : kDamages) {
+            const double place = d.harm == Harm::Block ? kPlaces[(family + grey++) % 3] : 0.0;
+            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5});
+        }
+        ++family;
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SixFamilies, DamagedComponent, ::testing::ValuesIn(damage_cases()),
+                         [](const ::testing::TestParamInfo<DamageCase> &info) {
+                             return std::string(info.param.family->name) + info.param.damage->name;
+                         });
+
+}  // namespace
