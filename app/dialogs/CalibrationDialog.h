@@ -9,8 +9,6 @@
 
 class Configuration;
 class MainWindow;
-class MessageDialog;
-class ProgressDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -77,6 +75,8 @@ private:
     std::atomic<int> tries_{0};
     std::atomic<double> exposure_{0.0};
     bool calibrating = false;
+    // calibrate() is running.
+    bool running = false;
     bool okPressed = false;
     bool cancelPressed = false;
     std::atomic<bool> frameShown{false};
@@ -101,5 +101,4 @@ private:
     QLabel *calibrationDisplayLabel = nullptr;
     QPushButton *calibrateButton = nullptr;
     QPushButton *closeButton = nullptr;
-    ProgressDialog *progress = nullptr;
 };

@@ -8,6 +8,7 @@
 // the screen is turned then.
 
 #include "app/dialogs/DebugBundle.h"
+#include "app/dialogs/DeviceClock.h"
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
@@ -20,6 +21,7 @@
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/zltKeyboard.h"
 
+#include "tests/app/dialogs/CalibrationCard.h"
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
@@ -379,11 +381,12 @@ protected:
                                       << ::testing::PrintToString(leftOpen);
     }
 
-    // A finger on the button where the screen shows it: a click at that
-    // point of the screen's window, through the window system, the view and
-    // its scene as the device's touch screen reaches it; a window of its own
-    // without the scene gets the click itself.
-    void tap(QAbstractButton *button)
+    // A finger on the button where the screen shows it: a press at that
+    // point of the screen's window, held for holdMs with the events served,
+    // then the release, through the window system, the view and its scene
+    // as the device's touch screen reaches it; a window of its own without
+    // the scene gets the click itself.
+    void tap(QAbstractButton *button, int holdMs = 0)
     {
         QWidget *shown = button->window();
         QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
@@ -393,7 +396,10 @@ protected:
         }
         const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
         const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
-        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
     // A step that touches the named button of the window.
@@ -965,6 +971,102 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
             inspect(QStringLiteral("live-after-the-trigger"), window.get());
             // The next turn starts from the camera off.
             window->stopCamera();
+        }
+    });
+}
+
+// Counts the dialogs of a kind shown while it lives.
+class Shows : public QObject
+{
+public:
+    explicit Shows(const char *kind) : kind(kind) { qApp->installEventFilter(this); }
+    ~Shows() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && ofKind(watched->metaObject(), kind))
+            ++count;
+        return false;
+    }
+
+private:
+    const char *kind;
+};
+
+// How long a finger rests on the screen in a tap.
+constexpr int kFingerMs = 150;
+
+// A finger's tap on OK at the camera calibration's aiming step, where the
+// calibration form's own Calibrate lies under the box, is the box's OK at
+// once and reaches nothing beneath: one calibration runs (one aiming box,
+// one row recorded, passed), its result comes up, and after the result's OK
+// the settings and the main window answer the next touch. Every touch is a
+// held press and its release at the button's place on the screen, turned
+// and upright.
+TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
+{
+    onTheDevicesScreen([&] {
+        qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
+        startScreen();
+        const auto touch = [&](QWidget *shown, const char *name) {
+            auto *button = shown->findChild<QAbstractButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            tap(button, kFingerMs);
+        };
+        const auto aiming = [](QWidget *progress) {
+            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
+            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
+            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
+        };
+        int minute = 0;
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            // A calibration is recorded by the second it was made in.
+            DeviceClock::setNow(QDateTime(QDate(2026, 3, 14), QTime(10, ++minute)));
+            const QStringList before = windowShows();
+            const int recorded = count(QStringLiteral("calibrations"));
+            const Shows runs("ProgressDialog");
+            QStringList results;
+            bool settingsClosed = false;
+            visit([&] { touch(window.get(), "settingsButton"); },
+                  {{QStringLiteral("tap-settings-panel"), "SettingsPanel", [&](QWidget *panel) {
+                        visit([&] { touch(panel, "calibrateButton"); },
+                              {{QStringLiteral("tap-calibration"), "CalibrationDialog", [&](QWidget *calibration) {
+                                    touch(calibration, "upcaRadioButton");
+                                    visit([&] { touch(calibration, "calibrateButton"); },
+                                          {{QStringLiteral("tap-calibration-aiming"), "ProgressDialog",
+                                            // Touched from the loop, as a finger
+                                            // comes: the step's look goes on.
+                                            [&](QWidget *shown) {
+                                                QTimer::singleShot(0, shown, [&, shown] { touch(shown, "okButton"); });
+                                            },
+                                            true, aiming},
+                                           {QStringLiteral("tap-calibration-result"), "MessageDialog",
+                                            [&](QWidget *message) {
+                                                results.append(
+                                                    message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                                                touch(message, "okButton");
+                                            },
+                                            false, [](QWidget *message) {
+                                                return messageReads(message, QStringLiteral("Camera Calibration"));
+                                            }}});
+                                }}});
+                        touch(panel, "closeButton");
+                        settingsClosed = !panel->isVisible();
+                    }}});
+            EXPECT_EQ(runs.count, 1) << turn.name;
+            EXPECT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")}) << turn.name;
+            EXPECT_EQ(rows(QStringLiteral("SELECT passed FROM calibrations LIMIT -1 OFFSET ") +
+                           QString::number(recorded)),
+                      QStringList{QStringLiteral("1")})
+                << turn.name;
+            EXPECT_TRUE(settingsClosed) << turn.name << ": the settings' Close did nothing";
+            EXPECT_EQ(windowShows(), before) << turn.name;
+            visit([&] { touch(window.get(), "settingsButton"); },
+                  {{QStringLiteral("settings-after-the-calibration"), "SettingsPanel"}});
         }
     });
 }
