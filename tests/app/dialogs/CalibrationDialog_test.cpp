@@ -240,6 +240,32 @@ TEST_F(CalibrationDialogTest, TheLinearCardCalibratesTheCameraAndIsRecorded)
               (QStringList{QStringLiteral("03/14/2026 10:15:00|1"), QStringLiteral("03/14/2026 10:16:00|1")}));
 }
 
+// A card the engine does not recognise (the linear card, with the Data
+// Matrix card chosen) still calibrates the exposure and the levels, but
+// gives no pixel size: the device's own stays, stored and recorded.
+TEST_F(CalibrationDialogTest, ACardNotRecognisedKeepsTheDevicesPixelSize)
+{
+    writeCard();
+    startAnswering();
+    Configuration &config = Configuration::getInstance();
+    const quint32 milFactor = config.MilFactor;
+    const qint32 pixelMil = config.PixelMil;
+    const qint32 v1 = config.V1;
+    {
+        CalibrationDialog dialog;
+        calibrate(dialog, false);
+    }
+    ASSERT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")});
+    EXPECT_NE(config.V1, v1);
+    EXPECT_EQ(config.MilFactor, milFactor);
+    EXPECT_EQ(config.PixelMil, pixelMil);
+    EXPECT_EQ(rows(QStringLiteral("SELECT passed, milFactor FROM calibrations")),
+              QStringList{QStringLiteral("1|") + QString::number(milFactor)});
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(config.MilFactor, milFactor);
+    EXPECT_EQ(config.PixelMil, pixelMil);
+}
+
 // The form's Calibrate, reached while the calibration waits at its aiming
 // step and while its steps run, starts no second calibration inside the
 // first: one result, one row.
