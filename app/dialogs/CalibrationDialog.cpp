@@ -9,6 +9,7 @@
 #include "app/shell/CameraImage.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
@@ -23,7 +24,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlError>
 #include <QVBoxLayout>
@@ -191,12 +191,11 @@ void CalibrationDialog::stopLiveView()
 
 void CalibrationDialog::calibrate()
 {
-    // The run waits in loops of its own: a touch or a key that reaches the
-    // form meanwhile starts no second run inside it.
-    if (!mainWindow || running)
+    if (!mainWindow)
         return;
-    running = true;
-    const auto ended = qScopeGuard([this] { running = false; });
+    const HandlerRun run(this, "calibrate");
+    if (!run.entered())
+        return;
     const bool dotPeen = config->DotPeenEnabled;
     config->DotPeenEnabled = false;
     // Taken before the live view starts the camera, which sets the shutter.

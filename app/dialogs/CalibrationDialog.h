@@ -75,8 +75,6 @@ private:
     std::atomic<int> tries_{0};
     std::atomic<double> exposure_{0.0};
     bool calibrating = false;
-    // calibrate() is running.
-    bool running = false;
     bool okPressed = false;
     bool cancelPressed = false;
     std::atomic<bool> frameShown{false};
