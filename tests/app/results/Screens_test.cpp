@@ -1299,12 +1299,11 @@ TEST_F(ScreensTest, TheFirstTouchOnABoxActsAndItsHandlerRunsOnce)
                     QAbstractButton *exporter = button(list, "exportButton");
                     visit([&] { tap(exporter); },
                           {answersAtOnce(QStringLiteral("once-export-choice"), "ExportPdfsDialog", exporter,
-                                         "cancelButton", false)});
+                                         "cancelButton")});
                     QAbstractButton *printer = button(list, "printButton");
                     visit([&] { tap(printer); },
                           {{QStringLiteral("once-print-progress"), "ZeltoDialog", {}, true},
-                           answersAtOnce(QStringLiteral("once-print-outcome"), "MessageDialog", printer, "okButton",
-                                         false)});
+                           answersAtOnce(QStringLiteral("once-print-outcome"), "MessageDialog", printer, "okButton")});
                 }}});
     });
 }
