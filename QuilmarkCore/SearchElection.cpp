@@ -171,7 +171,7 @@ bool zones_beside_bars(const SearchRead &r)
     const StoredRow row(r.stored_line);
     if (r.first_element < 1 || r.last_element >= row.count || r.first_element > r.last_element)
         return true;
-    // Most elements of a pair are narrow: the median is one, where the
+    // Most elements of a symbol are narrow: the median is one, where the
     // narrowest can be a bar the line cuts at its end.
     long widths[kLeanEdges];
     int n = 0;
@@ -310,7 +310,7 @@ bool disputed(const SearchCandidate &w)
 }
 
 // A text of a camera frame read as bars are read: on a band that stood,
-// and, for an Interleaved 2 of 5, clear of bars beside its outer ones.
+// and clear of bars beside its outer ones.
 bool stands(const SearchCandidate &c)
 {
     return c.decodes > 0 && c.upright && c.clear_reads > 0;
@@ -364,7 +364,7 @@ void reset_search_candidates()
 
 void add_search_read(const SearchRead &read, bool camera)
 {
-    const bool clear = !camera || read.symbology != SYMBOLOGY_I25 || zones_beside_bars(read);
+    const bool clear = !camera || zones_beside_bars(read);
     for (SearchCandidate &c : candidates) {
         if (c.decodes == 0) {
             take_slot(c, read, clear);

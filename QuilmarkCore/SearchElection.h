@@ -10,12 +10,16 @@
 // than bars turned 25 degrees from square to the lines would move it. A
 // module row of a matrix symbol, a text read on lines scattered over a tiled
 // or cluttered frame, and the few bars a line cuts through the corner of a
-// turned symbol give no such band. An Interleaved 2 of 5, which has no
-// check digit, counts only where some read of it kept its quiet zones light
-// along its outer bars onto the lines beside its own (a neighbour's bars on
-// the lines one way, past which the outer bar runs on the other way, leave
-// them light), and not as the head or tail of a longer one that counts: a
-// line entering the symbol through its top or bottom edge reads its last
+// turned symbol give no such band. A text counts only where some read of it
+// kept its quiet zones light along its outer bars onto the lines beside its
+// own (a neighbour's bars on the lines one way, past which the outer bar
+// runs on the other way, leave them light): a line entering a turned symbol
+// through its top or bottom edge takes the light beyond that edge for a
+// quiet zone, and the bars it crosses there can meet another symbology's
+// patterns and checks, an Interleaved 2 of 5 of one pair or a Codabar of
+// one character read from any symbol's corner, an EAN-8 from an EAN-13's.
+// An Interleaved 2 of 5, which has no check digit, counts neither as the
+// head or tail of a longer one that counts: such a line reads its last
 // pairs as a whole symbol.
 // The stored scans of a laser head are passes over one line: there only the
 // count and the range hold.

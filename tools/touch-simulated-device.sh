@@ -92,9 +92,10 @@ screen() {
     [ -z "$shot" ] || "$shot" "$work/shots/$1.png" > /dev/null 2>&1 || true
 }
 
-# tap X Y NAME: a finger on the screen at X, Y; the screen is saved after.
+# tap X Y NAME: a finger on the screen at X, Y, resting there 150 ms as a
+# finger does; the screen is saved after.
 tap() {
-    xdotool mousemove --sync "$1" "$2" click 1
+    xdotool mousemove --sync "$1" "$2" mousedown 1 sleep 0.15 mouseup 1
     sleep 1
     screen "$3"
 }
@@ -340,6 +341,85 @@ check "the trigger goes live after it" 'waitfor 30 "[ -f \"$device.png\" ]"'
 screen trigger-live
 check "no dialog is run while its run goes on" '! grep -q "Recursive call" "$device.out"'
 grep "Recursive call" "$device.out" || true
+stop
+
+# The calibration through OK, upright and then turned, on a device of its
+# own showing a result: Settings, Calibrate, Calibrate, and at the aiming
+# step one tap on OK, which lies where the form's Calibrate lies under the
+# box. The calibration runs once, to its result; the result's OK and the
+# settings' Close bring back the main window with its result, and the
+# settings open at the next touch. Before the calibrations and after them
+# the trigger verifies each of the device's six frames: the calibrations,
+# made on the frame in view and not on a calibration card, leave their
+# grades as they were.
+showing_result calibrate
+log=$device/root/qmzelto.log
+# graded: each verified frame's data and grade, of the six last results.
+graded() {
+    sqlite3 "$device/root/dataPartition/Database/quilmark-sqlite.db" \
+        "SELECT raw_data || ' ' || grade || ' ' || value_grade FROM verification_results
+         ORDER BY rowid DESC LIMIT 6" | sort
+}
+# verify_six: the trigger goes live and verifies, six times, one frame after
+# the other.
+verify_six() {
+    for _ in 1 2 3 4 5 6; do
+        rm -f "$device.png"
+        press
+        waitfor 30 "[ -f \"$device.png\" ]" || return 1
+        rm -f "$device.png"
+        press
+        waitfor 90 "[ -f \"$device.png\" ]" || return 1
+    done
+    sleep 2
+}
+check "the trigger verifies the six frames" verify_six
+graded > "$work/graded-before"
+cat "$work/graded-before"
+# count TEXT: how often the log has a line with TEXT.
+count() { grep -c "$1" "$log" || true; }
+# through_ok TAP NAME: the calibration through OK with the taps of TAP (tap
+# or tap_turned), the main window's result grabbed as NAME before.
+through_ok() {
+    runs=$(count "calibrate: Running")
+    ends=$(count "calibrate:  Calibration succeeded")
+    "$1" "$settings_x" "$settings_y" "$2-settings"
+    "$1" 124 252 "$2-form"
+    grab "$2-form"
+    "$1" 124 604 "$2-start"
+    sleep 8
+    screen "$2-aiming"
+    grab "$2-aiming"
+    check "the aiming step shows the camera ($2)" "opened $2-form $2-aiming"
+    "$1" 124 604 "$2-ok"
+    check "one tap on its OK runs the calibration ($2)" \
+        "waitfor 10 '[ \$(count \"calibrate: Running\") -gt $runs ]'"
+    check "the calibration succeeds ($2)" \
+        "waitfor 120 '[ \$(count \"calibrate:  Calibration succeeded\") -gt $ends ]'"
+    sleep 2
+    screen "$2-result"
+    "$1" 240 604 "$2-result-closed"
+    check "the program runs on after the result's OK ($2)" 'kill -0 "$program"'
+    check "exactly one calibration ran ($2)" \
+        "[ \$(count \"calibrate: Running\") -eq $((runs + 1)) ] && [ \$(count \"calibrate:  Calibration\") -eq $((ends + 1)) ]"
+    "$1" "$close_x" "$close_y" "$2-closed"
+    grab "$2-back"
+    check "the result's OK and the settings' Close show the main window's result again ($2)" "same $2 $2-back"
+    "$1" "$settings_x" "$settings_y" "$2-settings-again"
+    grab "$2-settings-again"
+    check "the settings open at the next touch ($2)" "opened $2-back $2-settings-again"
+    "$1" "$close_x" "$close_y" "$2-settings-closed"
+}
+grab upright
+through_ok tap upright
+tap "$rotate_x" "$rotate_y" turned
+grab turned
+through_ok tap_turned turned
+tap_turned "$rotate_x" "$rotate_y" upright-again
+check "the trigger verifies the six frames after the calibrations" verify_six
+graded > "$work/graded-after"
+check "the six frames grade as before" 'cmp -s "$work/graded-before" "$work/graded-after"'
+diff "$work/graded-before" "$work/graded-after" || true
 stop
 
 [ "$failures" -eq 0 ] && echo "every check holds" || { echo "$failures checks failed"; exit 1; }

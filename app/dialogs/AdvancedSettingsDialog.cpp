@@ -5,6 +5,7 @@
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ProgressDialog.h"
 #include "app/shell/QuilmarkVerifier.h"
@@ -136,6 +137,9 @@ void AdvancedSettingsDialog::calibrate()
 {
     if (!mainWindow)
         return;
+    const HandlerRun run(this, "calibrate");
+    if (!run.entered())
+        return;
     ProgressDialog progress(this, true, false);
     progress.setTitle(tr("White Balance Calibration"));
     progress.setMessage(tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
@@ -161,9 +165,10 @@ void AdvancedSettingsDialog::calibrate()
     mainWindow->stopCamera();
     mainWindow->verifier->LoadAdvancedFiles();
 
-    progress.setRejectable(false);
+    // The outcome offers OK alone: there is nothing left to cancel.
     progress.enableButtons();
     progress.showButtons();
+    progress.setRejectable(false);
     progress.setMessage(made ? tr("<center><h1>Calibration Complete</h1></center>")
                              : tr("<center><h1>Calibration Failed</h1></center>"));
     progress.exec();

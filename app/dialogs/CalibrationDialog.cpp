@@ -9,6 +9,7 @@
 #include "app/shell/CameraImage.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
@@ -192,6 +193,9 @@ void CalibrationDialog::calibrate()
 {
     if (!mainWindow)
         return;
+    const HandlerRun run(this, "calibrate");
+    if (!run.entered())
+        return;
     const bool dotPeen = config->DotPeenEnabled;
     config->DotPeenEnabled = false;
     // Taken before the live view starts the camera, which sets the shutter.
@@ -203,53 +207,52 @@ void CalibrationDialog::calibrate()
             config->DPMCalibratedShutterSpeed,
             config->DPMCalibratedLightMean};
 
+    // Starting the camera for the aiming view replaces the main window's
+    // summary; the window shows it again whichever way the run ends.
     const MainWindow::Display shown = mainWindow->display();
 
-    auto *message = new MessageDialog(this);
-    message->setTitle(tr("Camera Calibration"));
-    message->setMessage(QStringLiteral("Preparing the camera"));
-    message->hideButtons();
-    message->show();
+    MessageDialog message(this);
+    message.setTitle(tr("Camera Calibration"));
+    message.setMessage(QStringLiteral("Preparing the camera"));
+    message.hideButtons();
+    message.show();
     QCoreApplication::processEvents();
 
     mainWindow->stopCamera();
-    progress = new ProgressDialog(this, true, true);
-    connect(progress, &ProgressDialog::OkPressed, this, &CalibrationDialog::okPressedSlot);
-    connect(progress, &ProgressDialog::cancelPressed, this, &CalibrationDialog::cancelPressedSlot);
-    progress->setTitle(tr("Camera Calibration"));
+    ProgressDialog progress(this, true, true);
+    connect(&progress, &ProgressDialog::OkPressed, this, &CalibrationDialog::okPressedSlot);
+    connect(&progress, &ProgressDialog::cancelPressed, this, &CalibrationDialog::cancelPressedSlot);
+    progress.setTitle(tr("Camera Calibration"));
     QCoreApplication::processEvents();
 
     liveView = true;
     frameShown = false;
     liveFuture = QtConcurrent::run([this] { doUpdate(); });
     EventPump::until([this] { return frameShown.load(); });
-    message->close();
+    message.close();
 
-    progress->setMessage(tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
+    progress.setMessage(tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
     okPressed = false;
     cancelPressed = false;
-    progress->open();
+    progress.open();
     EventPump::until([this] { return cancelPressed || okPressed; });
 
     if (cancelPressed) {
-        // Starting the camera for the aiming view replaced the main
-        // window's summary. The Cancel (or a close of the progress, such as
-        // the trigger's, which ends it as Cancel does) stopped the camera and
-        // gave the main window back its image label while a frame was on its
-        // way, which then lands there.
+        // The Cancel (or a close of the progress, such as the trigger's,
+        // which ends it as Cancel does) stopped the camera and gave the main
+        // window back its image label while a frame was on its way, which
+        // then lands there.
         stopLiveView();
         mainWindow->restoreDisplay(shown);
-        delete progress;
-        progress = nullptr;
-        delete message;
         config->DotPeenEnabled = dotPeen;
         return;
     }
 
     stopLiveView();
-    progress->disableButtons();
-    progress->hideButtons();
-    progress->setRejectable(false);
+    // From here on the run goes to its result: the box offers nothing to
+    // press.
+    progress.hideButtons();
+    progress.setRejectable(false);
     Utilities::Log("CalibrationDialog::calibrate: Running.");
 
     config->BlackRef = rminSpinBox->value();
@@ -265,12 +268,12 @@ void CalibrationDialog::calibrate()
     config->AimDpmReportOptsMask |= 1;
     startStep();
     calibrating = true;
-    mainWindow->setActiveImageLabel(progress->GetImageLabel());
+    mainWindow->setActiveImageLabel(progress.GetImageLabel());
 
     while (exposure_ > 0 && calibrating) {
-        progress->setMessage(QStringLiteral("<h1>") + tr("Calibrating Camera Please Wait ") +
-                             QString::asprintf("(%02d)", tries_.load()) + QStringLiteral("  ") +
-                             ProgressDialog::busyIndicator() + QStringLiteral("</h1>"));
+        progress.setMessage(QStringLiteral("<h1>") + tr("Calibrating Camera Please Wait ") +
+                            QString::asprintf("(%02d)", tries_.load()) + QStringLiteral("  ") +
+                            ProgressDialog::busyIndicator() + QStringLiteral("</h1>"));
         EventPump::forMs(kMessageIntervalMs, [this] { return !(exposure_ > 0 && calibrating); });
     }
     EventPump::until([this] { return future.isFinished(); });
@@ -291,14 +294,13 @@ void CalibrationDialog::calibrate()
 
     Utilities::ToggleCameraLights(0);
     mainWindow->setDefaultActiveImageLabel();
-    mainWindow->stopCamera();
-    processCalibrationResult();
-    progress->close();
-    delete progress;
-    progress = nullptr;
-    delete message;
-    done(1);
+    mainWindow->restoreDisplay(shown);
+    // Put back before the outcome is saved: the configuration stored with
+    // the calibration holds the operator's setting, not the run's.
     config->DotPeenEnabled = dotPeen;
+    processCalibrationResult();
+    progress.close();
+    done(1);
 }
 
 void CalibrationDialog::startStep()

@@ -9,8 +9,6 @@
 
 class Configuration;
 class MainWindow;
-class MessageDialog;
-class ProgressDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -101,5 +99,4 @@ private:
     QLabel *calibrationDisplayLabel = nullptr;
     QPushButton *calibrateButton = nullptr;
     QPushButton *closeButton = nullptr;
-    ProgressDialog *progress = nullptr;
 };

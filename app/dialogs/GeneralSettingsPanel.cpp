@@ -12,6 +12,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/Utilities.h"
 
 #include <QCheckBox>
@@ -113,6 +114,9 @@ void GeneralSettingsPanel::showVersionInfoDialog()
 
 void GeneralSettingsPanel::showAdvancedSettingsDialog()
 {
+    const HandlerRun run(this, "showAdvancedSettingsDialog");
+    if (!run.entered())
+        return;
     delete advancedSettingsDialog;
     // A fresh password entry each time; the one before is of no further use.
     PasswordDialog password(this);
@@ -160,6 +164,9 @@ bool moveScreenshots(const QString &drive)
 
 void GeneralSettingsPanel::exportDebugInfo()
 {
+    const HandlerRun run(this, "exportDebugInfo");
+    if (!run.entered())
+        return;
     const QString bundle = DebugBundle::fileName(QDateTime::currentDateTime());
     const QString drive = DeviceRoot::path(QLatin1String(kDriveFolder));
     const QString onDrive = drive + QLatin1Char('/') + bundle;
@@ -253,6 +260,9 @@ void GeneralSettingsPanel::exportDebugInfo()
 
 void GeneralSettingsPanel::on_versionPushButton_clicked()
 {
+    const HandlerRun run(this, "on_versionPushButton_clicked");
+    if (!run.entered())
+        return;
     if (!Utilities::MountGadgetFs(true)) {
         DialogSupport::tell(this, tr("View Version Log"), tr("The USB drive could not be mounted."));
         return;

@@ -3,6 +3,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/zltKeyboard.h"
 
 #include <QGridLayout>
@@ -88,6 +89,9 @@ void PasswordDialog::getNumber(QString value)
 
 void PasswordDialog::checkPassword()
 {
+    const HandlerRun run(this, "checkPassword");
+    if (!run.entered())
+        return;
     if (Configuration::getInstance().checkAdvancedPassword(entry->text())) {
         done(1);
         return;

@@ -9,6 +9,7 @@
 #include "app/dialogs/ReportOptionsDialog.h"
 #include "app/dialogs/SymbologySettingsDialog.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -90,6 +91,10 @@ SettingsPanel::~SettingsPanel()
 template <typename Dialog>
 void SettingsPanel::runFresh(QPointer<Dialog> &held)
 {
+    // One settings dialog at a time runs from the panel.
+    const HandlerRun run(this, "runFresh");
+    if (!run.entered())
+        return;
     held = new Dialog(this);
     held->exec();
     // Something else may have deleted the dialog meanwhile; the guarded

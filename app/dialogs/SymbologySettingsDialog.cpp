@@ -3,6 +3,7 @@
 #include "app/dialogs/ApertureSettings.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 
 #include "ui_SymbologySettingsDialog.h"
 
@@ -117,6 +118,9 @@ QPushButton *SymbologySettingsDialog::targetButton(int target) const
 
 void SymbologySettingsDialog::OnMBClicked()
 {
+    const HandlerRun run(this, "OnMBClicked");
+    if (!run.entered())
+        return;
     auto *pressed = qobject_cast<QPushButton *>(sender());
     if (pressed == nullptr)
         return;

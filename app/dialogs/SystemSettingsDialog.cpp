@@ -5,6 +5,7 @@
 #include "app/dialogs/ZeltoDateTime.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -139,6 +140,9 @@ void SystemSettingsDialog::updateDisplayedTime()
 
 void SystemSettingsDialog::on_dateTimePB_clicked()
 {
+    const HandlerRun run(this, "on_dateTimePB_clicked");
+    if (!run.entered())
+        return;
     ZeltoDateTime dateTime(this);
     dateTime.exec();
 }

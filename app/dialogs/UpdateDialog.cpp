@@ -7,6 +7,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
@@ -128,6 +129,9 @@ void UpdateDialog::fail(MessageDialog &message, const QString &reason)
 
 void UpdateDialog::on_updateNowButton_clicked()
 {
+    const HandlerRun run(this, "on_updateNowButton_clicked");
+    if (!run.entered())
+        return;
     Utilities::ToggleMassStorage(true);
     MessageDialog message(this, true);
     message.setTitle(QStringLiteral("Software Update"));

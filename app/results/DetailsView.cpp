@@ -6,6 +6,7 @@
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
 
@@ -213,6 +214,9 @@ void DetailsView::handleMouseRelease(QEvent *event)
 
 void DetailsView::print()
 {
+    const HandlerRun run(this, "print");
+    if (!run.entered())
+        return;
     if (!details)
         return;
     const bool printed = Utilities::Print(details);

@@ -17,6 +17,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/TriggerWatcher.h"
 #include "app/shell/Utilities.h"
@@ -103,6 +104,10 @@ public:
 
 const char kColumns[] =
     "select grade, raw_data, symbology_type, verification_id, verification_time, status from verification_results";
+
+// Print and export share one run: one operation at a time, whichever of
+// their buttons is reached while the other waits in a box.
+constexpr const char *kWorkRun = "printOrExport";
 
 }  // namespace
 
@@ -412,6 +417,9 @@ void ResultsListView::runWithProgress(ExportThread &worker, const QString &text,
 
 void ResultsListView::printSelected()
 {
+    const HandlerRun run(this, kWorkRun);
+    if (!run.entered())
+        return;
     noSleep awake;
     const QList<ResultsIterator> results = selectedResults();
     if (results.isEmpty())
@@ -436,6 +444,9 @@ void ResultsListView::printSelected()
 
 void ResultsListView::exportPdfs()
 {
+    const HandlerRun run(this, kWorkRun);
+    if (!run.entered())
+        return;
     noSleep awake;
     if (!model)
         return;

@@ -139,11 +139,22 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
         // Out of its parent's item the dialog stacks by its z value alone,
         // and the scene raises the window the operator last touched: the
         // dialog shown goes above them all.
+        QGraphicsScene *scene = proxy->scene();
         qreal top = 0;
-        for (QGraphicsItem *item : proxy->scene()->items())
+        for (QGraphicsItem *item : scene->items())
             if (item != proxy && !item->parentItem())
                 top = std::max(top, item->zValue());
         proxy->setZValue(top + 1);
+        // And it takes the next touch. A dialog opened by a button's handler
+        // runs its loop from within the release of the touch on that button,
+        // and until that release has been handled the scene leaves the
+        // mouse grabbed by the button's window: the next press would go
+        // there, past the dialog, wherever it lands, unless a move comes
+        // before it to end the grab (a touch screen's finger, lifted and put
+        // down again at the same place, makes none).
+        QGraphicsItem *grabber = scene->mouseGrabberItem();
+        if (grabber && grabber != proxy)
+            grabber->ungrabMouse();
         if (!dialog->testAttribute(Qt::WA_Moved))
             dialog->setProperty(kCentred, true);
     }

@@ -14,6 +14,7 @@
 #include "app/shell/CustomRubberBand.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonBrowser.h"
@@ -659,6 +660,9 @@ void MainWindow::on_fullListButton_clicked() {}
 
 void MainWindow::printArea()
 {
+    const HandlerRun run(this, "printArea");
+    if (!run.entered())
+        return;
     if (!currentResult_ || !currentResult_->result)
         return;
     if (!Utilities::PrintText()) {

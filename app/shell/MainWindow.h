@@ -282,6 +282,4 @@ private:
     quint32 autoLogoutCount = 0;
     // The pauses of the idle counts now running.
     int sleepPauses = 0;
-    // A service function is running (its password prompt included).
-    bool serviceKeyRunning = false;
 };

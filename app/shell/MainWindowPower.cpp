@@ -9,6 +9,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/ExitDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/QClickableLabel.h"
 #include "app/shell/Utilities.h"
@@ -191,6 +192,9 @@ void MainWindow::autoLogout()
 
 void MainWindow::shutDown()
 {
+    const HandlerRun run(this, "shutDown");
+    if (!run.entered())
+        return;
     stopCamera();
     ExitDialog dialog(this);
     connect(&dialog, &ExitDialog::returnValueChanged, &dialog, &QDialog::close);

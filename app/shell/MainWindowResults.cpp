@@ -10,6 +10,7 @@
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/CustomRubberBand.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/PushButtonBrowser.h"
 #include "app/shell/PushButtonLabel.h"
@@ -83,6 +84,9 @@ QString escapeBracketsOnce(QString text)
 // view is open.
 void openDetailsView(MainWindow *window, const QPixmap &clean, int tab)
 {
+    const HandlerRun run(window, "openDetailsView");
+    if (!run.entered())
+        return;
     const int clock = Utilities::GetCpuFreq();
     Utilities::SetCpuFreq(1000000);
     QCoreApplication::processEvents();
@@ -363,6 +367,9 @@ void MainWindow::showQualityDetails()
 
 void MainWindow::showSettingsView()
 {
+    const HandlerRun run(this, "showSettingsView");
+    if (!run.entered())
+        return;
     auto *panel = findChild<SettingsPanel *>(QString(), Qt::FindDirectChildrenOnly);
     if (!panel) {
         panel = new SettingsPanel(this);
@@ -373,6 +380,9 @@ void MainWindow::showSettingsView()
 
 void MainWindow::showResultsListView()
 {
+    const HandlerRun run(this, "showResultsListView");
+    if (!run.entered())
+        return;
     auto *list = findChild<ResultsListView *>(QString(), Qt::FindDirectChildrenOnly);
     if (list) {
         list->initTableView();

@@ -10,6 +10,7 @@
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
 #include "app/shell/GaugeBus.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/Utilities.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
@@ -90,10 +90,9 @@ void MainWindow::runServiceKey(int key)
 {
     // A service key pressed while another one runs (at its password prompt,
     // say) is dropped rather than stacked on it.
-    if (serviceKeyRunning)
+    const HandlerRun run(this, "runServiceKey");
+    if (!run.entered())
         return;
-    serviceKeyRunning = true;
-    const auto done = qScopeGuard([this] { serviceKeyRunning = false; });
     if (!askServicePassword())
         return;
     switch (key) {

@@ -176,8 +176,21 @@ void QuilmarkVerifier::SetQuilmarkSettings(unsigned char context)
 
 double QuilmarkVerifier::CalibrateCameraShutter(unsigned char *pixels, double shutter, bool calibrationCard)
 {
-    return core->CalibrateCamera(pixels, static_cast<unsigned>(imageRows), static_cast<unsigned>(imageColumns),
-                                 shutter, calibrationCard, 0, 0);
+    // The step that finishes writes the pixel size: measured on the card
+    // where it recognises one (and marks it measured), otherwise a fixed
+    // size that belongs to no camera of the device's, which would change
+    // the scale of every grade after it. Where no card gave one, the
+    // device's own pixel size stays.
+    const uint32_t milFactor = QuilmarkCore::GetSettingMilFactor();
+    const int32_t pixelMil = QuilmarkCore::GetSettingPixelMil();
+    core->SetSystemPixDimmed(0);
+    const double next = core->CalibrateCamera(pixels, static_cast<unsigned>(imageRows),
+                                              static_cast<unsigned>(imageColumns), shutter, calibrationCard, 0, 0);
+    if (next == 0.0 && core->GetSystemPixDimmed() == 0) {
+        QuilmarkCore::SetSettingMilFactor(milFactor);
+        QuilmarkCore::SetSettingPixelMil(pixelMil);
+    }
+    return next;
 }
 
 int QuilmarkVerifier::CalibrateCameraShutter(unsigned char *pixels, int shutter, bool calibrationCard)

@@ -45,6 +45,10 @@ public:
     // The engine's active settings take those of a context (2: the
     // two-dimensional one); nothing before the engine has started.
     void SetQuilmarkSettings(unsigned char context);
+    // One step of the engine's camera calibration on the frame: the next
+    // shutter to try, 0 once calibrated, < 0 on the engine's failure. The
+    // engine's pixel size changes only where it was measured on a card the
+    // engine recognises.
     double CalibrateCameraShutter(unsigned char *pixels, double shutter, bool calibrationCard);
     // The same with the result rounded half away from zero.
     int CalibrateCameraShutter(unsigned char *pixels, int shutter, bool calibrationCard);

@@ -61,6 +61,8 @@ protected:
                 if (auto *label = box->findChild<QLabel *>(QLatin1String(name)))
                     text = label->text();
             messages.append(text);
+            auto *cancel = box->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+            offersCancel.append(cancel && cancel->isVisible());
             if (qobject_cast<ProgressDialog *>(widget) && text.contains(QStringLiteral("Complete")))
                 qmtest::saveScreenshot(box, QStringLiteral("white-balance-complete"));
             ok->click();
@@ -99,6 +101,8 @@ protected:
 
     qmtest::DialogAnswers closer;
     QStringList messages;
+    // Whether each message answered offered Cancel beside OK.
+    QList<bool> offersCancel;
 };
 
 TEST_F(AdvancedSettingsDialogTest, SaveConvertsTheControls)
@@ -194,6 +198,8 @@ TEST_F(AdvancedSettingsDialogTest, WhiteBalanceKeepsBothFramesAndWritesTheCorrec
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("Center cross")));
     EXPECT_EQ(messages[1], QStringLiteral("<center><h1>Calibration Complete</h1></center>"));
+    // Cancel at the aiming step; the outcome has nothing to cancel.
+    EXPECT_EQ(offersCancel, (QList<bool>{true, false}));
 
     // The folder camera serves the stored frame at 15 ms with the lights on,
     // and a quarter of its light with them off.
@@ -224,6 +230,7 @@ TEST_F(AdvancedSettingsDialogTest, AFailedCaptureFailsTheCalibration)
     dialog.show();
     dialog.calibrate();
     EXPECT_EQ(messages.value(1), QStringLiteral("<center><h1>Calibration Failed</h1></center>"));
+    EXPECT_EQ(offersCancel.value(1, true), false);
     for (const char *name : {"black.pgm", "white.pgm", "advcal1.dat", "advcal.dat"})
         EXPECT_FALSE(QFile::exists(workFile(name))) << name;
     EXPECT_EQ(config.BlackLevel, -1);

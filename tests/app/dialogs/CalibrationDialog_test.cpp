@@ -5,11 +5,10 @@
 #include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
 
+#include "tests/app/dialogs/CalibrationCard.h"
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/support/LeftOpen.h"
 #include "tests/support/Pgm.h"
-#include "tests/support/RenderFrame.h"
-#include "tests/support/RenderSymbol.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/Patience.h"
 
@@ -22,10 +21,8 @@
 
 namespace {
 
-// The calibration card: GS1-128 (00)006141411234567890, X = 5 px, a card
-// white of 150 and a black of 30 at the folder camera's 15 ms.
-constexpr int kCardLight = 150;
-constexpr int kCardDark = 30;
+using qmtest::kCardDark;
+using qmtest::kCardLight;
 
 }  // namespace
 
@@ -57,20 +54,7 @@ protected:
         DialogWindowTest::TearDown();
     }
 
-    void writeCard() const
-    {
-        qmtest::SymbolSpec spec;
-        spec.symbology = BARCODE_GS1_128;
-        spec.data = "[00]006141411234567890";
-        spec.quietZones = true;
-        spec.height = 40;
-        qmtest::FrameSpec frame;
-        frame.pixelsPerModule = 5;
-        frame.dark = kCardDark;
-        frame.light = kCardLight;
-        qmtest::writePgm(qmtest::renderFrame(qmtest::encodeSymbol(spec), frame),
-                         (root + QStringLiteral("/frames/01-card.pgm")).toStdString());
-    }
+    void writeCard() const { qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm")); }
 
     // A black frame: no exposure brings its white near the target.
     void writeBlank() const
@@ -103,10 +87,16 @@ protected:
                 auto *cancel = progress->findChild<QPushButton *>(QStringLiteral("cancelButton"));
                 if (message && message->text().contains(QStringLiteral("Center cross")) && ok && ok->isVisible()) {
                     aimed = true;
+                    if (clickFormWhileRunning)
+                        clickForm();
                     if (!stepShot)
                         qmtest::saveScreenshot(progress, QStringLiteral("calibration-aiming"));
                     (aimWithCancel ? cancel : ok)->click();
-                } else if (message && message->text().contains(QStringLiteral("Calibrating Camera")) && !stepShot) {
+                } else if (message && message->text().contains(QStringLiteral("Calibrating Camera"))) {
+                    if (clickFormWhileRunning)
+                        clickForm();
+                    if (stepShot)
+                        continue;
                     stepShot = true;
                     qmtest::saveScreenshot(progress, QStringLiteral("calibration-progress"));
                 }
@@ -124,6 +114,14 @@ protected:
         }
     }
 
+    // The calibration form's Calibrate, clicked while its run goes on.
+    void clickForm()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *form = qobject_cast<CalibrationDialog *>(widget); form && form->isVisible())
+                form->findChild<QPushButton *>(QStringLiteral("calibrateButton"))->click();
+    }
+
     // One calibration with the card type chosen.
     void calibrate(CalibrationDialog &dialog, bool upca)
     {
@@ -137,6 +135,7 @@ protected:
 
     qmtest::DialogAnswers closer;
     bool aimWithCancel = false;
+    bool clickFormWhileRunning = false;
     bool aimed = false;
     // The card's calibration keeps its screens; the others would replace them.
     bool stepShot = true;
@@ -239,6 +238,69 @@ TEST_F(CalibrationDialogTest, TheLinearCardCalibratesTheCameraAndIsRecorded)
     EXPECT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")});
     EXPECT_EQ(rows(QStringLiteral("SELECT created_on, passed FROM calibrations ORDER BY created_on")),
               (QStringList{QStringLiteral("03/14/2026 10:15:00|1"), QStringLiteral("03/14/2026 10:16:00|1")}));
+}
+
+// A card the engine does not recognise (the linear card, with the Data
+// Matrix card chosen) still calibrates the exposure and the levels, but
+// gives no pixel size: the device's own stays, stored and recorded.
+TEST_F(CalibrationDialogTest, ACardNotRecognisedKeepsTheDevicesPixelSize)
+{
+    writeCard();
+    startAnswering();
+    Configuration &config = Configuration::getInstance();
+    const quint32 milFactor = config.MilFactor;
+    const qint32 pixelMil = config.PixelMil;
+    const qint32 v1 = config.V1;
+    {
+        CalibrationDialog dialog;
+        calibrate(dialog, false);
+    }
+    ASSERT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")});
+    EXPECT_NE(config.V1, v1);
+    EXPECT_EQ(config.MilFactor, milFactor);
+    EXPECT_EQ(config.PixelMil, pixelMil);
+    EXPECT_EQ(rows(QStringLiteral("SELECT passed, milFactor FROM calibrations")),
+              QStringList{QStringLiteral("1|") + QString::number(milFactor)});
+    ASSERT_TRUE(config.load());
+    EXPECT_EQ(config.MilFactor, milFactor);
+    EXPECT_EQ(config.PixelMil, pixelMil);
+}
+
+// The form's Calibrate, reached while the calibration waits at its aiming
+// step and while its steps run, starts no second calibration inside the
+// first: one result, one row.
+TEST_F(CalibrationDialogTest, ACalibrationIsNotStartedAgainWhileItRuns)
+{
+    writeCard();
+    clickFormWhileRunning = true;
+    startAnswering();
+    {
+        CalibrationDialog dialog;
+        calibrate(dialog, true);
+        EXPECT_TRUE(aimed);
+        EXPECT_EQ(dialog.result(), 1);
+    }
+    EXPECT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT passed FROM calibrations")), QStringList{QStringLiteral("1")});
+}
+
+// The configuration saved with a successful calibration holds the operator's
+// direct-part-marking switch, which the run turns off while it measures.
+TEST_F(CalibrationDialogTest, TheSavedCalibrationKeepsTheDirectPartMarkingSwitch)
+{
+    writeCard();
+    Configuration &config = Configuration::getInstance();
+    set(config.DotPeenEnabled, true);
+    startAnswering();
+    {
+        CalibrationDialog dialog;
+        calibrate(dialog, true);
+    }
+    ASSERT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")});
+    EXPECT_TRUE(config.DotPeenEnabled);
+    QFile saved(config.getConfigPath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<DotPeenEnabled>1</DotPeenEnabled>"));
 }
 
 TEST_F(CalibrationDialogTest, BlankFramesExhaustTheTriesAndChangeNothing)

@@ -91,8 +91,9 @@ protected:
 
     // Presses a button of a shown update dialog; each modal run of the
     // message is listed and answered with OK, or with Cancel while cancelFirst
-    // holds for the first. A dialog left open fails the test.
-    std::vector<Seen> press(const char *button, bool cancelFirst = false)
+    // holds for the first; with pressAgain the button is pressed again before
+    // the first is answered. A dialog left open fails the test.
+    std::vector<Seen> press(const char *button, bool cancelFirst = false, bool pressAgain = false)
     {
         UpdateDialog dialog;
         dialog.show();
@@ -112,6 +113,8 @@ protected:
                     return;
                 }
                 seen.push_back({labelText(message, "titleLabel"), labelText(message, "messageLabel")});
+                if (pressAgain && seen.size() == 1)
+                    child<QPushButton>(dialog, button)->click();
                 if (cancelFirst && seen.size() == 1)
                     message->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
                 else
@@ -196,6 +199,16 @@ TEST_F(UpdateDialogTest, ASignedPackageRunsItsScriptInAPrivateFolderAndIsThenRem
               QStringList({QStringLiteral("/sbin/modprobe"), QStringLiteral("/sbin/rmmod"), QStringLiteral("/bin/mount"),
                            script, QStringLiteral("/bin/umount")})
                   + kTenPowerOffs);
+}
+
+// Update Now, reached again while its prompt is up (by a key, say), starts
+// no second update inside the first: one prompt, one run of the script.
+TEST_F(UpdateDialogTest, UpdateNowReachedAgainStartsNoSecondUpdate)
+{
+    packAndSign();
+    const std::vector<Seen> seen = press("updateNowButton", false, true);
+    EXPECT_EQ(titles(seen), QStringList({QStringLiteral("Software Update"), QStringLiteral("Update Finished")}));
+    EXPECT_EQ(scriptRuns().size(), 1);
 }
 
 TEST_F(UpdateDialogTest, APackageNotProvenOrNotSafeIsRefusedAndNothingRuns)

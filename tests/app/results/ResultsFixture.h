@@ -117,7 +117,7 @@ inline void storeResult(Job &job, const QString &id, const QString &xml, int kin
     ASSERT_NE(made.result, nullptr) << id.toStdString();
     // Symbols are named by the second they were made in, so results saved
     // within one second would share their symbols' names.
-    const QList<Symbol *> symbols = made.result->getSymbols();
+    const QList<::Symbol *> symbols = made.result->getSymbols();
     for (int i = 0; i < symbols.size(); ++i)
         symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
     made.result->getVerificationData()->image = image;

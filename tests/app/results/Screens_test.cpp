@@ -8,6 +8,7 @@
 // the screen is turned then.
 
 #include "app/dialogs/DebugBundle.h"
+#include "app/dialogs/DeviceClock.h"
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
@@ -20,6 +21,7 @@
 #include "app/shell/PushButtonLabel.h"
 #include "app/shell/zltKeyboard.h"
 
+#include "tests/app/dialogs/CalibrationCard.h"
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
 #include "tests/app/results/ResultsFixture.h"
@@ -153,6 +155,35 @@ private:
     ShowWatcher *outer;
     QList<Shown> pending;
     QList<Shown> all;
+};
+
+// Counts the dialogs of a kind shown while it lives; with closeEach, closes
+// each as soon as it has shown, so that a run it would hold ends at once.
+class Shows : public QObject
+{
+public:
+    explicit Shows(const char *kind, bool closeEach = false) : kind(kind), closeEach(closeEach)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~Shows() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !ofKind(watched->metaObject(), kind))
+            return false;
+        ++count;
+        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && closeEach)
+            QTimer::singleShot(0, dialog, [dialog] { qmtest::closeLeftOpen(dialog); });
+        return false;
+    }
+
+private:
+    const char *kind;
+    bool closeEach;
 };
 
 // One dialog that comes up in turn: its screenshot's name, its class, and
@@ -392,11 +423,12 @@ protected:
                                       << ::testing::PrintToString(leftOpen);
     }
 
-    // A finger on the button where the screen shows it: a click at that
-    // point of the screen's window, through the window system, the view and
-    // its scene as the device's touch screen reaches it; a window of its own
-    // without the scene gets the click itself.
-    void tap(QAbstractButton *button)
+    // A finger on the button where the screen shows it: a press at that
+    // point of the screen's window, held for holdMs with the events served,
+    // then the release, through the window system, the view and its scene
+    // as the device's touch screen reaches it; a window of its own without
+    // the scene gets the click itself.
+    void tap(QAbstractButton *button, int holdMs = 0)
     {
         QWidget *shown = button->window();
         QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
@@ -406,7 +438,58 @@ protected:
         }
         const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
         const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
-        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        if (holdMs > 0)
+            QTest::qWait(holdMs);
+        QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // A finger put down again where it was lifted, so that no move comes
+    // before its press: the press and the release sent to the screen's view
+    // at the button's place.
+    void tapInPlace(QAbstractButton *button)
+    {
+        QWidget *shown = button->window();
+        const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
+        const QPoint at = view->mapFromScene(shown->graphicsProxyWidget()->mapToScene(inWindow));
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+    }
+
+    // The step for the box that the opener's handler runs over the opener's
+    // window: the opener, clicked again while the box is up (as a key or
+    // anything but a touch reaches it), opens no other window, where its
+    // handler is kept from a second run; the first touch on the box's button
+    // (named, or so labelled), with no move before it, acts: the box closes
+    // and nothing else comes up. What comes up meanwhile is closed at once.
+    Step answersAtOnce(const QString &name, const char *kind, QAbstractButton *opener, const char *button,
+                       bool kept = true)
+    {
+        return {name, kind, [=](QWidget *box) {
+                    ASSERT_NE(opener, nullptr) << name.toStdString();
+                    if (kept) {
+                        const Shows second("QDialog", true);
+                        opener->click();
+                        EXPECT_EQ(second.count, 0) << name.toStdString() << ": its opener opened more";
+                    }
+                    QAbstractButton *answer = nullptr;
+                    if (auto *message = qobject_cast<QMessageBox *>(box))
+                        answer = message->buttons().value(0);
+                    for (QAbstractButton *found : box->findChildren<QAbstractButton *>())
+                        if (found->isVisible() && (found->objectName() == QLatin1String(button) ||
+                                                   found->text() == QLatin1String(button)))
+                            answer = found;
+                    ASSERT_NE(answer, nullptr) << name.toStdString() << " " << button;
+                    const Shows others("QDialog", true);
+                    tapInPlace(answer);
+                    EXPECT_FALSE(box->isVisible()) << name.toStdString() << ": the first tap on " << button
+                                                   << " did nothing";
+                    EXPECT_EQ(others.count, 0) << name.toStdString() << ": the tap on " << button
+                                               << " reached a window behind";
+                }};
     }
 
     // A step that touches the named button of the window.
@@ -1069,6 +1152,159 @@ TEST_F(ScreensTest, TheTriggerAtTheAimingStepEndsTheCalibrationAsItsCancel)
             // The next turn starts from the camera off.
             window->stopCamera();
         }
+    });
+}
+
+// How long a finger rests on the screen in a tap.
+constexpr int kFingerMs = 150;
+
+// A finger's tap on OK at the camera calibration's aiming step, where the
+// calibration form's own Calibrate lies under the box, is the box's OK at
+// once and reaches nothing beneath: one calibration runs (one aiming box,
+// one row recorded, passed), its result comes up, and after the result's OK
+// the settings and the main window answer the next touch. Every touch is a
+// held press and its release at the button's place on the screen, turned
+// and upright.
+TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
+{
+    onTheDevicesScreen([&] {
+        qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
+        startScreen();
+        const auto touch = [&](QWidget *shown, const char *name) {
+            auto *button = shown->findChild<QAbstractButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            tap(button, kFingerMs);
+        };
+        const auto aiming = [](QWidget *progress) {
+            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
+            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
+            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
+        };
+        int minute = 0;
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            // A calibration is recorded by the second it was made in.
+            DeviceClock::setNow(QDateTime(QDate(2026, 3, 14), QTime(10, ++minute)));
+            const QStringList before = windowShows();
+            const int recorded = count(QStringLiteral("calibrations"));
+            const Shows runs("ProgressDialog");
+            QStringList results;
+            bool settingsClosed = false;
+            visit([&] { touch(window.get(), "settingsButton"); },
+                  {{QStringLiteral("tap-settings-panel"), "SettingsPanel", [&](QWidget *panel) {
+                        visit([&] { touch(panel, "calibrateButton"); },
+                              {{QStringLiteral("tap-calibration"), "CalibrationDialog", [&](QWidget *calibration) {
+                                    touch(calibration, "upcaRadioButton");
+                                    visit([&] { touch(calibration, "calibrateButton"); },
+                                          {{QStringLiteral("tap-calibration-aiming"), "ProgressDialog",
+                                            // Touched from the loop, as a finger
+                                            // comes: the step's look goes on.
+                                            [&](QWidget *shown) {
+                                                QTimer::singleShot(0, shown, [&, shown] { touch(shown, "okButton"); });
+                                            },
+                                            true, aiming},
+                                           {QStringLiteral("tap-calibration-result"), "MessageDialog",
+                                            [&](QWidget *message) {
+                                                results.append(
+                                                    message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
+                                                touch(message, "okButton");
+                                            },
+                                            false, [](QWidget *message) {
+                                                return messageReads(message, QStringLiteral("Camera Calibration"));
+                                            }}});
+                                }}});
+                        touch(panel, "closeButton");
+                        settingsClosed = !panel->isVisible();
+                    }}});
+            EXPECT_EQ(runs.count, 1) << turn.name;
+            EXPECT_EQ(results, QStringList{QStringLiteral("<h1>Calibration Successful</h1>")}) << turn.name;
+            EXPECT_EQ(rows(QStringLiteral("SELECT passed FROM calibrations LIMIT -1 OFFSET ") +
+                           QString::number(recorded)),
+                      QStringList{QStringLiteral("1")})
+                << turn.name;
+            EXPECT_TRUE(settingsClosed) << turn.name << ": the settings' Close did nothing";
+            EXPECT_EQ(windowShows(), before) << turn.name;
+            visit([&] { touch(window.get(), "settingsButton"); },
+                  {{QStringLiteral("settings-after-the-calibration"), "SettingsPanel"}});
+        }
+    });
+}
+
+// Every button whose handler runs a box of its own over its window and waits
+// for it (the main window's, the settings dialogs', the white balance's, the
+// debug bundle's, the results list's print and export), upright: the box's
+// first touch acts, and the opener, reached again while the box is up,
+// starts no second run (print and export aside, whose handlers hold the
+// touches beside their worker instead).
+TEST_F(ScreensTest, TheFirstTouchOnABoxActsAndItsHandlerRunsOnce)
+{
+    onTheDevicesScreen([&] {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < 2; ++i)
+            qmtest::storeResult(job, QStringLiteral("BOX-%1").arg(i), xml, 1);
+        startScreen();
+        turnScreen(kTurns[1]);
+        const auto button = [](QWidget *window, const char *name) {
+            return window->findChild<QAbstractButton *>(QLatin1String(name));
+        };
+        // The box the button opens, answered at once by its button.
+        const auto opens = [&](QWidget *window, const char *opener, const char *kind, const char *answer) {
+            QAbstractButton *found = button(window, opener);
+            visit([&] { tap(found); },
+                  {answersAtOnce(QStringLiteral("once-") + QLatin1String(opener), kind, found, answer)});
+        };
+        for (const auto &[opener, kind] : {std::pair{"settingsButton", "SettingsPanel"},
+                                           {"fullListButton", "ResultsListView"},
+                                           {"shutdownButton", "ExitDialog"}})
+            opens(window.get(), opener, kind, kind == std::string("ExitDialog") ? "cancelButton" : "closeButton");
+
+        visit([&] { tap(windowButton("settingsButton")); },
+              {{QStringLiteral("once-settings"), "SettingsPanel", [&](QWidget *panel) {
+                    for (const auto &[opener, kind] :
+                         {std::pair{"symbologiesButton", "SymbologySettingsDialog"},
+                          {"decodeButton", "DecodeOptionsDialog"},
+                          {"applicationButton", "ApplicationStandardsDialog"},
+                          {"reportOptsButton", "ReportOptionsDialog"},
+                          {"generalButton", "GeneralSettingsPanel"},
+                          {"databaseButton", "DatabaseDialog"},
+                          {"calibrateButton", "CalibrationDialog"}})
+                        opens(panel, opener, kind, "closeButton");
+                    visit([&] { press(panel, "symbologiesButton"); },
+                          {{QStringLiteral("once-symbologies"), "SymbologySettingsDialog",
+                            [&](QWidget *symbologies) { opens(symbologies, "pbDMX", "ApertureSettings", "closeButton"); }}});
+                    visit([&] { press(panel, "generalButton"); },
+                          {{QStringLiteral("once-general"), "GeneralSettingsPanel", [&](QWidget *general) {
+                                opens(general, "advancedButton", "PasswordDialog", "Cancel");
+                                visit([&] { press(general, "systemButton"); },
+                                      {{QStringLiteral("once-system"), "SystemSettingsDialog", [&](QWidget *system) {
+                                            opens(system, "dateTimePB", "ZeltoDateTime", "cancelPB");
+                                        }}});
+                                visit([&] { press(general, "advancedButton"); },
+                                      {{QStringLiteral("once-password"), "PasswordDialog", passwordStep},
+                                       {QStringLiteral("once-advanced"), "AdvancedSettingsDialog",
+                                        [&](QWidget *advanced) {
+                                            opens(advanced, "advCalibrationButton", "ProgressDialog", "cancelButton");
+                                        }}});
+                                QAbstractButton *exporter = button(general, "exportButton");
+                                visit([&] { tap(exporter); },
+                                      {{QStringLiteral("once-export-debug-progress"), "QProgressDialog", {}, true},
+                                       answersAtOnce(QStringLiteral("once-export-debug-message"), "QMessageBox",
+                                                     exporter, "OK")});
+                            }}});
+                }}});
+
+        visit([&] { tap(windowButton("fullListButton")); },
+              {{QStringLiteral("once-list"), "ResultsListView", [&](QWidget *list) {
+                    list->findChild<QTableView *>()->selectAll();
+                    QAbstractButton *exporter = button(list, "exportButton");
+                    visit([&] { tap(exporter); },
+                          {answersAtOnce(QStringLiteral("once-export-choice"), "ExportPdfsDialog", exporter,
+                                         "cancelButton")});
+                    QAbstractButton *printer = button(list, "printButton");
+                    visit([&] { tap(printer); },
+                          {{QStringLiteral("once-print-progress"), "ZeltoDialog", {}, true},
+                           answersAtOnce(QStringLiteral("once-print-outcome"), "MessageDialog", printer, "okButton")});
+                }}});
     });
 }
 

@@ -2,9 +2,12 @@
 // entering through the symbol's top or bottom edge cross its last pairs and
 // stop, or its start and first pairs, the light beyond that edge standing
 // where a quiet zone would: each frame reads as the whole symbol drawn or as
-// nothing, never as the head or tail of its digits. Short symbols at the
-// same turns, whose lines cross them whole, keep reading, and so does a
-// short symbol beside a longer one whose digits begin with its own.
+// nothing, never as the head or tail of its digits, nor as a short symbol
+// of another symbology that the bars near a corner happen to spell (a
+// Codabar from an Interleaved 2 of 5, an EAN-8 from an EAN-13). Short
+// symbols at the same turns, whose lines cross them whole, keep reading,
+// and so does a short symbol beside a longer one whose digits begin with
+// its own.
 
 #include <gtest/gtest.h>
 
@@ -21,25 +24,32 @@ using qmtest::Line;
 
 constexpr int kItf = 7;
 
+constexpr int kEan13 = 4;
+
 struct CornerCase {
     const char *name;
     const char *data;
-    // qmrender's options after -b 3 -d data --quiet.
+    // qmrender's options after -b zint -d data --quiet.
     std::vector<std::string> look;
     // ImageAperture: 50 or 2108 (automatic).
     int aperture;
+    const char *zint = "3";
+    // The symbology code and the text of the whole symbol drawn (the data
+    // where nullptr).
+    int code = kItf;
+    const char *whole = nullptr;
 };
 
-std::vector<std::string> itf(const char *data, const std::vector<std::string> &look)
+std::vector<std::string> drawn(const char *zint, const char *data, const std::vector<std::string> &look)
 {
-    std::vector<std::string> options = {"-b", "3", "-d", data, "--quiet"};
+    std::vector<std::string> options = {"-b", zint, "-d", data, "--quiet"};
     options.insert(options.end(), look.begin(), look.end());
     return options;
 }
 
 Line verify(const CornerCase &c, const qmtest::TempDir &dir)
 {
-    return qmtest::verify_frame(qmtest::drawnFrame(itf(c.data, c.look)),
+    return qmtest::verify_frame(qmtest::drawnFrame(drawn(c.zint, c.data, c.look)),
                                 "--set ImageAperture=" + std::to_string(c.aperture), dir);
 }
 
@@ -51,8 +61,8 @@ TEST_P(ReadThroughItsCorner, ReadsTheWholeSymbolOrNothing)
     qmtest::TempDir dir;
     const Line l = verify(c, dir);
     if (l.decoded == 1) {
-        EXPECT_EQ(l.code, kItf);
-        EXPECT_EQ(l.data, c.data);
+        EXPECT_EQ(l.code, c.code);
+        EXPECT_EQ(l.data, c.whole != nullptr ? c.whole : c.data);
     } else {
         EXPECT_EQ(l.decoded, 0) << l.data;
     }
@@ -68,6 +78,9 @@ std::vector<std::string> turned(const char *ppm, const char *angle, const char *
     return look;
 }
 
+const std::vector<std::string> kEan13Corner =
+    turned("3.28", "33.82", "544,385", {"--blur", "0.5", "--noise", "1.2", "--seed", "147"});
+
 INSTANTIATE_TEST_SUITE_P(
     Frames, ReadThroughItsCorner,
     ::testing::Values(
@@ -82,7 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         // edge.
         CornerCase{"HeadOfSixteenDigits", "0224331989386392",
                    turned("4.35", "213.23", "614.6,497.2", {"--blur", "0.16", "--noise", "1.44", "--seed", "3770"}),
-                   50}),
+                   50},
+        // Codabar "a:a", A 4.0: a start, one character and a stop spelled
+        // by the bars near the symbol's corner.
+        CornerCase{"CodabarInSixteenDigits", "2728396556844357",
+                   turned("3.65", "-38.16", "791.9,413.5", {"--blur", "0.43", "--noise", "1.18", "--seed", "27399"}),
+                   2108},
+        // EAN-8 "00051873", D at 2108 and F at 50: guards, halves and a
+        // check digit spelled by the bars of the EAN-13 0000005187359.
+        CornerCase{"Ean8InAnEan13", "000000518735", kEan13Corner, 2108, "13", kEan13, "0000005187359"},
+        CornerCase{"Ean8InAnEan13Small", "000000518735", kEan13Corner, 50, "13", kEan13, "0000005187359"}),
     [](const ::testing::TestParamInfo<CornerCase> &info) { return std::string(info.param.name); });
 
 // A decode of the data as Interleaved 2 of 5, graded as given.
@@ -147,8 +169,9 @@ std::vector<std::string> two_symbols(const char *first, const char *firstTurn, c
                                      const char *second, const char *secondTurn, const char *secondCentre,
                                      const char *seed)
 {
-    std::vector<std::string> draw = itf(first, {"--ppm", "3", "--angle", firstTurn, "--centre", firstCentre});
-    const std::vector<std::string> other = itf(second, {"--ppm", "3", "--angle", secondTurn, "--centre", secondCentre});
+    std::vector<std::string> draw = drawn("3", first, {"--ppm", "3", "--angle", firstTurn, "--centre", firstCentre});
+    const std::vector<std::string> other =
+        drawn("3", second, {"--ppm", "3", "--angle", secondTurn, "--centre", secondCentre});
     draw.push_back("--add");
     draw.insert(draw.end(), other.begin(), other.end());
     draw.insert(draw.end(), {"--blur", "0.5", "--noise", "1", "--seed", seed});
