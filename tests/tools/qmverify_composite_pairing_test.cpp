@@ -242,10 +242,11 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
     }
 }
 
-// The seeding of the script that drew the woven texture below (a Mersenne
-// Twister seeded from one 32-bit key by init_by_array), for std::mt19937,
-// so that the texture is the one that script drew.
-struct ScriptSeed {
+// A Mersenne Twister seeded from one 32-bit key by init_by_array, as
+// Python's random module seeds it, for std::mt19937: the woven texture
+// below is the very one under which a UPC-E was first seen reported as a
+// failed composite.
+struct KeySeed {
     using result_type = uint32_t;
     uint32_t key;
     template <typename It>
@@ -286,7 +287,7 @@ void weave(qmtest::Frame &f, int ppm, int gap, uint32_t seed)
     while (top < f.height && *std::min_element(f.pixels.begin() + static_cast<long>(top) * f.width,
                                                f.pixels.begin() + static_cast<long>(top + 1) * f.width) >= 110)
         ++top;
-    ScriptSeed s{seed};
+    KeySeed s{seed};
     std::mt19937 random(s);
     const int last = top - gap * ppm;
     for (int y = std::max(0, last - 30 * ppm); y < last; ++y) {
