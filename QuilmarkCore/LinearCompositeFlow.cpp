@@ -18,6 +18,7 @@
 #include "engine/linear/ScanLineCreator.h"
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/TiltedScans.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/CompositeDecode.h"
@@ -518,16 +519,23 @@ const SearchCandidate *linear_part_read(const ANSI_Accum *a)
 
 // Whether the walk w over the lines beyond an EAN/UPC finds its rows, and,
 // on as many lines as it asks rows, rows that begin and end within a module
-// and a half of where the composite type puts a CC-A or a CC-B over it.
-bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &bars, double module, RowsWalk w)
+// and a half of where the composite type puts a CC-A or a CC-B over it. The
+// EAN/UPC was read (its extent, a module of module pixels) on lines that
+// may run otherwise than those now stored: the span is placed from the
+// reading nearest the component, its bars carried along the symbol's side
+// onto the lines of the rows, where a turned symbol's bars stand a little
+// further along with every line.
+bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &read, double module, RowsWalk w)
 {
-    const double firstBar = std::min(bars.first_line_first_bar, bars.first_line_last_bar);
-    const double lastBar = std::max(bars.first_line_first_bar, bars.first_line_last_bar);
+    const BarsOnLine b = bars_on_stored_line(read, reversed, w.from);
     const ComponentKind kinds[2] = {ComponentKind::CcA, ComponentKind::CcB};
     for (int i = 0; i < 2; ++i) {
-        if (!component_span(linear, reversed, kinds[i], firstBar, lastBar, module, &w.spanLeft[i], &w.spanRight[i]))
+        if (!component_span(linear, reversed, kinds[i], b.firstBar, b.lastBar, module * b.scale, &w.spanLeft[i],
+                            &w.spanRight[i]))
             return false;
     }
+    w.spanLine = w.from;
+    w.spanLean = b.lean;
     w.fitted = w.least;
     w.slack = 1.5 * module;
     int end = -1;
@@ -574,7 +582,7 @@ void read_component_beside_linear_part(Quilmark *q)
     // modules high each, and run on unbroken for up to the tallest
     // component's 44 rows of two modules; a line or two that cross the
     // symbol's own bars where they happen to read as a row start none.
-    const int modules = linear == SYMBOLOGY_EAN8 ? 67 : linear == SYMBOLOGY_UPCE ? 51 : linear == SYMBOLOGY_C128 ? 79 : 95;
+    const int modules = upcEan ? ean_upc_modules(linear) : 79;
     const double module = std::fabs(bars.first_line_last_bar - bars.first_line_first_bar) / modules;
     const int reach = static_cast<int>(12 * module) + SEARCH_STEP;
     const int gap = static_cast<int>(3 * module) + 1;
@@ -624,7 +632,7 @@ void read_component_beside_linear_part(Quilmark *q)
         // whose component may be lost, to what else reads.
         if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
             const bool settled = phase1Flag == 0;
-            unread = component_rows_stand(linear, reversed, bars, module,
+            unread = component_rows_stand(linear, reversed, w->bars, module,
                                           RowsWalk{edge, side, reach, gap, least, limit, 0, gap});
             lost = !unread && settled;
         }

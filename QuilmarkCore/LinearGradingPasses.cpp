@@ -99,6 +99,25 @@ double edge_position(int element)
     return run_count[element] / 16.0 - SCAN_GUARD_SAMPLES;
 }
 
+// Whether the three elements at either end of an EAN/UPC read, its guard
+// bars and the space between them, are a module wide or so. Its decode
+// reads the digits and the centre guard: a line that crosses the end of
+// the bars can run the elements of a guard together, and the read then
+// takes a neighbour's bars, the space beside them or the guard band past
+// the line's end for that guard, whose bars stand elsewhere.
+bool guards_read(const SearchRead &r)
+{
+    const int modules = ean_upc_modules(r.symbology);
+    if (modules == 0 || r.last_element - r.first_element < 6 || r.first_element < 0 || r.last_element >= data_len)
+        return true;
+    const double widest = 2.0 * (r.last_bar - r.first_bar) / modules;
+    for (int k = 0; k < 3; ++k) {
+        if (load_buf[r.first_element + k] / 16.0 > widest || load_buf[r.last_element - k] / 16.0 > widest)
+            return false;
+    }
+    return true;
+}
+
 // The decode of a search line for the candidate table.
 SearchRead search_read(int line, int stored)
 {
@@ -112,6 +131,7 @@ SearchRead search_read(int line, int stored)
     r.start_pixel = margins ? element_pixel(r.first_element - 1) : 0;
     r.first_bar = margins ? edge_position(r.first_element - 1) : 0.0;
     r.last_bar = margins ? edge_position(r.last_element) : 0.0;
+    r.guards_misread = margins && !guards_read(r);
     r.band_height = least_band_height();
     r.symbology = symbology_decoded;
     r.reversed = direct == 1;

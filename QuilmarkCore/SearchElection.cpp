@@ -223,7 +223,8 @@ void take_slot(SearchCandidate &c, const SearchRead &r, bool clear)
     c.symbology = r.symbology;
     c.reversed = r.reversed;
     clear_extent(&c.bars);
-    add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
+    if (!r.guards_misread)
+        add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
     start_band(c, r);
 }
 
@@ -240,7 +241,8 @@ void count_read(SearchCandidate &c, const SearchRead &r, bool clear)
         start_band(c, r);
     }
     check_upright(c);
-    add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
+    if (!r.guards_misread)
+        add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
     if (r.line > c.last_line) {
         c.last_line = r.line;
         c.last_element = r.last_element;

@@ -49,6 +49,9 @@ struct SearchRead {
     // line.
     double first_bar;
     double last_bar;
+    // The elements of its outer patterns do not read as they are drawn (the
+    // decode took other elements for them): the read places no bar.
+    bool guards_misread;
     SymbologyCode symbology;
     // Read from its end: the symbol stands upside down on the lines.
     bool reversed;

@@ -808,6 +808,21 @@ int upce_left_gbar(const uint32_t *pair_ptr)
     return ok ? 1 : 0;
 }
 
+int ean_upc_modules(int symbology)
+{
+    switch (symbology) {
+    case SYMBOLOGY_UPCA:
+    case SYMBOLOGY_EAN13:
+        return 95;
+    case SYMBOLOGY_EAN8:
+        return 67;
+    case SYMBOLOGY_UPCE:
+        return 51;
+    default:
+        return 0;
+    }
+}
+
 int upc_check(const char *text, int n)
 {
     uint16_t sum = 0;

@@ -89,9 +89,11 @@ bool line_fits_span(const RowsWalk &w, int line)
     int32_t lastEdge = 0;
     line_ends(run_count, data_len, &firstEdge, &lastEdge);
     const int mult = the_image->line_samples_per_pixel[line];
+    const double shift = w.spanLean * (line - w.spanLine);
     for (int i = 0; i < 2; ++i) {
-        if (w.spanRight[i] > w.spanLeft[i] && std::fabs(edge_pixel_of(firstEdge, mult) - w.spanLeft[i]) <= w.slack &&
-            std::fabs(edge_pixel_of(lastEdge, mult) - w.spanRight[i]) <= w.slack)
+        if (w.spanRight[i] > w.spanLeft[i] &&
+            std::fabs(edge_pixel_of(firstEdge, mult) - w.spanLeft[i] - shift) <= w.slack &&
+            std::fabs(edge_pixel_of(lastEdge, mult) - w.spanRight[i] - shift) <= w.slack)
             return true;
     }
     return false;

@@ -58,11 +58,13 @@ void window_current_line(int line);
 // none of such a run's lines reads a row. With `fitted` set, at least that
 // many lines begin and end where a component's rows do, within `slack`
 // pixels of one of the spans given (spanLeft[i] .. spanRight[i], pixels
-// along the line): a damaged row, whose RAPs and codewords read wrong or
-// not at all, still begins with its left RAP's first bar and ends with its
-// stop bar, where its composite type puts them, while text, other symbols
-// and patterns, which read as rows here and there, even numbered one after
-// another, begin and end as their own words, symbols and edges fall.
+// along line `spanLine`, moved `spanLean` pixels along from one line to the
+// next, as a turned symbol's side moves): a damaged row, whose RAPs and
+// codewords read wrong or not at all, still begins with its left RAP's
+// first bar and ends with its stop bar, where its composite type puts them,
+// while text, other symbols and patterns, which read as rows here and
+// there, even numbered one after another, begin and end as their own words,
+// symbols and edges fall.
 struct RowsWalk {
     int from;
     int step;
@@ -75,6 +77,8 @@ struct RowsWalk {
     int fitted = 0;
     double spanLeft[2] = {};
     double spanRight[2] = {};
+    int spanLine = 0;
+    double spanLean = 0.0;
     double slack = 0.0;
 };
 // True when at least `least` lines read a row, the first of them among the

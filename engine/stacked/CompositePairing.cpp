@@ -11,6 +11,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -273,11 +274,8 @@ CompositePlacement placement_against(const ComponentInFrame &c, int linear, bool
     // An EAN/UPC read ends where its add-on would begin, or past a digit
     // printed beside its guard bars: its bars end its modules after the
     // first (in the frame's order).
-    const double modules = linear == SYMBOLOGY_UPCA || linear == SYMBOLOGY_EAN13 ? 95.0
-                           : linear == SYMBOLOGY_EAN8                           ? 67.0
-                           : linear == SYMBOLOGY_UPCE                           ? 51.0
-                                                                                : 0.0;
-    if (modules > 0.0)
+    const int modules = ean_upc_modules(linear);
+    if (modules > 0)
         linearLast = linearFirst + modules * c.module;
     const double edge = edge_line(e, !c.upsideDown, row_slope(e), c.at);
     const double nearLine = c.upsideDown ? edge + lineSlack : edge - lineSlack;
@@ -405,6 +403,31 @@ bool side_lean(const SideFit &f, double *lean)
         return false;
     *lean = slope;
     return true;
+}
+
+BarsOnLine bars_on_stored_line(const LinearExtent &read, bool last, int line)
+{
+    // The side's lean on the reading's lines, and so in the frame (pixels
+    // across per pixel down the bars); a symbol whose side was not measured
+    // is taken as square to them.
+    double measured = 0.0;
+    const double oldSlope = read.lines_slope;
+    const double newSlope = scanSlope;
+    const double lean = side_lean(read.side, &measured) ? measured / (1.0 + oldSlope * measured) : 0.0;
+    // A stored line passes its anchor's row at the anchor whatever its
+    // tilt: a bar read on a line of the reading's slope stands on the stored
+    // line that passes it there, and follows the side from it. Along lines
+    // of another slope the bars stand further apart or closer together.
+    const double anchor = scanLeftOrig - scanLeft;
+    const int readLine = last ? read.last_line : read.first_line;
+    const double across = 1.0 - newSlope * lean;
+    const auto carried = [&](double bar) {
+        const double barLine = readLine + (oldSlope - newSlope) * (bar - anchor);
+        return bar + lean * (line - barLine) / across;
+    };
+    const double a = carried(last ? read.last_line_first_bar : read.first_line_first_bar);
+    const double b = carried(last ? read.last_line_last_bar : read.first_line_last_bar);
+    return BarsOnLine{std::fmin(a, b), std::fmax(a, b), lean / across, (1.0 - oldSlope * lean) / across};
 }
 
 bool store_along_side(const LinearExtent &e)

@@ -120,6 +120,21 @@ bool side_lean(const SideFit &f, double *lean);
 CompositePlacement placement_against(const ComponentInFrame &c, int linear, bool stackedDataBar, bool linked,
                                      const LinearExtent &e, int lineSlack);
 
+// A linear symbol's bars on a line of those now stored: where the outer
+// bars of one of its readings stand along that line (pixels, the one
+// nearer the line's start first), carried there along the symbol's side;
+// the pixels they move along from one line to the next; and the pixels
+// along these lines of one along the reading's line, across the bars.
+struct BarsOnLine {
+    double firstBar;
+    double lastBar;
+    double lean;
+    double scale;
+};
+// The bars of the extent's first line (its last line where `last`), read on
+// lines of the extent's slope, carried onto stored line `line`.
+BarsOnLine bars_on_stored_line(const LinearExtent &read, bool last, int line);
+
 // Stores the lines again, with their reflectance peaks, square to the
 // symbol's side (its bars), so that they run along its component's rows:
 // true then, with a new symbol in the current accumulator. False, nothing

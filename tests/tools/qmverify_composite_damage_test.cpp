@@ -4,11 +4,13 @@
 // are what tell it is a composite. Such a frame reads whole where the
 // component's error correction allows, or else is a failed composite
 // graded F, through the automatic aperture and the device's fixed one
-// alike, and never passes as the plain EAN/UPC.
+// alike, and never passes as the plain EAN/UPC; upright, upside down and
+// turned by as much as a composite reads.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -113,42 +115,82 @@ Box component_box(const qmtest::Frame &f)
     return b;
 }
 
-void paint(qmtest::Frame &f, int top, int bottom, int left, int right, int grey)
+// The symbol drawn by the options, turned by angle degrees about its
+// centre; the damage is placed on it as it stands upright (the pixels of
+// the upright drawing that the turned one's pixels show).
+struct Drawing {
+    qmtest::Frame frame;
+    qmtest::Homography toUpright;
+    qmtest::Frame upright;
+};
+
+Drawing draw(const std::vector<std::string> &options, double angle)
 {
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            f.pixels[static_cast<size_t>(y) * f.width + x] = static_cast<uint8_t>(grey);
+    const qmtest::RenderCommand level = qmtest::parseRenderCommand(options);
+    if (angle == 0.0) {
+        qmtest::Frame frame = qmtest::renderCommand(level);
+        return Drawing{frame, qmtest::Homography{}, frame};
+    }
+    std::vector<std::string> turnedOptions = options;
+    turnedOptions.insert(turnedOptions.end(), {"--angle", std::to_string(angle)});
+    const qmtest::RenderCommand turned = qmtest::parseRenderCommand(turnedOptions);
+    const auto placement = [](const qmtest::RenderCommand &c) {
+        qmtest::FrameSpec spec = c.parts.front().placement;
+        spec.width = c.look.width;
+        spec.height = c.look.height;
+        return spec;
+    };
+    const qmtest::Symbol &symbol = level.parts.front().symbol;
+    return Drawing{qmtest::renderCommand(turned),
+                   qmtest::symbolToFrame(symbol, placement(level)) *
+                       qmtest::symbolToFrame(symbol, placement(turned)).inverse(),
+                   qmtest::renderCommand(level)};
 }
 
-void damage(qmtest::Frame &f, const Damage &d, double place, double ppm)
+// Every pixel of the drawing whose upright place lies in the rectangle
+// (upright pixels, inclusive), in the frame's order, given to paint.
+template <typename Paint>
+void each_pixel_in(Drawing &d, int top, int bottom, int left, int right, Paint paint)
 {
-    const Box b = component_box(f);
+    qmtest::Frame &f = d.frame;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            const qmtest::Point u = d.toUpright.map({x + 0.5, y + 0.5});
+            const long ux = std::lround(u.x - 0.5);
+            const long uy = std::lround(u.y - 0.5);
+            if (ux >= left && ux <= right && uy >= top && uy <= bottom)
+                paint(f.pixels[static_cast<size_t>(y) * f.width + x]);
+        }
+    }
+}
+
+void damage(Drawing &drawing, const Damage &d, double place, double ppm)
+{
+    const Box b = component_box(drawing.upright);
     ASSERT_GT(b.bottom - b.top, 3 * ppm) << "no component found";
     const int middle = (b.top + b.bottom) / 2;
+    const auto grey = [&d](uint8_t &p) { p = static_cast<uint8_t>(d.grey); };
     switch (d.harm) {
     case Harm::Block: {
         const int width = static_cast<int>(7 * ppm);
         const int height = std::min(static_cast<int>(6.3 * ppm), b.bottom - b.top + 1);
         const int centre = b.left + static_cast<int>((b.right - b.left) * place);
-        paint(f, middle - height / 2, middle - height / 2 + height - 1, centre - width / 2,
-              centre - width / 2 + width - 1, d.grey);
+        each_pixel_in(drawing, middle - height / 2, middle - height / 2 + height - 1, centre - width / 2,
+                      centre - width / 2 + width - 1, grey);
         break;
     }
     case Harm::Invert: {
         std::mt19937 random(105);
         const auto limit = static_cast<uint32_t>(d.fraction * 4294967295.0);
-        for (int y = b.top; y <= b.bottom; ++y) {
-            for (int x = b.left; x <= b.right; ++x) {
-                uint8_t &p = f.pixels[static_cast<size_t>(y) * f.width + x];
-                if (random() < limit)
-                    p = static_cast<uint8_t>(255 - p);
-            }
-        }
+        each_pixel_in(drawing, b.top, b.bottom, b.left, b.right, [&](uint8_t &p) {
+            if (random() < limit)
+                p = static_cast<uint8_t>(255 - p);
+        });
         break;
     }
     case Harm::Band: {
         const int height = std::max(2, (b.bottom - b.top + 1) * 2 / 5);
-        paint(f, middle - height / 2, middle - height / 2 + height - 1, b.left - 2, b.right + 2, d.grey);
+        each_pixel_in(drawing, middle - height / 2, middle - height / 2 + height - 1, b.left - 2, b.right + 2, grey);
         break;
     }
     }
@@ -159,14 +201,15 @@ struct DamageCase {
     const Damage *damage;
     double place;
     int ppmAt50;  // pixels a module of the frame verified through the 5-mil aperture
+    double angle;  // degrees the composite is turned, counter-clockwise
 };
 
 class DamagedComponent : public ::testing::TestWithParam<DamageCase> {};
 
 // At 3 pixels a module through the automatic aperture, and at 4 or 5
-// through the device's 5-mil one: the composite's data whole, or the
-// EAN/UPC's graded F(0.0) with the lines of a component announced and not
-// found.
+// through the device's 5-mil one, turned as the case says: the composite's
+// data whole, or the EAN/UPC's graded F(0.0) with the lines of a component
+// announced and not found.
 TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
 {
     const DamageCase &c = GetParam();
@@ -176,14 +219,14 @@ TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
         int ppm;
     } looks[] = {{2108, 3}, {50, c.ppmAt50}};
     for (const auto &look : looks) {
-        std::vector<std::string> draw = c.family->symbol;
-        draw.insert(draw.end(), {"--quiet", "--ppm", std::to_string(look.ppm)});
-        qmtest::Frame f = qmtest::drawnFrame(draw);
-        ASSERT_NO_FATAL_FAILURE(damage(f, *c.damage, c.place, look.ppm));
+        std::vector<std::string> symbol = c.family->symbol;
+        symbol.insert(symbol.end(), {"--quiet", "--ppm", std::to_string(look.ppm)});
+        Drawing drawing = draw(symbol, c.angle);
+        ASSERT_NO_FATAL_FAILURE(damage(drawing, *c.damage, c.place, look.ppm));
         const std::string options =
             "--set UpdfEnter=1 --set PrintAve=1 --set ImageAperture=" + std::to_string(look.aperture);
         SCOPED_TRACE(options + " at " + std::to_string(look.ppm) + " px a module");
-        const qmtest::Line l = qmtest::verify_frame(f, options, dir);
+        const qmtest::Line l = qmtest::verify_frame(drawing.frame, options, dir);
         ASSERT_EQ(l.decoded, 1);
         if (l.data == c.family->whole)
             continue;
@@ -210,16 +253,47 @@ std::vector<DamageCase> damage_cases()
         int damage = 0;
         for (const Damage &d : kDamages) {
             const double place = d.harm == Harm::Block ? kPlaces[(family + grey++) % 3] : 0.0;
-            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5});
+            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5, 0.0});
         }
         ++family;
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(SixFamilies, DamagedComponent, ::testing::ValuesIn(damage_cases()),
-                         [](const ::testing::TestParamInfo<DamageCase> &info) {
-                             return std::string(info.param.family->name) + info.param.damage->name;
-                         });
+// Turned as far as composites read, 6 degrees from upright and from upside
+// down and between: the lines stored along the turned symbol meet its
+// component's rows at other places along them than its bars' first
+// reading, and upside down that reading is the furthest from them; a line
+// that crosses the end of the bars may misread one of its guards. Each
+// family once, blocks, inverted pixels and the band.
+std::vector<DamageCase> turned_cases()
+{
+    const struct {
+        int family;
+        int damage;
+        double place;
+        int ppmAt50;
+        double angle;
+    } turned[] = {
+        {0, 1, 0.5, 4, 6.0},   {3, 4, 0.0, 5, -6.0}, {4, 0, 0.2, 4, 186.0},
+        {2, 5, 0.0, 4, 183.0}, {1, 1, 0.5, 4, 177.0}, {5, 2, 0.8, 4, 174.0},
+    };
+    std::vector<DamageCase> cases;
+    for (const auto &t : turned)
+        cases.push_back({&kFamilies[t.family], &kDamages[t.damage], t.place, t.ppmAt50, t.angle});
+    return cases;
+}
+
+std::string case_name(const ::testing::TestParamInfo<DamageCase> &info)
+{
+    const DamageCase &c = info.param;
+    std::string name = std::string(c.family->name) + c.damage->name;
+    if (c.angle != 0.0)
+        name += (c.angle < 0.0 ? "TurnedMinus" : "Turned") + std::to_string(static_cast<int>(std::fabs(c.angle)));
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SixFamilies, DamagedComponent, ::testing::ValuesIn(damage_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Turned, DamagedComponent, ::testing::ValuesIn(turned_cases()), case_name);
 
 }  // namespace

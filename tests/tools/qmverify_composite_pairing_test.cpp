@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,12 +242,74 @@ TEST(QmverifyCompositePairing, CompositesReadWholeWithinSixDegreesOfUprightAndUp
     }
 }
 
+// A Mersenne Twister seeded from one 32-bit key by init_by_array, as
+// Python's random module seeds it, for std::mt19937: the woven texture
+// below is the very one under which a UPC-E was first seen reported as a
+// failed composite.
+struct KeySeed {
+    using result_type = uint32_t;
+    uint32_t key;
+    template <typename It>
+    void generate(It begin, It end) const
+    {
+        const int n = static_cast<int>(end - begin);
+        std::vector<uint32_t> mt(static_cast<size_t>(n));
+        mt[0] = 19650218u;
+        for (int i = 1; i < n; ++i)
+            mt[i] = 1812433253u * (mt[i - 1] ^ (mt[i - 1] >> 30)) + static_cast<uint32_t>(i);
+        int i = 1;
+        const auto next = [&i, &mt, n]() {
+            if (++i >= n) {
+                mt[0] = mt[n - 1];
+                i = 1;
+            }
+        };
+        for (int k = n; k > 0; --k) {
+            mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1664525u)) + key;
+            next();
+        }
+        for (int k = n - 1; k > 0; --k) {
+            mt[i] = (mt[i] ^ ((mt[i - 1] ^ (mt[i - 1] >> 30)) * 1566083941u)) - static_cast<uint32_t>(i);
+            next();
+        }
+        mt[0] = 0x80000000u;
+        std::copy(mt.begin(), mt.end(), begin);
+    }
+};
+
+// A woven texture 30 modules high ending `gap` modules above the frame's
+// first dark row, from pixel 420 to 859 across: dark where the stripe
+// counts across and down add up odd, the stripes across one, two or three
+// modules wide (drawn anew at every pixel), those down two modules high.
+void weave(qmtest::Frame &f, int ppm, int gap, uint32_t seed)
+{
+    int top = 0;
+    while (top < f.height && *std::min_element(f.pixels.begin() + static_cast<long>(top) * f.width,
+                                               f.pixels.begin() + static_cast<long>(top + 1) * f.width) >= 110)
+        ++top;
+    KeySeed s{seed};
+    std::mt19937 random(s);
+    const int last = top - gap * ppm;
+    for (int y = std::max(0, last - 30 * ppm); y < last; ++y) {
+        for (int x = 420; x < 860; ++x) {
+            uint32_t modules = random() >> 30;
+            while (modules > 2)
+                modules = random() >> 30;
+            uint8_t &p = f.pixels[static_cast<size_t>(y) * f.width + x];
+            if ((x / (ppm * static_cast<int>(modules + 1)) + y / (2 * ppm)) % 2 != 0)
+                p = std::min<uint8_t>(p, 40);
+        }
+    }
+}
+
 // A plain EAN/UPC under other print, within a few modules of it: lines of
 // text, a Code 128 and a GS1-128 turned half round, an Intelligent Mail
-// barcode, a MicroPDF417 turned half round that does not read. The lines
-// over it read rows of a component here and there, numbered as they fall
-// (a pattern read one number off beside the same codeword), and it reads as
-// the plain symbol it is, never as a composite whose component failed.
+// barcode, a MicroPDF417 turned half round that does not read, a woven
+// texture. The lines over it read rows of a component here and there,
+// numbered as they fall (a pattern read one number off beside the same
+// codeword), even one after another, and it reads as the plain symbol it
+// is, never as a composite whose component failed. At 3 pixels a module
+// the device's 5-mil aperture grades a UPC-E F on its own.
 TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
 {
     qmtest::TempDir dir;
@@ -253,6 +317,8 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
         const char *name;
         std::vector<std::string> frame;
         const char *data;
+        int textureGap = 0;  // modules between a woven texture and the symbol; 0 for none
+        int aperture = 2108;
     } cases[] = {
         {"text over a UPC-A",
          {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "2.5", "--centre", "640,534.4", "--add", "--text",
@@ -280,13 +346,25 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
           "-b", "84", "-d", "MICROPDF417 TEST", "--option2", "4", "--quiet", "--ppm", "3.5", "--centre", "636,556",
           "--angle", "183", "--noise", "2", "--blur", "0.6", "--seed", "25991"},
          "01234565"},
+        {"woven texture over a UPC-E",
+         {"-b", "37", "-d", "0123456", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2", "--blur",
+          "0.6", "--seed", "3"},
+         "01234565",
+         10,
+         50},
     };
     for (const auto &c : cases) {
-        const qmtest::Line l =
-            qmtest::verify_frame(qmtest::drawnFrame(c.frame), std::string(kEveryDecoder) + " --set ImageAperture=2108", dir);
+        qmtest::Frame f = qmtest::drawnFrame(c.frame);
+        if (c.textureGap > 0)
+            weave(f, 3, c.textureGap, 10);
+        const std::string options =
+            std::string(kEveryDecoder) + " --set PrintAve=1 --set ImageAperture=" + std::to_string(c.aperture);
+        const qmtest::Line l = qmtest::verify_frame(f, options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
-        EXPECT_NE(l.grade, 'F') << c.name;
+        if (c.aperture != 50)
+            EXPECT_NE(l.grade, 'F') << c.name;
+        EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Link flag SET"), std::string::npos) << c.name;
     }
 }
 
