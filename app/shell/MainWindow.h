@@ -177,9 +177,10 @@ protected:
 
 private:
     friend class MainWindowTest;
+    friend class MainWindowPowerTest;
+
     // Safe from any thread: the press reaches the window as an input event.
     void postPress();
-    friend class MainWindowPowerTest;
 
     void runVerificationProcess();
     bool initCamera();

@@ -296,7 +296,7 @@ namespace {
 // of an element, sampled at mult samples per pixel.
 double element_position(int element, int mult)
 {
-    return (run_count[element] / 16.0 - SCAN_GUARD_SAMPLES) / (mult > 0 ? mult : 1);
+    return edge_pixel_of(run_count[element], mult);
 }
 
 }  // namespace
