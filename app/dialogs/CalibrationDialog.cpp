@@ -248,11 +248,11 @@ void CalibrationDialog::calibrate()
         return;
     }
 
-    stopLiveView();
     // From here on the run goes to its result: the box offers nothing to
-    // press.
+    // press, while the live view's last frame is still awaited too.
     progress.hideButtons();
     progress.setRejectable(false);
+    stopLiveView();
     Utilities::Log("CalibrationDialog::calibrate: Running.");
 
     config->BlackRef = rminSpinBox->value();
