@@ -504,40 +504,44 @@ namespace {
 // a symbol beside it, whose data the grading may then keep. The component
 // is sought over the symbol read, not over the one elected; data that no
 // search line read stands nowhere a component could be placed against, and
-// without an elected symbol the grading read nothing.
+// without an elected symbol the grading read nothing. An EAN/UPC's add-on,
+// shorter than its bars, may read on other lines than those the search
+// elected.
 const SearchCandidate *linear_part_read(const ANSI_Accum *a)
 {
-    if (search_winner(true) == nullptr)
-        return nullptr;
-    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
-        const SearchCandidate &c = search_candidate(i);
-        if (c.decodes > 0 && c.upright && std::strcmp(c.text, a->average_profile.decoded_data) == 0)
-            return &c;
-    }
-    return nullptr;
+    return search_winner(true) == nullptr ? nullptr : candidate_of_text(a->average_profile.decoded_data);
 }
 
-// Whether the walk w over the lines beyond an EAN/UPC finds its rows, and,
-// on as many lines as it asks rows, rows that begin and end within a module
-// and a half of where the composite type puts a CC-A or a CC-B over it. The
-// EAN/UPC was read (its extent, a module of module pixels) on lines that
-// may run otherwise than those now stored: the span is placed from the
-// reading nearest the component, its bars carried along the symbol's side
-// onto the lines of the rows, where a turned symbol's bars stand a little
-// further along with every line.
-bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &read, double module, RowsWalk w)
+// Modules either way of where the composite type puts a component that its
+// rows' ends and RAPs may stand: the edges a camera frame gives, the
+// bars' reading it is placed from and the lines' tilt are each measured to
+// about half a module. A component whose rows settled a version of its
+// columns may stand further off, printed out of register.
+constexpr double kRowEndSlack = 1.5;
+
+// Whether the walk w over the lines beyond an EAN/UPC finds, on as many
+// lines as it asks rows, what survives of a component's rows where the
+// composite type puts a CC-A or a CC-B over it, within `slack` modules
+// (rows_beside). The EAN/UPC was read (its extent, a module of module
+// pixels) on lines that may run otherwise than those now stored: the places
+// are taken from the reading nearest the component, its bars carried along
+// the symbol's side onto the lines of the rows, where a turned symbol's bars
+// stand a little further along with every line.
+bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &read, double module,
+                          double slack, RowsWalk w)
 {
     const BarsOnLine b = bars_on_stored_line(read, reversed, w.from);
     const ComponentKind kinds[2] = {ComponentKind::CcA, ComponentKind::CcB};
     for (int i = 0; i < 2; ++i) {
-        if (!component_span(linear, reversed, kinds[i], b.firstBar, b.lastBar, module * b.scale, &w.spanLeft[i],
-                            &w.spanRight[i]))
+        if (!component_span(linear, reversed, kinds[i], b.firstBar, b.lastBar, module * b.scale, &w.place[i]))
             return false;
     }
-    w.spanLine = w.from;
-    w.spanLean = b.lean;
-    w.fitted = w.least;
-    w.slack = 1.5 * module;
+    w.placeLine = w.from;
+    w.placeLean = b.lean;
+    w.signs = w.least;
+    w.module = module * b.scale;
+    w.slack = slack * module;
+    w.direction = reversed ? ROW_REVERSED : ROW_FORWARD;
     int end = -1;
     return rows_beside(w, &end);
 }
@@ -552,7 +556,8 @@ void read_component_beside_linear_part(Quilmark *q)
     const bool upcEan = w->symbology >= SYMBOLOGY_UPCA && w->symbology <= SYMBOLOGY_EAN13;
     if (!upcEan && w->symbology != SYMBOLOGY_C128)
         return;
-    LinearExtent bars = w->bars;
+    const LinearExtent read = w->bars;
+    LinearExtent bars = read;
     const SymbologyCode linear = w->symbology;
     const bool reversed = w->reversed;
     // The linear part keeps its grades and what its decode found for the
@@ -592,8 +597,21 @@ void read_component_beside_linear_part(Quilmark *q)
     const int edge = reversed ? bars.last_line + SEARCH_STEP : bars.first_line - SEARCH_STEP;
     int end = -1;
     new_symbol();
-    bool unread = false;
-    bool lost = false;
+    // An EAN/UPC carries no flag announcing a component: its component,
+    // read or not, announces itself by what survives of it beside the
+    // symbol. Damage leaves few of its rows read whole, none read in order,
+    // even RAPs read wrong or no element at all (a block over their middle
+    // or an end, pixels turned dark or light at random, print faint or
+    // blurred), and print or another symbol beside the EAN/UPC reads as rows
+    // here and there, numbered as they fall, even one after another: the
+    // rows are its component's where, on as many lines as rows are asked,
+    // they begin or end where the composite type puts a component over this
+    // EAN/UPC, or read its RAPs at their columns, as words, symbols and
+    // patterns of other print do not, whatever aperture the lines were taken
+    // through. (The walk leaves the rows' decode to start afresh.)
+    const RowsWalk walk{edge, side, reach, gap, least, limit, 0, gap};
+    const bool stands = upcEan && component_rows_stand(linear, reversed, read, module, kRowEndSlack, walk);
+    bool whole = false;
     if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0}, &end)) {
         stand_alone_composite = 0;
         const int regionStart = reversed ? edge : end;
@@ -603,38 +621,20 @@ void read_component_beside_linear_part(Quilmark *q)
         set_component_lines(regionStart, regionEnd);
         uPDFareaTop = -1;
         uPDFareaBottom = -1;
-        bool whole = image_cca_dec(0);
+        whole = image_cca_dec(0);
         if (whole) {
             image_cca_verify(1, 1, 0);
             whole = image_cca_dec(1);
         }
+        // A CC-A or CC-B read whole joins the symbol where the layout places
+        // it as the composite type does, or, where the layout cannot place it
+        // (a RAP column covered), where its rows stand so.
         ComponentInFrame c;
         if (whole) {
             image_cca_verify(1, 1, 0);
-            c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
-                         component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
-        }
-        // An EAN/UPC carries no flag announcing a component: its component's
-        // rows beside it, unread or read as a CC-A or CC-B that the layout
-        // could not join (a first line read well inside the bars puts the
-        // parts too far apart), announce it, and it is reported as a failed
-        // composite, never as a plain symbol. Damage leaves few of its rows
-        // read whole, none read in order, even RAPs read wrong (a block over
-        // their middle, pixels turned dark or light at random), and print or
-        // another symbol beside the EAN/UPC reads as rows here and there,
-        // numbered as they fall, even one after another: the rows are its
-        // component's where, on as many lines as rows are asked, they begin
-        // and end where the composite type puts a component over this
-        // EAN/UPC, as words, symbols and patterns of other print do not,
-        // whatever aperture the lines were taken through. Rows that settled
-        // a version but stand otherwise (another composite's component
-        // beyond its linear part) leave the EAN/UPC unreported, as a symbol
-        // whose component may be lost, to what else reads.
-        if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
-            const bool settled = phase1Flag == 0;
-            unread = component_rows_stand(linear, reversed, w->bars, module,
-                                          RowsWalk{edge, side, reach, gap, least, limit, 0, gap});
-            lost = !unread && settled;
+            c_detected = component_symbology() == SYMBOLOGY_CCA &&
+                         (stands || (locate_component(&c) && c.upsideDown == reversed &&
+                                     component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1))));
         }
         if (c_detected) {
             q->current_accum->symbology = component_symbology();
@@ -643,6 +643,23 @@ void read_component_beside_linear_part(Quilmark *q)
             cca_verified = 1;
             grade_component_codewords();
         }
+    }
+    // An EAN/UPC whose component stands beside it unread, or read as a CC-A
+    // or CC-B that does not join it, is reported as a failed composite, never
+    // as a plain symbol. Rows that settled a version of the component's
+    // columns stand as its component a few modules further off (a component
+    // printed out of register); rows that settled a version but stand
+    // otherwise (another composite's component beyond its linear part) leave
+    // the EAN/UPC unreported, as a symbol whose component may be lost, to
+    // what else reads.
+    bool unread = false;
+    bool lost = false;
+    if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
+        const bool settled = phase1Flag == 0;
+        const bool columns = settled && ccaVersion != nullptr && ccaVersion->columns == component_columns(linear);
+        unread = stands ||
+                 (columns && component_rows_stand(linear, reversed, read, module, COMPONENT_OUT_OF_REGISTER, walk));
+        lost = !unread && settled;
     }
     set_component_window(-1.0, -1.0);
     if (!c_detected) {

@@ -464,3 +464,17 @@ const SearchCandidate &search_candidate(int slot)
 {
     return candidates[slot];
 }
+
+const SearchCandidate *candidate_of_text(const char *text)
+{
+    const SearchCandidate *message = nullptr;
+    for (const SearchCandidate &c : candidates) {
+        if (c.decodes == 0 || !c.upright)
+            continue;
+        if (std::strcmp(c.text, text) == 0)
+            return &c;
+        if (message == nullptr && retail(c.symbology) && one_retail_message(c.text, text))
+            message = &c;
+    }
+    return message;
+}

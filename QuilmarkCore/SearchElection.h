@@ -100,3 +100,7 @@ void add_search_read(const SearchRead &read, bool camera);
 // nor a UPC/EAN whose lines read another message there.
 const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCandidate &) = nullptr);
 const SearchCandidate &search_candidate(int slot);
+// The upright candidate of the text a symbol's grading read: the same
+// text, or of a UPC/EAN one of its message, the add-on read on other lines
+// than the symbol or on none; null for none.
+const SearchCandidate *candidate_of_text(const char *text);

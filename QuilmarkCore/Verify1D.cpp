@@ -28,6 +28,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/qr/MaxiRun.h"
 #include "engine/qr/QrDriver.h"
 #include "engine/report/VerificationReport.h"
@@ -457,6 +458,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
         make_current(q->current_accum);
     }
 
+    bool leftToNext = false;
     if (!rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
         // Nothing composite was found: the DataBar and MicroPDF417 searches
         // set the stand-alone flag before they looked, and a symbol of the
@@ -470,16 +472,26 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // An EAN/UPC whose component's rows stand unread beside it is
             // left to the next automatic attempts, whose apertures may read
             // the composite whole; where none does, the first attempt that
-            // left it is made again to report it as a failed composite.
-            if (ean_upc_component_unread != 0 && automatic && (type == 0 || type == 1)) {
+            // left it is made again to report it as a failed composite. A
+            // later attempt's larger aperture can smear what survived of a
+            // damaged component into the paper: its plain read of the
+            // EAN/UPC is left too.
+            const bool unread = ean_upc_component_unread != 0;
+            const bool seen = componentLeftBy >= 0 && !c_detected && q->primary_accum != nullptr &&
+                              ean_upc_modules(q->primary_accum->symbology) > 0;
+            if (automatic && (unread ? type == 0 || type == 1 : seen && (type == 1 || type == 2))) {
                 if (componentLeftBy < 0)
                     componentLeftBy = type;
                 ean_upc_component_unread = 0;
                 linear_decoded = 0;
+                leftToNext = true;
             }
         }
     }
-    if (componentAlone && !rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected && !linear_decoded) {
+    // A component whose linear part was read and left, as a failed
+    // composite, to the next attempts is not alone.
+    if (componentAlone && !leftToNext && !rss_decoded && !cca_updf_decoded && !p_decoded && !p_detected &&
+        !linear_decoded) {
         read_stand_alone_component(q, automatic, true);
         if (cca_updf_decoded)
             grade_component_codewords();

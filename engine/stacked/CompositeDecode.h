@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/stacked/CompositePairing.h"
 #include "engine/stacked/MultiScanStore.h"
 
 // Composite and MicroPDF417 decoding over the stored scan lines.
@@ -55,16 +56,24 @@ void window_current_line(int line);
 // row's RAPs have not read the same over more than `repeat` lines: a
 // component's rows are two modules high, while a linear symbol's bars may
 // read as one RAP beside a codeword on every line that crosses them, and
-// none of such a run's lines reads a row. With `fitted` set, at least that
-// many lines begin and end where a component's rows do, within `slack`
-// pixels of one of the spans given (spanLeft[i] .. spanRight[i], pixels
-// along line `spanLine`, moved `spanLean` pixels along from one line to the
-// next, as a turned symbol's side moves): a damaged row, whose RAPs and
-// codewords read wrong or not at all, still begins with its left RAP's
-// first bar and ends with its stop bar, where its composite type puts them,
-// while text, other symbols and patterns, which read as rows here and
-// there, even numbered one after another, begin and end as their own words,
-// symbols and edges fall.
+// none of such a run's lines reads a row.
+//
+// With `signs` set, the walk looks instead for what survives of a damaged
+// component at one of the places given (`place`, on line `placeLine`,
+// moved `placeLean` pixels a line, a module `module` pixels, `slack`
+// pixels either way), its rows read the way `direction` gives. A line shows
+// a row where its print (on its elements, or on its grey where they are too
+// faint or blurred to read) begins at a place's left edge and ends at its
+// right edge; or begins (ends) there where the RAP next to that edge reads
+// at its column; or reads a RAP at one of its columns numbered one before
+// the RAP read there within the next row, as a component's row indicators
+// number its rows. A damaged row, whose RAPs and codewords read wrong or
+// not at all, keeps something of these where a block, a band, stray pixels
+// or the frame's edge leave it; text, other symbols and patterns, which
+// read as rows here and there, even numbered one after another, begin and
+// end as their own words, symbols and edges fall, and a pattern read alike
+// over more than a row's height (a linear symbol's bars, a line of text)
+// numbers no row.
 struct RowsWalk {
     int from;
     int step;
@@ -74,17 +83,19 @@ struct RowsWalk {
     int limit;
     int32_t direction;
     int repeat;
-    int fitted = 0;
-    double spanLeft[2] = {};
-    double spanRight[2] = {};
-    int spanLine = 0;
-    double spanLean = 0.0;
+    int signs = 0;
+    ComponentPlace place[2] = {};
+    int placeLine = 0;
+    double placeLean = 0.0;
+    double module = 0.0;
     double slack = 0.0;
 };
 // True when at least `least` lines read a row, the first of them among the
 // first `reach` lines, and then *end is the last line before more than
-// `gap` lines in a row read none (at most `limit` lines from `from`).
-// Leaves the version search and the votes to be started afresh.
+// `gap` lines in a row read none (at most `limit` lines from `from`); with
+// `signs` set, when at least that many lines show a row, over the first
+// `reach` lines and on until `gap` lines in a row show nothing. Leaves the
+// version search and the votes to be started afresh.
 bool rows_beside(const RowsWalk &w, int *end);
 
 // The stored lines the component may lie on: all for a stand-alone

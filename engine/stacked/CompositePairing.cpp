@@ -54,6 +54,9 @@ struct Layout {
     double offset;
     double separator;
     bool needsLink;
+    // Modules the component may stand off the offset: an EAN/UPC, which
+    // carries no link flag, keeps a component printed out of register.
+    double align;
 };
 
 // The columns and alignment each composite type prescribes.
@@ -62,20 +65,20 @@ bool layout_for(const CompositePlacement &p, Layout *l)
     switch (p.linear) {
     case SYMBOLOGY_UPCA:
     case SYMBOLOGY_EAN13:
-        *l = {4, true, 1.0, kEanUpcSeparator, false};
+        *l = {4, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
         return true;
     case SYMBOLOGY_EAN8:
-        *l = {3, true, 1.0, kEanUpcSeparator, false};
+        *l = {3, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
         return true;
     case SYMBOLOGY_UPCE:
-        *l = {2, true, 1.0, kEanUpcSeparator, false};
+        *l = {2, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
         return true;
     case SYMBOLOGY_C128:
-        *l = {4, false, 0.0, kRowSeparator, false};
+        *l = {4, false, 0.0, kRowSeparator, false, kAlignSlack};
         return true;
     case SYMBOLOGY_RSS14:
-        *l = p.stackedDataBar ? Layout{2, false, 0.0, kRowSeparator, true}
-                              : Layout{4, false, -5.0, kRowSeparator, true};
+        *l = p.stackedDataBar ? Layout{2, false, 0.0, kRowSeparator, true, kAlignSlack}
+                              : Layout{4, false, -5.0, kRowSeparator, true, kAlignSlack};
         return true;
     case SYMBOLOGY_RSSL:
         // The component, of either kind, ends over the right guard's space,
@@ -83,10 +86,10 @@ bool layout_for(const CompositePlacement &p, Layout *l)
         // character's first bar, past a space of one to eight modules as
         // the data has it; a CC-B, ten modules wider than a CC-A, stands out
         // beyond the symbol's left end.
-        *l = {3, true, 1.0, kRowSeparator, true};
+        *l = {3, true, 1.0, kRowSeparator, true, kAlignSlack};
         return true;
     case SYMBOLOGY_RSSE:
-        *l = {4, false, 1.0, kRowSeparator, true};
+        *l = {4, false, 1.0, kRowSeparator, true, kAlignSlack};
         return true;
     default:
         return false;
@@ -153,11 +156,11 @@ bool component_joins(const CompositePlacement &p)
         return p.componentLeft >= p.linearLeft - kCode128Overhang - kAlignSlack &&
                p.componentRight <= p.linearRight + kCode128Overhang + kAlignSlack;
     const double offset = l.fromRight ? p.componentRight - p.linearRight : p.componentLeft - p.linearLeft;
-    return std::fabs(offset - l.offset) <= kAlignSlack;
+    return std::fabs(offset - l.offset) <= l.align;
 }
 
 bool component_span(int linear, bool upsideDown, ComponentKind kind, double firstBar, double lastBar,
-                    double module, double *left, double *right)
+                    double module, ComponentPlace *place)
 {
     CompositePlacement p{};
     p.linear = linear;
@@ -165,15 +168,38 @@ bool component_span(int linear, bool upsideDown, ComponentKind kind, double firs
     if (!layout_for(p, &l) || !l.fromRight || l.needsLink)
         return false;
     // The symbol's right end is the frame's left end upside down.
-    const double width = component_width(kind, l.columns) * module;
+    const double modules = component_width(kind, l.columns);
+    const double width = modules * module;
+    ComponentPlace &c = *place;
     if (upsideDown) {
-        *left = firstBar - l.offset * module;
-        *right = *left + width;
+        c.left = firstBar - l.offset * module;
+        c.right = c.left + width;
     } else {
-        *right = lastBar + l.offset * module;
-        *left = *right - width;
+        c.right = lastBar + l.offset * module;
+        c.left = c.right - width;
     }
+    // RAPs of ten modules: the right one before the stop bar of one module,
+    // the centre one 44 modules before it where a component has three or
+    // four data columns, and the left one at the component's left edge but
+    // over a CC-A of three columns, whose rows begin with a codeword.
+    c.raps = 0;
+    const auto rapAt = [&](double fromLeft) {
+        c.rap[c.raps++] = upsideDown ? c.right - (fromLeft + 10.0) * module : c.left + fromLeft * module;
+    };
+    rapAt(modules - 11.0);
+    if (l.columns >= 3)
+        rapAt(modules - 55.0);
+    if (l.columns != 3 || kind != ComponentKind::CcA)
+        rapAt(0.0);
     return true;
+}
+
+int component_columns(int linear)
+{
+    CompositePlacement p{};
+    p.linear = linear;
+    Layout l{};
+    return layout_for(p, &l) ? l.columns : 0;
 }
 
 bool locate_component(ComponentInFrame *c)

@@ -13,6 +13,11 @@
 
 enum class ComponentKind { MicroPdf417, CcA, CcB };
 
+// Modules along its rows an EAN/UPC's component may stand off where its
+// composite type puts it: printed out of register with its linear part, it
+// is still that symbol's, and stands too far from any other.
+constexpr double COMPONENT_OUT_OF_REGISTER = 4.5;
+
 // The two parts along the symbol's rows in modules, counted from the
 // symbol's left whichever way up the frame shows it.
 struct CompositePlacement {
@@ -32,14 +37,27 @@ struct CompositePlacement {
 
 bool component_joins(const CompositePlacement &p);
 
+// Where a component of one kind stands over a linear symbol on the stored
+// lines: its left and right edge and the leading edges, in the frame's
+// order, of its row address patterns, pixels along a line.
+struct ComponentPlace {
+    double left = 0.0;
+    double right = 0.0;
+    int raps = 0;
+    double rap[3] = {};
+};
+
 // Where along the lines the composite type puts a component of that kind
 // over an EAN/UPC whose bars the lines read from firstBar to lastBar
-// (pixels, in the frame's order; module pixels a module): its left and
-// right edge, the component before its first line where the frame shows
-// the symbol upside down. False for other linear symbols, whose component
-// may stand at several places along them.
+// (pixels, in the frame's order; module pixels a module), the component
+// before its first line where the frame shows the symbol upside down. False
+// for other linear symbols, whose component may stand at several places
+// along them.
 bool component_span(int linear, bool upsideDown, ComponentKind kind, double firstBar, double lastBar,
-                    double module, double *left, double *right);
+                    double module, ComponentPlace *place);
+// The data columns of the component the composite type puts over that
+// linear symbol (of either kind), 0 for none.
+int component_columns(int linear);
 
 // A component the layout placed in the stored lines (image_cca_verify), as
 // the frame shows it.
