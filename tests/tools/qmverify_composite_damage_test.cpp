@@ -1,17 +1,19 @@
 // EAN/UPC composites whose component is damaged, verified by qmverify: an
-// EAN/UPC carries no flag announcing its component, so the damaged
-// component's rows standing over it, where its composite type puts them,
-// are what tell it is a composite. Such a frame reads whole where the
-// component's error correction allows, or else is a failed composite
-// graded F, through the automatic aperture and the device's fixed one
-// alike, and never passes as the plain EAN/UPC; upright, upside down and
-// turned by as much as a composite reads.
+// EAN/UPC carries no flag announcing its component, so what survives of the
+// damaged component over it, where its composite type puts it, tells it is
+// a composite. Such a frame reads whole where the component's error
+// correction allows, or else is a failed composite graded F with the
+// EAN/UPC's data, through the automatic aperture and the device's fixed one
+// alike, and never passes as the plain EAN/UPC nor reads as nothing;
+// upright, upside down and turned by as much as a composite reads, with or
+// without an add-on beside the symbol.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ struct Family {
 
 // The component holds AI 10 "ABC123"; zint draws a CC-A of 4 columns over
 // EAN-13 and UPC-A, 3 over EAN-8 and 2 over UPC-E, and a CC-B of 4.
+const char *const kComponentData = "10ABC123";
 const Family kFamilies[] = {
     {"Ean13CcA",
      {"-b", "130", "-d", "[10]ABC123", "--primary", "331234567890", "--option1", "1"},
@@ -58,13 +61,13 @@ const Family kFamilies[] = {
      "0123456510ABC123"},
 };
 
-enum class Harm { Block, Invert, Band };
+enum class Harm { Block, Invert, Band, WideInvert, TopBlock, EndBlock, Faint, Blur, Cut, Move };
 
 struct Damage {
     const char *name;
     Harm harm;
     int grey;         // a block's or the band's grey
-    double fraction;  // where a block's centre stands across the component; of its pixels inverted
+    double fraction;  // of the pixels inverted; of the contrast left; a blur's sigma or a move, modules
 };
 
 // Blocks of 7 by 6.3 modules (the 21 by 19 pixels at 3 pixels a
@@ -77,6 +80,22 @@ const Damage kDamages[] = {
     {"Invert15", Harm::Invert, 0, 0.15}, {"Invert30", Harm::Invert, 0, 0.30}, {"Band", Harm::Band, 255, 0.0},
 };
 const double kPlaces[] = {0.2, 0.5, 0.8};
+
+// Damage of other kinds: 30 % of the pixels of the component's rows and of
+// its separator inverted across the frame's width; a white block 7 modules
+// wide from the component's top down into the bars' top (at a fifth, half
+// or four fifths across); a block 12 modules wide over the left end of the
+// rows (the paper's grey) or over the right end (white); the component
+// printed at a fifth of its contrast; blurred by a module; cut by the
+// frame's edge through the middle of its rows; moved 3 modules left or 4
+// right of its place.
+const Damage kOtherDamages[] = {
+    {"WideInvert", Harm::WideInvert, 0, 0.30}, {"TopBlock", Harm::TopBlock, 255, 0.0},
+    {"LeftEnd", Harm::EndBlock, 220, 0.0},     {"RightEnd", Harm::EndBlock, 255, 1.0},
+    {"Faint", Harm::Faint, 0, 0.2},            {"Blur", Harm::Blur, 0, 1.0},
+    {"Cut", Harm::Cut, 0, 0.5},                {"MovedLeft", Harm::Move, 0, -3.0},
+    {"MovedRight", Harm::Move, 0, 4.0},
+};
 
 struct Box {
     int top, bottom, left, right;
@@ -115,6 +134,20 @@ Box component_box(const qmtest::Frame &f)
     return b;
 }
 
+// The first row under the component's separator that crosses the linear
+// part's bars (more than its few guard bars).
+int bars_top(const qmtest::Frame &f, const Box &b)
+{
+    for (int y = b.bottom + 1; y < f.height; ++y) {
+        int count = 0;
+        for (int x = 0; x < f.width; ++x)
+            count += f.pixels[static_cast<size_t>(y) * f.width + x] < 110 ? 1 : 0;
+        if (count > 20)
+            return y;
+    }
+    return f.height - 1;
+}
+
 // The symbol drawn by the options, turned by angle degrees about its
 // centre; the damage is placed on it as it stands upright (the pixels of
 // the upright drawing that the turned one's pixels show).
@@ -148,9 +181,10 @@ Drawing draw(const std::vector<std::string> &options, double angle)
 }
 
 // Every pixel of the drawing whose upright place lies in the rectangle
-// (upright pixels, inclusive), in the frame's order, given to paint.
+// (upright pixels, inclusive), in the frame's order, given to paint with
+// its upright place.
 template <typename Paint>
-void each_pixel_in(Drawing &d, int top, int bottom, int left, int right, Paint paint)
+void each_place_in(Drawing &d, int top, int bottom, int left, int right, Paint paint)
 {
     qmtest::Frame &f = d.frame;
     for (int y = 0; y < f.height; ++y) {
@@ -159,9 +193,49 @@ void each_pixel_in(Drawing &d, int top, int bottom, int left, int right, Paint p
             const long ux = std::lround(u.x - 0.5);
             const long uy = std::lround(u.y - 0.5);
             if (ux >= left && ux <= right && uy >= top && uy <= bottom)
-                paint(f.pixels[static_cast<size_t>(y) * f.width + x]);
+                paint(f.pixels[static_cast<size_t>(y) * f.width + x], u);
         }
     }
+}
+
+template <typename Paint>
+void each_pixel_in(Drawing &d, int top, int bottom, int left, int right, Paint paint)
+{
+    each_place_in(d, top, bottom, left, right, [&paint](uint8_t &p, qmtest::Point) { paint(p); });
+}
+
+// The pixels of the drawing whose upright place lies in the rectangle
+// blurred by a Gaussian of sigma pixels, the drawing as it was around them.
+void blur_in(Drawing &d, int top, int bottom, int left, int right, double sigma)
+{
+    qmtest::Frame &f = d.frame;
+    const int reach = static_cast<int>(3 * sigma) + 1;
+    std::vector<double> kernel(static_cast<size_t>(2 * reach + 1));
+    double total = 0.0;
+    for (int i = -reach; i <= reach; ++i)
+        total += kernel[static_cast<size_t>(i + reach)] = std::exp(-0.5 * i * i / (sigma * sigma));
+    const auto at = [&f](int x, int y) {
+        return f.pixels[static_cast<size_t>(std::clamp(y, 0, f.height - 1)) * f.width + std::clamp(x, 0, f.width - 1)];
+    };
+    std::vector<double> across(f.pixels.size());
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            double sum = 0.0;
+            for (int i = -reach; i <= reach; ++i)
+                sum += kernel[static_cast<size_t>(i + reach)] * at(x + i, y);
+            across[static_cast<size_t>(y) * f.width + x] = sum / total;
+        }
+    }
+    each_place_in(d, top, bottom, left, right, [&](uint8_t &p, qmtest::Point) {
+        const size_t k = static_cast<size_t>(&p - f.pixels.data());
+        const int x = static_cast<int>(k % static_cast<size_t>(f.width));
+        const int y = static_cast<int>(k / static_cast<size_t>(f.width));
+        double sum = 0.0;
+        for (int i = -reach; i <= reach; ++i)
+            sum += kernel[static_cast<size_t>(i + reach)] *
+                   across[static_cast<size_t>(std::clamp(y + i, 0, f.height - 1)) * f.width + x];
+        p = static_cast<uint8_t>(std::lround(sum / total));
+    });
 }
 
 void damage(Drawing &drawing, const Damage &d, double place, double ppm)
@@ -169,6 +243,8 @@ void damage(Drawing &drawing, const Damage &d, double place, double ppm)
     const Box b = component_box(drawing.upright);
     ASSERT_GT(b.bottom - b.top, 3 * ppm) << "no component found";
     const int middle = (b.top + b.bottom) / 2;
+    const int bars = bars_top(drawing.upright, b);
+    const int paper = drawing.upright.at(b.left, std::max(0, b.top - static_cast<int>(4 * ppm)));
     const auto grey = [&d](uint8_t &p) { p = static_cast<uint8_t>(d.grey); };
     switch (d.harm) {
     case Harm::Block: {
@@ -193,6 +269,75 @@ void damage(Drawing &drawing, const Damage &d, double place, double ppm)
         each_pixel_in(drawing, middle - height / 2, middle - height / 2 + height - 1, b.left - 2, b.right + 2, grey);
         break;
     }
+    case Harm::WideInvert: {
+        std::mt19937 random(2);
+        const auto limit = static_cast<uint32_t>(d.fraction * 4294967295.0);
+        each_pixel_in(drawing, b.top - 1, bars - 5, 0, drawing.upright.width - 1, [&](uint8_t &p) {
+            if (random() < limit)
+                p = static_cast<uint8_t>(255 - p);
+        });
+        break;
+    }
+    case Harm::TopBlock: {
+        const int width = static_cast<int>(7 * ppm);
+        const int centre = b.left + static_cast<int>((b.right - b.left) * place);
+        each_pixel_in(drawing, b.top - 1, bars + static_cast<int>(1.3 * ppm), centre - width / 2,
+                      centre - width / 2 + width - 1, grey);
+        break;
+    }
+    case Harm::EndBlock: {
+        const int width = static_cast<int>(12 * ppm);
+        const int outside = static_cast<int>(2 * ppm);
+        const int left = d.fraction == 0.0 ? b.left - outside : b.right + outside - width;
+        each_pixel_in(drawing, b.top - 2, b.bottom + 1, left, left + width, grey);
+        break;
+    }
+    case Harm::Faint:
+        each_pixel_in(drawing, b.top - static_cast<int>(ppm), b.bottom + 1, b.left - static_cast<int>(3 * ppm),
+                      b.right + static_cast<int>(3 * ppm), [&](uint8_t &p) {
+                          p = static_cast<uint8_t>(std::lround(paper - (paper - p) * d.fraction));
+                      });
+        break;
+    case Harm::Blur:
+        blur_in(drawing, b.top - static_cast<int>(2 * ppm), b.bottom, b.left - static_cast<int>(3 * ppm),
+                b.right + static_cast<int>(3 * ppm), d.fraction * ppm);
+        break;
+    case Harm::Cut: {
+        // The frame's edge nearest the component runs through the middle of
+        // its rows: the frame's rows beyond it are cut away, the rest
+        // moved up (down upside down) and the frame filled with paper.
+        qmtest::Frame &f = drawing.frame;
+        const qmtest::Point m = drawing.toUpright.inverse().map(
+            {0.5 * (b.left + b.right) + 0.5, b.top + (b.bottom - b.top) * d.fraction + 0.5});
+        const int edge = static_cast<int>(m.y);
+        const bool top = edge < f.height / 2;
+        const int cut = top ? edge : f.height - 1 - edge;
+        std::vector<uint8_t> moved(f.pixels.size(), static_cast<uint8_t>(paper));
+        const size_t shift = static_cast<size_t>(cut) * f.width;
+        if (top)
+            std::copy(f.pixels.begin() + static_cast<long>(shift), f.pixels.end(), moved.begin());
+        else
+            std::copy(f.pixels.begin(), f.pixels.end() - static_cast<long>(shift), moved.begin() + static_cast<long>(shift));
+        f.pixels = moved;
+        break;
+    }
+    case Harm::Move: {
+        const qmtest::Frame before = drawing.frame;
+        const qmtest::Homography toFrame = drawing.toUpright.inverse();
+        const double shift = d.fraction * ppm;
+        const int reach = static_cast<int>(std::fabs(shift) + ppm) + 1;
+        each_place_in(drawing, b.top - 1, b.bottom, b.left - reach, b.right + reach, [&](uint8_t &p, qmtest::Point u) {
+            const double from = u.x - shift;
+            if (from < b.left - ppm || from > b.right + 1 + ppm) {
+                p = static_cast<uint8_t>(paper);
+                return;
+            }
+            const qmtest::Point t = toFrame.map({from, u.y});
+            p = before.at(std::clamp(static_cast<int>(t.x), 0, before.width - 1),
+                          std::clamp(static_cast<int>(t.y), 0, before.height - 1));
+        });
+        break;
+    }
     }
 }
 
@@ -202,9 +347,37 @@ struct DamageCase {
     double place;
     int ppmAt50;  // pixels a module of the frame verified through the 5-mil aperture
     double angle;  // degrees the composite is turned, counter-clockwise
+    const char *addOn = "";  // the add-on's digits after a "+", or none
 };
 
 class DamagedComponent : public ::testing::TestWithParam<DamageCase> {};
+
+// The composite's data whole, or the EAN/UPC's graded F(0.0) with the lines
+// of a component announced and not found. Where an add-on stands beside
+// the symbol, a whole read holds the EAN/UPC's and the component's data
+// (the add-on's place in it is not asked here), and a failed composite the
+// EAN/UPC's data with the add-on's digits after it.
+void expect_whole_or_failed(const qmtest::Line &l, const DamageCase &c, const qmtest::TempDir &dir)
+{
+    ASSERT_EQ(l.decoded, 1);
+    const std::string linear = c.family->linear;
+    const bool addOn = *c.addOn != '\0';
+    if (addOn ? l.data.find(kComponentData) != std::string::npos && l.data.find(linear) != std::string::npos
+              : l.data == c.family->whole)
+        return;
+    if (addOn) {
+        EXPECT_EQ(l.data.substr(0, linear.size()), linear);
+        EXPECT_NE(l.data.find(c.addOn + 1, linear.size()), std::string::npos) << l.data;
+    } else {
+        EXPECT_EQ(l.data, linear);
+    }
+    EXPECT_EQ(l.grade, 'F');
+    EXPECT_EQ(l.value, 0.0);
+    const std::string print = qmtest::readFile(dir.file("work/print.txt"));
+    EXPECT_NE(print.find("\r\nOverall Symbol Grade: F(0.0)\r\n \r\nLink flag SET but Composite\r\n"),
+              std::string::npos)
+        << print;
+}
 
 // At 3 pixels a module through the automatic aperture, and at 4 or 5
 // through the device's 5-mil one, turned as the case says: the composite's
@@ -220,31 +393,24 @@ TEST_P(DamagedComponent, ReadsWholeOrIsAFailedComposite)
     } looks[] = {{2108, 3}, {50, c.ppmAt50}};
     for (const auto &look : looks) {
         std::vector<std::string> symbol = c.family->symbol;
+        const auto primary = std::find(symbol.begin(), symbol.end(), "--primary") + 1;
+        *primary += c.addOn;
         symbol.insert(symbol.end(), {"--quiet", "--ppm", std::to_string(look.ppm)});
         Drawing drawing = draw(symbol, c.angle);
         ASSERT_NO_FATAL_FAILURE(damage(drawing, *c.damage, c.place, look.ppm));
-        const std::string options =
-            "--set UpdfEnter=1 --set PrintAve=1 --set ImageAperture=" + std::to_string(look.aperture);
+        const std::string options = std::string(*c.addOn != '\0' ? "--set UpcSupp=1 " : "") +
+                                    "--set UpdfEnter=1 --set PrintAve=1 --set ImageAperture=" +
+                                    std::to_string(look.aperture);
         SCOPED_TRACE(options + " at " + std::to_string(look.ppm) + " px a module");
-        const qmtest::Line l = qmtest::verify_frame(drawing.frame, options, dir);
-        ASSERT_EQ(l.decoded, 1);
-        if (l.data == c.family->whole)
-            continue;
-        EXPECT_EQ(l.data, c.family->linear);
-        EXPECT_EQ(l.grade, 'F');
-        EXPECT_EQ(l.value, 0.0);
-        const std::string print = qmtest::readFile(dir.file("work/print.txt"));
-        EXPECT_NE(print.find("\r\nOverall Symbol Grade: F(0.0)\r\n \r\nLink flag SET but Composite\r\n"),
-                  std::string::npos)
-            << print;
+        expect_whole_or_failed(qmtest::verify_frame(drawing.frame, options, dir), c, dir);
     }
 }
 
 // Every family with every damage; the blocks' places turn with the family,
 // so that each grey stands at each place, and the modules at aperture 50
 // are 4 and 5 pixels by turns, so that each family and each damage is seen
-// at both.
-std::vector<DamageCase> damage_cases()
+// at both. With add-ons, a 2-digit and a 5-digit one by turns.
+std::vector<DamageCase> damage_cases(bool addOns)
 {
     std::vector<DamageCase> cases;
     int family = 0;
@@ -253,7 +419,28 @@ std::vector<DamageCase> damage_cases()
         int damage = 0;
         for (const Damage &d : kDamages) {
             const double place = d.harm == Harm::Block ? kPlaces[(family + grey++) % 3] : 0.0;
-            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5, 0.0});
+            const char *addOn = !addOns ? "" : (family + damage) % 2 == 0 ? "+12" : "+12345";
+            cases.push_back({&f, &d, place, (family + damage++) % 2 == 0 ? 4 : 5, 0.0, addOn});
+        }
+        ++family;
+    }
+    return cases;
+}
+
+// Every family with every damage of the other kinds, upright and upside
+// down, without an add-on and with a 2-digit or a 5-digit one, by turns;
+// the top block at each place.
+std::vector<DamageCase> other_damage_cases()
+{
+    const char *const addOns[] = {"", "+12", "+12345"};
+    std::vector<DamageCase> cases;
+    int family = 0;
+    for (const Family &f : kFamilies) {
+        int damage = 0;
+        for (const Damage &d : kOtherDamages) {
+            const int turn = family + damage++;
+            cases.push_back({&f, &d, kPlaces[turn % 3], turn % 2 == 0 ? 4 : 5, turn % 2 == 0 ? 0.0 : 180.0,
+                             addOns[turn % 3]});
         }
         ++family;
     }
@@ -288,12 +475,19 @@ std::string case_name(const ::testing::TestParamInfo<DamageCase> &info)
 {
     const DamageCase &c = info.param;
     std::string name = std::string(c.family->name) + c.damage->name;
+    if (c.damage->harm == Harm::TopBlock)
+        name += std::to_string(static_cast<int>(std::lround(c.place * 10)));
     if (c.angle != 0.0)
         name += (c.angle < 0.0 ? "TurnedMinus" : "Turned") + std::to_string(static_cast<int>(std::fabs(c.angle)));
+    if (*c.addOn != '\0')
+        name += "AddOn" + std::to_string(std::strlen(c.addOn) - 1);
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(SixFamilies, DamagedComponent, ::testing::ValuesIn(damage_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(SixFamilies, DamagedComponent, ::testing::ValuesIn(damage_cases(false)), case_name);
 INSTANTIATE_TEST_SUITE_P(Turned, DamagedComponent, ::testing::ValuesIn(turned_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(SixFamiliesWithAddOns, DamagedComponent, ::testing::ValuesIn(damage_cases(true)),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(OtherDamage, DamagedComponent, ::testing::ValuesIn(other_damage_cases()), case_name);
 
 }  // namespace

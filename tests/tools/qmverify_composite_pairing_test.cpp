@@ -302,14 +302,41 @@ void weave(qmtest::Frame &f, int ppm, int gap, uint32_t seed)
     }
 }
 
+// Dots of a module, half of the places of a grid of three modules taken,
+// over 20 modules ending `gap` modules above the frame's first dark row,
+// from pixel 420 to 859 across.
+void dots(qmtest::Frame &f, int ppm, int gap, uint32_t seed)
+{
+    int top = 0;
+    while (top < f.height && *std::min_element(f.pixels.begin() + static_cast<long>(top) * f.width,
+                                               f.pixels.begin() + static_cast<long>(top + 1) * f.width) >= 110)
+        ++top;
+    std::mt19937 random(seed);
+    const int last = top - gap * ppm;
+    for (int y = std::max(0, last - 20 * ppm); y + ppm <= last; y += 3 * ppm) {
+        for (int x = 420; x + ppm <= 860; x += 3 * ppm) {
+            if (random() % 2 == 0)
+                continue;
+            for (int dy = 0; dy < ppm; ++dy)
+                std::fill_n(f.pixels.begin() + static_cast<long>(y + dy) * f.width + x, ppm, uint8_t{40});
+        }
+    }
+}
+
+enum class Texture { None, Weave, Dots };
+
 // A plain EAN/UPC under other print, within a few modules of it: lines of
 // text, a Code 128 and a GS1-128 turned half round, an Intelligent Mail
-// barcode, a MicroPDF417 turned half round that does not read, a woven
-// texture. The lines over it read rows of a component here and there,
-// numbered as they fall (a pattern read one number off beside the same
-// codeword), even one after another, and it reads as the plain symbol it
-// is, never as a composite whose component failed. At 3 pixels a module
-// the device's 5-mil aperture grades a UPC-E F on its own.
+// barcode, a MicroPDF417 turned half round that does not read, an EAN-13
+// turned half round whose right end stands where a component's would, a
+// woven texture, a field of dots; with and without an add-on. The lines
+// over it read rows of a component here and there, numbered as they fall
+// (a pattern read one number off beside the same codeword), even one after
+// another, a RAP at a component's column on every line across the other
+// symbol's bars, or begin and end near where a component's rows would, and
+// it reads as the plain symbol it is, never as a composite whose component
+// failed. At 3 pixels a module the device's 5-mil aperture grades a UPC-E
+// F on its own.
 TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
 {
     qmtest::TempDir dir;
@@ -317,8 +344,10 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
         const char *name;
         std::vector<std::string> frame;
         const char *data;
-        int textureGap = 0;  // modules between a woven texture and the symbol; 0 for none
+        Texture texture = Texture::None;
+        int textureGap = 0;  // modules between the texture and the symbol
         int aperture = 2108;
+        bool turned = false;  // the frame turned half round after the texture is drawn
     } cases[] = {
         {"text over a UPC-A",
          {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "2.5", "--centre", "640,534.4", "--add", "--text",
@@ -350,20 +379,46 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
          {"-b", "37", "-d", "0123456", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2", "--blur",
           "0.6", "--seed", "3"},
          "01234565",
+         Texture::Weave,
          10,
+         50},
+        {"an EAN-13 over a UPC-A, upside down",
+         {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "3.5", "--centre", "640,400", "--angle", "180", "--add",
+          "-b", "13", "-d", "4006381333931", "--quiet", "--ppm", "3.5", "--centre", "640,613", "--angle", "180",
+          "--noise", "2", "--blur", "0.6", "--seed", "1582"},
+         "012345678905"},
+        {"woven texture over a UPC-E with a 5-digit add-on, upside down",
+         {"-b", "37", "-d", "0123456+12345", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2", "--blur",
+          "0.6", "--seed", "3"},
+         "01234565+12345",
+         Texture::Weave,
+         1,
+         2108,
+         true},
+        {"dots over an EAN-13 with a 2-digit add-on",
+         {"-b", "13", "-d", "331234567890+12", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2",
+          "--blur", "0.6", "--seed", "5"},
+         "3312345678903+12",
+         Texture::Dots,
+         6,
          50},
     };
     for (const auto &c : cases) {
         qmtest::Frame f = qmtest::drawnFrame(c.frame);
-        if (c.textureGap > 0)
+        if (c.texture == Texture::Weave)
             weave(f, 3, c.textureGap, 10);
+        if (c.texture == Texture::Dots)
+            dots(f, 3, c.textureGap, 10);
+        if (c.turned)
+            std::reverse(f.pixels.begin(), f.pixels.end());
         const std::string options =
             std::string(kEveryDecoder) + " --set PrintAve=1 --set ImageAperture=" + std::to_string(c.aperture);
         const qmtest::Line l = qmtest::verify_frame(f, options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
-        if (c.aperture != 50)
+        if (c.aperture != 50) {
             EXPECT_NE(l.grade, 'F') << c.name;
+        }
         EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Link flag SET"), std::string::npos) << c.name;
     }
 }
