@@ -270,12 +270,17 @@ bool line_at_places(const RowsWalk &w, int line, LineAtPlaces *seen)
     // Damage takes print away: a row's end is found inside its place rather
     // than outside, its stop bar of a module the first to go.
     const auto fits = [&w](double inside) { return inside >= -w.slack && inside <= w.slack + w.module; };
+    // Print that runs on to the window's end (a shadow, a neighbour cut by
+    // the window) ends nowhere in it.
+    const auto inWindow = [&w](const double *e) {
+        return windowFirst < 0.0 || (e[0] >= windowFirst + w.module && e[1] <= windowLast - w.module);
+    };
     for (int i = 0; i < 2; ++i) {
         const ComponentPlace &p = w.place[i];
         if (p.right <= p.left)
             continue;
         for (int m = 0; m < measures; ++m) {
-            if (cover[m] < kRowCover)
+            if (cover[m] < kRowCover || !inWindow(ends[m]))
                 continue;
             seen->ends[i] |= fits(ends[m][0] - p.left - shift) ? 1u : 0u;
             seen->ends[i] |= fits(p.right + shift - ends[m][1]) ? 2u : 0u;
