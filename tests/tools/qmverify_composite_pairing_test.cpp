@@ -329,7 +329,8 @@ enum class Texture { None, Weave, Dots };
 // text, a Code 128 and a GS1-128 turned half round, an Intelligent Mail
 // barcode, a MicroPDF417 turned half round that does not read, an EAN-13
 // turned half round whose right end stands where a component's would, a
-// woven texture, a field of dots; with and without an add-on. The lines
+// woven texture, a field of dots; with and without an add-on; and none at
+// all but the dark of falling light running into the lines' ends. The lines
 // over it read rows of a component here and there, numbered as they fall
 // (a pattern read one number off beside the same codeword), even one after
 // another, a RAP at a component's column on every line across the other
@@ -395,6 +396,11 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
          1,
          2108,
          true},
+        {"an EAN-8 with a 5-digit add-on seen in perspective, the light falling off across it",
+         {"-b", "13", "-d", "1938560+57831", "--quiet", "--ppm", "5.7", "--centre", "653.22,445.9", "--angle", "3.38",
+          "--tilt", "10.48,-17.53", "--dark", "59", "--light", "200", "--noise", "1.75", "--seed", "30911", "--blur",
+          "0.82", "--gradient", "3,161.44"},
+         "19385600+57831"},
         {"dots over an EAN-13 with a 2-digit add-on",
          {"-b", "13", "-d", "331234567890+12", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2",
           "--blur", "0.6", "--seed", "5"},
