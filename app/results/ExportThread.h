@@ -6,11 +6,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 
 // Prints the receipts of results, or makes their PDF reports, one after the
 // other off the GUI thread; a stop request ends it before its next result.
 // A receipt is marked printed as soon as it came out; a report is marked
-// exported by the view, once it has reached the drive.
+// exported by the view, once it has reached the drive. A result that cannot
+// be read (the database fails) ends the work: it and the results after it
+// count as failed, what was done before stands.
 class ExportThread : public QThread
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ protected:
 private:
     void printReceipts();
     void makePdfs();
+    // Counts the result at index and those after it as failed: the work ends.
+    void endOnFailure(int index, const std::exception &failure);
 
     QList<ResultsIterator> results;
     const bool printMode;

@@ -320,7 +320,14 @@ void ResultsListView::showDetails(const QModelIndex &index)
     }
     const QString id = model->record(index.row()).value(QStringLiteral("verification_id")).toString();
     delete shownReport;
-    shownReport = new VerificationDetails(id);
+    shownReport = nullptr;
+    try {
+        shownReport = new VerificationDetails(id);
+    } catch (const QueryFailedException &failure) {
+        // Shown as a result whose row is not found: an empty view.
+        Utilities::Log(QStringLiteral("Result %1 not read: %2").arg(id, QString::fromUtf8(failure.what())));
+        shownReport = new VerificationDetails;
+    }
 
     if (!summaryPicture)
         summaryPicture = new QPixmap;

@@ -287,7 +287,15 @@ void MainWindow::checkDatabase()
             "crash. (A backup will be made of the existing database)")));
         if (ask.exec() != 1)
             return;
-        const QString backup = database->recover();
+        QString backup;
+        try {
+            backup = database->recover();
+        } catch (const QueryFailedException &failure) {
+            // The program goes on without a database; each database call
+            // then reports its own failure.
+            showMessage(QStringLiteral("Database connection failed!"), QString::fromUtf8(failure.what()));
+            return;
+        }
         showMessage(QStringLiteral("Database Created"),
                     QStringLiteral("A new database was created, the current database was saved to: %1\nUse the Debug "
                                    "dialog (under settings) to access this backup.")

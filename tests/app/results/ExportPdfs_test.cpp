@@ -352,6 +352,31 @@ TEST_F(ListExportTest, StopEndsBeforeTheNextResult)
     EXPECT_EQ(statuses(), (QStringList{"2", "2", "2", "0", "0"}));
 }
 
+// A database that fails the worker's schema check as it takes up the second
+// of three results: the export ends there with its failure message, the
+// first report reaches the drive and is marked, and the program goes on: the
+// export of what was not exported then exports the other two.
+TEST_F(ListExportTest, ADatabaseFailingTheWorkerEndsTheExportWithItsFailureMessage)
+{
+    seed(3);
+    ResultsListView list;
+    list.getNumber(1);
+    failTheNextWorkerFrom(list, 1);
+    EXPECT_EQ(exportWith(list, true),
+              (QStringList{"PDF Export", "Error(s) exporting reports.\n 1 records exported. \n 2 failed. "}));
+    EXPECT_EQ(driveFiles(), (QStringList{reportOf(0), "notes.txt", "qmzelto_exports.txt", "qmzelto_update.dat"}));
+    EXPECT_TRUE(onDrive(reportOf(0)).startsWith("%PDF-"));
+    EXPECT_EQ(statuses(), (QStringList{"2", "0", "0"}));
+
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.getNumber(4);
+    EXPECT_EQ(selected(list), ids({1, 2}));
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(driveFiles(), (QStringList{reportOf(1), reportOf(2), "notes.txt", "qmzelto_exports.txt",
+                                         "qmzelto_update.dat"}));
+    EXPECT_EQ(statuses(), (QStringList{"2", "2", "2"}));
+}
+
 // A drive that cannot be mounted: the failure is shown, nothing is marked,
 // nothing is written to the drive and it is never offered.
 TEST_F(ListExportTest, AFailedMountWritesNothing)

@@ -176,6 +176,30 @@ TEST_F(ResultsListViewTest, OpensStoredResults)
     EXPECT_TRUE(selected(list).isEmpty());
 }
 
+// A result that cannot be read when it is opened (the database fails its
+// schema check) opens as one without a row: an empty view, and the program
+// goes on; with the database back it opens whole.
+TEST_F(ResultsListViewTest, AResultThatCannotBeReadOpensEmpty)
+{
+    seed(1);
+    makeBrokenDatabase();
+    ResultsListView list;
+    const QModelIndex first = table(list)->model()->index(0, 0);
+    QStringList data;
+    qmtest::ModalWatcher watcher([&data](QWidget *modal) {
+        if (auto *shown = modal->findChild<QTextBrowser *>(QStringLiteral("dataTextBrowser")))
+            data.append(shown->toPlainText());
+        modal->close();
+    });
+    breakTheConnection();
+    list.showDetails(first);
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.showDetails(first);
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(data[0], QString());
+    EXPECT_TRUE(data[1].contains(QStringLiteral("CODE39"))) << data[1].toStdString();
+}
+
 // The arrow of the list's header names the column and the order its rows
 // are in: opened, paged, after a selection choice, and after each visible
 // header is touched. The grades are out of date order, so an arrow on the
@@ -510,6 +534,31 @@ TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
     EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
     EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "0", "0"}));
+}
+
+// A database that fails the worker's schema check as it takes up the second
+// of three results: the print ends there with its failure message, the first
+// receipt stays printed and marked, and the program goes on: the print of
+// what was not printed then prints the other two.
+TEST_F(ListPrintingTest, ADatabaseFailingTheWorkerEndsThePrintWithItsFailureMessage)
+{
+    seedWithReceipts(3, {0});
+    attachPrinter();
+    ResultsListView list;
+    list.getNumber(1);
+    failTheNextWorkerFrom(list, 1);
+    EXPECT_EQ(messagesOf(list, [&] { list.printSelected(); }),
+              (QStringList{"Printing", "Error(s) printing reports.\n 1 records printed. \n 2 failed. "}));
+    EXPECT_EQ(printed(), QByteArray("R0\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "0", "0"}));
+
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.getNumber(3);
+    EXPECT_EQ(selected(list), ids({1, 2}));
+    EXPECT_EQ(messagesOf(list, [&] { list.printSelected(); }),
+              (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "1", "1"}));
 }
 
 }  // namespace

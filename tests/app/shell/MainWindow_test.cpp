@@ -450,6 +450,28 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
     EXPECT_EQ(notice->buttons, QStringList{QStringLiteral("OK")});
 }
 
+// A database that cannot be made (its folder is not there): the operator's
+// "create a new database" fails as well, and the program says so and goes on
+// without one.
+TEST_F(MainWindowTest, ADatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn)
+{
+    QuilmarkDatabase::getInstance()->CloseDb();
+    set(Configuration::getInstance().DbDir, QStringLiteral("/root/dataPartition/Missing"));
+    styleAsTheProgram();
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    // The question, then what became of the answer.
+    QStringList messages;
+    for (const SeenDialog &seen : seenDialogs)
+        if (seen.title == QLatin1String("Database connection failed!"))
+            messages.append(seen.message);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("create a new database?"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Cannot open quilmark database"))) << messages[1].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/root/dataPartition/Missing")));
+}
+
 struct QuilmarkCoreInspector {
     static void append(QuilmarkCore &core, SymbolDecodeInfo *symbol) { core.AppendSymbolDecodeInfo(symbol); }
 };
