@@ -48,6 +48,7 @@ void ExportThread::run()
     Utilities::SetCpuFreq(1000000);
     printed = 0;
     failed = 0;
+    stopped = false;
     made.clear();
     if (printMode)
         printReceipts();
@@ -89,6 +90,7 @@ void ExportThread::printReceipts()
         }
         emit updateProgress(i);
     }
+    stopped = printed + failed < results.size();
     emit setPrintSuccess(failed == 0);
 }
 
@@ -116,6 +118,7 @@ void ExportThread::makePdfs()
         }
         emit updateProgress(i);
     }
+    stopped = made.size() + failed < results.size();
     emit returnFiles(files);
 }
 

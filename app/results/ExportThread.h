@@ -30,6 +30,8 @@ public:
     int printedCount() const { return printed; }
     // Receipts not printed, or reports not made.
     int failedCount() const { return failed; }
+    // Whether a stop request ended the work before its last result.
+    bool wasStopped() const { return stopped; }
     // PDF mode: the results whose report was made, in the order of the files
     // handed over by returnFiles.
     QList<ResultsIterator> madeResults() const { return made; }
@@ -61,6 +63,7 @@ private:
     std::atomic<bool> carryOn{true};
     int printed = 0;
     int failed = 0;
+    bool stopped = false;
 };
 
 // While it lives, the main window's tick counts toward neither automatic

@@ -109,6 +109,16 @@ const char kColumns[] =
 // their buttons is reached while the other waits in a box.
 constexpr const char *kWorkRun = "printOrExport";
 
+// The outcome of a print or an export stopped before its end: the head
+// (with %1 the results done and %2 those selected) and the failures.
+QString stoppedText(const QString &head, int done, int selected, int failed)
+{
+    QString text = head.arg(done).arg(selected);
+    if (failed > 0)
+        text += ResultsListView::tr("\n %1 failed. ").arg(failed);
+    return text;
+}
+
 }  // namespace
 
 ResultsListView::ResultsListView(QWidget *parent)
@@ -439,10 +449,15 @@ void ResultsListView::printSelected()
 
     MessageDialog message(this, false);
     message.setTitle(tr("Printing"));
-    message.setMessage(printSuccess ? tr("Selected reports have been sent to the printer.")
-                                    : tr("Error(s) printing reports.\n %1 records printed. \n %2 failed. ")
-                                          .arg(worker.printedCount())
-                                          .arg(worker.failedCount()));
+    if (worker.wasStopped())
+        message.setMessage(
+            stoppedText(tr("Printing stopped.\n %1 of %2 records printed. "), worker.printedCount(),
+                        int(results.size()), worker.failedCount()));
+    else
+        message.setMessage(printSuccess ? tr("Selected reports have been sent to the printer.")
+                                        : tr("Error(s) printing reports.\n %1 records printed. \n %2 failed. ")
+                                              .arg(worker.printedCount())
+                                              .arg(worker.failedCount()));
     message.exec();
     ui->backButton->setEnabled(true);
     QCoreApplication::processEvents();
@@ -471,7 +486,7 @@ void ResultsListView::exportPdfs()
     QTemporaryDir folder;
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
-        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")});
+        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")}, int(results.size()), false);
         return;
     }
     ui->backButton->setEnabled(false);
@@ -481,12 +496,14 @@ void ResultsListView::exportPdfs()
     // The drive is touched only once the worker has ended and its list of
     // files is in.
     runWithProgress(worker, tr("Exporting PDFs..."), int(results.size()));
-    putOnDrive(worker.madeResults(), worker.failedCount(), multiple, folder.path());
+    putOnDrive(worker, multiple, folder.path(), int(results.size()));
     ui->backButton->setEnabled(true);
 }
 
-void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder)
+void ResultsListView::putOnDrive(const ExportThread &worker, bool multiple, const QString &folder, int selected)
 {
+    const QList<ResultsIterator> made = worker.madeResults();
+    int failed = worker.failedCount();
     // What goes on the drive: each report under its own name, or the merged
     // file, with the results each one holds. The merge is done before the
     // drive is touched, so a failed merge leaves the drive as it was.
@@ -545,21 +562,26 @@ void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed,
     Utilities::SetCpuFreq(300000);
     Utilities::SetCpuGov("userspace");
     QCoreApplication::processEvents();
-    showExportOutcome(exported, failed, problems);
+    showExportOutcome(exported, failed, problems, selected, worker.wasStopped());
     // The operator copies the reports while the message is up.
     if (offered)
         Utilities::ToggleMassStorage(false);
 }
 
-void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems)
+void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems, int selected,
+                                        bool stopped)
 {
     MessageDialog message(this, false);
-    if (failed == 0 && problems.isEmpty()) {
+    if (!stopped && failed == 0 && problems.isEmpty()) {
         message.setTitle(tr("PDF Export Success"));
         message.setMessage(tr("PDF Files have been exported."));
     } else {
         message.setTitle(tr("PDF Export"));
-        QString text = tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ").arg(exported).arg(failed);
+        QString text = stopped ? stoppedText(tr("PDF export stopped.\n %1 of %2 records exported. "), exported,
+                                             selected, failed)
+                               : tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ")
+                                     .arg(exported)
+                                     .arg(failed);
         for (const QString &problem : problems)
             text += QLatin1Char('\n') + problem;
         message.setMessage(text);

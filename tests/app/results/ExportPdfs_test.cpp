@@ -345,7 +345,7 @@ TEST_F(ListExportTest, StopEndsBeforeTheNextResult)
             },
             Qt::DirectConnection);
     });
-    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export", "PDF export stopped.\n 3 of 5 records exported. "}));
     EXPECT_EQ(started, (QList<int>{0, 1, 2}));
     EXPECT_EQ(driveFiles(), (QStringList{reportOf(0), reportOf(1), reportOf(2), "notes.txt", "qmzelto_exports.txt",
                                          "qmzelto_update.dat"}));

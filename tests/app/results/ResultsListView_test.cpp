@@ -531,7 +531,7 @@ TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
             Qt::DirectConnection);
     });
     const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
-    EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(seen, (QStringList{"Printing", "Printing stopped.\n 3 of 5 records printed. "}));
     EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "0", "0"}));
 }

@@ -226,17 +226,28 @@ QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
 // How often a visit looks for the next dialog.
 constexpr int kPollMs = 20;
 
-// The works of the results list that the trigger stops: the button that
-// starts one, the title of its outcome and the mark it leaves on a result.
+// The works of the results list that Stop or the trigger stops: the button
+// that starts one, the title and text of its outcome when it ends and when
+// it is stopped (%1 the results done, %2 those selected), and the mark it
+// leaves on a result.
 struct StoppedWork {
     const char *name;
     const char *button;
-    const char *outcome;
+    const char *endedTitle;
+    const char *endedText;
+    const char *stoppedTitle;
+    const char *stoppedText;
     int flag;
 };
 constexpr StoppedWork kStoppedWorks[] = {
-    {"print", "printButton", "Printing", ResultsListView::RESULT_PRINTED},
-    {"export", "exportButton", "PDF Export Success", ResultsListView::RESULT_EXPORTED}};
+    {"print", "printButton", "Printing", "Selected reports have been sent to the printer.", "Printing",
+     "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED},
+    {"export", "exportButton", "PDF Export Success", "PDF Files have been exported.", "PDF Export",
+     "PDF export stopped.\n %1 of %2 records exported. ", ResultsListView::RESULT_EXPORTED}};
+
+// What stops a work part-way: the trigger, or a finger on the progress's
+// Stop.
+enum class StopBy { Trigger, StopButton };
 
 class ScreensTest : public DialogWindowTest
 {
@@ -542,24 +553,39 @@ protected:
         return texts;
     }
 
-    // Prints or exports the stored results from the list and presses the
-    // trigger while the worker holds the second of them, which it goes on
-    // with once the GUI thread has seen the progress closed and done what
-    // the test does meanwhile. The work stops as "Stop" stops it: the result
-    // in hand is finished, the reports made so far reach the drive, the
-    // results worked on are marked and the others are not. The outcome shows
-    // over the main window as the trigger left it, and its OK closes it.
-    void stopWithTheTrigger(const StoppedWork &work, int stored, const std::function<void()> &meanwhile)
+    // Whether the window is what the screen shows at its middle: the top
+    // item of the screen's scene there is its own.
+    bool inFront(QWidget *shown) const
     {
-        const std::string name = std::string(work.name) + turnName.toStdString();
+        const QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
+        const QGraphicsItem *item = view->itemAt(view->viewport()->rect().center());
+        return proxy && proxy->isVisible() && item && item->topLevelItem() == proxy;
+    }
+
+    // Prints or exports the stored results from the list and stops the work
+    // (the trigger, or a finger on Stop) while the worker holds the result of
+    // that index, which it goes on with once the GUI thread has seen the
+    // progress closed and done what the test does meanwhile. The work stops
+    // as "Stop" stops it: the result in hand is finished, the reports made so
+    // far reach the drive, the results worked on are marked and the others
+    // are not. The outcome shows in front, over the main window as the
+    // trigger left it, saying that the work was stopped and how many of the
+    // selected results were done (or, stopped at the last one, that it
+    // ended), and its OK closes it.
+    void stopPartWay(const StoppedWork &work, int stored, int inHand, StopBy by,
+                     const std::function<void()> &meanwhile)
+    {
+        const char *stopName = by == StopBy::Trigger ? "trigger" : "stop";
+        const std::string name = std::string(work.name) + " by " + stopName + turnName.toStdString();
         const QDir drive(root + QStringLiteral("/root/mnt"));
         for (const QString &pdf : drive.entryList({QStringLiteral("*.pdf")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(drive.filePath(pdf)));
         ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
         const int stateBefore = window->state();
+        const int done = inHand + 1;
         // Written by the worker's thread, read once it has ended.
         QList<int> started;
-        std::atomic<bool> inHand{false};
+        std::atomic<bool> holding{false};
         std::atomic<bool> answered{false};
         QSemaphore answer;
         QPointer<QWidget> progress;
@@ -575,22 +601,33 @@ protected:
             meanwhile();
             answer.release();
         });
+        const QString stepName = QLatin1String(stopName) + QLatin1Char('-') + QLatin1String(work.name);
         std::vector<Step> steps;
         if (work.flag == ResultsListView::RESULT_EXPORTED)
-            steps.push_back({QStringLiteral("trigger-export-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+            steps.push_back({stepName + QStringLiteral("-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
                                  tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
                                  press(choice, "okButton");
                              }});
-        const QString stepName = QStringLiteral("trigger-") + QLatin1String(work.name);
         steps.push_back({stepName + QStringLiteral("-progress"), "ZeltoDialog",
                          [&](QWidget *shown) {
                              progress = shown;
-                             pressTrigger();
+                             if (by == StopBy::Trigger)
+                                 pressTrigger();
+                             else
+                                 press(shown, "pvStopProgress");
                              look.start(kPollMs);
                          },
-                         true, [&](QWidget *) { return inHand.load(); }});
+                         true, [&](QWidget *) { return holding.load(); }});
         steps.push_back({stepName + QStringLiteral("-outcome"), "MessageDialog", [&](QWidget *message) {
-                             EXPECT_TRUE(messageReads(message, QLatin1String(work.outcome))) << name;
+                             const bool ended = done == stored;
+                             EXPECT_TRUE(messageReads(message, QLatin1String(ended ? work.endedTitle
+                                                                                   : work.stoppedTitle)))
+                                 << name;
+                             const QString text = ended ? QLatin1String(work.endedText)
+                                                        : QString(QLatin1String(work.stoppedText)).arg(done).arg(stored);
+                             EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(), text)
+                                 << name;
+                             EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
                              EXPECT_EQ(window->state(), stateBefore) << name;
                              press(message, "okButton");
                          }});
@@ -605,8 +642,8 @@ protected:
                                 worker, &ExportThread::resultStarted, worker,
                                 [&](int index) {
                                     started.append(index);
-                                    if (index == 1) {
-                                        inHand = true;
+                                    if (index == inHand) {
+                                        holding = true;
                                         answered = answer.tryAcquire(1, qmtest::kPatienceMs);
                                     }
                                 },
@@ -616,15 +653,49 @@ protected:
                     QObject::disconnect(watching);
                 }}});
         EXPECT_TRUE(answered) << name << ": the screen did not answer while the worker held its result";
-        EXPECT_EQ(started, (QList<int>{0, 1})) << name;
+        QList<int> worked;
+        for (int i = 0; i < done; ++i)
+            worked.append(i);
+        EXPECT_EQ(started, worked) << name;
         const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
-        EXPECT_EQ(statuses.count(QString::number(work.flag)), 2) << name;
-        EXPECT_EQ(statuses.count(QStringLiteral("0")), stored - 2) << name;
+        EXPECT_EQ(statuses.count(QString::number(work.flag)), done) << name;
+        EXPECT_EQ(statuses.count(QStringLiteral("0")), stored - done) << name;
         if (work.flag == ResultsListView::RESULT_EXPORTED) {
-            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << name;
+            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), done) << name;
         }
-        // The trigger closed the windows and did nothing else.
+        // The stop closed the windows it closes and did nothing else.
         EXPECT_NE(window->state(), MainWindow::Live) << name;
+    }
+
+    // Prints or exports the stored results from the list, left to run to
+    // its end: its usual outcome in front, and every result marked.
+    void runToItsEnd(const StoppedWork &work, int stored)
+    {
+        const std::string name = std::string(work.name) + " to its end" + turnName.toStdString();
+        ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+        const QString stepName = QStringLiteral("ended-") + QLatin1String(work.name);
+        std::vector<Step> steps;
+        if (work.flag == ResultsListView::RESULT_EXPORTED)
+            steps.push_back({stepName + QStringLiteral("-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+                                 tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
+                                 press(choice, "okButton");
+                             }});
+        steps.push_back({stepName + QStringLiteral("-progress"), "ZeltoDialog", {}, true});
+        steps.push_back({stepName + QStringLiteral("-outcome"), "MessageDialog", [&](QWidget *message) {
+                             EXPECT_TRUE(messageReads(message, QLatin1String(work.endedTitle))) << name;
+                             EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(),
+                                       QLatin1String(work.endedText))
+                                 << name;
+                             EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
+                             press(message, "okButton");
+                         }});
+        visit([&] { tap(windowButton("fullListButton")); },
+              {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *list) {
+                    list->findChild<QTableView *>()->selectAll();
+                    visit([&] { press(list, work.button); }, steps);
+                }}});
+        const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
+        EXPECT_EQ(statuses.count(QString::number(work.flag)), stored) << name;
     }
 
     Job job;
@@ -1323,7 +1394,31 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
             turnScreen(turn);
             for (const StoppedWork &work : kStoppedWorks)
                 // All Results would run the list again inside its own run.
-                stopWithTheTrigger(work, kResults, [&] { tap(windowButton("fullListButton")); });
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [&] { tap(windowButton("fullListButton")); });
+        }
+    });
+}
+
+// A print or an export stopped part-way by a finger on its Stop says that
+// it was stopped and how many of the selected results it printed or
+// exported (the trigger's stop says so too: above). Stopped by the trigger
+// as its last result is in hand, and left to run, it ends with its usual
+// message. Each outcome shows in front. Turned and upright.
+TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < kResults; ++i)
+            qmtest::storeResult(job, QStringLiteral("STOPPED-%1").arg(i), xml, 1);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                stopPartWay(work, kResults, 2, StopBy::StopButton, [] {});
+                stopPartWay(work, kResults, kResults - 1, StopBy::Trigger, [] {});
+                runToItsEnd(work, kResults);
+            }
         }
     });
 }
@@ -1346,7 +1441,7 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
             for (const StoppedWork &work : kStoppedWorks) {
                 const std::string name = std::string(work.name) + turn.name;
                 const int stateBefore = window->state();
-                stopWithTheTrigger(work, kResults, [&] {
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [&] {
                     // Served, the first would go live and the second verify.
                     pressTrigger();
                     pressTrigger();
