@@ -8,6 +8,7 @@
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
 #include "app/results/ExportDrive.h"
+#include "app/results/ExportFolder.h"
 #include "app/results/ExportPdfsDialog.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListSelectionsDialog.h"
@@ -483,7 +484,7 @@ void ResultsListView::exportPdfs()
         return;
     // The reports are made where nothing else can read or replace them; the
     // folder goes with everything in it at the end.
-    QTemporaryDir folder;
+    QTemporaryDir folder(ExportFolder::pathTemplate());
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
         showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")}, int(results.size()), false);

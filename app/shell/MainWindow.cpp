@@ -7,6 +7,7 @@
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
+#include "app/results/ExportFolder.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Camera.h"
 #include "app/shell/CameraImage.h"
@@ -230,6 +231,7 @@ MainWindow::MainWindow(QWidget *parent)
     restoreKeptFile(QStringLiteral("advcal.dat"));
     restoreKeptFile(QStringLiteral("advcal1.dat"));
     DebugBundle::putBackUnfinishedLoads();
+    ExportFolder::removeLeftovers();
     QTimer::singleShot(0, this, &MainWindow::finishInitialization);
     Utilities::Log("MainWindow::New Completed");
 }

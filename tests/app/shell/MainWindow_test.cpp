@@ -472,6 +472,41 @@ TEST_F(MainWindowTest, ADatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn)
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/root/dataPartition/Missing")));
 }
 
+// What exports ended with the program (killed, the power gone) left under
+// the device's /tmp goes at the next start; everything else there stays:
+// names of another length or letters, another name, a file of that name, a
+// link of that name and what it leads to.
+TEST_F(MainWindowTest, TheStartRemovesWhatKilledExportsLeftAndNothingElse)
+{
+    const QDir tmp(root + QStringLiteral("/tmp"));
+    const QStringList left{"qmzelto-export-AbCdEf", "qmzelto-export-zyxwvu"};
+    const QStringList others{"qmzelto-export-AbCdE", "qmzelto-export-AbCdEfG", "qmzelto-export-AbC1Ef",
+                             "qmzelto-exports-AbCdEf", "xvfb-run.AbCdEf", "other"};
+    for (const QString &folder : left + others)
+        ASSERT_TRUE(tmp.mkpath(folder + QStringLiteral("/0")));
+    for (const QString &folder : left + others) {
+        QFile report(tmp.filePath(folder + QStringLiteral("/0/report.pdf")));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile file(tmp.filePath(QStringLiteral("qmzelto-export-FiLeAb")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/0")));
+    ASSERT_TRUE(QFile::link(elsewhere, tmp.filePath(QStringLiteral("qmzelto-export-LiNkAb"))));
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    QStringList kept = others + QStringList{"qmzelto-export-FiLeAb", "qmzelto-export-LiNkAb"};
+    kept.sort();
+    QStringList found = tmp.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    EXPECT_EQ(found, kept);
+    for (const QString &folder : others)
+        EXPECT_TRUE(QFileInfo::exists(tmp.filePath(folder + QStringLiteral("/0/report.pdf")))) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/0")));
+}
+
 struct QuilmarkCoreInspector {
     static void append(QuilmarkCore &core, SymbolDecodeInfo *symbol) { core.AppendSymbolDecodeInfo(symbol); }
 };
