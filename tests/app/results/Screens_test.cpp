@@ -215,6 +215,15 @@ bool messageReads(QWidget *dialog, const QString &title)
     return shownTitle && ok && shownTitle->text() == title && ok->isVisible();
 }
 
+// Whether the dialog is a calibration's progress box at its aiming step,
+// offering its OK.
+bool aiming(QWidget *progress)
+{
+    auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
+    auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
+    return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
+}
+
 // The visible dialog that the condition holds for.
 QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
 {
@@ -1176,11 +1185,6 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             ASSERT_NE(button, nullptr) << name;
             tap(button, kFingerMs);
         };
-        const auto aiming = [](QWidget *progress) {
-            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
-            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
-            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
-        };
         int minute = 0;
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1293,11 +1297,6 @@ TEST_F(ScreensTest, TheTriggerAtEveryMomentOfACalibrationEndsItOrLeavesItsRunAlo
         auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
         ASSERT_NE(image, nullptr);
         const auto workFile = [&](const char *name) { return QString::fromStdString(work.file(name)); };
-        const auto aiming = [](QWidget *progress) {
-            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
-            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
-            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
-        };
         int minute = 0;
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
