@@ -24,6 +24,7 @@
 #include "tests/app/dialogs/CalibrationCard.h"
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
+#include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/TriggerInput.h"
 #include "tests/app/shell/VerifierInspector.h"
@@ -212,6 +213,15 @@ bool messageReads(QWidget *dialog, const QString &title)
     auto *shownTitle = message->findChild<QLabel *>(QStringLiteral("titleLabel"), Qt::FindDirectChildrenOnly);
     auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"), Qt::FindDirectChildrenOnly);
     return shownTitle && ok && shownTitle->text() == title && ok->isVisible();
+}
+
+// Whether the dialog is a calibration's progress box at its aiming step,
+// offering its OK.
+bool aiming(QWidget *progress)
+{
+    auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
+    auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
+    return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
 }
 
 // The visible dialog that the condition holds for.
@@ -1246,11 +1256,6 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             ASSERT_NE(button, nullptr) << name;
             tap(button, kFingerMs);
         };
-        const auto aiming = [](QWidget *progress) {
-            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
-            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
-            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
-        };
         int minute = 0;
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1297,6 +1302,212 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             EXPECT_EQ(windowShows(), before) << turn.name;
             visit([&] { touch(window.get(), "settingsButton"); },
                   {{QStringLiteral("settings-after-the-calibration"), "SettingsPanel"}});
+        }
+    });
+}
+
+// Runs the action once, at the first event of the object that the condition
+// holds for, at that very moment, while it lives.
+class AtEvent : public QObject
+{
+public:
+    AtEvent(QObject *watched, std::function<bool(QEvent *)> when, std::function<void()> action)
+        : when(std::move(when)), action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool happened = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!happened && when(event)) {
+            happened = true;
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QEvent *)> when;
+    std::function<void()> action;
+};
+
+// The moments of a camera calibration at which the trigger is pressed: its
+// form up; "Preparing the camera" as it comes up, and while the camera starts
+// under it; the aiming step; the run, from the moment OK is taken (twice),
+// and then its outcome.
+enum class Moment { Form, PreparingShown, CameraStarting, Aiming, Running };
+constexpr struct {
+    Moment moment;
+    const char *name;
+} kMoments[] = {{Moment::Form, "form"},
+                {Moment::PreparingShown, "preparing"},
+                {Moment::CameraStarting, "camera-starting"},
+                {Moment::Aiming, "aiming"},
+                {Moment::Running, "running"}};
+
+// The trigger at every moment of the camera's calibration and of the white
+// balance's, turned and upright, over the main window showing a result: up to
+// the aiming step's OK it ends the calibration as its Cancel does (no aiming
+// view once "Preparing the camera" shows, no run, nothing stored), and the
+// aiming step shows the camera's live view. From OK on the run's box stays up
+// and the run goes to its outcome, whatever the trigger does; the outcome
+// closes at the trigger. Every way, the main window shows its result again,
+// with the camera off.
+TEST_F(ScreensTest, TheTriggerAtEveryMomentOfACalibrationEndsItOrLeavesItsRunAlone)
+{
+    onTheDevicesScreen([&] {
+        qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
+        startScreen();
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
+        ASSERT_NE(image, nullptr);
+        const auto workFile = [&](const char *name) { return QString::fromStdString(work.file(name)); };
+        int minute = 0;
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const bool whiteBalance : {false, true}) {
+                for (const auto &m : kMoments) {
+                    const QString name = QStringLiteral("trigger-%1-%2")
+                                             .arg(whiteBalance ? QLatin1String("white-balance") : QLatin1String("calibration"),
+                                                  QLatin1String(m.name));
+                    const std::string named = name.toStdString() + turn.name;
+                    DeviceClock::setNow(QDateTime(QDate(2026, 3, 14), QTime(11, ++minute)));
+                    for (const char *file : {"black.pgm", "white.pgm", "advcal1.dat", "advcal.dat"})
+                        QFile::remove(workFile(file));
+                    const QStringList before = windowShows();
+                    const qint64 imageBefore = image->pixmap().cacheKey();
+                    QFile power(root + QStringLiteral("/sys/class/gpio/gpio97/value"));
+                    ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+                    const QByteArray powerBefore = power.readAll().trimmed();
+                    power.close();
+                    const int rowsBefore = count(QStringLiteral("calibrations"));
+                    const Shows aimingViews("ProgressDialog");
+
+                    // The trigger as "Preparing the camera" comes up, or at the
+                    // camera's start under it (which takes the camera button).
+                    bool pressedWhilePreparing = false;
+                    std::optional<AtEvent> cameraStart;
+                    const qmtest::DialogShowings preparing([&](QDialog *dialog, bool up) {
+                        auto *text = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"));
+                        if (!up || !text || text->text() != QLatin1String("Preparing the camera"))
+                            return;
+                        if (m.moment == Moment::PreparingShown && !pressedWhilePreparing) {
+                            pressedWhilePreparing = true;
+                            pressTrigger();
+                        } else if (m.moment == Moment::CameraStarting && !cameraStart) {
+                            QPushButton *verify = windowButton("verifyButton");
+                            cameraStart.emplace(
+                                verify,
+                                [verify](QEvent *event) {
+                                    return event->type() == QEvent::EnabledChange && !verify->isEnabled();
+                                },
+                                [&] {
+                                    pressedWhilePreparing = true;
+                                    pressTrigger();
+                                });
+                        }
+                    });
+
+                    QPointer<QWidget> box;
+                    std::optional<AtEvent> okTaken;
+                    QStringList outcomes;
+                    const auto aimingStep = [&](QWidget *shown) {
+                        box = shown;
+                        auto *view = shown->findChild<QLabel *>(QStringLiteral("imageLabel"));
+                        ASSERT_NE(view, nullptr);
+                        EXPECT_TRUE(view->isVisible()) << named << ": no camera view to aim with";
+                        EXPECT_FALSE(view->pixmap().isNull()) << named << ": no camera frame to aim with";
+                        if (m.moment == Moment::Aiming) {
+                            pressTrigger();
+                            return;
+                        }
+                        auto *ok = shown->findChild<QPushButton *>(QStringLiteral("okButton"));
+                        // The trigger twice as the run starts: the first closes
+                        // the windows behind, the second finds the box in front.
+                        okTaken.emplace(
+                            ok, [](QEvent *event) { return event->type() == QEvent::Hide; },
+                            [&] {
+                                pressTrigger();
+                                pressTrigger();
+                            });
+                        QTimer::singleShot(0, shown, [&, ok] { tap(ok, kFingerMs); });
+                    };
+                    const auto outcomeStep = [&](QWidget *shown) {
+                        EXPECT_TRUE(box && box->isVisible()) << named << ": the run's box went before its outcome";
+                        EXPECT_NE(window->state(), MainWindow::Live) << named;
+                        const char *text = whiteBalance ? "progressLabel" : "messageLabel";
+                        outcomes.append(shown->findChild<QLabel *>(QLatin1String(text))->text());
+                        pressTrigger();
+                    };
+                    std::vector<Step> steps;
+                    if (m.moment == Moment::Aiming || m.moment == Moment::Running)
+                        steps.push_back({name + QStringLiteral("-aiming"), "ProgressDialog", aimingStep, true, aiming});
+                    if (m.moment == Moment::Running)
+                        steps.push_back(
+                            {name + QStringLiteral("-outcome"), whiteBalance ? "ProgressDialog" : "MessageDialog",
+                             outcomeStep, true, [&](QWidget *shown) {
+                                 if (!whiteBalance)
+                                     return messageReads(shown, QStringLiteral("Camera Calibration"));
+                                 auto *text = shown->findChild<QLabel *>(QStringLiteral("progressLabel"));
+                                 return text && text->text().contains(QLatin1String("Calibration Complete"));
+                             }});
+                    const auto onTheForm = [&](QWidget *form) {
+                        if (!whiteBalance)
+                            tap(form->findChild<QRadioButton *>(QStringLiteral("upcaRadioButton")));
+                        if (m.moment == Moment::Form) {
+                            pressTrigger();
+                            EXPECT_TRUE(waitFor([&] { return !form->isVisible(); }, qmtest::kPatienceMs)) << named;
+                            return;
+                        }
+                        visit([&] { press(form, whiteBalance ? "advCalibrationButton" : "calibrateButton"); }, steps);
+                    };
+                    const Step settings{
+                        name + QStringLiteral("-settings"), "SettingsPanel", [&](QWidget *panel) {
+                            if (!whiteBalance) {
+                                visit([&] { press(panel, "calibrateButton"); },
+                                      {{name + QStringLiteral("-form"), "CalibrationDialog", onTheForm}});
+                                return;
+                            }
+                            visit([&] { press(panel, "generalButton"); },
+                                  {{name + QStringLiteral("-general"), "GeneralSettingsPanel", [&](QWidget *general) {
+                                        visit([&] { press(general, "advancedButton"); },
+                                              {{name + QStringLiteral("-password"), "PasswordDialog", passwordStep},
+                                               {name + QStringLiteral("-form"), "AdvancedSettingsDialog", onTheForm}});
+                                    }}});
+                        }};
+                    visit([&] { tap(windowButton("settingsButton")); }, {settings});
+
+                    const bool preparingMoment =
+                        m.moment == Moment::PreparingShown || m.moment == Moment::CameraStarting;
+                    EXPECT_EQ(pressedWhilePreparing, preparingMoment) << named;
+                    const bool ran = m.moment == Moment::Running;
+                    EXPECT_EQ(aimingViews.count, (m.moment == Moment::Aiming || ran) ? 1 : 0) << named;
+                    const QString outcome = whiteBalance
+                                                ? QStringLiteral("<center><h1>Calibration Complete</h1></center>")
+                                                : QStringLiteral("<h1>Calibration Successful</h1>");
+                    EXPECT_EQ(outcomes, ran ? QStringList{outcome} : QStringList()) << named;
+                    // A run of the camera's calibration records a row, the
+                    // white balance's keeps its frames and writes its files.
+                    EXPECT_EQ(count(QStringLiteral("calibrations")) - rowsBefore, ran && !whiteBalance ? 1 : 0)
+                        << named;
+                    for (const char *file : {"black.pgm", "white.pgm", "advcal1.dat", "advcal.dat"})
+                        EXPECT_EQ(QFile::exists(workFile(file)), ran && whiteBalance) << named << " " << file;
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(windowShows(), before) << named;
+                    EXPECT_EQ(image->pixmap().cacheKey(), imageBefore) << named;
+                    EXPECT_EQ(window->state(), MainWindow::ResultShown) << named;
+                    // The form alone leaves the camera as the result left it.
+                    ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(power.readAll().trimmed(), m.moment == Moment::Form ? powerBefore : QByteArray("0"))
+                        << named;
+                }
+            }
         }
     });
 }
