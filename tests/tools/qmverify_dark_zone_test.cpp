@@ -109,14 +109,23 @@ qmtest::Symbol encoded(const Bars &b)
     return symbol;
 }
 
-// A read of the data given, its quiet zones failing every scan.
-void expect_failed_zones(const Line &l, int code, const std::string &data)
+// The frame verified with the report's averages printed: a read of the
+// data given, the quiet zone the parameter that fails, every scan F.
+void expect_failed_zones(const qmtest::Frame &frame, const std::string &options, int code,
+                         const std::string &data)
 {
+    qmtest::TempDir dir;
+    const Line l = qmtest::verify_frame(frame, options + " --set PrintAve=1", dir);
     EXPECT_EQ(l.decoded, 1);
     EXPECT_EQ(l.code, code);
     EXPECT_EQ(l.data, data);
     EXPECT_EQ(l.grade, 'F');
     EXPECT_EQ(l.value, 0.0);
+    const std::string print = qmtest::readFile(dir.file("work") + "/print.txt");
+    const size_t zone = print.find("9.MinQZ:");
+    ASSERT_NE(zone, std::string::npos) << print;
+    const std::string line = print.substr(zone, print.find("\r\n", zone) - zone);
+    EXPECT_NE(line.find(" F        Fail"), std::string::npos) << line;
 }
 
 // A photographed EAN-13 label, drawn as the photograph shows it: 3 pixels
@@ -137,10 +146,7 @@ TEST(PhotographedLabel, ReadsWithItsDataAndFailsItsZones)
         const qmtest::Frame frame = on_paper(strip, look, 147);
         for (int aperture : {2108, 50}) {
             SCOPED_TRACE(std::to_string(angle) + " deg, ImageAperture " + std::to_string(aperture));
-            qmtest::TempDir dir;
-            expect_failed_zones(
-                qmtest::verify_frame(frame, "--set ImageAperture=" + std::to_string(aperture), dir), kEan13,
-                "8886316200561");
+            expect_failed_zones(frame, "--set ImageAperture=" + std::to_string(aperture), kEan13, "8886316200561");
         }
     }
 }
@@ -173,9 +179,8 @@ TEST_P(DarkZones, ReadWithTheirDataAndFailTheirZones)
     const qmtest::Frame frame = qmtest::renderFrame(on_strip(encoded(c.bars), c.left, c.right), look);
     for (int aperture : {2108, 50}) {
         SCOPED_TRACE("ImageAperture " + std::to_string(aperture));
-        qmtest::TempDir dir;
-        const std::string options = std::string("--set ImageAperture=") + std::to_string(aperture) + " " + c.options;
-        expect_failed_zones(qmtest::verify_frame(frame, options, dir), c.code, c.data);
+        expect_failed_zones(frame, "--set ImageAperture=" + std::to_string(aperture) + " " + c.options, c.code,
+                            c.data);
     }
 }
 
