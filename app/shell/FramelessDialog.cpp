@@ -114,6 +114,25 @@ void scrollable(QLabel *label)
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMouseDoubleClick:
+    case QEvent::GraphicsSceneMouseMove:
+    case QEvent::GraphicsSceneMouseRelease:
+        if (qobject_cast<QGraphicsScene *>(watched))
+            touchDown = static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() != Qt::NoButton;
+        return false;
+    case QEvent::ShowToParent:
+        // And the keys: a key pressed while it is up reaches it, not the
+        // window beneath, where it would press the opener again. Its item
+        // shows with the dialog's show, after this filter has seen it.
+        if (qobject_cast<QDialog *>(watched))
+            if (QGraphicsProxyWidget *proxy = static_cast<QWidget *>(watched)->graphicsProxyWidget())
+                proxy->scene()->setActivePanel(proxy);
+        return false;
+    default:
+        break;
+    }
     if ((type != QEvent::Show && type != QEvent::Resize) || !qobject_cast<QDialog *>(watched))
         return false;
     auto *dialog = static_cast<QWidget *>(watched);
@@ -151,9 +170,12 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
         // mouse grabbed by the button's window: the next press would go
         // there, past the dialog, wherever it lands, unless a move comes
         // before it to end the grab (a touch screen's finger, lifted and put
-        // down again at the same place, makes none).
+        // down again at the same place, makes none). A grab whose touch is
+        // lifted is that of the release in hand, the opener's; a finger
+        // still down (a slider or a list dragged as a message comes up)
+        // keeps its grab, and its release reaches what it pressed.
         QGraphicsItem *grabber = scene->mouseGrabberItem();
-        if (grabber && grabber != proxy)
+        if (grabber && grabber != proxy && !touchDown)
             grabber->ungrabMouse();
         if (!dialog->testAttribute(Qt::WA_Moved))
             dialog->setProperty(kCentred, true);

@@ -48,6 +48,10 @@ class DialogPlacement : public QObject
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Whether the last touch the scene took is still on the screen.
+    bool touchDown = false;
 };
 
 // Keeps the program's modal dialogs modal on the screen. The window system
