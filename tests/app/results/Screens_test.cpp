@@ -1026,33 +1026,39 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
     });
 }
 
-// Counts the presses and releases that reach a widget of another window
-// than the one in front, while it lives; the screen's own view, which the
-// window system hands every touch, is not counted.
-class TouchesBehind : public QObject
+// Counts the touches (presses and releases) or the key presses that reach a
+// widget of the window in front and of the other windows, while it lives;
+// the screen's own view, which the window system hands every touch and key,
+// is not counted.
+class Reaching : public QObject
 {
 public:
-    TouchesBehind(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
+    enum Kind { Touches, Keys };
+
+    Reaching(Kind kind, QWidget *front, QGraphicsView *screen) : kind(kind), front(front), screen(screen)
     {
         qApp->installEventFilter(this);
     }
-    ~TouchesBehind() override { qApp->removeEventFilter(this); }
+    ~Reaching() override { qApp->removeEventFilter(this); }
 
-    int count = 0;
+    int inFront = 0;
+    int behind = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick)
-            if (auto *widget = qobject_cast<QWidget *>(watched))
-                if (widget->window() != front && widget->window() != screen)
-                    ++count;
+        const bool counted = kind == Keys ? type == QEvent::KeyPress
+                                          : type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                                                || type == QEvent::MouseButtonDblClick;
+        if (counted)
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != screen)
+                ++(widget->window() == front ? inFront : behind);
         return false;
     }
 
 private:
+    Kind kind;
     QWidget *front;
     QGraphicsView *screen;
 };
@@ -1072,10 +1078,10 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
                     QRectF(rotate->mapTo(window.get(), QPoint(0, 0)), QSizeF(rotate->size())));
                 ASSERT_FALSE(message->graphicsProxyWidget()->sceneBoundingRect().intersects(onScreen));
                 {
-                    const TouchesBehind behind(message, view);
+                    const Reaching behind(Reaching::Touches, message, view);
                     tap(rotate);
                     QCoreApplication::processEvents();
-                    EXPECT_EQ(behind.count, 0) << turn.name;
+                    EXPECT_EQ(behind.behind, 0) << turn.name;
                 }
                 EXPECT_EQ(window->rotated, turn.turned) << turn.name;
                 ASSERT_TRUE(message->isVisible()) << turn.name;
@@ -1376,35 +1382,6 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
     });
 }
 
-// Counts the key presses that reach a widget of the window in front and of
-// the other windows, while it lives; the screen's own view, which the
-// window system hands every key, is not counted.
-class KeysReaching : public QObject
-{
-public:
-    KeysReaching(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~KeysReaching() override { qApp->removeEventFilter(this); }
-
-    int inFront = 0;
-    int behind = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != screen)
-                ++(widget->window() == front ? inFront : behind);
-        return false;
-    }
-
-private:
-    QWidget *front;
-    QGraphicsView *screen;
-};
-
 // While a box that a handler runs over its window and waits for is up (the
 // main window's message, the list's details, selections and settings), what
 // the operator sends reaches the box or nothing: a second tap at the opener's
@@ -1412,8 +1389,9 @@ private:
 // not the opener's window beneath, where Space would press the opener again;
 // and the opener, reached again however (a key on it, a touch that got
 // through), opens nothing a second time and runs no dialog again inside its
-// run (the details' handler would delete the report its view shows). Turned
-// and upright, under the program's style sheet.
+// run (the details' handler would delete the report its view shows). Once
+// the box is gone, a key reaches the window in front again. Turned and
+// upright, under the program's style sheet.
 TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
 {
     onTheDevicesScreen([&] {
@@ -1440,8 +1418,8 @@ TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
                     const std::string said = name.toStdString() + turn.name;
                     return Step{name, kind, [=](QWidget *shown) {
                                     ASSERT_NE(opener, nullptr) << said;
-                                    const TouchesBehind touches(shown, view);
-                                    KeysReaching keys(shown, view);
+                                    const Reaching touches(Reaching::Touches, shown, view);
+                                    const Reaching keys(Reaching::Keys, shown, view);
                                     const Shows again(kind, true);
                                     const qsizetype runsBefore = recursiveRuns.size();
                                     switch (sending.sent) {
@@ -1456,7 +1434,7 @@ TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
                                         break;
                                     }
                                     QCoreApplication::processEvents();
-                                    EXPECT_EQ(touches.count, 0) << said << ": the tap reached the window beneath";
+                                    EXPECT_EQ(touches.behind, 0) << said << ": the tap reached the window beneath";
                                     EXPECT_EQ(keys.behind, 0) << said << ": the key reached the window beneath";
                                     if (sending.sent == Sent::Key) {
                                         EXPECT_GT(keys.inFront, 0) << said << ": the key did not reach the box";
@@ -1465,7 +1443,16 @@ TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
                                     EXPECT_EQ(recursiveRuns.size(), runsBefore) << said << ": run again inside its run";
                                 }};
                 };
+                // Once the box is gone, the keys reach the window that is in
+                // front again.
+                const auto keysReachAgain = [&](QWidget *front, const char *box) {
+                    const Reaching keys(Reaching::Keys, front, view);
+                    QTest::keyClick(view->windowHandle(), Qt::Key_Shift);
+                    EXPECT_GT(keys.inFront, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                    EXPECT_EQ(keys.behind, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                };
                 visit([&] { tap(print); }, {whileUp("printing-message", print, "MessageDialog")});
+                keysReachAgain(window.get(), "printing-message");
                 visit([&] { tap(windowButton("fullListButton")); },
                       {{QStringLiteral("sent-list"), "ResultsListView", [&](QWidget *list) {
                             const auto button = [list](const char *name) {
@@ -1480,6 +1467,7 @@ TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
                                   {"settingsButton", "list-settings", "ResultsListSettingsDialog"}}) {
                                 QAbstractButton *found = button(opener);
                                 visit([&] { tap(found); }, {whileUp(box, found, kind)});
+                                keysReachAgain(list, box);
                             }
                         }}});
             }
