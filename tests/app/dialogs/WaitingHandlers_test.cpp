@@ -32,7 +32,7 @@ class WaitingHandlersTest : public SettingsDialogTest
 protected:
     void TearDown() override
     {
-        CommandRunner::setRecordedExitCode(QStringLiteral("cancel"), 0);
+        CommandRunner::setRecordedExitCode(QStringLiteral("/usr/bin/cancel"), 0);
         SettingsDialogTest::TearDown();
     }
 };
@@ -53,7 +53,7 @@ TEST_F(WaitingHandlersTest, AButtonWhoseBoxIsUpOpensNoSecondBox)
          }},
         {"the print queue not cleared", [] { return std::make_unique<PrinterSetupDialog>(); },
          [](QDialog &dialog) {
-             CommandRunner::setRecordedExitCode(QStringLiteral("cancel"), 1);
+             CommandRunner::setRecordedExitCode(QStringLiteral("/usr/bin/cancel"), 1);
              return child<QAbstractButton>(dialog, "clearQueueButton");
          }},
         {"the USB network's outcome", [] { return std::make_unique<AdvancedSettingsDialog>(); },
