@@ -203,6 +203,9 @@ int AdvancedSettingsDialog::futureCalibrate()
 
 void AdvancedSettingsDialog::on_USBpushButton_clicked()
 {
+    const HandlerRun run(this, "on_USBpushButton_clicked");
+    if (!run.entered())
+        return;
     const QStringList lines = {
         runReported(QStringLiteral("modprobe"), {QStringLiteral("-r"), QStringLiteral("g_mass_storage")}),
         runReported(QStringLiteral("/sbin/modprobe"), {QStringLiteral("g_ether")}),

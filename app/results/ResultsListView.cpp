@@ -315,6 +315,11 @@ void ResultsListView::showDetails()
 
 void ResultsListView::showDetails(const QModelIndex &index)
 {
+    // Reached again while the view is up, it would delete the report the
+    // view shows.
+    const HandlerRun run(this, "showDetails");
+    if (!run.entered())
+        return;
     if (!model || !index.isValid() || index.row() < 0 || index.column() < 0) {
         QMessageBox warning(QMessageBox::Critical, tr("Error"),
                             tr("<font size = 8 color = black >Please select a record</font>"), QMessageBox::Ok,
@@ -357,6 +362,9 @@ void ResultsListView::showDetails(const QModelIndex &index)
 
 void ResultsListView::showSelectionsDialog()
 {
+    const HandlerRun run(this, "showSelectionsDialog");
+    if (!run.entered())
+        return;
     if (!selectionsDialog) {
         selectionsDialog = new ResultsListSelectionsDialog(this);
         connect(selectionsDialog, &ResultsListSelectionsDialog::returnValueChanged, this, &ResultsListView::getNumber);
@@ -366,6 +374,9 @@ void ResultsListView::showSelectionsDialog()
 
 void ResultsListView::showSettingsDialog()
 {
+    const HandlerRun run(this, "showSettingsDialog");
+    if (!run.entered())
+        return;
     if (!settingsDialog)
         settingsDialog = new ResultsListSettingsDialog(this);
     if (settingsDialog->exec() == QDialog::Accepted)

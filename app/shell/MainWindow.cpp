@@ -270,6 +270,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::showMessage(const QString &title, const QString &message)
 {
+    // A message asked for while one is up (the same error again, from a
+    // timer or a key) is dropped rather than stacked on it.
+    const HandlerRun run(this, "showMessage");
+    if (!run.entered())
+        return;
     MessageDialog dialog(this, false);
     dialog.setTitle(title);
     dialog.setMessage(messageText(message));
@@ -408,15 +413,16 @@ void MainWindow::customEvent(QEvent *event)
 
 void MainWindow::onCameraButtonClicked()
 {
-    if (buttonGuard)
+    // The camera button, the trigger and the timers all come here: a press
+    // while one is handled is dropped.
+    const HandlerRun run(this, kPressRun);
+    if (!run.entered())
         return;
-    buttonGuard = true;
     // With a dialog in front the trigger closes it and does nothing else.
     const QList<QDialog *> dialogs = findChildren<QDialog *>();
     if (std::any_of(dialogs.begin(), dialogs.end(), [](QDialog *dialog) { return dialog->isVisible(); })) {
         for (QDialog *dialog : dialogs)
             dialog->close();
-        buttonGuard = false;
         return;
     }
     Configuration &config = Configuration::getInstance();
@@ -484,7 +490,6 @@ void MainWindow::onCameraButtonClicked()
     default:
         break;
     }
-    buttonGuard = false;
 }
 
 void MainWindow::runVerificationProcess()

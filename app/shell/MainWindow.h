@@ -272,7 +272,8 @@ private:
     QString gradeStyles[5];
     QPixmap zoomPixmap;
     QMutex captureMutex;
-    bool buttonGuard = false;
+    // The run of the press handler (onCameraButtonClicked).
+    static constexpr const char *kPressRun = "onCameraButtonClicked";
     double exposureMemory = -1.0;
     QString screenshotFile;
     // Selection gesture state of the image label.

@@ -338,6 +338,71 @@ TEST_F(ResultsListDialogsTest, SettingsMask)
     }
 }
 
+// Kept between its openings, the settings dialog opens as last saved: every
+// change left by Cancel, by a close or by a hide is gone at the next
+// opening, and a Save after it stores none of it.
+TEST_F(ResultsListDialogsTest, SettingsLeftUnsavedOpenAsSaved)
+{
+    Configuration &config = Configuration::getInstance();
+    set(config.ResultsListColumnDisplayMask, 49);
+    set(config.ResultsListNumRows, 15);
+    set(config.ResultsListHidePrinted, false);
+    set(config.ResultsListHideExported, false);
+    ResultsListSettingsDialog dialog;
+    auto *rows = dialog.findChild<QSpinBox *>(QStringLiteral("rowLimitSpinBox"));
+    const auto shows = [&] {
+        QList<bool> boxes = columnBoxes(dialog);
+        for (const char *name : {"selectAllColsCheckBox", "hidePrintedCheckBox", "hideExportedCheckBox"})
+            boxes.append(box(dialog, name)->isChecked());
+        return std::pair{boxes, rows->value()};
+    };
+    // Every box changed, the columns by "Show All Columns", and the rows.
+    const auto changeAll = [&] {
+        box(dialog, "selectAllColsCheckBox")->setChecked(true);
+        box(dialog, "showGradeColCheckBox")->setChecked(false);
+        box(dialog, "hidePrintedCheckBox")->setChecked(true);
+        box(dialog, "hideExportedCheckBox")->setChecked(true);
+        rows->setValue(3);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } leavings[] = {{"cancel", [&] { qmtest::buttonNamed(&dialog, QStringLiteral("Cancel"))->click(); }},
+                    {"close", [&] { dialog.close(); }},
+                    {"hide", [&] { dialog.hide(); }}};
+    const auto asSaved = std::pair{QList<bool>{true, false, false, true, true, false, false, false, false}, 15};
+    dialog.show();
+    ASSERT_EQ(shows(), asSaved);
+    for (const auto &leaving : leavings) {
+        changeAll();
+        leaving.leave();
+        ASSERT_FALSE(dialog.isVisible()) << leaving.name;
+        dialog.show();
+        EXPECT_EQ(shows(), asSaved) << leaving.name;
+    }
+    dialog.save();
+    EXPECT_EQ(config.ResultsListColumnDisplayMask, 49);
+    EXPECT_EQ(config.ResultsListNumRows, 15);
+    EXPECT_FALSE(config.ResultsListHidePrinted);
+    EXPECT_FALSE(config.ResultsListHideExported);
+
+    // Saved, the change is what the next opening shows, and what it goes
+    // back to after a change left again.
+    dialog.show();
+    box(dialog, "showScanIdColCheckBox")->setChecked(false);
+    box(dialog, "hideExportedCheckBox")->setChecked(true);
+    rows->setValue(7);
+    dialog.save();
+    EXPECT_EQ(config.ResultsListColumnDisplayMask, 48);
+    const auto saved = std::pair{QList<bool>{false, false, false, true, true, false, false, false, true}, 7};
+    dialog.show();
+    EXPECT_EQ(shows(), saved);
+    changeAll();
+    dialog.close();
+    dialog.show();
+    EXPECT_EQ(shows(), saved);
+}
+
 // Saved from the list, the settings reload its page with the new count.
 TEST_F(ResultsListDialogsTest, SettingsFromTheList)
 {

@@ -36,6 +36,7 @@
 #include "tests/support/Patience.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -49,6 +50,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -60,6 +63,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -451,18 +455,24 @@ protected:
     // the scene gets the click itself.
     void tap(QAbstractButton *button, int holdMs = 0)
     {
-        QWidget *shown = button->window();
-        QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
-        if (!view || !proxy) {
+        if (!view || !button->window()->graphicsProxyWidget()) {
             button->click();
             return;
         }
-        const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
-        const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
+        const QPoint at = onScreen(button, QPointF(button->rect().center()));
         QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         if (holdMs > 0)
             QTest::qWait(holdMs);
         QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Where the point of the widget is on the screen's window, turned or
+    // upright.
+    QPoint onScreen(QWidget *widget, QPointF at) const
+    {
+        QWidget *shown = widget->window();
+        const QPointF inWindow = widget->mapTo(shown, at);
+        return view->viewport()->mapTo(view, view->mapFromScene(shown->graphicsProxyWidget()->mapToScene(inWindow)));
     }
 
     // A finger put down again where it was lifted, so that no move comes
@@ -1097,33 +1107,39 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
     });
 }
 
-// Counts the presses and releases that reach a widget of another window
-// than the one in front, while it lives; the screen's own view, which the
-// window system hands every touch, is not counted.
-class TouchesBehind : public QObject
+// Counts the touches (presses and releases) or the key presses that reach a
+// widget of the window in front and of the other windows, while it lives;
+// the screen's own view, which the window system hands every touch and key,
+// is not counted.
+class Reaching : public QObject
 {
 public:
-    TouchesBehind(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
+    enum Kind { Touches, Keys };
+
+    Reaching(Kind kind, QWidget *front, QGraphicsView *screen) : kind(kind), front(front), screen(screen)
     {
         qApp->installEventFilter(this);
     }
-    ~TouchesBehind() override { qApp->removeEventFilter(this); }
+    ~Reaching() override { qApp->removeEventFilter(this); }
 
-    int count = 0;
+    int inFront = 0;
+    int behind = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick)
-            if (auto *widget = qobject_cast<QWidget *>(watched))
-                if (widget->window() != front && widget->window() != screen)
-                    ++count;
+        const bool counted = kind == Keys ? type == QEvent::KeyPress
+                                          : type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                                                || type == QEvent::MouseButtonDblClick;
+        if (counted)
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != screen)
+                ++(widget->window() == front ? inFront : behind);
         return false;
     }
 
 private:
+    Kind kind;
     QWidget *front;
     QGraphicsView *screen;
 };
@@ -1143,10 +1159,10 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
                     QRectF(rotate->mapTo(window.get(), QPoint(0, 0)), QSizeF(rotate->size())));
                 ASSERT_FALSE(message->graphicsProxyWidget()->sceneBoundingRect().intersects(onScreen));
                 {
-                    const TouchesBehind behind(message, view);
+                    const Reaching behind(Reaching::Touches, message, view);
                     tap(rotate);
                     QCoreApplication::processEvents();
-                    EXPECT_EQ(behind.count, 0) << turn.name;
+                    EXPECT_EQ(behind.behind, 0) << turn.name;
                 }
                 EXPECT_EQ(window->rotated, turn.turned) << turn.name;
                 ASSERT_TRUE(message->isVisible()) << turn.name;
@@ -1668,6 +1684,311 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
                 // The next work starts from the camera off.
                 window->stopCamera();
             }
+        }
+    });
+}
+
+// While a box that a handler runs over its window and waits for is up (the
+// main window's message, the list's details, selections and settings), what
+// the operator sends reaches the box or nothing: a second tap at the opener's
+// place, with no move before it, lands on the box; a key reaches the box,
+// not the opener's window beneath, where Space would press the opener again;
+// and the opener, reached again however (a key on it, a touch that got
+// through), opens nothing a second time and runs no dialog again inside its
+// run (the details' handler would delete the report its view shows). Once
+// the box is gone, a key reaches the window in front again. Turned and
+// upright, under the program's style sheet.
+TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
+{
+    onTheDevicesScreen([&] {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < 2; ++i)
+            qmtest::storeResult(job, QStringLiteral("KEY-%1").arg(i), xml, 1);
+        startScreen();
+        // A result on the main window, whose Print, without a printer, says
+        // that it could not print.
+        window->handleVerificationDetails(xml, 1);
+        window->updateDetailsLabel();
+        QPushButton *print = windowButton("pbPrintArea");
+        ASSERT_TRUE(print->isEnabled());
+        enum class Sent { SecondTap, Key, OpenerAgain };
+        const struct {
+            Sent sent;
+            const char *name;
+        } sendings[] = {{Sent::SecondTap, "second-tap"}, {Sent::Key, "key"}, {Sent::OpenerAgain, "opener-again"}};
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const auto &sending : sendings) {
+                const auto whileUp = [&](const char *box, QAbstractButton *opener, const char *kind) {
+                    const QString name = QLatin1String(box) + QLatin1Char('-') + QLatin1String(sending.name);
+                    const std::string said = name.toStdString() + turn.name;
+                    return Step{name, kind, [=](QWidget *shown) {
+                                    ASSERT_NE(opener, nullptr) << said;
+                                    const Reaching touches(Reaching::Touches, shown, view);
+                                    const Reaching keys(Reaching::Keys, shown, view);
+                                    const Shows again(kind, true);
+                                    const qsizetype runsBefore = recursiveRuns.size();
+                                    switch (sending.sent) {
+                                    case Sent::SecondTap:
+                                        tapInPlace(opener);
+                                        break;
+                                    case Sent::Key:
+                                        QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+                                        break;
+                                    case Sent::OpenerAgain:
+                                        opener->click();
+                                        break;
+                                    }
+                                    QCoreApplication::processEvents();
+                                    EXPECT_EQ(touches.behind, 0) << said << ": the tap reached the window beneath";
+                                    EXPECT_EQ(keys.behind, 0) << said << ": the key reached the window beneath";
+                                    if (sending.sent == Sent::Key) {
+                                        EXPECT_GT(keys.inFront, 0) << said << ": the key did not reach the box";
+                                    }
+                                    EXPECT_EQ(again.count, 0) << said << ": opened a second time";
+                                    EXPECT_EQ(recursiveRuns.size(), runsBefore) << said << ": run again inside its run";
+                                }};
+                };
+                // Once the box is gone, the keys reach the window that is in
+                // front again.
+                const auto keysReachAgain = [&](QWidget *front, const char *box) {
+                    const Reaching keys(Reaching::Keys, front, view);
+                    QTest::keyClick(view->windowHandle(), Qt::Key_Shift);
+                    EXPECT_GT(keys.inFront, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                    EXPECT_EQ(keys.behind, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                };
+                visit([&] { tap(print); }, {whileUp("printing-message", print, "MessageDialog")});
+                keysReachAgain(window.get(), "printing-message");
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("sent-list"), "ResultsListView", [&](QWidget *list) {
+                            const auto button = [list](const char *name) {
+                                return list->findChild<QAbstractButton *>(QLatin1String(name));
+                            };
+                            auto *table = list->findChild<QTableView *>();
+                            table->clearSelection();
+                            table->setCurrentIndex(table->model()->index(0, 0));
+                            for (const auto &[opener, box, kind] :
+                                 {std::tuple{"detailButton", "details", "DetailsView"},
+                                  {"filterButton", "selections", "ResultsListSelectionsDialog"},
+                                  {"settingsButton", "list-settings", "ResultsListSettingsDialog"}}) {
+                                QAbstractButton *found = button(opener);
+                                visit([&] { tap(found); }, {whileUp(box, found, kind)});
+                                keysReachAgain(list, box);
+                            }
+                        }}});
+            }
+        }
+    });
+}
+
+// Counts the releases of the mouse that reach the widget while it lives.
+class ReleasesOn : public QObject
+{
+public:
+    explicit ReleasesOn(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+};
+
+// A finger dragging on the results list (its scroll bar's handle, or its
+// rows) when a message comes up over the list keeps what it drags: its
+// release reaches that, the bar lets its handle go, and the message then
+// takes the next touch. Turned and upright.
+TEST_F(ScreensTest, ADragGetsItsReleaseWhenABoxComesUpMeanwhile)
+{
+    onTheDevicesScreen([&] {
+        const QString xml = qmtest::code128Report().xml;
+        // More rows than the list shows at once, so that it scrolls.
+        set(Configuration::getInstance().ResultsListNumRows, 30);
+        for (int i = 0; i < 30; ++i)
+            qmtest::storeResult(job, QStringLiteral("DRAG-%1").arg(i, 2, 10, QLatin1Char('0')), xml, 1);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            visit([&] { tap(windowButton("fullListButton")); },
+                  {{QStringLiteral("drag-list"), "ResultsListView", [&](QWidget *list) {
+                        auto *table = list->findChild<QTableView *>();
+                        QScrollBar *bar = table->verticalScrollBar();
+                        ASSERT_TRUE(bar->isVisible()) << turn.name;
+                        bar->setValue(0);
+                        // The handle starts below the bar's upper arrow.
+                        QStyleOptionSlider handle;
+                        handle.initFrom(bar);
+                        handle.orientation = Qt::Vertical;
+                        handle.minimum = bar->minimum();
+                        handle.maximum = bar->maximum();
+                        handle.sliderPosition = handle.sliderValue = bar->value();
+                        handle.singleStep = bar->singleStep();
+                        handle.pageStep = bar->pageStep();
+                        handle.subControls = QStyle::SC_All;
+                        const QRect onBar =
+                            bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar);
+                        ASSERT_TRUE(onBar.isValid()) << turn.name;
+                        const QRect row = table->visualRect(table->model()->index(1, 1));
+                        const struct {
+                            const char *name;
+                            QWidget *dragged;
+                            QPoint from;
+                        } drags[] = {{"scroll-bar", bar, onBar.center()}, {"rows", table->viewport(), row.center()}};
+                        for (const auto &drag : drags) {
+                            const std::string said = std::string(drag.name) + turn.name;
+                            // Down to the middle of the screen: a release let
+                            // go there would land on the message, which
+                            // covers the screen.
+                            const QPoint middle = drag.dragged->mapFrom(
+                                list, QPoint(drag.dragged->mapTo(list, drag.from).x(), list->height() / 2));
+                            const QPoint to = onScreen(drag.dragged, QPointF(middle));
+                            QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                              onScreen(drag.dragged, QPointF(drag.from)));
+                            QTest::mouseMove(view->windowHandle(), to);
+                            if (drag.dragged == bar) {
+                                ASSERT_TRUE(bar->isSliderDown()) << said;
+                            }
+                            const ReleasesOn releases(drag.dragged);
+                            visit(
+                                [&] {
+                                    MessageDialog message(list, false);
+                                    message.setTitle(QStringLiteral("Message"));
+                                    message.setMessage(QStringLiteral("A message over the list."));
+                                    message.exec();
+                                },
+                                  {{QStringLiteral("drag-message-") + QLatin1String(drag.name), "MessageDialog",
+                                    [&](QWidget *message) {
+                                        const QPointF underTheFinger = view->mapToScene(view->viewport()->mapFrom(view, to));
+                                        ASSERT_TRUE(message->graphicsProxyWidget()->sceneBoundingRect().contains(
+                                            underTheFinger))
+                                            << said;
+                                        QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+                                        EXPECT_EQ(releases.count, 1) << said << ": the release went elsewhere";
+                                        EXPECT_FALSE(bar->isSliderDown()) << said;
+                                    }}});
+                        }
+                    }}});
+        }
+    });
+}
+
+// The list's settings and its selections, kept for the list's life, open as
+// they were stored. "Always hide already exported" ticked and left by
+// Cancel, by the trigger or by a close of the box is unticked when the gear
+// opens the settings again, and again after the list is closed and opened,
+// and a Save then stores none of it; ticked and saved, it opens ticked, and
+// unticked and left, still ticked. A selection chosen and left by the
+// trigger is not the one the selections open with; one chosen with Close
+// is. Every touch on the screen's scene, turned and upright.
+TEST_F(ScreensTest, TheListsKeptDialogsOpenAsStored)
+{
+    onTheDevicesScreen([&] {
+        qmtest::storeResult(job, QStringLiteral("KEPT-0"), qmtest::code128Report().xml, 1);
+        startScreen();
+        Configuration &config = Configuration::getInstance();
+        const auto hideExported = [](QWidget *settings) {
+            return settings->findChild<QCheckBox *>(QStringLiteral("hideExportedCheckBox"));
+        };
+        // The list opened, and in it what the operator does.
+        const auto inTheList = [&](const QString &name, const std::function<void(QWidget *)> &act) {
+            visit([&] { tap(windowButton("fullListButton")); }, {{name, "ResultsListView", act}});
+        };
+        // The settings opened by the gear and what the operator does there.
+        const auto settingsStep = [&](QWidget *list, const QString &name, const std::function<void(QWidget *)> &act) {
+            visit([&] { press(list, "settingsButton"); }, {{name, "ResultsListSettingsDialog", act}});
+        };
+        // Opens showing the box as stored; Save keeps what is stored.
+        const auto opensAsStored = [&](const std::string &said) {
+            return [&, said](QWidget *settings) {
+                EXPECT_EQ(hideExported(settings)->isChecked(), config.ResultsListHideExported) << said;
+            };
+        };
+        // The way the box is left: its Cancel, the trigger, a close.
+        enum class Leave { Cancel, Trigger, Close };
+        const auto leave = [&](Leave how, QWidget *box) {
+            switch (how) {
+            case Leave::Cancel:
+                press(box, "cancelButton");
+                break;
+            case Leave::Trigger:
+                pressTrigger();
+                ASSERT_TRUE(waitFor([&] { return !box->isVisible(); }, qmtest::kPatienceMs));
+                break;
+            case Leave::Close:
+                box->close();
+                break;
+            }
+        };
+        const struct {
+            Leave how;
+            const char *name;
+        } leavings[] = {{Leave::Cancel, "cancel"}, {Leave::Trigger, "trigger"}, {Leave::Close, "close"}};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            for (const bool stored : {false, true}) {
+                // Stored as the test says, by a Save on the screen.
+                inTheList(QStringLiteral("kept-store-list"), [&](QWidget *list) {
+                    settingsStep(list, QStringLiteral("kept-store"), [&](QWidget *settings) {
+                        if (hideExported(settings)->isChecked() != stored)
+                            tap(hideExported(settings));
+                        press(settings, "saveButton");
+                    });
+                });
+                ASSERT_EQ(config.ResultsListHideExported, stored) << turn.name;
+                for (const auto &leaving : leavings) {
+                    const std::string said = std::string(leaving.name) + (stored ? " stored ticked" : "") + turn.name;
+                    const QString name = QStringLiteral("kept-") + QLatin1String(leaving.name);
+                    inTheList(name + QStringLiteral("-list"), [&](QWidget *list) {
+                        settingsStep(list, name, [&](QWidget *settings) {
+                            tap(hideExported(settings));
+                            ASSERT_NE(hideExported(settings)->isChecked(), stored) << said;
+                            leave(leaving.how, settings);
+                        });
+                        EXPECT_EQ(config.ResultsListHideExported, stored) << said;
+                        // The trigger closed the list as well.
+                        if (list->isVisible())
+                            settingsStep(list, name + QStringLiteral("-again"), opensAsStored(said + " reopened"));
+                    });
+                    inTheList(name + QStringLiteral("-list-again"), [&](QWidget *list) {
+                        settingsStep(list, name + QStringLiteral("-list-reopened"), [&](QWidget *settings) {
+                            opensAsStored(said + " in the list reopened")(settings);
+                            press(settings, "saveButton");
+                        });
+                    });
+                    EXPECT_EQ(config.ResultsListHideExported, stored) << said << ": a Save stored what was left";
+                }
+            }
+
+            // The selections: Deselect All unless a choice was made with Close.
+            const auto selectionStep = [&](QWidget *list, const QString &name, const std::function<void(QWidget *)> &act) {
+                visit([&] { press(list, "filterButton"); }, {{name, "ResultsListSelectionsDialog", act}});
+            };
+            const auto chosen = [](QWidget *selections, const char *radio) {
+                return selections->findChild<QRadioButton *>(QLatin1String(radio))->isChecked();
+            };
+            inTheList(QStringLiteral("kept-selections-list"), [&](QWidget *list) {
+                selectionStep(list, QStringLiteral("kept-selections"), [&](QWidget *selections) {
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbSelectAll")));
+                    press(selections, "okButton");
+                });
+                selectionStep(list, QStringLiteral("kept-selections-left"), [&](QWidget *selections) {
+                    EXPECT_TRUE(chosen(selections, "rbSelectAll")) << turn.name;
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbNoPrint")));
+                    leave(Leave::Trigger, selections);
+                });
+            });
+            inTheList(QStringLiteral("kept-selections-list-again"), [&](QWidget *list) {
+                selectionStep(list, QStringLiteral("kept-selections-reopened"), [&](QWidget *selections) {
+                    EXPECT_TRUE(chosen(selections, "rbSelectAll")) << turn.name;
+                    EXPECT_FALSE(chosen(selections, "rbNoPrint")) << turn.name;
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbDeselct")));
+                    press(selections, "okButton");
+                });
+            });
         }
     });
 }

@@ -22,6 +22,7 @@
 
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
+#include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/MainWindowFixture.h"
@@ -175,6 +176,25 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
     EXPECT_TRUE(guardedMeanwhile);
     EXPECT_EQ(window->state(), MainWindow::Live);
     EXPECT_FALSE(guarded());
+}
+
+// A message asked for while one is up (a camera error again, from a timer
+// or a key that reached the window) is dropped rather than stacked over it;
+// once it has been answered, the next one shows.
+TEST_F(MainWindowTest, AMessageAskedForWhileOneIsUpIsDropped)
+{
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    QStringList shown;
+    const qmtest::DialogShowings showings([&shown](QDialog *dialog, bool up) {
+        if (auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")); up && title)
+            shown.append(title->text());
+    });
+    QTimer::singleShot(0, [this] { showMessage(QStringLiteral("Again"), QStringLiteral("The camera failed again.")); });
+    showMessage(QStringLiteral("First"), QStringLiteral("The camera failed."));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First");
+    showMessage(QStringLiteral("After"), QStringLiteral("The camera failed once more."));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First|After");
 }
 
 // Each level is given to one poll of the window's trigger watcher; a press
