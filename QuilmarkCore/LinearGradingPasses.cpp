@@ -105,7 +105,7 @@ double edge_position(int element)
 // the bars can run the elements of a guard together, and the read then
 // takes a neighbour's bars, the space beside them or the guard band past
 // the line's end for that guard, whose bars stand elsewhere. The symbol's
-// own bars are first to last, first to last bar.
+// elements run from first to last, its bars from firstBar to lastBar.
 bool guards_read(SymbologyCode symbology, int first, int last, double firstBar, double lastBar)
 {
     const int modules = ean_upc_modules(symbology);
