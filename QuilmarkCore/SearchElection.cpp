@@ -377,7 +377,7 @@ bool electable(const SearchCandidate &c, bool camera, bool (*admits)(const Searc
 // with one: the add-on's bars are shorter than the symbol's, and the lines
 // that miss it may outnumber those that read it. The message is the one
 // with its add-on, the text read most often of those that hold it; the
-// winner itself otherwise.
+// winner itself otherwise, and where its lines read two add-ons.
 int with_its_addon(int winner, bool camera, bool (*admits)(const SearchCandidate &))
 {
     const SearchCandidate &w = candidates[winner];
@@ -387,7 +387,7 @@ int with_its_addon(int winner, bool camera, bool (*admits)(const SearchCandidate
     for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
         const SearchCandidate &c = candidates[i];
         if (!electable(c, camera, admits) || !retail(c.symbology) || std::strchr(c.text, '+') == nullptr ||
-            !one_retail_message(w.text, c.text) || !same_symbol(w, c))
+            !one_retail_message(w.text, c.text) || !same_symbol(w, c) || disputed(c))
             continue;
         if (best == winner || c.decodes > candidates[best].decodes)
             best = i;

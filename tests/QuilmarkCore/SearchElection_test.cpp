@@ -327,6 +327,13 @@ TEST_F(SearchElectionTest, AnEanUpcReadWithAndWithoutItsAddOnIsOneSymbol)
         EXPECT_EQ(w->bars.first_line, c.extentFirst) << c.name;
         EXPECT_EQ(w->bars.last_line, c.extentLast) << c.name;
     }
+    // Lines that read two add-ons tell neither: the symbol keeps its text
+    // without one.
+    reset_search_candidates();
+    bars(alone, 100, 196, 100, 400, SYMBOLOGY_EAN13);
+    bars(whole, 200, 220, 100, 400, SYMBOLOGY_EAN13);
+    bars("3312345678903+12346", 224, 240, 100, 400, SYMBOLOGY_EAN13);
+    EXPECT_EQ(winner(), alone);
 }
 
 // An Interleaved 2 of 5 text that begins or ends a longer one that stands
