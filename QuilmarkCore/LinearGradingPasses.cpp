@@ -104,37 +104,45 @@ double edge_position(int element)
 // reads the digits and the centre guard: a line that crosses the end of
 // the bars can run the elements of a guard together, and the read then
 // takes a neighbour's bars, the space beside them or the guard band past
-// the line's end for that guard, whose bars stand elsewhere.
-bool guards_read(const SearchRead &r)
+// the line's end for that guard, whose bars stand elsewhere. The symbol's
+// elements run from first to last, its bars from firstBar to lastBar.
+bool guards_read(SymbologyCode symbology, int first, int last, double firstBar, double lastBar)
 {
-    const int modules = ean_upc_modules(r.symbology);
-    if (modules == 0 || r.last_element - r.first_element < 6 || r.first_element < 0 || r.last_element >= data_len)
+    const int modules = ean_upc_modules(symbology);
+    if (modules == 0 || last - first < 6 || first < 0 || last >= data_len)
         return true;
-    const double widest = 2.0 * (r.last_bar - r.first_bar) / modules;
+    const double widest = 2.0 * (lastBar - firstBar) / modules;
     for (int k = 0; k < 3; ++k) {
-        if (load_buf[r.first_element + k] / 16.0 > widest || load_buf[r.last_element - k] / 16.0 > widest)
+        if (load_buf[first + k] / 16.0 > widest || load_buf[last - k] / 16.0 > widest)
             return false;
     }
     return true;
 }
 
-// The decode of a search line for the candidate table.
+// The decode of a search line for the candidate table. An add-on read with
+// an EAN/UPC belongs to its read (its text, its elements, its quiet zone),
+// but its bars are the symbol's alone: a component stands over the symbol,
+// never over the add-on beside it, and the symbol's modules are its own
+// width's.
 SearchRead search_read(int line, int stored)
 {
     SearchRead r;
     r.text = reinterpret_cast<const char *>(decode_data);
     r.line = line;
     r.stored_line = stored;
+    r.symbology = symbology_decoded;
+    r.reversed = direct == 1;
     const bool margins = qmglobal_left != nullptr && qmglobal_right != nullptr;
     r.first_element = margins ? static_cast<int>(qmglobal_left - load_buf) + 1 : 2;
     r.last_element = margins ? static_cast<int>(qmglobal_right - load_buf) - 1 : 0;
+    const int addOn = ean_upc_modules(r.symbology) != 0 && scan_addon_elements != 0 ? scan_addon_elements + 1 : 0;
+    const int first = r.first_element + (r.reversed ? addOn : 0);
+    const int last = r.last_element - (r.reversed ? 0 : addOn);
     r.start_pixel = margins ? element_pixel(r.first_element - 1) : 0;
-    r.first_bar = margins ? edge_position(r.first_element - 1) : 0.0;
-    r.last_bar = margins ? edge_position(r.last_element) : 0.0;
-    r.guards_misread = margins && !guards_read(r);
+    r.first_bar = margins ? edge_position(first - 1) : 0.0;
+    r.last_bar = margins ? edge_position(last) : 0.0;
+    r.guards_misread = margins && !guards_read(r.symbology, first, last, r.first_bar, r.last_bar);
     r.band_height = least_band_height();
-    r.symbology = symbology_decoded;
-    r.reversed = direct == 1;
     return r;
 }
 

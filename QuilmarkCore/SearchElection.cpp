@@ -230,6 +230,54 @@ void check_upright(SearchCandidate &c)
         c.upright = true;
 }
 
+// Bars turned no more than 25 degrees from square to the lines put the
+// symbol's ends this close on lines this far apart.
+bool ends_within(double from, double to, int lines)
+{
+    return 1000 * std::fabs(to - from) <= kDriftPerMille * std::abs(lines) + 1000 * kStartSlack;
+}
+
+bool retail(SymbologyCode s)
+{
+    return s >= SYMBOLOGY_UPCA && s <= SYMBOLOGY_EAN13;
+}
+
+// Two UPC/EAN texts of one message: the same main symbol, and the same
+// add-on where both read one (a line can miss the add-on beside it).
+bool one_retail_message(const char *a, const char *b)
+{
+    const char *plusA = std::strchr(a, '+');
+    const char *plusB = std::strchr(b, '+');
+    const size_t mainA = plusA != nullptr ? size_t(plusA - a) : std::strlen(a);
+    const size_t mainB = plusB != nullptr ? size_t(plusB - b) : std::strlen(b);
+    if (mainA != mainB || std::strncmp(a, b, mainA) != 0)
+        return false;
+    return plusA == nullptr || plusB == nullptr || std::strcmp(plusA, plusB) == 0;
+}
+
+// An EAN/UPC read with its add-on on some lines and without it on the
+// lines next to them: the add-on's bars are shorter than the symbol's. The
+// two texts are one symbol, whose extent, which places a component over
+// it, holds the reads of both. The other text of the read's message whose
+// last read stands where the read's bars do, within a missed search line
+// before it; null where none does.
+SearchCandidate *other_text_of_symbol(const SearchCandidate &own, const SearchRead &r)
+{
+    if (!retail(r.symbology) || r.guards_misread)
+        return nullptr;
+    for (SearchCandidate &c : candidates) {
+        const LinearExtent &e = c.bars;
+        if (&c == &own || c.decodes == 0 || !retail(c.symbology) || c.reversed != r.reversed || e.first_line < 0 ||
+            !one_retail_message(c.text, r.text))
+            continue;
+        const int lines = r.stored_line - e.last_line;
+        if (lines > 0 && lines <= kBandGap && ends_within(e.last_line_first_bar, r.first_bar, lines) &&
+            ends_within(e.last_line_last_bar, r.last_bar, lines))
+            return &c;
+    }
+    return nullptr;
+}
+
 void take_slot(SearchCandidate &c, const SearchRead &r, bool clear)
 {
     std::snprintf(c.text, sizeof c.text, "%s", r.text);
@@ -242,7 +290,11 @@ void take_slot(SearchCandidate &c, const SearchRead &r, bool clear)
     c.clear_reads = clear ? 1 : 0;
     c.symbology = r.symbology;
     c.reversed = r.reversed;
-    clear_extent(&c.bars);
+    const SearchCandidate *other = other_text_of_symbol(c, r);
+    if (other != nullptr)
+        c.bars = other->bars;
+    else
+        clear_extent(&c.bars);
     if (!r.guards_misread)
         add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
     start_band(c, r);
@@ -263,17 +315,13 @@ void count_read(SearchCandidate &c, const SearchRead &r, bool clear)
     check_upright(c);
     if (!r.guards_misread)
         add_extent_read(&c.bars, r.stored_line, r.first_bar, r.last_bar);
+    SearchCandidate *other = other_text_of_symbol(c, r);
+    if (other != nullptr)
+        add_extent_read(&other->bars, r.stored_line, r.first_bar, r.last_bar);
     if (r.line > c.last_line) {
         c.last_line = r.line;
         c.last_element = r.last_element;
     }
-}
-
-// Bars turned no more than 25 degrees from square to the lines put the
-// symbol's ends this close on lines this far apart.
-bool ends_within(double from, double to, int lines)
-{
-    return 1000 * std::fabs(to - from) <= kDriftPerMille * std::abs(lines) + 1000 * kStartSlack;
 }
 
 // Two texts read where one symbol stands: on lines within a missed search
@@ -291,24 +339,6 @@ bool same_symbol(const SearchCandidate &a, const SearchCandidate &b)
     const double firstBar = apart ? x.last_line_first_bar : x.first_line_first_bar;
     const double lastBar = apart ? x.last_line_last_bar : x.first_line_last_bar;
     return ends_within(firstBar, y.first_line_first_bar, lines) && ends_within(lastBar, y.first_line_last_bar, lines);
-}
-
-bool retail(SymbologyCode s)
-{
-    return s >= SYMBOLOGY_UPCA && s <= SYMBOLOGY_EAN13;
-}
-
-// Two UPC/EAN texts of one message: the same main symbol, and the same
-// add-on where both read one (a line can miss the add-on beside it).
-bool one_retail_message(const char *a, const char *b)
-{
-    const char *plusA = std::strchr(a, '+');
-    const char *plusB = std::strchr(b, '+');
-    const size_t mainA = plusA != nullptr ? size_t(plusA - a) : std::strlen(a);
-    const size_t mainB = plusB != nullptr ? size_t(plusB - b) : std::strlen(b);
-    if (mainA != mainB || std::strncmp(a, b, mainA) != 0)
-        return false;
-    return plusA == nullptr || plusB == nullptr || std::strcmp(plusA, plusB) == 0;
 }
 
 // A Code 128 or a UPC/EAN whose lines read two messages, each passing its
@@ -356,6 +386,33 @@ bool part_of_longer_i25(const SearchCandidate &w)
             return true;
     }
     return false;
+}
+
+bool electable(const SearchCandidate &c, bool camera, bool (*admits)(const SearchCandidate &))
+{
+    return c.decodes > 0 && (admits == nullptr || admits(c)) && (!camera || (stands(c) && !part_of_longer_i25(c)));
+}
+
+// An EAN/UPC elected without an add-on that lines of its own symbol read
+// with one: the add-on's bars are shorter than the symbol's, and the lines
+// that miss it may outnumber those that read it. The message is the one
+// with its add-on, the text read most often of those that hold it; the
+// winner itself otherwise, and where its lines read two add-ons.
+int with_its_addon(int winner, bool camera, bool (*admits)(const SearchCandidate &))
+{
+    const SearchCandidate &w = candidates[winner];
+    if (!retail(w.symbology) || std::strchr(w.text, '+') != nullptr)
+        return winner;
+    int best = winner;
+    for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
+        const SearchCandidate &c = candidates[i];
+        if (!electable(c, camera, admits) || !retail(c.symbology) || std::strchr(c.text, '+') == nullptr ||
+            !one_retail_message(w.text, c.text) || !same_symbol(w, c) || disputed(c))
+            continue;
+        if (best == winner || c.decodes > candidates[best].decodes)
+            best = i;
+    }
+    return best;
 }
 
 }  // namespace
@@ -412,13 +469,11 @@ const SearchCandidate *search_winner(bool camera, bool (*admits)(const SearchCan
     int winner = -1;
     for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
         const SearchCandidate &c = candidates[i];
-        if (c.decodes == 0 || (admits != nullptr && !admits(c)))
-            continue;
-        if (camera && (!stands(c) || part_of_longer_i25(c)))
-            continue;
-        if (winner < 0 || c.decodes > candidates[winner].decodes)
+        if (electable(c, camera, admits) && (winner < 0 || c.decodes > candidates[winner].decodes))
             winner = i;
     }
+    if (winner >= 0 && camera)
+        winner = with_its_addon(winner, camera, admits);
     if (winner < 0 || candidates[winner].first_line >= candidates[winner].last_line ||
         (camera && disputed(candidates[winner])))
         return nullptr;

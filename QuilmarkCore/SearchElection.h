@@ -48,7 +48,7 @@ struct SearchRead {
     // Where the symbol's first bar starts on the line, whole pixels.
     int start_pixel;
     // Where its first bar starts and its last bar ends, pixels along the
-    // line.
+    // line; of an EAN/UPC its own bars, without an add-on read with it.
     double first_bar;
     double last_bar;
     // The elements of its outer patterns do not read as they are drawn (the

@@ -264,7 +264,8 @@ TEST_F(SearchElectionTest, ACode128ReadAsTwoTextsWhereItStandsHasNoWinner)
 
 // A UPC/EAN read as another message where it stands has no winner either,
 // an add-on read otherwise among them; lines that miss the add-on read the
-// same message, and the text read more often wins.
+// same message, whose text is the one with the add-on however many lines
+// missed it (its bars are shorter than the symbol's).
 TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
 {
     const struct {
@@ -275,7 +276,7 @@ TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
         {"012345678905", "012345678912", ""},
         {"012345678905+12", "012345678905+13", ""},
         {"012345678905+12", "012345678912+12", ""},
-        {"012345678905+12", "012345678905", "012345678905"},
+        {"012345678905+12", "012345678905", "012345678905+12"},
         {"012345678905", "012345678905+12345", "012345678905+12345"},
     };
     for (const auto &c : cases) {
@@ -284,6 +285,55 @@ TEST_F(SearchElectionTest, AUpcEanReadAsAnotherMessageWhereItStandsHasNoWinner)
         bars(c.lower, 124, 148, 100, 400, SYMBOLOGY_UPCA);
         EXPECT_EQ(winner(), c.winner) << c.upper << " " << c.lower;
     }
+}
+
+// An EAN/UPC whose lines read it alone next to its component, its add-on's
+// bars being shorter than its own, and with the add-on further on: one
+// symbol, elected with its add-on however many lines missed it, whose
+// extent (which places the component) runs over the lines of both texts,
+// whichever came first. The same message read where another copy stands,
+// beyond a missed search line or with its bars elsewhere, is another
+// symbol's: the text read more often wins, its extent its own.
+TEST_F(SearchElectionTest, AnEanUpcReadWithAndWithoutItsAddOnIsOneSymbol)
+{
+    const std::string alone = "3312345678903";
+    const std::string whole = "3312345678903+12345";
+    struct Band {
+        const std::string &text;
+        int from;
+        int to;
+        double firstBar;
+    };
+    const struct {
+        const char *name;
+        Band first;
+        Band then;
+        const std::string &winner;
+        int extentFirst;
+        int extentLast;
+    } cases[] = {
+        {"alone first", {alone, 100, 196, 100}, {whole, 200, 240, 100}, whole, 100, 240},
+        {"add-on first", {whole, 100, 140, 100}, {alone, 144, 240, 100}, whole, 100, 240},
+        {"another copy below", {alone, 100, 196, 100}, {whole, 208, 248, 100}, alone, 100, 196},
+        {"another copy beside", {alone, 100, 196, 100}, {whole, 200, 240, 130}, alone, 100, 196},
+    };
+    for (const auto &c : cases) {
+        reset_search_candidates();
+        for (const Band &b : {c.first, c.then})
+            bars(b.text, b.from, b.to, b.firstBar, b.firstBar + 300, SYMBOLOGY_EAN13);
+        const SearchCandidate *w = search_winner(true);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->text, c.winner) << c.name;
+        EXPECT_EQ(w->bars.first_line, c.extentFirst) << c.name;
+        EXPECT_EQ(w->bars.last_line, c.extentLast) << c.name;
+    }
+    // Lines that read two add-ons tell neither: the symbol keeps its text
+    // without one.
+    reset_search_candidates();
+    bars(alone, 100, 196, 100, 400, SYMBOLOGY_EAN13);
+    bars(whole, 200, 220, 100, 400, SYMBOLOGY_EAN13);
+    bars("3312345678903+12346", 224, 240, 100, 400, SYMBOLOGY_EAN13);
+    EXPECT_EQ(winner(), alone);
 }
 
 // An Interleaved 2 of 5 text that begins or ends a longer one that stands

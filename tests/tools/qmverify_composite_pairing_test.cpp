@@ -362,8 +362,9 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
         const qmtest::Line l = qmtest::verify_frame(f, options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
-        if (c.aperture != 50)
+        if (c.aperture != 50) {
             EXPECT_NE(l.grade, 'F') << c.name;
+        }
         EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Link flag SET"), std::string::npos) << c.name;
     }
 }
