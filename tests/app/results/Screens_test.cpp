@@ -16,6 +16,7 @@
 #include "app/results/ResultsListView.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonLabel.h"
@@ -1171,6 +1172,53 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
             };
             visit([&] { DialogSupport::notice(window.get(), QStringLiteral("Please plug in the USB cable.")); },
                   {{QStringLiteral("message-in-front"), "QMessageBox", touchBeside}});
+        }
+    });
+}
+
+// Every standard message box opens in the middle of the screen, a short and a
+// long text, over the main window and over a dialog, turned and upright, each
+// box made while the screen is turned as it is: placed as it shows, it stays
+// there. So does a message box that a dialog makes of its own.
+TEST_F(ScreensTest, StandardMessageBoxesOpenInTheMiddleOfTheScreen)
+{
+    onTheDevicesScreen([&] {
+        startScreen();
+        const QString texts[] = {QStringLiteral("Please plug in the USB cable."),
+                                 QStringLiteral("The date and time need to be set. ").repeated(30)};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            const auto centred = [&](const std::string &name) {
+                return [&, name](QWidget *box) {
+                    const QRect onScene = box->graphicsProxyWidget()->sceneBoundingRect().toRect();
+                    const QRect middle(QPoint((Screen::kWidth - box->width()) / 2, (Screen::kHeight - box->height()) / 2),
+                                       box->size());
+                    const auto said = [](const QRect &r) {
+                        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+                    };
+                    EXPECT_EQ(said(onScene), said(middle)) << name << turn.name;
+                };
+            };
+            for (const QString &text : texts) {
+                const std::string length = text.size() > 100 ? "long" : "short";
+                visit([&] { Screen::message(window.get(), QMessageBox::Information, QStringLiteral("Notice"), text); },
+                      {{QStringLiteral("message-centred-") + QString::fromStdString(length), "QMessageBox",
+                        centred(length + " over the main window")}});
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("message-centred-list"), "ResultsListView", [&](QWidget *list) {
+                            visit([&] { Screen::message(list, QMessageBox::Warning, QStringLiteral("Notice"), text); },
+                                  {{QStringLiteral("message-centred-over-list-") + QString::fromStdString(length),
+                                    "QMessageBox", centred(length + " over the list")}});
+                            // The list's own box, Details with no row chosen.
+                            visit(
+                                [&] {
+                                    list->findChild<QTableView *>()->setCurrentIndex(QModelIndex());
+                                    press(list, "detailButton");
+                                },
+                                {{QStringLiteral("message-centred-select-a-record"), "QMessageBox",
+                                  centred("the list's own")}});
+                        }}});
+            }
         }
     });
 }
