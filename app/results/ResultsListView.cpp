@@ -603,6 +603,11 @@ void ResultsListView::showExportOutcome(int exported, int failed, const QStringL
 
 void ResultsListView::PrintAll()
 {
+    // Reached while a print or an export runs (a key on its button, a touch
+    // that got through), it would change the selection and reload the table
+    // under the work.
+    if (HandlerRun::isRunning(this, kWorkRun))
+        return;
     noSleep awake;
     if (!model)
         return;

@@ -59,6 +59,7 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -1693,6 +1694,47 @@ TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
                 stopPartWay(work, kResults, 2, StopBy::StopButton, [] {});
                 stopPartWay(work, kResults, kResults - 1, StopBy::Trigger, [] {});
                 runToItsEnd(work, kResults);
+            }
+        }
+    });
+}
+
+// Print All reached while a print or an export runs (a key on it, a touch
+// that got through) does nothing: the list keeps its rows and its selection
+// under the work, and no more is printed than the work prints. Turned and
+// upright.
+TEST_F(ScreensTest, PrintAllReachedWhileAWorkRunsDoesNothing)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < kResults; ++i)
+            qmtest::storeResult(job, QStringLiteral("RUNNING-%1").arg(i), xml, 1);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                const std::string name = std::string(work.name) + turn.name;
+                stopPartWay(work, kResults, 1, StopBy::StopButton, [&] {
+                    auto *list = window->findChild<ResultsListView *>();
+                    ASSERT_NE(list, nullptr) << name;
+                    auto *table = list->findChild<QTableView *>();
+                    const auto selectedRows = [table] {
+                        std::vector<int> selected;
+                        for (const QModelIndex &row : table->selectionModel()->selectedRows())
+                            selected.push_back(row.row());
+                        std::sort(selected.begin(), selected.end());
+                        return selected;
+                    };
+                    const std::vector<int> selected = selectedRows();
+                    const int shown = table->model()->rowCount();
+                    ASSERT_EQ(selected.size(), size_t(kResults)) << name;
+                    const Shows opened("QDialog");
+                    list->findChild<QPushButton *>(QStringLiteral("printAllButton"))->click();
+                    EXPECT_EQ(selectedRows(), selected) << name;
+                    EXPECT_EQ(table->model()->rowCount(), shown) << name;
+                    EXPECT_EQ(opened.count, 0) << name;
+                });
             }
         }
     });
