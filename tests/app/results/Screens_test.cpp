@@ -260,6 +260,10 @@ constexpr StoppedWork kStoppedWorks[] = {
      "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED},
     {"export", "exportButton", "PDF Export Success", "PDF Files have been exported.", "PDF Export",
      "PDF export stopped.\n %1 of %2 records exported. ", ResultsListView::RESULT_EXPORTED}};
+// Print All: every result not printed yet.
+constexpr StoppedWork kPrintAll = {"print all", "printAllButton", "Printing",
+                                   "Selected reports have been sent to the printer.", "Printing",
+                                   "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED};
 
 // What stops a work part-way: the trigger, or a finger on the progress's
 // Stop.
@@ -584,6 +588,41 @@ protected:
         return proxy && proxy->isVisible() && item && item->topLevelItem() == proxy;
     }
 
+    // How the operator leaves a work's outcome, given the outcome and the
+    // test's name for the case; by default a finger on its OK.
+    using OutcomeLeft = std::function<void(QWidget *, const std::string &)>;
+
+    void leaveOutcome(QWidget *message, const OutcomeLeft &leave, const std::string &name)
+    {
+        if (leave)
+            leave(message, name);
+        else
+            press(message, "okButton");
+    }
+
+    // The trigger pressed at the progress late in a work, its press reaching
+    // the program only with the outcome up (the watcher's poll before it read
+    // the trigger released before the outcome came): the outcome stays in
+    // front. Once it has been up far longer than the operator takes to see
+    // it, the trigger released and pressed again closes it, and the windows
+    // behind it, and does nothing else.
+    void pressedBeforeTheOutcome(QWidget *message, const std::string &name)
+    {
+        const int stateBefore = window->state();
+        pressTrigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(message->isVisible() && inFront(message)) << name << ": a press made before it closed the outcome";
+        QTest::qWait(kOutcomeSeenMs);
+        ASSERT_TRUE(trigger->give("0\n"));
+        pressTrigger();
+        EXPECT_TRUE(waitFor([&] { return !message->isVisible(); }, qmtest::kPatienceMs))
+            << name << ": the trigger pressed after the outcome was seen left it up";
+        EXPECT_EQ(window->state(), stateBefore) << name;
+    }
+
+    // Far longer than an operator takes to see a window come up and press.
+    static constexpr int kOutcomeSeenMs = 600;
+
     // Prints or exports the stored results from the list and stops the work
     // (the trigger, or a finger on Stop) while the worker holds the result of
     // that index, which it goes on with once the GUI thread has seen the
@@ -595,7 +634,7 @@ protected:
     // selected results were done (or, stopped at the last one, that it
     // ended), and its OK closes it.
     void stopPartWay(const StoppedWork &work, int stored, int inHand, StopBy by,
-                     const std::function<void()> &meanwhile)
+                     const std::function<void()> &meanwhile, const OutcomeLeft &leave = {})
     {
         const char *stopName = by == StopBy::Trigger ? "trigger" : "stop";
         const std::string name = std::string(work.name) + " by " + stopName + turnName.toStdString();
@@ -651,7 +690,7 @@ protected:
                                  << name;
                              EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
                              EXPECT_EQ(window->state(), stateBefore) << name;
-                             press(message, "okButton");
+                             leaveOutcome(message, leave, name);
                          }});
         visit([&] { tap(windowButton("fullListButton")); },
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *shown) {
@@ -691,7 +730,7 @@ protected:
 
     // Prints or exports the stored results from the list, left to run to
     // its end: its usual outcome in front, and every result marked.
-    void runToItsEnd(const StoppedWork &work, int stored)
+    void runToItsEnd(const StoppedWork &work, int stored, const OutcomeLeft &leave = {})
     {
         const std::string name = std::string(work.name) + " to its end" + turnName.toStdString();
         ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
@@ -709,7 +748,7 @@ protected:
                                        QLatin1String(work.endedText))
                                  << name;
                              EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
-                             press(message, "okButton");
+                             leaveOutcome(message, leave, name);
                          }});
         visit([&] { tap(windowButton("fullListButton")); },
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *list) {
@@ -1694,6 +1733,32 @@ TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
                 stopPartWay(work, kResults, 2, StopBy::StopButton, [] {});
                 stopPartWay(work, kResults, kResults - 1, StopBy::Trigger, [] {});
                 runToItsEnd(work, kResults);
+            }
+        }
+    });
+}
+
+// The trigger pressed late in Print All or an export reaches the program
+// only as the outcome comes up: the work has ended meanwhile, or an earlier
+// press has stopped it. That press leaves the outcome in front to be read;
+// pressed once the outcome has been seen, the trigger closes it. Turned and
+// upright.
+TEST_F(ScreensTest, APressMadeBeforeTheOutcomeCameUpLeavesItToBeRead)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < kResults; ++i)
+            qmtest::storeResult(job, QStringLiteral("LATE-%1").arg(i), xml, 1);
+        startScreen();
+        const OutcomeLeft late = [&](QWidget *message, const std::string &name) {
+            pressedBeforeTheOutcome(message, name);
+        };
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : {kPrintAll, kStoppedWorks[1]}) {
+                runToItsEnd(work, kResults, late);
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [] {}, late);
             }
         }
     });
