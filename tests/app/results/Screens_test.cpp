@@ -759,6 +759,14 @@ protected:
         EXPECT_EQ(statuses.count(QString::number(work.flag)), stored) << name;
     }
 
+    // Stores the Code 128 result under the ids PREFIX-0 to PREFIX-(count - 1).
+    void storeResults(const char *prefix, int count)
+    {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < count; ++i)
+            qmtest::storeResult(job, QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i), xml, 1);
+    }
+
     Job job;
     QGraphicsView *view = nullptr;
     QString turnName;
@@ -1701,9 +1709,7 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 5;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("TRIGGER-%1").arg(i), xml, 1);
+        storeResults("TRIGGER", kResults);
         startScreen();
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
@@ -1723,9 +1729,7 @@ TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 4;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("STOPPED-%1").arg(i), xml, 1);
+        storeResults("STOPPED", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1747,9 +1751,7 @@ TEST_F(ScreensTest, APressMadeBeforeTheOutcomeCameUpLeavesItToBeRead)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 4;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("LATE-%1").arg(i), xml, 1);
+        storeResults("LATE", kResults);
         startScreen();
         const OutcomeLeft late = [&](QWidget *message, const std::string &name) {
             pressedBeforeTheOutcome(message, name);
@@ -1772,9 +1774,7 @@ TEST_F(ScreensTest, PrintAllReachedWhileAWorkRunsDoesNothing)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 4;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("RUNNING-%1").arg(i), xml, 1);
+        storeResults("RUNNING", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1814,9 +1814,7 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
     onTheDevicesScreen([&] {
         ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
         constexpr int kResults = 3;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("HELD-%1").arg(i), xml, 1);
+        storeResults("HELD", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
