@@ -39,6 +39,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 constexpr int kRowHeight = 65;
@@ -77,6 +80,47 @@ protected:
             return false;
         }
     }
+};
+
+// From the end of a print or an export until its outcome has been on the
+// screen long enough to be seen, a press of the trigger reaches nothing. The
+// screen shows the worker's progress late and the trigger is read once a
+// poll, so a press made at the progress, to stop a work that has ended
+// meanwhile, reaches the program just after the outcome has come up: it
+// would close the outcome before the operator saw it (or, with the list
+// closed by a stop, start the camera beneath it). A press reaches the outcome
+// once the trigger has been seen released after that time. Touches are not
+// held: the outcome's OK answers at once.
+class TriggerHeldForOutcome : public QObject
+{
+public:
+    // The outcome is the first window shown over the list from now on.
+    explicit TriggerHeldForOutcome(const QWidget *list) : list(list)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TriggerHeldForOutcome() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seenFrom && event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *shown = static_cast<QWidget *>(watched);
+            if (shown->isWindow() && shown->parentWidget() == list)
+                seenFrom = TriggerPress::Clock::now() + kSeeing;
+            return false;
+        }
+        if (event->type() != triggerWatcherClass::pressEvent())
+            return false;
+        return !seenFrom || static_cast<TriggerPress *>(event)->releasedAt() < *seenFrom;
+    }
+
+private:
+    // Longer than an operator takes to see a window come up and press.
+    static constexpr std::chrono::milliseconds kSeeing{300};
+
+    const QWidget *list;
+    std::optional<TriggerPress::Clock::time_point> seenFrom;
 };
 
 // The results of the page. A word of the data longer than its column wraps
@@ -459,6 +503,7 @@ void ResultsListView::printSelected()
     connect(&worker, &ExportThread::setPrintSuccess, this, &ResultsListView::setPrintSuccess);
     runWithProgress(worker, tr("Printing..."), int(results.size()));
 
+    const TriggerHeldForOutcome held(this);
     MessageDialog message(this, false);
     message.setTitle(tr("Printing"));
     if (worker.wasStopped())
@@ -508,6 +553,7 @@ void ResultsListView::exportPdfs()
     // The drive is touched only once the worker has ended and its list of
     // files is in.
     runWithProgress(worker, tr("Exporting PDFs..."), int(results.size()));
+    const TriggerHeldForOutcome held(this);
     putOnDrive(worker, multiple, folder.path(), int(results.size()));
     ui->backButton->setEnabled(true);
 }
@@ -603,6 +649,11 @@ void ResultsListView::showExportOutcome(int exported, int failed, const QStringL
 
 void ResultsListView::PrintAll()
 {
+    // Reached while a print or an export runs (a key on its button, a touch
+    // that got through), it would change the selection and reload the table
+    // under the work.
+    if (HandlerRun::isRunning(this, kWorkRun))
+        return;
     noSleep awake;
     if (!model)
         return;

@@ -59,7 +59,11 @@ protected:
     {
         QMessageBox::showEvent(event);
         fitScreen();
-        adjustPosition(parentWidget());
+        // Qt placed the box for the size it had before it was fitted. In the
+        // main window's scene the scene's placement keeps it in the middle
+        // as it is fitted, and a move would take it from there.
+        if (!graphicsProxyWidget())
+            adjustPosition(parentWidget());
     }
 
 private:

@@ -155,7 +155,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(cameraOffTimer, &QTimer::timeout, this, &MainWindow::delayedCameraOff);
     // The service loop presses as the trigger does, so a hold on input
     // (a worker finishing beside the screen) holds it too.
-    connect(autoVerifyTimer, &QTimer::timeout, this, &MainWindow::postPress);
+    connect(autoVerifyTimer, &QTimer::timeout, this, [this] { postPress(TriggerPress::Clock::now()); });
     connect(timeLimitTimer, &QTimer::timeout, this, &MainWindow::onCameraButtonClicked);
     connect(this, &MainWindow::powerButtonClicked, this, &MainWindow::shutDown);
     connect(&verificationWatcher, &QFutureWatcher<bool>::finished, this, &MainWindow::handleVerificationResult);
@@ -400,9 +400,9 @@ void MainWindow::setSummary(const QString &text, bool enabled)
     summaryLabel->setEnabled(enabled);
 }
 
-void MainWindow::postPress()
+void MainWindow::postPress(TriggerPress::Clock::time_point releasedAt)
 {
-    QCoreApplication::postEvent(this, new QEvent(triggerWatcherClass::pressEvent()));
+    QCoreApplication::postEvent(this, new TriggerPress(releasedAt));
 }
 
 void MainWindow::customEvent(QEvent *event)

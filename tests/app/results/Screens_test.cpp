@@ -16,6 +16,7 @@
 #include "app/results/ResultsListView.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonLabel.h"
@@ -58,6 +59,7 @@
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -258,6 +260,10 @@ constexpr StoppedWork kStoppedWorks[] = {
      "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED},
     {"export", "exportButton", "PDF Export Success", "PDF Files have been exported.", "PDF Export",
      "PDF export stopped.\n %1 of %2 records exported. ", ResultsListView::RESULT_EXPORTED}};
+// Print All: every result not printed yet.
+constexpr StoppedWork kPrintAll = {"print all", "printAllButton", "Printing",
+                                   "Selected reports have been sent to the printer.", "Printing",
+                                   "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED};
 
 // What stops a work part-way: the trigger, or a finger on the progress's
 // Stop.
@@ -582,6 +588,41 @@ protected:
         return proxy && proxy->isVisible() && item && item->topLevelItem() == proxy;
     }
 
+    // How the operator leaves a work's outcome, given the outcome and the
+    // test's name for the case; by default a finger on its OK.
+    using OutcomeLeft = std::function<void(QWidget *, const std::string &)>;
+
+    void leaveOutcome(QWidget *message, const OutcomeLeft &leave, const std::string &name)
+    {
+        if (leave)
+            leave(message, name);
+        else
+            press(message, "okButton");
+    }
+
+    // The trigger pressed at the progress late in a work, its press reaching
+    // the program only with the outcome up (the watcher's poll before it read
+    // the trigger released before the outcome came): the outcome stays in
+    // front. Once it has been up far longer than the operator takes to see
+    // it, the trigger released and pressed again closes it, and the windows
+    // behind it, and does nothing else.
+    void pressedBeforeTheOutcome(QWidget *message, const std::string &name)
+    {
+        const int stateBefore = window->state();
+        pressTrigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(message->isVisible() && inFront(message)) << name << ": a press made before it closed the outcome";
+        QTest::qWait(kOutcomeSeenMs);
+        ASSERT_TRUE(trigger->give("0\n"));
+        pressTrigger();
+        EXPECT_TRUE(waitFor([&] { return !message->isVisible(); }, qmtest::kPatienceMs))
+            << name << ": the trigger pressed after the outcome was seen left it up";
+        EXPECT_EQ(window->state(), stateBefore) << name;
+    }
+
+    // Far longer than an operator takes to see a window come up and press.
+    static constexpr int kOutcomeSeenMs = 600;
+
     // Prints or exports the stored results from the list and stops the work
     // (the trigger, or a finger on Stop) while the worker holds the result of
     // that index, which it goes on with once the GUI thread has seen the
@@ -593,7 +634,7 @@ protected:
     // selected results were done (or, stopped at the last one, that it
     // ended), and its OK closes it.
     void stopPartWay(const StoppedWork &work, int stored, int inHand, StopBy by,
-                     const std::function<void()> &meanwhile)
+                     const std::function<void()> &meanwhile, const OutcomeLeft &leave = {})
     {
         const char *stopName = by == StopBy::Trigger ? "trigger" : "stop";
         const std::string name = std::string(work.name) + " by " + stopName + turnName.toStdString();
@@ -649,7 +690,7 @@ protected:
                                  << name;
                              EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
                              EXPECT_EQ(window->state(), stateBefore) << name;
-                             press(message, "okButton");
+                             leaveOutcome(message, leave, name);
                          }});
         visit([&] { tap(windowButton("fullListButton")); },
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *shown) {
@@ -689,7 +730,7 @@ protected:
 
     // Prints or exports the stored results from the list, left to run to
     // its end: its usual outcome in front, and every result marked.
-    void runToItsEnd(const StoppedWork &work, int stored)
+    void runToItsEnd(const StoppedWork &work, int stored, const OutcomeLeft &leave = {})
     {
         const std::string name = std::string(work.name) + " to its end" + turnName.toStdString();
         ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
@@ -707,7 +748,7 @@ protected:
                                        QLatin1String(work.endedText))
                                  << name;
                              EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
-                             press(message, "okButton");
+                             leaveOutcome(message, leave, name);
                          }});
         visit([&] { tap(windowButton("fullListButton")); },
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *list) {
@@ -716,6 +757,14 @@ protected:
                 }}});
         const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
         EXPECT_EQ(statuses.count(QString::number(work.flag)), stored) << name;
+    }
+
+    // Stores the Code 128 result under the ids PREFIX-0 to PREFIX-(count - 1).
+    void storeResults(const char *prefix, int count)
+    {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < count; ++i)
+            qmtest::storeResult(job, QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i), xml, 1);
     }
 
     Job job;
@@ -1175,6 +1224,53 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
     });
 }
 
+// Every standard message box opens in the middle of the screen, a short and a
+// long text, over the main window and over a dialog, turned and upright, each
+// box made while the screen is turned as it is: placed as it shows, it stays
+// there. So does a message box that a dialog makes of its own.
+TEST_F(ScreensTest, StandardMessageBoxesOpenInTheMiddleOfTheScreen)
+{
+    onTheDevicesScreen([&] {
+        startScreen();
+        const QString texts[] = {QStringLiteral("Please plug in the USB cable."),
+                                 QStringLiteral("The date and time need to be set. ").repeated(30)};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            const auto centred = [&](const std::string &name) {
+                return [&, name](QWidget *box) {
+                    const QRect onScene = box->graphicsProxyWidget()->sceneBoundingRect().toRect();
+                    const QRect middle(QPoint((Screen::kWidth - box->width()) / 2, (Screen::kHeight - box->height()) / 2),
+                                       box->size());
+                    const auto said = [](const QRect &r) {
+                        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+                    };
+                    EXPECT_EQ(said(onScene), said(middle)) << name << turn.name;
+                };
+            };
+            for (const QString &text : texts) {
+                const std::string length = text.size() > 100 ? "long" : "short";
+                visit([&] { Screen::message(window.get(), QMessageBox::Information, QStringLiteral("Notice"), text); },
+                      {{QStringLiteral("message-centred-") + QString::fromStdString(length), "QMessageBox",
+                        centred(length + " over the main window")}});
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("message-centred-list"), "ResultsListView", [&](QWidget *list) {
+                            visit([&] { Screen::message(list, QMessageBox::Warning, QStringLiteral("Notice"), text); },
+                                  {{QStringLiteral("message-centred-over-list-") + QString::fromStdString(length),
+                                    "QMessageBox", centred(length + " over the list")}});
+                            // The list's own box, Details with no row chosen.
+                            visit(
+                                [&] {
+                                    list->findChild<QTableView *>()->setCurrentIndex(QModelIndex());
+                                    press(list, "detailButton");
+                                },
+                                {{QStringLiteral("message-centred-select-a-record"), "QMessageBox",
+                                  centred("the list's own")}});
+                        }}});
+            }
+        }
+    });
+}
+
 // Counts the times the widget is disabled while it lives.
 class Disablings : public QObject
 {
@@ -1613,9 +1709,7 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 5;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("TRIGGER-%1").arg(i), xml, 1);
+        storeResults("TRIGGER", kResults);
         startScreen();
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
@@ -1635,9 +1729,7 @@ TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 4;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("STOPPED-%1").arg(i), xml, 1);
+        storeResults("STOPPED", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1645,6 +1737,69 @@ TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
                 stopPartWay(work, kResults, 2, StopBy::StopButton, [] {});
                 stopPartWay(work, kResults, kResults - 1, StopBy::Trigger, [] {});
                 runToItsEnd(work, kResults);
+            }
+        }
+    });
+}
+
+// The trigger pressed late in Print All or an export reaches the program
+// only as the outcome comes up: the work has ended meanwhile, or an earlier
+// press has stopped it. That press leaves the outcome in front to be read;
+// pressed once the outcome has been seen, the trigger closes it. Turned and
+// upright.
+TEST_F(ScreensTest, APressMadeBeforeTheOutcomeCameUpLeavesItToBeRead)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        storeResults("LATE", kResults);
+        startScreen();
+        const OutcomeLeft late = [&](QWidget *message, const std::string &name) {
+            pressedBeforeTheOutcome(message, name);
+        };
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : {kPrintAll, kStoppedWorks[1]}) {
+                runToItsEnd(work, kResults, late);
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [] {}, late);
+            }
+        }
+    });
+}
+
+// Print All reached while a print or an export runs (a key on it, a touch
+// that got through) does nothing: the list keeps its rows and its selection
+// under the work, and no more is printed than the work prints. Turned and
+// upright.
+TEST_F(ScreensTest, PrintAllReachedWhileAWorkRunsDoesNothing)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        storeResults("RUNNING", kResults);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                const std::string name = std::string(work.name) + turn.name;
+                stopPartWay(work, kResults, 1, StopBy::StopButton, [&] {
+                    auto *list = window->findChild<ResultsListView *>();
+                    ASSERT_NE(list, nullptr) << name;
+                    auto *table = list->findChild<QTableView *>();
+                    const auto selectedRows = [table] {
+                        std::vector<int> selected;
+                        for (const QModelIndex &row : table->selectionModel()->selectedRows())
+                            selected.push_back(row.row());
+                        std::sort(selected.begin(), selected.end());
+                        return selected;
+                    };
+                    const std::vector<int> selected = selectedRows();
+                    const int shown = table->model()->rowCount();
+                    ASSERT_EQ(selected.size(), size_t(kResults)) << name;
+                    const Shows opened("QDialog");
+                    list->findChild<QPushButton *>(QStringLiteral("printAllButton"))->click();
+                    EXPECT_EQ(selectedRows(), selected) << name;
+                    EXPECT_EQ(table->model()->rowCount(), shown) << name;
+                    EXPECT_EQ(opened.count, 0) << name;
+                });
             }
         }
     });
@@ -1659,9 +1814,7 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
     onTheDevicesScreen([&] {
         ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
         constexpr int kResults = 3;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("HELD-%1").arg(i), xml, 1);
+        storeResults("HELD", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
