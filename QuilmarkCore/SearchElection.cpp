@@ -114,15 +114,17 @@ long bar_lean(int line, int first, int last, long narrow)
 // One outer bar of a read followed onto the lines on one side of its own
 // (`direction` -1 above, 1 below) for as long as it stands where its lean
 // puts it: whether it ended within the lines followed (the stored lines
-// ending count as its end), and whether a bar standing as it stands entered
-// the light beside it, as wide as its own edges. A bearer bar, or print,
-// that the lines meet past the bars' ends moves otherwise, and a bar that
-// blur joins to the outer one is no bar beside it. `facing` is the bar's
-// edge that faces the zone, `side` -1 for a zone before the bar and 1 after
-// it.
+// ending count as its end), whether a bar standing as it stands entered
+// the light beside it, as wide as its own edges, and whether print stood
+// there on the read's own line and beside the bar on every line followed
+// while the bar stood. A bearer bar, or print, that the lines meet past the
+// bars' ends moves otherwise, and a bar that blur joins to the outer one is
+// no bar beside it. `facing` is the bar's edge that faces the zone, `side`
+// -1 for a zone before the bar and 1 after it.
 struct BarFollowed {
     bool ended = false;
     bool entered = false;
+    bool flanked = false;
 };
 
 BarFollowed follow_bar(int line, long facing, long bar, int side, int direction, long lean, long narrow)
@@ -130,8 +132,15 @@ BarFollowed follow_bar(int line, long facing, long bar, int side, int direction,
     const long zone = kZoneNarrows * narrow;
     const int lines = int((zone >> precision_bits) + 1);
     const int facingParity = side < 0 ? 0 : 1;
+    // The edge in the zone nearest the bar's facing edge on a row, or -1.
+    const auto in_zone = [&](const StoredRow &row, long edge) {
+        const long from = side < 0 ? edge - zone : edge + narrow / 2;
+        const long to = side < 0 ? edge - narrow / 2 : edge + zone;
+        return row.edge_within(1 - facingParity, from, to, edge);
+    };
     BarFollowed followed;
-    long before = -1;
+    long before = in_zone(StoredRow(line), facing);
+    followed.flanked = before >= 0;
     for (int k = 1; k <= lines; ++k) {
         const StoredRow row(line + direction * k);
         const long edge = facing + direction * k * lean;
@@ -139,10 +148,14 @@ BarFollowed follow_bar(int line, long facing, long bar, int side, int direction,
             followed.ended = true;
             break;
         }
-        const long from = side < 0 ? edge - zone : edge + narrow / 2;
-        const long to = side < 0 ? edge - narrow / 2 : edge + zone;
-        const long other = row.edge_within(1 - facingParity, from, to, edge);
-        if (other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach)
+        const long other = in_zone(row, edge);
+        const bool parallel =
+            other >= 0 && before >= 0 && std::labs(other - before - direction * lean) <= kParallelReach;
+        // Print on the read's own line that stands on flanks the bar; a bar
+        // standing as it does on two followed lines entered the zone.
+        if (!parallel)
+            followed.flanked = false;
+        else if (k > 1)
             followed.entered = true;
         before = other;
     }
@@ -157,11 +170,18 @@ BarFollowed follow_bar(int line, long facing, long bar, int side, int direction,
 // outer bar ends within as few lines, at the edge square to the bars that
 // also cuts the bars beside it. The bars of a neighbour standing in a
 // symbol's zone on the lines one way, the reads coming from the lines past
-// its end, leave the symbol's outer bar running on the other way.
+// its end, leave the symbol's outer bar running on the other way. Print
+// standing in the zone on the read's own line, and beside the outer bar on
+// every line it stands on either way, entered nothing: the zone is the
+// symbol's own, too short or dark, and its grade says so. At a turned
+// symbol's corner the bar before the read's first, where the line crosses
+// it, ends lines before the outer bar does.
 bool zone_stays_light(int line, long facing, long bar, int side, long lean, long narrow)
 {
     const BarFollowed above = follow_bar(line, facing, bar, side, -1, lean, narrow);
     const BarFollowed below = follow_bar(line, facing, bar, side, 1, lean, narrow);
+    if (above.flanked && below.flanked)
+        return true;
     return !(above.entered && below.ended) && !(below.entered && above.ended);
 }
 

@@ -13,14 +13,16 @@
 // turned symbol give no such band. A text counts only where some read of it
 // kept its quiet zones light along its outer bars onto the lines beside its
 // own (a neighbour's bars on the lines one way, past which the outer bar
-// runs on the other way, leave them light): a line entering a turned symbol
-// through its top or bottom edge takes the light beyond that edge for a
-// quiet zone, and the bars it crosses there can meet another symbology's
-// patterns and checks, an Interleaved 2 of 5 of one pair or a Codabar of
-// one character read from any symbol's corner, an EAN-8 from an EAN-13's.
-// An Interleaved 2 of 5, which has no check digit, counts neither as the
-// head or tail of a longer one that counts: such a line reads its last
-// pairs as a whole symbol.
+// runs on the other way, leave them light, and so does print standing in a
+// zone on the read's own line and beside the outer bar as far as it goes
+// either way: a zone cut short, which its grade fails): a line entering a
+// turned symbol through its top or bottom edge takes the light beyond that
+// edge for a quiet zone, and the bars it crosses there can meet another
+// symbology's patterns and checks, an Interleaved 2 of 5 of one pair or a
+// Codabar of one character read from any symbol's corner, an EAN-8 from an
+// EAN-13's. An Interleaved 2 of 5, which has no check digit, counts neither
+// as the head or tail of a longer one that counts: such a line reads its
+// last pairs as a whole symbol.
 // The stored scans of a laser head are passes over one line: there only the
 // count and the range hold.
 

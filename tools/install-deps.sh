@@ -10,5 +10,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
   qt6-base-dev libqt6sql6-sqlite \
   libopencv-core-dev libopencv-imgproc-dev libdc1394-dev \
   libgtest-dev libgmock-dev libbenchmark-dev libzint-dev zint \
-  libssl-dev openssl wkhtmltopdf xvfb xauth ghostscript cups-client poppler-utils \
+  libssl-dev openssl wkhtmltopdf xvfb xauth ghostscript cups-client poppler-utils sqlite3 \
   libxml2-utils xdotool

@@ -23,10 +23,13 @@
 #    window opens upright. No dialog is run twice at once.
 # 5. Settings, Calibrate, Calibrate, Cancel at the aiming step, Close, Close:
 #    the main window shows its result again. Then Settings, Calibrate,
-#    Calibrate and the trigger at the aiming step: the trigger closes the
-#    calibration's windows and the calibration ends as its Cancel ends it; the
-#    main window shows its result again with the camera off, the settings open
-#    at the next touch, and the trigger goes live.
+#    Calibrate and the trigger while "Preparing the camera" shows, upright and
+#    turned: no aiming view comes, no calibration runs or is recorded, and the
+#    main window shows its result again with the camera off. Then Settings,
+#    Calibrate, Calibrate and the trigger at the aiming step: the trigger
+#    closes the calibration's windows and the calibration ends as its Cancel
+#    ends it; the main window shows its result again with the camera off, the
+#    settings open at the next touch, and the trigger goes live.
 #
 # Checks 4 and 5 compare what the screen shows: the X server keeps its frame
 # buffer in an XWD file, which is copied at each point of interest. A window
@@ -92,16 +95,25 @@ screen() {
     [ -z "$shot" ] || "$shot" "$work/shots/$1.png" > /dev/null 2>&1 || true
 }
 
-# tap X Y NAME: a finger on the screen at X, Y, resting there 150 ms as a
-# finger does; the screen is saved after.
-tap() {
+# touch X Y: a finger on the screen at X, Y, resting there 150 ms as a
+# finger does.
+touch() {
     xdotool mousemove --sync "$1" "$2" mousedown 1 sleep 0.15 mouseup 1
+}
+
+# tap X Y NAME: a touch, and a second for the program to answer it; the
+# screen is saved after.
+tap() {
+    touch "$1" "$2"
     sleep 1
     screen "$3"
 }
 
-# tap_turned X Y NAME: a finger where the turned screen shows what the
-# upright one shows at X, Y.
+# touch_turned X Y, tap_turned X Y NAME: the same where the turned screen
+# shows what the upright one shows at X, Y.
+touch_turned() {
+    touch $((480 - $1)) $((640 - $2))
+}
 tap_turned() {
     tap $((480 - $1)) $((640 - $2)) "$3"
 }
@@ -315,6 +327,50 @@ grab calibrated
 check "calibration's Cancel returns the main window to its result" 'same result calibrated'
 check "with the camera off" '[ "$(cat "$device/sys/class/gpio/gpio97/value")" = 0 ]'
 
+# The trigger while "Preparing the camera" shows, upright and then turned:
+# Settings, Calibrate, Calibrate, and the trigger as soon as the box has come
+# up over the form (the camera takes over a second to start under it). The
+# calibration ends as its Cancel ends it: no aiming view comes, none runs and
+# none is recorded, and the main window shows its result again with the
+# camera off.
+log=$device/root/qmzelto.log
+# count TEXT: how often the log has a line with TEXT.
+count() { grep -c "$1" "$log" || true; }
+calibrations() {
+    sqlite3 "$device/root/dataPartition/Database/quilmark-sqlite.db" "SELECT count(*) FROM calibrations"
+}
+# while_preparing SUFFIX NAME: the touches of tap$SUFFIX and touch$SUFFIX
+# (upright or turned); the main window's result grabbed as NAME before.
+while_preparing() {
+    recorded=$(calibrations)
+    ran=$(count "calibrate: Running")
+    "tap$1" "$settings_x" "$settings_y" "$2-preparing-settings"
+    "tap$1" 124 252 "$2-preparing-form"
+    grab "$2-preparing-form"
+    "touch$1" 124 604
+    sleep 0.2
+    grab "$2-preparing"
+    screen "$2-preparing"
+    press
+    check "\"Preparing the camera\" shows over the form when the trigger is pressed ($2)" \
+        "opened $2-preparing-form $2-preparing"
+    sleep 8
+    screen "$2-preparing-triggered"
+    grab "$2-preparing-triggered"
+    check "the trigger while the camera is prepared returns the main window to its result, no aiming view after ($2)" \
+        "same $2 $2-preparing-triggered"
+    check "no calibration runs ($2)" "[ \$(count \"calibrate: Running\") -eq $ran ]"
+    check "none is recorded ($2)" "[ \$(calibrations) -eq $recorded ]"
+    check "with the camera off ($2)" '[ "$(cat "$device/sys/class/gpio/gpio97/value")" = 0 ]'
+}
+while_preparing "" result
+tap "$rotate_x" "$rotate_y" preparing-turned
+grab preparing-turned
+while_preparing _turned preparing-turned
+tap_turned "$rotate_x" "$rotate_y" preparing-upright
+grab preparing-upright
+check "Rotate again shows the result upright" 'same result preparing-upright'
+
 # The trigger in place of Cancel: Settings, Calibrate, Calibrate, and once the
 # aiming step shows the camera, the trigger; then the settings' icon and its
 # Close, and the trigger again.
@@ -376,8 +432,6 @@ verify_six() {
 check "the trigger verifies the six frames" verify_six
 graded > "$work/graded-before"
 cat "$work/graded-before"
-# count TEXT: how often the log has a line with TEXT.
-count() { grep -c "$1" "$log" || true; }
 # through_ok TAP NAME: the calibration through OK with the taps of TAP (tap
 # or tap_turned), the main window's result grabbed as NAME before.
 through_ok() {

@@ -1,5 +1,6 @@
 #include "app/dialogs/AdvancedSettingsDialog.h"
 
+#include "app/dialogs/CameraAiming.h"
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/CameraImage.h"
 #include "app/shell/CommandRunner.h"
@@ -140,16 +141,13 @@ void AdvancedSettingsDialog::calibrate()
     const HandlerRun run(this, "calibrate");
     if (!run.entered())
         return;
-    ProgressDialog progress(this, true, false);
-    progress.setTitle(tr("White Balance Calibration"));
-    progress.setMessage(tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
-    if (progress.exec() == 0)
+    CameraAiming aiming(this, tr("White Balance Calibration"),
+                        tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
+    if (!aiming.aim())
         return;
+    ProgressDialog &progress = aiming.box();
     progress.setMessage(tr("<center><h1>Calibrating White Balance</h1></center>"));
     progress.disableButtons();
-    progress.hideButtons();
-    progress.setRejectable(false);
-    progress.show();
     Utilities::Log("AdvancedSettingsDialog::calibrate: Running.");
 
     // The frames are captured without the correction they are to make.
@@ -162,7 +160,7 @@ void AdvancedSettingsDialog::calibrate()
     config.Save();
 
     Utilities::ToggleCameraLights(0);
-    mainWindow->stopCamera();
+    aiming.giveBack();
     mainWindow->verifier->LoadAdvancedFiles();
 
     // The outcome offers OK alone: there is nothing left to cancel.
@@ -205,6 +203,9 @@ int AdvancedSettingsDialog::futureCalibrate()
 
 void AdvancedSettingsDialog::on_USBpushButton_clicked()
 {
+    const HandlerRun run(this, "on_USBpushButton_clicked");
+    if (!run.entered())
+        return;
     const QStringList lines = {
         runReported(QStringLiteral("modprobe"), {QStringLiteral("-r"), QStringLiteral("g_mass_storage")}),
         runReported(QStringLiteral("/sbin/modprobe"), {QStringLiteral("g_ether")}),

@@ -1,5 +1,6 @@
 #include "app/dialogs/CalibrationDialog.h"
 
+#include "app/dialogs/CameraAiming.h"
 #include "app/dialogs/DeviceClock.h"
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/EventPump.h"
@@ -11,7 +12,6 @@
 #include "app/shell/FramelessDialog.h"
 #include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/MessageDialog.h"
 #include "app/shell/ProgressDialog.h"
 #include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
@@ -72,7 +72,6 @@ CalibrationDialog::CalibrationDialog(QWidget *parent)
 
 CalibrationDialog::~CalibrationDialog()
 {
-    stopLiveView();
     future.waitForFinished();
     if (mainWindow)
         mainWindow->sleepModeUnPause();
@@ -152,43 +151,6 @@ void CalibrationDialog::closeDialog()
     accept();
 }
 
-void CalibrationDialog::okPressedSlot()
-{
-    okPressed = true;
-}
-
-void CalibrationDialog::cancelPressedSlot()
-{
-    cancelPressed = true;
-    // The Cancel stopped the camera: the live view ends with it.
-    liveView = false;
-}
-
-void CalibrationDialog::doUpdate()
-{
-    while (liveView) {
-        // A frame request that waited on the GUI thread while the live view
-        // ended takes no frame: it would start the camera that the Cancel
-        // stopped again, which takes seconds.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (liveView)
-                    mainWindow->updateImage();
-            },
-            Qt::BlockingQueuedConnection);
-        frameShown = true;
-    }
-}
-
-void CalibrationDialog::stopLiveView()
-{
-    // The loop's last frame request is served by this thread's events: wait
-    // for it here, so that no capture of the live view overlaps a step's.
-    liveView = false;
-    EventPump::until([this] { return liveFuture.isFinished(); });
-}
-
 void CalibrationDialog::calibrate()
 {
     if (!mainWindow)
@@ -207,52 +169,13 @@ void CalibrationDialog::calibrate()
             config->DPMCalibratedShutterSpeed,
             config->DPMCalibratedLightMean};
 
-    // Starting the camera for the aiming view replaces the main window's
-    // summary; the window shows it again whichever way the run ends.
-    const MainWindow::Display shown = mainWindow->display();
-
-    MessageDialog message(this);
-    message.setTitle(tr("Camera Calibration"));
-    message.setMessage(QStringLiteral("Preparing the camera"));
-    message.hideButtons();
-    message.show();
-    QCoreApplication::processEvents();
-
-    mainWindow->stopCamera();
-    ProgressDialog progress(this, true, true);
-    connect(&progress, &ProgressDialog::OkPressed, this, &CalibrationDialog::okPressedSlot);
-    connect(&progress, &ProgressDialog::cancelPressed, this, &CalibrationDialog::cancelPressedSlot);
-    progress.setTitle(tr("Camera Calibration"));
-    QCoreApplication::processEvents();
-
-    liveView = true;
-    frameShown = false;
-    liveFuture = QtConcurrent::run([this] { doUpdate(); });
-    EventPump::until([this] { return frameShown.load(); });
-    message.close();
-
-    progress.setMessage(tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
-    okPressed = false;
-    cancelPressed = false;
-    progress.open();
-    EventPump::until([this] { return cancelPressed || okPressed; });
-
-    if (cancelPressed) {
-        // The Cancel (or a close of the progress, such as the trigger's,
-        // which ends it as Cancel does) stopped the camera and gave the main
-        // window back its image label while a frame was on its way, which
-        // then lands there.
-        stopLiveView();
-        mainWindow->restoreDisplay(shown);
+    CameraAiming aiming(this, tr("Camera Calibration"),
+                        tr("<center><h1>Center cross over calibration target and press OK</h1></center>"));
+    if (!aiming.aim()) {
         config->DotPeenEnabled = dotPeen;
         return;
     }
-
-    // From here on the run goes to its result: the box offers nothing to
-    // press, while the live view's last frame is still awaited too.
-    progress.hideButtons();
-    progress.setRejectable(false);
-    stopLiveView();
+    ProgressDialog &progress = aiming.box();
     Utilities::Log("CalibrationDialog::calibrate: Running.");
 
     config->BlackRef = rminSpinBox->value();
@@ -268,7 +191,6 @@ void CalibrationDialog::calibrate()
     config->AimDpmReportOptsMask |= 1;
     startStep();
     calibrating = true;
-    mainWindow->setActiveImageLabel(progress.GetImageLabel());
 
     while (exposure_ > 0 && calibrating) {
         progress.setMessage(QStringLiteral("<h1>") + tr("Calibrating Camera Please Wait ") +
@@ -293,13 +215,12 @@ void CalibrationDialog::calibrate()
     config->DPMCalibratedShutterSpeed = verifier->GetDpmCalibratedShutter();
 
     Utilities::ToggleCameraLights(0);
-    mainWindow->setDefaultActiveImageLabel();
-    mainWindow->restoreDisplay(shown);
+    aiming.giveBack();
     // Put back before the outcome is saved: the configuration stored with
     // the calibration holds the operator's setting, not the run's.
     config->DotPeenEnabled = dotPeen;
     processCalibrationResult();
-    progress.close();
+    progress.accept();
     done(1);
 }
 

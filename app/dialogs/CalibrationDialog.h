@@ -35,8 +35,6 @@ public:
     // calibration failed. Past the last try no step runs and the exposure
     // comes back unchanged.
     double calibrateCamera();
-    // The live view while the operator aims; runs on the thread pool.
-    void doUpdate();
     // The outcome stored, recorded and shown.
     void processCalibrationResult();
     // Inserts the calibrations row; false, with the reason, when it was not
@@ -50,8 +48,6 @@ public slots:
     void calibrate();
     void handleCalibrateStatus();
     void closeDialog();
-    void okPressedSlot();
-    void cancelPressedSlot();
 
 private:
     // What a failed calibration puts back.
@@ -63,21 +59,15 @@ private:
 
     void buildForm();
     void startStep();
-    void stopLiveView();
     void restore(const KeptSettings &kept);
 
-    std::atomic<bool> liveView{false};
     MainWindow *mainWindow;
     Configuration *config;
     QFuture<double> future;
     QFutureWatcher<double> watcher;
-    QFuture<void> liveFuture;
     std::atomic<int> tries_{0};
     std::atomic<double> exposure_{0.0};
     bool calibrating = false;
-    bool okPressed = false;
-    bool cancelPressed = false;
-    std::atomic<bool> frameShown{false};
     // Read by the steps on the pool thread; fixed while they run.
     bool dmxCard = true;
     KeptSettings kept{};

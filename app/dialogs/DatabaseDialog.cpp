@@ -5,6 +5,7 @@
 #include "app/records/QueryFailedException.h"
 #include "app/records/QuilmarkDatabase.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/Utilities.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int kIndicatorMs = 1000;
+
+constexpr const char *kCompaction = "on_compactDbButton_clicked";
 
 }  // namespace
 
@@ -49,11 +52,16 @@ DatabaseDialog::DatabaseDialog(QWidget *parent) : QDialog(parent)
     QMetaObject::connectSlotsByName(this);
 }
 
+bool DatabaseDialog::isCompacting() const
+{
+    return HandlerRun::isRunning(this, kCompaction);
+}
+
 void DatabaseDialog::on_compactDbButton_clicked()
 {
-    if (compacting)
+    const HandlerRun run(this, kCompaction);
+    if (!run.entered())
         return;
-    compacting = true;
     // The main window's sleep would close the database under the compaction.
     MainWindow *mainWindow = MainWindow::getInstance();
     if (mainWindow)
@@ -90,5 +98,4 @@ void DatabaseDialog::on_compactDbButton_clicked()
         DialogSupport::tell(this, tr("Compacting Database"),
                             tr("<h2>The database could not be compacted.</h2>") + error.toHtmlEscaped());
     }
-    compacting = false;
 }

@@ -36,7 +36,7 @@ class DatabaseDialog : public QDialog
 public:
     explicit DatabaseDialog(QWidget *parent = nullptr);
 
-    bool isCompacting() const { return compacting; }
+    bool isCompacting() const;
 
 private slots:
     // A press while a compaction runs starts nothing.
@@ -46,5 +46,4 @@ private:
     QLabel *topLabel = nullptr;
     QPushButton *compactDbButton = nullptr;
     QPushButton *closeButton = nullptr;
-    bool compacting = false;
 };

@@ -5,6 +5,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/DeviceRoot.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/Utilities.h"
 
@@ -52,6 +53,9 @@ DebugDialog::~DebugDialog()
 
 void DebugDialog::loadWid()
 {
+    const HandlerRun run(this, "loadWid");
+    if (!run.entered())
+        return;
     const QString title = tr("Load Debug Bundle");
     Utilities::ToggleMassStorage(true);
     ask(this, QStringLiteral("Please put the wdf file in the usb mounted drive and make sure it is namedwdf.tar.gz."));

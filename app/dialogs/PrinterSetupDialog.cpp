@@ -3,6 +3,7 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -79,6 +80,9 @@ void PrinterSetupDialog::init()
 
 void PrinterSetupDialog::save()
 {
+    const HandlerRun run(this, "save");
+    if (!run.entered())
+        return;
     // The receipts' control codes follow the printer type whether or not a
     // CUPS printer exists.
     Configuration &config = Configuration::getInstance();
@@ -94,6 +98,9 @@ void PrinterSetupDialog::save()
 
 void PrinterSetupDialog::clearPrintQueue()
 {
+    const HandlerRun run(this, "clearPrintQueue");
+    if (!run.entered())
+        return;
     DialogSupport::runOrTell(this, tr("Printer Settings"), tr("<h2>The print queue could not be cleared.</h2>"),
                              "PrinterSetupDialog::clearPrintQueue", QStringLiteral("/usr/bin/cancel"),
                              {QStringLiteral("-a")});

@@ -5,6 +5,7 @@
 #include "app/shell/Configuration.h"
 #include "app/shell/fixedLengthSpinBox.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -76,6 +77,9 @@ bool ZeltoDateTime::checkTime()
 
 void ZeltoDateTime::on_savePB_clicked()
 {
+    const HandlerRun run(this, "on_savePB_clicked");
+    if (!run.entered())
+        return;
     const QDate date(sbYear->value(), sbMonth->value(), sbDay->value());
     if (!date.isValid()) {
         DialogSupport::tell(this, tr("System Date Time"), tr("<h2>This date does not exist.</h2>"));

@@ -2,6 +2,7 @@
 
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/UnitIdentity.h"
 
 #include "ui_setVersionDialog.h"
@@ -23,6 +24,9 @@ setVersionDialog::~setVersionDialog()
 
 void setVersionDialog::on_buttonBox_accepted()
 {
+    const HandlerRun run(this, "on_buttonBox_accepted");
+    if (!run.entered())
+        return;
     const QString serial = ui->versionEdit->text();
     const QString assembly = ui->assemblyEdit->text();
     // A longer number or another character would not read back as entered.

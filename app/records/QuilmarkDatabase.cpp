@@ -43,6 +43,35 @@ const char *const kTables[] = {
 QMutex threadConnectionsMutex;
 QSet<QString> threadConnections;
 
+// SQLite's locks on the file belong to the process, and closing any other
+// descriptor of the file drops them all: another program (a tool reading the
+// results) then takes this one's connections for gone, checkpoints and
+// deletes the write-ahead log under them, and the next connection made here
+// reads a log that is not the one its shared index counts ("disk I/O
+// error"), while rows written meanwhile go to the deleted one. So the file
+// is read outside SQLite only while this process has no connection open on
+// it; a connection opened meanwhile waits.
+QMutex openConnectionsMutex;
+int openConnections = 0;
+
+bool openCounted(QSqlDatabase &database)
+{
+    QMutexLocker lock(&openConnectionsMutex);
+    if (!database.open())
+        return false;
+    ++openConnections;
+    return true;
+}
+
+void closeCounted(QSqlDatabase &database)
+{
+    QMutexLocker lock(&openConnectionsMutex);
+    if (!database.isOpen())
+        return;
+    database.close();
+    --openConnections;
+}
+
 bool isGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -64,7 +93,7 @@ void removeConnection(const QString &name)
         return;
     {
         QSqlDatabase database = QSqlDatabase::database(name, false);
-        database.close();
+        closeCounted(database);
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -101,10 +130,13 @@ bool isEmptyDatabase(const QString &path)
 // A file cut short: its header counts more pages than the file holds. The
 // header's count is trusted only as SQLite trusts it (change counter equal to
 // the valid-for number) and only without a write-ahead log, whose pages may
-// belong beyond the end of the file.
+// belong beyond the end of the file, nor a rollback journal: a writer killed
+// as it committed leaves the new header written and the file not yet grown,
+// and SQLite puts the old pages back from the journal when the file is next
+// read. Read only while this process has no connection open on the file.
 bool isTruncated(const QString &path)
 {
-    if (QFileInfo(path + QLatin1String("-wal")).size() > 0)
+    if (QFileInfo(path + QLatin1String("-wal")).size() > 0 || QFileInfo(path + QLatin1String("-journal")).size() > 0)
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -227,7 +259,7 @@ QSqlDatabase QuilmarkDatabase::openConnection(const QString &path)
         throw QueryFailedException(QStringLiteral("QSQLITE driver for quilmark database is not valid."));
     }
     database.setDatabaseName(path);
-    if (!database.open()) {
+    if (!openCounted(database)) {
         const QString error = database.lastError().text();
         database = QSqlDatabase();
         removeConnection(name);
@@ -250,8 +282,12 @@ void QuilmarkDatabase::ensureDbConnection()
     if (file.kind == ConfinedFile::Refused)
         throw QueryFailedException(
             QStringLiteral("The quilmark database %1 is %2; not opened.").arg(path, file.reason));
-    if (isTruncated(path))
-        replaceDamagedFile(path, QStringLiteral("the file is shorter than its header says"));
+    {
+        // Another thread's connection made meanwhile would lose its locks.
+        QMutexLocker lock(&openConnectionsMutex);
+        if (openConnections == 0 && isTruncated(path))
+            replaceDamagedFile(path, QStringLiteral("the file is shorter than its header says"));
+    }
     // One replacement is enough: a factory copy that fails the check too is
     // reported.
     for (int attempt = 0;; ++attempt) {
@@ -365,8 +401,7 @@ QString QuilmarkDatabase::recover()
 void QuilmarkDatabase::CloseDb()
 {
     QSqlDatabase database = db();
-    if (database.isOpen())
-        database.close();
+    closeCounted(database);
 }
 
 bool QuilmarkDatabase::OpenDb()
@@ -376,7 +411,7 @@ bool QuilmarkDatabase::OpenDb()
         return false;
     if (database.isOpen())
         return true;
-    if (!database.open())
+    if (!openCounted(database))
         return false;
     // Foreign keys are a setting of the open connection, lost when it closed.
     switchForeignKeysOn(database);

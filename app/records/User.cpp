@@ -21,12 +21,18 @@ QString currentUser;
 
 User::User() : userId(QStringLiteral("DEFAULT_USER"))
 {
-    if (isDatabase()) {
-        refresh();
-        // Databases of older devices hold it in the clear.
-        if (password == QLatin1String(kDefaultPassword))
-            password = PasswordHash::create(password);
-        return;
+    // The application's default user is made before the main window's
+    // start-up check: a database that cannot be reached leaves the built-in
+    // defaults, and that check then offers a new database.
+    try {
+        if (isDatabase()) {
+            refresh();
+            // Databases of older devices hold it in the clear.
+            if (password == QLatin1String(kDefaultPassword))
+                password = PasswordHash::create(password);
+            return;
+        }
+    } catch (const QueryFailedException &) {
     }
     userName = QStringLiteral("DEFAULT_USER_NAME");
     password = PasswordHash::create(QLatin1String(kDefaultPassword));

@@ -48,6 +48,7 @@ void ExportThread::run()
     Utilities::SetCpuFreq(1000000);
     printed = 0;
     failed = 0;
+    stopped = false;
     made.clear();
     if (printMode)
         printReceipts();
@@ -58,13 +59,29 @@ void ExportThread::run()
     Utilities::ToggleMassStorage(false);
 }
 
+void ExportThread::endOnFailure(int index, const std::exception &failure)
+{
+    Utilities::Log(QStringLiteral("ExportThread: the work ends at result %1 of %2: %3")
+                       .arg(index + 1)
+                       .arg(results.size())
+                       .arg(QString::fromUtf8(failure.what())));
+    failed += int(results.size()) - index;
+}
+
 void ExportThread::printReceipts()
 {
     for (int i = 0; i < results.size() && carryOn; ++i) {
         emit resultStarted(i);
         emit updateProgress(i);
-        VerificationDetails details(results[i].verificationId);
-        if (Utilities::Print(&details)) {
+        bool ok = false;
+        try {
+            VerificationDetails details(results[i].verificationId);
+            ok = Utilities::Print(&details);
+        } catch (const std::exception &failure) {
+            endOnFailure(i, failure);
+            break;
+        }
+        if (ok) {
             ++printed;
             setStatus(results[i].verificationId,
                       ResultsListView::ResultStatus(results[i].status | ResultsListView::RESULT_PRINTED));
@@ -73,6 +90,7 @@ void ExportThread::printReceipts()
         }
         emit updateProgress(i);
     }
+    stopped = printed + failed < results.size();
     emit setPrintSuccess(failed == 0);
 }
 
@@ -81,20 +99,26 @@ void ExportThread::makePdfs()
     QStringList files;
     for (int i = 0; i < results.size() && carryOn; ++i) {
         emit resultStarted(i);
-        VerificationDetails details(results[i].verificationId);
         // A folder per result: two results of one name (same symbol, data
         // and second) both reach a merged file.
         const QDir folder(QDir(pdfFolder).filePath(QString::number(i)));
         // Only a report that was made goes on; nothing is marked before it
         // has reached the drive.
-        if (folder.mkpath(QStringLiteral(".")) && Utilities::GeneratePdf(&details, folder.path())) {
-            files.append(folder.filePath(reportFileName(*details.result) + QStringLiteral(".pdf")));
-            made.append(results[i]);
-        } else {
-            ++failed;
+        try {
+            VerificationDetails details(results[i].verificationId);
+            if (folder.mkpath(QStringLiteral(".")) && Utilities::GeneratePdf(&details, folder.path())) {
+                files.append(folder.filePath(reportFileName(*details.result) + QStringLiteral(".pdf")));
+                made.append(results[i]);
+            } else {
+                ++failed;
+            }
+        } catch (const std::exception &failure) {
+            endOnFailure(i, failure);
+            break;
         }
         emit updateProgress(i);
     }
+    stopped = made.size() + failed < results.size();
     emit returnFiles(files);
 }
 

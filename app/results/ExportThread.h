@@ -6,11 +6,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 
 // Prints the receipts of results, or makes their PDF reports, one after the
 // other off the GUI thread; a stop request ends it before its next result.
 // A receipt is marked printed as soon as it came out; a report is marked
-// exported by the view, once it has reached the drive.
+// exported by the view, once it has reached the drive. A result that cannot
+// be read (the database fails) ends the work: it and the results after it
+// count as failed, what was done before stands.
 class ExportThread : public QThread
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
     int printedCount() const { return printed; }
     // Receipts not printed, or reports not made.
     int failedCount() const { return failed; }
+    // Whether a stop request ended the work before its last result.
+    bool wasStopped() const { return stopped; }
     // PDF mode: the results whose report was made, in the order of the files
     // handed over by returnFiles.
     QList<ResultsIterator> madeResults() const { return made; }
@@ -48,6 +53,8 @@ protected:
 private:
     void printReceipts();
     void makePdfs();
+    // Counts the result at index and those after it as failed: the work ends.
+    void endOnFailure(int index, const std::exception &failure);
 
     QList<ResultsIterator> results;
     const bool printMode;
@@ -56,6 +63,7 @@ private:
     std::atomic<bool> carryOn{true};
     int printed = 0;
     int failed = 0;
+    bool stopped = false;
 };
 
 // While it lives, the main window's tick counts toward neither automatic

@@ -2,6 +2,7 @@
 
 #include "ui_ResultsListSelectionsDialog.h"
 
+#include "app/shell/AcceptedForm.h"
 #include "app/shell/FramelessDialog.h"
 
 ResultsListSelectionsDialog::ResultsListSelectionsDialog(QWidget *parent, Qt::WindowFlags flags)
@@ -13,6 +14,9 @@ ResultsListSelectionsDialog::ResultsListSelectionsDialog(QWidget *parent, Qt::Wi
     connect(ui->okButton, &QPushButton::clicked, this, &ResultsListSelectionsDialog::CloseWindow);
     for (QRadioButton *button : {ui->rbSelectAll, ui->rbNoPrint, ui->rbNoExport, ui->rbDeselct})
         connect(button, &QRadioButton::clicked, this, &ResultsListSelectionsDialog::deselectCheckBoxes);
+    // Kept for the list's life: each opening starts from the choice last
+    // made with Close.
+    new AcceptedForm(this);
 }
 
 ResultsListSelectionsDialog::~ResultsListSelectionsDialog()
@@ -31,9 +35,13 @@ void ResultsListSelectionsDialog::CloseWindow()
         choice = 3;
     else if (ui->rbNoExport->isChecked())
         choice = 4;
-    if (choice != 0)
-        emit returnValueChanged(choice);
-    close();
+    if (choice == 0) {
+        close();
+        return;
+    }
+    emit returnValueChanged(choice);
+    // The choice made is the one the next opening starts from.
+    accept();
 }
 
 // The radio buttons exclude each other by themselves.

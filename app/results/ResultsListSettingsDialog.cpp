@@ -2,6 +2,7 @@
 
 #include "ui_ResultsListSettingsDialog.h"
 
+#include "app/shell/AcceptedForm.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
 
@@ -28,6 +29,8 @@ ResultsListSettingsDialog::ResultsListSettingsDialog(QWidget *parent)
     connect(ui->saveButton, &QPushButton::clicked, this, &ResultsListSettingsDialog::save);
     connect(ui->cancelButton, &QPushButton::clicked, this, &ResultsListSettingsDialog::reject);
     ui->showJobIdColCheckBox->hide();
+    // Kept for the list's life: each opening shows the settings as saved.
+    new AcceptedForm(this);
 }
 
 ResultsListSettingsDialog::~ResultsListSettingsDialog()

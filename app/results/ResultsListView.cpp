@@ -8,6 +8,7 @@
 #include "app/records/VerificationResult.h"
 #include "app/results/DetailsView.h"
 #include "app/results/ExportDrive.h"
+#include "app/results/ExportFolder.h"
 #include "app/results/ExportPdfsDialog.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListSelectionsDialog.h"
@@ -37,6 +38,9 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -78,6 +82,47 @@ protected:
     }
 };
 
+// From the end of a print or an export until its outcome has been on the
+// screen long enough to be seen, a press of the trigger reaches nothing. The
+// screen shows the worker's progress late and the trigger is read once a
+// poll, so a press made at the progress, to stop a work that has ended
+// meanwhile, reaches the program just after the outcome has come up: it
+// would close the outcome before the operator saw it (or, with the list
+// closed by a stop, start the camera beneath it). A press reaches the outcome
+// once the trigger has been seen released after that time. Touches are not
+// held: the outcome's OK answers at once.
+class TriggerHeldForOutcome : public QObject
+{
+public:
+    // The outcome is the first window shown over the list from now on.
+    explicit TriggerHeldForOutcome(const QWidget *list) : list(list)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~TriggerHeldForOutcome() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!seenFrom && event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *shown = static_cast<QWidget *>(watched);
+            if (shown->isWindow() && shown->parentWidget() == list)
+                seenFrom = TriggerPress::Clock::now() + kSeeing;
+            return false;
+        }
+        if (event->type() != triggerWatcherClass::pressEvent())
+            return false;
+        return !seenFrom || static_cast<TriggerPress *>(event)->releasedAt() < *seenFrom;
+    }
+
+private:
+    // Longer than an operator takes to see a window come up and press.
+    static constexpr std::chrono::milliseconds kSeeing{300};
+
+    const QWidget *list;
+    std::optional<TriggerPress::Clock::time_point> seenFrom;
+};
+
 // The results of the page. A word of the data longer than its column wraps
 // anywhere: the list wraps its cells only between words.
 class ResultsModel : public QSqlQueryModel
@@ -108,6 +153,16 @@ const char kColumns[] =
 // Print and export share one run: one operation at a time, whichever of
 // their buttons is reached while the other waits in a box.
 constexpr const char *kWorkRun = "printOrExport";
+
+// The outcome of a print or an export stopped before its end: the head
+// (with %1 the results done and %2 those selected) and the failures.
+QString stoppedText(const QString &head, int done, int selected, int failed)
+{
+    QString text = head.arg(done).arg(selected);
+    if (failed > 0)
+        text += ResultsListView::tr("\n %1 failed. ").arg(failed);
+    return text;
+}
 
 }  // namespace
 
@@ -304,6 +359,11 @@ void ResultsListView::showDetails()
 
 void ResultsListView::showDetails(const QModelIndex &index)
 {
+    // Reached again while the view is up, it would delete the report the
+    // view shows.
+    const HandlerRun run(this, "showDetails");
+    if (!run.entered())
+        return;
     if (!model || !index.isValid() || index.row() < 0 || index.column() < 0) {
         QMessageBox warning(QMessageBox::Critical, tr("Error"),
                             tr("<font size = 8 color = black >Please select a record</font>"), QMessageBox::Ok,
@@ -320,7 +380,14 @@ void ResultsListView::showDetails(const QModelIndex &index)
     }
     const QString id = model->record(index.row()).value(QStringLiteral("verification_id")).toString();
     delete shownReport;
-    shownReport = new VerificationDetails(id);
+    shownReport = nullptr;
+    try {
+        shownReport = new VerificationDetails(id);
+    } catch (const QueryFailedException &failure) {
+        // Shown as a result whose row is not found: an empty view.
+        Utilities::Log(QStringLiteral("Result %1 not read: %2").arg(id, QString::fromUtf8(failure.what())));
+        shownReport = new VerificationDetails;
+    }
 
     if (!summaryPicture)
         summaryPicture = new QPixmap;
@@ -339,6 +406,9 @@ void ResultsListView::showDetails(const QModelIndex &index)
 
 void ResultsListView::showSelectionsDialog()
 {
+    const HandlerRun run(this, "showSelectionsDialog");
+    if (!run.entered())
+        return;
     if (!selectionsDialog) {
         selectionsDialog = new ResultsListSelectionsDialog(this);
         connect(selectionsDialog, &ResultsListSelectionsDialog::returnValueChanged, this, &ResultsListView::getNumber);
@@ -348,6 +418,9 @@ void ResultsListView::showSelectionsDialog()
 
 void ResultsListView::showSettingsDialog()
 {
+    const HandlerRun run(this, "showSettingsDialog");
+    if (!run.entered())
+        return;
     if (!settingsDialog)
         settingsDialog = new ResultsListSettingsDialog(this);
     if (settingsDialog->exec() == QDialog::Accepted)
@@ -430,12 +503,18 @@ void ResultsListView::printSelected()
     connect(&worker, &ExportThread::setPrintSuccess, this, &ResultsListView::setPrintSuccess);
     runWithProgress(worker, tr("Printing..."), int(results.size()));
 
+    const TriggerHeldForOutcome held(this);
     MessageDialog message(this, false);
     message.setTitle(tr("Printing"));
-    message.setMessage(printSuccess ? tr("Selected reports have been sent to the printer.")
-                                    : tr("Error(s) printing reports.\n %1 records printed. \n %2 failed. ")
-                                          .arg(worker.printedCount())
-                                          .arg(worker.failedCount()));
+    if (worker.wasStopped())
+        message.setMessage(
+            stoppedText(tr("Printing stopped.\n %1 of %2 records printed. "), worker.printedCount(),
+                        int(results.size()), worker.failedCount()));
+    else
+        message.setMessage(printSuccess ? tr("Selected reports have been sent to the printer.")
+                                        : tr("Error(s) printing reports.\n %1 records printed. \n %2 failed. ")
+                                              .arg(worker.printedCount())
+                                              .arg(worker.failedCount()));
     message.exec();
     ui->backButton->setEnabled(true);
     QCoreApplication::processEvents();
@@ -461,10 +540,10 @@ void ResultsListView::exportPdfs()
         return;
     // The reports are made where nothing else can read or replace them; the
     // folder goes with everything in it at the end.
-    QTemporaryDir folder;
+    QTemporaryDir folder(ExportFolder::pathTemplate());
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
-        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")});
+        showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")}, int(results.size()), false);
         return;
     }
     ui->backButton->setEnabled(false);
@@ -474,12 +553,15 @@ void ResultsListView::exportPdfs()
     // The drive is touched only once the worker has ended and its list of
     // files is in.
     runWithProgress(worker, tr("Exporting PDFs..."), int(results.size()));
-    putOnDrive(worker.madeResults(), worker.failedCount(), multiple, folder.path());
+    const TriggerHeldForOutcome held(this);
+    putOnDrive(worker, multiple, folder.path(), int(results.size()));
     ui->backButton->setEnabled(true);
 }
 
-void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder)
+void ResultsListView::putOnDrive(const ExportThread &worker, bool multiple, const QString &folder, int selected)
 {
+    const QList<ResultsIterator> made = worker.madeResults();
+    int failed = worker.failedCount();
     // What goes on the drive: each report under its own name, or the merged
     // file, with the results each one holds. The merge is done before the
     // drive is touched, so a failed merge leaves the drive as it was.
@@ -538,21 +620,26 @@ void ResultsListView::putOnDrive(const QList<ResultsIterator> &made, int failed,
     Utilities::SetCpuFreq(300000);
     Utilities::SetCpuGov("userspace");
     QCoreApplication::processEvents();
-    showExportOutcome(exported, failed, problems);
+    showExportOutcome(exported, failed, problems, selected, worker.wasStopped());
     // The operator copies the reports while the message is up.
     if (offered)
         Utilities::ToggleMassStorage(false);
 }
 
-void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems)
+void ResultsListView::showExportOutcome(int exported, int failed, const QStringList &problems, int selected,
+                                        bool stopped)
 {
     MessageDialog message(this, false);
-    if (failed == 0 && problems.isEmpty()) {
+    if (!stopped && failed == 0 && problems.isEmpty()) {
         message.setTitle(tr("PDF Export Success"));
         message.setMessage(tr("PDF Files have been exported."));
     } else {
         message.setTitle(tr("PDF Export"));
-        QString text = tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ").arg(exported).arg(failed);
+        QString text = stopped ? stoppedText(tr("PDF export stopped.\n %1 of %2 records exported. "), exported,
+                                             selected, failed)
+                               : tr("Error(s) exporting reports.\n %1 records exported. \n %2 failed. ")
+                                     .arg(exported)
+                                     .arg(failed);
         for (const QString &problem : problems)
             text += QLatin1Char('\n') + problem;
         message.setMessage(text);
@@ -562,6 +649,11 @@ void ResultsListView::showExportOutcome(int exported, int failed, const QStringL
 
 void ResultsListView::PrintAll()
 {
+    // Reached while a print or an export runs (a key on its button, a touch
+    // that got through), it would change the selection and reload the table
+    // under the work.
+    if (HandlerRun::isRunning(this, kWorkRun))
+        return;
     noSleep awake;
     if (!model)
         return;

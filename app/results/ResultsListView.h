@@ -70,12 +70,15 @@ private:
     // a bar of n steps; Stop, or any close of the dialog, reaches it through
     // stopPrint().
     void runWithProgress(ExportThread &worker, const QString &text, int n);
-    // The reports made in the folder (files, one per made result) copied or
-    // merged onto the USB drive, the results that reached it marked
-    // exported, the drive offered to the PC while the outcome is shown.
-    void putOnDrive(const QList<ResultsIterator> &made, int failed, bool multiple, const QString &folder);
-    // "PDF Export Success", or the counts and what went wrong with the drive.
-    void showExportOutcome(int exported, int failed, const QStringList &problems);
+    // The reports the worker made in the folder (files, one per made result)
+    // copied or merged onto the USB drive, the results that reached it
+    // marked exported, the drive offered to the PC while the outcome is
+    // shown.
+    void putOnDrive(const ExportThread &worker, bool multiple, const QString &folder, int selected);
+    // "PDF Export Success"; or that the export was stopped, with how many of
+    // the selected results reached the drive; or the counts; and what went
+    // wrong with the drive.
+    void showExportOutcome(int exported, int failed, const QStringList &problems, int selected, bool stopped);
 
     Ui_ResultsListView *ui;
     DetailsView *detailsView = nullptr;

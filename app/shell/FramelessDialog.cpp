@@ -59,7 +59,11 @@ protected:
     {
         QMessageBox::showEvent(event);
         fitScreen();
-        adjustPosition(parentWidget());
+        // Qt placed the box for the size it had before it was fitted. In the
+        // main window's scene the scene's placement keeps it in the middle
+        // as it is fitted, and a move would take it from there.
+        if (!graphicsProxyWidget())
+            adjustPosition(parentWidget());
     }
 
 private:
@@ -85,6 +89,32 @@ private:
 
     bool scrolled = false;
 };
+
+// The window of the scene in front among those the test takes: the visible
+// one that stacks highest (shown or touched last).
+QGraphicsProxyWidget *inFront(const QGraphicsScene &scene, bool (*takes)(QWidget *))
+{
+    QGraphicsProxyWidget *front = nullptr;
+    for (QGraphicsItem *item : scene.items()) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || item->parentItem() || !proxy->isVisible() || !takes(proxy->widget()))
+            continue;
+        if (!front || item->zValue() > front->zValue())
+            front = proxy;
+    }
+    return front;
+}
+
+// The modal dialog whose run is the innermost: shown last, so the highest of
+// the modal windows in the scene.
+QWidget *modalInFront(const QGraphicsScene &scene)
+{
+    QGraphicsProxyWidget *front = inFront(scene, [](QWidget *window) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        return dialog && dialog->isModal();
+    });
+    return front ? front->widget() : nullptr;
+}
 
 }  // namespace
 
@@ -114,6 +144,33 @@ void scrollable(QLabel *label)
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMouseDoubleClick:
+    case QEvent::GraphicsSceneMouseMove:
+    case QEvent::GraphicsSceneMouseRelease:
+        if (qobject_cast<QGraphicsScene *>(watched))
+            touchDown = static_cast<QGraphicsSceneMouseEvent *>(event)->buttons() != Qt::NoButton;
+        return false;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // The keys go to the window in front: to a dialog as it shows (not
+        // to the window beneath, where a key would press the opener again),
+        // and back to the window beneath as it goes. Its item shows and
+        // hides with the dialog, after this filter has seen the dialog's
+        // show or hide.
+        if (qobject_cast<QDialog *>(watched))
+            if (QGraphicsProxyWidget *proxy = static_cast<QWidget *>(watched)->graphicsProxyWidget())
+                if (QGraphicsProxyWidget *front = inFront(*proxy->scene(), [](QWidget *) { return true; })) {
+                    // The main window's item is no window of the scene: it
+                    // takes the keys by its focus alone.
+                    proxy->scene()->setActivePanel(front);
+                    front->setFocus(Qt::ActiveWindowFocusReason);
+                }
+        return false;
+    default:
+        break;
+    }
     if ((type != QEvent::Show && type != QEvent::Resize) || !qobject_cast<QDialog *>(watched))
         return false;
     auto *dialog = static_cast<QWidget *>(watched);
@@ -151,9 +208,12 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
         // mouse grabbed by the button's window: the next press would go
         // there, past the dialog, wherever it lands, unless a move comes
         // before it to end the grab (a touch screen's finger, lifted and put
-        // down again at the same place, makes none).
+        // down again at the same place, makes none). A grab whose touch is
+        // lifted is that of the release in hand, the opener's; a finger
+        // still down (a slider or a list dragged as a message comes up)
+        // keeps its grab, and its release reaches what it pressed.
         QGraphicsItem *grabber = scene->mouseGrabberItem();
-        if (grabber && grabber != proxy)
+        if (grabber && grabber != proxy && !touchDown)
             grabber->ungrabMouse();
         if (!dialog->testAttribute(Qt::WA_Moved))
             dialog->setProperty(kCentred, true);
@@ -164,29 +224,6 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
         proxy->setPos(dialog->pos());
     return false;
 }
-
-namespace {
-
-// The modal dialog whose run is the innermost: shown last, so the highest of
-// the modal windows in the scene.
-QWidget *modalInFront(const QGraphicsScene &scene)
-{
-    QWidget *front = nullptr;
-    qreal frontZ = 0;
-    for (QGraphicsItem *item : scene.items()) {
-        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-        if (!proxy || item->parentItem() || !proxy->isVisible())
-            continue;
-        auto *dialog = qobject_cast<QDialog *>(proxy->widget());
-        if (dialog && dialog->isModal() && (!front || item->zValue() > frontZ)) {
-            front = dialog;
-            frontZ = item->zValue();
-        }
-    }
-    return front;
-}
-
-}  // namespace
 
 bool SceneModality::eventFilter(QObject *watched, QEvent *event)
 {

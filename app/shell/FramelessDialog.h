@@ -42,12 +42,17 @@ void scrollable(QLabel *label);
 // view; with the view turned that point lies off the scene, and the dialog
 // stays there for as long as it lives. Installed on the application by the
 // main window, it gives each dialog an item of its own in the scene when it
-// is shown, placed in the scene's coordinates, which turn with the view.
+// is shown, placed in the scene's coordinates, which turn with the view; the
+// dialog in front takes the keys and the next touch.
 class DialogPlacement : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Whether the last touch the scene took is still on the screen.
+    bool touchDown = false;
 };
 
 // Keeps the program's modal dialogs modal on the screen. The window system

@@ -26,3 +26,8 @@ HandlerRun::~HandlerRun()
     if (first)
         running().remove({owner, handler});
 }
+
+bool HandlerRun::isRunning(const QObject *owner, const char *handler)
+{
+    return running().contains({owner, QByteArray(handler)});
+}

@@ -25,6 +25,9 @@ public:
 
     bool entered() const { return first; }
 
+    // Whether the owner's handler of that name is running now.
+    static bool isRunning(const QObject *owner, const char *handler);
+
 private:
     const QObject *owner;
     QByteArray handler;

@@ -7,6 +7,7 @@
 #include "app/records/QuilmarkDatabase.h"
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
+#include "app/results/ExportFolder.h"
 #include "app/results/VerificationDetails.h"
 #include "app/shell/Camera.h"
 #include "app/shell/CameraImage.h"
@@ -154,7 +155,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(cameraOffTimer, &QTimer::timeout, this, &MainWindow::delayedCameraOff);
     // The service loop presses as the trigger does, so a hold on input
     // (a worker finishing beside the screen) holds it too.
-    connect(autoVerifyTimer, &QTimer::timeout, this, &MainWindow::postPress);
+    connect(autoVerifyTimer, &QTimer::timeout, this, [this] { postPress(TriggerPress::Clock::now()); });
     connect(timeLimitTimer, &QTimer::timeout, this, &MainWindow::onCameraButtonClicked);
     connect(this, &MainWindow::powerButtonClicked, this, &MainWindow::shutDown);
     connect(&verificationWatcher, &QFutureWatcher<bool>::finished, this, &MainWindow::handleVerificationResult);
@@ -230,6 +231,7 @@ MainWindow::MainWindow(QWidget *parent)
     restoreKeptFile(QStringLiteral("advcal.dat"));
     restoreKeptFile(QStringLiteral("advcal1.dat"));
     DebugBundle::putBackUnfinishedLoads();
+    ExportFolder::removeLeftovers();
     QTimer::singleShot(0, this, &MainWindow::finishInitialization);
     Utilities::Log("MainWindow::New Completed");
 }
@@ -268,6 +270,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::showMessage(const QString &title, const QString &message)
 {
+    // A message asked for while one is up (the same error again, from a
+    // timer or a key) is dropped rather than stacked on it.
+    const HandlerRun run(this, "showMessage");
+    if (!run.entered())
+        return;
     MessageDialog dialog(this, false);
     dialog.setTitle(title);
     dialog.setMessage(messageText(message));
@@ -287,7 +294,15 @@ void MainWindow::checkDatabase()
             "crash. (A backup will be made of the existing database)")));
         if (ask.exec() != 1)
             return;
-        const QString backup = database->recover();
+        QString backup;
+        try {
+            backup = database->recover();
+        } catch (const QueryFailedException &failure) {
+            // The program goes on without a database; each database call
+            // then reports its own failure.
+            showMessage(QStringLiteral("Database connection failed!"), QString::fromUtf8(failure.what()));
+            return;
+        }
         showMessage(QStringLiteral("Database Created"),
                     QStringLiteral("A new database was created, the current database was saved to: %1\nUse the Debug "
                                    "dialog (under settings) to access this backup.")
@@ -385,9 +400,9 @@ void MainWindow::setSummary(const QString &text, bool enabled)
     summaryLabel->setEnabled(enabled);
 }
 
-void MainWindow::postPress()
+void MainWindow::postPress(TriggerPress::Clock::time_point releasedAt)
 {
-    QCoreApplication::postEvent(this, new QEvent(triggerWatcherClass::pressEvent()));
+    QCoreApplication::postEvent(this, new TriggerPress(releasedAt));
 }
 
 void MainWindow::customEvent(QEvent *event)
@@ -398,15 +413,16 @@ void MainWindow::customEvent(QEvent *event)
 
 void MainWindow::onCameraButtonClicked()
 {
-    if (buttonGuard)
+    // The camera button, the trigger and the timers all come here: a press
+    // while one is handled is dropped.
+    const HandlerRun run(this, kPressRun);
+    if (!run.entered())
         return;
-    buttonGuard = true;
     // With a dialog in front the trigger closes it and does nothing else.
     const QList<QDialog *> dialogs = findChildren<QDialog *>();
     if (std::any_of(dialogs.begin(), dialogs.end(), [](QDialog *dialog) { return dialog->isVisible(); })) {
         for (QDialog *dialog : dialogs)
             dialog->close();
-        buttonGuard = false;
         return;
     }
     Configuration &config = Configuration::getInstance();
@@ -474,7 +490,6 @@ void MainWindow::onCameraButtonClicked()
     default:
         break;
     }
-    buttonGuard = false;
 }
 
 void MainWindow::runVerificationProcess()

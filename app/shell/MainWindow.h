@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/QmZeltoApplication.h"
+#include "app/shell/TriggerWatcher.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -28,7 +29,6 @@ class PushButtonBrowser;
 class PushButtonLabel;
 class Ui_MainWindow;
 class VerificationDetails;
-class triggerWatcherClass;
 
 // The one application window: the camera button and trigger with their state
 // machine (Go Live, Verify, Abort), the live view, the verification on the
@@ -180,7 +180,7 @@ private:
     friend class MainWindowPowerTest;
 
     // Safe from any thread: the press reaches the window as an input event.
-    void postPress();
+    void postPress(TriggerPress::Clock::time_point releasedAt);
 
     void runVerificationProcess();
     bool initCamera();
@@ -272,7 +272,8 @@ private:
     QString gradeStyles[5];
     QPixmap zoomPixmap;
     QMutex captureMutex;
-    bool buttonGuard = false;
+    // The run of the press handler (onCameraButtonClicked).
+    static constexpr const char *kPressRun = "onCameraButtonClicked";
     double exposureMemory = -1.0;
     QString screenshotFile;
     // Selection gesture state of the image label.

@@ -76,6 +76,15 @@ int ProgressDialog::exec()
     return QDialog::exec();
 }
 
+void ProgressDialog::reject()
+{
+    // Closed, the box would uncover the window behind, which would then take
+    // touches and the trigger beside the work.
+    if (okButton->isHidden() && cancelButton->isHidden())
+        return;
+    FramelessDialog::reject();
+}
+
 void ProgressDialog::okBtnClick()
 {
     if (mainWindow)

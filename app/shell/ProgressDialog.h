@@ -18,7 +18,9 @@ class ProgressDialog;
 // the main window; Cancel also stops the camera. A run closed before it was
 // answered (the trigger closes the dialogs in front) ends as Cancel ends it
 // where Cancel is offered, so an owner waiting for an answer goes on; where
-// it is not, the close only closes.
+// it is not, the close only closes. A box that offers no button at all shows
+// work that nothing stops: it stays up until its owner ends it (done,
+// accept), whatever closes or rejects it meanwhile.
 class ProgressDialog : public FramelessDialog
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
 public slots:
     void open() override;
     int exec() override;
+    void reject() override;
 
 signals:
     void OkPressed();

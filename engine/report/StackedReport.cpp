@@ -64,29 +64,6 @@ bool row_scan_decoded()
     return cca_updf_decoded != 0;
 }
 
-// Overall grade of a composite in tenths: the component's, or the primary's
-// symbol grade when that is lower; within 0 (F) to 40 (A), the range that
-// the letter table and the results record's numerical grade text hold. The
-// current accumulator is left as found.
-uint8_t composite_grade_tenths(Quilmark *record, bool continuous)
-{
-    ANSI_Accum *const reported = record->current_accum;
-    record->current_accum = record->component_accum;
-    int32_t whole = 0;
-    int32_t tenth = 0;
-    pdf_overall_grade_value(record, &whole, &tenth);
-    record->current_accum = reported;
-    int grade = 10 * whole + tenth;
-    const ANSI_Accum *primary = record->primary_accum;
-    if (primary != nullptr) {
-        const int linear =
-            continuous ? primary->average_profile.scan_cgrade : primary->average_profile.scan_grade_tenths;
-        if (linear < grade)
-            grade = linear;
-    }
-    return static_cast<uint8_t>(std::clamp(grade, 0, 40));
-}
-
 // The decoded text of an accumulator, or an empty text without one.
 const char *accum_text(const ANSI_Accum *a)
 {
@@ -100,6 +77,28 @@ void join_data(const Quilmark *record, char (&out)[kJoinedDataMax + 1])
 }
 
 }  // namespace
+
+uint8_t composite_grade_tenths(Quilmark *record, bool continuous)
+{
+    ANSI_Accum *const reported = record->current_accum;
+    record->current_accum = record->component_accum;
+    int32_t whole = 0;
+    int32_t tenth = 0;
+    pdf_overall_grade_value(record, &whole, &tenth);
+    record->current_accum = reported;
+    int grade = 10 * whole + tenth;
+    const ANSI_Accum *primary = record->primary_accum;
+    if (primary != nullptr) {
+        // A UPC/EAN read without the add-on the settings require fails, in
+        // a composite as alone.
+        const int linear = linear_addon_missing(record, primary->symbology) ? 0
+                           : continuous ? primary->average_profile.scan_cgrade
+                                        : primary->average_profile.scan_grade_tenths;
+        if (linear < grade)
+            grade = linear;
+    }
+    return static_cast<uint8_t>(std::clamp(grade, 0, 40));
+}
 
 void make_accumulator_current(Quilmark *record, ANSI_Accum *a)
 {

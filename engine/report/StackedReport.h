@@ -2,6 +2,8 @@
 
 // The printed reports of PDF417, MicroPDF417 and composite symbols.
 
+#include <cstdint>
+
 struct ANSI_Accum;
 struct Quilmark;
 
@@ -21,6 +23,12 @@ int cresults(Quilmark *record, int scroll);
 // Set while print_pdf_report prints the component of a failed composite.
 extern unsigned char printing_composite;
 
+// Overall grade of a composite in tenths: the component's, or the primary's
+// symbol grade when that is lower (F for a UPC/EAN without the add-on the
+// settings require); within 0 (F) to 40 (A), the range that the letter
+// table and the results record's numerical grade text hold. The current
+// accumulator is left as found.
+uint8_t composite_grade_tenths(Quilmark *record, bool continuous);
 // Makes a the engine record's current accumulator, with its traditional
 // profile selected.
 void make_accumulator_current(Quilmark *record, ANSI_Accum *a);

@@ -107,19 +107,13 @@ ElementSymbolData *CreateCompositeSymbolData(Quilmark *check)
     auto *grading = new_grading_section();
     entry->AddChildElement(grading);
 
-    int32_t whole = 0;
-    int32_t tenth = 0;
-    pdf_overall_grade_value(check, &whole, &tenth);
-    const int linear = s.UseContinuousGrading() != 0 ? primary->average_profile.scan_cgrade
-                                                     : primary->average_profile.scan_grade_tenths;
-    if (linear < 10 * whole + tenth) {
-        whole = linear / 10;
-        tenth = linear % 10;
-    }
+    const int overall = composite_grade_tenths(check, s.UseContinuousGrading() != 0);
+    const int whole = overall / 10;
+    const int tenth = overall % 10;
     const char letter = print_text_ansi_grade_from_num(whole, tenth)[0];
     char grade[2] = {letter, '\0'};
     char valueGrade[16];
-    std::snprintf(valueGrade, sizeof valueGrade, "%d.%d", static_cast<int>(whole), static_cast<int>(tenth));
+    std::snprintf(valueGrade, sizeof valueGrade, "%d.%d", whole, tenth);
     const float value = static_cast<float>(whole) + static_cast<float>(tenth) / 10.0f;
     auto *info = new ElementGradeInfo("ANSI/ISO", "false");
     info->SetGrade(grade);

@@ -5,6 +5,9 @@
 #include "tests/support/Patience.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QtEndian>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QProcess>
@@ -12,6 +15,9 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -363,6 +369,140 @@ TEST_F(QuilmarkDatabaseTest, AWorkerThreadHasItsOwnConnection)
     EXPECT_FALSE(QSqlDatabase::contains(connection));
     EXPECT_EQ(database()->db().connectionName(), QString(QuilmarkDatabase::database_name));
     EXPECT_TRUE(database()->isDbConnected());
+}
+
+// Another program reading the results while this one runs (sqlite3 on the
+// device or on a PC) sees this program's connections all along, also after a
+// worker thread has made its own: it leaves the write-ahead log in place, and
+// each connection made afterwards, on any thread, reads every row written on
+// the others.
+TEST_F(QuilmarkDatabaseTest, AnotherProgramReadingMeanwhileLeavesEveryRowReadable)
+{
+    storeOneResult();
+    ASSERT_TRUE(rows("UPDATE verification_results SET status = 0").isEmpty());
+    database()->ensureDbConnection();
+    // On a thread of its own, as the print's or the export's worker: the
+    // result read and marked.
+    const auto onWorker = [&](const QString &id, int flag) {
+        QString seen;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                std::unique_ptr<VerificationResult> loaded(VerificationResult::LoadById(id));
+                seen = loaded ? loaded->grade : QStringLiteral("none");
+                VerificationResult::addStatusFlags(id, flag, "test");
+            } catch (const QueryFailedException &failure) {
+                seen = QString::fromUtf8(failure.what());
+            }
+        }));
+        worker->start();
+        EXPECT_TRUE(worker->wait(qmtest::kPatienceMs));
+        return seen;
+    };
+    EXPECT_EQ(onWorker("V1", 1), "B");
+    QProcess reader;
+    reader.start("sqlite3", {databasePath(), "SELECT count(*) FROM verification_results;"});
+    ASSERT_TRUE(reader.waitForFinished(qmtest::kPatienceMs));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("1\n"));
+    EXPECT_TRUE(QFileInfo::exists(databasePath() + "-wal"));
+    EXPECT_EQ(onWorker("V1", 2), "B");
+    // The GUI thread stores a second result, with its 20 kB report.
+    QSqlQuery insert = database()->getQuery();
+    ASSERT_TRUE(insert.exec("INSERT INTO verification_results (verification_id, job_id, qm_software_version, "
+                            "zelto_software_version, grade, last_calibrate, status) "
+                            "VALUES ('V2', 'J1', 'e', 'a', 'C', '', 0)"))
+        << insert.lastError().text().toStdString();
+    ASSERT_TRUE(
+        insert.exec("INSERT INTO verification_data (verification_id, xml) VALUES ('V2', hex(randomblob(10000)))"))
+        << insert.lastError().text().toStdString();
+    EXPECT_EQ(onWorker("V2", 1), "C");
+    insert = QSqlQuery();
+    database()->CloseDb();
+    EXPECT_EQ(rows("SELECT verification_id, status FROM verification_results ORDER BY verification_id"),
+              (QStringList{"V1|3", "V2|1"}));
+}
+
+// A writer of the database ended in the middle of its work keeps every row it
+// committed, and nothing of the transaction it had not: the file is not taken
+// for damaged, nothing is moved aside or replaced.
+TEST_F(QuilmarkDatabaseTest, AWriterEndedMidTransactionLosesNoCommittedRow)
+{
+    // Between them, a job J3 committed and, in the transaction the writer
+    // had not finished, a job J2 and a table filled with 100 kB.
+    const QString unfinished = "BEGIN; INSERT INTO jobs (job_id) VALUES ('J2'); CREATE TABLE filler (x); "
+                               "INSERT INTO filler VALUES (zeroblob(100000));";
+    struct Kill {
+        const char *name;
+        const char *journalMode;
+        std::function<void(const QString &)> run;
+    };
+    const Kill kills[] = {
+        // Killed (SIGKILL) while its transaction waits for more input.
+        {"write-ahead log, killed in its transaction", "wal",
+         [&](const QString &file) {
+             const QString marker = databaseFolder() + "/in-transaction";
+             QProcess writer;
+             writer.start("sqlite3", {file});
+             ASSERT_TRUE(writer.waitForStarted(qmtest::kPatienceMs));
+             writer.write(("INSERT INTO jobs (job_id) VALUES ('J3');\n" + unfinished + "\n.shell touch '" + marker +
+                           "'\n")
+                              .toUtf8());
+             ASSERT_TRUE(writer.waitForBytesWritten(qmtest::kPatienceMs));
+             QElapsedTimer waited;
+             waited.start();
+             while (!QFileInfo::exists(marker) && !waited.hasExpired(qmtest::kPatienceMs)
+                    && writer.state() == QProcess::Running)
+                 QThread::msleep(10);
+             ASSERT_TRUE(QFileInfo::exists(marker)) << writer.readAllStandardError().constData();
+             writer.kill();
+             ASSERT_TRUE(writer.waitForFinished(qmtest::kPatienceMs));
+             EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+         }},
+        // Ended by the system (SIGXFSZ) as its commit first writes past
+        // the end of the file: the new header is written, the file not
+        // grown yet, and the rollback journal is hot.
+        {"rollback journal, killed as it commits", "delete",
+         [&](const QString &file) {
+             const QStringList committed = rows("INSERT INTO jobs (job_id) VALUES ('J3')");
+             ASSERT_TRUE(committed.isEmpty()) << committed.join(' ').toStdString();
+             const rlim_t size = rlim_t(QFileInfo(file).size());
+             QProcess writer;
+             writer.setChildProcessModifier([size] {
+                 const rlimit fileSize{size, size};
+                 setrlimit(RLIMIT_FSIZE, &fileSize);
+                 const rlimit noCore{0, 0};
+                 setrlimit(RLIMIT_CORE, &noCore);
+             });
+             writer.start("sqlite3", {file, unfinished + " COMMIT;"});
+             ASSERT_TRUE(writer.waitForFinished(qmtest::kPatienceMs));
+             EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().constData();
+             ASSERT_GT(QFileInfo(file + "-journal").size(), 0);
+             const QByteArray header = fileBytes(file).left(100);
+             ASSERT_EQ(header.size(), 100);
+             const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+             const qint64 pages = qFromBigEndian<quint32>(bytes + 28);
+             EXPECT_GT(pages * qFromBigEndian<quint16>(bytes + 16), QFileInfo(file).size());
+         }},
+    };
+    for (const Kill &kill : kills) {
+        SCOPED_TRACE(kill.name);
+        storeOneResult();
+        ASSERT_EQ(rows(QString("PRAGMA journal_mode = ") + kill.journalMode), QStringList{kill.journalMode});
+        kill.run(databasePath());
+        if (::testing::Test::HasFatalFailure())
+            return;
+        std::unique_ptr<VerificationResult> loaded(VerificationResult::LoadById("V1"));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->grade, "B");
+        EXPECT_TRUE(backups().isEmpty()) << backups().join(' ').toStdString();
+        database()->CloseDb();
+        EXPECT_EQ(rows("SELECT job_id FROM jobs ORDER BY job_id"), (QStringList{"J1", "J3"}));
+        EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE name = 'filler'"), QStringList{"0"});
+        EXPECT_EQ(rows("PRAGMA integrity_check"), QStringList{"ok"});
+        for (const char *left : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(databasePath() + left);
+        QFile::remove(databaseFolder() + "/in-transaction");
+    }
 }
 
 // The maintenance dialog empties the results table on a pool thread, which

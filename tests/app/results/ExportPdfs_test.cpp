@@ -1,3 +1,4 @@
+#include "app/results/ExportFolder.h"
 #include "app/results/ExportPdfsDialog.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListView.h"
@@ -345,11 +346,70 @@ TEST_F(ListExportTest, StopEndsBeforeTheNextResult)
             },
             Qt::DirectConnection);
     });
-    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export", "PDF export stopped.\n 3 of 5 records exported. "}));
     EXPECT_EQ(started, (QList<int>{0, 1, 2}));
     EXPECT_EQ(driveFiles(), (QStringList{reportOf(0), reportOf(1), reportOf(2), "notes.txt", "qmzelto_exports.txt",
                                          "qmzelto_update.dat"}));
     EXPECT_EQ(statuses(), (QStringList{"2", "2", "2", "0", "0"}));
+}
+
+// A database that fails the worker's schema check as it takes up the second
+// of three results: the export ends there with its failure message, the
+// first report reaches the drive and is marked, and the program goes on: the
+// export of what was not exported then exports the other two.
+TEST_F(ListExportTest, ADatabaseFailingTheWorkerEndsTheExportWithItsFailureMessage)
+{
+    seed(3);
+    ResultsListView list;
+    list.getNumber(1);
+    failTheNextWorkerFrom(list, 1);
+    EXPECT_EQ(exportWith(list, true),
+              (QStringList{"PDF Export", "Error(s) exporting reports.\n 1 records exported. \n 2 failed. "}));
+    EXPECT_EQ(driveFiles(), (QStringList{reportOf(0), "notes.txt", "qmzelto_exports.txt", "qmzelto_update.dat"}));
+    EXPECT_TRUE(onDrive(reportOf(0)).startsWith("%PDF-"));
+    EXPECT_EQ(statuses(), (QStringList{"2", "0", "0"}));
+
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.getNumber(4);
+    EXPECT_EQ(selected(list), ids({1, 2}));
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    EXPECT_EQ(driveFiles(), (QStringList{reportOf(1), reportOf(2), "notes.txt", "qmzelto_exports.txt",
+                                         "qmzelto_update.dat"}));
+    EXPECT_EQ(statuses(), (QStringList{"2", "2", "2"}));
+}
+
+// The reports are made in a private folder under the device's /tmp, gone
+// when the export ends. A folder of that name, as an export ended with the
+// program leaves it, goes at the next start; nothing else does.
+TEST_F(ListExportTest, TheReportsFolderIsOneTheNextStartRemoves)
+{
+    seed(2);
+    ResultsListView list;
+    list.getNumber(1);
+    const QDir tmp(root + QStringLiteral("/tmp"));
+    QStringList during;
+    QObject::connect(&list, &ResultsListView::workerStarting, [&](ExportThread *worker) {
+        QObject::connect(
+            worker, &ExportThread::resultStarted, worker,
+            [&](int index) {
+                if (index == 1)
+                    during = tmp.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            },
+            Qt::DirectConnection);
+    });
+    EXPECT_EQ(exportWith(list, true), (QStringList{"PDF Export Success", "PDF Files have been exported."}));
+    ASSERT_EQ(during.size(), 1) << during.join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^qmzelto-export-[A-Za-z]{6}$")).match(during[0]).hasMatch())
+        << during[0].toStdString();
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // What the export leaves when the program is killed while it makes the
+    // second report, beside a folder of the converter's.
+    ASSERT_TRUE(tmp.mkpath(during[0] + QStringLiteral("/1")));
+    ASSERT_TRUE(tmp.mkpath(QStringLiteral("xvfb-run.AbCdEf")));
+    qmtest::DriveFolder{tmp.filePath(during[0] + QStringLiteral("/1"))}.put(reportOf(1), "half a report");
+    ExportFolder::removeLeftovers();
+    EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"xvfb-run.AbCdEf"});
 }
 
 // A drive that cannot be mounted: the failure is shown, nothing is marked,

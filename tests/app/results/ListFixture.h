@@ -3,14 +3,22 @@
 // The results list over stored results: a page of results a second apart
 // and what the list shows and has selected.
 
+#include "app/records/QuilmarkDatabase.h"
+#include "app/results/ExportThread.h"
 #include "app/results/ResultsListView.h"
 #include "app/shell/Configuration.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/results/ResultsFixture.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QTableView>
+
+#include <memory>
+#include <utility>
 
 class ResultsListViewTest : public ResultsTest
 {
@@ -60,6 +68,52 @@ protected:
             ids.append(index.data().toString());
         ids.sort();
         return ids;
+    }
+
+    // Beside the stored database, one whose log cannot be opened: a
+    // connection made to it fails its schema check, as one to a database
+    // answering "disk I/O error" does.
+    void makeBrokenDatabase()
+    {
+        const QString folder = databaseFolder();
+        ASSERT_TRUE(QFile::copy(qmtest::factoryDatabase(), folder + QStringLiteral("/broken.db")));
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("broken.db-wal")));
+    }
+
+    // The calling thread's next connection fails its schema check: its
+    // connection is closed and the configuration names the broken database.
+    // Connections open on other threads go on.
+    void breakTheConnection()
+    {
+        set(Configuration::getInstance().DbFile, QStringLiteral("broken.db"));
+        QuilmarkDatabase::getInstance()->CloseDb();
+    }
+
+    // The next print or export worker's connection fails its schema check
+    // from the result of that index on: its connection is broken as it takes
+    // that result up. The list's own connection, open already, goes on; so
+    // does every later worker once the test has named the stored database
+    // again.
+    void failTheNextWorkerFrom(ResultsListView &list, int index)
+    {
+        makeBrokenDatabase();
+        auto armed = std::make_shared<bool>(true);
+        QObject::connect(&list, &ResultsListView::workerStarting, &list, [this, index, armed](ExportThread *worker) {
+            if (!std::exchange(*armed, false))
+                return;
+            QObject::connect(
+                worker, &ExportThread::resultStarted, worker,
+                [this, index](int taken) {
+                    if (taken != index)
+                        return;
+                    // The configuration is the GUI thread's to change.
+                    QMetaObject::invokeMethod(
+                        qApp, [this] { set(Configuration::getInstance().DbFile, QStringLiteral("broken.db")); },
+                        Qt::BlockingQueuedConnection);
+                    QuilmarkDatabase::getInstance()->CloseDb();
+                },
+                Qt::DirectConnection);
+        });
     }
 
     static QStringList ids(std::initializer_list<int> numbers)

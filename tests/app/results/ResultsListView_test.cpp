@@ -176,6 +176,30 @@ TEST_F(ResultsListViewTest, OpensStoredResults)
     EXPECT_TRUE(selected(list).isEmpty());
 }
 
+// A result that cannot be read when it is opened (the database fails its
+// schema check) opens as one without a row: an empty view, and the program
+// goes on; with the database back it opens whole.
+TEST_F(ResultsListViewTest, AResultThatCannotBeReadOpensEmpty)
+{
+    seed(1);
+    makeBrokenDatabase();
+    ResultsListView list;
+    const QModelIndex first = table(list)->model()->index(0, 0);
+    QStringList data;
+    qmtest::ModalWatcher watcher([&data](QWidget *modal) {
+        if (auto *shown = modal->findChild<QTextBrowser *>(QStringLiteral("dataTextBrowser")))
+            data.append(shown->toPlainText());
+        modal->close();
+    });
+    breakTheConnection();
+    list.showDetails(first);
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.showDetails(first);
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(data[0], QString());
+    EXPECT_TRUE(data[1].contains(QStringLiteral("CODE39"))) << data[1].toStdString();
+}
+
 // The arrow of the list's header names the column and the order its rows
 // are in: opened, paged, after a selection choice, and after each visible
 // header is touched. The grades are out of date order, so an arrow on the
@@ -312,6 +336,71 @@ TEST_F(ResultsListDialogsTest, SettingsMask)
         EXPECT_EQ(config.ResultsListNumRows, 15);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
+}
+
+// Kept between its openings, the settings dialog opens as last saved: every
+// change left by Cancel, by a close or by a hide is gone at the next
+// opening, and a Save after it stores none of it.
+TEST_F(ResultsListDialogsTest, SettingsLeftUnsavedOpenAsSaved)
+{
+    Configuration &config = Configuration::getInstance();
+    set(config.ResultsListColumnDisplayMask, 49);
+    set(config.ResultsListNumRows, 15);
+    set(config.ResultsListHidePrinted, false);
+    set(config.ResultsListHideExported, false);
+    ResultsListSettingsDialog dialog;
+    auto *rows = dialog.findChild<QSpinBox *>(QStringLiteral("rowLimitSpinBox"));
+    const auto shows = [&] {
+        QList<bool> boxes = columnBoxes(dialog);
+        for (const char *name : {"selectAllColsCheckBox", "hidePrintedCheckBox", "hideExportedCheckBox"})
+            boxes.append(box(dialog, name)->isChecked());
+        return std::pair{boxes, rows->value()};
+    };
+    // Every box changed, the columns by "Show All Columns", and the rows.
+    const auto changeAll = [&] {
+        box(dialog, "selectAllColsCheckBox")->setChecked(true);
+        box(dialog, "showGradeColCheckBox")->setChecked(false);
+        box(dialog, "hidePrintedCheckBox")->setChecked(true);
+        box(dialog, "hideExportedCheckBox")->setChecked(true);
+        rows->setValue(3);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> leave;
+    } leavings[] = {{"cancel", [&] { qmtest::buttonNamed(&dialog, QStringLiteral("Cancel"))->click(); }},
+                    {"close", [&] { dialog.close(); }},
+                    {"hide", [&] { dialog.hide(); }}};
+    const auto asSaved = std::pair{QList<bool>{true, false, false, true, true, false, false, false, false}, 15};
+    dialog.show();
+    ASSERT_EQ(shows(), asSaved);
+    for (const auto &leaving : leavings) {
+        changeAll();
+        leaving.leave();
+        ASSERT_FALSE(dialog.isVisible()) << leaving.name;
+        dialog.show();
+        EXPECT_EQ(shows(), asSaved) << leaving.name;
+    }
+    dialog.save();
+    EXPECT_EQ(config.ResultsListColumnDisplayMask, 49);
+    EXPECT_EQ(config.ResultsListNumRows, 15);
+    EXPECT_FALSE(config.ResultsListHidePrinted);
+    EXPECT_FALSE(config.ResultsListHideExported);
+
+    // Saved, the change is what the next opening shows, and what it goes
+    // back to after a change left again.
+    dialog.show();
+    box(dialog, "showScanIdColCheckBox")->setChecked(false);
+    box(dialog, "hideExportedCheckBox")->setChecked(true);
+    rows->setValue(7);
+    dialog.save();
+    EXPECT_EQ(config.ResultsListColumnDisplayMask, 48);
+    const auto saved = std::pair{QList<bool>{false, false, false, true, true, false, false, false, true}, 7};
+    dialog.show();
+    EXPECT_EQ(shows(), saved);
+    changeAll();
+    dialog.close();
+    dialog.show();
+    EXPECT_EQ(shows(), saved);
 }
 
 // Saved from the list, the settings reload its page with the new count.
@@ -507,9 +596,34 @@ TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
             Qt::DirectConnection);
     });
     const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
-    EXPECT_EQ(seen, (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(seen, (QStringList{"Printing", "Printing stopped.\n 3 of 5 records printed. "}));
     EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1", "0", "0"}));
+}
+
+// A database that fails the worker's schema check as it takes up the second
+// of three results: the print ends there with its failure message, the first
+// receipt stays printed and marked, and the program goes on: the print of
+// what was not printed then prints the other two.
+TEST_F(ListPrintingTest, ADatabaseFailingTheWorkerEndsThePrintWithItsFailureMessage)
+{
+    seedWithReceipts(3, {0});
+    attachPrinter();
+    ResultsListView list;
+    list.getNumber(1);
+    failTheNextWorkerFrom(list, 1);
+    EXPECT_EQ(messagesOf(list, [&] { list.printSelected(); }),
+              (QStringList{"Printing", "Error(s) printing reports.\n 1 records printed. \n 2 failed. "}));
+    EXPECT_EQ(printed(), QByteArray("R0\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "0", "0"}));
+
+    Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
+    list.getNumber(3);
+    EXPECT_EQ(selected(list), ids({1, 2}));
+    EXPECT_EQ(messagesOf(list, [&] { list.printSelected(); }),
+              (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "1", "1"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/results/ResultsListView.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/FramelessDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MessageDialog.h"
 #include "app/shell/PushButtonLabel.h"
@@ -24,6 +25,7 @@
 #include "tests/app/dialogs/CalibrationCard.h"
 #include "tests/app/dialogs/DialogFixtures.h"
 #include "tests/app/dialogs/UpdatePackages.h"
+#include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/ResultsFixture.h"
 #include "tests/app/shell/TriggerInput.h"
 #include "tests/app/shell/VerifierInspector.h"
@@ -35,6 +37,7 @@
 #include "tests/support/Patience.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -48,17 +51,21 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -214,6 +221,15 @@ bool messageReads(QWidget *dialog, const QString &title)
     return shownTitle && ok && shownTitle->text() == title && ok->isVisible();
 }
 
+// Whether the dialog is a calibration's progress box at its aiming step,
+// offering its OK.
+bool aiming(QWidget *progress)
+{
+    auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
+    auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
+    return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
+}
+
 // The visible dialog that the condition holds for.
 QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
 {
@@ -226,17 +242,32 @@ QWidget *shownDialog(const std::function<bool(QWidget *)> &condition)
 // How often a visit looks for the next dialog.
 constexpr int kPollMs = 20;
 
-// The works of the results list that the trigger stops: the button that
-// starts one, the title of its outcome and the mark it leaves on a result.
+// The works of the results list that Stop or the trigger stops: the button
+// that starts one, the title and text of its outcome when it ends and when
+// it is stopped (%1 the results done, %2 those selected), and the mark it
+// leaves on a result.
 struct StoppedWork {
     const char *name;
     const char *button;
-    const char *outcome;
+    const char *endedTitle;
+    const char *endedText;
+    const char *stoppedTitle;
+    const char *stoppedText;
     int flag;
 };
 constexpr StoppedWork kStoppedWorks[] = {
-    {"print", "printButton", "Printing", ResultsListView::RESULT_PRINTED},
-    {"export", "exportButton", "PDF Export Success", ResultsListView::RESULT_EXPORTED}};
+    {"print", "printButton", "Printing", "Selected reports have been sent to the printer.", "Printing",
+     "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED},
+    {"export", "exportButton", "PDF Export Success", "PDF Files have been exported.", "PDF Export",
+     "PDF export stopped.\n %1 of %2 records exported. ", ResultsListView::RESULT_EXPORTED}};
+// Print All: every result not printed yet.
+constexpr StoppedWork kPrintAll = {"print all", "printAllButton", "Printing",
+                                   "Selected reports have been sent to the printer.", "Printing",
+                                   "Printing stopped.\n %1 of %2 records printed. ", ResultsListView::RESULT_PRINTED};
+
+// What stops a work part-way: the trigger, or a finger on the progress's
+// Stop.
+enum class StopBy { Trigger, StopButton };
 
 class ScreensTest : public DialogWindowTest
 {
@@ -430,18 +461,24 @@ protected:
     // the scene gets the click itself.
     void tap(QAbstractButton *button, int holdMs = 0)
     {
-        QWidget *shown = button->window();
-        QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
-        if (!view || !proxy) {
+        if (!view || !button->window()->graphicsProxyWidget()) {
             button->click();
             return;
         }
-        const QPointF inWindow = button->mapTo(shown, QPointF(button->rect().center()));
-        const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(inWindow)));
+        const QPoint at = onScreen(button, QPointF(button->rect().center()));
         QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
         if (holdMs > 0)
             QTest::qWait(holdMs);
         QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // Where the point of the widget is on the screen's window, turned or
+    // upright.
+    QPoint onScreen(QWidget *widget, QPointF at) const
+    {
+        QWidget *shown = widget->window();
+        const QPointF inWindow = widget->mapTo(shown, at);
+        return view->viewport()->mapTo(view, view->mapFromScene(shown->graphicsProxyWidget()->mapToScene(inWindow)));
     }
 
     // A finger put down again where it was lifted, so that no move comes
@@ -542,24 +579,74 @@ protected:
         return texts;
     }
 
-    // Prints or exports the stored results from the list and presses the
-    // trigger while the worker holds the second of them, which it goes on
-    // with once the GUI thread has seen the progress closed and done what
-    // the test does meanwhile. The work stops as "Stop" stops it: the result
-    // in hand is finished, the reports made so far reach the drive, the
-    // results worked on are marked and the others are not. The outcome shows
-    // over the main window as the trigger left it, and its OK closes it.
-    void stopWithTheTrigger(const StoppedWork &work, int stored, const std::function<void()> &meanwhile)
+    // Whether the window is what the screen shows at its middle: the top
+    // item of the screen's scene there is its own.
+    bool inFront(QWidget *shown) const
     {
-        const std::string name = std::string(work.name) + turnName.toStdString();
+        const QGraphicsProxyWidget *proxy = shown->graphicsProxyWidget();
+        const QGraphicsItem *item = view->itemAt(view->viewport()->rect().center());
+        return proxy && proxy->isVisible() && item && item->topLevelItem() == proxy;
+    }
+
+    // How the operator leaves a work's outcome, given the outcome and the
+    // test's name for the case; by default a finger on its OK.
+    using OutcomeLeft = std::function<void(QWidget *, const std::string &)>;
+
+    void leaveOutcome(QWidget *message, const OutcomeLeft &leave, const std::string &name)
+    {
+        if (leave)
+            leave(message, name);
+        else
+            press(message, "okButton");
+    }
+
+    // The trigger pressed at the progress late in a work, its press reaching
+    // the program only with the outcome up (the watcher's poll before it read
+    // the trigger released before the outcome came): the outcome stays in
+    // front. Once it has been up far longer than the operator takes to see
+    // it, the trigger released and pressed again closes it, and the windows
+    // behind it, and does nothing else.
+    void pressedBeforeTheOutcome(QWidget *message, const std::string &name)
+    {
+        const int stateBefore = window->state();
+        pressTrigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(message->isVisible() && inFront(message)) << name << ": a press made before it closed the outcome";
+        QTest::qWait(kOutcomeSeenMs);
+        ASSERT_TRUE(trigger->give("0\n"));
+        pressTrigger();
+        EXPECT_TRUE(waitFor([&] { return !message->isVisible(); }, qmtest::kPatienceMs))
+            << name << ": the trigger pressed after the outcome was seen left it up";
+        EXPECT_EQ(window->state(), stateBefore) << name;
+    }
+
+    // Far longer than an operator takes to see a window come up and press.
+    static constexpr int kOutcomeSeenMs = 600;
+
+    // Prints or exports the stored results from the list and stops the work
+    // (the trigger, or a finger on Stop) while the worker holds the result of
+    // that index, which it goes on with once the GUI thread has seen the
+    // progress closed and done what the test does meanwhile. The work stops
+    // as "Stop" stops it: the result in hand is finished, the reports made so
+    // far reach the drive, the results worked on are marked and the others
+    // are not. The outcome shows in front, over the main window as the
+    // trigger left it, saying that the work was stopped and how many of the
+    // selected results were done (or, stopped at the last one, that it
+    // ended), and its OK closes it.
+    void stopPartWay(const StoppedWork &work, int stored, int inHand, StopBy by,
+                     const std::function<void()> &meanwhile, const OutcomeLeft &leave = {})
+    {
+        const char *stopName = by == StopBy::Trigger ? "trigger" : "stop";
+        const std::string name = std::string(work.name) + " by " + stopName + turnName.toStdString();
         const QDir drive(root + QStringLiteral("/root/mnt"));
         for (const QString &pdf : drive.entryList({QStringLiteral("*.pdf")}, QDir::Files))
             ASSERT_TRUE(QFile::remove(drive.filePath(pdf)));
         ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
         const int stateBefore = window->state();
+        const int done = inHand + 1;
         // Written by the worker's thread, read once it has ended.
         QList<int> started;
-        std::atomic<bool> inHand{false};
+        std::atomic<bool> holding{false};
         std::atomic<bool> answered{false};
         QSemaphore answer;
         QPointer<QWidget> progress;
@@ -575,24 +662,35 @@ protected:
             meanwhile();
             answer.release();
         });
+        const QString stepName = QLatin1String(stopName) + QLatin1Char('-') + QLatin1String(work.name);
         std::vector<Step> steps;
         if (work.flag == ResultsListView::RESULT_EXPORTED)
-            steps.push_back({QStringLiteral("trigger-export-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+            steps.push_back({stepName + QStringLiteral("-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
                                  tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
                                  press(choice, "okButton");
                              }});
-        const QString stepName = QStringLiteral("trigger-") + QLatin1String(work.name);
         steps.push_back({stepName + QStringLiteral("-progress"), "ZeltoDialog",
                          [&](QWidget *shown) {
                              progress = shown;
-                             pressTrigger();
+                             if (by == StopBy::Trigger)
+                                 pressTrigger();
+                             else
+                                 press(shown, "pvStopProgress");
                              look.start(kPollMs);
                          },
-                         true, [&](QWidget *) { return inHand.load(); }});
+                         true, [&](QWidget *) { return holding.load(); }});
         steps.push_back({stepName + QStringLiteral("-outcome"), "MessageDialog", [&](QWidget *message) {
-                             EXPECT_TRUE(messageReads(message, QLatin1String(work.outcome))) << name;
+                             const bool ended = done == stored;
+                             EXPECT_TRUE(messageReads(message, QLatin1String(ended ? work.endedTitle
+                                                                                   : work.stoppedTitle)))
+                                 << name;
+                             const QString text = ended ? QLatin1String(work.endedText)
+                                                        : QString(QLatin1String(work.stoppedText)).arg(done).arg(stored);
+                             EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(), text)
+                                 << name;
+                             EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
                              EXPECT_EQ(window->state(), stateBefore) << name;
-                             press(message, "okButton");
+                             leaveOutcome(message, leave, name);
                          }});
         visit([&] { tap(windowButton("fullListButton")); },
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *shown) {
@@ -605,8 +703,8 @@ protected:
                                 worker, &ExportThread::resultStarted, worker,
                                 [&](int index) {
                                     started.append(index);
-                                    if (index == 1) {
-                                        inHand = true;
+                                    if (index == inHand) {
+                                        holding = true;
                                         answered = answer.tryAcquire(1, qmtest::kPatienceMs);
                                     }
                                 },
@@ -616,15 +714,57 @@ protected:
                     QObject::disconnect(watching);
                 }}});
         EXPECT_TRUE(answered) << name << ": the screen did not answer while the worker held its result";
-        EXPECT_EQ(started, (QList<int>{0, 1})) << name;
+        QList<int> worked;
+        for (int i = 0; i < done; ++i)
+            worked.append(i);
+        EXPECT_EQ(started, worked) << name;
         const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
-        EXPECT_EQ(statuses.count(QString::number(work.flag)), 2) << name;
-        EXPECT_EQ(statuses.count(QStringLiteral("0")), stored - 2) << name;
+        EXPECT_EQ(statuses.count(QString::number(work.flag)), done) << name;
+        EXPECT_EQ(statuses.count(QStringLiteral("0")), stored - done) << name;
         if (work.flag == ResultsListView::RESULT_EXPORTED) {
-            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << name;
+            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), done) << name;
         }
-        // The trigger closed the windows and did nothing else.
+        // The stop closed the windows it closes and did nothing else.
         EXPECT_NE(window->state(), MainWindow::Live) << name;
+    }
+
+    // Prints or exports the stored results from the list, left to run to
+    // its end: its usual outcome in front, and every result marked.
+    void runToItsEnd(const StoppedWork &work, int stored, const OutcomeLeft &leave = {})
+    {
+        const std::string name = std::string(work.name) + " to its end" + turnName.toStdString();
+        ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+        const QString stepName = QStringLiteral("ended-") + QLatin1String(work.name);
+        std::vector<Step> steps;
+        if (work.flag == ResultsListView::RESULT_EXPORTED)
+            steps.push_back({stepName + QStringLiteral("-choice"), "ExportPdfsDialog", [&](QWidget *choice) {
+                                 tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
+                                 press(choice, "okButton");
+                             }});
+        steps.push_back({stepName + QStringLiteral("-progress"), "ZeltoDialog", {}, true});
+        steps.push_back({stepName + QStringLiteral("-outcome"), "MessageDialog", [&](QWidget *message) {
+                             EXPECT_TRUE(messageReads(message, QLatin1String(work.endedTitle))) << name;
+                             EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(),
+                                       QLatin1String(work.endedText))
+                                 << name;
+                             EXPECT_TRUE(inFront(message)) << name << ": the outcome is not in front";
+                             leaveOutcome(message, leave, name);
+                         }});
+        visit([&] { tap(windowButton("fullListButton")); },
+              {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *list) {
+                    list->findChild<QTableView *>()->selectAll();
+                    visit([&] { press(list, work.button); }, steps);
+                }}});
+        const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
+        EXPECT_EQ(statuses.count(QString::number(work.flag)), stored) << name;
+    }
+
+    // Stores the Code 128 result under the ids PREFIX-0 to PREFIX-(count - 1).
+    void storeResults(const char *prefix, int count)
+    {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < count; ++i)
+            qmtest::storeResult(job, QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(i), xml, 1);
     }
 
     Job job;
@@ -1016,33 +1156,39 @@ TEST_F(ScreensTest, UpdateDialogAndItsMessagesFitTheScreen)
     });
 }
 
-// Counts the presses and releases that reach a widget of another window
-// than the one in front, while it lives; the screen's own view, which the
-// window system hands every touch, is not counted.
-class TouchesBehind : public QObject
+// Counts the touches (presses and releases) or the key presses that reach a
+// widget of the window in front and of the other windows, while it lives;
+// the screen's own view, which the window system hands every touch and key,
+// is not counted.
+class Reaching : public QObject
 {
 public:
-    TouchesBehind(QWidget *front, QGraphicsView *screen) : front(front), screen(screen)
+    enum Kind { Touches, Keys };
+
+    Reaching(Kind kind, QWidget *front, QGraphicsView *screen) : kind(kind), front(front), screen(screen)
     {
         qApp->installEventFilter(this);
     }
-    ~TouchesBehind() override { qApp->removeEventFilter(this); }
+    ~Reaching() override { qApp->removeEventFilter(this); }
 
-    int count = 0;
+    int inFront = 0;
+    int behind = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick)
-            if (auto *widget = qobject_cast<QWidget *>(watched))
-                if (widget->window() != front && widget->window() != screen)
-                    ++count;
+        const bool counted = kind == Keys ? type == QEvent::KeyPress
+                                          : type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                                                || type == QEvent::MouseButtonDblClick;
+        if (counted)
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() != screen)
+                ++(widget->window() == front ? inFront : behind);
         return false;
     }
 
 private:
+    Kind kind;
     QWidget *front;
     QGraphicsView *screen;
 };
@@ -1062,10 +1208,10 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
                     QRectF(rotate->mapTo(window.get(), QPoint(0, 0)), QSizeF(rotate->size())));
                 ASSERT_FALSE(message->graphicsProxyWidget()->sceneBoundingRect().intersects(onScreen));
                 {
-                    const TouchesBehind behind(message, view);
+                    const Reaching behind(Reaching::Touches, message, view);
                     tap(rotate);
                     QCoreApplication::processEvents();
-                    EXPECT_EQ(behind.count, 0) << turn.name;
+                    EXPECT_EQ(behind.behind, 0) << turn.name;
                 }
                 EXPECT_EQ(window->rotated, turn.turned) << turn.name;
                 ASSERT_TRUE(message->isVisible()) << turn.name;
@@ -1074,6 +1220,53 @@ TEST_F(ScreensTest, ATouchBesideAMessageReachesNothingBehindIt)
             };
             visit([&] { DialogSupport::notice(window.get(), QStringLiteral("Please plug in the USB cable.")); },
                   {{QStringLiteral("message-in-front"), "QMessageBox", touchBeside}});
+        }
+    });
+}
+
+// Every standard message box opens in the middle of the screen, a short and a
+// long text, over the main window and over a dialog, turned and upright, each
+// box made while the screen is turned as it is: placed as it shows, it stays
+// there. So does a message box that a dialog makes of its own.
+TEST_F(ScreensTest, StandardMessageBoxesOpenInTheMiddleOfTheScreen)
+{
+    onTheDevicesScreen([&] {
+        startScreen();
+        const QString texts[] = {QStringLiteral("Please plug in the USB cable."),
+                                 QStringLiteral("The date and time need to be set. ").repeated(30)};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            const auto centred = [&](const std::string &name) {
+                return [&, name](QWidget *box) {
+                    const QRect onScene = box->graphicsProxyWidget()->sceneBoundingRect().toRect();
+                    const QRect middle(QPoint((Screen::kWidth - box->width()) / 2, (Screen::kHeight - box->height()) / 2),
+                                       box->size());
+                    const auto said = [](const QRect &r) {
+                        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+                    };
+                    EXPECT_EQ(said(onScene), said(middle)) << name << turn.name;
+                };
+            };
+            for (const QString &text : texts) {
+                const std::string length = text.size() > 100 ? "long" : "short";
+                visit([&] { Screen::message(window.get(), QMessageBox::Information, QStringLiteral("Notice"), text); },
+                      {{QStringLiteral("message-centred-") + QString::fromStdString(length), "QMessageBox",
+                        centred(length + " over the main window")}});
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("message-centred-list"), "ResultsListView", [&](QWidget *list) {
+                            visit([&] { Screen::message(list, QMessageBox::Warning, QStringLiteral("Notice"), text); },
+                                  {{QStringLiteral("message-centred-over-list-") + QString::fromStdString(length),
+                                    "QMessageBox", centred(length + " over the list")}});
+                            // The list's own box, Details with no row chosen.
+                            visit(
+                                [&] {
+                                    list->findChild<QTableView *>()->setCurrentIndex(QModelIndex());
+                                    press(list, "detailButton");
+                                },
+                                {{QStringLiteral("message-centred-select-a-record"), "QMessageBox",
+                                  centred("the list's own")}});
+                        }}});
+            }
         }
     });
 }
@@ -1175,11 +1368,6 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             ASSERT_NE(button, nullptr) << name;
             tap(button, kFingerMs);
         };
-        const auto aiming = [](QWidget *progress) {
-            auto *text = progress->findChild<QLabel *>(QStringLiteral("progressLabel"));
-            auto *ok = progress->findChild<QPushButton *>(QStringLiteral("okButton"));
-            return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Center cross"));
-        };
         int minute = 0;
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
@@ -1226,6 +1414,212 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             EXPECT_EQ(windowShows(), before) << turn.name;
             visit([&] { touch(window.get(), "settingsButton"); },
                   {{QStringLiteral("settings-after-the-calibration"), "SettingsPanel"}});
+        }
+    });
+}
+
+// Runs the action once, at the first event of the object that the condition
+// holds for, at that very moment, while it lives.
+class AtEvent : public QObject
+{
+public:
+    AtEvent(QObject *watched, std::function<bool(QEvent *)> when, std::function<void()> action)
+        : when(std::move(when)), action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+    bool happened = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!happened && when(event)) {
+            happened = true;
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<bool(QEvent *)> when;
+    std::function<void()> action;
+};
+
+// The moments of a camera calibration at which the trigger is pressed: its
+// form up; "Preparing the camera" as it comes up, and while the camera starts
+// under it; the aiming step; the run, from the moment OK is taken (twice),
+// and then its outcome.
+enum class Moment { Form, PreparingShown, CameraStarting, Aiming, Running };
+constexpr struct {
+    Moment moment;
+    const char *name;
+} kMoments[] = {{Moment::Form, "form"},
+                {Moment::PreparingShown, "preparing"},
+                {Moment::CameraStarting, "camera-starting"},
+                {Moment::Aiming, "aiming"},
+                {Moment::Running, "running"}};
+
+// The trigger at every moment of the camera's calibration and of the white
+// balance's, turned and upright, over the main window showing a result: up to
+// the aiming step's OK it ends the calibration as its Cancel does (no aiming
+// view once "Preparing the camera" shows, no run, nothing stored), and the
+// aiming step shows the camera's live view. From OK on the run's box stays up
+// and the run goes to its outcome, whatever the trigger does; the outcome
+// closes at the trigger. Every way, the main window shows its result again,
+// with the camera off.
+TEST_F(ScreensTest, TheTriggerAtEveryMomentOfACalibrationEndsItOrLeavesItsRunAlone)
+{
+    onTheDevicesScreen([&] {
+        qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
+        startScreen();
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
+        ASSERT_NE(image, nullptr);
+        const auto workFile = [&](const char *name) { return QString::fromStdString(work.file(name)); };
+        int minute = 0;
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const bool whiteBalance : {false, true}) {
+                for (const auto &m : kMoments) {
+                    const QString name = QStringLiteral("trigger-%1-%2")
+                                             .arg(whiteBalance ? QLatin1String("white-balance") : QLatin1String("calibration"),
+                                                  QLatin1String(m.name));
+                    const std::string named = name.toStdString() + turn.name;
+                    DeviceClock::setNow(QDateTime(QDate(2026, 3, 14), QTime(11, ++minute)));
+                    for (const char *file : {"black.pgm", "white.pgm", "advcal1.dat", "advcal.dat"})
+                        QFile::remove(workFile(file));
+                    const QStringList before = windowShows();
+                    const qint64 imageBefore = image->pixmap().cacheKey();
+                    QFile power(root + QStringLiteral("/sys/class/gpio/gpio97/value"));
+                    ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+                    const QByteArray powerBefore = power.readAll().trimmed();
+                    power.close();
+                    const int rowsBefore = count(QStringLiteral("calibrations"));
+                    const Shows aimingViews("ProgressDialog");
+
+                    // The trigger as "Preparing the camera" comes up, or at the
+                    // camera's start under it (which takes the camera button).
+                    bool pressedWhilePreparing = false;
+                    std::optional<AtEvent> cameraStart;
+                    const qmtest::DialogShowings preparing([&](QDialog *dialog, bool up) {
+                        auto *text = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"));
+                        if (!up || !text || text->text() != QLatin1String("Preparing the camera"))
+                            return;
+                        if (m.moment == Moment::PreparingShown && !pressedWhilePreparing) {
+                            pressedWhilePreparing = true;
+                            pressTrigger();
+                        } else if (m.moment == Moment::CameraStarting && !cameraStart) {
+                            QPushButton *verify = windowButton("verifyButton");
+                            cameraStart.emplace(
+                                verify,
+                                [verify](QEvent *event) {
+                                    return event->type() == QEvent::EnabledChange && !verify->isEnabled();
+                                },
+                                [&] {
+                                    pressedWhilePreparing = true;
+                                    pressTrigger();
+                                });
+                        }
+                    });
+
+                    QPointer<QWidget> box;
+                    std::optional<AtEvent> okTaken;
+                    QStringList outcomes;
+                    const auto aimingStep = [&](QWidget *shown) {
+                        box = shown;
+                        auto *view = shown->findChild<QLabel *>(QStringLiteral("imageLabel"));
+                        ASSERT_NE(view, nullptr);
+                        EXPECT_TRUE(view->isVisible()) << named << ": no camera view to aim with";
+                        EXPECT_FALSE(view->pixmap().isNull()) << named << ": no camera frame to aim with";
+                        if (m.moment == Moment::Aiming) {
+                            pressTrigger();
+                            return;
+                        }
+                        auto *ok = shown->findChild<QPushButton *>(QStringLiteral("okButton"));
+                        // The trigger twice as the run starts: the first closes
+                        // the windows behind, the second finds the box in front.
+                        okTaken.emplace(
+                            ok, [](QEvent *event) { return event->type() == QEvent::Hide; },
+                            [&] {
+                                pressTrigger();
+                                pressTrigger();
+                            });
+                        QTimer::singleShot(0, shown, [&, ok] { tap(ok, kFingerMs); });
+                    };
+                    const auto outcomeStep = [&](QWidget *shown) {
+                        EXPECT_TRUE(box && box->isVisible()) << named << ": the run's box went before its outcome";
+                        EXPECT_NE(window->state(), MainWindow::Live) << named;
+                        const char *text = whiteBalance ? "progressLabel" : "messageLabel";
+                        outcomes.append(shown->findChild<QLabel *>(QLatin1String(text))->text());
+                        pressTrigger();
+                    };
+                    std::vector<Step> steps;
+                    if (m.moment == Moment::Aiming || m.moment == Moment::Running)
+                        steps.push_back({name + QStringLiteral("-aiming"), "ProgressDialog", aimingStep, true, aiming});
+                    if (m.moment == Moment::Running)
+                        steps.push_back(
+                            {name + QStringLiteral("-outcome"), whiteBalance ? "ProgressDialog" : "MessageDialog",
+                             outcomeStep, true, [&](QWidget *shown) {
+                                 if (!whiteBalance)
+                                     return messageReads(shown, QStringLiteral("Camera Calibration"));
+                                 auto *text = shown->findChild<QLabel *>(QStringLiteral("progressLabel"));
+                                 return text && text->text().contains(QLatin1String("Calibration Complete"));
+                             }});
+                    const auto onTheForm = [&](QWidget *form) {
+                        if (!whiteBalance)
+                            tap(form->findChild<QRadioButton *>(QStringLiteral("upcaRadioButton")));
+                        if (m.moment == Moment::Form) {
+                            pressTrigger();
+                            EXPECT_TRUE(waitFor([&] { return !form->isVisible(); }, qmtest::kPatienceMs)) << named;
+                            return;
+                        }
+                        visit([&] { press(form, whiteBalance ? "advCalibrationButton" : "calibrateButton"); }, steps);
+                    };
+                    const Step settings{
+                        name + QStringLiteral("-settings"), "SettingsPanel", [&](QWidget *panel) {
+                            if (!whiteBalance) {
+                                visit([&] { press(panel, "calibrateButton"); },
+                                      {{name + QStringLiteral("-form"), "CalibrationDialog", onTheForm}});
+                                return;
+                            }
+                            visit([&] { press(panel, "generalButton"); },
+                                  {{name + QStringLiteral("-general"), "GeneralSettingsPanel", [&](QWidget *general) {
+                                        visit([&] { press(general, "advancedButton"); },
+                                              {{name + QStringLiteral("-password"), "PasswordDialog", passwordStep},
+                                               {name + QStringLiteral("-form"), "AdvancedSettingsDialog", onTheForm}});
+                                    }}});
+                        }};
+                    visit([&] { tap(windowButton("settingsButton")); }, {settings});
+
+                    const bool preparingMoment =
+                        m.moment == Moment::PreparingShown || m.moment == Moment::CameraStarting;
+                    EXPECT_EQ(pressedWhilePreparing, preparingMoment) << named;
+                    const bool ran = m.moment == Moment::Running;
+                    EXPECT_EQ(aimingViews.count, (m.moment == Moment::Aiming || ran) ? 1 : 0) << named;
+                    const QString outcome = whiteBalance
+                                                ? QStringLiteral("<center><h1>Calibration Complete</h1></center>")
+                                                : QStringLiteral("<h1>Calibration Successful</h1>");
+                    EXPECT_EQ(outcomes, ran ? QStringList{outcome} : QStringList()) << named;
+                    // A run of the camera's calibration records a row, the
+                    // white balance's keeps its frames and writes its files.
+                    EXPECT_EQ(count(QStringLiteral("calibrations")) - rowsBefore, ran && !whiteBalance ? 1 : 0)
+                        << named;
+                    for (const char *file : {"black.pgm", "white.pgm", "advcal1.dat", "advcal.dat"})
+                        EXPECT_EQ(QFile::exists(workFile(file)), ran && whiteBalance) << named << " " << file;
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(windowShows(), before) << named;
+                    EXPECT_EQ(image->pixmap().cacheKey(), imageBefore) << named;
+                    EXPECT_EQ(window->state(), MainWindow::ResultShown) << named;
+                    // The form alone leaves the camera as the result left it.
+                    ASSERT_TRUE(power.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(power.readAll().trimmed(), m.moment == Moment::Form ? powerBefore : QByteArray("0"))
+                        << named;
+                }
+            }
         }
     });
 }
@@ -1315,15 +1709,98 @@ TEST_F(ScreensTest, TheTriggerStopsAPrintOrAnExportAsItsStopDoes)
 {
     onTheDevicesScreen([&] {
         constexpr int kResults = 5;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("TRIGGER-%1").arg(i), xml, 1);
+        storeResults("TRIGGER", kResults);
         startScreen();
         for (const Turn &turn : kTurns) {
             turnScreen(turn);
             for (const StoppedWork &work : kStoppedWorks)
                 // All Results would run the list again inside its own run.
-                stopWithTheTrigger(work, kResults, [&] { tap(windowButton("fullListButton")); });
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [&] { tap(windowButton("fullListButton")); });
+        }
+    });
+}
+
+// A print or an export stopped part-way by a finger on its Stop says that
+// it was stopped and how many of the selected results it printed or
+// exported (the trigger's stop says so too: above). Stopped by the trigger
+// as its last result is in hand, and left to run, it ends with its usual
+// message. Each outcome shows in front. Turned and upright.
+TEST_F(ScreensTest, AStoppedPrintOrExportSaysHowManyOfTheSelectedWereDone)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        storeResults("STOPPED", kResults);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                stopPartWay(work, kResults, 2, StopBy::StopButton, [] {});
+                stopPartWay(work, kResults, kResults - 1, StopBy::Trigger, [] {});
+                runToItsEnd(work, kResults);
+            }
+        }
+    });
+}
+
+// The trigger pressed late in Print All or an export reaches the program
+// only as the outcome comes up: the work has ended meanwhile, or an earlier
+// press has stopped it. That press leaves the outcome in front to be read;
+// pressed once the outcome has been seen, the trigger closes it. Turned and
+// upright.
+TEST_F(ScreensTest, APressMadeBeforeTheOutcomeCameUpLeavesItToBeRead)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        storeResults("LATE", kResults);
+        startScreen();
+        const OutcomeLeft late = [&](QWidget *message, const std::string &name) {
+            pressedBeforeTheOutcome(message, name);
+        };
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : {kPrintAll, kStoppedWorks[1]}) {
+                runToItsEnd(work, kResults, late);
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [] {}, late);
+            }
+        }
+    });
+}
+
+// Print All reached while a print or an export runs (a key on it, a touch
+// that got through) does nothing: the list keeps its rows and its selection
+// under the work, and no more is printed than the work prints. Turned and
+// upright.
+TEST_F(ScreensTest, PrintAllReachedWhileAWorkRunsDoesNothing)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 4;
+        storeResults("RUNNING", kResults);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const StoppedWork &work : kStoppedWorks) {
+                const std::string name = std::string(work.name) + turn.name;
+                stopPartWay(work, kResults, 1, StopBy::StopButton, [&] {
+                    auto *list = window->findChild<ResultsListView *>();
+                    ASSERT_NE(list, nullptr) << name;
+                    auto *table = list->findChild<QTableView *>();
+                    const auto selectedRows = [table] {
+                        std::vector<int> selected;
+                        for (const QModelIndex &row : table->selectionModel()->selectedRows())
+                            selected.push_back(row.row());
+                        std::sort(selected.begin(), selected.end());
+                        return selected;
+                    };
+                    const std::vector<int> selected = selectedRows();
+                    const int shown = table->model()->rowCount();
+                    ASSERT_EQ(selected.size(), size_t(kResults)) << name;
+                    const Shows opened("QDialog");
+                    list->findChild<QPushButton *>(QStringLiteral("printAllButton"))->click();
+                    EXPECT_EQ(selectedRows(), selected) << name;
+                    EXPECT_EQ(table->model()->rowCount(), shown) << name;
+                    EXPECT_EQ(opened.count, 0) << name;
+                });
+            }
         }
     });
 }
@@ -1337,16 +1814,14 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
     onTheDevicesScreen([&] {
         ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
         constexpr int kResults = 3;
-        const QString xml = qmtest::code128Report().xml;
-        for (int i = 0; i < kResults; ++i)
-            qmtest::storeResult(job, QStringLiteral("HELD-%1").arg(i), xml, 1);
+        storeResults("HELD", kResults);
         startScreen();
         for (const Turn &turn : {kTurns[0], kTurns[1]}) {
             turnScreen(turn);
             for (const StoppedWork &work : kStoppedWorks) {
                 const std::string name = std::string(work.name) + turn.name;
                 const int stateBefore = window->state();
-                stopWithTheTrigger(work, kResults, [&] {
+                stopPartWay(work, kResults, 1, StopBy::Trigger, [&] {
                     // Served, the first would go live and the second verify.
                     pressTrigger();
                     pressTrigger();
@@ -1362,6 +1837,311 @@ TEST_F(ScreensTest, TheTriggerIsHeldWhileAStoppedPrintOrExportFinishes)
                 // The next work starts from the camera off.
                 window->stopCamera();
             }
+        }
+    });
+}
+
+// While a box that a handler runs over its window and waits for is up (the
+// main window's message, the list's details, selections and settings), what
+// the operator sends reaches the box or nothing: a second tap at the opener's
+// place, with no move before it, lands on the box; a key reaches the box,
+// not the opener's window beneath, where Space would press the opener again;
+// and the opener, reached again however (a key on it, a touch that got
+// through), opens nothing a second time and runs no dialog again inside its
+// run (the details' handler would delete the report its view shows). Once
+// the box is gone, a key reaches the window in front again. Turned and
+// upright, under the program's style sheet.
+TEST_F(ScreensTest, AKeyOrASecondTapWhileABoxWaitsReachesNothingBeneath)
+{
+    onTheDevicesScreen([&] {
+        const QString xml = qmtest::code128Report().xml;
+        for (int i = 0; i < 2; ++i)
+            qmtest::storeResult(job, QStringLiteral("KEY-%1").arg(i), xml, 1);
+        startScreen();
+        // A result on the main window, whose Print, without a printer, says
+        // that it could not print.
+        window->handleVerificationDetails(xml, 1);
+        window->updateDetailsLabel();
+        QPushButton *print = windowButton("pbPrintArea");
+        ASSERT_TRUE(print->isEnabled());
+        enum class Sent { SecondTap, Key, OpenerAgain };
+        const struct {
+            Sent sent;
+            const char *name;
+        } sendings[] = {{Sent::SecondTap, "second-tap"}, {Sent::Key, "key"}, {Sent::OpenerAgain, "opener-again"}};
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const auto &sending : sendings) {
+                const auto whileUp = [&](const char *box, QAbstractButton *opener, const char *kind) {
+                    const QString name = QLatin1String(box) + QLatin1Char('-') + QLatin1String(sending.name);
+                    const std::string said = name.toStdString() + turn.name;
+                    return Step{name, kind, [=](QWidget *shown) {
+                                    ASSERT_NE(opener, nullptr) << said;
+                                    const Reaching touches(Reaching::Touches, shown, view);
+                                    const Reaching keys(Reaching::Keys, shown, view);
+                                    const Shows again(kind, true);
+                                    const qsizetype runsBefore = recursiveRuns.size();
+                                    switch (sending.sent) {
+                                    case Sent::SecondTap:
+                                        tapInPlace(opener);
+                                        break;
+                                    case Sent::Key:
+                                        QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+                                        break;
+                                    case Sent::OpenerAgain:
+                                        opener->click();
+                                        break;
+                                    }
+                                    QCoreApplication::processEvents();
+                                    EXPECT_EQ(touches.behind, 0) << said << ": the tap reached the window beneath";
+                                    EXPECT_EQ(keys.behind, 0) << said << ": the key reached the window beneath";
+                                    if (sending.sent == Sent::Key) {
+                                        EXPECT_GT(keys.inFront, 0) << said << ": the key did not reach the box";
+                                    }
+                                    EXPECT_EQ(again.count, 0) << said << ": opened a second time";
+                                    EXPECT_EQ(recursiveRuns.size(), runsBefore) << said << ": run again inside its run";
+                                }};
+                };
+                // Once the box is gone, the keys reach the window that is in
+                // front again.
+                const auto keysReachAgain = [&](QWidget *front, const char *box) {
+                    const Reaching keys(Reaching::Keys, front, view);
+                    QTest::keyClick(view->windowHandle(), Qt::Key_Shift);
+                    EXPECT_GT(keys.inFront, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                    EXPECT_EQ(keys.behind, 0) << box << "-" << sending.name << turn.name << ": not after the box";
+                };
+                visit([&] { tap(print); }, {whileUp("printing-message", print, "MessageDialog")});
+                keysReachAgain(window.get(), "printing-message");
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {{QStringLiteral("sent-list"), "ResultsListView", [&](QWidget *list) {
+                            const auto button = [list](const char *name) {
+                                return list->findChild<QAbstractButton *>(QLatin1String(name));
+                            };
+                            auto *table = list->findChild<QTableView *>();
+                            table->clearSelection();
+                            table->setCurrentIndex(table->model()->index(0, 0));
+                            for (const auto &[opener, box, kind] :
+                                 {std::tuple{"detailButton", "details", "DetailsView"},
+                                  {"filterButton", "selections", "ResultsListSelectionsDialog"},
+                                  {"settingsButton", "list-settings", "ResultsListSettingsDialog"}}) {
+                                QAbstractButton *found = button(opener);
+                                visit([&] { tap(found); }, {whileUp(box, found, kind)});
+                                keysReachAgain(list, box);
+                            }
+                        }}});
+            }
+        }
+    });
+}
+
+// Counts the releases of the mouse that reach the widget while it lives.
+class ReleasesOn : public QObject
+{
+public:
+    explicit ReleasesOn(QWidget *widget) { widget->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++count;
+        return false;
+    }
+};
+
+// A finger dragging on the results list (its scroll bar's handle, or its
+// rows) when a message comes up over the list keeps what it drags: its
+// release reaches that, the bar lets its handle go, and the message then
+// takes the next touch. Turned and upright.
+TEST_F(ScreensTest, ADragGetsItsReleaseWhenABoxComesUpMeanwhile)
+{
+    onTheDevicesScreen([&] {
+        const QString xml = qmtest::code128Report().xml;
+        // More rows than the list shows at once, so that it scrolls.
+        set(Configuration::getInstance().ResultsListNumRows, 30);
+        for (int i = 0; i < 30; ++i)
+            qmtest::storeResult(job, QStringLiteral("DRAG-%1").arg(i, 2, 10, QLatin1Char('0')), xml, 1);
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            visit([&] { tap(windowButton("fullListButton")); },
+                  {{QStringLiteral("drag-list"), "ResultsListView", [&](QWidget *list) {
+                        auto *table = list->findChild<QTableView *>();
+                        QScrollBar *bar = table->verticalScrollBar();
+                        ASSERT_TRUE(bar->isVisible()) << turn.name;
+                        bar->setValue(0);
+                        // The handle starts below the bar's upper arrow.
+                        QStyleOptionSlider handle;
+                        handle.initFrom(bar);
+                        handle.orientation = Qt::Vertical;
+                        handle.minimum = bar->minimum();
+                        handle.maximum = bar->maximum();
+                        handle.sliderPosition = handle.sliderValue = bar->value();
+                        handle.singleStep = bar->singleStep();
+                        handle.pageStep = bar->pageStep();
+                        handle.subControls = QStyle::SC_All;
+                        const QRect onBar =
+                            bar->style()->subControlRect(QStyle::CC_ScrollBar, &handle, QStyle::SC_ScrollBarSlider, bar);
+                        ASSERT_TRUE(onBar.isValid()) << turn.name;
+                        const QRect row = table->visualRect(table->model()->index(1, 1));
+                        const struct {
+                            const char *name;
+                            QWidget *dragged;
+                            QPoint from;
+                        } drags[] = {{"scroll-bar", bar, onBar.center()}, {"rows", table->viewport(), row.center()}};
+                        for (const auto &drag : drags) {
+                            const std::string said = std::string(drag.name) + turn.name;
+                            // Down to the middle of the screen: a release let
+                            // go there would land on the message, which
+                            // covers the screen.
+                            const QPoint middle = drag.dragged->mapFrom(
+                                list, QPoint(drag.dragged->mapTo(list, drag.from).x(), list->height() / 2));
+                            const QPoint to = onScreen(drag.dragged, QPointF(middle));
+                            QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                              onScreen(drag.dragged, QPointF(drag.from)));
+                            QTest::mouseMove(view->windowHandle(), to);
+                            if (drag.dragged == bar) {
+                                ASSERT_TRUE(bar->isSliderDown()) << said;
+                            }
+                            const ReleasesOn releases(drag.dragged);
+                            visit(
+                                [&] {
+                                    MessageDialog message(list, false);
+                                    message.setTitle(QStringLiteral("Message"));
+                                    message.setMessage(QStringLiteral("A message over the list."));
+                                    message.exec();
+                                },
+                                  {{QStringLiteral("drag-message-") + QLatin1String(drag.name), "MessageDialog",
+                                    [&](QWidget *message) {
+                                        const QPointF underTheFinger = view->mapToScene(view->viewport()->mapFrom(view, to));
+                                        ASSERT_TRUE(message->graphicsProxyWidget()->sceneBoundingRect().contains(
+                                            underTheFinger))
+                                            << said;
+                                        QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+                                        EXPECT_EQ(releases.count, 1) << said << ": the release went elsewhere";
+                                        EXPECT_FALSE(bar->isSliderDown()) << said;
+                                    }}});
+                        }
+                    }}});
+        }
+    });
+}
+
+// The list's settings and its selections, kept for the list's life, open as
+// they were stored. "Always hide already exported" ticked and left by
+// Cancel, by the trigger or by a close of the box is unticked when the gear
+// opens the settings again, and again after the list is closed and opened,
+// and a Save then stores none of it; ticked and saved, it opens ticked, and
+// unticked and left, still ticked. A selection chosen and left by the
+// trigger is not the one the selections open with; one chosen with Close
+// is. Every touch on the screen's scene, turned and upright.
+TEST_F(ScreensTest, TheListsKeptDialogsOpenAsStored)
+{
+    onTheDevicesScreen([&] {
+        qmtest::storeResult(job, QStringLiteral("KEPT-0"), qmtest::code128Report().xml, 1);
+        startScreen();
+        Configuration &config = Configuration::getInstance();
+        const auto hideExported = [](QWidget *settings) {
+            return settings->findChild<QCheckBox *>(QStringLiteral("hideExportedCheckBox"));
+        };
+        // The list opened, and in it what the operator does.
+        const auto inTheList = [&](const QString &name, const std::function<void(QWidget *)> &act) {
+            visit([&] { tap(windowButton("fullListButton")); }, {{name, "ResultsListView", act}});
+        };
+        // The settings opened by the gear and what the operator does there.
+        const auto settingsStep = [&](QWidget *list, const QString &name, const std::function<void(QWidget *)> &act) {
+            visit([&] { press(list, "settingsButton"); }, {{name, "ResultsListSettingsDialog", act}});
+        };
+        // Opens showing the box as stored; Save keeps what is stored.
+        const auto opensAsStored = [&](const std::string &said) {
+            return [&, said](QWidget *settings) {
+                EXPECT_EQ(hideExported(settings)->isChecked(), config.ResultsListHideExported) << said;
+            };
+        };
+        // The way the box is left: its Cancel, the trigger, a close.
+        enum class Leave { Cancel, Trigger, Close };
+        const auto leave = [&](Leave how, QWidget *box) {
+            switch (how) {
+            case Leave::Cancel:
+                press(box, "cancelButton");
+                break;
+            case Leave::Trigger:
+                pressTrigger();
+                ASSERT_TRUE(waitFor([&] { return !box->isVisible(); }, qmtest::kPatienceMs));
+                break;
+            case Leave::Close:
+                box->close();
+                break;
+            }
+        };
+        const struct {
+            Leave how;
+            const char *name;
+        } leavings[] = {{Leave::Cancel, "cancel"}, {Leave::Trigger, "trigger"}, {Leave::Close, "close"}};
+        for (const Turn &turn : kTurns) {
+            turnScreen(turn);
+            for (const bool stored : {false, true}) {
+                // Stored as the test says, by a Save on the screen.
+                inTheList(QStringLiteral("kept-store-list"), [&](QWidget *list) {
+                    settingsStep(list, QStringLiteral("kept-store"), [&](QWidget *settings) {
+                        if (hideExported(settings)->isChecked() != stored)
+                            tap(hideExported(settings));
+                        press(settings, "saveButton");
+                    });
+                });
+                ASSERT_EQ(config.ResultsListHideExported, stored) << turn.name;
+                for (const auto &leaving : leavings) {
+                    const std::string said = std::string(leaving.name) + (stored ? " stored ticked" : "") + turn.name;
+                    const QString name = QStringLiteral("kept-") + QLatin1String(leaving.name);
+                    inTheList(name + QStringLiteral("-list"), [&](QWidget *list) {
+                        settingsStep(list, name, [&](QWidget *settings) {
+                            tap(hideExported(settings));
+                            ASSERT_NE(hideExported(settings)->isChecked(), stored) << said;
+                            leave(leaving.how, settings);
+                        });
+                        EXPECT_EQ(config.ResultsListHideExported, stored) << said;
+                        // The trigger closed the list as well.
+                        if (list->isVisible())
+                            settingsStep(list, name + QStringLiteral("-again"), opensAsStored(said + " reopened"));
+                    });
+                    inTheList(name + QStringLiteral("-list-again"), [&](QWidget *list) {
+                        settingsStep(list, name + QStringLiteral("-list-reopened"), [&](QWidget *settings) {
+                            opensAsStored(said + " in the list reopened")(settings);
+                            press(settings, "saveButton");
+                        });
+                    });
+                    EXPECT_EQ(config.ResultsListHideExported, stored) << said << ": a Save stored what was left";
+                }
+            }
+
+            // The selections: Deselect All unless a choice was made with Close.
+            const auto selectionStep = [&](QWidget *list, const QString &name, const std::function<void(QWidget *)> &act) {
+                visit([&] { press(list, "filterButton"); }, {{name, "ResultsListSelectionsDialog", act}});
+            };
+            const auto chosen = [](QWidget *selections, const char *radio) {
+                return selections->findChild<QRadioButton *>(QLatin1String(radio))->isChecked();
+            };
+            inTheList(QStringLiteral("kept-selections-list"), [&](QWidget *list) {
+                selectionStep(list, QStringLiteral("kept-selections"), [&](QWidget *selections) {
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbSelectAll")));
+                    press(selections, "okButton");
+                });
+                selectionStep(list, QStringLiteral("kept-selections-left"), [&](QWidget *selections) {
+                    EXPECT_TRUE(chosen(selections, "rbSelectAll")) << turn.name;
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbNoPrint")));
+                    leave(Leave::Trigger, selections);
+                });
+            });
+            inTheList(QStringLiteral("kept-selections-list-again"), [&](QWidget *list) {
+                selectionStep(list, QStringLiteral("kept-selections-reopened"), [&](QWidget *selections) {
+                    EXPECT_TRUE(chosen(selections, "rbSelectAll")) << turn.name;
+                    EXPECT_FALSE(chosen(selections, "rbNoPrint")) << turn.name;
+                    tap(selections->findChild<QRadioButton *>(QStringLiteral("rbDeselct")));
+                    press(selections, "okButton");
+                });
+            });
         }
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/Configuration.h"
+#include "app/shell/HandlerRun.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/MainWindowForm.h"
 #include "app/shell/PushButtonBrowser.h"
@@ -166,7 +167,8 @@ protected:
     QObject *triggerWatcher() const { return window->triggerWatcher; }
     const QTimer *timeLimitTimer() const { return window->timeLimitTimer; }
     void press() const { window->onCameraButtonClicked(); }
-    bool guarded() const { return window->buttonGuard; }
+    void showMessage(const QString &title, const QString &text) const { window->showMessage(title, text); }
+    bool guarded() const { return HandlerRun::isRunning(window.get(), MainWindow::kPressRun); }
     void setVerificationId(const QString &id) const { window->verificationId_ = id; }
     double imageScale() const { return window->imageScale; }
     void captureTick() const { window->runCaptureLoop(); }

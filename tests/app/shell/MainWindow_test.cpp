@@ -22,6 +22,7 @@
 
 #include "tests/app/records/DatabaseFixture.h"
 #include "tests/app/results/DetailsCheck.h"
+#include "tests/app/results/ModalWatcher.h"
 #include "tests/app/results/Reports.h"
 #include "tests/app/shell/EngineBesideItsTables.h"
 #include "tests/app/shell/MainWindowFixture.h"
@@ -175,6 +176,25 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
     EXPECT_TRUE(guardedMeanwhile);
     EXPECT_EQ(window->state(), MainWindow::Live);
     EXPECT_FALSE(guarded());
+}
+
+// A message asked for while one is up (a camera error again, from a timer
+// or a key that reached the window) is dropped rather than stacked over it;
+// once it has been answered, the next one shows.
+TEST_F(MainWindowTest, AMessageAskedForWhileOneIsUpIsDropped)
+{
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    QStringList shown;
+    const qmtest::DialogShowings showings([&shown](QDialog *dialog, bool up) {
+        if (auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")); up && title)
+            shown.append(title->text());
+    });
+    QTimer::singleShot(0, [this] { showMessage(QStringLiteral("Again"), QStringLiteral("The camera failed again.")); });
+    showMessage(QStringLiteral("First"), QStringLiteral("The camera failed."));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First");
+    showMessage(QStringLiteral("After"), QStringLiteral("The camera failed once more."));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First|After");
 }
 
 // Each level is given to one poll of the window's trigger watcher; a press
@@ -448,6 +468,63 @@ TEST_F(MainWindowTest, ADamagedDatabaseIsReplacedAndTheOperatorToldWhereTheOldOn
     EXPECT_TRUE(notice->messageFits) << notice->message.toStdString();
     EXPECT_TRUE(notice->message.contains(backup + QStringLiteral("<br>"))) << notice->message.toStdString();
     EXPECT_EQ(notice->buttons, QStringList{QStringLiteral("OK")});
+}
+
+// A database that cannot be made (its folder is not there): the operator's
+// "create a new database" fails as well, and the program says so and goes on
+// without one.
+TEST_F(MainWindowTest, ADatabaseThatCannotBeMadeIsReportedAndTheProgramGoesOn)
+{
+    QuilmarkDatabase::getInstance()->CloseDb();
+    set(Configuration::getInstance().DbDir, QStringLiteral("/root/dataPartition/Missing"));
+    styleAsTheProgram();
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    // The question, then what became of the answer.
+    QStringList messages;
+    for (const SeenDialog &seen : seenDialogs)
+        if (seen.title == QLatin1String("Database connection failed!"))
+            messages.append(seen.message);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("create a new database?"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Cannot open quilmark database"))) << messages[1].toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/root/dataPartition/Missing")));
+}
+
+// What exports ended with the program (killed, the power gone) left under
+// the device's /tmp goes at the next start; everything else there stays:
+// names of another length or letters, another name, a file of that name, a
+// link of that name and what it leads to.
+TEST_F(MainWindowTest, TheStartRemovesWhatKilledExportsLeftAndNothingElse)
+{
+    const QDir tmp(root + QStringLiteral("/tmp"));
+    const QStringList left{"qmzelto-export-AbCdEf", "qmzelto-export-zyxwvu"};
+    const QStringList others{"qmzelto-export-AbCdE", "qmzelto-export-AbCdEfG", "qmzelto-export-AbC1Ef",
+                             "qmzelto-exports-AbCdEf", "xvfb-run.AbCdEf", "other"};
+    for (const QString &folder : left + others)
+        ASSERT_TRUE(tmp.mkpath(folder + QStringLiteral("/0")));
+    for (const QString &folder : left + others) {
+        QFile report(tmp.filePath(folder + QStringLiteral("/0/report.pdf")));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    }
+    {
+        QFile file(tmp.filePath(QStringLiteral("qmzelto-export-FiLeAb")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString elsewhere = root + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/0")));
+    ASSERT_TRUE(QFile::link(elsewhere, tmp.filePath(QStringLiteral("qmzelto-export-LiNkAb"))));
+    start();
+    ASSERT_TRUE(waitForStart(*window));
+    QStringList kept = others + QStringList{"qmzelto-export-FiLeAb", "qmzelto-export-LiNkAb"};
+    kept.sort();
+    QStringList found = tmp.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    EXPECT_EQ(found, kept);
+    for (const QString &folder : others)
+        EXPECT_TRUE(QFileInfo::exists(tmp.filePath(folder + QStringLiteral("/0/report.pdf")))) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/0")));
 }
 
 struct QuilmarkCoreInspector {

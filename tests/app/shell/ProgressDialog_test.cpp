@@ -188,6 +188,29 @@ TEST(ProgressDialogTest, AModelessRunClosedBeforeItsAnswerEndsAsCancel)
     }
 }
 
+// A box that offers no button shows work that nothing stops: a close (the
+// trigger closes the dialogs in front) or Escape leaves it up and answers
+// nothing; its owner ends it. With a button shown again it closes again.
+TEST(ProgressDialogTest, ABoxWithoutButtonsStaysUpUntilItsOwnerEndsIt)
+{
+    ProgressDialog dialog(nullptr, true, false);
+    QSignalSpy cancel(&dialog, &ProgressDialog::cancelPressed);
+    dialog.open();
+    dialog.hideButtons();
+    EXPECT_FALSE(dialog.close());
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(cancel.count(), 0);
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.open();
+    dialog.showButtons();
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(cancel.count(), 1);
+}
+
 TEST(ProgressDialogTest, BusyIndicatorAlternatesTheTwoHalfCircles)
 {
     const QString first = ProgressDialog::busyIndicator();
