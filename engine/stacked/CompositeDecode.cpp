@@ -306,6 +306,12 @@ bool line_at_places(const RowsWalk &w, int line, LineAtPlaces *seen)
     return seen->ends[0] != 0 || seen->ends[1] != 0 || seen->raps > 0;
 }
 
+// Lines of a component's row, two modules high, at `module` lines a module.
+double row_lines(double module)
+{
+    return 2.0 * module + 1.0;
+}
+
 // The walk's lines that show a component's row at one of its places: its
 // print beginning at the place's left edge and ending at its right one; or
 // beginning at one of them where the RAP that begins it (ends it, before the
@@ -316,10 +322,11 @@ bool line_at_places(const RowsWalk &w, int line, LineAtPlaces *seen)
 // taller stretch is a linear symbol's bars or a line of text, whose
 // characters read alike from their top to their foot (and a component
 // numbers no more rows than its RAPs have numbers, so no other row of it
-// reads the same).
-int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int n)
+// reads the same). The first `own` lines are the symbol's, whose RAPs count
+// only there.
+int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int own, int n)
 {
-    const double rowHeight = 2.0 * w.module + 1.0;
+    const double rowHeight = row_lines(w.module);
     static int firstRead[2][3][RAP_ROWS + 1];
     static int lastRead[2][3][RAP_ROWS + 1];
     std::fill(&firstRead[0][0][0], &firstRead[0][0][0] + 6 * (RAP_ROWS + 1), MAX_STORED_LINES);
@@ -338,7 +345,7 @@ int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int n)
                1.5 * rowHeight;
     };
     int count = 0;
-    for (int a = 0; a < n; ++a) {
+    for (int a = own; a < n; ++a) {
         bool shows = seen[a].ends[0] == 3u || seen[a].ends[1] == 3u;
         for (int k = 0; k < seen[a].raps && !shows; ++k) {
             const PlaceRap &rap = seen[a].rap[k];
@@ -422,6 +429,21 @@ bool rows_beside(const RowsWalk &w, int *end)
     int lastRow = -1;
     int rows = 0;
     int walked = 0;
+    // The symbol's own lines next to the walk lend their RAPs to the count of
+    // how far each reads: where the frame shows the symbol turned or in
+    // perspective, the walk's first lines still cross the end of its bars,
+    // whose pattern reads as a RAP at a column of the component as far as
+    // the bars go.
+    if (w.signs > 0) {
+        for (int k = static_cast<int>(std::ceil(1.5 * row_lines(w.module))) + 1; k >= 1; --k) {
+            const int line = w.from - k * w.step;
+            if (line < 0 || line >= lines)
+                continue;
+            decode_line(line, text);
+            line_at_places(w, line, &seen[walked++]);
+        }
+    }
+    const int own = walked;
     // The run of rows that read the same RAPs: its first line, its RAPs, and
     // the last row and the count of rows before it.
     int runFirst = -1;
@@ -466,7 +488,7 @@ bool rows_beside(const RowsWalk &w, int *end)
     *end = lastRow;
     if (w.signs == 0)
         return rows >= w.least;
-    return lines_showing_rows(w, seen, walked) >= w.signs;
+    return lines_showing_rows(w, seen, own, walked) >= w.signs;
 }
 
 void composite_line_range(int *firstLine, int *lastLine)

@@ -330,14 +330,15 @@ enum class Texture { None, Weave, Dots };
 // barcode, a MicroPDF417 turned half round that does not read, an EAN-13
 // turned half round whose right end stands where a component's would, a
 // woven texture, a field of dots; with and without an add-on; and none at
-// all but the dark of falling light running into the lines' ends. The lines
-// over it read rows of a component here and there, numbered as they fall
-// (a pattern read one number off beside the same codeword), even one after
-// another, a RAP at a component's column on every line across the other
-// symbol's bars, or begin and end near where a component's rows would, and
-// it reads as the plain symbol it is, never as a composite whose component
-// failed. At 3 pixels a module the device's 5-mil aperture grades a UPC-E
-// F on its own.
+// all but the dark of falling light running into the lines' ends, or the
+// symbol's own bars, whose end perspective or a turn lifts past its first
+// lines. The lines over it read rows of a component here and there,
+// numbered as they fall (a pattern read one number off beside the same
+// codeword), even one after another, a RAP at a component's column on every
+// line across the other symbol's bars or its own, or begin and end near
+// where a component's rows would, and it reads as the plain symbol it is,
+// never as a composite whose component failed. At 3 pixels a module the
+// device's 5-mil aperture grades a UPC-E F on its own.
 TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
 {
     qmtest::TempDir dir;
@@ -401,6 +402,23 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
           "--tilt", "10.48,-17.53", "--dark", "59", "--light", "200", "--noise", "1.75", "--seed", "30911", "--blur",
           "0.82", "--gradient", "3,161.44"},
          "19385600+57831"},
+        {"an EAN-13 in perspective, its bars' right end standing above the rest",
+         {"-b", "13", "-d", "238099669228", "--quiet", "--ppm", "5.58", "--centre", "673.51,443.11", "--angle",
+          "20.66", "--tilt", "18.4,-10.64", "--dark", "41", "--light", "224", "--noise", "1.24", "--seed", "93269"},
+         "2380996692280"},
+        {"an EAN-13 with a 2-digit add-on in perspective",
+         {"-b", "13", "-d", "302936481668+90", "--quiet", "--ppm", "5.31", "--centre", "651.55,493.22", "--angle",
+          "2.84", "--tilt", "7.5,-12.91", "--dark", "54", "--light", "154", "--noise", "3.98", "--seed", "24433",
+          "--blur", "1.24"},
+         "3029364816680+90"},
+        {"a UPC-A turned 25 degrees",
+         {"-b", "34", "-d", "61978653394", "--quiet", "--ppm", "3.44", "--centre", "650.92,451.72", "--angle",
+          "24.72", "--dark", "11", "--light", "219", "--noise", "3.92", "--seed", "9221", "--blur", "0.89"},
+         "619786533949"},
+        {"a UPC-E in perspective, upside down",
+         {"-b", "37", "-d", "0033474", "--quiet", "--ppm", "5.87", "--centre", "618.12,505.46", "--angle", "181.51",
+          "--tilt", "19.68,-7.69", "--dark", "32", "--light", "228", "--noise", "2.67", "--seed", "28518"},
+         "00334745"},
         {"dots over an EAN-13 with a 2-digit add-on",
          {"-b", "13", "-d", "331234567890+12", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2",
           "--blur", "0.6", "--seed", "5"},
