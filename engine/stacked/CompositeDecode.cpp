@@ -316,8 +316,9 @@ double row_lines(double module)
 // print beginning at the place's left edge and ending at its right one; or
 // beginning at one of them where the RAP that begins it (ends it, before the
 // stop bar) reads at its column; or a RAP read at one of its columns whose
-// number follows one read there within the next row, as its row indicator
-// numbers the rows. A RAP counts where no lines further apart than a row's
+// number follows one read there within the next row nearer the linear part,
+// as its row indicator numbers the rows, where more than one row so
+// numbered shows. A RAP counts where no lines further apart than a row's
 // read it at its column: the same pattern read at the same column over a
 // taller stretch is a linear symbol's bars or a line of text, whose
 // characters read alike from their top to their foot (and a component
@@ -345,8 +346,14 @@ int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int own, int
                1.5 * rowHeight;
     };
     int count = 0;
+    // Lines shown by a RAP's number alone, the first such RAP (its place,
+    // column and number) and whether another shows too.
+    int numbered = 0;
+    int firstNumbered = -1;
+    bool numbersDiffer = false;
     for (int a = own; a < n; ++a) {
         bool shows = seen[a].ends[0] == 3u || seen[a].ends[1] == 3u;
+        int number = -1;
         for (int k = 0; k < seen[a].raps && !shows; ++k) {
             const PlaceRap &rap = seen[a].rap[k];
             if (!ofARow(rap))
@@ -359,13 +366,30 @@ int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int own, int
             // The rows are numbered down from the component's top: the walk,
             // out from the linear part, meets the row after each row first.
             const PlaceRap after{rap.place, rap.column, wrap_rap(rap.number + 1)};
-            const int readAfter = lastRead[after.place][after.column][after.number];
-            shows = ((ends & 1u) != 0 && byLeft) || ((ends & 2u) != 0 && byRight) ||
-                    (readAfter >= 0 && ofARow(after) && std::abs(readAfter - seen[a].line) <= 2.0 * rowHeight);
+            const int readAfter = w.step < 0 ? lastRead[after.place][after.column][after.number]
+                                             : firstRead[after.place][after.column][after.number];
+            const int back = (readAfter - seen[a].line) * -w.step;
+            const bool byEnd = ((ends & 1u) != 0 && byLeft) || ((ends & 2u) != 0 && byRight);
+            const bool followed = lastRead[after.place][after.column][after.number] >= 0 && ofARow(after) &&
+                                  back > 0 && back <= 2.0 * rowHeight;
+            shows = byEnd || followed;
+            number = byEnd ? -1 : (rap.place * 3 + rap.column) * (RAP_ROWS + 1) + rap.number;
         }
-        count += shows ? 1 : 0;
+        if (!shows)
+            continue;
+        if (number < 0) {
+            ++count;
+            continue;
+        }
+        ++numbered;
+        numbersDiffer = numbersDiffer || (firstNumbered >= 0 && number != firstNumbered);
+        firstNumbered = firstNumbered < 0 ? number : firstNumbered;
     }
-    return count;
+    // Rows numbered as they follow show as more than one row: one RAP read
+    // over a row's lines beside the number after it is the end of the
+    // symbol's own bars, which perspective lifts past its first lines, cut
+    // slanted line by line.
+    return count + (numbersDiffer ? numbered : 0);
 }
 
 void decode_line(int line, char *text)

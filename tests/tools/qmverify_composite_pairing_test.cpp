@@ -350,6 +350,7 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
         int textureGap = 0;  // modules between the texture and the symbol
         int aperture = 2108;
         bool turned = false;  // the frame turned half round after the texture is drawn
+        bool gradedF = false;  // graded F on its own, blurred and compressed
     } cases[] = {
         {"text over a UPC-A",
          {"-b", "34", "-d", "01234567890", "--quiet", "--ppm", "2.5", "--centre", "640,534.4", "--add", "--text",
@@ -419,6 +420,16 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
          {"-b", "37", "-d", "0033474", "--quiet", "--ppm", "5.87", "--centre", "618.12,505.46", "--angle", "181.51",
           "--tilt", "19.68,-7.69", "--dark", "32", "--light", "228", "--noise", "2.67", "--seed", "28518"},
          "00334745"},
+        {"an EAN-8 turned 31 degrees in perspective, blurred and compressed past reading its 5-digit add-on",
+         {"-b", "13", "-d", "5484492+80487", "--quiet", "--ppm", "3.44", "--centre", "645.21,450.66", "--angle",
+          "31.36", "--tilt", "9.06,-12.17", "--dark", "33", "--light", "150", "--noise", "2.71", "--seed", "19912",
+          "--blur", "1.21", "--jpeg", "17"},
+         "54844926",
+         Texture::None,
+         0,
+         2108,
+         false,
+         true},
         {"dots over an EAN-13 with a 2-digit add-on",
          {"-b", "13", "-d", "331234567890+12", "--quiet", "--ppm", "3", "--centre", "640,560", "--noise", "2",
           "--blur", "0.6", "--seed", "5"},
@@ -440,7 +451,7 @@ TEST(QmverifyCompositePairing, PlainEanUpcUnderOtherPrintIsNoFailedComposite)
         const qmtest::Line l = qmtest::verify_frame(f, options, dir);
         EXPECT_EQ(l.decoded, 1) << c.name;
         EXPECT_EQ(l.data, c.data) << c.name;
-        if (c.aperture != 50) {
+        if (c.aperture != 50 && !c.gradedF) {
             EXPECT_NE(l.grade, 'F') << c.name;
         }
         EXPECT_EQ(qmtest::readFile(dir.file("work/print.txt")).find("Link flag SET"), std::string::npos) << c.name;
