@@ -1,5 +1,6 @@
-// Receipts on the receipt printer: the one of the verification just made and
-// the stored ones of any result.
+// Receipts on the receipt printer: the stored ones of the results, whole for
+// the result on the main window, cut before the profile from the list and
+// the details.
 
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const char printerDevice[] = "/dev/usb/lp0";
-const char receiptFile[] = "tsp.dat";
 // The option that puts the scan reflectance profile of linear symbols on
 // the receipt: a stored receipt never prints it.
 const qint32 srpOption = 0x800;
@@ -29,9 +29,14 @@ QByteArray receiptTail()
 
 // The bytes written to the printer whole; the open, every write and the
 // close are checked. No print service is stopped. The device must exist: a
-// printer that is not plugged in is never stood in for by a new file.
+// printer that is not plugged in is never stood in for by a new file. A
+// receipt with nothing in it is no print: the result is not marked printed.
 bool writeToPrinter(const QByteArray &bytes)
 {
+    if (bytes.isEmpty()) {
+        Utilities::Log(QStringLiteral("Receipt not printed: the result has none"));
+        return false;
+    }
     QFile printer(DeviceRoot::path(QLatin1String(printerDevice)));
     if (!printer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
         Utilities::Log(QStringLiteral("Couldn't open %1: %2").arg(printer.fileName(), printer.errorString()));
@@ -55,16 +60,13 @@ void pushReportOptions()
 
 }  // namespace
 
-bool Utilities::PrintText()
+bool Utilities::PrintReceipt(VerificationDetails *details)
 {
-    // The engine writes the receipt of each verification to the working
-    // folder; its picture bytes go to the printer unchanged.
-    QFile receipt(Configuration::getInstance().WorkingDir + QLatin1Char('/') + QLatin1String(receiptFile));
-    if (!receipt.open(QIODevice::ReadOnly)) {
-        Utilities::Log(QStringLiteral("Receipt not printed: %1: %2").arg(receipt.fileName(), receipt.errorString()));
+    if (!details || !details->result)
         return false;
-    }
-    return writeToPrinter(receipt.readAll());
+    // Stored one character per byte: its picture bytes go to the printer
+    // unchanged.
+    return writeToPrinter(details->result->getVerificationData()->reportText.toLatin1());
 }
 
 bool Utilities::PrintText(VerificationDetails *details)

@@ -680,7 +680,13 @@ void MainWindow::printArea()
         return;
     if (!currentResult_ || !currentResult_->result)
         return;
-    if (!Utilities::PrintText()) {
+    // The receipt stored with the shown result: the engine's receipt file is
+    // emptied by every verification since, a calibration's as well.
+    if (currentResult_->result->getVerificationData()->reportText.isEmpty()) {
+        showMessage(tr("Report Printing"), tr("Report Printing Failed: the result has no receipt."));
+        return;
+    }
+    if (!Utilities::PrintReceipt(currentResult_)) {
         showMessage(tr("Report Printing"), tr("Report Printing Failed: the printer cannot be reached."));
         return;
     }

@@ -92,19 +92,37 @@ protected:
     }
 };
 
-TEST_F(ReceiptsTest, TheLastReceiptGoesToThePrinterByteForByte)
+// The main window's Print: the receipt stored with the result, whatever the
+// engine's receipt file holds by then (a calibration's verifications empty
+// it), whole, its profile with it.
+TEST_F(ReceiptsTest, TheShownResultsStoredReceiptGoesToThePrinterWholeByteForByte)
 {
     const QByteArray receipt = profileReceipt().receipt;
-    // Picture bytes of both halves, or the copy would prove nothing.
+    // Picture bytes of both halves and a profile, or the copy would prove
+    // nothing.
     ASSERT_TRUE(receipt.contains('\x00'));
     ASSERT_TRUE(std::any_of(receipt.begin(), receipt.end(), [](char c) { return uchar(c) >= 0x80; }));
+    ASSERT_GT(receipt.indexOf(phrase), 0);
+    auto details = storedWithReceipt(QStringLiteral("WHOLE20260314T101500"), receipt);
+    ASSERT_TRUE(details && details->result);
     {
         QFile file(QString::fromStdString(work.file("tsp.dat")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(receipt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
-    EXPECT_TRUE(Utilities::PrintText());
+    EXPECT_TRUE(Utilities::PrintReceipt(details.get()));
     EXPECT_EQ(printed(), receipt);
+}
+
+// A result stored without a receipt prints nothing, and no way of printing
+// it says it printed.
+TEST_F(ReceiptsTest, AnEmptyReceiptIsNoPrint)
+{
+    auto details = storedWithReceipt(QStringLiteral("EMPTY20260314T101500"), QByteArray());
+    ASSERT_TRUE(details && details->result);
+    EXPECT_FALSE(Utilities::PrintReceipt(details.get()));
+    EXPECT_FALSE(Utilities::PrintText(details.get()));
+    EXPECT_FALSE(Utilities::Print(details.get()));
+    EXPECT_EQ(printed(), QByteArray());
 }
 
 TEST_F(ReceiptsTest, AStoredReceiptKeepsItsBytesAndPrintsWithoutItsProfile)
@@ -136,13 +154,14 @@ TEST_F(ReceiptsTest, StoredReceiptsAreCutAtTheirFirstProfile)
         {"C\nScan Reflectance Profile 1\nScan Reflectance Profile 2\n", QByteArray("C\n") + cutTail()},
         // Case matters.
         {"D\nscan reflectance profile\n", "D\nscan reflectance profile\n"},
+        // Nothing to send: no print.
         {"", ""},
     };
     int n = 0;
     for (const auto &c : cases) {
         attachPrinter();
         auto details = storedWithReceipt(QStringLiteral("CUT20260314T10150%1").arg(n++), c.stored);
-        EXPECT_TRUE(Utilities::PrintText(details.get()));
+        EXPECT_EQ(Utilities::PrintText(details.get()), !c.printed.isEmpty()) << c.stored.toStdString();
         EXPECT_EQ(printed(), c.printed) << c.stored.toStdString();
     }
 }
@@ -169,7 +188,7 @@ TEST_F(ReceiptsTest, NoPrinterNoReceipt)
     QFile::remove(printerPath());
     auto details = storedWithReceipt(QStringLiteral("NONE20260314T101500"), "GRADE A\n");
     EXPECT_FALSE(Utilities::Print(details.get()));
-    EXPECT_FALSE(Utilities::PrintText());
+    EXPECT_FALSE(Utilities::PrintReceipt(details.get()));
     // A printer that is not plugged in is not replaced by a new file.
     EXPECT_FALSE(QFile::exists(printerPath()));
     EXPECT_FALSE(Utilities::Print(nullptr));
@@ -184,12 +203,16 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         int before;
         const char *status;
         const char *message;
+        QByteArray receipt = "GRADE A\n";
     } cases[] = {
         {true, 0, "1", "Report Printing Finished."},
         {true, 2, "3", "Report Printing Finished."},
         {true, 3, "3", "Report Printing Finished."},
         {false, 0, "0", "Report Printing Failed."},
         {false, 2, "2", "Report Printing Failed."},
+        // A result stored without a receipt: nothing came out.
+        {true, 0, "0", "Report Printing Failed.", QByteArray()},
+        {true, 2, "2", "Report Printing Failed.", QByteArray()},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -198,7 +221,7 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         else
             QFile::remove(printerPath());
         const QString id = QStringLiteral("VIEW20260314T10150%1").arg(n++);
-        auto details = storedWithReceipt(id, "GRADE A\n", c.before);
+        auto details = storedWithReceipt(id, c.receipt, c.before);
         DetailsView view;
         view.setVerificationDetails(details.get(), false);
         view.show();
@@ -211,7 +234,7 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         view.print();
         EXPECT_EQ(seen, QStringList{QLatin1String(c.message)}) << c.before;
         EXPECT_EQ(status(id), QLatin1String(c.status)) << c.before;
-        EXPECT_EQ(printed(), c.printer ? QByteArray("GRADE A\n") : QByteArray());
+        EXPECT_EQ(printed(), c.printer ? c.receipt : QByteArray());
     }
 }
 
