@@ -29,14 +29,9 @@ QByteArray receiptTail()
 
 // The bytes written to the printer whole; the open, every write and the
 // close are checked. No print service is stopped. The device must exist: a
-// printer that is not plugged in is never stood in for by a new file. A
-// receipt with nothing in it is no print: the result is not marked printed.
+// printer that is not plugged in is never stood in for by a new file.
 bool writeToPrinter(const QByteArray &bytes)
 {
-    if (bytes.isEmpty()) {
-        Utilities::Log(QStringLiteral("Receipt not printed: the result has none"));
-        return false;
-    }
     QFile printer(DeviceRoot::path(QLatin1String(printerDevice)));
     if (!printer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
         Utilities::Log(QStringLiteral("Couldn't open %1: %2").arg(printer.fileName(), printer.errorString()));
@@ -65,8 +60,13 @@ bool Utilities::PrintReceipt(VerificationDetails *details)
     if (!details || !details->result)
         return false;
     // Stored one character per byte: its picture bytes go to the printer
-    // unchanged.
-    return writeToPrinter(details->result->getVerificationData()->reportText.toLatin1());
+    // unchanged. Nothing to send is no print.
+    const QByteArray receipt = details->result->getVerificationData()->reportText.toLatin1();
+    if (receipt.isEmpty()) {
+        Utilities::Log(QStringLiteral("Receipt not printed: %1 has none").arg(details->result->verificationId));
+        return false;
+    }
+    return writeToPrinter(receipt);
 }
 
 bool Utilities::PrintText(VerificationDetails *details)
