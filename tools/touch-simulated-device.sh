@@ -30,6 +30,9 @@
 #    closes the calibration's windows and the calibration ends as its Cancel
 #    ends it; the main window shows its result again with the camera off, the
 #    settings open at the next touch, and the trigger goes live.
+# 6. A calibration through the aiming step's OK, upright and turned; after
+#    each, Print on the main window sends the receipt stored with the result
+#    it shows to the printer, and marks that result alone printed.
 #
 # Checks 4 and 5 compare what the screen shows: the X server keeps its frame
 # buffer in an XWD file, which is copied at each point of interest. A window
@@ -404,7 +407,8 @@ stop
 # step one tap on OK, which lies where the form's Calibrate lies under the
 # box. The calibration runs once, to its result; the result's OK and the
 # settings' Close bring back the main window with its result, and the
-# settings open at the next touch. Before the calibrations and after them
+# settings open at the next touch; Print then prints the shown result's own
+# receipt (print_shown below). Before the calibrations and after them
 # the trigger verifies each of the device's six frames: the calibrations,
 # made on the frame in view and not on a calibration card, leave their
 # grades as they were.
@@ -464,11 +468,36 @@ through_ok() {
     check "the settings open at the next touch ($2)" "opened $2-back $2-settings-again"
     "$1" "$close_x" "$close_y" "$2-settings-closed"
 }
+# print_shown TAP NAME: Print on the main window, touched with TAP (tap or
+# tap_turned) after the calibration: the receipt stored with the result it
+# shows, the last one verified, reaches the printer byte for byte, though the
+# calibration's verifications have emptied the receipt file the engine
+# writes, and that result alone is marked printed. The stored receipt has one
+# character per byte; the database holds it as UTF-8.
+print_x=360 print_y=612
+database=$device/root/dataPartition/Database/quilmark-sqlite.db
+print_shown() {
+    shown_id=$(sqlite3 "$database" "SELECT verification_id FROM verification_results ORDER BY rowid DESC LIMIT 1")
+    sqlite3 "$database" "UPDATE verification_results SET status = 0"
+    : > "$device/dev/usb/lp0"
+    "$1" "$print_x" "$print_y" "$2-print"
+    # "Report Printing Finished." closes by itself after two seconds.
+    sleep 2
+    stored=$(sqlite3 "$database" \
+        "SELECT hex(CAST(report_text AS BLOB)) FROM verification_data WHERE verification_id = '$shown_id'")
+    sent=$(iconv -f LATIN1 -t UTF-8 < "$device/dev/usb/lp0" | od -An -v -tx1 | tr -d ' \n' | tr a-f A-F)
+    check "Print after the calibration sends the shown result's receipt to the printer ($2)" \
+        '[ -n "$stored" ] && [ "$sent" = "$stored" ]'
+    check "the shown result alone is marked printed ($2)" \
+        '[ "$(sqlite3 "$database" "SELECT verification_id FROM verification_results WHERE status & 1")" = "$shown_id" ]'
+}
 grab upright
 through_ok tap upright
+print_shown tap upright
 tap "$rotate_x" "$rotate_y" turned
 grab turned
 through_ok tap_turned turned
+print_shown tap_turned turned
 tap_turned "$rotate_x" "$rotate_y" upright-again
 check "the trigger verifies the six frames after the calibrations" verify_six
 graded > "$work/graded-after"

@@ -1,5 +1,6 @@
-// Receipts on the receipt printer: the one of the verification just made and
-// the stored ones of any result.
+// Receipts on the receipt printer: the stored ones of the results, whole for
+// the result on the main window, cut before the profile from the list and
+// the details.
 
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const char printerDevice[] = "/dev/usb/lp0";
-const char receiptFile[] = "tsp.dat";
 // The option that puts the scan reflectance profile of linear symbols on
 // the receipt: a stored receipt never prints it.
 const qint32 srpOption = 0x800;
@@ -55,16 +55,18 @@ void pushReportOptions()
 
 }  // namespace
 
-bool Utilities::PrintText()
+bool Utilities::PrintReceipt(VerificationDetails *details)
 {
-    // The engine writes the receipt of each verification to the working
-    // folder; its picture bytes go to the printer unchanged.
-    QFile receipt(Configuration::getInstance().WorkingDir + QLatin1Char('/') + QLatin1String(receiptFile));
-    if (!receipt.open(QIODevice::ReadOnly)) {
-        Utilities::Log(QStringLiteral("Receipt not printed: %1: %2").arg(receipt.fileName(), receipt.errorString()));
+    if (!details || !details->result)
+        return false;
+    // Stored one character per byte: its picture bytes go to the printer
+    // unchanged. Nothing to send is no print.
+    const QByteArray receipt = details->result->getVerificationData()->reportText.toLatin1();
+    if (receipt.isEmpty()) {
+        Utilities::Log(QStringLiteral("Receipt not printed: %1 has none").arg(details->result->verificationId));
         return false;
     }
-    return writeToPrinter(receipt.readAll());
+    return writeToPrinter(receipt);
 }
 
 bool Utilities::PrintText(VerificationDetails *details)

@@ -127,6 +127,15 @@ void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, cons
     box.exec();
 }
 
+void closeUnderFinger(QWidget *window)
+{
+    if (QGraphicsProxyWidget *proxy = window->graphicsProxyWidget())
+        if (proxy->isVisible())
+            if (auto *modality = proxy->scene()->findChild<SceneModality *>())
+                modality->uncovered(proxy->sceneBoundingRect());
+    window->close();
+}
+
 void scrollable(QLabel *label)
 {
     QWidget *window = label->parentWidget();
@@ -225,6 +234,12 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void SceneModality::uncovered(const QRectF &place)
+{
+    lastUncovered = place;
+    sinceUncovered.start();
+}
+
 bool SceneModality::eventFilter(QObject *watched, QEvent *event)
 {
     // A press that is not let through grabs nothing, so the release and the
@@ -232,11 +247,16 @@ bool SceneModality::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::GraphicsSceneMousePress && type != QEvent::GraphicsSceneMouseDoubleClick)
         return false;
+    const QPointF at = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos();
+    // A touch this soon after a window went by itself was aimed at it: the
+    // operator has not yet seen what lies beneath (a timed message's OK lies
+    // over the main window's Print).
+    if (sinceUncovered.isValid() && !sinceUncovered.hasExpired(kSeeingGoneMs) && lastUncovered.contains(at))
+        return true;
     auto *scene = static_cast<QGraphicsScene *>(watched);
     QWidget *modal = modalInFront(*scene);
     if (!modal)
         return false;
-    const QPointF at = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos();
     QGraphicsItem *item = scene->itemAt(at, QTransform());
     auto *proxy = item ? qgraphicsitem_cast<QGraphicsProxyWidget *>(item->topLevelItem()) : nullptr;
     // The windows a dialog opens are its children; QWidget::isAncestorOf

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QRectF>
 
 class QLabel;
 class QPushButton;
@@ -28,6 +30,12 @@ void coverScreen(QWidget *window);
 // Returns once it is closed.
 void message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
              const QString &styleSheet = QString());
+
+// Closes the window as a timer closes it, not the operator: a finger may be
+// on its way to its button as it goes. In the main window's scene, a press
+// on the place it covered, come before the operator can have seen it go, is
+// taken as meant for it and reaches nothing beneath.
+void closeUnderFinger(QWidget *window);
 
 // Puts the label, where it stands in its window's layout, into a scroll area
 // that keeps it the area's width: a text taller than the room the window
@@ -60,12 +68,26 @@ private:
 // holds nothing back there: a touch beside a message would reach the window
 // behind it. Installed on the scene, whose child it is, it drops every
 // press outside the modal dialog in front and the windows it opened itself,
+// and a press just after a window closed under the finger where it stood,
 // turned or upright (it works in the scene's coordinates).
 class SceneModality : public QObject
 {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // A window left that place of the scene without a touch, just now.
+    void uncovered(const QRectF &place);
+
+private:
+    // Longer than an operator takes to see a window go and touch what it
+    // uncovered.
+    static constexpr qint64 kSeeingGoneMs = 500;
+
+    QRectF lastUncovered;
+    QElapsedTimer sinceUncovered;
 };
 
 }  // namespace Screen

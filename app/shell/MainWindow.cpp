@@ -270,15 +270,29 @@ MainWindow::~MainWindow()
 
 void MainWindow::showMessage(const QString &title, const QString &message)
 {
-    // A message asked for while one is up (the same error again, from a
-    // timer or a key) is dropped rather than stacked on it.
+    // A message asked for while one is up waits for it to be answered rather
+    // than being stacked on it. The same message again (an error repeated
+    // by a timer or a key) says nothing new: it is dropped, and the log says
+    // so.
+    const QPair<QString, QString> asked(title, message);
     const HandlerRun run(this, "showMessage");
-    if (!run.entered())
+    if (!run.entered()) {
+        if (asked == messageUp || waitingMessages.contains(asked))
+            Utilities::Log(QStringLiteral("Message dropped, the same is up or waiting: ") + title +
+                           QStringLiteral(": ") + message.simplified());
+        else
+            waitingMessages.append(asked);
         return;
-    MessageDialog dialog(this, false);
-    dialog.setTitle(title);
-    dialog.setMessage(messageText(message));
-    dialog.exec();
+    }
+    waitingMessages.append(asked);
+    while (!waitingMessages.isEmpty()) {
+        messageUp = waitingMessages.takeFirst();
+        MessageDialog dialog(this, false);
+        dialog.setTitle(messageUp.first);
+        dialog.setMessage(messageText(messageUp.second));
+        dialog.exec();
+    }
+    messageUp = {};
 }
 
 void MainWindow::checkDatabase()
@@ -680,7 +694,13 @@ void MainWindow::printArea()
         return;
     if (!currentResult_ || !currentResult_->result)
         return;
-    if (!Utilities::PrintText()) {
+    // The receipt stored with the shown result: the engine's receipt file is
+    // emptied by every verification since, a calibration's as well.
+    if (currentResult_->result->getVerificationData()->reportText.isEmpty()) {
+        showMessage(tr("Report Printing"), tr("Report Printing Failed: the result has no receipt."));
+        return;
+    }
+    if (!Utilities::PrintReceipt(currentResult_)) {
         showMessage(tr("Report Printing"), tr("Report Printing Failed: the printer cannot be reached."));
         return;
     }

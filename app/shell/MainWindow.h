@@ -7,7 +7,9 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QImage>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QPixmap>
 #include <QString>
 #include <QThread>
@@ -272,6 +274,10 @@ private:
     QString gradeStyles[5];
     QPixmap zoomPixmap;
     QMutex captureMutex;
+    // The title and text of the message up, and of those asked for while it
+    // is up, in turn.
+    QPair<QString, QString> messageUp;
+    QList<QPair<QString, QString>> waitingMessages;
     // The run of the press handler (onCameraButtonClicked).
     static constexpr const char *kPressRun = "onCameraButtonClicked";
     double exposureMemory = -1.0;

@@ -29,5 +29,5 @@ void MessageDialog::setPixmap(const QPixmap &pixmap)
 
 void MessageDialog::closeWindow()
 {
-    close();
+    Screen::closeUnderFinger(this);
 }

@@ -23,6 +23,8 @@ public:
     void setPixmap(const QPixmap &pixmap);
 
 public slots:
+    // Closes the box by itself, as its timer does: a touch made for its OK
+    // just as it goes reaches nothing beneath it.
     void closeWindow();
 
 private:

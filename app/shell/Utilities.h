@@ -67,9 +67,10 @@ public:
     // a width below 1 leaves the text as it is.
     static QString WrapLine(const QString &text, const QString &separator, int width);
 
-    // Copies the receipt of the last verification ("tsp.dat" of the working
-    // folder) byte for byte to the receipt printer; true when it was written.
-    static bool PrintText();
+    // Writes the receipt stored with the result byte for byte to the receipt
+    // printer, whole, as the engine wrote it for its verification; true when
+    // it was written (a result without a receipt prints nothing: false).
+    static bool PrintReceipt(VerificationDetails *details);
     // Writes the stored receipt of the result to the receipt printer, cut
     // before its scan reflectance profile and ended with a highlighted bar
     // and a cut; true when it was written.

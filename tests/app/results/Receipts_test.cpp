@@ -92,19 +92,34 @@ protected:
     }
 };
 
-TEST_F(ReceiptsTest, TheLastReceiptGoesToThePrinterByteForByte)
+// The main window's Print: the receipt stored with the result, whatever the
+// engine's receipt file holds by then (a calibration's verifications empty
+// it), whole, its profile with it.
+TEST_F(ReceiptsTest, TheShownResultsStoredReceiptGoesToThePrinterWholeByteForByte)
 {
     const QByteArray receipt = profileReceipt().receipt;
-    // Picture bytes of both halves, or the copy would prove nothing.
+    // Picture bytes of both halves and a profile, or the copy would prove
+    // nothing.
     ASSERT_TRUE(receipt.contains('\x00'));
     ASSERT_TRUE(std::any_of(receipt.begin(), receipt.end(), [](char c) { return uchar(c) >= 0x80; }));
+    ASSERT_GT(receipt.indexOf(phrase), 0);
+    auto details = storedWithReceipt(QStringLiteral("WHOLE20260314T101500"), receipt);
+    ASSERT_TRUE(details && details->result);
     {
         QFile file(QString::fromStdString(work.file("tsp.dat")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(receipt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
-    EXPECT_TRUE(Utilities::PrintText());
+    EXPECT_TRUE(Utilities::PrintReceipt(details.get()));
     EXPECT_EQ(printed(), receipt);
+}
+
+// The shown result stored without a receipt has nothing to print: no print.
+TEST_F(ReceiptsTest, TheShownResultWithoutAReceiptIsNoPrint)
+{
+    auto details = storedWithReceipt(QStringLiteral("EMPTY20260314T101500"), QByteArray());
+    ASSERT_TRUE(details && details->result);
+    EXPECT_FALSE(Utilities::PrintReceipt(details.get()));
+    EXPECT_EQ(printed(), QByteArray());
 }
 
 TEST_F(ReceiptsTest, AStoredReceiptKeepsItsBytesAndPrintsWithoutItsProfile)
@@ -169,7 +184,7 @@ TEST_F(ReceiptsTest, NoPrinterNoReceipt)
     QFile::remove(printerPath());
     auto details = storedWithReceipt(QStringLiteral("NONE20260314T101500"), "GRADE A\n");
     EXPECT_FALSE(Utilities::Print(details.get()));
-    EXPECT_FALSE(Utilities::PrintText());
+    EXPECT_FALSE(Utilities::PrintReceipt(details.get()));
     // A printer that is not plugged in is not replaced by a new file.
     EXPECT_FALSE(QFile::exists(printerPath()));
     EXPECT_FALSE(Utilities::Print(nullptr));

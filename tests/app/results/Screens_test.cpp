@@ -12,8 +12,11 @@
 #include "app/dialogs/DialogSupport.h"
 #include "app/dialogs/UpdateDialog.h"
 #include "app/dialogs/setVersionDialog.h"
+#include "app/records/VerificationData.h"
+#include "app/records/VerificationResult.h"
 #include "app/results/ExportThread.h"
 #include "app/results/ResultsListView.h"
+#include "app/results/VerificationDetails.h"
 #include "app/shell/CommandRunner.h"
 #include "app/shell/Configuration.h"
 #include "app/shell/FramelessDialog.h"
@@ -55,6 +58,7 @@
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <QtTest/QTest>
@@ -1414,6 +1418,210 @@ TEST_F(ScreensTest, ATapOnTheAimingStepsOkRunsTheCalibrationOnce)
             EXPECT_EQ(windowShows(), before) << turn.name;
             visit([&] { touch(window.get(), "settingsButton"); },
                   {{QStringLiteral("settings-after-the-calibration"), "SettingsPanel"}});
+        }
+    });
+}
+
+// What a message box says: its title and its text as plain text.
+QString messageSays(QWidget *message)
+{
+    auto *title = message->findChild<QLabel *>(QStringLiteral("titleLabel"));
+    auto *text = message->findChild<QLabel *>(QStringLiteral("messageLabel"));
+    if (!title || !text)
+        return QString();
+    QTextDocument plain;
+    plain.setHtml(text->text());
+    return title->text() + QStringLiteral(": ") + plain.toPlainText().trimmed();
+}
+
+// The main window's Print after a camera calibration and after a white
+// balance, whose verifications empty the engine's receipt file: the receipt
+// stored with the shown result reaches the printer whole, "Report Printing
+// Finished." comes up and the result is marked printed. A shown result
+// without a receipt prints nothing: Print says that it failed and marks
+// nothing. Every touch through the screen's scene, turned and upright.
+TEST_F(ScreensTest, PrintAfterACalibrationSendsTheShownResultsOwnReceipt)
+{
+    onTheDevicesScreen([&] {
+        qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
+        startScreen();
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        ASSERT_TRUE(window->currentResult() && window->currentResult()->result);
+        const QString id = window->currentResult()->result->verificationId;
+        const QString whereId = QStringLiteral(" WHERE verification_id = '%1'").arg(id);
+        // Stored one character per byte.
+        const QByteArray receipt =
+            rows(QStringLiteral("SELECT report_text FROM verification_data") + whereId).value(0).toLatin1();
+        // The card's data: the receipt of this verification.
+        ASSERT_TRUE(receipt.contains("006141411234567890")) << receipt.toStdString();
+        const QString printerPath = root + QStringLiteral("/dev/usb/lp0");
+        const auto fileBytes = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto status = [&] { return rows(QStringLiteral("SELECT status FROM verification_results") + whereId); };
+        const QString receiptFile = QString::fromStdString(work.file("tsp.dat"));
+        QPushButton *print = windowButton("pbPrintArea");
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            for (const bool whiteBalance : {false, true}) {
+                const QString name = QLatin1String(whiteBalance ? "white-balance" : "calibration");
+                const std::string named = name.toStdString() + turn.name;
+                QStringList outcomes;
+                const auto aimed = [&](QWidget *shown) {
+                    // Touched from the loop, as a finger comes: the step's look goes on.
+                    QTimer::singleShot(0, shown, [&, shown] { press(shown, "okButton"); });
+                };
+                const auto outcome = [&](QWidget *shown) {
+                    const char *text = whiteBalance ? "progressLabel" : "messageLabel";
+                    outcomes.append(shown->findChild<QLabel *>(QLatin1String(text))->text());
+                    press(shown, "okButton");
+                };
+                const auto outcomeUp = [&](QWidget *shown) {
+                    if (!whiteBalance)
+                        return messageReads(shown, QStringLiteral("Camera Calibration"));
+                    auto *text = shown->findChild<QLabel *>(QStringLiteral("progressLabel"));
+                    auto *ok = shown->findChild<QPushButton *>(QStringLiteral("okButton"));
+                    return text && ok && ok->isVisible() && text->text().contains(QLatin1String("Calibration Complete"));
+                };
+                const std::vector<Step> run = {
+                    {name + QStringLiteral("-aiming"), "ProgressDialog", aimed, true, aiming},
+                    {name + QStringLiteral("-outcome"), whiteBalance ? "ProgressDialog" : "MessageDialog", outcome,
+                     false, outcomeUp}};
+                const auto onTheForm = [&](QWidget *form) {
+                    if (!whiteBalance)
+                        tap(form->findChild<QRadioButton *>(QStringLiteral("upcaRadioButton")));
+                    visit([&] { press(form, whiteBalance ? "advCalibrationButton" : "calibrateButton"); }, run);
+                };
+                visit([&] { tap(windowButton("settingsButton")); },
+                      {{name + QStringLiteral("-settings"), "SettingsPanel", [&](QWidget *panel) {
+                            if (!whiteBalance) {
+                                visit([&] { press(panel, "calibrateButton"); },
+                                      {{name + QStringLiteral("-form"), "CalibrationDialog", onTheForm}});
+                            } else {
+                                visit([&] { press(panel, "generalButton"); },
+                                      {{name + QStringLiteral("-general"), "GeneralSettingsPanel",
+                                        [&](QWidget *general) {
+                                            visit([&] { press(general, "advancedButton"); },
+                                                  {{name + QStringLiteral("-password"), "PasswordDialog", passwordStep},
+                                                   {name + QStringLiteral("-form"), "AdvancedSettingsDialog",
+                                                    onTheForm}});
+                                        }}});
+                            }
+                            press(panel, "closeButton");
+                        }}});
+                const QString done = whiteBalance ? QStringLiteral("<center><h1>Calibration Complete</h1></center>")
+                                                  : QStringLiteral("<h1>Calibration Successful</h1>");
+                ASSERT_EQ(outcomes, QStringList{done}) << named;
+                // The calibration's verifications left the engine's receipt
+                // file without the shown result's receipt.
+                EXPECT_NE(fileBytes(receiptFile), receipt) << named;
+                EXPECT_EQ(window->state(), MainWindow::ResultShown) << named;
+
+                ASSERT_TRUE(QFile::resize(printerPath, 0));
+                ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+                QStringList said;
+                visit([&] { tap(print, kFingerMs); },
+                      {{name + QStringLiteral("-print-finished"), "MessageDialog",
+                        [&](QWidget *message) { said.append(messageSays(message)); }, true}});
+                EXPECT_EQ(said, QStringList{QStringLiteral("Report Printing: Report Printing Finished.")}) << named;
+                EXPECT_EQ(fileBytes(printerPath), receipt) << named;
+                EXPECT_EQ(status(), QStringList{QStringLiteral("1")}) << named;
+                // The box is gone by itself; a touch on Print comes later.
+                QTest::qWait(kOutcomeSeenMs);
+            }
+
+            // A shown result that has no receipt.
+            const QString kept = window->currentResult()->result->getVerificationData()->reportText;
+            window->currentResult()->result->getVerificationData()->reportText.clear();
+            ASSERT_TRUE(QFile::resize(printerPath, 0));
+            ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+            QStringList said;
+            visit([&] { tap(print, kFingerMs); },
+                  {{QStringLiteral("print-without-receipt"), "MessageDialog", [&](QWidget *message) {
+                        said.append(messageSays(message));
+                        press(message, "okButton");
+                    }}});
+            EXPECT_EQ(said, QStringList{QStringLiteral("Report Printing: Report Printing Failed: the result has no "
+                                                       "receipt.")})
+                << turn.name;
+            EXPECT_EQ(fileBytes(printerPath), QByteArray()) << turn.name;
+            EXPECT_EQ(status(), QStringList{QStringLiteral("0")}) << turn.name;
+            window->currentResult()->result->getVerificationData()->reportText = kept;
+        }
+    });
+}
+
+// "Report Printing Finished." closes by itself, and its OK lies over the main
+// window's Print. A finger meant for that OK that comes just as the box goes
+// reaches nothing beneath it: the result is printed once. Once the operator
+// has seen the box go, a touch there is Print's again. Turned and upright.
+TEST_F(ScreensTest, ATapMeantForTheTimedPrintBoxAsItClosesReachesNothingBeneath)
+{
+    onTheDevicesScreen([&] {
+        ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
+        startScreen();
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        ASSERT_TRUE(window->currentResult() && window->currentResult()->result);
+        const QByteArray receipt = window->currentResult()->result->getVerificationData()->reportText.toLatin1();
+        ASSERT_FALSE(receipt.isEmpty());
+        const QString printerPath = root + QStringLiteral("/dev/usb/lp0");
+        const auto printed = [&] {
+            QFile file(printerPath);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QPushButton *print = windowButton("pbPrintArea");
+        // The widget's place on the screen, turned or upright.
+        const auto placeOnScreen = [&](QWidget *widget) {
+            return QRect(onScreen(widget, QPointF(0, 0)), onScreen(widget, QPointF(widget->width(), widget->height())))
+                .normalized();
+        };
+        const auto finger = [&](QPoint at) {
+            QTest::mousePress(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::qWait(kFingerMs);
+            QTest::mouseRelease(view->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        };
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            ASSERT_TRUE(QFile::resize(printerPath, 0));
+            // Where the box's OK lies over Print.
+            QPoint overPrint;
+            const auto finished = [&](const QString &name) {
+                return Step{name, "MessageDialog",
+                            [&](QWidget *message) {
+                                EXPECT_EQ(messageSays(message), QStringLiteral("Report Printing: Report Printing Finished."))
+                                    << turn.name;
+                                auto *ok = message->findChild<QPushButton *>(QStringLiteral("okButton"));
+                                ASSERT_NE(ok, nullptr) << turn.name;
+                                const QRect both = placeOnScreen(ok).intersected(placeOnScreen(print));
+                                ASSERT_FALSE(both.isEmpty()) << turn.name << ": the box's OK does not lie over Print";
+                                overPrint = both.center();
+                            },
+                            true};
+            };
+            visit([&] { tap(print, kFingerMs); }, {finished(QStringLiteral("timed-print-finished"))});
+            ASSERT_FALSE(overPrint.isNull()) << turn.name;
+            EXPECT_EQ(printed(), receipt) << turn.name;
+            // The box has closed by itself, the finger meant for its OK
+            // comes now.
+            {
+                const Shows boxes("QDialog");
+                finger(overPrint);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(boxes.count, 0) << turn.name << ": the tap reached Print beneath the box";
+                EXPECT_EQ(printed(), receipt) << turn.name << ": printed again by a tap meant for the box";
+            }
+            // Seen gone, the place is Print's again.
+            QTest::qWait(kOutcomeSeenMs);
+            visit([&] { finger(overPrint); }, {finished(QStringLiteral("timed-print-again-finished"))});
+            EXPECT_EQ(printed(), receipt + receipt) << turn.name;
+            QTest::qWait(kOutcomeSeenMs);
         }
     });
 }

@@ -43,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDialog>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QHash>
 #include <QMouseEvent>
@@ -55,6 +56,8 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -178,23 +181,81 @@ TEST_F(MainWindowTest, APressWhileOneIsHandledIsDropped)
     EXPECT_FALSE(guarded());
 }
 
-// A message asked for while one is up (a camera error again, from a timer
-// or a key that reached the window) is dropped rather than stacked over it;
-// once it has been answered, the next one shows.
-TEST_F(MainWindowTest, AMessageAskedForWhileOneIsUpIsDropped)
+// Messages asked for at once (a camera error from a timer while an error is
+// up) are shown one after the other, each once the one before has been
+// answered; the same message asked for again while it is up or waits says
+// nothing new and is dropped, and the log says which. Each message is
+// answered by a finger on its OK, pressed and released through the screen's
+// scene, upright and turned, under the program's style sheet.
+TEST_F(MainWindowTest, MessagesAskedForAtOnceAreShownInTurnAndOnlyARepeatIsDropped)
 {
+    styleAsTheProgram();
     start();
     ASSERT_TRUE(waitForStart(*window));
-    QStringList shown;
-    const qmtest::DialogShowings showings([&shown](QDialog *dialog, bool up) {
-        if (auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel")); up && title)
-            shown.append(title->text());
-    });
-    QTimer::singleShot(0, [this] { showMessage(QStringLiteral("Again"), QStringLiteral("The camera failed again.")); });
-    showMessage(QStringLiteral("First"), QStringLiteral("The camera failed."));
-    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First");
-    showMessage(QStringLiteral("After"), QStringLiteral("The camera failed once more."));
-    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "First|After");
+    // From here the test answers every message itself; the closer only
+    // ends a run left waiting past the patience, failing the test.
+    dialogCloser.start();
+    view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view()));
+    const QString logPath = DeviceRoot::path(Configuration::getInstance().getLogFilePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+    const auto logged = [&logPath] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    const QString first = QStringLiteral("The camera failed.");
+    const QString second = QStringLiteral("The camera failed again.");
+    for (const bool turned : {false, true}) {
+        const char *turn = turned ? "turned" : "upright";
+        if (window->rotated != turned)
+            rotate();
+        ASSERT_EQ(window->rotated, turned);
+        const qsizetype logBefore = logged().size();
+        QStringList shown;
+        int answered = 0;
+        const qmtest::DialogShowings showings([&](QDialog *dialog, bool up) {
+            auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel"));
+            auto *text = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"));
+            if (!up || !title || !text)
+                return;
+            QTextDocument plain;
+            plain.setHtml(text->text());
+            shown.append(title->text() + QStringLiteral(": ") + plain.toPlainText().trimmed());
+            // Answered from the loop, as a finger comes; while the first is
+            // up, the others are asked for first.
+            QTimer::singleShot(0, dialog, [&, dialog, asking = shown.size() == 1] {
+                if (asking) {
+                    showMessage(QStringLiteral("Camera Error"), second);
+                    showMessage(QStringLiteral("Camera Error"), first);
+                    showMessage(QStringLiteral("Camera Error"), second);
+                }
+                auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
+                ASSERT_NE(ok, nullptr) << turn;
+                ASSERT_TRUE(ok->isVisible()) << turn;
+                QGraphicsView *screen = view();
+                const QPointF inWindow = ok->mapTo(dialog, QPointF(ok->rect().center()));
+                const QPoint at = screen->viewport()->mapTo(
+                    screen, screen->mapFromScene(dialog->graphicsProxyWidget()->mapToScene(inWindow)));
+                QTest::mousePress(screen->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseRelease(screen->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+                answered += dialog->isVisible() ? 0 : 1;
+            });
+        });
+        showMessage(QStringLiteral("Camera Error"), first);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Camera Error: ") + first, QStringLiteral("Camera Error: ") + second}))
+            << turn;
+        EXPECT_EQ(answered, 2) << turn << ": a touch on OK left its message up";
+        const QString log = logged().mid(logBefore);
+        EXPECT_EQ(log.count(QStringLiteral("Message dropped, the same is up or waiting: Camera Error: ")), 2)
+            << turn << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(": Camera Error: The camera failed.\n")), 1) << turn << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral(": Camera Error: The camera failed again.\n")), 1)
+            << turn << log.toStdString();
+        // Once answered, the next message shows again.
+        showMessage(QStringLiteral("After"), QStringLiteral("The camera failed once more."));
+        EXPECT_EQ(shown.size(), 3) << turn;
+        EXPECT_EQ(shown.value(2), QStringLiteral("After: The camera failed once more.")) << turn;
+    }
 }
 
 // Each level is given to one poll of the window's trigger watcher; a press
