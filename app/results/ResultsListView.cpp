@@ -37,7 +37,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <optional>
@@ -538,9 +537,10 @@ void ResultsListView::exportPdfs()
     const QList<ResultsIterator> results = selectedResults();
     if (results.isEmpty())
         return;
-    // The reports are made where nothing else can read or replace them; the
-    // folder goes with everything in it at the end.
-    QTemporaryDir folder(ExportFolder::pathTemplate());
+    // The reports are made where nothing else can read or replace them,
+    // held until the end (another start of the program leaves the folder
+    // alone); the folder goes with everything in it at the end.
+    const ExportFolder::Held folder;
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
         showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")}, int(results.size()), false);
