@@ -71,9 +71,11 @@ Held::Held() : folder(pathTemplate())
         return;
     }
     lock = holdFolder(folder.path());
-    if (lock < 0)
+    if (lock < 0) {
+        const int reason = errno;
         error = QStringLiteral("%1 could not be held: %2")
-                    .arg(folder.path(), QString::fromLocal8Bit(std::strerror(errno)));
+                    .arg(folder.path(), QString::fromLocal8Bit(std::strerror(reason)));
+    }
 }
 
 Held::~Held()
@@ -97,10 +99,11 @@ void removeLeftovers()
             continue;
         const int held = holdFolder(folder.filePath());
         if (held < 0) {
-            const bool inUse = errno == EWOULDBLOCK;
-            Utilities::Log(QStringLiteral("%1 %2; left.")
-                               .arg(folder.filePath(), inUse ? QStringLiteral("is held by a running export")
-                                                             : QString::fromLocal8Bit(std::strerror(errno))));
+            const int reason = errno;
+            Utilities::Log(reason == EWOULDBLOCK
+                               ? QStringLiteral("%1 is held by a running export; left.").arg(folder.filePath())
+                               : QStringLiteral("%1 could not be held: %2; left.")
+                                     .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(reason))));
             continue;
         }
         if (QDir(folder.filePath()).removeRecursively())
