@@ -120,6 +120,12 @@ void switchForeignKeysOn(const QSqlDatabase &database)
     query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+// What SQLite keeps beside a database of pages that belong to it: its
+// write-ahead log and its rollback journal. The log's shared-memory index
+// is rebuilt from the log.
+const char *const kJournals[] = {"-wal", "-journal"};
+const char kSharedMemory[] = "-shm";
+
 // A missing file counts as empty: SQLite has just made it so by opening it.
 // Pages of a database in WAL mode may live in its "-wal" file alone.
 bool isEmptyDatabase(const QString &path)
@@ -164,10 +170,11 @@ void installFactoryDatabase(const QString &path)
     if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size())
         throw QueryFailedException(QStringLiteral("Cannot write the factory database to %1: %2")
                                        .arg(path, target.errorString()));
-    // A log or shared-memory file left beside the old file would be applied
-    // to the new one.
-    QFile::remove(path + QLatin1String("-wal"));
-    QFile::remove(path + QLatin1String("-shm"));
+    // A log, a rollback journal or a shared-memory file left beside the old
+    // file would be applied to the new one.
+    for (const char *journal : kJournals)
+        QFile::remove(path + QLatin1String(journal));
+    QFile::remove(path + QLatin1String(kSharedMemory));
     if (!target.commit())
         throw QueryFailedException(QStringLiteral("Cannot write the factory database to %1: %2")
                                        .arg(path, target.errorString()));
@@ -194,23 +201,38 @@ bool moveName(const QString &from, const QString &to)
 }
 
 // Moved, not copied: the backup needs no room on the partition, and the file
-// is gone from its place only once it is kept. Its log goes with it, so the
-// backup opens with every committed result; a stale shared-memory file is
-// dropped. Returns the backup's name.
+// is gone from its place only once it is kept. Its log and its rollback
+// journal go with it, so the backup opens with every committed result and
+// without the half of a transaction a writer left; a stale shared-memory
+// file is dropped. Returns the backup's name.
 QString moveAside(const QString &path)
 {
     const QString name = backupName();
     const QString backupPath = QFileInfo(path).absolutePath() + QLatin1Char('/') + name;
-    if (QFileInfo::exists(backupPath))
-        throw QueryFailedException(QStringLiteral("Cannot keep the quilmark database: %1 exists already").arg(name));
-    if (!moveName(path, backupPath))
-        throw QueryFailedException(QStringLiteral("Cannot move the quilmark database to %1").arg(name));
-    const QString log = path + QLatin1String("-wal");
-    if (QFileInfo::exists(log) && !QFile::rename(log, backupPath + QLatin1String("-wal"))) {
-        moveName(backupPath, path);
-        throw QueryFailedException(QStringLiteral("Cannot move the quilmark database's log to %1-wal").arg(name));
+    QStringList kept{QString()};
+    for (const char *journal : kJournals)
+        kept.append(QLatin1String(journal));
+    for (const QString &part : kept) {
+        const QFileInfo taken(backupPath + part);
+        if (taken.exists() || taken.isSymLink())
+            throw QueryFailedException(
+                QStringLiteral("Cannot keep the quilmark database: %1 exists already").arg(name + part));
     }
-    QFile::remove(path + QLatin1String("-shm"));
+    QStringList moved;
+    for (const QString &part : kept) {
+        const QFileInfo file(path + part);
+        if (!part.isEmpty() && !file.exists() && !file.isSymLink())
+            continue;
+        if (!moveName(path + part, backupPath + part)) {
+            // Put back as it was: a journal parted from its file would undo
+            // nothing, or the wrong file.
+            for (const QString &back : moved)
+                moveName(backupPath + back, path + back);
+            throw QueryFailedException(QStringLiteral("Cannot move the quilmark database to %1").arg(name + part));
+        }
+        moved.append(part);
+    }
+    QFile::remove(path + QLatin1String(kSharedMemory));
     return name;
 }
 

@@ -8,6 +8,7 @@
 #include "app/records/Symbol.h"
 #include "app/records/VerificationData.h"
 #include "app/shell/Configuration.h"
+#include "app/shell/Utilities.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -114,7 +115,7 @@ VerificationResult *VerificationResult::LoadById(const QString &id)
     return result;
 }
 
-void VerificationResult::addStatusFlags(const QString &id, int flags, const char *operation)
+bool VerificationResult::addStatusFlags(const QString &id, int flags, const char *operation)
 {
     // A result both printed and exported keeps both marks, whichever came
     // first.
@@ -122,11 +123,13 @@ void VerificationResult::addStatusFlags(const QString &id, int flags, const char
         std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(
             QStringLiteral("update verification_results set status = (status | :flags) where verification_id = :id"));
         if (!query)
-            return;
+            return false;
         query->bindValue(QStringLiteral(":flags"), flags);
         query->bindValue(QStringLiteral(":id"), id);
-        QuilmarkDatabase::execLogged(*query, operation);
-    } catch (const QueryFailedException &) {
+        return QuilmarkDatabase::execLogged(*query, operation);
+    } catch (const QueryFailedException &failure) {
+        Utilities::Log(QStringLiteral("%1: %2").arg(QLatin1String(operation), QString::fromUtf8(failure.what())));
+        return false;
     }
 }
 

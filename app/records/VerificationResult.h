@@ -33,9 +33,10 @@ public:
     // owns it.
     static VerificationResult *LoadById(const QString &id);
     // Adds the status flags (1 printed, 2 exported) to the row of that id;
-    // the flags it holds stay. A failed update goes to the log under the
+    // the flags it holds stay. False when the database could not be reached
+    // or the update failed; a failed update goes to the log under the
     // operation's name.
-    static void addStatusFlags(const QString &id, int flags, const char *operation);
+    static bool addStatusFlags(const QString &id, int flags, const char *operation);
     // Writes the result row, its data row and one row per symbol in one
     // transaction: all of them or, on any failure, none. The verification
     // time written is the time of saving, the last calibration date the

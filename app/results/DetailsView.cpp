@@ -221,17 +221,21 @@ void DetailsView::print()
         return;
     const bool printed = Utilities::Print(details);
     // Only a receipt that came out counts as printed.
-    if (printed && details->result)
-        setStatus(details->result->getVerificationData()->verificationId);
+    const bool marked = printed && details->result && setStatus(details->result->getVerificationData()->verificationId);
     MessageDialog message(this, false);
     message.setTitle(tr("Report Printing"));
-    message.setMessage(printed ? tr("Report Printing Finished.") : tr("Report Printing Failed."));
+    if (!printed)
+        message.setMessage(tr("Report Printing Failed."));
+    else if (!marked)
+        message.setMessage(tr("Report Printing Finished.\nThe result could not be marked printed in the database."));
+    else
+        message.setMessage(tr("Report Printing Finished."));
     message.exec();
 }
 
-void DetailsView::setStatus(QString verificationId)
+bool DetailsView::setStatus(QString verificationId)
 {
-    VerificationResult::addStatusFlags(verificationId, 1, "DetailsView::setStatus");
+    return VerificationResult::addStatusFlags(verificationId, 1, "DetailsView::setStatus");
 }
 
 void DetailsView::closeDialog()

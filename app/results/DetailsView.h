@@ -24,8 +24,9 @@ public:
     // call). Without the image, the image tab goes for good.
     void setVerificationDetails(VerificationDetails *details, bool withImage);
     void setCurrentIndex(int index);
-    // Adds the printed flag to the stored status of that verification.
-    void setStatus(QString verificationId);
+    // Adds the printed flag to the stored status of that verification; false
+    // when the database could not take it.
+    bool setStatus(QString verificationId);
     void setDecodedImg();
 
     bool eventFilter(QObject *watched, QEvent *event) override;

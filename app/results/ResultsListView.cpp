@@ -31,13 +31,15 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlError>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <optional>
@@ -149,6 +151,53 @@ public:
 
 const char kColumns[] =
     "select grade, raw_data, symbology_type, verification_id, verification_time, status from verification_results";
+// The results a selection choice names, for printing and export.
+const char kNamed[] = "select verification_id, status from verification_results";
+const char kNewestFirst[] = " order by verification_time desc";
+constexpr int kStatusColumn = 5;
+
+// The conditions of the selection choices.
+const char kEveryResult[] = "";
+const char kNotPrinted[] = " where status IN (0,2)";
+const char kNotExported[] = " where status IN (0,1)";
+
+// The statement prepared, its values bound, and run; none on a device
+// started from its update partition, which runs without its database.
+// Throws QueryFailedException when the database cannot be reached or the
+// statement fails.
+std::optional<QSqlQuery> run(const QString &statement, const QList<std::pair<QString, QVariant>> &bound = {})
+{
+    std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(statement);
+    if (!query)
+        return query;
+    for (const auto &[name, value] : bound)
+        query->bindValue(name, value);
+    if (!QuilmarkDatabase::execLogged(*query, "ResultsListView"))
+        throw QueryFailedException(query->lastError().text());
+    return query;
+}
+
+// Why the work's database operation failed (the database out of reach, a
+// statement that failed); none when it ran.
+template <typename Work>
+std::optional<QString> failureOf(Work work)
+{
+    try {
+        work();
+    } catch (const QueryFailedException &failure) {
+        return QString::fromUtf8(failure.what());
+    }
+    return std::nullopt;
+}
+
+ResultsIterator resultOf(const QSqlRecord &record)
+{
+    ResultsIterator result;
+    result.verificationId = record.value(QStringLiteral("verification_id")).toString();
+    result.status =
+        ResultsListView::ResultStatus(record.value(QStringLiteral("status")).toInt() & ResultsListView::RESULT_PRINTED_EXPORTED);
+    return result;
+}
 
 // Print and export share one run: one operation at a time, whichever of
 // their buttons is reached while the other waits in a box.
@@ -203,18 +252,28 @@ ResultsListView::~ResultsListView()
 void ResultsListView::initTableView()
 {
     rowLimit = Configuration::getInstance().ResultsListNumRows;
-    if (!model)
+    if (!model) {
         model = new ResultsModel;
-    loadPage();
-    const char *headers[] = {"Grade", "Data", "Symbol", "Id", "Date"};
-    for (int column = 0; column < 5; ++column)
-        model->setHeaderData(column, Qt::Horizontal, tr(headers[column]));
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { rowsFetched(first, last); });
+    }
     // Rows at least a finger high, higher where the data wraps.
     ui->tableView->verticalHeader()->setMinimumSectionSize(kRowHeight);
     ui->tableView->setModel(model);
     ui->tableView->setSelectionMode(QAbstractItemView::MultiSelection);
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int column : {2, 3, 5})
+    loadPage();
+    ui->tableView->show();
+}
+
+void ResultsListView::layOutColumns()
+{
+    if (model->columnCount() <= kStatusColumn)
+        return;
+    const char *headers[] = {"Grade", "Data", "Symbol", "Id", "Date"};
+    for (int column = 0; column < 5; ++column)
+        model->setHeaderData(column, Qt::Horizontal, tr(headers[column]));
+    for (int column : {2, 3, kStatusColumn})
         ui->tableView->hideColumn(column);
     // The three columns share the screen's width: the grade and the date
     // (wrapped between day and time) as wide as they need, the data the
@@ -232,8 +291,6 @@ void ResultsListView::initTableView()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(kDateColumn, Qt::DescendingOrder);
     header->setSectionsClickable(false);
-    fitRows();
-    ui->tableView->show();
 }
 
 void ResultsListView::loadPage()
@@ -241,19 +298,28 @@ void ResultsListView::loadPage()
     if (!model)
         return;
     // The page's bounds are bound, never written into the statement.
-    try {
-        std::optional<QSqlQuery> query = QuilmarkDatabase::prepare(pageQuery);
-        if (!query) {
-            model->clear();
-            return;
-        }
-        query->bindValue(QStringLiteral(":limit"), rowLimit);
-        query->bindValue(QStringLiteral(":offset"), offset);
-        QuilmarkDatabase::execLogged(*query, "ResultsListView::loadPage");
-        model->setQuery(std::move(*query));
-    } catch (const QueryFailedException &) {
+    showRows(pageQuery, {{QStringLiteral(":limit"), rowLimit}, {QStringLiteral(":offset"), offset}});
+}
+
+bool ResultsListView::showRows(const QString &statement, const QList<std::pair<QString, QVariant>> &bound)
+{
+    chosen.reset();
+    std::optional<QSqlQuery> query;
+    if (const std::optional<QString> failure = failureOf([&] { query = run(statement, bound); })) {
         model->clear();
+        sayUnreadable(*failure);
+        return false;
     }
+    if (!query) {
+        model->clear();
+        return false;
+    }
+    loading = true;
+    model->setQuery(std::move(*query));
+    loading = false;
+    layOutColumns();
+    fitRows();
+    return true;
 }
 
 void ResultsListView::fitRows()
@@ -262,13 +328,34 @@ void ResultsListView::fitRows()
     ui->tableView->resizeRowsToContents();
 }
 
+void ResultsListView::rowsFetched(int first, int last)
+{
+    // The first rows of a statement are laid out once it is shown.
+    if (loading)
+        return;
+    if (chosen)
+        ui->tableView->selectionModel()->select(
+            QItemSelection(model->index(first, 0), model->index(last, model->columnCount() - 1)),
+            QItemSelectionModel::Select);
+    for (int row = first; row <= last; ++row)
+        ui->tableView->resizeRowToContents(row);
+}
+
+void ResultsListView::sayUnreadable(const QString &why)
+{
+    Utilities::Log(QStringLiteral("The results list could not read the database: ") + why);
+    MessageDialog message(this, false);
+    message.setTitle(tr("Database connection failed!"));
+    message.setMessage(tr("The stored results cannot be read.\n%1").arg(why));
+    message.exec();
+}
+
 void ResultsListView::pageBeginning()
 {
     if (!model)
         return;
     offset = 0;
     loadPage();
-    fitRows();
 }
 
 void ResultsListView::pageForward()
@@ -277,7 +364,6 @@ void ResultsListView::pageForward()
         return;
     offset += rowLimit;
     loadPage();
-    fitRows();
 }
 
 void ResultsListView::pageBack()
@@ -286,61 +372,61 @@ void ResultsListView::pageBack()
         return;
     offset = std::max(0, offset - rowLimit);
     loadPage();
-    fitRows();
 }
 
 void ResultsListView::pageEnd()
 {
     if (!model)
         return;
-    try {
-        QSqlQuery count = QuilmarkDatabase::getInstance()->getQuery();
-        if (!count.exec(QStringLiteral("select count(*) from verification_results")) || !count.next())
-            return;
-        // Can fall below 0: the page then starts at the first row.
-        offset = count.value(0).toInt() - rowLimit;
-    } catch (const QueryFailedException &) {
+    std::optional<int> count;
+    const std::optional<QString> failure = failureOf([&] {
+        std::optional<QSqlQuery> query = run(QStringLiteral("select count(*) from verification_results"));
+        if (query && query->next())
+            count = query->value(0).toInt();
+    });
+    if (failure) {
+        sayUnreadable(*failure);
         return;
     }
+    if (!count)
+        return;
+    // Can fall below 0: the page then starts at the first row.
+    offset = *count - rowLimit;
     loadPage();
-    fitRows();
 }
 
-void ResultsListView::selectAll(const QString &statement)
+bool ResultsListView::selectAll(const QString &condition)
 {
-    try {
-        QSqlQuery query = QuilmarkDatabase::getInstance()->getQuery();
-        query.exec(statement);
-        model->setQuery(std::move(query));
-    } catch (const QueryFailedException &) {
-        model->clear();
-    }
-    fitRows();
+    if (!showRows(QLatin1String(kColumns) + condition + QLatin1String(kNewestFirst)))
+        return false;
+    chosen = condition;
     ui->tableView->selectAll();
+    return true;
 }
 
 void ResultsListView::getNumber(int choice)
 {
     ui->tableView->clearSelection();
-    try {
-        if (!QuilmarkDatabase::getInstance()->checkConnection())
-            return;
-    } catch (const QueryFailedException &) {
+    bool connected = false;
+    if (const std::optional<QString> failure =
+            failureOf([&] { connected = QuilmarkDatabase::getInstance()->checkConnection(); })) {
+        sayUnreadable(*failure);
         return;
     }
-    const QString order = QStringLiteral(" order by verification_time desc ;");
+    if (!connected)
+        return;
     switch (choice) {
     case 1:
-        selectAll(QLatin1String(kColumns) + QLatin1Char(' ') + order);
+        selectAll(QLatin1String(kEveryResult));
         break;
     case 2:
         initTableView();
         break;
     case 3:
-        selectAll(QLatin1String(kColumns) + QStringLiteral(" where status IN (0,2)") + order);
+        selectAll(QLatin1String(kNotPrinted));
         break;
     case 4:
-        selectAll(QLatin1String(kColumns) + QStringLiteral(" where status IN (0,1)") + order);
+        selectAll(QLatin1String(kNotExported));
         break;
     default:
         break;
@@ -381,12 +467,9 @@ void ResultsListView::showDetails(const QModelIndex &index)
     const QString id = model->record(index.row()).value(QStringLiteral("verification_id")).toString();
     delete shownReport;
     shownReport = nullptr;
-    try {
-        shownReport = new VerificationDetails(id);
-    } catch (const QueryFailedException &failure) {
-        // Shown as a result whose row is not found: an empty view.
-        Utilities::Log(QStringLiteral("Result %1 not read: %2").arg(id, QString::fromUtf8(failure.what())));
-        shownReport = new VerificationDetails;
+    if (const std::optional<QString> failure = failureOf([&] { shownReport = new VerificationDetails(id); })) {
+        sayUnreadable(*failure);
+        return;
     }
 
     if (!summaryPicture)
@@ -441,21 +524,41 @@ void ResultsListView::updateBattery(int level)
         emit batteryChanged(level);
 }
 
-QList<ResultsIterator> ResultsListView::selectedResults() const
+QList<ResultsIterator> ResultsListView::selectedResults()
 {
     QList<ResultsIterator> results;
     if (!model)
         return results;
-    // From the last selected row to the first: after "Select All" (newest
-    // first) the oldest result goes first.
     const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows(0);
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        const QSqlRecord record = model->record(row->row());
-        ResultsIterator result;
-        result.verificationId = record.value(QStringLiteral("verification_id")).toString();
-        result.status = ResultStatus(record.value(QStringLiteral("status")).toInt() & RESULT_PRINTED_EXPORTED);
-        results.append(result);
+    if (!chosen) {
+        // From the last selected row to the first.
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+            results.append(resultOf(model->record(row->row())));
+        return results;
     }
+    // A selection choice takes every result it names, those of the rows the
+    // table has not fetched yet as well; rows taken out of it by hand stay
+    // out. The oldest goes first.
+    QSet<int> selected;
+    for (const QModelIndex &row : rows)
+        selected.insert(row.row());
+    QSet<QString> left;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (!selected.contains(row))
+            left.insert(model->record(row).value(QStringLiteral("verification_id")).toString());
+    QList<ResultsIterator> named;
+    const std::optional<QString> failure = failureOf([&] {
+        std::optional<QSqlQuery> query = run(QLatin1String(kNamed) + *chosen + QLatin1String(kNewestFirst));
+        while (query && query->next())
+            named.append(resultOf(query->record()));
+    });
+    if (failure) {
+        sayUnreadable(*failure);
+        return results;
+    }
+    for (auto result = named.crbegin(); result != named.crend(); ++result)
+        if (!left.contains(result->verificationId))
+            results.append(*result);
     return results;
 }
 
@@ -538,9 +641,10 @@ void ResultsListView::exportPdfs()
     const QList<ResultsIterator> results = selectedResults();
     if (results.isEmpty())
         return;
-    // The reports are made where nothing else can read or replace them; the
-    // folder goes with everything in it at the end.
-    QTemporaryDir folder(ExportFolder::pathTemplate());
+    // The reports are made where nothing else can read or replace them,
+    // held until the end (another start of the program leaves the folder
+    // alone); the folder goes with everything in it at the end.
+    const ExportFolder::Held folder;
     if (!folder.isValid()) {
         Utilities::Log(QStringLiteral("No folder for the reports: ") + folder.errorString());
         showExportOutcome(0, int(results.size()), {tr("The reports could not be made.")}, int(results.size()), false);
@@ -658,7 +762,9 @@ void ResultsListView::PrintAll()
     if (!model)
         return;
     // The selection of every result not printed yet.
-    getNumber(3);
+    ui->tableView->clearSelection();
+    if (!selectAll(QLatin1String(kNotPrinted)))
+        return;
     printSelected();
     ui->tableView->clearSelection();
     initTableView();

@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QModelIndex>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
 
 class DetailsView;
 class ExportThread;
@@ -61,11 +65,24 @@ protected:
 private:
     // The page at the current offset; nothing while there is no model.
     void loadPage();
-    // Every result the statement selects, all rows selected.
-    void selectAll(const QString &statement);
+    // Every result the condition (a where clause, or nothing for all)
+    // names, newest first, all selected. False when they could not be read.
+    bool selectAll(const QString &condition);
+    // The rows of the statement, with its values bound, put in the table.
+    // A database out of reach, or a statement that fails, leaves the table
+    // without rows and is said. False then.
+    bool showRows(const QString &statement, const QList<std::pair<QString, QVariant>> &bound = {});
+    // The table's columns named, hidden and sized; nothing while the model
+    // has none (its statement failed).
+    void layOutColumns();
     void fitRows();
-    // The selected rows, last first.
-    QList<ResultsIterator> selectedResults() const;
+    // Rows the table has fetched as it was scrolled: fitted, and selected
+    // while it shows a selection choice.
+    void rowsFetched(int first, int last);
+    // The selected results, oldest first after a selection choice.
+    QList<ResultsIterator> selectedResults();
+    // Tells the operator that the results could not be read, and why.
+    void sayUnreadable(const QString &why);
     // The worker run to its end behind the progress dialog with the text and
     // a bar of n steps; Stop, or any close of the dialog, reaches it through
     // stopPrint().
@@ -90,6 +107,12 @@ private:
     QPixmap *summaryPicture = nullptr;
     int offset = 0;
     int rowLimit = 0;
+    // The condition of the selection choice the table shows, while it shows
+    // one: the rows it names are selected, the table fetches them a part at
+    // a time as it is scrolled.
+    std::optional<QString> chosen;
+    // Set while a statement's rows are put in the table.
+    bool loading = false;
     QString pageQuery;
     QStringList files;
     ExportThread *running = nullptr;

@@ -52,6 +52,31 @@ protected:
         ASSERT_TRUE(rows("PRAGMA wal_checkpoint(TRUNCATE)").value(0).startsWith("0|"));
     }
 
+    // A writer in rollback-journal mode running the statements, then its
+    // commit, ended by the system (SIGXFSZ) as the commit first writes past
+    // the end of the file: the new header is written, the file not grown
+    // yet, and the rollback journal is hot.
+    void endedAsItCommits(const QString &file, const QString &statements) const
+    {
+        const rlim_t size = rlim_t(QFileInfo(file).size());
+        QProcess writer;
+        writer.setChildProcessModifier([size] {
+            const rlimit fileSize{size, size};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+        });
+        writer.start("sqlite3", {file, statements + " COMMIT;"});
+        ASSERT_TRUE(writer.waitForFinished(qmtest::kPatienceMs));
+        EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().constData();
+        ASSERT_GT(QFileInfo(file + "-journal").size(), 0);
+        const QByteArray header = fileBytes(file).left(100);
+        ASSERT_EQ(header.size(), 100);
+        const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
+        const qint64 pages = qFromBigEndian<quint32>(bytes + 28);
+        EXPECT_GT(pages * qFromBigEndian<quint16>(bytes + 16), QFileInfo(file).size());
+    }
+
     QStringList backups() const
     {
         return QDir(databaseFolder()).entryList({"database_backup.*"}, QDir::Files, QDir::Name);
@@ -203,6 +228,35 @@ TEST_F(QuilmarkDatabaseTest, RecoverKeepsTheWriteAheadLogWithItsBackup)
     const QString backup = database()->recover();
     EXPECT_EQ(count("jobs"), 0);
     EXPECT_EQ(qmtest::rows(databaseFolder() + "/" + backup, "SELECT job_id FROM jobs"), QStringList{"DEFAULT_JOB"});
+}
+
+// A database replaced by a recovery while its rollback journal is hot (a
+// writer ended as it committed) takes the journal into its backup: the
+// backup opens with every row committed and none of the unfinished
+// transaction, whole. The new database starts without a journal beside it,
+// which would be rolled back into it.
+TEST_F(QuilmarkDatabaseTest, RecoverKeepsTheRollbackJournalWithItsBackup)
+{
+    storeOneResult();
+    ASSERT_EQ(rows("PRAGMA journal_mode = delete"), QStringList{"delete"});
+    endedAsItCommits(databasePath(), "BEGIN; INSERT INTO jobs (job_id) VALUES ('J2'); CREATE TABLE filler (x); "
+                                     "INSERT INTO filler VALUES (zeroblob(100000));");
+    if (HasFatalFailure())
+        return;
+    const QString backup = database()->recover();
+    const QString kept = databaseFolder() + "/" + backup;
+    EXPECT_GT(QFileInfo(kept + "-journal").size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(databasePath() + "-journal"));
+    EXPECT_TRUE(database()->isDbConnected());
+    EXPECT_EQ(count("jobs"), 0);
+    EXPECT_EQ(rows("SELECT version FROM quilmark_schema_version"), QStringList{"2"});
+    database()->CloseDb();
+    EXPECT_EQ(rows("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(qmtest::rows(kept, "SELECT job_id FROM jobs ORDER BY job_id"), QStringList{"J1"});
+    EXPECT_EQ(qmtest::rows(kept, "SELECT verification_id FROM verification_results"), QStringList{"V1"});
+    EXPECT_EQ(qmtest::rows(kept, "SELECT count(*) FROM sqlite_master WHERE name = 'filler'"), QStringList{"0"});
+    EXPECT_EQ(qmtest::rows(kept, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_FALSE(QFileInfo::exists(kept + "-journal"));
 }
 
 // Results are stored in the database folder only: a database file that is a
@@ -465,23 +519,7 @@ TEST_F(QuilmarkDatabaseTest, AWriterEndedMidTransactionLosesNoCommittedRow)
          [&](const QString &file) {
              const QStringList committed = rows("INSERT INTO jobs (job_id) VALUES ('J3')");
              ASSERT_TRUE(committed.isEmpty()) << committed.join(' ').toStdString();
-             const rlim_t size = rlim_t(QFileInfo(file).size());
-             QProcess writer;
-             writer.setChildProcessModifier([size] {
-                 const rlimit fileSize{size, size};
-                 setrlimit(RLIMIT_FSIZE, &fileSize);
-                 const rlimit noCore{0, 0};
-                 setrlimit(RLIMIT_CORE, &noCore);
-             });
-             writer.start("sqlite3", {file, unfinished + " COMMIT;"});
-             ASSERT_TRUE(writer.waitForFinished(qmtest::kPatienceMs));
-             EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().constData();
-             ASSERT_GT(QFileInfo(file + "-journal").size(), 0);
-             const QByteArray header = fileBytes(file).left(100);
-             ASSERT_EQ(header.size(), 100);
-             const auto *bytes = reinterpret_cast<const uchar *>(header.constData());
-             const qint64 pages = qFromBigEndian<quint32>(bytes + 28);
-             EXPECT_GT(pages * qFromBigEndian<quint16>(bytes + 16), QFileInfo(file).size());
+             endedAsItCommits(file, unfinished);
          }},
     };
     for (const Kill &kill : kills) {

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -219,6 +220,41 @@ TEST_F(DetailsViewTest, FailedPrintLeavesTheStatus)
     });
     view.print();
     EXPECT_EQ(seen, (QStringList{"Report Printing", "Report Printing Failed."}));
+    EXPECT_EQ(status(id), "0");
+}
+
+// With the database out of reach, Print prints the receipt and says that the
+// result could not be marked printed; the program goes on, and the stored
+// status is as it was.
+TEST_F(DetailsViewTest, APrintNotMarkedSaysSo)
+{
+    const QString id = QStringLiteral("PRINT20260314T101500");
+    store(id, reports::linear(), 1);
+    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = 'RECEIPT' || char(10)")), QStringList());
+    auto details = reopen(id);
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/dev/usb")));
+    QFile printer(root + QStringLiteral("/dev/usb/lp0"));
+    ASSERT_TRUE(printer.open(QIODevice::WriteOnly));
+    printer.close();
+    view.setVerificationDetails(details.get(), false);
+    view.show();
+    QuilmarkDatabase::getInstance()->CloseDb();
+    Configuration &config = Configuration::getInstance();
+    config.DbDir = QStringLiteral("/root/dataPartition/Missing");
+    QStringList seen;
+    qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
+        for (const char *name : {"titleLabel", "messageLabel"}) {
+            if (auto *label = modal->findChild<QLabel *>(QLatin1String(name)))
+                seen.append(label->text());
+        }
+        modal->close();
+    });
+    view.print();
+    config.DbDir = QStringLiteral("/root/dataPartition/Database");
+    EXPECT_EQ(seen, (QStringList{"Report Printing",
+                                 "Report Printing Finished.\nThe result could not be marked printed in the database."}));
+    ASSERT_TRUE(printer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printer.readAll(), QByteArray("RECEIPT\n"));
     EXPECT_EQ(status(id), "0");
 }
 

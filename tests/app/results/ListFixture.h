@@ -20,6 +20,16 @@
 #include <memory>
 #include <utility>
 
+namespace qmtest {
+
+// The id of the nth result of ResultsListViewTest::seedMany, from 0.
+inline QString many(int n)
+{
+    return QStringLiteral("R%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace qmtest
+
 class ResultsListViewTest : public ResultsTest
 {
 protected:
@@ -47,6 +57,31 @@ protected:
                     .arg(id));
             ASSERT_TRUE(done.isEmpty()) << done.join(' ').toStdString();
         }
+    }
+
+    // More results than the table fetches of a statement at first (256):
+    // R0000 (oldest) to R<n-1>, a second apart, copies of one stored result
+    // made in one transaction, with the statuses given in turn.
+    void seedMany(int n, const QList<int> &statuses)
+    {
+        store(QStringLiteral("SOURCE"), reports::linear(), 1);
+        ASSERT_EQ(qmtest::storeCopies(databasePath(), QStringLiteral("SOURCE"), QStringLiteral("R"), n,
+                                      QStringLiteral("2026-03-14 10:00:00")),
+                  QStringList());
+        ASSERT_EQ(rows(QStringLiteral("PRAGMA foreign_keys = ON; DELETE FROM verification_results WHERE "
+                                      "verification_id = 'SOURCE'")),
+                  QStringList());
+        markInTurn(statuses);
+    }
+
+    // Every result of seedMany given the statuses in turn again.
+    void markInTurn(const QList<int> &statuses)
+    {
+        QString status = QStringLiteral("CASE CAST(substr(verification_id, 2) AS INTEGER) % %1").arg(statuses.size());
+        for (int i = 0; i < statuses.size(); ++i)
+            status += QStringLiteral(" WHEN %1 THEN %2").arg(i).arg(statuses[i]);
+        ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = ") + status + QStringLiteral(" END")),
+                  QStringList());
     }
 
     QTableView *table(ResultsListView &list) const { return list.findChild<QTableView *>(QStringLiteral("tableView")); }

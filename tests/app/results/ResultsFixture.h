@@ -124,6 +124,48 @@ inline void storeResult(Job &job, const QString &id, const QString &xml, int kin
     ASSERT_TRUE(made.Save());
 }
 
+// Copies of a stored result (its row, data, symbols and their grades) made
+// in one transaction of the database file: PREFIX0000 (at the time given),
+// PREFIX0001 a second later, and so on. The errors of the statements, none
+// when all ran.
+inline QStringList storeCopies(const QString &databasePath, const QString &source, const QString &prefix, int n,
+                               const QString &from)
+{
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) ").arg(n);
+    const QString id = QStringLiteral("'%1' || substr('0000' || i, -4)").arg(prefix);
+    const QString symbolId = id + QStringLiteral(" || substr(symbol_id, length('%1') + 1)").arg(source);
+    const QString symbolColumns = QStringLiteral(
+        "is_secondary, symbology_type, grade, value_grade, standard, raw_data, symbol_contrast, modulation, "
+        "decodability, defect, unused_error_correction, reflectance_margin, grid_nonuniformity, "
+        "axial_nonuniformity, finder_pattern_damage");
+    const QString sql =
+        QStringLiteral("BEGIN;") + numbers +
+        QStringLiteral("INSERT INTO verification_results (verification_id, job_id, verification_time, "
+                       "qm_software_version, zelto_software_version, grade, value_grade, raw_data, symbology_type, "
+                       "standard, aperture, wavelength, lighting, has_gs1_format_check, is_composite, status, "
+                       "last_calibrate) SELECT %1, job_id, datetime('%2', '+' || i || ' seconds'), "
+                       "qm_software_version, zelto_software_version, grade, value_grade, raw_data, symbology_type, "
+                       "standard, aperture, wavelength, lighting, has_gs1_format_check, is_composite, status, "
+                       "last_calibrate FROM verification_results, n WHERE verification_id = '%3';")
+            .arg(id, from, source) +
+        numbers +
+        QStringLiteral("INSERT INTO verification_data (verification_id, settings, image, xml, report_text) SELECT "
+                       "%1, settings, image, xml, report_text FROM verification_data, n WHERE verification_id = '%2';")
+            .arg(id, source) +
+        numbers +
+        QStringLiteral("INSERT INTO symbols (symbol_id, verification_id, %1) SELECT %2, %3, %1 FROM symbols, n "
+                       "WHERE verification_id = '%4';")
+            .arg(symbolColumns, symbolId, id, source) +
+        numbers +
+        QStringLiteral("INSERT INTO symbol_grades (symbol_id, grade, value_grade, standard) SELECT %1, grade, "
+                       "value_grade, standard FROM symbol_grades, n WHERE symbol_id IN (SELECT symbol_id FROM symbols "
+                       "WHERE verification_id = '%2');")
+            .arg(symbolId, source) +
+        QStringLiteral("COMMIT");
+    return rows(databasePath, sql);
+}
+
 // Settings a test changes, put back in reverse order when it ends.
 class SettingsGuard
 {

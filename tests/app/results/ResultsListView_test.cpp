@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -177,27 +178,36 @@ TEST_F(ResultsListViewTest, OpensStoredResults)
 }
 
 // A result that cannot be read when it is opened (the database fails its
-// schema check) opens as one without a row: an empty view, and the program
-// goes on; with the database back it opens whole.
-TEST_F(ResultsListViewTest, AResultThatCannotBeReadOpensEmpty)
+// schema check): the list says that it cannot be read, and why, opens no
+// view, and the program goes on; with the database back it opens whole.
+TEST_F(ResultsListViewTest, AResultThatCannotBeReadIsSaidSo)
 {
     seed(1);
     makeBrokenDatabase();
     ResultsListView list;
     const QModelIndex first = table(list)->model()->index(0, 0);
     QStringList data;
-    qmtest::ModalWatcher watcher([&data](QWidget *modal) {
+    QStringList said;
+    qmtest::ModalWatcher watcher([&data, &said](QWidget *modal) {
         if (auto *shown = modal->findChild<QTextBrowser *>(QStringLiteral("dataTextBrowser")))
             data.append(shown->toPlainText());
+        if (auto *title = modal->findChild<QLabel *>(QStringLiteral("titleLabel")))
+            said.append(title->text() + QLatin1Char('|')
+                        + modal->findChild<QLabel *>(QStringLiteral("messageLabel"))->text());
         modal->close();
     });
     breakTheConnection();
     list.showDetails(first);
+    EXPECT_TRUE(data.isEmpty());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Database connection failed!|The stored results cannot be read.")))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("schema check"))) << said[0].toStdString();
     Configuration::getInstance().DbFile = QStringLiteral("quilmark-sqlite.db");
     list.showDetails(first);
-    ASSERT_EQ(data.size(), 2);
-    EXPECT_EQ(data[0], QString());
-    EXPECT_TRUE(data[1].contains(QStringLiteral("CODE39"))) << data[1].toStdString();
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_TRUE(data[0].contains(QStringLiteral("CODE39"))) << data[0].toStdString();
+    EXPECT_EQ(said.size(), 1);
 }
 
 // The arrow of the list's header names the column and the order its rows
@@ -254,6 +264,131 @@ TEST_F(ResultsListViewTest, TheSortArrowShowsTheOrderTheRowsAreIn)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
         check(column == 0 ? "the grade touched" : column == 1 ? "the data touched" : "the date touched");
         EXPECT_EQ(shown(list), ids({5, 4, 3, 2}));
+    }
+}
+
+// After a selection choice the table shows its first rows, and more as it
+// is scrolled down: they come selected, as every result of the choice is;
+// a row taken out by a touch stays out.
+TEST_F(ResultsListViewTest, RowsFetchedAsTheListIsScrolledComeSelected)
+{
+    constexpr int kResults = 600;
+    seedMany(kResults, {0});
+    const qmtest::ProgramStyle style;
+    ResultsListView list;
+    list.resize(480, 640);
+    list.show();
+    list.getNumber(1);
+    QTableView *view = table(list);
+    const QAbstractItemModel *model = view->model();
+    ASSERT_LT(model->rowCount(), kResults) << "the table fetched every row at once";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(model->index(0, 1)).center());
+    for (int scroll = 0; scroll < kResults && model->rowCount() < kResults; ++scroll) {
+        QCoreApplication::processEvents();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(model->rowCount(), kResults);
+    const QModelIndexList rows = view->selectionModel()->selectedRows(3);
+    EXPECT_EQ(rows.size(), kResults - 1);
+    EXPECT_FALSE(view->selectionModel()->isRowSelected(0, QModelIndex()));
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(kResults - 1, QModelIndex()));
+    EXPECT_EQ(model->index(kResults - 1, 3).data().toString(), qmtest::many(0));
+}
+
+// With the database out of reach (a link out of its folder, a file that
+// cannot be opened, no new database that can be made) the list opens
+// without rows, and it and each of its actions that read the database say
+// that the results cannot be read, and why; the program goes on. With the
+// database back, the list shows its results again.
+TEST_F(ResultsListViewTest, WithTheDatabaseOutOfReachTheListSaysSo)
+{
+    seed(3);
+    Configuration &config = Configuration::getInstance();
+    const QString elsewhere = root + QStringLiteral("/elsewhere.db");
+    const QString factory = root + QStringLiteral("/root/quilmark-sqlite.db");
+    const struct {
+        const char *name;
+        std::function<void()> cut;
+        std::function<void()> mend;
+        const char *reason;
+    } cases[] = {
+        {"a link out of its folder",
+         [&] {
+             ASSERT_TRUE(QFile::rename(databasePath(), elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, databasePath()));
+         },
+         [&] {
+             ASSERT_TRUE(QFile::remove(databasePath()));
+             ASSERT_TRUE(QFile::rename(elsewhere, databasePath()));
+         },
+         "a symbolic link out of the database folder"},
+        {"a file that cannot be opened",
+         [&] { config.DbDir = QStringLiteral("/root/dataPartition/Missing"); },
+         [&] { config.DbDir = QStringLiteral("/root/dataPartition/Database"); }, "Cannot open quilmark database"},
+        {"no new database can be made",
+         [&] {
+             config.DbFile = QStringLiteral("new.db");
+             ASSERT_TRUE(QFile::rename(factory, factory + QStringLiteral(".aside")));
+         },
+         [&] {
+             ASSERT_TRUE(QFile::rename(factory + QStringLiteral(".aside"), factory));
+             config.DbFile = QStringLiteral("quilmark-sqlite.db");
+         },
+         "Cannot read the factory database"},
+    };
+    for (const auto &c : cases) {
+        QuilmarkDatabase::getInstance()->CloseDb();
+        c.cut();
+        QStringList seen;
+        qmtest::DialogShowings showings([&seen](QDialog *dialog, bool up) {
+            if (!up)
+                return;
+            const auto *title = dialog->findChild<QLabel *>(QStringLiteral("titleLabel"));
+            const auto *message = dialog->findChild<QLabel *>(QStringLiteral("messageLabel"));
+            if (title && message)
+                seen.append(title->text() + QLatin1Char('|') + message->text());
+            else if (const auto *box = qobject_cast<QMessageBox *>(dialog))
+                seen.append(box->text());
+        });
+        qmtest::ModalWatcher watcher([](QWidget *modal) { modal->close(); });
+        const auto said = [&](const char *action, int times) {
+            EXPECT_EQ(seen.size(), times) << c.name << ", " << action << ": " << seen.join(' ').toStdString();
+            for (const QString &text : seen) {
+                EXPECT_TRUE(text.startsWith(QStringLiteral("Database connection failed!|The stored results cannot "
+                                                           "be read.")))
+                    << c.name << ", " << action << ": " << text.toStdString();
+                EXPECT_TRUE(text.contains(QLatin1String(c.reason))) << c.name << ", " << action << ": "
+                                                                    << text.toStdString();
+            }
+            seen.clear();
+        };
+        ResultsListView list;
+        said("opened", 1);
+        EXPECT_TRUE(shown(list).isEmpty()) << c.name;
+        list.initTableView();
+        said("opened again", 1);
+        for (const auto &[action, run] : std::vector<std::pair<const char *, std::function<void()>>>{
+                 {"next page", [&] { list.pageForward(); }},
+                 {"last page", [&] { list.pageEnd(); }},
+                 {"first page", [&] { list.pageBeginning(); }},
+                 {"Select All", [&] { list.getNumber(1); }},
+                 {"Select Not Printed", [&] { list.getNumber(3); }},
+                 {"Select Not Exported", [&] { list.getNumber(4); }},
+                 {"Print All", [&] { list.PrintAll(); }}}) {
+            run();
+            said(action, 1);
+        }
+        // Nothing is selected in an empty list: Detail says so.
+        qmtest::buttonNamed(&list, QStringLiteral("Detail"))->click();
+        EXPECT_EQ(seen, QStringList{"<font size = 8 color = black >Please select a record</font>"}) << c.name;
+        seen.clear();
+        c.mend();
+        list.initTableView();
+        said("with the database back", 0);
+        EXPECT_EQ(shown(list), ids({2, 1, 0})) << c.name;
+        for (int column : {2, 3, 5})
+            EXPECT_TRUE(table(list)->isColumnHidden(column)) << c.name << " " << column;
     }
 }
 
@@ -624,6 +759,106 @@ TEST_F(ListPrintingTest, ADatabaseFailingTheWorkerEndsThePrintWithItsFailureMess
               (QStringList{"Printing", "Selected reports have been sent to the printer."}));
     EXPECT_EQ(printed(), QByteArray("R0\nR1\nR2\n"));
     EXPECT_EQ(statuses(), (QStringList{"1", "1", "1"}));
+}
+
+// More results than the table fetches of a statement at first (256), their
+// statuses 0 to 3 in turn: half are not printed, half not exported.
+constexpr int kMany = 600;
+
+// The results of seedMany whose status, 0 to 3 in turn, is one of those
+// given, oldest first.
+QStringList manyWithStatus(std::initializer_list<int> statuses)
+{
+    QStringList ids;
+    for (int i = 0; i < kMany; ++i)
+        if (std::find(statuses.begin(), statuses.end(), i % 4) != statuses.end())
+            ids.append(qmtest::many(i));
+    return ids;
+}
+
+// Print All with more results not printed than the table has fetched
+// prints and marks every one of them, oldest first, and says so.
+TEST_F(ListPrintingTest, PrintAllPrintsEveryResultNotPrinted)
+{
+    seedMany(kMany, {0, 1, 2, 3});
+    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)")),
+              QStringList());
+    attachPrinter();
+    ResultsListView list;
+    EXPECT_EQ(messagesOf(list, [&] { list.PrintAll(); }),
+              (QStringList{"Printing", "Selected reports have been sent to the printer."}));
+    EXPECT_EQ(workers, 1);
+    EXPECT_EQ(printed(), (manyWithStatus({0, 2}).join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    EXPECT_EQ(rows(QStringLiteral("SELECT status, count(*) FROM verification_results GROUP BY status")),
+              (QStringList{"1|300", "3|300"}));
+}
+
+// Each selection choice, and Print All, takes every result it names, those
+// of the rows the table has not fetched as well, but rows taken out of it by
+// a touch; stopped as the second result is taken up, the print says how
+// many of all of them it printed: the two oldest.
+TEST_F(ListPrintingTest, AStoppedPrintCountsEveryResultItsChoiceNames)
+{
+    seedMany(kMany, {0, 1, 2, 3});
+    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)")),
+              QStringList());
+    attachPrinter();
+    ResultsListView list;
+    list.resize(480, 640);
+    QObject::connect(&list, &ResultsListView::workerStarting, [&list](ExportThread *worker) {
+        QObject::connect(
+            worker, &ExportThread::resultStarted, worker,
+            [&list](int index) {
+                if (index == 1)
+                    list.stopPrint();
+            },
+            Qt::DirectConnection);
+    });
+    // A touch on the row shown at the top, the newest one.
+    const auto touchTopRow = [&] {
+        QTableView *view = table(list);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->model()->index(0, 1)).center());
+    };
+    const QStringList all = manyWithStatus({0, 1, 2, 3});
+    const QStringList notPrinted = manyWithStatus({0, 2});
+    const QStringList notExported = manyWithStatus({0, 1});
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        int named;
+        QStringList printed;
+    } cases[] = {
+        {"Select All", [&] { list.getNumber(1); list.printSelected(); }, kMany, all.mid(0, 2)},
+        {"Select Not Printed", [&] { list.getNumber(3); list.printSelected(); }, kMany / 2, notPrinted.mid(0, 2)},
+        {"Select Not Exported", [&] { list.getNumber(4); list.printSelected(); }, kMany / 2, notExported.mid(0, 2)},
+        {"Print All", [&] { list.PrintAll(); }, kMany / 2, notPrinted.mid(0, 2)},
+        {"Select All, the newest taken out by a touch",
+         [&] {
+             list.getNumber(1);
+             touchTopRow();
+             EXPECT_FALSE(table(list)->selectionModel()->isRowSelected(0, QModelIndex()));
+             list.printSelected();
+         },
+         kMany - 1, all.mid(0, 2)},
+    };
+    for (const auto &c : cases) {
+        markInTurn({0, 1, 2, 3});
+        attachPrinter();
+        EXPECT_EQ(messagesOf(list, c.run),
+                  (QStringList{"Printing", QStringLiteral("Printing stopped.\n 2 of %1 records printed. ").arg(c.named)}))
+            << c.name;
+        EXPECT_EQ(printed(), (c.printed.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1()) << c.name;
+        // Marked printed: those printed that were not before.
+        QStringList marked;
+        for (const QString &id : c.printed)
+            if (notPrinted.contains(id))
+                marked.append(id);
+        EXPECT_EQ(rows(QStringLiteral("SELECT verification_id FROM verification_results WHERE status != "
+                                      "CAST(substr(verification_id, 2) AS INTEGER) % 4 ORDER BY verification_id")),
+                  marked)
+            << c.name;
+    }
 }
 
 }  // namespace

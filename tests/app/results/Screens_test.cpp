@@ -50,6 +50,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -342,6 +343,12 @@ protected:
     void startScreen()
     {
         startWindow();
+        showScreen();
+    }
+
+    // The started window's screen, once its start has ended.
+    void showScreen()
+    {
         ASSERT_TRUE(waitFor([&] { return window->verifier != nullptr && !QApplication::activeModalWidget(); }, qmtest::kPatienceMs));
         QGraphicsProxyWidget *proxy = window->graphicsProxyWidget();
         ASSERT_NE(proxy, nullptr);
@@ -638,7 +645,8 @@ protected:
     // selected results were done (or, stopped at the last one, that it
     // ended), and its OK closes it.
     void stopPartWay(const StoppedWork &work, int stored, int inHand, StopBy by,
-                     const std::function<void()> &meanwhile, const OutcomeLeft &leave = {})
+                     const std::function<void()> &meanwhile, const OutcomeLeft &leave = {},
+                     const std::function<void(QWidget *)> &choose = {})
     {
         const char *stopName = by == StopBy::Trigger ? "trigger" : "stop";
         const std::string name = std::string(work.name) + " by " + stopName + turnName.toStdString();
@@ -700,7 +708,10 @@ protected:
               {{stepName + QStringLiteral("-list"), "ResultsListView", [&](QWidget *shown) {
                     auto *list = qobject_cast<ResultsListView *>(shown);
                     ASSERT_NE(list, nullptr);
-                    list->findChild<QTableView *>()->selectAll();
+                    if (choose)
+                        choose(list);
+                    else
+                        list->findChild<QTableView *>()->selectAll();
                     const QMetaObject::Connection watching =
                         QObject::connect(list, &ResultsListView::workerStarting, list, [&](ExportThread *worker) {
                             QObject::connect(
@@ -761,6 +772,49 @@ protected:
                 }}});
         const QStringList statuses = rows(QStringLiteral("SELECT status FROM verification_results"));
         EXPECT_EQ(statuses.count(QString::number(work.flag)), stored) << name;
+    }
+
+    // The list's selection chosen as the operator chooses it: Filter, the
+    // choice's button touched, and Close.
+    std::function<void(QWidget *)> choosing(const char *choice, const QString &name)
+    {
+        return [=](QWidget *list) {
+            visit([&] { press(list, "filterButton"); },
+                  {{name, "ResultsListSelectionsDialog", [&](QWidget *selections) {
+                        tap(selections->findChild<QRadioButton *>(QLatin1String(choice)));
+                        press(selections, "okButton");
+                    }}});
+        };
+    }
+
+    // The program started again on this device, as the device starts it,
+    // beside this one; ended once it has made its window, by when its start
+    // has removed what earlier runs left behind.
+    void startAgain(const std::string &name)
+    {
+        QFile log(root + QStringLiteral("/root/qmzelto.log"));
+        const auto windowsMade = [&log] {
+            const qsizetype made =
+                log.open(QIODevice::ReadOnly) ? log.readAll().count("MainWindow::New Completed") : 0;
+            log.close();
+            return made;
+        };
+        const qsizetype before = windowsMade();
+        QProcess second;
+        second.setWorkingDirectory(root + QStringLiteral("/root"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QM_DEVICE_ROOT"), root);
+        second.setProcessEnvironment(environment);
+        second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../app/qmzelto"), QStringList());
+        ASSERT_TRUE(second.waitForStarted(qmtest::kPatienceMs)) << name;
+        QElapsedTimer waited;
+        waited.start();
+        while (windowsMade() == before && second.state() == QProcess::Running && !waited.hasExpired(qmtest::kPatienceMs))
+            second.waitForFinished(kPollMs);
+        EXPECT_GT(windowsMade(), before) << name << ": the second start made no window: "
+                                         << second.readAllStandardError().toStdString();
+        second.kill();
+        EXPECT_TRUE(second.waitForFinished(qmtest::kPatienceMs)) << name;
     }
 
     // Stores the Code 128 result under the ids PREFIX-0 to PREFIX-(count - 1).
@@ -2350,6 +2404,172 @@ TEST_F(ScreensTest, TheListsKeptDialogsOpenAsStored)
                     press(selections, "okButton");
                 });
             });
+        }
+    });
+}
+
+// More results than the list's table fetches at once (256): Print All, and
+// a print of each selection choice picked with Filter, take every result the
+// choice names; stopped by Stop as the second result is in hand, each says
+// how many of all of them it printed, and Print All left to run prints and
+// marks them all. Turned and upright.
+TEST_F(ScreensTest, PrintAllAndTheSelectionChoicesTakeEveryResultTheyName)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 300;
+        storeResults("MANY", 1);
+        ASSERT_EQ(qmtest::storeCopies(databasePath(), QStringLiteral("MANY-0"), QStringLiteral("MANY"), kResults - 1,
+                                      QStringLiteral("2026-03-14 10:00:00")),
+                  QStringList());
+        startScreen();
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            stopPartWay(kPrintAll, kResults, 1, StopBy::StopButton, [] {});
+            for (const char *choice : {"rbSelectAll", "rbNoPrint", "rbNoExport"})
+                stopPartWay(kStoppedWorks[0], kResults, 1, StopBy::StopButton, [] {}, {},
+                            choosing(choice, QStringLiteral("many-") + QLatin1String(choice)));
+        }
+        runToItsEnd(kPrintAll, kResults);
+    });
+}
+
+// With the database out of reach at the start (a link out of its folder),
+// the start's question, answered by Cancel or by the trigger, leaves the
+// program without a database. All Results then says that the results cannot
+// be read, and why, and its list opens without rows; Print All, the pages
+// and the selection choices say so again, and the program goes on. Turned
+// and upright.
+TEST_F(ScreensTest, AllResultsWithTheDatabaseOutOfReachSaysSo)
+{
+    for (const bool byTrigger : {false, true}) {
+        onTheDevicesScreen([&] {
+            const QString elsewhere = root + QStringLiteral("/elsewhere.db");
+            ASSERT_TRUE(QFile::rename(databasePath(), elsewhere));
+            ASSERT_TRUE(QFile::link(elsewhere, databasePath()));
+            // The fixture's connection, open on the file moved away.
+            QuilmarkDatabase::getInstance()->CloseDb();
+            const QString answer = byTrigger ? QStringLiteral("trigger") : QStringLiteral("cancel");
+            visit([&] { startWindow(); },
+                  {{QStringLiteral("unreachable-start-") + answer, "MessageDialog", [&](QWidget *question) {
+                        EXPECT_TRUE(messageReads(question, QStringLiteral("Database connection failed!")));
+                        EXPECT_TRUE(question->findChild<QLabel *>(QStringLiteral("messageLabel"))
+                                        ->text()
+                                        .contains(QLatin1String("create a new database?")));
+                        if (byTrigger) {
+                            pressTrigger();
+                            EXPECT_TRUE(waitFor([&] { return !question->isVisible(); }, qmtest::kPatienceMs));
+                        } else {
+                            // The window is not made yet: the question is in
+                            // its screen's scene already.
+                            view = question->graphicsProxyWidget()->scene()->views().first();
+                            press(question, "cancelButton");
+                        }
+                    }}});
+            showScreen();
+            ASSERT_TRUE(QFileInfo(databasePath()).isSymLink()) << "the database was replaced";
+            const auto saysUnreadable = [&](const QString &name) -> Step {
+                return {name, "MessageDialog", [this, name](QWidget *message) {
+                            EXPECT_TRUE(messageReads(message, QStringLiteral("Database connection failed!")))
+                                << name.toStdString();
+                            const QString text = message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text();
+                            EXPECT_TRUE(text.startsWith(QLatin1String("The stored results cannot be read.")))
+                                << name.toStdString() << ": " << text.toStdString();
+                            EXPECT_TRUE(text.contains(QLatin1String("a symbolic link out of the database folder")))
+                                << name.toStdString() << ": " << text.toStdString();
+                            press(message, "okButton");
+                        }};
+            };
+            for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+                turnScreen(turn);
+                const QString unreachable = QStringLiteral("unreachable-") + answer + QStringLiteral("-");
+                visit([&] { tap(windowButton("fullListButton")); },
+                      {saysUnreadable(unreachable + QStringLiteral("list-message")),
+                       {unreachable + QStringLiteral("list"), "ResultsListView", [&](QWidget *list) {
+                            EXPECT_EQ(list->findChild<QTableView *>()->model()->rowCount(), 0) << turn.name;
+                            for (const char *button : {"printAllButton", "forwardButton", "endButton"})
+                                visit([&] { press(list, button); },
+                                      {saysUnreadable(unreachable + QLatin1String(button))});
+                            for (const char *choice : {"rbSelectAll", "rbNoPrint", "rbNoExport"})
+                                visit([&] { press(list, "filterButton"); },
+                                      {{unreachable + QStringLiteral("selections"), "ResultsListSelectionsDialog",
+                                        [&](QWidget *selections) {
+                                            tap(selections->findChild<QRadioButton *>(QLatin1String(choice)));
+                                            visit([&] { press(selections, "okButton"); },
+                                                  {saysUnreadable(unreachable + QLatin1String(choice))});
+                                        }}});
+                            press(list, "closeButton");
+                        }}});
+                EXPECT_TRUE(window->isVisible()) << turn.name;
+                EXPECT_FALSE(QApplication::activeModalWidget()) << turn.name;
+            }
+        });
+    }
+}
+
+// A second start of the program on the device while an export makes its
+// reports leaves the export's folder alone: every report reaches the drive,
+// the export says so, and its folder goes when it ends. Turned and upright.
+TEST_F(ScreensTest, ASecondStartDuringAnExportLeavesItsReports)
+{
+    onTheDevicesScreen([&] {
+        constexpr int kResults = 3;
+        storeResults("SECOND", kResults);
+        startScreen();
+        const QDir drive(root + QStringLiteral("/root/mnt"));
+        const QDir tmp(root + QStringLiteral("/tmp"));
+        for (const Turn &turn : {kTurns[0], kTurns[1]}) {
+            turnScreen(turn);
+            const std::string name = std::string("second start") + turn.name;
+            for (const QString &pdf : drive.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+                ASSERT_TRUE(QFile::remove(drive.filePath(pdf)));
+            ASSERT_EQ(rows(QStringLiteral("UPDATE verification_results SET status = 0")), QStringList());
+            std::atomic<bool> holding{false};
+            std::atomic<bool> answered{false};
+            QSemaphore answer;
+            visit([&] { tap(windowButton("fullListButton")); },
+                  {{QStringLiteral("second-start-list"), "ResultsListView", [&](QWidget *shown) {
+                        auto *list = qobject_cast<ResultsListView *>(shown);
+                        ASSERT_NE(list, nullptr);
+                        list->findChild<QTableView *>()->selectAll();
+                        const QMetaObject::Connection watching = QObject::connect(
+                            list, &ResultsListView::workerStarting, list, [&](ExportThread *worker) {
+                                QObject::connect(
+                                    worker, &ExportThread::resultStarted, worker,
+                                    [&](int index) {
+                                        if (index != 1)
+                                            return;
+                                        holding = true;
+                                        answered = answer.tryAcquire(1, qmtest::kPatienceMs);
+                                    },
+                                    Qt::DirectConnection);
+                            });
+                        visit([&] { press(list, "exportButton"); },
+                              {{QStringLiteral("second-start-choice"), "ExportPdfsDialog",
+                                [&](QWidget *choice) {
+                                    tap(choice->findChild<QRadioButton *>(QStringLiteral("multiRadioButton")));
+                                    press(choice, "okButton");
+                                }},
+                               {QStringLiteral("second-start-progress"), "ZeltoDialog",
+                                [&](QWidget *) {
+                                    startAgain(name);
+                                    answer.release();
+                                },
+                                true, [&](QWidget *) { return holding.load(); }},
+                               {QStringLiteral("second-start-outcome"), "MessageDialog", [&](QWidget *message) {
+                                    EXPECT_TRUE(messageReads(message, QStringLiteral("PDF Export Success"))) << name;
+                                    EXPECT_EQ(message->findChild<QLabel *>(QStringLiteral("messageLabel"))->text(),
+                                              QStringLiteral("PDF Files have been exported."))
+                                        << name;
+                                    press(message, "okButton");
+                                }}});
+                        QObject::disconnect(watching);
+                    }}});
+            EXPECT_TRUE(answered) << name;
+            EXPECT_EQ(drive.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), kResults) << name;
+            EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results")).count(QStringLiteral("2")),
+                      kResults)
+                << name;
+            EXPECT_EQ(tmp.entryList({QStringLiteral("qmzelto-export-*")}, QDir::AllEntries), QStringList()) << name;
         }
     });
 }
