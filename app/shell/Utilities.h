@@ -73,7 +73,8 @@ public:
     static bool PrintReceipt(VerificationDetails *details);
     // Writes the stored receipt of the result to the receipt printer, cut
     // before its scan reflectance profile and ended with a highlighted bar
-    // and a cut; true when it was written.
+    // and a cut; true when it was written (false without a receipt: nothing
+    // went out).
     static bool PrintText(VerificationDetails *details);
     // PrintText(details) with the scan reflectance profile option of linear
     // reports off while it runs; the option is put back afterwards.
