@@ -11,6 +11,7 @@
 #include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -93,4 +94,11 @@ bool Utilities::Print(VerificationDetails *details)
     config.Iso15416ReportOptsMask = kept;
     pushReportOptions();
     return printed;
+}
+
+QString Utilities::PrintedMessage(bool marked)
+{
+    return marked ? QCoreApplication::translate("Utilities", "Report Printing Finished.")
+                  : QCoreApplication::translate(
+                        "Utilities", "Report Printing Finished.\nThe result could not be marked printed in the database.");
 }

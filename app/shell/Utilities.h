@@ -79,6 +79,10 @@ public:
     // PrintText(details) with the scan reflectance profile option of linear
     // reports off while it runs; the option is put back afterwards.
     static bool Print(VerificationDetails *details);
+    // What a print whose receipt came out says: "Report Printing Finished.",
+    // and when its result could not be marked printed (the database out of
+    // reach) a second line that says so.
+    static QString PrintedMessage(bool marked);
 
     // Writes the report of the result as "<reportFileName>.pdf" into the
     // folder (a private one: its page file and the X server's key go there
