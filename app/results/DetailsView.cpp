@@ -224,12 +224,7 @@ void DetailsView::print()
     const bool marked = printed && details->result && setStatus(details->result->getVerificationData()->verificationId);
     MessageDialog message(this, false);
     message.setTitle(tr("Report Printing"));
-    if (!printed)
-        message.setMessage(tr("Report Printing Failed."));
-    else if (!marked)
-        message.setMessage(tr("Report Printing Finished.\nThe result could not be marked printed in the database."));
-    else
-        message.setMessage(tr("Report Printing Finished."));
+    message.setMessage(printed ? Utilities::PrintedMessage(marked) : tr("Report Printing Failed."));
     message.exec();
 }
 

@@ -11,6 +11,7 @@
 #include "app/shell/QuilmarkVerifier.h"
 #include "app/shell/Utilities.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -29,9 +30,15 @@ QByteArray receiptTail()
 
 // The bytes written to the printer whole; the open, every write and the
 // close are checked. No print service is stopped. The device must exist: a
-// printer that is not plugged in is never stood in for by a new file.
-bool writeToPrinter(const QByteArray &bytes)
+// printer that is not plugged in is never stood in for by a new file. A
+// receipt with nothing in it is no print, whichever way it is printed: its
+// result is not marked printed.
+bool writeToPrinter(const QByteArray &bytes, const QString &verificationId)
 {
+    if (bytes.isEmpty()) {
+        Utilities::Log(QStringLiteral("Receipt not printed: %1 has none").arg(verificationId));
+        return false;
+    }
     QFile printer(DeviceRoot::path(QLatin1String(printerDevice)));
     if (!printer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
         Utilities::Log(QStringLiteral("Couldn't open %1: %2").arg(printer.fileName(), printer.errorString()));
@@ -60,13 +67,8 @@ bool Utilities::PrintReceipt(VerificationDetails *details)
     if (!details || !details->result)
         return false;
     // Stored one character per byte: its picture bytes go to the printer
-    // unchanged. Nothing to send is no print.
-    const QByteArray receipt = details->result->getVerificationData()->reportText.toLatin1();
-    if (receipt.isEmpty()) {
-        Utilities::Log(QStringLiteral("Receipt not printed: %1 has none").arg(details->result->verificationId));
-        return false;
-    }
-    return writeToPrinter(receipt);
+    // unchanged.
+    return writeToPrinter(details->result->getVerificationData()->reportText.toLatin1(), details->result->verificationId);
 }
 
 bool Utilities::PrintText(VerificationDetails *details)
@@ -78,8 +80,8 @@ bool Utilities::PrintText(VerificationDetails *details)
     const QString text = details->result->getVerificationData()->reportText;
     const qsizetype profile = text.indexOf(QLatin1String("Scan Reflectance Profile"));
     if (profile <= 0)
-        return writeToPrinter(text.toLatin1());
-    return writeToPrinter(text.left(profile).toLatin1() + receiptTail());
+        return writeToPrinter(text.toLatin1(), details->result->verificationId);
+    return writeToPrinter(text.left(profile).toLatin1() + receiptTail(), details->result->verificationId);
 }
 
 bool Utilities::Print(VerificationDetails *details)
@@ -92,4 +94,11 @@ bool Utilities::Print(VerificationDetails *details)
     config.Iso15416ReportOptsMask = kept;
     pushReportOptions();
     return printed;
+}
+
+QString Utilities::PrintedMessage(bool marked)
+{
+    return marked ? QCoreApplication::translate("Utilities", "Report Printing Finished.")
+                  : QCoreApplication::translate(
+                        "Utilities", "Report Printing Finished.\nThe result could not be marked printed in the database.");
 }

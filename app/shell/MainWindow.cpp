@@ -704,19 +704,22 @@ void MainWindow::printArea()
         showMessage(tr("Report Printing"), tr("Report Printing Failed: the printer cannot be reached."));
         return;
     }
-    setStatus(currentResult_->result->verificationId, 1);
+    const bool marked = setStatus(currentResult_->result->verificationId, 1);
     MessageDialog done(this);
     done.setTitle(tr("Report Printing"));
-    done.setMessage(tr("Report Printing Finished."));
-    QTimer::singleShot(2000, &done, &MessageDialog::closeWindow);
+    done.setMessage(Utilities::PrintedMessage(marked));
+    // A result left unmarked ("Select Not Printed" takes it again) is told
+    // until the operator has read it.
+    if (marked)
+        QTimer::singleShot(2000, &done, &MessageDialog::closeWindow);
     done.exec();
 }
 
-void MainWindow::setStatus(QString id, int newStatus)
+bool MainWindow::setStatus(QString id, int newStatus)
 {
     // The status is a set of flags: printing an exported result must not
     // make "Select Not Exported" pick it again.
-    VerificationResult::addStatusFlags(id, newStatus, "setStatus");
+    return VerificationResult::addStatusFlags(id, newStatus, "setStatus");
 }
 
 void MainWindow::saveScreenshot()

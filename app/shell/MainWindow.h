@@ -155,7 +155,8 @@ private slots:
     void printArea();
     void on_pbPrintArea_clicked();
     void on_fullListButton_clicked();
-    void setStatus(QString id, int newStatus);
+    // False when the database could not take the status.
+    bool setStatus(QString id, int newStatus);
     void runCaptureLoop();
     void delayedCameraOff();
     void showDetailsView();

@@ -73,11 +73,16 @@ public:
     static bool PrintReceipt(VerificationDetails *details);
     // Writes the stored receipt of the result to the receipt printer, cut
     // before its scan reflectance profile and ended with a highlighted bar
-    // and a cut; true when it was written.
+    // and a cut; true when it was written (false without a receipt: nothing
+    // went out).
     static bool PrintText(VerificationDetails *details);
     // PrintText(details) with the scan reflectance profile option of linear
     // reports off while it runs; the option is put back afterwards.
     static bool Print(VerificationDetails *details);
+    // What a print whose receipt came out says: "Report Printing Finished.",
+    // and when its result could not be marked printed (the database out of
+    // reach) a second line that says so.
+    static QString PrintedMessage(bool marked);
 
     // Writes the report of the result as "<reportFileName>.pdf" into the
     // folder (a private one: its page file and the X server's key go there

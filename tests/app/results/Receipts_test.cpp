@@ -113,12 +113,15 @@ TEST_F(ReceiptsTest, TheShownResultsStoredReceiptGoesToThePrinterWholeByteForByt
     EXPECT_EQ(printed(), receipt);
 }
 
-// The shown result stored without a receipt has nothing to print: no print.
-TEST_F(ReceiptsTest, TheShownResultWithoutAReceiptIsNoPrint)
+// A result stored without a receipt prints nothing, and no way of printing
+// it, the main window's, the list's or the details', says it printed.
+TEST_F(ReceiptsTest, AnEmptyReceiptIsNoPrint)
 {
     auto details = storedWithReceipt(QStringLiteral("EMPTY20260314T101500"), QByteArray());
     ASSERT_TRUE(details && details->result);
     EXPECT_FALSE(Utilities::PrintReceipt(details.get()));
+    EXPECT_FALSE(Utilities::PrintText(details.get()));
+    EXPECT_FALSE(Utilities::Print(details.get()));
     EXPECT_EQ(printed(), QByteArray());
 }
 
@@ -151,13 +154,14 @@ TEST_F(ReceiptsTest, StoredReceiptsAreCutAtTheirFirstProfile)
         {"C\nScan Reflectance Profile 1\nScan Reflectance Profile 2\n", QByteArray("C\n") + cutTail()},
         // Case matters.
         {"D\nscan reflectance profile\n", "D\nscan reflectance profile\n"},
+        // Nothing to send: no print.
         {"", ""},
     };
     int n = 0;
     for (const auto &c : cases) {
         attachPrinter();
         auto details = storedWithReceipt(QStringLiteral("CUT20260314T10150%1").arg(n++), c.stored);
-        EXPECT_TRUE(Utilities::PrintText(details.get()));
+        EXPECT_EQ(Utilities::PrintText(details.get()), !c.printed.isEmpty()) << c.stored.toStdString();
         EXPECT_EQ(printed(), c.printed) << c.stored.toStdString();
     }
 }
@@ -199,12 +203,16 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         int before;
         const char *status;
         const char *message;
+        QByteArray receipt = "GRADE A\n";
     } cases[] = {
         {true, 0, "1", "Report Printing Finished."},
         {true, 2, "3", "Report Printing Finished."},
         {true, 3, "3", "Report Printing Finished."},
         {false, 0, "0", "Report Printing Failed."},
         {false, 2, "2", "Report Printing Failed."},
+        // A result stored without a receipt: nothing came out.
+        {true, 0, "0", "Report Printing Failed.", QByteArray()},
+        {true, 2, "2", "Report Printing Failed.", QByteArray()},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -213,7 +221,7 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         else
             QFile::remove(printerPath());
         const QString id = QStringLiteral("VIEW20260314T10150%1").arg(n++);
-        auto details = storedWithReceipt(id, "GRADE A\n", c.before);
+        auto details = storedWithReceipt(id, c.receipt, c.before);
         DetailsView view;
         view.setVerificationDetails(details.get(), false);
         view.show();
@@ -226,7 +234,7 @@ TEST_F(ReceiptsTest, DetailsViewMarksOnlyPrintedReceipts)
         view.print();
         EXPECT_EQ(seen, QStringList{QLatin1String(c.message)}) << c.before;
         EXPECT_EQ(status(id), QLatin1String(c.status)) << c.before;
-        EXPECT_EQ(printed(), c.printer ? QByteArray("GRADE A\n") : QByteArray());
+        EXPECT_EQ(printed(), c.printer ? c.receipt : QByteArray());
     }
 }
 

@@ -109,7 +109,9 @@ inline ToolReport blankReport()
 }
 
 // The report saved in the job as a fresh result of that id and decoded kind,
-// with the image bytes given.
+// with the image bytes given. A verification stores the engine's receipt
+// with its result; this one's is its id on a line, so that what reached the
+// printer names the results printed.
 inline void storeResult(Job &job, const QString &id, const QString &xml, int kind,
                         const QByteArray &image = QByteArray())
 {
@@ -121,12 +123,14 @@ inline void storeResult(Job &job, const QString &id, const QString &xml, int kin
     for (int i = 0; i < symbols.size(); ++i)
         symbols[i]->symbolId = id + QStringLiteral("-") + QString::number(i);
     made.result->getVerificationData()->image = image;
+    made.result->getVerificationData()->reportText = id + QLatin1Char('\n');
     ASSERT_TRUE(made.Save());
 }
 
 // Copies of a stored result (its row, data, symbols and their grades) made
 // in one transaction of the database file: PREFIX0000 (at the time given),
-// PREFIX0001 a second later, and so on. The errors of the statements, none
+// PREFIX0001 a second later, and so on, each with its id on a line for its
+// receipt, as storeResult stores them. The errors of the statements, none
 // when all ran.
 inline QStringList storeCopies(const QString &databasePath, const QString &source, const QString &prefix, int n,
                                const QString &from)
@@ -151,7 +155,7 @@ inline QStringList storeCopies(const QString &databasePath, const QString &sourc
             .arg(id, from, source) +
         numbers +
         QStringLiteral("INSERT INTO verification_data (verification_id, settings, image, xml, report_text) SELECT "
-                       "%1, settings, image, xml, report_text FROM verification_data, n WHERE verification_id = '%2';")
+                       "%1, settings, image, xml, %1 || char(10) FROM verification_data, n WHERE verification_id = '%2';")
             .arg(id, source) +
         numbers +
         QStringLiteral("INSERT INTO symbols (symbol_id, verification_id, %1) SELECT %2, %3, %1 FROM symbols, n "
@@ -239,7 +243,7 @@ protected:
     }
 
     // The report saved as a fresh result of that id and decoded kind, with
-    // the image bytes given.
+    // the image bytes given and its id for its receipt.
     void store(const QString &id, const QString &xml, int kind, const QByteArray &image = QByteArray())
     {
         qmtest::storeResult(job, id, xml, kind, image);

@@ -611,14 +611,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/dev/usb")));
     }
 
-    void seedWithReceipts(int n, const QList<int> &statuses)
-    {
-        seed(n, statuses);
-        const QStringList done =
-            rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)"));
-        ASSERT_TRUE(done.isEmpty()) << done.join(' ').toStdString();
-    }
-
     void attachPrinter()
     {
         QFile printer(root + QStringLiteral("/dev/usb/lp0"));
@@ -668,7 +660,7 @@ protected:
 
 TEST_F(ListPrintingTest, SelectedReceiptsPrintOldestFirstAndAreMarked)
 {
-    seedWithReceipts(3, {0, 2, 3});
+    seed(3, {0, 2, 3});
     attachPrinter();
     ResultsListView list;
     list.getNumber(1);
@@ -680,7 +672,7 @@ TEST_F(ListPrintingTest, SelectedReceiptsPrintOldestFirstAndAreMarked)
 
 TEST_F(ListPrintingTest, WithoutAPrinterNothingIsMarked)
 {
-    seedWithReceipts(3, {0, 2});
+    seed(3, {0, 2});
     ResultsListView list;
     list.getNumber(1);
     const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
@@ -689,9 +681,27 @@ TEST_F(ListPrintingTest, WithoutAPrinterNothingIsMarked)
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/dev/usb/lp0")));
 }
 
+// A result stored without a receipt, or with an empty one, sends nothing to
+// the printer: it is counted among the failures and stays as it was; the
+// others are printed and marked.
+TEST_F(ListPrintingTest, AResultWithoutAReceiptIsAFailureAndNotMarked)
+{
+    seed(4, {0, 2});
+    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = CASE verification_id WHEN 'R1' THEN '' "
+                                  "ELSE NULL END WHERE verification_id IN ('R1', 'R2')")),
+              QStringList());
+    attachPrinter();
+    ResultsListView list;
+    list.getNumber(1);
+    const QStringList seen = messagesOf(list, [&] { list.printSelected(); });
+    EXPECT_EQ(seen, (QStringList{"Printing", "Error(s) printing reports.\n 2 records printed. \n 2 failed. "}));
+    EXPECT_EQ(printed(), QByteArray("R0\nR3\n"));
+    EXPECT_EQ(statuses(), (QStringList{"1", "2", "0", "3"}));
+}
+
 TEST_F(ListPrintingTest, PrintAllTakesOnlyTheUnprinted)
 {
-    seedWithReceipts(4, {0, 1, 2, 3});
+    seed(4, {0, 1, 2, 3});
     attachPrinter();
     ResultsListView list;
     const QStringList seen = messagesOf(list, [&] { list.PrintAll(); });
@@ -703,7 +713,7 @@ TEST_F(ListPrintingTest, PrintAllTakesOnlyTheUnprinted)
 
 TEST_F(ListPrintingTest, PrintAllWithNothingUnprintedShowsNothing)
 {
-    seedWithReceipts(4, {1, 3});
+    seed(4, {1, 3});
     attachPrinter();
     ResultsListView list;
     const QStringList seen = messagesOf(list, [&] { list.PrintAll(); });
@@ -717,7 +727,7 @@ TEST_F(ListPrintingTest, PrintAllWithNothingUnprintedShowsNothing)
 // the fourth never started.
 TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
 {
-    seedWithReceipts(5, {0});
+    seed(5, {0});
     attachPrinter();
     ResultsListView list;
     list.getNumber(1);
@@ -742,7 +752,7 @@ TEST_F(ListPrintingTest, StopEndsBeforeTheNextResult)
 // what was not printed then prints the other two.
 TEST_F(ListPrintingTest, ADatabaseFailingTheWorkerEndsThePrintWithItsFailureMessage)
 {
-    seedWithReceipts(3, {0});
+    seed(3, {0});
     attachPrinter();
     ResultsListView list;
     list.getNumber(1);
@@ -781,8 +791,6 @@ QStringList manyWithStatus(std::initializer_list<int> statuses)
 TEST_F(ListPrintingTest, PrintAllPrintsEveryResultNotPrinted)
 {
     seedMany(kMany, {0, 1, 2, 3});
-    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)")),
-              QStringList());
     attachPrinter();
     ResultsListView list;
     EXPECT_EQ(messagesOf(list, [&] { list.PrintAll(); }),
@@ -800,8 +808,6 @@ TEST_F(ListPrintingTest, PrintAllPrintsEveryResultNotPrinted)
 TEST_F(ListPrintingTest, AStoppedPrintCountsEveryResultItsChoiceNames)
 {
     seedMany(kMany, {0, 1, 2, 3});
-    ASSERT_EQ(rows(QStringLiteral("UPDATE verification_data SET report_text = verification_id || char(10)")),
-              QStringList());
     attachPrinter();
     ResultsListView list;
     list.resize(480, 640);

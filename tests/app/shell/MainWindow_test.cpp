@@ -1,3 +1,4 @@
+#include "app/records/QuilmarkDatabase.h"
 #include "app/records/VerificationData.h"
 #include "app/records/VerificationResult.h"
 #include "app/results/VerificationDetails.h"
@@ -385,6 +386,54 @@ TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrin
         EXPECT_EQ(get("/dev/usb/lp0"), "CODE 39 GRADE B\n");
         EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results WHERE verification_id = '%1'").arg(id)),
                   QStringList{QLatin1String(row.after)});
+    }
+}
+
+// A print whose result cannot be marked printed (the database out of reach
+// as Print is pressed) sends its receipt and says that the result is not
+// marked: "Select Not Printed" will take it again. The row keeps its status.
+TEST_F(MainWindowTest, APrintNotMarkedSaysSo)
+{
+    start();
+    {
+        QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
+        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        receipt.write("CODE 39 GRADE B\n");
+    }
+    const struct {
+        const char *id;
+        bool reachable;
+        const char *message;
+        const char *status;
+    } table[] = {
+        {"SIMGUID20260314T101504", true, "Report Printing Finished.", "1"},
+        {"SIMGUID20260314T101505", false,
+         "Report Printing Finished.\nThe result could not be marked printed in the database.", "0"},
+    };
+    Configuration &config = Configuration::getInstance();
+    const QString databaseDir = config.DbDir;
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.id);
+        ASSERT_TRUE(QFile::resize(root + QStringLiteral("/dev/usb/lp0"), 0));
+        const QString id = QLatin1String(row.id);
+        setVerificationId(id);
+        window->handleVerificationDetails(reports::linear(), 1);
+        window->saveVerificationDetails();
+        if (!row.reachable) {
+            QuilmarkDatabase::getInstance()->CloseDb();
+            set(config.DbDir, QStringLiteral("/root/dataPartition/Missing"));
+        }
+        seenDialogs.clear();
+        form().pbPrintArea->setEnabled(true);
+        form().pbPrintArea->click();
+        config.DbDir = databaseDir;
+        QStringList said;
+        for (const SeenDialog &seen : seenDialogs)
+            said.append(seen.title + QStringLiteral(": ") + seen.message);
+        EXPECT_EQ(said, QStringList{QStringLiteral("Report Printing: ") + QLatin1String(row.message)});
+        EXPECT_EQ(get("/dev/usb/lp0"), "CODE 39 GRADE B\n");
+        EXPECT_EQ(rows(QStringLiteral("SELECT status FROM verification_results WHERE verification_id = '%1'").arg(id)),
+                  QStringList{QLatin1String(row.status)});
     }
 }
 
