@@ -27,8 +27,11 @@ void startFromVerificationState()
         *s = BuiltInSettings();
     currentSystemSetup = &op_settings1;
 
+    // The engine start fills the table and refuses a table already filled:
+    // empty until then.
     std::fill(std::begin(symbologies), std::end(symbologies), SymbologyHooks{});
-    install_all_symbologies();
+    if (engine_is_started())
+        install_all_symbologies();
 
     if (!engine_is_started()) {
         qm.primary_accum = nullptr;

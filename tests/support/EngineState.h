@@ -6,12 +6,13 @@
 // reads what the case before it left in the engine's globals.
 //
 // That state is: no cancel asked for and no search hook; the four settings
-// records built in and the first active; every symbology installed in the
-// decoders' table as the engine start installs them; the decoders' state of
-// a new symbol (reading direction open, bar correction none, negative and
-// invert mode those of the settings, nothing decoded); no accumulator or
-// profile selected while the engine is not started (a case's own, freed
-// with it, must not be written through by the next case).
+// records built in and the first active; the decoders' table filled as the
+// engine start fills it, and empty while the engine is not started (a case
+// that decodes without starting it installs what it decodes); the decoders'
+// state of a new symbol (reading direction open, bar correction none,
+// negative and invert mode those of the settings, nothing decoded); no
+// accumulator or profile selected while the engine is not started (a case's
+// own, freed with it, must not be written through by the next case).
 
 namespace qmtest {
 
