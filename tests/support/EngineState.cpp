@@ -12,6 +12,7 @@
 #include "engine/linear/Accumulator.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/stacked/NewSymbolReset.h"
 
 namespace qmtest {
 
@@ -27,13 +28,13 @@ void startFromVerificationState()
         *s = BuiltInSettings();
     currentSystemSetup = &op_settings1;
 
-    // The engine start fills the table and refuses a table already filled:
-    // empty until then.
+    // The engine start fills the decoders' table and refuses one already
+    // filled: empty until then. It selects its own accumulators; before it,
+    // a selected one would be a case's, gone with that case.
     std::fill(std::begin(symbologies), std::end(symbologies), SymbologyHooks{});
-    if (engine_is_started())
+    if (engine_is_started()) {
         install_all_symbologies();
-
-    if (!engine_is_started()) {
+    } else {
         qm.primary_accum = nullptr;
         qm.component_accum = nullptr;
         qm.current_accum = nullptr;
@@ -53,6 +54,7 @@ void startFromVerificationState()
     ResetSymbologyDecodedVars();
     decode_init_new_symbol();
     init_decode_new_symbol();
+    new_image();
 }
 
 }  // namespace qmtest

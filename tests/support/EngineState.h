@@ -10,9 +10,10 @@
 // engine start fills it, and empty while the engine is not started (a case
 // that decodes without starting it installs what it decodes); the decoders'
 // state of a new symbol (reading direction open, bar correction none,
-// negative and invert mode those of the settings, nothing decoded); no
-// accumulator or profile selected while the engine is not started (a case's
-// own, freed with it, must not be written through by the next case).
+// negative and invert mode those of the settings, nothing decoded); the
+// multi-scan store empty; no accumulator or profile selected while the
+// engine is not started (a case's own, freed with it, must not be written
+// through by the next case).
 
 namespace qmtest {
 
