@@ -264,6 +264,8 @@ void decode_init_new_symbol()
     decodability_loc = -1;
     known_direct = 2;
     direct = 0;
+    // A correction measured on the last symbol's scans is none of this one's.
+    bar_correction = 0;
     for (int code = 1; code < SYMBOLOGY_SLOTS; ++code)
         symbology_decode_counts[code] = 0;
     set_negative_mode(currentSystemSetup->NegativeMode());

@@ -1,4 +1,5 @@
 #include "tests/support/LeftOpen.h"
+#include "tests/support/RepeatOrder.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    qmtest::repeatOrderOnFailure(argv[0]);
     // No test may wait without bound on a dialog the code under test runs
     // modally, whether or not the test expects one: past the patience it is
     // closed and the test fails naming it.

@@ -63,6 +63,15 @@ protected:
     {
         LinearScanTest::Scan(symbol, quiet, trailingQuiet);
     }
+
+    // Light-on-dark print: every bar 64 counts thinner, every space 64 wider,
+    // so that narrow spaces look wide to the plain threshold.
+    static std::vector<uint32_t> NegativeWidths(const char *text)
+    {
+        std::vector<uint32_t> w = SymbolWidths(text);
+        for (size_t i = 0; i < w.size(); ++i) w[i] = i % 2 == 0 ? w[i] - 64 : w[i] + 64;
+        return w;
+    }
 };
 
 TEST_F(Code39Test, ReadForwardsKeepsStartAndStopCharacters) {
@@ -272,15 +281,23 @@ TEST_F(Code39Test, QuietZoneSizesAreNamedOnTheScansSidesAsTheGrades) {
 }
 
 TEST_F(Code39Test, NegativeImagesCorrectBarsAgainstSpaces) {
-    // Light-on-dark print: every bar 64 counts thinner, every space 64 wider,
-    // so that narrow spaces look wide to the plain threshold.
-    std::vector<uint32_t> w = SymbolWidths("CODE-39");
-    for (size_t i = 0; i < w.size(); ++i) w[i] = i % 2 == 0 ? w[i] - 64 : w[i] + 64;
-    Scan(w);
+    Scan(NegativeWidths("CODE-39"));
     EXPECT_EQ(Decode(), "");
     op_settings1.SetNegativeMode(1);
     EXPECT_EQ(Decode(), "*CODE-39*");
     EXPECT_EQ(bar_correction, 64);
+}
+
+// The correction measured on a negative symbol's scans is not the next
+// symbol's: the UPC/EAN character decoder reads it before its own symbol
+// has measured one.
+TEST_F(Code39Test, ANewSymbolStartsWithoutTheLastOnesBarCorrection) {
+    Scan(NegativeWidths("CODE-39"));
+    op_settings1.SetNegativeMode(1);
+    ASSERT_EQ(Decode(), "*CODE-39*");
+    ASSERT_EQ(bar_correction, 64);
+    decode_init_new_symbol();
+    EXPECT_EQ(bar_correction, 0);
 }
 
 TEST_F(Code39Test, AStartCharacterReadsAsStarWhenTheDirectionIsFixed) {
