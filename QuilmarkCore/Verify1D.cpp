@@ -478,7 +478,7 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             // EAN/UPC is left too.
             const bool unread = ean_upc_component_unread != 0;
             const bool seen = componentLeftBy >= 0 && !c_detected && q->primary_accum != nullptr &&
-                              ean_upc_modules(q->primary_accum->symbology) > 0;
+                              is_ean_upc(q->primary_accum->symbology);
             if (automatic && (unread ? type == 0 || type == 1 : seen && (type == 1 || type == 2))) {
                 if (componentLeftBy < 0)
                     componentLeftBy = type;
