@@ -136,11 +136,12 @@ bool bars_of(const EanUpcRead &s, Bars *b)
 // over the symbol's width but for a bar of one module over the outer bar of
 // each guard for its first two modules, a module further out for the next
 // two, and over the outer bar again for the last two, on which the
-// component's lowest row stands. Its first two rows, each taken as one (the
-// greys of its lines averaged, over which pixels turned dark or light at
-// random even out), show at each end a bar that steps out by a module: the
-// first row dark over the outer bar and light a module further out, the
-// second the other way round. At each end the bar is sought within three
+// component's lowest row stands. Its rows, each taken as one (the greys of
+// its lines averaged, over which pixels turned dark or light at random even
+// out; the third with the first where the component does not reach into
+// it), show at each end a bar that steps out by a module: the first row
+// dark over the outer bar and light a module further out, the second the
+// other way round. At each end the bar is sought within three
 // quarters of a module of its place (the bars' ends are measured to about
 // half a module), the two ends' places no more than that apart: each row's
 // bar darker than the row's paper by kSeparatorBar of the symbol's contrast
@@ -225,7 +226,7 @@ int step_out(const double *first, double firstTail, const double *second, double
     return best;
 }
 
-// The separator's first two rows beyond the bars' edge, where the edge
+// The separator's rows beyond the bars' edge, where the edge
 // stands within half a module before or a module after the last line
 // found to cross the bars (the edge's lines cross the bars' blurred end).
 bool separator_stands(const EanUpcRead &s, const Bars &b)
@@ -236,7 +237,7 @@ bool separator_stands(const EanUpcRead &s, const Bars &b)
     const int before = static_cast<int>(module / 2);
     const int after = static_cast<int>(std::lround(module));
     constexpr int kMostLines = 80;
-    const int count = std::min(before + after + 2 * row + 1, kMostLines);
+    const int count = std::min(before + after + 3 * row + 1, kMostLines);
     const int width = 2 * kWindow + b.modules - 4;
     static double greys[kMostLines][kRowGreys];
     for (int i = 0; i < count; ++i) {
@@ -253,12 +254,24 @@ bool separator_stands(const EanUpcRead &s, const Bars &b)
                 grey[w] += greys[i][w] / (last - first + 1);
     };
     double grey[kRowGreys];
+    double third[kRowGreys];
     double first[2 * kWindow];
     double second[2 * kWindow];
     for (int shift = 0; shift + 2 * row <= count; ++shift) {
         double firstTail = 0.0;
         double secondTail = 0.0;
+        // The third row, over the outer bars again, joins the first where
+        // the component's lowest row does not reach into it.
         row_greys(shift + trim, shift + row - 1 - trim, grey);
+        if (shift + 3 * row <= count) {
+            double thirdDark[2 * kWindow];
+            double thirdTail = 0.0;
+            row_greys(shift + 2 * row + trim, shift + 3 * row - 1 - trim, third);
+            if (row_darkness(b, third, thirdDark, &thirdTail)) {
+                for (int w = 0; w < width; ++w)
+                    grey[w] = (grey[w] + third[w]) / 2.0;
+            }
+        }
         if (!row_darkness(b, grey, first, &firstTail))
             continue;
         row_greys(shift + row + trim, shift + 2 * row - 1 - trim, grey);
