@@ -334,7 +334,7 @@ TEST(QmverifyCompositeGuard, PlainEanUpcUnderPrintAboveItIsNoFailedComposite)
 // an ISBN's EAN-13 whose label's top edge runs 3 modules above its bars;
 // three lines of text above a UPC-E with a 5-digit add-on, whose words
 // after the first begin and end near where a component's rows would.
-TEST(QmverifyCompositeGuard, PrintFirstTakenForAComponentIsNone)
+TEST(QmverifyCompositeGuard, PrintOnceTakenForAComponentLeavesTheSymbolPlain)
 {
     const Plain woven{BARCODE_EANX, "748526057479", 95, "7485260574790"};
     const Plain code128{BARCODE_UPCE, "0043321+02332", 51, "00433219+02332"};
