@@ -236,7 +236,7 @@ bool separator_stands(const EanUpcRead &s, const Bars &b)
     const int trim = static_cast<int>(module / 4);
     const int before = static_cast<int>(module / 2);
     const int after = static_cast<int>(std::lround(module));
-    constexpr int kMostLines = 80;
+    constexpr int kMostLines = 160;
     const int count = std::min(before + after + 3 * row + 1, kMostLines);
     const int width = 2 * kWindow + b.modules - 4;
     static double greys[kMostLines][kRowGreys];
