@@ -23,6 +23,7 @@
 #include "engine/stacked/CodewordGrading.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/DataBarFlows.h"
+#include "engine/stacked/EanUpcComponent.h"
 #include "engine/stacked/NewSymbolReset.h"
 #include "engine/stacked/Pdf417Decoder.h"
 #include "engine/stacked/Pdf417Symbols.h"
@@ -512,40 +513,6 @@ const SearchCandidate *linear_part_read(const ANSI_Accum *a)
     return search_winner(true) == nullptr ? nullptr : candidate_of_text(a->average_profile.decoded_data);
 }
 
-// Modules either way of where the composite type puts a component that its
-// rows' ends and RAPs may stand: the edges a camera frame gives, the
-// bars' reading it is placed from and the lines' tilt are each measured to
-// about half a module. A component whose rows settled a version of its
-// columns may stand further off, printed out of register.
-constexpr double kRowEndSlack = 1.5;
-
-// Whether the walk w over the lines beyond an EAN/UPC finds, on as many
-// lines as it asks rows, what survives of a component's rows where the
-// composite type puts a CC-A or a CC-B over it, within `slack` modules
-// (rows_beside). The EAN/UPC was read (its extent, a module of module
-// pixels) on lines that may run otherwise than those now stored: the places
-// are taken from the reading nearest the component, its bars carried along
-// the symbol's side onto the lines of the rows, where a turned symbol's bars
-// stand a little further along with every line.
-bool component_rows_stand(SymbologyCode linear, bool reversed, const LinearExtent &read, double module,
-                          double slack, RowsWalk w)
-{
-    const BarsOnLine b = bars_on_stored_line(read, reversed, w.from);
-    const ComponentKind kinds[2] = {ComponentKind::CcA, ComponentKind::CcB};
-    for (int i = 0; i < 2; ++i) {
-        if (!component_span(linear, reversed, kinds[i], b.firstBar, b.lastBar, module * b.scale, &w.place[i]))
-            return false;
-    }
-    w.placeLine = w.from;
-    w.placeLean = b.lean;
-    w.signs = w.least;
-    w.module = module * b.scale;
-    w.slack = slack * module;
-    w.direction = reversed ? ROW_REVERSED : ROW_FORWARD;
-    int end = -1;
-    return rows_beside(w, &end);
-}
-
 }  // namespace
 
 void read_component_beside_linear_part(Quilmark *q)
@@ -553,7 +520,7 @@ void read_component_beside_linear_part(Quilmark *q)
     const SearchCandidate *w = camera_mode() ? linear_part_read(q->primary_accum) : nullptr;
     if (w == nullptr)
         return;
-    const bool upcEan = w->symbology >= SYMBOLOGY_UPCA && w->symbology <= SYMBOLOGY_EAN13;
+    const bool upcEan = is_ean_upc(w->symbology);
     if (!upcEan && w->symbology != SYMBOLOGY_C128)
         return;
     const LinearExtent read = w->bars;
@@ -595,80 +562,34 @@ void read_component_beside_linear_part(Quilmark *q)
     const int limit = static_cast<int>(100 * module);
     const int side = reversed ? 1 : -1;
     const int edge = reversed ? bars.last_line + SEARCH_STEP : bars.first_line - SEARCH_STEP;
-    int end = -1;
+    const RowsWalk walk{edge, side, reach, gap, least, limit, 0, 0};
     new_symbol();
-    // An EAN/UPC carries no flag announcing a component: its component,
-    // read or not, announces itself by what survives of it beside the
-    // symbol. Damage leaves few of its rows read whole, none read in order,
-    // even RAPs read wrong or no element at all (a block over their middle
-    // or an end, pixels turned dark or light at random, print faint or
-    // blurred), and print or another symbol beside the EAN/UPC reads as rows
-    // here and there, numbered as they fall, even one after another: the
-    // rows are its component's where, on as many lines as rows are asked,
-    // they begin or end where the composite type puts a component over this
-    // EAN/UPC, or read its RAPs at their columns, as words, symbols and
-    // patterns of other print do not, whatever aperture the lines were taken
-    // through. (The walk leaves the rows' decode to start afresh.)
-    const RowsWalk walk{edge, side, reach, gap, least, limit, 0, gap};
-    const bool stands = upcEan && component_rows_stand(linear, reversed, read, module, kRowEndSlack, walk);
-    bool whole = false;
-    if (rows_beside(RowsWalk{edge, side, reach, gap, least, limit, 0, 0}, &end)) {
-        stand_alone_composite = 0;
-        const int regionStart = reversed ? edge : end;
-        const int regionEnd = reversed ? end : edge;
-        composite_region_start = regionStart;
-        composite_region_end = regionEnd;
-        set_component_lines(regionStart, regionEnd);
-        uPDFareaTop = -1;
-        uPDFareaBottom = -1;
-        whole = image_cca_dec(0);
-        if (whole) {
-            image_cca_verify(1, 1, 0);
-            whole = image_cca_dec(1);
-        }
-        // A CC-A or CC-B read whole joins the symbol where the layout places
-        // it as the composite type does, or, where the layout cannot place it
-        // (a RAP column covered), where its rows stand so.
+    // An EAN/UPC's component announces itself only by what a component
+    // prints (ean_upc_component); a GS1-128's by its link character, and
+    // read, it joins the GS1-128 where the layout places it as the
+    // composite type does.
+    EanUpcComponent component = EanUpcComponent::None;
+    if (upcEan) {
+        component = ean_upc_component(EanUpcRead{linear, reversed, read, bars, SEARCH_STEP - 1}, walk);
+        c_detected = component == EanUpcComponent::Joined;
+    } else if (component_read_beside(walk)) {
         ComponentInFrame c;
-        if (whole) {
-            image_cca_verify(1, 1, 0);
-            c_detected = component_symbology() == SYMBOLOGY_CCA &&
-                         (stands || (locate_component(&c) && c.upsideDown == reversed &&
-                                     component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1))));
-        }
-        if (c_detected) {
-            q->current_accum->symbology = component_symbology();
-            image_cca_verify(0, 4, 1);
-            cca_updf_decoded = 1;
-            cca_verified = 1;
-            grade_component_codewords();
-        }
+        c_detected = component_symbology() == SYMBOLOGY_CCA && locate_component(&c) && c.upsideDown == reversed &&
+                     component_joins(placement_against(c, linear, false, false, bars, SEARCH_STEP - 1));
     }
-    // An EAN/UPC whose component stands beside it unread, or read as a CC-A
-    // or CC-B that does not join it, is reported as a failed composite, never
-    // as a plain symbol. Rows that settled a version of the component's
-    // columns stand as its component a few modules further off (a component
-    // printed out of register); rows that settled a version but stand
-    // otherwise (another composite's component beyond its linear part) leave
-    // the EAN/UPC unreported, as a symbol whose component may be lost, to
-    // what else reads.
-    bool unread = false;
-    bool lost = false;
-    if (upcEan && !c_detected && (!whole || component_symbology() == SYMBOLOGY_CCA)) {
-        const bool settled = phase1Flag == 0;
-        const bool columns = settled && ccaVersion != nullptr && ccaVersion->columns == component_columns(linear);
-        unread = stands ||
-                 (columns && component_rows_stand(linear, reversed, read, module, COMPONENT_OUT_OF_REGISTER, walk));
-        lost = !unread && settled;
+    if (c_detected) {
+        q->current_accum->symbology = component_symbology();
+        image_cca_verify(0, 4, 1);
+        cca_updf_decoded = 1;
+        cca_verified = 1;
+        grade_component_codewords();
     }
     set_component_window(-1.0, -1.0);
     if (!c_detected) {
         new_symbol();
         q->current_accum->symbology = 0;
     }
-    ean_upc_component_unread = unread ? 1 : 0;
-    if (lost)
-        linear_decoded = 0;
+    ean_upc_component_unread = component == EanUpcComponent::Unread ? 1 : 0;
     qm.addon_flag = addOn;
     qm.gs1_check_result = gs1Check;
     scanStart = linearStart;

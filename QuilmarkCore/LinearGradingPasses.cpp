@@ -230,9 +230,7 @@ bool search_pass(int &first, int &last, bool compositeMode)
 // (A verification set to grade one scan has no second scan to ask.)
 bool confirmed_if_upc_ean(const ANSI_Accum *a, int gradedScans)
 {
-    const bool upcEan = a->symbology == SYMBOLOGY_UPCA || a->symbology == SYMBOLOGY_UPCE ||
-                        a->symbology == SYMBOLOGY_EAN8 || a->symbology == SYMBOLOGY_EAN13;
-    return !upcEan || gradedScans < 2 || a->good_decode_count >= 2;
+    return !is_ean_upc(a->symbology) || gradedScans < 2 || a->good_decode_count >= 2;
 }
 
 // One decoded grading scan into the current profile.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/linear/Digitiser.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/stacked/MultiScanStore.h"
 
 namespace {
@@ -237,11 +238,6 @@ bool ends_within(double from, double to, int lines)
     return 1000 * std::fabs(to - from) <= kDriftPerMille * std::abs(lines) + 1000 * kStartSlack;
 }
 
-bool retail(SymbologyCode s)
-{
-    return s >= SYMBOLOGY_UPCA && s <= SYMBOLOGY_EAN13;
-}
-
 // Two UPC/EAN texts of one message: the same main symbol, and the same
 // add-on where both read one (a line can miss the add-on beside it).
 bool one_retail_message(const char *a, const char *b)
@@ -263,11 +259,11 @@ bool one_retail_message(const char *a, const char *b)
 // before it; null where none does.
 SearchCandidate *other_text_of_symbol(const SearchCandidate &own, const SearchRead &r)
 {
-    if (!retail(r.symbology) || r.guards_misread)
+    if (!is_ean_upc(r.symbology) || r.guards_misread)
         return nullptr;
     for (SearchCandidate &c : candidates) {
         const LinearExtent &e = c.bars;
-        if (&c == &own || c.decodes == 0 || !retail(c.symbology) || c.reversed != r.reversed || e.first_line < 0 ||
+        if (&c == &own || c.decodes == 0 || !is_ean_upc(c.symbology) || c.reversed != r.reversed || e.first_line < 0 ||
             !one_retail_message(c.text, r.text))
             continue;
         const int lines = r.stored_line - e.last_line;
@@ -348,12 +344,12 @@ bool same_symbol(const SearchCandidate &a, const SearchCandidate &b)
 bool disputed(const SearchCandidate &w)
 {
     const bool c128 = w.symbology == SYMBOLOGY_C128;
-    if (!c128 && !retail(w.symbology))
+    if (!c128 && !is_ean_upc(w.symbology))
         return false;
     for (const SearchCandidate &c : candidates) {
         if (&c == &w || c.decodes == 0 || !c.upright || !same_symbol(w, c))
             continue;
-        if (c128 ? c.symbology == SYMBOLOGY_C128 : retail(c.symbology) && !one_retail_message(w.text, c.text))
+        if (c128 ? c.symbology == SYMBOLOGY_C128 : is_ean_upc(c.symbology) && !one_retail_message(w.text, c.text))
             return true;
     }
     return false;
@@ -401,12 +397,12 @@ bool electable(const SearchCandidate &c, bool camera, bool (*admits)(const Searc
 int with_its_addon(int winner, bool camera, bool (*admits)(const SearchCandidate &))
 {
     const SearchCandidate &w = candidates[winner];
-    if (!retail(w.symbology) || std::strchr(w.text, '+') != nullptr)
+    if (!is_ean_upc(w.symbology) || std::strchr(w.text, '+') != nullptr)
         return winner;
     int best = winner;
     for (int i = 0; i < SEARCH_CANDIDATES; ++i) {
         const SearchCandidate &c = candidates[i];
-        if (!electable(c, camera, admits) || !retail(c.symbology) || std::strchr(c.text, '+') == nullptr ||
+        if (!electable(c, camera, admits) || !is_ean_upc(c.symbology) || std::strchr(c.text, '+') == nullptr ||
             !one_retail_message(w.text, c.text) || !same_symbol(w, c) || disputed(c))
             continue;
         if (best == winner || c.decodes > candidates[best].decodes)
@@ -493,7 +489,7 @@ const SearchCandidate *candidate_of_text(const char *text)
             continue;
         if (std::strcmp(c.text, text) == 0)
             return &c;
-        if (message == nullptr && retail(c.symbology) && one_retail_message(c.text, text))
+        if (message == nullptr && is_ean_upc(c.symbology) && one_retail_message(c.text, text))
             message = &c;
     }
     return message;

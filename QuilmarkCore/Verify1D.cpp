@@ -469,16 +469,16 @@ void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type)
             linear_decoded = 1;
             if (do_cca || s.UpdfEnter() != 0)
                 read_component_beside_linear_part(q);
-            // An EAN/UPC whose component's rows stand unread beside it is
-            // left to the next automatic attempts, whose apertures may read
-            // the composite whole; where none does, the first attempt that
-            // left it is made again to report it as a failed composite. A
-            // later attempt's larger aperture can smear what survived of a
-            // damaged component into the paper: its plain read of the
-            // EAN/UPC is left too.
+            // An EAN/UPC whose component stands unread beside it
+            // (ean_upc_component) is left to the next automatic attempts,
+            // whose apertures may read the composite whole; where none does,
+            // the first attempt that left it is made again to report it as a
+            // failed composite. A later attempt's larger aperture can smear
+            // the separator's bars of a module into the paper: its plain read
+            // of the EAN/UPC is left too.
             const bool unread = ean_upc_component_unread != 0;
             const bool seen = componentLeftBy >= 0 && !c_detected && q->primary_accum != nullptr &&
-                              ean_upc_modules(q->primary_accum->symbology) > 0;
+                              is_ean_upc(q->primary_accum->symbology);
             if (automatic && (unread ? type == 0 || type == 1 : seen && (type == 1 || type == 2))) {
                 if (componentLeftBy < 0)
                     componentLeftBy = type;

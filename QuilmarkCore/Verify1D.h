@@ -43,13 +43,13 @@ constexpr int APERTURE_AUTOMATIC = 0x800;
 // One verification of the code area; type 0, 1 or 2 chooses the automatic
 // aperture of this attempt (30, 60, 100 tenths of a mil). Type
 // ATTEMPT_AGAIN + t is attempt t made again, last, where it left an EAN/UPC
-// whose component's rows stood unread beside it to the attempts after it
+// whose component stood unread beside it to the attempts after it
 // (componentLeftBy) and none of them read the composite whole (one that
 // read the EAN/UPC plain is left too): it reports the failed composite.
 void Verify1D(Quilmark *q, int top, int bottom, int left, int right, int type);
 constexpr int ATTEMPT_AGAIN = 3;
 // The first automatic attempt of the verification that left an EAN/UPC
-// whose component's rows stood unread beside it to the next; -1 for none.
+// whose component stood unread beside it to the next; -1 for none.
 extern int componentLeftBy;
 // The linear road over lines first .. last; 1 when the second grading pass
 // decoded and the symbol closed with an elected symbology and its data.

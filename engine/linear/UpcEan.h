@@ -46,6 +46,8 @@ int upce_left_gbar(const uint32_t *pair_ptr);
 // Modules from the first bar to the last of a symbol of that symbology
 // code: 95 of UPC-A and EAN-13, 67 of EAN-8, 51 of UPC-E; 0 for others.
 int ean_upc_modules(int symbology);
+// The symbology code is UPC-A, UPC-E, EAN-8 or EAN-13.
+bool is_ean_upc(int symbology);
 // 1 when the n ASCII digits pass the modulo-10 check (n = 0 passes).
 int upc_check(const char *text, int n);
 // UPC-E check digit of a parity byte, 255 for none.

@@ -823,6 +823,11 @@ int ean_upc_modules(int symbology)
     }
 }
 
+bool is_ean_upc(int symbology)
+{
+    return ean_upc_modules(symbology) > 0;
+}
+
 int upc_check(const char *text, int n)
 {
     uint16_t sum = 0;

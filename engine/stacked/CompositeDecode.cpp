@@ -18,6 +18,7 @@
 #include "engine/linear/ScanMemory.h"
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TraditionalMeasures.h"
+#include "engine/linear/UpcEan.h"
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfCorrection.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
@@ -79,319 +80,6 @@ void line_ends(const uint32_t *edges, int n, int32_t *firstEdge, int32_t *lastEd
     }
 }
 
-// The share of the stretch between two edges of a line that its bars
-// cover, or 0 where anything but one space stands between either edge and
-// the line's end (cut to the window): a row's quiet zones run clear to the
-// window's ends, where the widest space of a pattern or of text that goes
-// on beyond it does not.
-double bars_cover(const uint32_t *edges, int n, int32_t first, int32_t last)
-{
-    if (last <= first)
-        return 0.0;
-    uint32_t bars = 0;
-    bool bar = true;
-    int outside = 0;
-    for (int j = 1; j < n; ++j) {
-        const auto from = static_cast<int32_t>(edges[j - 1]);
-        const auto to = static_cast<int32_t>(edges[j]);
-        if (from < first || to > last) {
-            outside += to > from ? 1 : 0;
-            continue;
-        }
-        bars += bar ? edges[j] - edges[j - 1] : 0;
-        bar = !bar;
-    }
-    return outside > 2 ? 0.0 : static_cast<double>(bars) / (last - first);
-}
-
-// Grey levels between the paper and the print on a line below which no
-// print is taken to stand there: a component printed at a fifth of a
-// symbol's contrast still darkens it by some forty.
-constexpr int kFaintestPrint = 16;
-// The share of the four modules next to where print begins or ends that
-// must be dark: a row's RAP, or its stop bar and the RAP before it, darken
-// more; stray pixels of paper turned dark, which the module averages away,
-// less.
-constexpr double kDarkAtAnEnd = 0.3;
-
-// Where the print on stored line `line` begins and ends within the window
-// (pixels along the line), and the share of that stretch dark, from its grey
-// samples and those of the lines beside it, a module of module pixels: a
-// sample is dark where its neighbourhood, a module along the line and one
-// either way across the lines (a component's row is two modules high), lies
-// below a third of the way from the line's print up to its paper; the print
-// begins (ends) at the first (last) dark sample with kDarkAtAnEnd of the
-// four modules after (before) it dark. Print too faint or blurred for the
-// digitiser, which asks a line the contrast of a symbol, stands there as it
-// is; pixels turned dark or light at random stand nowhere.
-bool print_extent(int line, double module, double *first, double *last, double *cover)
-{
-    static int32_t column[REAL_SAMPLES_LEN];
-    static int32_t darkBefore[REAL_SAMPLES_LEN + 1];
-    const MultiScanImage *store = the_image;
-    const auto usable = [store, line](int l) {
-        return l >= 0 && l < store->line_count && l < MAX_STORED_LINES && image_scans[l] != nullptr &&
-               store->line_samples_per_pixel[l] == store->line_samples_per_pixel[line];
-    };
-    if (store == nullptr || !usable(line))
-        return false;
-    const int mult = store->line_samples_per_pixel[line] > 0 ? store->line_samples_per_pixel[line] : 1;
-    int from = SCAN_GUARD_SAMPLES;
-    int to = std::min(store->line_samples[line], REAL_SAMPLES_LEN) - 1;
-    if (windowFirst >= 0.0) {
-        from = std::max(from, static_cast<int>(windowFirst * mult) + SCAN_GUARD_SAMPLES);
-        to = std::min(to, static_cast<int>(windowLast * mult) + SCAN_GUARD_SAMPLES);
-    }
-    const int across = std::max(1, static_cast<int>(std::lround(module)));
-    int lines = 0;
-    for (int l = line - across; l <= line + across; ++l) {
-        if (usable(l)) {
-            to = std::min(to, store->line_samples[l] - 1);
-            ++lines;
-        }
-    }
-    const int half = std::max(1, static_cast<int>(std::lround(module * mult))) / 2;
-    if (to - from < 8 * half + 8)
-        return false;
-    for (int i = from; i <= to; ++i)
-        column[i] = 0;
-    for (int l = line - across; l <= line + across; ++l) {
-        if (!usable(l))
-            continue;
-        for (int i = from; i <= to; ++i)
-            column[i] += image_scans[l][i];
-    }
-    // Each neighbourhood's grey goes where its first column was: the
-    // samples from `from + half` to `to - half` have one.
-    const int box = (2 * half + 1) * lines;
-    int histogram[256] = {};
-    int32_t sum = 0;
-    for (int i = from; i < from + 2 * half; ++i)
-        sum += column[i];
-    const int lo = from + half;
-    const int hi = to - half;
-    for (int i = lo; i <= hi; ++i) {
-        sum += column[i + half];
-        const int grey = sum / box;
-        sum -= column[i - half];
-        column[i - half] = grey;
-        ++histogram[grey];
-    }
-    // The paper stands at the ninth tenth of the neighbourhoods, the print
-    // at the first: a component covers far less than nine tenths of the
-    // window, and its bars more than a tenth.
-    const int count = hi - lo + 1;
-    int paper = 255;
-    int print = 0;
-    for (int g = 0, seen = 0; g < 256; ++g) {
-        if (seen < count / 10 && seen + histogram[g] >= count / 10)
-            print = g;
-        if (seen < count * 9 / 10 && seen + histogram[g] >= count * 9 / 10)
-            paper = g;
-        seen += histogram[g];
-    }
-    if (paper - print < kFaintestPrint)
-        return false;
-    const int threshold = print + (paper - print) / 3;
-    darkBefore[0] = 0;
-    for (int i = lo; i <= hi; ++i)
-        darkBefore[i - lo + 1] = darkBefore[i - lo] + (column[i - half] < threshold ? 1 : 0);
-    const auto dark = [&](int i) { return darkBefore[i - lo + 1] > darkBefore[i - lo]; };
-    const auto darkIn = [&](int a, int b) {
-        a = std::max(a, lo);
-        b = std::min(b, hi);
-        return a > b ? 0 : darkBefore[b - lo + 1] - darkBefore[a - lo];
-    };
-    const int reach = 8 * half;
-    int begin = -1;
-    int end = -1;
-    for (int i = lo; i <= hi && begin < 0; ++i) {
-        if (dark(i) && darkIn(i, i + reach) >= kDarkAtAnEnd * reach)
-            begin = i;
-    }
-    for (int i = hi; i >= lo && end < 0; --i) {
-        if (dark(i) && darkIn(i - reach, i) >= kDarkAtAnEnd * reach)
-            end = i + 1;
-    }
-    if (begin < 0 || end <= begin)
-        return false;
-    *cover = static_cast<double>(darkIn(begin, end - 1)) / (end - begin);
-    *first = static_cast<double>(begin - SCAN_GUARD_SAMPLES) / mult;
-    *last = static_cast<double>(end - SCAN_GUARD_SAMPLES) / mult;
-    return true;
-}
-
-// What one line of a walk showed at the walk's places: for each place, its
-// print beginning at the place's left edge (1) and ending at its right edge
-// (2); and the RAPs read the walk's way at a place's columns.
-constexpr int kRapsOnALine = 6;
-struct PlaceRap {
-    int place;
-    int column;
-    int32_t number;
-};
-struct LineAtPlaces {
-    int line;
-    unsigned ends[2];
-    int raps;
-    PlaceRap rap[kRapsOnALine];
-};
-
-// The share of a row's stretch its bars cover at least: dots and sparse
-// patterns cover less.
-constexpr double kRowCover = 0.28;
-
-// The current stored line (decode_line) at the walk's places, its print's
-// ends taken from its elements and from its grey; true when it shows any.
-bool line_at_places(const RowsWalk &w, int line, LineAtPlaces *seen)
-{
-    seen->line = line;
-    seen->ends[0] = 0;
-    seen->ends[1] = 0;
-    seen->raps = 0;
-    if (line >= MAX_STORED_LINES)
-        return false;
-    const int mult = the_image->line_samples_per_pixel[line];
-    double ends[2][2];
-    double cover[2];
-    int measures = 0;
-    if (data_len >= kEdgesOfAPair) {
-        int32_t firstEdge = 0;
-        int32_t lastEdge = 0;
-        line_ends(run_count, data_len, &firstEdge, &lastEdge);
-        ends[measures][0] = edge_pixel_of(firstEdge, mult);
-        ends[measures][1] = edge_pixel_of(lastEdge, mult);
-        cover[measures] = bars_cover(run_count, data_len, firstEdge, lastEdge);
-        ++measures;
-    }
-    if (print_extent(line, w.module, &ends[measures][0], &ends[measures][1], &cover[measures]))
-        ++measures;
-    const double shift = w.placeLean * (line - w.placeLine);
-    // Damage takes print away: a row's end is found inside its place rather
-    // than outside, its stop bar of a module the first to go.
-    const auto fits = [&w](double inside) { return inside >= -w.slack && inside <= w.slack + w.module; };
-    // Print that runs on to the window's end (a shadow, a neighbour cut by
-    // the window) ends nowhere in it.
-    const auto inWindow = [&w](const double *e) {
-        return windowFirst < 0.0 || (e[0] >= windowFirst + w.module && e[1] <= windowLast - w.module);
-    };
-    for (int i = 0; i < 2; ++i) {
-        const ComponentPlace &p = w.place[i];
-        if (p.right <= p.left)
-            continue;
-        for (int m = 0; m < measures; ++m) {
-            if (cover[m] < kRowCover || !inWindow(ends[m]))
-                continue;
-            seen->ends[i] |= fits(ends[m][0] - p.left - shift) ? 1u : 0u;
-            seen->ends[i] |= fits(p.right + shift - ends[m][1]) ? 2u : 0u;
-        }
-        for (int r = 0; r < rdNdx; ++r) {
-            const RowRecord &record = rowData[r];
-            if (record.direction != w.direction)
-                continue;
-            const int32_t raps[3][2] = {{record.leftRap, record.leftRapElement},
-                                        {record.centreRap, record.centreRapElement},
-                                        {record.rightRap, record.rightRapElement}};
-            for (const auto &rap : raps) {
-                if (rap[0] < 1 || rap[0] > RAP_ROWS || rap[1] < 0 || rap[1] >= data_len)
-                    continue;
-                const double at = edge_pixel_of(run_count[rap[1]], mult) - shift;
-                for (int c = 0; c < p.raps && seen->raps < kRapsOnALine; ++c) {
-                    if (std::fabs(at - p.rap[c]) <= w.slack)
-                        seen->rap[seen->raps++] = PlaceRap{i, c, rap[0]};
-                }
-            }
-        }
-    }
-    return seen->ends[0] != 0 || seen->ends[1] != 0 || seen->raps > 0;
-}
-
-// Lines of a component's row, two modules high, at `module` lines a module.
-double row_lines(double module)
-{
-    return 2.0 * module + 1.0;
-}
-
-// The walk's lines that show a component's row at one of its places: its
-// print beginning at the place's left edge and ending at its right one; or
-// beginning at one of them where the RAP that begins it (ends it, before the
-// stop bar) reads at its column; or a RAP read at one of its columns whose
-// number follows one read there within the next row nearer the linear part,
-// as its row indicator numbers the rows, where more than one row so
-// numbered shows. A RAP counts where no lines further apart than a row's
-// read it at its column: the same pattern read at the same column over a
-// taller stretch is a linear symbol's bars or a line of text, whose
-// characters read alike from their top to their foot (and a component
-// numbers no more rows than its RAPs have numbers, so no other row of it
-// reads the same). The first `own` lines are the symbol's, whose RAPs count
-// only there.
-int lines_showing_rows(const RowsWalk &w, const LineAtPlaces *seen, int own, int n)
-{
-    const double rowHeight = row_lines(w.module);
-    static int firstRead[2][3][RAP_ROWS + 1];
-    static int lastRead[2][3][RAP_ROWS + 1];
-    std::fill(&firstRead[0][0][0], &firstRead[0][0][0] + 6 * (RAP_ROWS + 1), MAX_STORED_LINES);
-    std::fill(&lastRead[0][0][0], &lastRead[0][0][0] + 6 * (RAP_ROWS + 1), -1);
-    for (int a = 0; a < n; ++a) {
-        for (int k = 0; k < seen[a].raps; ++k) {
-            const PlaceRap &rap = seen[a].rap[k];
-            int &first = firstRead[rap.place][rap.column][rap.number];
-            int &last = lastRead[rap.place][rap.column][rap.number];
-            first = std::min(first, seen[a].line);
-            last = std::max(last, seen[a].line);
-        }
-    }
-    const auto ofARow = [&](const PlaceRap &rap) {
-        return lastRead[rap.place][rap.column][rap.number] - firstRead[rap.place][rap.column][rap.number] <=
-               1.5 * rowHeight;
-    };
-    int count = 0;
-    // Lines shown by a RAP's number alone, the first such RAP (its place,
-    // column and number) and whether another shows too.
-    int numbered = 0;
-    int firstNumbered = -1;
-    bool numbersDiffer = false;
-    for (int a = own; a < n; ++a) {
-        bool shows = seen[a].ends[0] == 3u || seen[a].ends[1] == 3u;
-        int number = -1;
-        for (int k = 0; k < seen[a].raps && !shows; ++k) {
-            const PlaceRap &rap = seen[a].rap[k];
-            if (!ofARow(rap))
-                continue;
-            const ComponentPlace &p = w.place[rap.place];
-            const double at = p.rap[rap.column];
-            const bool byLeft = std::fabs(at - p.left) <= 2.0 * w.module;
-            const bool byRight = std::fabs(at + 10.0 * w.module - p.right) <= 2.0 * w.module;
-            const unsigned ends = seen[a].ends[rap.place];
-            // The rows are numbered down from the component's top: the walk,
-            // out from the linear part, meets the row after each row first.
-            const PlaceRap after{rap.place, rap.column, wrap_rap(rap.number + 1)};
-            const int readAfter = w.step < 0 ? lastRead[after.place][after.column][after.number]
-                                             : firstRead[after.place][after.column][after.number];
-            const int back = (readAfter - seen[a].line) * -w.step;
-            const bool byEnd = ((ends & 1u) != 0 && byLeft) || ((ends & 2u) != 0 && byRight);
-            const bool followed = lastRead[after.place][after.column][after.number] >= 0 && ofARow(after) &&
-                                  back > 0 && back <= 2.0 * rowHeight;
-            shows = byEnd || followed;
-            number = byEnd ? -1 : (rap.place * 3 + rap.column) * (RAP_ROWS + 1) + rap.number;
-        }
-        if (!shows)
-            continue;
-        if (number < 0) {
-            ++count;
-            continue;
-        }
-        ++numbered;
-        numbersDiffer = numbersDiffer || (firstNumbered >= 0 && number != firstNumbered);
-        firstNumbered = firstNumbered < 0 ? number : firstNumbered;
-    }
-    // Rows numbered as they follow show as more than one row: one RAP read
-    // over a row's lines beside the number after it is the end of the
-    // symbol's own bars, which perspective lifts past its first lines, cut
-    // slanted line by line.
-    return count + (numbersDiffer ? numbered : 0);
-}
-
 void decode_line(int line, char *text)
 {
     curscan = line;
@@ -448,26 +136,9 @@ void window_current_line(int line)
 bool rows_beside(const RowsWalk &w, int *end)
 {
     static char text[ANSI_DATA_LEN];
-    static LineAtPlaces seen[MAX_STORED_LINES];
     const int lines = scan_count < MAX_STORED_LINES ? scan_count : MAX_STORED_LINES;
     int lastRow = -1;
     int rows = 0;
-    int walked = 0;
-    // The symbol's own lines next to the walk lend their RAPs to the count of
-    // how far each reads: where the frame shows the symbol turned or in
-    // perspective, the walk's first lines still cross the end of its bars,
-    // whose pattern reads as a RAP at a column of the component as far as
-    // the bars go.
-    if (w.signs > 0) {
-        for (int k = static_cast<int>(std::ceil(1.5 * row_lines(w.module))) + 1; k >= 1; --k) {
-            const int line = w.from - k * w.step;
-            if (line < 0 || line >= lines)
-                continue;
-            decode_line(line, text);
-            line_at_places(w, line, &seen[walked++]);
-        }
-    }
-    const int own = walked;
     // The run of rows that read the same RAPs: its first line, its RAPs, and
     // the last row and the count of rows before it.
     int runFirst = -1;
@@ -479,7 +150,6 @@ bool rows_beside(const RowsWalk &w, int *end)
         if (line < 0 || line >= lines)
             break;
         decode_line(line, text);
-        const bool sign = w.signs > 0 && line_at_places(w, line, &seen[walked++]);
         const RowRecord *r = rowInfo;
         bool row = r != nullptr && (w.direction == 0 || r->direction == w.direction);
         const int32_t raps[3] = {row ? r->leftRap : -1, row ? r->centreRap : -1, row ? r->rightRap : -1};
@@ -495,24 +165,44 @@ bool rows_beside(const RowsWalk &w, int *end)
                 row = false;
             }
         }
-        if (row || sign) {
+        if (row) {
             lastRow = line;
             ++rows;
             continue;
         }
-        // A walk for signs goes on over all the lines its rows may begin on:
-        // the symbol's own bars, which a line through their damaged ends can
-        // read as rows, end none before it reaches them.
         const int missed = lastRow < 0 ? k + 1 : std::abs(line - lastRow);
-        const bool found = w.signs > 0 ? k >= w.reach : rows >= w.least;
-        if (found ? missed > w.gap : k >= w.reach)
+        if (rows < w.least ? k >= w.reach : missed > w.gap)
             break;
     }
     initSymTbls();
     *end = lastRow;
-    if (w.signs == 0)
-        return rows >= w.least;
-    return lines_showing_rows(w, seen, own, walked) >= w.signs;
+    return rows >= w.least;
+}
+
+bool component_read_beside(const RowsWalk &w)
+{
+    int end = -1;
+    if (!rows_beside(w, &end))
+        return false;
+    stand_alone_composite = 0;
+    composite_region_start = std::min(w.from, end);
+    composite_region_end = std::max(w.from, end);
+    set_component_lines(composite_region_start, composite_region_end);
+    uPDFareaTop = -1;
+    uPDFareaBottom = -1;
+    if (!image_cca_dec(0))
+        return false;
+    image_cca_verify(1, 1, 0);
+    if (!image_cca_dec(1))
+        return false;
+    image_cca_verify(1, 1, 0);
+    return true;
+}
+
+void decode_component_line(int line)
+{
+    static char text[ANSI_DATA_LEN];
+    decode_line(line, text);
 }
 
 void composite_line_range(int *firstLine, int *lastLine)
@@ -651,13 +341,8 @@ bool component_announced(int symbology)
         return supplementFlag != 0;
     case SYMBOLOGY_C128:
         return c128_link != 0;
-    case SYMBOLOGY_UPCA:
-    case SYMBOLOGY_UPCE:
-    case SYMBOLOGY_EAN8:
-    case SYMBOLOGY_EAN13:
-        return ean_upc_component_unread != 0;
     default:
-        return false;
+        return is_ean_upc(symbology) && ean_upc_component_unread != 0;
     }
 }
 

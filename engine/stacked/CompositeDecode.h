@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/stacked/CompositePairing.h"
 #include "engine/stacked/MultiScanStore.h"
 
 // Composite and MicroPDF417 decoding over the stored scan lines.
@@ -57,23 +56,6 @@ void window_current_line(int line);
 // component's rows are two modules high, while a linear symbol's bars may
 // read as one RAP beside a codeword on every line that crosses them, and
 // none of such a run's lines reads a row.
-//
-// With `signs` set, the walk looks instead for what survives of a damaged
-// component at one of the places given (`place`, on line `placeLine`,
-// moved `placeLean` pixels a line, a module `module` pixels, `slack`
-// pixels either way), its rows read the way `direction` gives. A line shows
-// a row where its print (on its elements, or on its grey where they are too
-// faint or blurred to read) begins at a place's left edge and ends at its
-// right edge; or begins (ends) there where the RAP next to that edge reads
-// at its column; or reads a RAP at one of its columns numbered one before
-// the RAP read there within the next row, as a component's row indicators
-// number its rows. A damaged row, whose RAPs and codewords read wrong or
-// not at all, keeps something of these where a block, a band, stray pixels
-// or the frame's edge leave it; text, other symbols and patterns, which
-// read as rows here and there, even numbered one after another, begin and
-// end as their own words, symbols and edges fall, and a pattern read alike
-// over more than a row's height (a linear symbol's bars, a line of text)
-// numbers no row.
 struct RowsWalk {
     int from;
     int step;
@@ -83,20 +65,20 @@ struct RowsWalk {
     int limit;
     int32_t direction;
     int repeat;
-    int signs = 0;
-    ComponentPlace place[2] = {};
-    int placeLine = 0;
-    double placeLean = 0.0;
-    double module = 0.0;
-    double slack = 0.0;
 };
 // True when at least `least` lines read a row, the first of them among the
 // first `reach` lines, and then *end is the last line before more than
-// `gap` lines in a row read none (at most `limit` lines from `from`); with
-// `signs` set, when at least that many lines show a row, over the first
-// `reach` lines and on until `gap` lines in a row show nothing. Leaves the
-// version search and the votes to be started afresh.
+// `gap` lines in a row read none (at most `limit` lines from `from`).
+// Leaves the version search and the votes to be started afresh.
 bool rows_beside(const RowsWalk &w, int *end);
+// Whether the rows the walk finds (rows_beside) read a component whole,
+// taken as the composite region: the layout then placed it
+// (image_cca_verify) for locate_component.
+bool component_read_beside(const RowsWalk &w);
+// Decodes stored line `line`, cut to the window, as a line across a
+// component's rows: its row records stay in rowData (rdNdx of them), its
+// edges in run_count, until the next line is decoded.
+void decode_component_line(int line);
 
 // The stored lines the component may lie on: all for a stand-alone
 // component, else the composite region, within the component's lines
@@ -106,12 +88,12 @@ void composite_line_range(int *firstLine, int *lastLine);
 // codewords (two of them kept for detection).
 int unused_error_correction(int ecc, int erasures, int errors);
 
-// An EAN/UPC read with its component's rows standing beside it, which read
-// no component joining it.
+// An EAN/UPC read with its component standing beside it (ean_upc_component)
+// that was not read joining it.
 extern uint8_t ean_upc_component_unread;
 // A linear symbol of that symbology read announces a component: a DataBar
 // by its linkage flag, a Code 128 by its link character, an EAN/UPC (which
-// carries no flag) by its component's rows seen beside it. Read without
+// carries no flag) by its component seen beside it. Read without
 // its component, it is a failed composite. Other symbologies, a component
 // among them, announce none.
 bool component_announced(int symbology);

@@ -12,6 +12,7 @@
 #include "engine/linear/SymbologyTable.h"
 #include "engine/linear/TiltedScans.h"
 #include "engine/linear/UpcEan.h"
+#include "engine/stacked/ComponentRows.h"
 #include "engine/stacked/CompositeDecode.h"
 #include "engine/stacked/MultiScanStore.h"
 #include "engine/stacked/NewSymbolReset.h"
@@ -45,6 +46,11 @@ constexpr double kRowSeparator = 1.0;
 // character and its stop pattern's bar beyond it.
 constexpr double kCode128Overhang = 13.0;
 
+// Modules along its rows an EAN/UPC's component may stand off where its
+// composite type puts it: printed out of register with its linear part, it
+// is still that symbol's, and stands too far from any other.
+constexpr double kOutOfRegister = 4.5;
+
 struct Layout {
     int columns;
     // The component's left edge less the linear symbol's first bar, or,
@@ -65,13 +71,13 @@ bool layout_for(const CompositePlacement &p, Layout *l)
     switch (p.linear) {
     case SYMBOLOGY_UPCA:
     case SYMBOLOGY_EAN13:
-        *l = {4, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
+        *l = {4, true, 1.0, kEanUpcSeparator, false, kOutOfRegister};
         return true;
     case SYMBOLOGY_EAN8:
-        *l = {3, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
+        *l = {3, true, 1.0, kEanUpcSeparator, false, kOutOfRegister};
         return true;
     case SYMBOLOGY_UPCE:
-        *l = {2, true, 1.0, kEanUpcSeparator, false, COMPONENT_OUT_OF_REGISTER};
+        *l = {2, true, 1.0, kEanUpcSeparator, false, kOutOfRegister};
         return true;
     case SYMBOLOGY_C128:
         *l = {4, false, 0.0, kRowSeparator, false, kAlignSlack};
@@ -96,36 +102,9 @@ bool layout_for(const CompositePlacement &p, Layout *l)
     }
 }
 
-// Modules from a RAP's leading edge to the next RAP's, and across the
-// component, by its data columns: the RAP of the left column (or, with
-// three and four columns, the centre) to the right RAP.
-double rap_distance(int columns)
-{
-    return columns == 1 ? 27.0 : 44.0;
-}
-
-// Elements between the same two RAPs: the first RAP's six and eight per
-// codeword.
-int rap_elements(int columns)
-{
-    return columns == 1 ? 14 : 22;
-}
-
 double component_width(ComponentKind kind, int columns)
 {
-    switch (columns) {
-    case 1: return 38.0;
-    case 2: return 55.0;
-    case 3: return kind == ComponentKind::CcA ? 72.0 : 82.0;
-    default: return 99.0;
-    }
-}
-
-ComponentKind decoded_kind()
-{
-    if (ccaVersion->rapOffset == CCA_RAP_OFFSET)
-        return ComponentKind::CcA;
-    return ccb_found() ? ComponentKind::CcB : ComponentKind::MicroPdf417;
+    return row_modules(row_layout(columns, kind == ComponentKind::CcA));
 }
 
 // Pixels along the current line from its first sample to edge k.
@@ -142,6 +121,13 @@ double rap_start(int index, int samplesPerPixel)
 }
 
 }  // namespace
+
+ComponentKind decoded_component_kind()
+{
+    if (ccaVersion->rapOffset == CCA_RAP_OFFSET)
+        return ComponentKind::CcA;
+    return ccb_found() ? ComponentKind::CcB : ComponentKind::MicroPdf417;
+}
 
 bool component_joins(const CompositePlacement &p)
 {
@@ -168,9 +154,11 @@ bool component_span(int linear, bool upsideDown, ComponentKind kind, double firs
     if (!layout_for(p, &l) || !l.fromRight || l.needsLink)
         return false;
     // The symbol's right end is the frame's left end upside down.
-    const double modules = component_width(kind, l.columns);
-    const double width = modules * module;
     ComponentPlace &c = *place;
+    c.row = &row_layout(l.columns, kind == ComponentKind::CcA);
+    c.module = module;
+    c.upsideDown = upsideDown;
+    const double width = row_modules(*c.row) * module;
     if (upsideDown) {
         c.left = firstBar - l.offset * module;
         c.right = c.left + width;
@@ -178,19 +166,16 @@ bool component_span(int linear, bool upsideDown, ComponentKind kind, double firs
         c.right = lastBar + l.offset * module;
         c.left = c.right - width;
     }
-    // RAPs of ten modules: the right one before the stop bar of one module,
-    // the centre one 44 modules before it where a component has three or
-    // four data columns, and the left one at the component's left edge but
-    // over a CC-A of three columns, whose rows begin with a codeword.
-    c.raps = 0;
-    const auto rapAt = [&](double fromLeft) {
-        c.rap[c.raps++] = upsideDown ? c.right - (fromLeft + 10.0) * module : c.left + fromLeft * module;
-    };
-    rapAt(modules - 11.0);
-    if (l.columns >= 3)
-        rapAt(modules - 55.0);
-    if (l.columns != 3 || kind != ComponentKind::CcA)
-        rapAt(0.0);
+    return true;
+}
+
+bool pattern_pixel(const ComponentPlace &c, RowPattern p, double *at)
+{
+    const double fromLeft = c.row != nullptr ? pattern_module(*c.row, p) : -1.0;
+    if (fromLeft < 0.0)
+        return false;
+    const double modules = is_rap(p) ? RAP_MODULES : 0.0;
+    *at = c.upsideDown ? c.right - (fromLeft + modules) * c.module : c.left + fromLeft * c.module;
     return true;
 }
 
@@ -208,10 +193,17 @@ bool locate_component(ComponentInFrame *c)
     if (store == nullptr || ccaVersion == nullptr || scan_count <= 0)
         return false;
     const SymbolVersion &v = *ccaVersion;
-    c->kind = decoded_kind();
+    c->kind = decoded_component_kind();
     c->columns = v.columns;
     c->upsideDown = v.upsideDown != 0;
     c->line = c->upsideDown ? linear_end : linear_start - 1;
+    // The right RAP and the RAP before it: the centre one where the rows
+    // have one, else the left one.
+    const RowLayout &row = row_layout(v.columns, c->kind == ComponentKind::CcA);
+    const RowPattern other = v.columns >= 3 ? RowPattern::CentreRap : RowPattern::LeftRap;
+    const double rapDistance = pattern_module(row, RowPattern::RightRap) - pattern_module(row, other);
+    const int rapElements = elements_between(row, other, RowPattern::RightRap);
+    const double afterRight = row_modules(row) - pattern_module(row, RowPattern::RightRap);
     const int32_t *otherIndex = v.columns >= 3 ? store->centre_rap_index : store->left_rap_index;
     const int32_t *otherMark = v.columns >= 3 ? store->centre_mark : store->left_mark;
     // The lines of the row nearest the linear part read the edge the linear
@@ -234,14 +226,14 @@ bool locate_component(ComponentInFrame *c)
         // A RAP read where the line's elements put none between the two
         // (a misread, or one filled in from its neighbours' place) gives
         // neither the edge nor the module.
-        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len || std::abs(r - o) != rap_elements(v.columns))
+        if (r < 1 || o < 1 || r + 5 >= data_len || o + 5 >= data_len || std::abs(r - o) != rapElements)
             continue;
         const double right = rap_start(r, mult);
-        const double module = std::fabs(right - rap_start(o, mult)) / rap_distance(v.columns);
+        const double module = std::fabs(right - rap_start(o, mult)) / rapDistance;
         if (module <= 0.0)
             continue;
-        // The stop bar of one module follows the right RAP of ten.
-        sumRight += c->upsideDown ? right - module : right + 11.0 * module;
+        // The right RAP and the stop bar end the row.
+        sumRight += c->upsideDown ? right - (afterRight - RAP_MODULES) * module : right + afterRight * module;
         sumAt += right;
         sumModule += module;
         ++n;

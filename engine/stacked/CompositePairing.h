@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/stacked/ComponentRows.h"
+
 // Whether a two-dimensional component and a linear symbol of one frame form
 // one composite symbol, where a component found in the stored lines stands,
 // and the tilt of a linear symbol measured from where its bars begin on the
@@ -12,11 +14,6 @@
 // composite's, beside, shifted, too far away), belongs to no linear symbol.
 
 enum class ComponentKind { MicroPdf417, CcA, CcB };
-
-// Modules along its rows an EAN/UPC's component may stand off where its
-// composite type puts it: printed out of register with its linear part, it
-// is still that symbol's, and stands too far from any other.
-constexpr double COMPONENT_OUT_OF_REGISTER = 4.5;
 
 // The two parts along the symbol's rows in modules, counted from the
 // symbol's left whichever way up the frame shows it.
@@ -36,15 +33,19 @@ struct CompositePlacement {
 };
 
 bool component_joins(const CompositePlacement &p);
+// The kind of the component or MicroPDF417 the last decode read.
+ComponentKind decoded_component_kind();
 
 // Where a component of one kind stands over a linear symbol on the stored
-// lines: its left and right edge and the leading edges, in the frame's
-// order, of its row address patterns, pixels along a line.
+// lines: its left and right edge (pixels along a line, in the frame's
+// order), a module in pixels, whether the frame shows it upside down (its
+// rows right to left), and its rows' layout.
 struct ComponentPlace {
     double left = 0.0;
     double right = 0.0;
-    int raps = 0;
-    double rap[3] = {};
+    double module = 0.0;
+    bool upsideDown = false;
+    const RowLayout *row = nullptr;
 };
 
 // Where along the lines the composite type puts a component of that kind
@@ -55,6 +56,9 @@ struct ComponentPlace {
 // along them.
 bool component_span(int linear, bool upsideDown, ComponentKind kind, double firstBar, double lastBar,
                     double module, ComponentPlace *place);
+// The pixel along the line where that pattern of the place's rows begins
+// in the frame's order; false where its rows hold none.
+bool pattern_pixel(const ComponentPlace &c, RowPattern p, double *at);
 // The data columns of the component the composite type puts over that
 // linear symbol (of either kind), 0 for none.
 int component_columns(int linear);

@@ -6,7 +6,9 @@
 // EAN/UPC's data, through the automatic aperture and the device's fixed one
 // alike, and never passes as the plain EAN/UPC nor reads as nothing;
 // upright, upside down and turned by as much as a composite reads, with or
-// without an add-on beside the symbol.
+// without an add-on beside the symbol; and so with a void down the
+// component into the bars' top, a crease across both, or the component
+// printed up to 8 modules out of register.
 
 #include <gtest/gtest.h>
 
@@ -61,13 +63,14 @@ const Family kFamilies[] = {
      "0123456510ABC123"},
 };
 
-enum class Harm { Block, Invert, Band, WideInvert, TopBlock, EndBlock, Faint, Blur, Cut, Move };
+enum class Harm { Block, Invert, Band, WideInvert, TopBlock, EndBlock, Faint, Blur, Cut, Move, Stripe, Crease };
 
 struct Damage {
     const char *name;
     Harm harm;
     int grey;         // a block's or the band's grey
-    double fraction;  // of the pixels inverted; of the contrast left; a blur's sigma or a move, modules
+    double fraction;  // of the pixels inverted; of the contrast left; a blur's sigma or a move, modules; a
+                      // stripe's width, modules; a crease's turn from the bars, degrees
 };
 
 // Blocks of 7 by 6.3 modules (the 21 by 19 pixels at 3 pixels a
@@ -96,6 +99,18 @@ const Damage kOtherDamages[] = {
     {"Cut", Harm::Cut, 0, 0.5},                {"MovedLeft", Harm::Move, 0, -3.0},
     {"MovedRight", Harm::Move, 0, 4.0},
 };
+
+// A void: a white stripe 6.7 modules wide (the 20 pixels at 3 pixels
+// a module) from the component's top down into the bars, 12 modules into
+// them; a dark crease 2 pixels wide across the component and the bars,
+// turned 10 or 50 degrees from them one way or 60 the other.
+const Damage kStripe{"Stripe", Harm::Stripe, 255, 6.7};
+const Damage kCreases[] = {{"Crease10", Harm::Crease, 20, 10.0},
+                           {"Crease50", Harm::Crease, 20, 50.0},
+                           {"CreaseMinus60", Harm::Crease, 20, -60.0}};
+// The component moved along its rows 6 to 8 modules, right or left.
+const Damage kMoves[] = {
+    {"MovedLeft6", Harm::Move, 0, -6.0}, {"MovedRight7", Harm::Move, 0, 7.0}, {"MovedLeft8", Harm::Move, 0, -8.0}};
 
 struct Box {
     int top, bottom, left, right;
@@ -321,6 +336,28 @@ void damage(Drawing &drawing, const Damage &d, double place, double ppm)
         f.pixels = moved;
         break;
     }
+    case Harm::Stripe: {
+        const int width = static_cast<int>(std::lround(d.fraction * ppm));
+        const int centre = b.left + static_cast<int>((b.right - b.left) * place);
+        each_pixel_in(drawing, b.top - 1, bars + static_cast<int>(12 * ppm), centre - width / 2,
+                      centre - width / 2 + width - 1, grey);
+        break;
+    }
+    case Harm::Crease: {
+        // Through the place across the component's middle, from its top to
+        // 20 modules into the bars, two pixels wide.
+        const double across = b.left + (b.right - b.left) * place;
+        const double slant = std::tan(d.fraction * 3.14159265358979 / 180.0);
+        const double norm = std::sqrt(1.0 + slant * slant);
+        const int reach = static_cast<int>(std::fabs(slant) * (bars + 20 * ppm - b.top)) + 2;
+        each_place_in(drawing, b.top - 1, bars + static_cast<int>(20 * ppm), b.left - reach, b.right + reach,
+                      [&](uint8_t &p, qmtest::Point u) {
+                          const double off = (u.x - across) - slant * (u.y - middle);
+                          if (std::fabs(off) / norm <= 1.0)
+                              p = static_cast<uint8_t>(d.grey);
+                      });
+        break;
+    }
     case Harm::Move: {
         const qmtest::Frame before = drawing.frame;
         const qmtest::Homography toFrame = drawing.toUpright.inverse();
@@ -471,12 +508,42 @@ std::vector<DamageCase> turned_cases()
     return cases;
 }
 
+// A stripe at either end of the separator, where it takes the separator's
+// bars over a guard with it, and across its middle (the stripe);
+// creases; and moves with a 2-digit add-on beside the symbol. Each family at
+// least once, upright and upside down, both kinds of add-on with stripes.
+std::vector<DamageCase> void_crease_move_cases()
+{
+    const Family *const f = kFamilies;
+    return {
+        {&f[0], &kStripe, 0.5, 4, 0.0, ""},
+        {&f[0], &kStripe, 0.5, 5, 0.0, "+12"},
+        {&f[3], &kStripe, 0.5, 4, 180.0, "+12345"},
+        {&f[4], &kStripe, 0.5, 4, 0.0, "+12345"},
+        {&f[1], &kStripe, 0.03, 5, 0.0, "+12"},
+        {&f[2], &kStripe, 0.97, 4, 180.0, ""},
+        {&f[5], &kStripe, 0.03, 4, 180.0, "+12345"},
+        {&f[4], &kStripe, 0.97, 5, 0.0, "+12"},
+        {&f[2], &kCreases[0], 0.6, 4, 0.0, "+12"},
+        {&f[1], &kCreases[0], 0.6, 5, 180.0, "+12345"},
+        {&f[0], &kCreases[1], 0.2, 5, 0.0, "+12"},
+        {&f[0], &kCreases[2], 0.8, 4, 180.0, "+12"},
+        {&f[2], &kMoves[0], 0.0, 5, 180.0, "+12"},
+        {&f[0], &kMoves[1], 0.0, 4, 0.0, "+12"},
+        {&f[5], &kMoves[1], 0.0, 5, 0.0, "+12"},
+        {&f[3], &kMoves[1], 0.0, 4, 0.0, "+12"},
+        {&f[5], &kMoves[2], 0.0, 5, 180.0, "+12"},
+    };
+}
+
 std::string case_name(const ::testing::TestParamInfo<DamageCase> &info)
 {
     const DamageCase &c = info.param;
     std::string name = std::string(c.family->name) + c.damage->name;
     if (c.damage->harm == Harm::TopBlock)
         name += std::to_string(static_cast<int>(std::lround(c.place * 10)));
+    if (c.damage->harm == Harm::Stripe || c.damage->harm == Harm::Crease)
+        name += std::to_string(static_cast<int>(std::lround(c.place * 100)));
     if (c.angle != 0.0)
         name += (c.angle < 0.0 ? "TurnedMinus" : "Turned") + std::to_string(static_cast<int>(std::fabs(c.angle)));
     if (*c.addOn != '\0')
@@ -489,5 +556,7 @@ INSTANTIATE_TEST_SUITE_P(Turned, DamagedComponent, ::testing::ValuesIn(turned_ca
 INSTANTIATE_TEST_SUITE_P(SixFamiliesWithAddOns, DamagedComponent, ::testing::ValuesIn(damage_cases(true)),
                          case_name);
 INSTANTIATE_TEST_SUITE_P(OtherDamage, DamagedComponent, ::testing::ValuesIn(other_damage_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(VoidsCreasesMoves, DamagedComponent, ::testing::ValuesIn(void_crease_move_cases()),
+                         case_name);
 
 }  // namespace
