@@ -16,6 +16,16 @@
 
 namespace qmtest {
 
+void forgetTraditionalProfile()
+{
+    trad_profile = nullptr;
+    bar_stats = nullptr;
+    space_stats = nullptr;
+    perfect_els = nullptr;
+    tolerance_els = nullptr;
+    traditional_element_info = nullptr;
+}
+
 void startFromVerificationState()
 {
     abort_verification = 0;
@@ -42,12 +52,7 @@ void startFromVerificationState()
         this_profile = nullptr;
         this_grade_string = nullptr;
         this_color_string = nullptr;
-        trad_profile = nullptr;
-        bar_stats = nullptr;
-        space_stats = nullptr;
-        perfect_els = nullptr;
-        tolerance_els = nullptr;
-        traditional_element_info = nullptr;
+        forgetTraditionalProfile();
     }
     current_symbology = SYMBOLOGY_UPCA;
     only_decode_this_symbology = -1;

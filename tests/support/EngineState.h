@@ -19,4 +19,8 @@ namespace qmtest {
 
 void startFromVerificationState();
 
+// The traditional profile and its element arrays point into an accumulator's
+// profiles: selected by none before those are freed.
+void forgetTraditionalProfile();
+
 }  // namespace qmtest

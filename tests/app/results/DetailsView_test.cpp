@@ -41,6 +41,22 @@ protected:
         return titles;
     }
 
+    // Presses the view's Print and gives the title and message of every box
+    // it shows, in turn, closing each.
+    QStringList printSaying()
+    {
+        QStringList seen;
+        qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
+            for (const char *name : {"titleLabel", "messageLabel"}) {
+                if (auto *label = modal->findChild<QLabel *>(QLatin1String(name)))
+                    seen.append(label->text());
+            }
+            modal->close();
+        });
+        view.print();
+        return seen;
+    }
+
     QString status(const QString &id) const
     {
         return rows(QStringLiteral("SELECT status FROM verification_results WHERE verification_id = '%1'").arg(id))
@@ -210,15 +226,7 @@ TEST_F(DetailsViewTest, FailedPrintLeavesTheStatus)
     view.setVerificationDetails(details.get(), false);
     // Its message is a frameless child: shown only while the view is.
     view.show();
-    QStringList seen;
-    qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
-        for (const char *name : {"titleLabel", "messageLabel"}) {
-            if (auto *label = modal->findChild<QLabel *>(QLatin1String(name)))
-                seen.append(label->text());
-        }
-        modal->close();
-    });
-    view.print();
+    const QStringList seen = printSaying();
     EXPECT_EQ(seen, (QStringList{"Report Printing", "Report Printing Failed."}));
     EXPECT_EQ(status(id), "0");
 }
@@ -241,15 +249,7 @@ TEST_F(DetailsViewTest, APrintNotMarkedSaysSo)
     QuilmarkDatabase::getInstance()->CloseDb();
     Configuration &config = Configuration::getInstance();
     config.DbDir = QStringLiteral("/root/dataPartition/Missing");
-    QStringList seen;
-    qmtest::ModalWatcher watcher([&seen](QWidget *modal) {
-        for (const char *name : {"titleLabel", "messageLabel"}) {
-            if (auto *label = modal->findChild<QLabel *>(QLatin1String(name)))
-                seen.append(label->text());
-        }
-        modal->close();
-    });
-    view.print();
+    const QStringList seen = printSaying();
     config.DbDir = QStringLiteral("/root/dataPartition/Database");
     EXPECT_EQ(seen, (QStringList{"Report Printing",
                                  "Report Printing Finished.\nThe result could not be marked printed in the database."}));

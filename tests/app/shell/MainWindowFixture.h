@@ -99,6 +99,15 @@ protected:
         SimulatedDeviceWindowTest::TearDown();
     }
 
+    // The engine's receipt of the verification, written after the engine
+    // started (starting it empties its report files).
+    void writeEngineReceipt(const QByteArray &text)
+    {
+        QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
+        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        receipt.write(text);
+    }
+
     // What a message showed when it came up.
     struct SeenDialog {
         QString title;

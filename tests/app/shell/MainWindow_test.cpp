@@ -354,13 +354,7 @@ TEST_F(MainWindowTest, WithoutPassOrFailTheLetterColoursTheSummary)
 TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrinted)
 {
     start();
-    // The engine's receipt of the verification, written after the engine
-    // started (starting it empties its report files).
-    {
-        QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
-        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        receipt.write("CODE 39 GRADE B\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeEngineReceipt("CODE 39 GRADE B\n"));
     const struct {
         const char *id;
         int before;
@@ -395,11 +389,7 @@ TEST_F(MainWindowTest, PrintingWritesTheReceiptToThePrinterAndMarksTheResultPrin
 TEST_F(MainWindowTest, APrintNotMarkedSaysSo)
 {
     start();
-    {
-        QFile receipt(QString::fromStdString(work.path()) + QStringLiteral("/tsp.dat"));
-        ASSERT_TRUE(receipt.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        receipt.write("CODE 39 GRADE B\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeEngineReceipt("CODE 39 GRADE B\n"));
     const struct {
         const char *id;
         bool reachable;

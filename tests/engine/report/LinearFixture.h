@@ -23,6 +23,7 @@
 #include "engine/stacked/DataBarFlows.h"
 #include "engine/stacked/MicroPdfLineDecoder.h"
 #include "engine/stacked/StackedReportServices.h"
+#include "tests/support/EngineState.h"
 
 // One scan: whether it decoded, its nine grid letters and its values.
 struct ScanSpec {
@@ -93,14 +94,7 @@ public:
 
     ~LinearAccumulator()
     {
-        // The traditional profile and its element arrays point into the
-        // profiles about to be freed.
-        trad_profile = nullptr;
-        bar_stats = nullptr;
-        space_stats = nullptr;
-        perfect_els = nullptr;
-        tolerance_els = nullptr;
-        traditional_element_info = nullptr;
+        qmtest::forgetTraditionalProfile();
         // The measuring frame points into the profiles about to be freed.
         set_rdir(0, nullptr, 0, 0, 1);
         bound_len = 0;
