@@ -10,7 +10,7 @@
 // elements or a codeword of 17 modules and 8 elements, and a stop bar of
 // one module after them. A CC-B's rows are a MicroPDF417's; a CC-A's are
 // too, but for three data columns, whose rows begin with a codeword and
-// have no left RAP (ISO/IEC 24723, 5.2, the structure of the 2D component).
+// have no left RAP (ISO/IEC 24723, symbol structure, the 2D component).
 
 enum class RowPattern { LeftRap, Slot1, Slot2, CentreRap, Slot3, Slot4, RightRap };
 

@@ -131,28 +131,27 @@ bool bars_of(const EanUpcRead &s, Bars *b)
     return true;
 }
 
-// The separator pattern between an EAN/UPC and its component (ISO/IEC
-// 24723, 5.2, the EAN/UPC composite's separator): six modules high, clear
-// over the symbol's width but for a bar of one module over the outer bar of
-// each guard for its first two modules, a module further out for the next
-// two, and over the outer bar again for the last two, on which the
-// component's lowest row stands. Its rows, each taken as one (the greys of
-// its lines averaged, over which pixels turned dark or light at random even
-// out; the third with the first where the component does not reach into
-// it), show at each end a bar that steps out by a module: the first row
-// dark over the outer bar and light a module further out, the second the
-// other way round. At each end the bar is sought within three
-// quarters of a module of its place (the bars' ends are measured to about
-// half a module), the two ends' places no more than that apart: each row's
-// bar darker than the row's paper by kSeparatorBar of the symbol's contrast
-// and by kBarOverClear times as much as the darkest tenth of the row's
-// clear stretch between the ends (a texture's, where it runs beside the
-// symbol), and the step (the two rows' differences between the places)
-// kSeparatorStep of the contrast; the clear stretch with at most a tenth of
-// its modules kSeparatorClear darker than its paper. A line of text, a
-// label's edge, leader lines, dots, textures or a symbol beside the EAN/UPC
-// cross its width or stand as straight lines: none steps out by a module
-// over both of its ends.
+// The separator pattern between an EAN/UPC and its component (ISO/IEC 24723,
+// symbol structure, the EAN/UPC composite's separator): six modules high,
+// clear over the symbol's width but for a bar of one module over the outer bar
+// of each guard for its first two modules, a module further out for the next
+// two, and over the outer bar again for the last two, on which the component's
+// lowest row stands. Its rows, each taken as one (the greys of its lines
+// averaged, over which pixels turned dark or light at random even out; the
+// third with the first where the component does not reach into it), show at
+// each end a bar that steps out by a module: the first row dark over the outer
+// bar and light a module further out, the second the other way round. At each
+// end the bar is sought within three quarters of a module of its place (the
+// bars' ends are measured to about half a module), the two ends' places no
+// more than that apart: each row's bar darker than the row's paper by
+// kSeparatorBar of the symbol's contrast and by kBarOverClear times as much as
+// the darkest tenth of the row's clear stretch between the ends (a texture's,
+// where it runs beside the symbol), and the step (the two rows' differences
+// between the places) kSeparatorStep of the contrast; the clear stretch with
+// at most a tenth of its modules kSeparatorClear darker than its paper. A line
+// of text, a label's edge, leader lines, dots, textures or a symbol beside the
+// EAN/UPC cross its width or stand as straight lines: none steps out by a
+// module over both of its ends.
 constexpr double kSeparatorBar = 0.15;
 constexpr double kBarOverClear = 1.2;
 constexpr double kSeparatorStep = 0.2;
