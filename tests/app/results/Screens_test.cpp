@@ -362,10 +362,13 @@ protected:
     }
 
     // Checks the window on the screen and saves its screenshot; each page
-    // of its tab widgets as well.
-    void inspect(const QString &name, QWidget *shown)
+    // of its tab widgets as well. A window that may go by itself (a progress
+    // that its work ends) and went while the events were served is not
+    // measured: false.
+    bool inspect(const QString &name, QWidget *shown, bool mayGo = false)
     {
-        checkShown(name, shown);
+        if (!checkShown(name, shown, mayGo))
+            return false;
         for (QTabWidget *tabs : shown->findChildren<QTabWidget *>()) {
             if (!tabs->isVisible())
                 continue;
@@ -378,15 +381,19 @@ protected:
                 }
             tabs->setCurrentIndex(first);
         }
+        return true;
     }
 
-    void checkShown(QString name, QWidget *shown)
+    bool checkShown(QString name, QWidget *shown, bool mayGo = false)
     {
         // The events first: the status line's one-second update may change
         // its font, whose new layout is then done before the window is
         // measured.
+        const QPointer<QWidget> kept(shown);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (mayGo && (!kept || !kept->isVisible()))
+            return false;
         qmtest::ScreenFit fit(shown, view);
         const QStringList faults = fit.faults();
         name += turnName;
@@ -396,6 +403,7 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
         qmtest::saveScreenshot(fit.picture(), name);
+        return true;
     }
 
     // Runs open, then handles the dialogs it brings up, one step each in
@@ -445,7 +453,13 @@ protected:
             if (!shown)
                 return;
             busy = true;
-            inspect(step.name, shown);
+            // Gone meanwhile, as above.
+            if (!inspect(step.name, shown, step.leaveOpen)) {
+                ++done;
+                waiting.start();
+                busy = false;
+                return;
+            }
             if (step.act)
                 step.act(shown);
             if (shown && shown->isVisible() && !step.leaveOpen)
