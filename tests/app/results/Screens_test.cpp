@@ -589,6 +589,16 @@ protected:
         ASSERT_TRUE(trigger->give("0\n"));
     }
 
+    // The trigger twice, as the operator verifies: the live view, then the
+    // verification of the frame in view, up to its result shown.
+    void verifyTheFrameInView()
+    {
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
+        pressTrigger();
+        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+    }
+
     // What the main window shows: the texts of its visible labels and
     // buttons, but the status line, which follows the clock.
     QStringList windowShows() const
@@ -1513,10 +1523,7 @@ TEST_F(ScreensTest, PrintAfterACalibrationSendsTheShownResultsOwnReceipt)
     onTheDevicesScreen([&] {
         qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
         startScreen();
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(verifyTheFrameInView());
         ASSERT_TRUE(window->currentResult() && window->currentResult()->result);
         const QString id = window->currentResult()->result->verificationId;
         const QString whereId = QStringLiteral(" WHERE verification_id = '%1'").arg(id);
@@ -1632,10 +1639,7 @@ TEST_F(ScreensTest, ATapMeantForTheTimedPrintBoxAsItClosesReachesNothingBeneath)
     onTheDevicesScreen([&] {
         ASSERT_TRUE(QFile::copy(qmtest::code128Report().frame, root + QStringLiteral("/frames/01-code128.pgm")));
         startScreen();
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(verifyTheFrameInView());
         ASSERT_TRUE(window->currentResult() && window->currentResult()->result);
         const QByteArray receipt = window->currentResult()->result->getVerificationData()->reportText.toLatin1();
         ASSERT_FALSE(receipt.isEmpty());
@@ -1749,10 +1753,7 @@ TEST_F(ScreensTest, TheTriggerAtEveryMomentOfACalibrationEndsItOrLeavesItsRunAlo
     onTheDevicesScreen([&] {
         qmtest::writeCalibrationCard(root + QStringLiteral("/frames/01-card.pgm"));
         startScreen();
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::Live; }, qmtest::kPatienceMs));
-        pressTrigger();
-        ASSERT_TRUE(waitFor([&] { return window->state() == MainWindow::ResultShown; }, qmtest::kPatienceMs));
+        ASSERT_NO_FATAL_FAILURE(verifyTheFrameInView());
         auto *image = window->findChild<QLabel *>(QStringLiteral("imageDisplayLabel"));
         ASSERT_NE(image, nullptr);
         const auto workFile = [&](const char *name) { return QString::fromStdString(work.file(name)); };
