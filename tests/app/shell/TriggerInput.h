@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +54,27 @@ public:
             QThread::msleep(1);
         }
         const auto size = static_cast<ssize_t>(std::strlen(level));
-        const bool written = ::write(fd, level, static_cast<size_t>(size)) == size;
-        // The pipe tells its writer when its last reader has closed it.
-        pollfd closed{fd, 0, 0};
-        const bool read = written && ::poll(&closed, 1, qmtest::kPatienceMs) == 1 && (closed.revents & POLLERR);
+        bool read = ::write(fd, level, static_cast<size_t>(size)) == size;
+        // The pipe tells its writer when its last reader has closed it. A
+        // writer that runs late (a loaded machine) may find the watcher back
+        // for its next poll instead, its open completed by this writer and
+        // its read waiting on it: that poll is given the same level too, as
+        // a trigger left so for one more poll gives it, and the writer waits
+        // for that one to close.
+        QElapsedTimer polled;
+        polled.start();
+        while (read) {
+            pollfd closed{fd, 0, 0};
+            if (::poll(&closed, 1, kLevelReadMs) == 1 && (closed.revents & POLLERR))
+                break;
+            if (polled.elapsed() > qmtest::kPatienceMs) {
+                read = false;
+                break;
+            }
+            int unread = 0;
+            if (::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0)
+                read = ::write(fd, level, static_cast<size_t>(size)) == size;
+        }
         ::close(fd);
         return read;
     }
@@ -83,6 +101,11 @@ public:
     }
 
 private:
+    // How long the writer waits, once the level is read, for the input to
+    // be closed before it gives the level again (to a poll come back, or to
+    // none: a level no poll reads goes with the pipe).
+    static constexpr int kLevelReadMs = 20;
+
     QByteArray path;
     bool plain = false;
 };

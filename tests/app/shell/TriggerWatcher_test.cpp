@@ -4,13 +4,17 @@
 #include "tests/app/shell/TriggerInput.h"
 #include "tests/support/TempDir.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +116,39 @@ TEST_F(TriggerWatcherTest, EachPressSaysWhenTheTriggerWasLastSeenReleased)
     EXPECT_LE(releases[0], firstPressed);
     EXPECT_GE(releases[1], secondReleased);
     EXPECT_LE(releases[1], secondPressed);
+}
+
+// The test's trigger input itself: a writer that runs late (a loaded
+// machine) can find the watcher back for its next poll before it saw the
+// last one close the input. That poll reads the same level, and the level
+// counts as given once it has closed the input. Here the reader opens the
+// input for its second poll before it closes it after its first, as such a
+// writer finds it.
+TEST(TriggerInputTest, APollBackBeforeTheWriterSawTheLastOneGoReadsTheSameLevel)
+{
+    qmtest::TempDir work;
+    const QString path = QString::fromStdString(work.path()) + QStringLiteral("/value");
+    TriggerInput trigger(path);
+    std::vector<std::string> levels;  // read by the poll's thread, looked at once it has ended
+    std::thread polls([&] {
+        const QByteArray name = QFile::encodeName(path);
+        const auto levelOf = [&](int fd) {
+            char level[16];
+            const ssize_t n = ::read(fd, level, sizeof level);
+            levels.emplace_back(level, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        };
+        const int first = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(first, 0);
+        levelOf(first);
+        const int second = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        ::close(first);
+        ASSERT_GE(second, 0);
+        levelOf(second);
+        ::close(second);
+    });
+    EXPECT_TRUE(trigger.give("1\n"));
+    polls.join();
+    EXPECT_EQ(levels, (std::vector<std::string>{"1\n", "1\n"}));
 }
 
 }  // namespace
