@@ -453,17 +453,13 @@ protected:
             if (!shown)
                 return;
             busy = true;
-            // Gone meanwhile, as above.
-            if (!inspect(step.name, shown, step.leaveOpen)) {
-                ++done;
-                waiting.start();
-                busy = false;
-                return;
+            // Gone meanwhile, as above: nothing left to act on.
+            if (inspect(step.name, shown, step.leaveOpen)) {
+                if (step.act)
+                    step.act(shown);
+                if (shown && shown->isVisible() && !step.leaveOpen)
+                    shown->close();
             }
-            if (step.act)
-                step.act(shown);
-            if (shown && shown->isVisible() && !step.leaveOpen)
-                shown->close();
             ++done;
             waiting.start();
             busy = false;
