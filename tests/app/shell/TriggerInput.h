@@ -13,12 +13,36 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Writes the level to a pipe; 0 when it was written whole, else the error.
+// A pipe whose reader closed it fails the write with EPIPE and does not end
+// the process with SIGPIPE: the signal, which goes to the writing thread, is
+// blocked for the write and taken back after it.
+inline int writeLevel(int fd, const char *level)
+{
+    sigset_t pipeSignal;
+    sigset_t before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    const size_t size = std::strlen(level);
+    const ssize_t written = ::write(fd, level, size);
+    const int error = written == static_cast<ssize_t>(size) ? 0 : written < 0 ? errno : EIO;
+    if (error == EPIPE) {
+        const timespec now{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return error;
+}
 
 // The trigger input (the GPIO value file) as a pipe for as long as this
 // lives: each poll of the trigger watcher opens it, reads the level the test
@@ -53,14 +77,14 @@ public:
                 return false;
             QThread::msleep(1);
         }
-        const auto size = static_cast<ssize_t>(std::strlen(level));
-        bool read = ::write(fd, level, static_cast<size_t>(size)) == size;
+        bool read = writeLevel(fd, level) == 0;
         // The pipe tells its writer when its last reader has closed it. A
         // writer that runs late (a loaded machine) may find the watcher back
         // for its next poll instead, its open completed by this writer and
         // its read waiting on it: that poll is given the same level too, as
         // a trigger left so for one more poll gives it, and the writer waits
-        // for that one to close.
+        // for that one to close. A poll that closes the input just before
+        // the level is given again has read it: the pipe refuses the write.
         QElapsedTimer polled;
         polled.start();
         while (read) {
@@ -72,8 +96,13 @@ public:
                 break;
             }
             int unread = 0;
-            if (::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0)
-                read = ::write(fd, level, static_cast<size_t>(size)) == size;
+            if (::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0) {
+                const int error = writeLevel(fd, level);
+                if (error != 0) {
+                    read = error == EPIPE;
+                    break;
+                }
+            }
         }
         ::close(fd);
         return read;

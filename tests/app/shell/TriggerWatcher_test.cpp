@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +152,21 @@ TEST(TriggerInputTest, APollBackBeforeTheWriterSawTheLastOneGoReadsTheSameLevel)
     EXPECT_TRUE(trigger.give("1\n"));
     polls.join();
     EXPECT_EQ(levels, (std::vector<std::string>{"1\n", "1\n"}));
+}
+
+// A poll may close the input between the writer's look at it and its next
+// write: that write fails, and neither ends the process nor leaves a signal
+// behind for it.
+TEST(TriggerInputTest, AWriteToAClosedInputFailsAndTheProcessGoesOn)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    EXPECT_EQ(writeLevel(ends[1], "1\n"), EPIPE);
+    ::close(ends[1]);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
 
 }  // namespace
