@@ -77,10 +77,13 @@ TEST_F(ScreenSaverTest, BlanksAfterItsIdleTimeAndWakesOnInputWithTheCameraLights
 // Key presses every 20 ms against an idle time of 600 ms: the display stays
 // lit as long as the presses come within the idle time. Whether they do is
 // the machine's affair; what the saver may never do is blank sooner than
-// the idle time after the last input (a coarse timer may fire 5 % early).
+// the idle time after the last input. Its timer is a coarse one, which may
+// fire 5 % early, counted from its due time cut to the whole millisecond:
+// up to 31 ms early here, seen as 569 ms.
 TEST_F(ScreenSaverTest, InputWithinTheIdleTimeKeepsTheDisplayLit)
 {
     const int idleMs = 600;
+    const int earliestBlankMs = idleMs * 95 / 100 - 1;
     RecordingSaver saver;
     saver.setIdleTime(idleMs);
     QElapsedTimer clock;
@@ -91,14 +94,14 @@ TEST_F(ScreenSaverTest, InputWithinTheIdleTimeKeepsTheDisplayLit)
         keyPress();
         QTest::qWait(20);
         if (saver.isBlanked()) {
-            ASSERT_GE(sinceInput.elapsed(), idleMs * 95 / 100) << clock.elapsed();
+            ASSERT_GE(sinceInput.elapsed(), earliestBlankMs) << clock.elapsed();
         }
     }
     if (saver.levels.isEmpty()) {
         EXPECT_EQ(get(blank), QByteArray(""));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isBlanked(); }, qmtest::kPatienceMs));
-    EXPECT_GE(sinceInput.elapsed(), idleMs * 95 / 100);
+    EXPECT_GE(sinceInput.elapsed(), earliestBlankMs);
 }
 
 TEST_F(ScreenSaverTest, NoIdleTimeNeverBlanksAndInputWhileLitChangesNothing)
